@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foundation {
+
+/// The folders in which an application keeps its files.
+enum class Directory { kDocuments = 9, kCaches = 13, kApplicationSupport = 14, kPreferences, kTemporary };
+
+/// The path of a standard folder, which is created when it is missing.
+std::filesystem::path DirectoryPath(Directory directory);
+
+/// Puts all standard folders under `root`. An empty path restores the default, a folder named after the application
+/// in the user's state directory. Call it before the library is used.
+void SetStorageRoot(const std::filesystem::path& root);
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+/// Replaces the file in one step: a reader, or a restart after a crash, finds the old or the new contents.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace foundation

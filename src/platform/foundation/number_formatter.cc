@@ -1,0 +1,25 @@
+#include "platform/foundation/number_formatter.h"
+
+#include <algorithm>
+
+#include <unicode/numberformatter.h>
+
+#include "platform/foundation/icu_support.h"
+
+namespace foundation {
+
+std::string NumberFormatter::format(double number) const {
+  constexpr int kMostDigits = 100;
+  const int fewestFractionDigits = std::clamp(minimumFractionDigits, 0, kMostDigits);
+  const int mostFractionDigits = std::clamp(maximumFractionDigits, fewestFractionDigits, kMostDigits);
+  UErrorCode status = U_ZERO_ERROR;
+  return internal::FromICU(
+      icu::number::NumberFormatter::withLocale(internal::ToICU(locale ? *locale : Locale::current()))
+          .integerWidth(icu::number::IntegerWidth::zeroFillTo(std::clamp(minimumIntegerDigits, 0, kMostDigits)))
+          .precision(icu::number::Precision::minMaxFraction(fewestFractionDigits, mostFractionDigits))
+          .grouping(usesGroupingSeparator ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+          .formatDouble(number, status)
+          .toString(status));
+}
+
+}  // namespace foundation
