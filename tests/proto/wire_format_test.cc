@@ -1,0 +1,178 @@
+// The bytes here are written by hand, so that a changed field number, type or default shows.
+
+#include <absl/strings/escaping.h>
+#include <absl/strings/str_replace.h>
+#include <gmock/gmock.h>
+
+#include "proto/directions/options.pb.h"
+#include "proto/directions/route_decorations.pb.h"
+#include "proto/lane_scoring/equality.h"
+#include "proto/lane_scoring/trip_with_segments.pb.h"
+#include "proto/offline/routing_format.h"
+#include "proto/offline/routing_resource.pb.h"
+#include "proto/perception/physical_lane_detail.pb.h"
+#include "proto/snapping/edge_api.pb.h"
+#include "proto/snapping/map_matched_location.pb.h"
+#include "proto/snapping/snapping_parameters.pb.h"
+#include "proto/snapping/state_for_replay.pb.h"
+#include "proto/tiles/lane_tile.pb.h"
+#include "proto/tiles/routile.pb.h"
+#include "proto/tiles/routile_grid_coords.h"
+#include "proto/tiles/snaptile.pb.h"
+#include "proto/traces/snapping_trace.pb.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string Bytes(const char* hex) { return absl::HexStringToBytes(absl::StrReplaceAll(hex, {{" ", ""}})); }
+
+template <typename Message>
+bool Parses(const char* hex) {
+  return Message().ParseFromString(Bytes(hex));
+}
+
+/// Parses `hex`, expecting that the message writes the same bytes back.
+template <typename Message>
+Message RoundTrip(const char* hex) {
+  Message message;
+  EXPECT_TRUE(message.ParseFromString(Bytes(hex))) << hex;
+  EXPECT_EQ(absl::BytesToHexString(message.SerializeAsString()), absl::BytesToHexString(Bytes(hex)));
+  return message;
+}
+
+TEST(TileBytes, SnaptileKeepsOpaqueAndUndefinedFields) {
+  const auto tile = RoundTrip<pathfinder::Snaptile>(
+      "12 14 0a02 0805  1801  6a04 0a02082a  8a01 02 2003  f00107"  // A segment with a camera and an undefined field.
+      "1a 04 2002 580c"                                             // A shared segment.
+      "8a01 0a 0a04 08641049 100f 200d"                             // The header.
+      "0809");                                                      // Undefined.
+  const pathfinder::SnaptileSegment& segment = tile.segment(0);
+  EXPECT_EQ(segment.outgoing_arc(0).target(), 5);
+  EXPECT_EQ(segment.shared_segment_index(), 1);
+  EXPECT_TRUE(segment.safety_cameras(0).has_fixed_safety_camera());
+  EXPECT_EQ(segment.lane(0).lateral_offset(), -2);
+  EXPECT_EQ(tile.shared_segment(0).forward_lane_count(), 2);
+  EXPECT_EQ(tile.shared_segment(0).backward_lane_count(), 1);
+  EXPECT_EQ(tile.shared_segment(0).start_retraction_meters(), 12);
+  EXPECT_EQ(tile.header().tile_id().y(), 73);
+  EXPECT_EQ(tile.header().cell_zoom_level(), 13);
+}
+
+TEST(TileBytes, PolylinesWithoutAltitudesArePackedOnlyInRoutingTiles) {
+  EXPECT_THAT(RoundTrip<pathfinder::SnaptileMultiPolyline>("2001 2002").polyline_without_altitudes(),
+              ElementsAre(1, 2));
+  EXPECT_THAT(RoundTrip<pathfinder::RoutileMultiPolyline>("2202 0102").polyline_without_altitudes(), ElementsAre(1, 2));
+}
+
+TEST(TileBytes, DefaultsAreReadButNotWritten) {
+  const auto options = RoundTrip<prw::directions::Options>("");
+  EXPECT_TRUE(options.flag_25());
+  EXPECT_EQ(options.value_39(), 3);
+  EXPECT_EQ(options.value_54(), 1);
+
+  const auto maneuver = RoundTrip<pathfinder::ManeuverAttributes>("");
+  EXPECT_EQ(maneuver.verbosity(), 3u);
+  EXPECT_EQ(maneuver.turn_side(), 3);
+
+  const auto note = RoundTrip<pathfinder::RoutileNote>("");
+  EXPECT_EQ(note.type(), -1);
+  EXPECT_EQ(note.cost_model_mask(), 255);
+  EXPECT_EQ(note.priority(), 48);
+  EXPECT_EQ(note.route_name().language(), "en");
+
+  EXPECT_EQ(pathfinder::Snaptile().lane_offset_scale(), 0.1f);
+  EXPECT_TRUE(pathfinder::SnaptileCountry().drive_on_right());
+}
+
+TEST(TileBytes, UnknownEnumValuesAndExtensionsAreWrittenBack) {
+  EXPECT_FALSE(RoundTrip<pathfinder::RoutileCountry>("1002").has_distance_units());
+  EXPECT_TRUE(RoundTrip<pathfinder::RoutileCountry>("1003").has_distance_units());
+  EXPECT_FALSE(RoundTrip<pathfinder::ManeuverAttributes>("1001").has_maneuver_type());
+  EXPECT_EQ(RoundTrip<pathfinder::ManeuverAttributes>("101c 80e209 07").maneuver_type(),  // With extension 20000.
+            pathfinder::ManeuverAttributes::MANEUVER_PEDESTRIAN_WALKWAY);
+  EXPECT_EQ(RoundTrip<pathfinder::RoutileNote>("2875").type(), pathfinder::RoutileNote::SEGMENT_BUILT_UP_AREA);
+  EXPECT_FALSE(RoundTrip<pathfinder::RoutileNote>("2876").has_type());
+}
+
+TEST(TileBytes, ANameWithoutTextFailsItsWholeTile) {
+  EXPECT_TRUE(Parses<pathfinder::Routile>("3a05 3a03 0a0141"));
+  EXPECT_FALSE(Parses<pathfinder::Routile>("3a05 3a03 120141"));
+}
+
+TEST(TileBytes, LaneTileRefusesInvalidUtf8) {
+  using vorbel::vehicle::datalayers::proto::schema::LaneTile;
+  EXPECT_THAT(RoundTrip<LaneTile>("4a02 4e4f").country_codes(), ElementsAre("NO"));
+  EXPECT_FALSE(Parses<LaneTile>("4a02 c328"));
+}
+
+TEST(DirectionsBytes, DecorationKeepsTheContentsOfItsType) {
+  const auto decorations = RoundTrip<maps_ferrow::shared::directions::decorations::RouteDecorations>(
+      "0a0d 0a05 088407 1064  4a04 0a02 0823");
+  EXPECT_EQ(decorations.polyline_decoration(0).polyline_stretch().start_offset_meters(), 900);
+  EXPECT_TRUE(decorations.polyline_decoration(0).polyline_decoration_type().has_height_restriction());
+}
+
+TEST(SnappingBytes, Parameters) {
+  const auto parameters = RoundTrip<prw::SnappingParameters>("3001 50f403 7808");
+  EXPECT_TRUE(parameters.use_flow_tiles());
+  EXPECT_EQ(parameters.route_lookahead_meters(), 500);
+  EXPECT_EQ(parameters.max_missing_tile_backoff(), 8);
+}
+
+TEST(SnappingBytes, IdsAndPrioritiesHaveFixedWidth) {
+  const auto id = RoundTrip<maps_edge_api::SegmentIdentifier>("09 0100000000000000 11 0200000000000000");
+  EXPECT_EQ(id.id_low(), 1u);
+  EXPECT_EQ(id.id_high(), 2u);
+
+  const auto hypothesis =
+      RoundTrip<maps_prw_snapping::OnSegmentHypothesisProto>("3a0d 09fdffffffffffffff 1202 0804  4d 30000000");
+  EXPECT_EQ(hypothesis.segment_start().at(-3).route_polyline_segment_index(), 4);
+  EXPECT_EQ(hypothesis.priority(), 48);
+}
+
+TEST(SnappingBytes, TracesKeepUnknownEnumValues) {
+  using logs_prw::SnappingTraceEvent;
+  EXPECT_EQ(RoundTrip<SnappingTraceEvent>("6004").event_details_case(), SnappingTraceEvent::kGuidanceEnded);
+  EXPECT_EQ(RoundTrip<SnappingTraceEvent>("6007").event_details_case(), SnappingTraceEvent::EVENT_DETAILS_NOT_SET);
+
+  const auto descriptor = RoundTrip<location::unified::LoggedDescriptor>("100c 0814");
+  EXPECT_EQ(descriptor.producer(), location::unified::DEVICE_LOCATION);
+  EXPECT_FALSE(descriptor.has_role());
+  EXPECT_EQ(descriptor.role(), location::unified::UNKNOWN_ROLE);
+}
+
+TEST(SnappingBytes, UnreadMessagesAndIdsPassUnchanged) {
+  EXPECT_TRUE(RoundTrip<maps_prw_snapping::StateForReplay>("1205 0807 1201ff 2003").has_inertial_state());
+  // An id that is not UTF-8, and an edge description that is present though empty.
+  EXPECT_EQ(RoundTrip<vorbel::vms::v1::PhysicalLaneDetailElement>("0a03 2201ff 1821 920100").lane_element_id().id(),
+            "\xff");
+}
+
+TEST(RoutingDatabaseBytes, IndexAndCellHeader) {
+  using namespace maps_prw_offline::routing;
+  EXPECT_EQ(SuperblockZoom(RoundTrip<RCellIndex>("0808")), 9);
+  EXPECT_EQ(SuperblockZoom(RoundTrip<RCellIndex>("0808 1000")), 0);
+
+  const auto header = RoundTrip<RCellHeader>("9a01 0e 0a0c 00000000 28000000 28000000");
+  EXPECT_THAT(header.snaptile().layer_begin_offset(), ElementsAre(0, 40, 40));
+  EXPECT_EQ(header.format_version(), 1);
+  EXPECT_EQ(header.patch_slice_index(), -1);
+
+  EXPECT_FALSE(RoundTrip<RoutileGroupIdentifier>("2802").has_variant());
+}
+
+TEST(RoutileGridCoords, PrintsSignedCoordinates) {
+  EXPECT_EQ(testing::PrintToString(pathfinder::RoutileGridCoords{-1, 5}), "-1:5");
+}
+
+TEST(LaneScoring, TripListsDifferByAnyNestedField) {
+  maps_prw_nav::lane_scoring::TripWithSegmentsListProto trips;
+  trips.add_trips()->add_segments()->set_polyline_id(4);
+  auto other = trips;
+  EXPECT_TRUE(AreTripWithSegmentsListProtosEqual(trips, other));
+  other.mutable_trips(0)->mutable_segments(0)->set_drive_on_right(false);
+  EXPECT_FALSE(AreTripWithSegmentsListProtosEqual(trips, other));
+}
+
+}  // namespace
