@@ -1,0 +1,85 @@
+#include "map_framework/services/registry.h"
+
+// Throughout, services being let go are declared before the lock, so that their destructors run after it is released.
+
+namespace {
+
+std::shared_ptr<void> Find(const std::map<std::type_index, std::shared_ptr<void>>& instances, std::type_index type) {
+  const auto entry = instances.find(type);
+  return entry == instances.end() ? nullptr : entry->second;
+}
+
+}  // namespace
+
+TKVx_QNVRegistry& TKVx_QNVRegistry::shared() {
+  static auto* const registry = new TKVx_QNVRegistry;
+  return *registry;
+}
+
+void TKVx_QNVRegistry::setBinding(std::type_index type, Binding binding) {
+  std::lock_guard lock(mutex_);
+  std::swap(bindings_[type], binding);
+}
+
+void TKVx_QNVRegistry::setInstalled(std::type_index type, std::shared_ptr<void> service) {
+  std::lock_guard lock(mutex_);
+  installed_[type].swap(service);
+}
+
+void TKVx_QNVRegistry::append(std::type_index type, std::shared_ptr<void> service) {
+  std::lock_guard lock(mutex_);
+  if (service) appended_[type].push_back(std::move(service));
+}
+
+std::shared_ptr<void> TKVx_QNVRegistry::resolve(std::type_index type, const TKVMapSessionID& session,
+                                                const Binding& fallback) {
+  std::shared_ptr<void> made;
+  std::unique_lock lock(mutex_);
+  if (auto service = Find(installed_, type)) return service;
+  const auto bound = bindings_.find(type);
+  const Binding& binding = bound == bindings_.end() ? fallback : bound->second;
+  if (!binding.factory || (binding.scoped && !session)) return nullptr;
+  Instances& instances = binding.scoped ? session->instances_ : instances_;
+  if (auto service = Find(instances, type)) return service;
+
+  const auto factory = binding.factory;
+  lock.unlock();
+  made = factory(session);
+  lock.lock();
+  std::shared_ptr<void>& kept = instances[type];
+  if (!kept) kept = made;  // Another thread may have been quicker.
+  return kept;
+}
+
+std::shared_ptr<void> TKVx_QNVRegistry::existing(std::type_index type) {
+  std::lock_guard lock(mutex_);
+  const auto installed = Find(installed_, type);
+  return installed ? installed : Find(instances_, type);
+}
+
+std::vector<std::shared_ptr<void>> TKVx_QNVRegistry::appended(std::type_index type) {
+  std::lock_guard lock(mutex_);
+  return appended_[type];
+}
+
+void TKVx_QNVRegistry::removeInstance(std::type_index type) {
+  std::shared_ptr<void> released;
+  std::lock_guard lock(mutex_);
+  released.swap(instances_[type]);
+}
+
+void TKVx_QNVRegistry::removeScopesWithTag(const TKVMapSessionID& session) {
+  Instances released;
+  std::lock_guard lock(mutex_);
+  if (session) released.swap(session->instances_);
+}
+
+void TKVx_QNVRegistry::reset() {
+  Instances instances;
+  Instances installed;
+  decltype(appended_) appended;
+  std::lock_guard lock(mutex_);
+  instances.swap(instances_);
+  installed.swap(installed_);
+  appended.swap(appended_);
+}
