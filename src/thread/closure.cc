@@ -32,4 +32,10 @@ ToCallback::operator TKVx_Closure*() {
   return task_ ? new FunctorCallback(std::move(task_)) : nullptr;
 }
 
+thread::Task ToTask(TKVx_Closure* closure) {
+  if (closure == nullptr) return nullptr;
+  if (closure->IsRepeatable()) return [closure] { closure->Run(); };
+  return [owned = std::unique_ptr<TKVx_Closure>(closure)]() mutable { owned.release()->Run(); };
+}
+
 }  // namespace util::functional

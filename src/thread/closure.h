@@ -31,4 +31,7 @@ class ToCallback {
   bool bound_ = false;
 };
 
+/// Turns a closure into a task, which owns it unless it is repeatable. Null gives an empty task.
+thread::Task ToTask(TKVx_Closure* closure);
+
 }  // namespace util::functional

@@ -7,7 +7,7 @@
 
 #include <absl/flags/flag.h>
 
-#include "thread/worker_pool.h"
+#include "thread/pool/thread_pool.h"
 #include "util/check.h"
 
 ABSL_FLAG(std::string, default_executor, "threadpool", "");
@@ -28,7 +28,11 @@ int DefaultThreadCount() {
 }  // namespace
 
 thread::Executor* DefaultThreadPoolExecutor() {
-  static thread::Executor* const pool = new thread::WorkerPool(DefaultThreadCount());
+  static thread::Executor* const pool = [] {
+    auto* created = new ThreadPool("DefaultExecutor", DefaultThreadCount());
+    created->StartWorkers();
+    return created;
+  }();
   return pool;
 }
 

@@ -5,7 +5,7 @@
 
 #include <absl/time/clock.h>
 
-#include "thread/worker_pool.h"
+#include "thread/timers/timed_call.h"
 
 namespace thread {
 namespace {
@@ -31,8 +31,7 @@ void Executor::Delay(absl::Duration delay, Task task) {
 }
 
 void Executor::DelayUntil(absl::Time when, Task task) {
-  static WorkerPool* const timer = new WorkerPool(1);
-  timer->ScheduleAt(when, std::move(task));
+  TimedCall::RunAt(base::TKVx_ToWallTime(when), std::move(task));
 }
 
 }  // namespace thread

@@ -1,0 +1,131 @@
+#include <future>
+#include <latch>
+
+#include <gmock/gmock.h>
+
+#include "thread/diagnostics/stack_dump.h"
+#include "thread/diagnostics/stack_trace.h"
+#include "thread/diagnostics/watchdog.h"
+#include "thread/threads/live_thread.h"
+#include "thread/threads/thread.h"
+
+namespace thread {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct StringWriter : ThreadStackWriter {
+  void Write(std::string_view piece) override { text += piece; }
+  std::string text;
+};
+
+TEST(Thread, ChecksItsNamePrefix) {
+  for (const char* valid : {"", "worker-1", "_x"}) EXPECT_TRUE(IsValidThreadNamePrefix(valid)) << valid;
+  for (const char* invalid : {"1worker", "a.b"}) EXPECT_FALSE(IsValidThreadNamePrefix(invalid)) << invalid;
+
+  std::promise<std::string> name;
+  auto answer = name.get_future();
+  StartDetachedThread("", [name = std::move(name)]() mutable {
+    InternalSetCurrentFiberName("F");
+    name.set_value(DebugName());
+  });
+  EXPECT_THAT(answer.get(), ContainsRegex("^F \\(unnamed/[0-9]+\\)$"));
+}
+
+TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
+  std::latch working(1), finish(1);
+  ClosureThread worker({.joinable = true}, "loader", [&] {
+    const Note outer("loading tiles"), inner("tile 7");
+    base::SetCurrentThreadStatus("busy");
+    working.count_down();
+    while (!finish.try_wait()) std::this_thread::yield();
+  });
+  worker.Start();
+  working.wait();
+
+  StringWriter during;
+  const auto print = [&](const LiveThread& entry, const StackTrace* trace) { StackTrace_Print(during, entry, trace); };
+  const auto is_loader = [](const LiveThread& entry) { return entry.name_prefix() == "loader"; };
+  EXPECT_EQ(Thread_ProcessStackTraces({.process_stack = print, .filter = is_loader, .timeout_ms = 60000}), 0);
+  EXPECT_THAT(during.text, ContainsRegex("^--- Thread [0-9a-f]+ \\(name: loader/[0-9]+\\) stack: ---\n"
+                                         "status: busy\nnote: loading tiles\nnote: tile 7\n"
+                                         "(     ( 0x[0-9a-f]+){1,7}\n)+      creator:( 0x[0-9a-f]+)+\n$"));
+  finish.count_down();
+  worker.Join();
+
+  StringWriter after;
+  Thread_SignalSafe_DumpStacksTo(after);
+  EXPECT_THAT(after.text, AllOf(HasSubstr("(name: main/"), Not(HasSubstr("loader")), HasSubstr("Memory map")));
+}
+
+TEST(StackDump, SaysWhenATraceIsMissingOrOlderThanTheNotes) {
+  StackTrace trace;
+  FillStackTrace(&trace, nullptr, 0);
+  const Note note("later");
+  StringWriter writer;
+  StackTrace_Print(writer, *Thread_GetMyLiveThread(), &trace);
+  StackTrace_Print(writer, *Thread_GetMyLiveThread(), nullptr);
+  EXPECT_THAT(writer.text, AllOf(HasSubstr("(WARNING: Thread notes may be out of date"), HasSubstr("note: later\n"),
+                                 HasSubstr("status: could not fetch stack trace\n")));
+}
+
+class WatchDogTest : public ::testing::Test {
+ protected:
+  WatchDogTest() {
+    WatchDog::SetClock([] { return now; });
+  }
+  ~WatchDogTest() override { WatchDog::SetClock(nullptr); }
+
+  /// A pass judges by the time of the pass before it, so this makes two.
+  static void CheckAfter(absl::Duration elapsed) {
+    now += elapsed;
+    WatchDog::CheckAlive();
+    WatchDog::CheckAlive();
+  }
+
+  static inline absl::Time now = absl::FromUnixSeconds(1'000'000);
+};
+
+TEST_F(WatchDogTest, FiresOnceForEachExpiryUnlessIdleOrPaused) {
+  int fired = 0;
+  WatchDog dog("dog", absl::Seconds(1));
+  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+  CheckAfter(absl::Seconds(5));
+  EXPECT_EQ(fired, 0);
+  CheckAfter(absl::Milliseconds(1));
+  CheckAfter(absl::Seconds(5));
+  EXPECT_EQ(fired, 1);
+
+  dog.SetIdle();
+  CheckAfter(absl::Hours(1));
+  dog.Alive();
+  WatchDog::PauseChecks();
+  CheckAfter(absl::Hours(1));
+  WatchDog::ResumeChecks();
+  CheckAfter(absl::Seconds(5));
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WatchDogTest, ACallbackMayDestroyItsDogAndOthersThatAreDue) {
+  std::vector<std::unique_ptr<WatchDog>> dogs;
+  int fired = 0;
+  for (int i = 0; i < 2; ++i) {
+    dogs.push_back(std::make_unique<WatchDog>("dog", absl::Seconds(1)));
+    dogs.back()->SetCallback(
+        std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired, dogs.clear(); }));
+  }
+  CheckAfter(absl::Seconds(6));
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WatchDogTest, WithoutACallbackAnExpiryEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const WatchDog dog("stuck", absl::Seconds(1));
+  EXPECT_DEATH(CheckAfter(absl::Seconds(6)), "Watchdog: stuck .* expired; .* 6s ago.*Kernel stack unavailable");
+}
+
+}  // namespace
+}  // namespace thread
