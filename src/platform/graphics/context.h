@@ -159,7 +159,6 @@ class CGContext {
   void drawImageAtPoint(const UIImage& image, CGPoint point) { drawImage(image, CGRect(point, image.size())); }
 
  private:
-  friend class TextLayout;
   std::unique_ptr<graphics_internal::Canvas> canvas_;
 };
 

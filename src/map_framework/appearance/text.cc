@@ -1,0 +1,19 @@
+#include "map_framework/appearance/text.h"
+
+#include <cmath>
+
+#include "platform/graphics/text_layout.h"
+
+CGSize TKVx_DRUXSizeOfString(NSAttributedString text, const UIFont& font, int numberOfLines,
+                             NSLineBreakMode lineBreakMode, CGSize limit) {
+  text.addDefaultAttributes({.font = font});
+  const CGSize size =
+      TextLayout(text, {.size = limit, .maximumLines = numberOfLines, .lineBreakMode = lineBreakMode}).size();
+  const CGFloat width = std::ceil(size.width);
+  return {limit.width > 0 ? std::min(width, limit.width) : width, std::ceil(size.height)};
+}
+
+CGSize TKVx_DRUXSizeOfString(std::string_view text, const UIFont& font, int numberOfLines,
+                             NSLineBreakMode lineBreakMode, CGSize limit) {
+  return TKVx_DRUXSizeOfString(NSAttributedString(std::string(text)), font, numberOfLines, lineBreakMode, limit);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/attributed_string.h"
+
+inline NSAttributedString TKVCreateAttributedString(std::string text, const UIColor& color, const UIFont& font) {
+  return NSAttributedString(std::move(text), {.font = font, .foregroundColor = color});
+}
+
+inline void TKVSetFont(NSAttributedString& text, const UIFont& font) { text.addAttributes({.font = font}); }
+
+/// The whole points that text needs within `limit`, in at most `numberOfLines` lines unless that is
+/// 0. The font applies wherever the text has none.
+CGSize TKVx_DRUXSizeOfString(NSAttributedString text, const UIFont& font, int numberOfLines,
+                             NSLineBreakMode lineBreakMode, CGSize limit);
+CGSize TKVx_DRUXSizeOfString(std::string_view text, const UIFont& font, int numberOfLines,
+                             NSLineBreakMode lineBreakMode, CGSize limit);
