@@ -103,13 +103,13 @@ void Scheduler::runSynchronously(const std::shared_ptr<QueueState>& queue, const
   if (queue->kind == Kind::kConcurrent || isRunningOn(*queue) || (isMain && IsOnMainSystemThread())) {
     return RunInFrame(*queue, task);
   }
-  // The queued task holds the only reference, so the wait also ends when it throws or is discarded.
-  auto ticket = std::make_shared<const Task*>(&task);
-  const std::weak_ptr<const Task*> outstanding = ticket;
+  // Set when the queued task is released, so the wait also ends when it throws or is discarded.
+  std::atomic<bool> finished = false;
+  std::shared_ptr<const Task> ticket(&task, [&finished](const Task*) { finished = true; });
   Lock lock(mutex_);
-  push(queue, [ticket = std::move(ticket)] { (**ticket)(); });
+  push(queue, [ticket = std::move(ticket)] { (*ticket)(); });
   // The caller works the queue off itself where it may, so that it never depends on a worker or on the pump.
-  while (!outstanding.expired()) {
+  while (!finished) {
     if (!isMain && !queue->busy && !queue->entries.empty()) {
       runFront(lock, queue);
     } else {

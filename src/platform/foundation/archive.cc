@@ -51,6 +51,13 @@ class ClassRegistry {
 
 }  // namespace
 
+int64_t internal::EncodeTime(absl::Time time) { return absl::ToUnixMicros(time); }
+
+absl::Time internal::DecodeTime(int64_t micros) {
+  if (micros == INT64_MIN) return absl::InfinitePast();
+  return micros == INT64_MAX ? absl::InfiniteFuture() : absl::FromUnixMicros(micros);
+}
+
 void internal::RegisterClass(ArchiveClass description, const std::vector<std::string>& aliases) {
   ClassRegistry::shared().add(std::move(description), aliases);
 }

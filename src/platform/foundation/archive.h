@@ -93,6 +93,10 @@ const ArchiveClass* UnnamedClass() {
   }
 }
 
+/// Microseconds since 1970; the two extremes stand for the infinite past and future.
+int64_t EncodeTime(absl::Time time);
+absl::Time DecodeTime(int64_t micros);
+
 void RegisterClass(ArchiveClass description, const std::vector<std::string>& aliases);
 
 template <typename T, template <typename...> class Template>
@@ -248,7 +252,7 @@ Value Archive::encode(const T& value) {
   } else if constexpr (std::is_enum_v<T>) {
     return static_cast<std::underlying_type_t<T>>(value);
   } else if constexpr (std::is_same_v<T, absl::Time>) {
-    return absl::ToUnixMicros(value);
+    return internal::EncodeTime(value);
   } else if constexpr (internal::Message<T>) {
     return value.SerializePartialAsString();
   } else if constexpr (internal::kIsInstance<T, std::optional>) {
@@ -288,7 +292,7 @@ void Archive::decode(const Value& stored, T& value) {
     decode(stored, number);
     value = static_cast<T>(number);
   } else if constexpr (std::is_same_v<T, absl::Time>) {
-    if (const auto* micros = expect<int64_t>(stored)) value = absl::FromUnixMicros(*micros);
+    if (const auto* micros = expect<int64_t>(stored)) value = internal::DecodeTime(*micros);
   } else if constexpr (internal::Message<T>) {
     const auto* bytes = expect<std::string>(stored);
     if (bytes && !value.ParsePartialFromString(*bytes)) fail("a message does not parse");

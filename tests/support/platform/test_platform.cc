@@ -10,6 +10,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/location/location_device.h"
+#include "support/platform/scripted_network.h"
 #include "util/check.h"
 
 TemporaryFolder::TemporaryFolder() {
@@ -57,4 +58,5 @@ void TestPlatform::restart() {
   }
   LocationDevice::shared().reset();
   foundation::UserDefaults::resetStandard();
+  ScriptedHTTPClient::install();
 }

@@ -26,7 +26,7 @@ class TemporaryFolder {
 };
 
 /// A fresh process for as long as it lives: stepped time, empty storage, US English, universal time, an active
-/// application, no fix, no transport, and a registry with nothing but its bindings. Create it before what it serves.
+/// application, no fix, no network, and a registry with nothing but its bindings. Create it before what it serves.
 ///
 /// Time moves and queues run only in `dispatch::RunFor`, `RunUntil` and `RunUntilIdle`.
 class TestPlatform {

@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+
+#include "platform/foundation/files.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/user_defaults.h"
+#include "support/platform/test_platform.h"
+
+namespace foundation {
+namespace {
+
+using Defaults = PlatformTest;
+
+TEST_F(Defaults, SurviveARestartWithoutTheirRegisteredValues) {
+  const Value history = Value::Dictionary{{"tolls", Value::Array{1, 2.5, std::string("\0\xff", 2)}}};
+  {
+    const auto defaults = UserDefaults::standard();
+    defaults->registerDefaults({{"audio", true}, {"speech", true}});
+    defaults->set("audio", false);
+    defaults->set("history", history);
+    defaults->set("gone", 1);
+    defaults->remove("gone");
+    EXPECT_FALSE(defaults->boolForKey("audio"));
+    EXPECT_TRUE(defaults->boolForKey("speech"));
+  }
+  platform.restart();
+  const auto defaults = UserDefaults::standard();
+  EXPECT_EQ(defaults->value("audio"), Value(false));
+  EXPECT_EQ(defaults->value("history"), history);
+  EXPECT_TRUE(defaults->value("gone").isNull());
+  EXPECT_TRUE(defaults->value("speech").isNull());
+}
+
+TEST_F(Defaults, ReachTheFileUnaskedAndIgnoreADamagedOne) {
+  const auto file = platform.storage() / "settings";
+  const auto running = UserDefaults::create(file);
+  running->set("count", 42);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(UserDefaults::create(file)->stringForKey("count"), "42");
+
+  ASSERT_TRUE(WriteFileAtomically(file, ReadFile(file)->substr(0, 12)));
+  EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 0);
+}
+
+TEST_F(Defaults, AFailedWriteIsReportedAndMadeUpFor) {
+  const auto file = platform.storage() / "missing" / "settings";
+  const auto defaults = UserDefaults::create(file);
+  defaults->set("count", "17");
+  EXPECT_FALSE(defaults->synchronize());
+  std::filesystem::create_directory(file.parent_path());
+  EXPECT_TRUE(defaults->synchronize());
+  EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 17);
+}
+
+TEST(PropertyList, ReadsWhatItWritesAndRejectsBrokenXML) {
+  const Value value = Value::Dictionary{{"a<b", Value::Array{true, -7, 0.1, "x & y", std::string("\0\1", 2), ""}},
+                                        {"empty", Value::Dictionary{}}};
+  EXPECT_EQ(ParsePropertyList(PropertyListXML(value)), value);
+  for (const char* broken : {"", "<plist>", "<dict><key>a</key></dict>", "<integer>x</integer>", "<html/>"}) {
+    EXPECT_EQ(ParsePropertyList(broken), std::nullopt) << broken;
+  }
+}
+
+TEST(Value, NestingIsLimitedWhenParsing) {
+  Value value;
+  for (int i = 0; i < 200; ++i) value = Value::Array{std::move(value)};
+  EXPECT_EQ(ParseValue(SerializeValue(value)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace foundation
