@@ -1,0 +1,200 @@
+#include <cmath>
+#include <deque>
+#include <sstream>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/geometry/m2_cell_union.h"
+#include "maps/prw/snapping/segments/patched_map_segment.h"
+#include "maps/prw/snapping/segments/segment_bases.h"
+#include "proto/snapping/segment_debug_info.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::kHalfWorldSize;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Point = MapSegment::Point;
+
+/// A point in metres east and north of where the equator meets the prime meridian.
+Point At(double east, double north) {
+  const double wupm = maps_prw_geometry::WorldUnitsPerMeterAtY(0);
+  return maps_prw_geometry::RoundToWorldPoint({east * wupm, north * wupm});
+}
+
+double MetersBetween(Point a, Point b) { return maps_prw_geometry::DistanceBetweenInMercatorMeters(a, b); }
+
+/// A segment that the test wires up by hand.
+struct WiredSegment : MapSegmentWithPoints<WiredSegment> {
+  WiredSegment(Point start = At(0, 0), Point end = At(100, 0)) : MapSegmentWithPoints(start, start, end) {}
+  WiredSegment(Point start, Point control, Point end) : MapSegmentWithPoints(start, control, end, true) {}
+
+  MapSegmentRef Ref() const { return {nullptr, this}; }
+
+  int ConnectionCount(const OwnerPtr&) const override { return static_cast<int>(connections.size()); }
+  MapSegmentRef Connection(const OwnerPtr&, int i) const override { return {nullptr, connections[i]}; }
+  bool IsLane() const override { return road != nullptr; }
+  MapSegmentRef GetRoadSegment(const OwnerPtr&) const override { return {nullptr, road ? road : this}; }
+  MapSegmentRef GetLaneSegment(const OwnerPtr&, int) const override { return {nullptr, lane ? lane : this}; }
+  SegmentPosition GetAdjacentLaneLeft(const OwnerPtr&, double d) const override { return {{nullptr, left}, d}; }
+  SegmentPosition GetAdjacentLaneRight(const OwnerPtr&, double d) const override { return {{nullptr, right}, d}; }
+  bool DriveOnRight(const OwnerPtr&) const override { return drive_on_right; }
+  double RoadWidth(const OwnerPtr&) const override { return 7; }
+  int RoadId(const OwnerPtr&) const override { return road_id; }
+  EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {0x3, 0x1A}; }
+  double GetBearingStandardDeviation(const OwnerPtr&) const override { return 10; }
+
+  std::vector<const MapSegment*> connections;
+  const MapSegment *road = nullptr, *lane = nullptr, *left = nullptr, *right = nullptr;
+  bool drive_on_right = true;
+  int road_id = 1;
+};
+
+TEST(SegmentGeometry, ProjectsOntoALineWithTheRightPositive) {
+  const WiredSegment east;
+  Point projected;
+  const SegmentProjection beside = east.ProjectClampedToSegment(At(30, -4), projected);
+  EXPECT_NEAR(beside.lateral, 4, 0.05);
+  EXPECT_NEAR(beside.along, 30, 0.05);
+
+  const SegmentProjection clamped = east.ProjectClampedToSegment(At(104, 3), projected);
+  EXPECT_EQ(projected, east.GetEnd());
+  EXPECT_NEAR(clamped.lateral, -5, 0.05);
+  EXPECT_DOUBLE_EQ(clamped.along, east.GetLengthMeters());
+  EXPECT_NEAR(east.ProjectWithLinearExtrapolation(At(104, 3), projected).along, 104, 0.05);
+  EXPECT_LT(MetersBetween(east.GetPointAtDistance(-50), At(-50, 0)), 0.05);
+}
+
+TEST(SegmentGeometry, MeasuresAlongALeftTurn) {
+  const WiredSegment turn(At(0, 0), At(50, 0), At(50, 50));
+  const double length = turn.GetLengthMeters();
+  EXPECT_NEAR(length, 81.16, 0.05);
+  EXPECT_NEAR(turn.GetBearing(length / 2), 45, 0.01);
+  EXPECT_NEAR(turn.GetCurvature(length / 2), std::sqrt(2) / 50, 1e-4);
+  EXPECT_NEAR(turn.GetMaxCurvature(), std::sqrt(2) / 50, 1e-4);
+  EXPECT_EQ(turn.GetCurvature(length + 0.01), 0);
+  EXPECT_LT(MetersBetween(turn.GetPointOfMaxCurvature(), At(37.5, 12.5)), 0.1);
+  EXPECT_LT(MetersBetween(turn.GetPointAtDistance(length + 5), At(50, 55)), 0.1);
+
+  double bearing = 0;
+  EXPECT_NEAR(turn.GetDistanceAtBearing(45, bearing), length / 2, 0.01);
+  EXPECT_EQ(turn.GetDistanceAtBearing(120, bearing), 0);
+  EXPECT_EQ(bearing, 90);
+  EXPECT_NEAR(turn.FindClosestBearing(130), 90, 1e-6);
+
+  Point projected;
+  const SegmentProjection outside = turn.ProjectClampedToSegment(At(50, 0), projected);
+  EXPECT_NEAR(outside.lateral, 12.5 * std::sqrt(2), 0.05);
+  EXPECT_LT(MetersBetween(projected, turn.GetPointAtDistance(outside.along)), 0.1);
+}
+
+TEST(SegmentGeometry, ACurveWhoseControlPointLiesOnAnEndPointsAlongItsChord) {
+  const WiredSegment north(At(0, 0), At(0, 40), At(0, 40));
+  EXPECT_EQ(north.GetBearing(north.GetLengthMeters()), 0);
+  EXPECT_LT(MetersBetween(north.GetPointAtDistance(45), At(0, 45)), 0.1);
+}
+
+TEST(SegmentGeometry, TakesTheShortWayAcrossTheAntimeridian) {
+  const WiredSegment line({kHalfWorldSize - 10, 0}, {-kHalfWorldSize + 10, 0});
+  EXPECT_EQ(line.GetLengthWu(), 20);
+  EXPECT_EQ(line.GetBearing(0), 90);
+
+  const WiredSegment curve({kHalfWorldSize - 500, 0}, {-kHalfWorldSize + 500, 0}, {-kHalfWorldSize + 500, 1000});
+  EXPECT_NEAR(curve.GetLengthWu(), 1623.2, 0.1);
+  EXPECT_EQ(curve.GetPointOfMaxCurvature(), (Point{-kHalfWorldSize + 250, 250}));
+}
+
+TEST(MapSegmentRef, HidesLoopsAndFindsTheOneRoadAhead) {
+  WiredSegment from, road, lane_a, lane_b;
+  lane_a.road = lane_b.road = &road;
+  from.connections = {&lane_a, &lane_b};
+  EXPECT_EQ(from.Ref().GetUniqueRoadConnection(), road.Ref());
+
+  from.connections.push_back(&from);
+  EXPECT_THAT(from.Ref().NonNullConnections(), ElementsAre(lane_a.Ref(), lane_b.Ref()));
+  EXPECT_THAT(from.Ref().NonNullRoadConnections(), ElementsAre(road.Ref()));
+  EXPECT_TRUE(from.Ref().GetUniqueRoadConnection().IsNull());
+}
+
+TEST(MapSegmentRef, ListsLanesFromTheCentreOfTheRoadOnEitherDrivingSide) {
+  WiredSegment road, left, middle, right;
+  road.lane = left.right = right.left = &middle;
+  middle.left = &left;
+  middle.right = &right;
+  const auto lanes = [](const WiredSegment& of, LaneSegmentIteration order) {
+    const MapSegmentLaneSegments range = of.Ref().LaneSegments(order);
+    return std::vector<MapSegmentRef>(range.begin(), range.end());
+  };
+  EXPECT_THAT(lanes(road, LaneSegmentIteration::kInnerToOuter), ElementsAre(left.Ref(), middle.Ref(), right.Ref()));
+  road.drive_on_right = false;
+  EXPECT_THAT(lanes(road, LaneSegmentIteration::kInnerToOuter), ElementsAre(right.Ref(), middle.Ref(), left.Ref()));
+  EXPECT_THAT(lanes(road, LaneSegmentIteration::kLeftToRight), ElementsAre(left.Ref(), middle.Ref(), right.Ref()));
+}
+
+TEST(MapSegmentRef, FollowsARoadForAtMostTenSegments) {
+  std::deque<WiredSegment> chain(15);
+  for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].connections = {&chain[i + 1]};
+  EXPECT_EQ(chain[0].Ref().GetConnectedNonBranchingSegmentIds().size(), 10);
+  chain[2].road_id = 2;
+  EXPECT_THAT(chain[0].Ref().GetConnectedNonBranchingSegmentIds(),
+              ElementsAre(chain[0].SegmentId(), chain[1].SegmentId()));
+}
+
+TEST(SegmentDebugText, DescribesRoadsAndLanes) {
+  WiredSegment road, next;
+  road.connections = {&next};
+  std::ostringstream text;
+  text << road.Ref() << " " << MapSegmentRef();
+  EXPECT_EQ(text.str(), "0x1A:0x3:[0.0000000,0.0000000 100.0m 90°, ?tunnel]x7m->1/1#[σ 5.00m 10.0°] [null]");
+
+  WiredSegment lane(At(0, 0), At(50, 0), At(50, -50));
+  lane.road = &road;
+  lane.left = &next;
+  EXPECT_THAT(lane.Ref().ToString(), HasSubstr("{0.0000000,0.0000000 81.2m 135°, r-35.4m, ?tunnel}x7m->0/0#-1L["));
+
+  const MapSegmentRef owned(std::make_shared<int>(), &road);
+  EXPECT_EQ(owned.GetDebugInfo().owner_use_count(), 1);
+}
+
+class PatchedSegmentsTest : public ::testing::Test {
+ protected:
+  std::vector<MapSegmentRef> Patch(std::vector<maps_prw_geometry::RoutePosition> positions) {
+    return holder_->AddPatchedSegmentsForGap({&before_, std::move(positions), &route_, after_.Ref()});
+  }
+
+  const std::vector<Point> route_ = {At(0, 0), At(50, 0), At(50, 0), At(50, 50), At(90, 50)};
+  WiredSegment before_, after_;
+  std::shared_ptr<PatchedMapSegmentHolder> holder_ = std::make_shared<PatchedMapSegmentHolder>();
+};
+
+TEST_F(PatchedSegmentsTest, BridgeAGapAcrossARepeatedVertex) {
+  std::vector<MapSegmentRef> patches = Patch({{0, 0}, {1, 0}, {2, 0}, {3, 0}});
+  ASSERT_EQ(patches.size(), 3);
+  EXPECT_TRUE(patches[1].IsNull());
+  EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), patches[0]);
+  EXPECT_TRUE(holder_->GetPatchedConnection(&before_, -1).IsNull());
+
+  std::vector<MapSegmentRef> found;
+  holder_->AppendSegmentsInBounds(
+      maps_prw_geometry::M2CellUnionBuilder().ExpandAroundPointMeters(At(50, 45), 3).Build(), &found);
+  EXPECT_THAT(found, ElementsAre(patches[2]));
+  found.clear();
+
+  const std::weak_ptr<PatchedMapSegmentHolder> holder = std::exchange(holder_, nullptr);
+  EXPECT_THAT(patches[0].NonNullConnections(), ElementsAre(patches[2]));
+  EXPECT_THAT(patches[2].NonNullConnections(), ElementsAre(after_.Ref()));
+  patches.clear();
+  EXPECT_TRUE(holder.expired());
+}
+
+TEST_F(PatchedSegmentsTest, AShortGapIsJoinedDirectlyAndABackwardOneNotAtAll) {
+  EXPECT_THAT(Patch({{3, 0}, {0, 0}}), IsEmpty());
+  EXPECT_EQ(holder_->GetPatchedConnectionCount(&before_), 0);
+  EXPECT_THAT(Patch({{0, 0}, {0, 1.0 * At(4, 0).x}}), IsEmpty());
+  EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), after_.Ref());
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
