@@ -1,0 +1,148 @@
+#include "maps/prw/geometry/quadratic_bezier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/geometry/bearing.h"
+#include "maps/prw/geometry/line_segment.h"
+#include "maps/prw/geometry/quadratic_bezier_message.h"
+
+namespace maps_prw_geometry::quadratic_bezier {
+namespace {
+
+using internal::Vec;
+using P = Point2<int>;
+using std::numbers::pi;
+using ::testing::ElementsAre;
+
+constexpr int kSamples = 2000;
+
+/// Calls `check` with random curves far from the origin, dense samples of each, and a point nearby.
+template <typename Check>
+void ForRandomCurves(Check check) {
+  std::mt19937 random(1);
+  const auto point = [&] { return P{400'000'000 + int(random() % 4000), -200'000'000 + int(random() % 4000)}; };
+  for (int i = 0; i < 150; ++i) {
+    const P p0 = point(), p1 = point(), p2 = point();
+    SCOPED_TRACE(testing::Message() << p0 << p1 << p2);
+    std::vector<Point2<double>> samples;
+    for (int k = 0; k <= kSamples; ++k) samples.push_back(PointAtT(p0, p1, p2, double(k) / kSamples));
+    check(p0, p1, p2, samples, point());
+  }
+}
+
+double DistanceToPolyline(const std::vector<Point2<double>>& polyline, const Point2<double>& p) {
+  double distance = INFINITY;
+  for (size_t i = 1; i < polyline.size(); ++i)
+    distance = std::min(distance, DistanceToLineSegment(polyline[i - 1], polyline[i], p));
+  return distance;
+}
+
+TEST(QuadraticBezier, MeasuresAgreeWithDenseSampling) {
+  ForRandomCurves([](P p0, P p1, P p2, const auto& samples, P q) {
+    double length = 0;
+    for (int k = 1; k <= kSamples; ++k) {
+      length += DistanceBetween(samples[k - 1], samples[k]);
+      if (k % 500 != 0) continue;
+      const double t = double(k) / kSamples;
+      EXPECT_NEAR(PathLength(p0, p1, p2, t), length, 0.01);
+      EXPECT_NEAR(ParametricDistanceFromPathLength(p0, p1, p2, length, 1e-6, 1e-9), t, 1e-4);
+    }
+
+    Vec nearest;
+    const CurveOffset offset =
+        internal::FindClosestPtClampedCore(p0.ToVector(), p1.ToVector(), p2.ToVector(), q.ToVector(), nearest);
+    EXPECT_NEAR(std::abs(offset.lateral), DistanceToPolyline(samples, q.Cast<double>()), 0.01);
+    EXPECT_NEAR(offset.along, PathLength(p0, p1, p2, FindClosestT(p0, p1, p2, q)), 1e-6);
+
+    const double angle = AngleRadAtT(p0, p1, p2, 0.3);
+    EXPECT_NEAR(WrapRadians(angle - (samples[601] - samples[599]).Angle()), 0, 1e-4);
+    EXPECT_NEAR(internal::ParametricDistanceFromAngleRadCore(p0.ToVector(), p1.ToVector(), p2.ToVector(), angle, 1e-10),
+                0.3, 1e-6);
+    EXPECT_NEAR(WrapRadians(FindClosestAngle(p0, p1, p2, angle) - angle), 0, 1e-12);
+  });
+}
+
+TEST(QuadraticBezier, FlatteningStaysNearTheCurveWithFewPoints) {
+  ForRandomCurves([](P p0, P p1, P p2, const auto& samples, P) {
+    const auto polyline = ApproximatePolyline(p0, p1, p2, 4);
+    EXPECT_EQ(polyline.front(), samples.front());
+    EXPECT_EQ(polyline.back(), samples.back());
+    EXPECT_LT(polyline.size(), 25);
+    for (int k = 0; k < kSamples; k += 20) EXPECT_LT(DistanceToPolyline(polyline, samples[k]), 8);
+    EXPECT_EQ(ApproximatePolyline(p0, p1, p2, 4, 5).size(), std::min<size_t>(polyline.size(), 6));
+  });
+  EXPECT_EQ(ApproximatePolyline(P{0, 0}, P{1, 1}, P{9, 9}, 0.1).size(), 2);
+}
+
+TEST(QuadraticBezier, ProjectionsAreSignedAndMayExtendAlongTheEndTangents) {
+  const double turn_length = PathLength(P{0, 0}, P{10, 0}, P{10, 10}, 1);
+  const struct {
+    Vec control, q;
+    CurveOffset clamped, extended;
+  } cases[] = {
+      {{10, 0}, {-4, 3}, {-5, 0}, {-3, -4}},
+      {{10, 0}, {13, 14}, {5, turn_length}, {3, turn_length + 4}},
+      {{0, 0}, {-1, -1}, {-std::sqrt(2), 0}, {0, -std::sqrt(2)}},
+      {{10, 10}, {10, 0}, {std::sqrt(50), std::sqrt(50)}, {std::sqrt(50), std::sqrt(50)}},
+  };
+  Vec nearest;
+  for (const auto& c : cases) {
+    const CurveOffset clamped = internal::FindClosestPtClampedCore({0, 0}, c.control, {10, 10}, c.q, nearest);
+    const CurveOffset extended =
+        internal::FindClosestPointWithLinearExtrapolationCore({0, 0}, c.control, {10, 10}, c.q, nearest);
+    EXPECT_NEAR(clamped.lateral, c.clamped.lateral, 1e-9) << c.q;
+    EXPECT_NEAR(clamped.along, c.clamped.along, 1e-9) << c.q;
+    EXPECT_NEAR(extended.lateral, c.extended.lateral, 1e-9) << c.q;
+    EXPECT_NEAR(extended.along, c.extended.along, 1e-9) << c.q;
+  }
+  EXPECT_TRUE(std::isnan(internal::FindClosestPtClampedCore({1, 1}, {1, 1}, {1, 1}, {5, 5}, nearest).along));
+  EXPECT_EQ(nearest, Vec{});
+}
+
+TEST(QuadraticBezier, DegenerateCurves) {
+  const P a{0, 0}, b{0, 100};
+  EXPECT_DOUBLE_EQ(PathLength(a, a, b, 1), 100);
+  EXPECT_DOUBLE_EQ(PathLength(a, P{0, 50}, b, 2), 100);
+  EXPECT_DOUBLE_EQ(PathLength(a, b, a, 1), 100);
+  EXPECT_NEAR(FindClosestT(a, a, b, P{7, 25}), 0.5, 1e-6);
+  EXPECT_EQ(AngleRadAtT(a, a, b, 0), pi / 2);
+  EXPECT_EQ(FindClosestAngle(a, a, b, 0.1), pi / 2);
+  EXPECT_EQ(MaximumCurvature(a, P{0, 20}, b), 0);
+  EXPECT_TRUE(std::isnan(AngleRadAtT(a, a, a, 0.5)));
+  EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {2, 0}, 0, 1e-9)));
+}
+
+TEST(QuadraticBezier, ShapeOfAnArch) {
+  const P p0{-100, 0}, p1{0, 100}, p2{100, 0};
+  EXPECT_EQ(TOfMaximumCurvature(p0, p1, p2), 0.5);
+  EXPECT_DOUBLE_EQ(MaximumCurvature(p0, p1, p2), -0.01);
+  EXPECT_DOUBLE_EQ(FindClosestAngle(p0, p1, p2, 2), pi / 4);
+  EXPECT_DOUBLE_EQ(FindClosestAngle(p0, p1, p2, -2), 7 * pi / 4);
+  EXPECT_EQ(FindClosestT(p0, p1, p2, P{0, -1000}), 0);
+  EXPECT_TRUE(
+      std::isnan(internal::ParametricDistanceFromAngleRadCore(p0.ToVector(), p1.ToVector(), p2.ToVector(), 2, 1e-9)));
+  using F = Point2<float>;
+  EXPECT_THAT(OffsetLeft({0, 0}, {10, 0}, {10, 10}, 2), ElementsAre(F{0, 2}, F{8, 2}, F{8, 10}));
+}
+
+TEST(QuadraticBezierMessage, CutsCurvesAndExtendsLines) {
+  const QuadraticBezier curve = CreateBezierFromPoints(std::array{P{0, 0}, P{160, 0}, P{160, 160}});
+  QuadraticBezier line = CreateBezierFromPoints(std::array{P{-10, 0}, P{0, 0}});
+  EXPECT_THAT(SubBezier(curve, 0, 0.5)->points(), ElementsAre(0, 0, 80, 0, 120, 40));
+  EXPECT_THAT(SubBezier(line, -0.5, 0.5)->points(), ElementsAre(-15, 0, -5, 0));
+  EXPECT_EQ(TangentVector(curve, 2), (Vec{0, 320}));
+  EXPECT_EQ(ControlPointForSubBezier(line, 0, 1), std::nullopt);
+  EXPECT_TRUE(BeziersHaveCommonConnectionPoint(curve, line));
+  EXPECT_FALSE(BeziersHaveCommonConnectionPoint(curve, QuadraticBezier()));
+  line.add_points(1);
+  EXPECT_EQ(TangentVector(line, 0), std::nullopt);
+  EXPECT_FALSE(SubBezier(line, 0, 1).has_value());
+}
+
+}  // namespace
+}  // namespace maps_prw_geometry::quadratic_bezier

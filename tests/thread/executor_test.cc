@@ -1,0 +1,100 @@
+#include "thread/executor.h"
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <absl/flags/flag.h>
+#include <absl/synchronization/notification.h>
+#include <gmock/gmock.h>
+
+#include "thread/closure.h"
+#include "thread/default_executor.h"
+#include "thread/inline_executor.h"
+#include "thread/pool/thread_pool.h"
+
+namespace thread {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ExitedWithCode;
+
+TEST(InlineExecutor, RunsTasksInOrderAndIsCurrentOnlyMeanwhile) {
+  const auto outer = NewSynchronizedInlineExecutor();
+  Executor* const inner = SingletonInlineExecutor();
+  std::vector<Executor*> seen;
+  const auto record = [&] { seen.push_back(Executor::CurrentExecutor()); };
+  std::array<Task, 4> tasks = {record, [&] { EXPECT_TRUE(inner->ScheduleIfReadyToRun(record)); }, nullptr, record};
+  outer->ScheduleMany(tasks);
+  record();
+  EXPECT_THAT(seen, ElementsAre(outer.get(), inner, outer.get(), nullptr));
+  EXPECT_TRUE(InlineExecutorInternal::IsInlineExecutor(outer.get()));
+  EXPECT_FALSE(InlineExecutorInternal::IsInlineExecutor(nullptr));
+}
+
+TEST(InlineExecutor, SynchronizedOneRunsOneTaskAtATime) {
+  const auto executor = NewSynchronizedInlineExecutor();
+  int count = 0;
+  {
+    ThreadPool pool(4);
+    pool.StartWorkers();
+    for (int i = 0; i < 1000; ++i) {
+      pool.Schedule([&] {
+        executor->Schedule([&] {
+          const int before = count;
+          std::this_thread::yield();
+          count = before + 1;
+        });
+      });
+    }
+  }
+  EXPECT_EQ(count, 1000);
+}
+
+TEST(InlineExecutor, RunsDelayedTasksOnTheTimerThread) {
+  absl::Notification done;
+  SingletonInlineExecutor()->ScheduleAfterForMigration(absl::Milliseconds(1), [&, caller = std::this_thread::get_id()] {
+    EXPECT_NE(std::this_thread::get_id(), caller);
+    EXPECT_EQ(Executor::CurrentExecutor(), SingletonInlineExecutor());
+    done.Notify();
+  });
+  done.WaitForNotification();
+}
+
+// Each case runs in a fresh process, since the default is chosen only once.
+TEST(DefaultExecutorDeathTest, FollowsTheFlagsUnlessOneWasSet) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto with_flag = [](const char* name) {
+    absl::SetFlag(&FLAGS_default_executor, name);
+    return Executor::DefaultExecutor();
+  };
+  EXPECT_EXIT(
+      {
+        absl::SetFlag(&FLAGS_default_executor_threads, 5);
+        const int threads = dynamic_cast<ThreadPool&>(*with_flag("eventmanager2")).num_threads();
+        std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" ? threads : 0);
+      },
+      ExitedWithCode(5), "");
+  EXPECT_EXIT(
+      {
+        Executor::SetDefaultExecutor(SingletonInlineExecutor());
+        std::_Exit(with_flag("fibers") != SingletonInlineExecutor());
+      },
+      ExitedWithCode(0), "");
+  EXPECT_DEATH(with_flag("fibers"), "\"fibers\" is not a valid value for --default_executor");
+}
+
+TEST(ToCallbackDeathTest, ConvertsOnceIntoAClosureThatDisposesOfItself) {
+  const auto runs = std::make_shared<int>(0);
+  util::functional::ToCallback binder([runs] { ++*runs; });
+  static_cast<TKVx_Closure*>(binder)->Run();
+  EXPECT_EQ(*runs, 1);
+  EXPECT_EQ(runs.use_count(), 1);
+  EXPECT_DEATH(static_cast<TKVx_Closure*>(binder)->Run(), "already been converted");
+  EXPECT_EQ(static_cast<TKVx_Closure*>(util::functional::ToCallback(nullptr)), nullptr);
+}
+
+}  // namespace
+}  // namespace thread

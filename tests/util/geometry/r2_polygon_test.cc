@@ -1,0 +1,79 @@
+#include "util/geometry/r2_polygon.h"
+
+#include <gtest/gtest.h>
+
+#include "util/geometry/r2_transformer.h"
+
+namespace {
+
+using R2::Point;
+
+R2Polyline Square(double lo, double hi) { return R2Polyline({{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}}); }
+R2Polyline Segment(Point a, Point b) { return R2Polyline(std::vector{a, b}); }
+
+/// The square from 0 to 10 without the square from 2 to 4.
+R2Polygon Frame() {
+  R2Polygon frame(Square(0, 10));
+  frame.AddHole(Square(2, 4));
+  return frame;
+}
+
+TEST(R2Polygon, HolesReduceAreaAndMoveTheCentroid) {
+  EXPECT_EQ(Frame().SignedArea(), 96);
+  EXPECT_DOUBLE_EQ(Frame().GetCentroid().x, (100 * 5 - 4 * 3) / 96.0);
+  R2Polyline clockwise = Square(0, 1);
+  clockwise.Reverse();
+  EXPECT_EQ(R2Polygon(clockwise).SignedArea(), -1);
+}
+
+TEST(R2Polygon, RayThroughAVertexCountsOnlyWherePassingAcross) {
+  const R2Polygon shape(R2Polyline({{0, 0}, {9, 0}, {9, 2}, {3, 4}, {9, 6}, {6, 8}, {6, 9}, {0, 9}}));
+  const std::pair<Point, bool> cases[] = {{{3, 1}, true},  {{3, -1}, false}, {{6, 1}, true},
+                                          {{6, 4}, false}, {{6, 6}, true},   {{9, -1}, false}};
+  for (const auto& [p, inside] : cases) EXPECT_EQ(shape.Contains(p), inside) << p;
+}
+
+TEST(R2Polygon, ContainmentAndIntersectionRespectHoles) {
+  const struct {
+    double lo, hi;
+    bool contains, intersects;
+  } cases[] = {{5, 9, true, true},   {1, 5, false, true},   {2.5, 3, false, false},
+               {8, 12, false, true}, {-1, 11, false, true}, {11, 12, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lo);
+    const R2Polygon square(Square(c.lo, c.hi));
+    const R2Polyline diagonal = Segment({c.lo, c.lo}, {c.hi, c.hi});
+    EXPECT_EQ(Frame().Contains(square), c.contains);
+    EXPECT_EQ(Frame().Intersects(square), c.intersects);
+    EXPECT_EQ(Frame().Contains(diagonal), c.contains);
+    EXPECT_EQ(Frame().Intersects(diagonal), c.intersects);
+  }
+  EXPECT_TRUE(Frame().Contains(Square(1, 5)));  // The outline alone stays clear of the hole.
+  EXPECT_FALSE(R2Polygon().Contains(Frame()));
+}
+
+TEST(R2Polygon, LoopInsideAHoleIsAPolygonOfItsOwn) {
+  const auto polygons = R2Polygon::DecomposeLoops(std::vector{Square(2, 4), Square(0, 10), Square(2.5, 3)});
+  ASSERT_EQ(polygons.size(), 2);
+  EXPECT_TRUE(polygons[0].Equals(R2Polygon(Square(2.5, 3))));
+  EXPECT_TRUE(polygons[1].Equals(Frame()));
+}
+
+TEST(R2Polygon, ExtrudesABandAroundAPolyline) {
+  const R2Polyline line = Segment({0, 0}, {10, 0});
+  EXPECT_EQ(testing::PrintToString(*line.Extrude(1)), "[{[0, -1], [10, -1], [10, 1], [0, 1]}]");
+  EXPECT_EQ(line.ExtendAndExtrude(2, 1)->bounding_box(), (R2BoundingBox{{-2, -1}, {12, 1}}));
+  EXPECT_TRUE(line.Extrude(0)->empty());
+}
+
+TEST(R2Transformer, RotationMovesLoopsAndRebuildsBoxes) {
+  const R2Transformer quarter_turn(0, -1, 1, 0, {100, 0});
+  EXPECT_EQ(quarter_turn.TransformBoundingBox({{0, 0}, {2, 1}}), (R2BoundingBox{{99, 0}, {100, 2}}));
+  R2Polygon turned;
+  quarter_turn.TransformPolygon(Frame(), &turned);
+  EXPECT_EQ(turned.bounding_box(), (R2BoundingBox{{90, 0}, {100, 10}}));
+  EXPECT_FALSE(turned.Contains(Point{97, 3}));
+  EXPECT_TRUE(turned.Contains(Point{93, 3}));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "util/geometry/r2_polyline.h"
+
+#include <cmath>
+#include <optional>
+
+#include <gmock/gmock.h>
+
+#include "util/geometry/r2_polyline_clipper.h"
+
+namespace {
+
+using R2::Point;
+using Points = std::vector<Point>;
+
+R2Polyline Line(std::initializer_list<Point> points) { return R2Polyline(Points(points)); }
+R2Polyline Corner() { return Line({{0, 0}, {4, 0}, {4, 4}}); }
+
+TEST(R2Segment, MeetingIncludesTouchingAndOverlap) {
+  const struct {
+    Point a, b, c, d;
+    bool cross;
+    std::optional<Point> meeting;
+  } cases[] = {
+      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, Point{1, 1}},   {{0, 0}, {2, 0}, {2, 0}, {3, 5}, false, Point{2, 0}},
+      {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, Point{1, 0}},  {{1, 0}, {2, 0}, {0, 0}, {3, 0}, false, Point{1, 0}},
+      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, std::nullopt}, {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false, std::nullopt}};
+  for (const auto& [a, b, c, d, cross, meeting] : cases) {
+    SCOPED_TRACE(testing::Message() << a << b << c << d);
+    Point found;
+    EXPECT_EQ(R2::SegmentsCross(a, b, c, d), cross);
+    EXPECT_EQ(R2::SegmentsIntersect(a, b, c, d, &found), meeting.has_value());
+    EXPECT_EQ(found, meeting.value_or(Point{}));
+  }
+}
+
+TEST(R2Segment, ExactSignSeesWhatDoublesRoundAway) {
+  EXPECT_EQ(R2::ExactSign({0, 0}, {1e-30, 0}, {1e30, 1e30}), 1);
+  EXPECT_EQ(R2::ExactSign({1e-30, 0}, {0, 0}, {1e30, 1e30}), -1);
+  EXPECT_EQ(R2::ExactSign({0, 0}, {1, 0}, {NAN, 1}), 0);
+}
+
+TEST(R2Polyline, PlacesReportTheNextVertex) {
+  const struct {
+    double distance;
+    Point nearby, point;
+    int next_vertex;
+  } cases[] = {{0, {-1, 1}, {0, 0}, 1},
+               {2, {2, -1}, {2, 0}, 1},
+               {4, {5, -1}, {4, 0}, 2},
+               {6, {9, 2}, {4, 2}, 2},
+               {20, {4, 9}, {4, 4}, 3}};
+  for (const auto& c : cases) {
+    int vertex = 0;
+    EXPECT_EQ(Corner().GetPoint(c.distance, &vertex), c.point);
+    EXPECT_EQ(vertex, c.next_vertex);
+    EXPECT_EQ(Corner().Project(c.nearby, &vertex), c.point);
+    EXPECT_EQ(vertex, c.next_vertex);
+    EXPECT_EQ(Corner().Interpolate(Corner().UnInterpolate(c.point, vertex)), c.point);
+  }
+}
+
+TEST(R2Polyline, SublinesAndSamplesSurviveRepeatedPoints) {
+  const R2Polyline line = Line({{0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 4}});
+  EXPECT_EQ(*line.GetSubline(0, 8), Corner());
+  EXPECT_EQ(*line.GetSubline(3, 2), Line({{3, 0}, {4, 0}, {4, 1}}));
+  EXPECT_EQ(*line.GetSubline(9, 2), Line({{4, 4}}));
+  Points even, with_vertices;
+  line.ResamplePoints(3, &even);
+  line.ResamplePointsPreserveOriginals(3, &with_vertices);
+  EXPECT_EQ(even, (Points{{0, 0}, {3, 0}, {4, 2}}));
+  EXPECT_EQ(with_vertices, (Points{{0, 0}, {3, 0}, {4, 0}, {4, 3}, {4, 4}}));
+}
+
+TEST(R2Polyline, ShiftMitresInsideATurnAndGoesRoundOutside) {
+  const auto shifted = [](const R2Polyline& line, double distance) {
+    R2Polyline out;
+    line.OrthogonalShift(distance, &out);
+    return testing::PrintToString(out);
+  };
+  EXPECT_EQ(shifted(Corner(), 1), "{[0, 1], [3, 1], [3, 4]}");
+  EXPECT_EQ(shifted(Corner(), 5), "{[0, 5], [-1, 4]}");
+  EXPECT_EQ(shifted(Corner(), -1), "{[0, -1], [4, -1], [4.70711, -0.707107], [5, 0], [5, 4]}");
+  EXPECT_EQ(shifted(Line({{0, 0}, {4, 0}, {0, 0}}), 1), "{[0, 1], [0, -1]}");
+}
+
+TEST(R2Polyline, OnlyLoopsUseTheirClosingSegment) {
+  const R2Polyline probe = Line({{0, 3}, {3, 1}});
+  EXPECT_FALSE(Corner().Intersects(probe, false));
+  EXPECT_TRUE(Corner().Intersects(probe, true, false));
+  const R2Polyline wrapping = Line({{4, 4}, {0, 0}});
+  EXPECT_FALSE(Corner().HasSubRange(wrapping));
+  EXPECT_TRUE(Corner().HasLoopedSubRange(wrapping));
+}
+
+TEST(R2PolylineClipper, KeepsThePiecesOnOneSide) {
+  using Type = TKVx_R2PolylineClipper::ClippingType;
+  const struct {
+    R2Polyline line;
+    std::vector<R2Polyline> inside, outside;
+  } cases[] = {
+      {Corner(), {Corner()}, {}},
+      {Line({{20, 0}, {30, 0}}), {}, {Line({{20, 0}, {30, 0}})}},
+      {Line({{-5, 5}, {15, 5}}), {Line({{0, 5}, {10, 5}})}, {Line({{-5, 5}, {0, 5}}), Line({{10, 5}, {15, 5}})}},
+      {Line({{2, 2}, {2, 5}, {2, 15}, {8, 15}, {8, 5}}),
+       {Line({{2, 2}, {2, 5}, {2, 10}}), Line({{8, 10}, {8, 5}})},
+       {Line({{2, 10}, {2, 15}, {8, 15}, {8, 10}})}},
+      {Line({{5, 0}, {15, 0}}), {Line({{5, 0}, {10, 0}})}, {Line({{10, 0}, {15, 0}})}},
+  };
+  std::vector<R2Polyline> pieces;
+  for (const auto& c : cases) {
+    TKVx_R2PolylineClipper(Type::kKeepInside).ClipPolyline(c.line, {{0, 0}, {10, 10}}, &pieces);
+    EXPECT_EQ(pieces, c.inside);
+    TKVx_R2PolylineClipper(Type::kKeepOutside).ClipPolyline(c.line, {{0, 0}, {10, 10}}, &pieces);
+    EXPECT_EQ(pieces, c.outside);
+  }
+}
+
+}  // namespace
