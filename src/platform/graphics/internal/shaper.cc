@@ -90,6 +90,12 @@ std::shared_ptr<cairo_scaled_font_t> FaceOf(PangoFont* font) {
   return {cairo_scaled_font_reference(face), cairo_scaled_font_destroy};
 }
 
+int OwnAdvance(PangoFont* font, PangoGlyph glyph) {
+  PangoRectangle extents;
+  pango_font_get_glyph_extents(font, glyph, nullptr, &extents);
+  return extents.width;
+}
+
 void AppendRun(ShapedLine& line, const PangoGlyphItem& shaped, const NSAttributedString& text, size_t firstIndex) {
   const PangoItem& item = *shaped.item;
   const bool isEllipsis = item.analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS;
@@ -103,7 +109,9 @@ void AppendRun(ShapedLine& line, const PangoGlyphItem& shaped, const NSAttribute
 
   for (int i = 0; i < shaped.glyphs->num_glyphs; ++i) {
     const PangoGlyphInfo& info = shaped.glyphs->glyphs[i];
-    const CGFloat advance = pango_units_to_double(info.geometry.width);
+    // Pango pads an ellipsis to fill the line, which would leave a gap beside it.
+    const CGFloat advance =
+        pango_units_to_double(isEllipsis ? OwnAdvance(item.analysis.font, info.glyph) : info.geometry.width);
     if (run.attributes.attachment || info.glyph != PANGO_GLYPH_EMPTY) {
       // Glyph 0 is every face's sign for a missing character.
       run.glyphs.push_back({info.glyph & PANGO_GLYPH_UNKNOWN_FLAG ? 0 : info.glyph,
@@ -145,8 +153,9 @@ std::vector<ShapedLine> ShapeParagraph(const NSAttributedString& text, size_t fi
 CGPath GlyphRun::outline() const {
   CGPath path;
   if (!face || attributes.attachment) return path;
-  const SurfaceHandle nowhere(cairo_image_surface_create(CAIRO_FORMAT_A8, 0, 0));
-  const CairoHandle cairo(cairo_create(nowhere.get()));
+  // Unbounded, because Cairo drops the glyphs that fall outside a surface.
+  const SurfaceHandle unbounded(cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr));
+  const CairoHandle cairo(cairo_create(unbounded.get()));
   cairo_set_scaled_font(cairo.get(), face.get());
   cairo_glyph_path(cairo.get(), glyphs.data(), static_cast<int>(glyphs.size()));
   const Handle<cairo_path_t, cairo_path_destroy> traced(cairo_copy_path(cairo.get()));

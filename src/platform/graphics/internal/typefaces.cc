@@ -5,6 +5,11 @@
 
 #include "util/saturating_cast.h"
 
+#ifdef __SANITIZE_ADDRESS__
+// Fontconfig holds its configuration through offsets, which the leak checker cannot follow.
+extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
+#endif
+
 namespace graphics_internal {
 namespace {
 

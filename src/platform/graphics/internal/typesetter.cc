@@ -112,7 +112,12 @@ class Typesetter {
 
   std::vector<ShapedLine> shape(const NSAttributedString& text, size_t firstIndex,
                                 const NSParagraphStyle& style) const {
-    return ShapeParagraph(text, firstIndex, style, width_ > 0 ? width_ + kFitTolerance : 0);
+    if (width_ == 0) return ShapeParagraph(text, firstIndex, style, 0);
+    std::vector<ShapedLine> lines = ShapeParagraph(text, firstIndex, style, width_ + kFitTolerance);
+    for (ShapedLine& line : lines) {
+      if (line.width < width_ + 2 * kFitTolerance) line.width = std::min(line.width, width_);
+    }
+    return lines;
   }
 
   /// False when the room ran out.
@@ -177,7 +182,7 @@ class Typesetter {
     for (const ShapedLine& line : result_.shaped) result_.size.width = std::max(result_.size.width, line.width);
     result_.size.height = result_.lines.back().frame.maxY();
     const CGFloat room = width_ > 0 ? width_ : result_.size.width;
-    result_.truncated |= result_.size.width > room + 2 * kFitTolerance;
+    result_.truncated |= result_.size.width > room;
     for (size_t i = 0; i < result_.lines.size(); ++i) {
       const ShapedLine& line = result_.shaped[i];
       // A line that runs past the room shows its beginning.

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "kits/tokens/color_tokens.h"
+#include "kits/tokens/design_system.h"
+#include "kits/tokens/typescale_tokens.h"
+#include "map_framework/appearance/palettes.h"
+#include "platform/graphics/context.h"
+
+namespace {
+
+constexpr UITraitCollection kLight = UITraitCollection::light();
+constexpr UITraitCollection kDark = UITraitCollection::dark();
+
+UITraitCollection HighContrast(UITraitCollection traits) {
+  traits.accessibilityContrast = UIAccessibilityContrast::kHigh;
+  return traits;
+}
+
+UITraitCollection Elevated(UITraitCollection traits) {
+  traits.userInterfaceLevel = UIUserInterfaceLevel::kElevated;
+  return traits;
+}
+
+uint32_t Painted(const UIColor& color, const UITraitCollection& traits) {
+  CGContext context({1, 1}, 1);
+  context.setTraits(traits);
+  context.setFillColor(color);
+  context.fillRect({0, 0, 1, 1});
+  return context.bitmap()->argbAt(0, 0);
+}
+
+TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
+  const struct {
+    UIColor token;
+    UITraitCollection traits;
+    uint32_t argb;
+  } cases[] = {
+      {WEFTColorPrimaryV13200(), {}, 0xFF0B57D0},
+      {WEFTColorPrimaryV13200(), Elevated(HighContrast(kLight)), 0xFF0842A0},
+      {WEFTColorPrimaryV13200(), kDark, 0xFFA8C7FA},
+      {WEFTColorPrimaryV13200(), HighContrast(kDark), 0xFFD3E3FD},
+      {TKVx_KV9V03ColorBackground(), kDark, 0xFF1F1F1F},
+      {TKVx_KV9V03ColorBackground(), Elevated(kDark), 0xFF28282A},
+      {TKVx_KV9V03ColorBackground(), Elevated(HighContrast(kDark)), 0xFF2D2E31},
+      {WEFTColorSurfaceDimV13200(), Elevated(HighContrast(kDark)), 0xFF131314},
+      {KV9V04ColorOutline(), Elevated(HighContrast(kDark)), 0xFFA9ACAA},
+      {KV9V04ColorScrim(), kDark, 0x52000000},
+      {WEFTColorSurfaceStateLayerV14182(), kDark, 0xFFE3E3E3},
+      {WEFTColorOnTonalSurfaceV14182(), HighContrast(kLight), 0xFF000000},
+      {WEFTNonDynamicPaletteRed50V14182(), kDark, 0xFFDC362E},
+      {WEFTNonDynamicPalettePrimary40V14182(), kLight, 0xFF00696E},
+      {WEFTNonDynamicColorTransparentSurfaceV14182(), kLight, 0x00FFFFFF},
+  };
+  for (const auto& test : cases) EXPECT_EQ(test.token.components(test.traits).argb(), test.argb) << test.token;
+  EXPECT_EQ(WEFTNonDynamicPaletteSurface2V13200().components().red, 0.1764705926179886);
+}
+
+TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
+  const auto colors = TKVx_InjectWEFColor();
+  EXPECT_EQ(colors, TKVx_InjectWEFColor());
+  EXPECT_EQ(Painted(colors->surface1(), kLight), 0xFFFFFFFF);
+  EXPECT_EQ(Painted(colors->surface1(), kDark), 0xFF2A2B2E);
+  EXPECT_EQ(colors->constantDarkImmersive(), UIColor::withWhite(0, 0.6));
+  EXPECT_EQ(colors->cautionContainer().resolvedColor(kDark),
+            TKVx_NIRQNonDynamicColorPaletteYellow300V052().withAlphaComponent(0.24f));
+
+  const auto migration = InjectWEFMigrationColor();
+  EXPECT_EQ(Painted(migration->primaryContainerKV9(), kLight), 0xFF1B6EF3);
+  EXPECT_EQ(Painted(migration->primaryContainerKV9(), kDark), 0xFFA8C7FA);
+  EXPECT_EQ(migration->legacyColorOnSurfaceKV8OnCautionContainer(), colors->onCautionContainer());
+  EXPECT_EQ(migration->legacyColorSelectedContainerKV8Blue500Dark400Alpha12().resolvedColor(kDark),
+            TKVx_NIRQNonDynamicColorPaletteBlue400V052().withAlphaComponent(0.12));
+}
+
+TEST(NavigationColorService, LivesOnlyAsLongAsItsSession) {
+  EXPECT_EQ(InjectWEFNavigationColor(nullptr), nullptr);
+  TKVMapSessionID session = TKVMapSessionIDMake();
+  const std::weak_ptr service = InjectWEFNavigationColor(session);
+  ASSERT_EQ(service.lock(), InjectWEFNavigationColor(session));
+  for (const auto& traits : {kLight, kDark})
+    EXPECT_EQ(Painted(service.lock()->turnByTurnSurface(), traits), 0xFF00654F);
+  session = nullptr;
+  EXPECT_TRUE(service.expired());
+}
+
+TEST(FontService, GrowsHeavierWithBoldText) {
+  const auto fonts = TKVx_InjectWEFFont();
+  EXPECT_EQ(fonts->bodyMedium(), UIFont::systemFontOfSize(14));
+
+  const ScopedTraitCollection boldText({.legibilityWeight = UILegibilityWeight::kBold});
+  EXPECT_EQ(fonts->bodyMedium(), UIFont::systemFontOfSize(14, UIFontWeight::kMedium));
+  EXPECT_EQ(fonts->displayLarge(), UIFont::systemFontOfSize(45));
+  EXPECT_EQ(WEFTTypescaleHeadlineLargeV14182(), UIFont({.family = "VorbelSans", .weight = UIFontWeight::kBold}, 24));
+}
+
+}  // namespace
