@@ -7,3 +7,4 @@ inline constexpr int kTKVRequestIDTrafficIncidents = 141;
 inline constexpr int kTKVRequestIDDirections = 142;
 inline constexpr int kTKVRequestIDUserEvents = 145;
 inline constexpr int kTKVRequestIDNavigationSessionEvents = 285;
+inline constexpr int kTKVRequestIDRoadGraphTile = 301;

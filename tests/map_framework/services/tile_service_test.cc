@@ -1,0 +1,89 @@
+#include "map_framework/services/road_graph/tile_service.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/road_graph.pb.h"
+#include "map_framework/services/services.h"
+#include "platform/foundation/notification_center.h"
+#include "proto/tiles/dataset_metadata.pb.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using testing::ElementsAre;
+using enum TKVTileStatus;
+
+struct HoldingCache : TKVRoadGraphV2TileDataCache {
+  void addSnaptile(const pathfinder::SnaptileDatasetMetadata& dataset, std::string bytes, absl::Time,
+                   std::function<void(bool)> stored) override {
+    added.emplace_back(dataset.version(), bytes);
+    confirm = std::move(stored);
+  }
+  std::shared_ptr<TKVRoutingHandlerProvider> routingHandlerProvider() const override { return nullptr; }
+
+  std::vector<std::pair<int, std::string>> added;
+  std::function<void(bool)> confirm;
+};
+
+class TileService : public PlatformTest {
+ protected:
+  void request() {
+    service->requestTile({15, 3, 4},
+                         [this](const TKVTileCoords&, TKVTileStatus status) { statuses.push_back(status); });
+  }
+
+  void answer(int version, const char* tile) {
+    TKVRoadGraphTileResponseProto response;
+    response.set_version(version);
+    if (tile) response.set_snaptile(tile);
+    transport->calls(kTKVRequestIDRoadGraphTile).back().respond(response);
+  }
+
+  std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
+  std::shared_ptr<HoldingCache> cache = std::make_shared<HoldingCache>();
+  std::shared_ptr<TKVRoadGraphV2TileService> service = TKVRoadGraphV2TileService::create(
+      TKVServices::sharedServicesSync()->connection(), *TKVx_InjectTKVClientParameters(), cache);
+  std::vector<TKVTileStatus> statuses;
+};
+
+TEST_F(TileService, LearnsTheServersVersionAndAnnouncesEachChangeOnce) {
+  const auto tracker = service->dataVersionTracker();
+  std::vector<int> announced;
+  const auto observation = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kRoadGraphV2PrefetchDataVersionUpdated, tracker.get(),
+      [&](const auto&) { announced.push_back(tracker->prefetchVersion()); });
+  EXPECT_EQ(tracker->prefetchVersion(), 1);
+  answer(7, nullptr);
+  for (const int version : {7, 0, 9}) {
+    request();
+    answer(version, nullptr);
+  }
+  EXPECT_THAT(announced, ElementsAre(7, 9));
+  EXPECT_THAT(statuses, ElementsAre(kNotFound, kFailed, kNotFound));
+}
+
+TEST_F(TileService, ReportsArrivalToEveryCallerOnlyOnceTheTileIsStored) {
+  request();
+  request();
+  EXPECT_EQ(transport->calls(kTKVRequestIDRoadGraphTile).size(), 2u);  // The version, and the tile once.
+  answer(7, "roads");
+  EXPECT_THAT(cache->added, ElementsAre(testing::Pair(7, "roads")));
+  EXPECT_TRUE(statuses.empty());
+  cache->confirm(true);
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(statuses, ElementsAre(kArrived, kArrived));
+}
+
+TEST_F(TileService, FailsWhenOfflineOrWhenTheCacheRefusesTheTile) {
+  request();
+  transport->calls(kTKVRequestIDRoadGraphTile).back().fail();
+  request();
+  answer(7, "garbage");
+  cache->confirm(false);
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(statuses, ElementsAre(kFailed, kFailed));
+}
+
+}  // namespace
