@@ -1,6 +1,7 @@
 #include "map_framework/appearance/colors.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <absl/strings/str_format.h>
 
@@ -32,4 +33,12 @@ std::string TKVColorCacheKey(const UIColor& color) {
   if (!color) return "";
   const std::string light = FixedColorKey(TKVLightModeColor(color));
   return TKVColorIsDynamic(color) ? light + "-" + FixedColorKey(TKVDarkModeColor(color)) : light;
+}
+
+UIColor TKVColorWithHexString(std::string_view hex) {
+  if (hex.starts_with('#')) hex.remove_prefix(1);
+  if (hex.size() != 6 && hex.size() != 8) return {};
+  uint32_t bits = 0;
+  if (std::from_chars(hex.begin(), hex.end(), bits, 16).ptr != hex.end()) return {};
+  return hex.size() == 6 ? UIColor::fromRGB(bits) : UIColor::fromARGB(bits);
 }

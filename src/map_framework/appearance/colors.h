@@ -2,11 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/color.h"
 
 /// An opaque colour from channels of 0 to 255.
 UIColor TKVColorWithRGB(int red, int green, int blue);
+
+/// From "rrggbb" or "aarrggbb", with or without a leading "#"; no colour for anything else.
+UIColor TKVColorWithHexString(std::string_view hex);
 
 inline UIColor TKVDynamicColor(const UIColor& light, const UIColor& dark) {
   return UIColor::withLightAndDark(light, dark);

@@ -43,3 +43,6 @@ class TKVx_DRUXDynamicPalette : public TKVx_DRUXPalette {
  private:
   constexpr TKVx_DRUXDynamicPalette() : TKVx_DRUXPalette(true) {}
 };
+
+/// The band between the sections of a page.
+inline UIColor TKVx_DRUXThickDividerColor() { return TKVx_DRUXDynamicPalette::sharedInstance().grey100(); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/unicode.h"
 #include "platform/graphics/text_layout.h"
 
 CGSize TKVx_DRUXSizeOfString(NSAttributedString text, const UIFont& font, int numberOfLines,
@@ -16,4 +17,8 @@ CGSize TKVx_DRUXSizeOfString(NSAttributedString text, const UIFont& font, int nu
 CGSize TKVx_DRUXSizeOfString(std::string_view text, const UIFont& font, int numberOfLines,
                              NSLineBreakMode lineBreakMode, CGSize limit) {
   return TKVx_DRUXSizeOfString(NSAttributedString(std::string(text)), font, numberOfLines, lineBreakMode, limit);
+}
+
+std::string TKVx_DRUXUppercaseString(std::string_view text) {
+  return foundation::Uppercase(text, foundation::Locale::current());
 }

@@ -5,6 +5,13 @@
 
 #include "platform/graphics/attributed_string.h"
 
+/// What a screen reader speaks as a short and as a long pause.
+inline constexpr char TKVx_kDRUXAccessibilitySeparator[] = ", ";
+inline constexpr char TKVx_kDRUXAccessibilitySeparatorForLongPause[] = ". ";
+
+/// In capitals, by the rules of the user's language.
+std::string TKVx_DRUXUppercaseString(std::string_view text);
+
 inline NSAttributedString TKVCreateAttributedString(std::string text, const UIColor& color, const UIFont& font) {
   return NSAttributedString(std::move(text), {.font = font, .foregroundColor = color});
 }

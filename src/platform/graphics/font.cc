@@ -49,6 +49,10 @@ UIFont UIFont::withName(std::string_view name, CGFloat size) {
   return UIFont(std::move(descriptor), size);
 }
 
+bool UIFont::isInstalled() const {
+  return descriptor_.family.empty() || graphics_internal::HasFamily(descriptor_.family);
+}
+
 std::string UIFont::fontName() const {
   std::string name(descriptor_.family.empty() ? kSystemFamilyName : descriptor_.family);
   if (descriptor_.condensed) name += kCondensed;

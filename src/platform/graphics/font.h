@@ -54,6 +54,8 @@ class UIFont {
   CGFloat pointSize() const { return pointSize_; }
   UIFontWeight weight() const { return descriptor_.weight; }
   bool isBold() const { return weight() >= UIFontWeight::kSemibold; }
+  /// False when the system's family stands in for the one that was named.
+  bool isInstalled() const;
   /// A name that `withName` turns back into the same family, width, weight and slant.
   std::string fontName() const;
 

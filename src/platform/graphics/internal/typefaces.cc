@@ -1,7 +1,11 @@
 #include "platform/graphics/internal/typefaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+
+#include <absl/strings/ascii.h>
+#include <absl/strings/str_replace.h>
 
 #include "util/saturating_cast.h"
 
@@ -54,6 +58,21 @@ FaceMetrics Measure(const UIFontDescriptor& descriptor) {
 PangoContext* ShapingContext() {
   thread_local const ObjectHandle<PangoContext> context = MakeShapingContext();
   return context.get();
+}
+
+bool HasFamily(const std::string& family) {
+  const auto normalized = [](const char* name) {
+    return absl::AsciiStrToLower(absl::StrReplaceAll(name, {{" ", ""}}));
+  };
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_context_list_families(ShapingContext(), &families, &count);
+  const std::string wanted = normalized(family.c_str());
+  const bool found = std::any_of(families, families + count, [&](PangoFontFamily* each) {
+    return normalized(pango_font_family_get_name(each)) == wanted;
+  });
+  g_free(families);
+  return found;
 }
 
 FontDescriptionHandle DescribeFont(const UIFontDescriptor& descriptor, CGFloat size) {

@@ -12,6 +12,9 @@ using FontDescriptionHandle = Handle<PangoFontDescription, pango_font_descriptio
 /// This thread's context. It neither hints nor rounds, so text measures the same at every scale.
 PangoContext* ShapingContext();
 
+/// Whether a family is installed, ignoring the case and spaces of its name.
+bool HasFamily(const std::string& family);
+
 /// The installed face that serves for a descriptor, with fallbacks for the scripts it lacks.
 FontDescriptionHandle DescribeFont(const UIFontDescriptor& descriptor, CGFloat size);
 

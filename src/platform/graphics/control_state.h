@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+/// The states a control is in, as a set of the bits below.
+using UIControlState = uint32_t;
+
+inline constexpr UIControlState UIControlStateNormal = 0;
+inline constexpr UIControlState UIControlStateHighlighted = 1;
+inline constexpr UIControlState UIControlStateDisabled = 2;
+inline constexpr UIControlState UIControlStateSelected = 4;

@@ -1,0 +1,46 @@
+#include <gmock/gmock.h>
+
+#include "kits/style/appearance/color_mixing.h"
+#include "kits/style/appearance/style.h"
+#include "kits/tokens/design_system.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using Appearance = PlatformTest;
+
+TEST_F(Appearance, DelayColoursFollowTheAppearanceOnlyInTheDynamicScheme) {
+  const auto color = [](XEJDelayCategory category, XEJColorScheme scheme) {
+    return TKVx_XEJTextColorForDelayCategory(category, scheme, *TKVx_InjectWEFColor());
+  };
+  const UIColor dynamic = color(XEJDelayCategory::kHeavy, XEJColorScheme::kDynamic);
+  EXPECT_TRUE(TKVColorIsDynamic(dynamic));
+  EXPECT_EQ(color(XEJDelayCategory::kHeavy, XEJColorScheme::kLight), TKVLightModeColor(dynamic));
+  EXPECT_EQ(color(XEJDelayCategory::kHeavy, XEJColorScheme::kNight), TKVColorWithRGB(224, 96, 85));
+  EXPECT_FALSE(color(XEJDelayCategory::kUnknown, XEJColorScheme::kLight));
+  EXPECT_FALSE(color(XEJDelayCategory::kHeavy, XEJColorScheme{3}));
+}
+
+TEST_F(Appearance, CompositingKeepsLightAndDarkApart) {
+  const UIColor surface = TKVDynamicColor(UIColor::whiteColor(), UIColor::withWhite(0, 0.5));
+  const UIColor mixed = WEFAlphaCompositeColors(UIColor(1, 0, 0, 0.5), surface);
+  EXPECT_EQ(TKVLightModeColor(mixed), UIColor(1, 0.5, 0.5, 1));
+  EXPECT_EQ(TKVDarkModeColor(mixed), UIColor(0.5 / 0.75, 0, 0, 0.75));
+  EXPECT_EQ(WEFAlphaCompositeColors(UIColor(1, 0, 0, 0), UIColor::clearColor()), UIColor::clearColor());
+  EXPECT_EQ(WEFLinearInterpolateColors(UIColor::blackColor(), UIColor::whiteColor(), 0.25), UIColor::withWhite(0.25));
+}
+
+TEST_F(Appearance, LengthsFollowTheScreen) {
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({740, 360}), 320);
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({414, 896}), 375);
+  EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 812}), 250);
+  EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({}), 180);
+}
+
+TEST_F(Appearance, AMissingFontIsReportedAndReplaced) {
+  EXPECT_TRUE(TKVx_XEJStyle::fontWithName("DejaVuSans-Bold", 14).isBold());
+  EXPECT_EQ(TKVx_XEJStyle::fontWithName("Nonesuch-Bold", 14), UIFont::systemFontOfSize(14));
+  EXPECT_THAT(platform.reportedErrors(), testing::ElementsAre("Font:Nonesuch-Bold not found!"));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gmock/gmock.h>
+#include <google/protobuf/text_format.h>
+
+#include "kits/style/icons/icon_artwork.h"
+#include "kits/style/icons/icon_url_map_resolver.h"
+#include "kits/style/icons/svg_resource.h"
+#include "kits/style/renderable/renderable_component.h"
+#include "map_framework/messages/resources.pb.h"
+#include "map_framework/services/services.h"
+#include "platform/foundation/archive.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using enum IconUIContext;
+using Component = TKVx_XEJCRenderableComponent;
+using ResourceType = TKVServerResource::Type;
+using testing::ElementsAre;
+using testing::Key;
+
+constexpr auto& kRegular = TKVx_kIconTypeTransitRegular;
+
+template <typename Message>
+Message Parse(const std::string& text) {
+  Message message;
+  EXPECT_TRUE(google::protobuf::TextFormat::ParseFromString(text, &message));
+  return message;
+}
+
+template <typename T>
+T RoundTrip(const T& value) {
+  return foundation::UnarchiveObject<T>(foundation::ArchiveObject(value)).value();
+}
+
+std::string PNG(int width, int height) { return Bitmap::create(width, height)->encodePNG(); }
+
+class Icons : public PlatformTest, IconArtwork {
+ protected:
+  Icons() { install(this); }
+  ~Icons() override { install(nullptr); }
+
+  UIImage imageFromSVGData(std::string_view, CGSize size, CGFloat) const override {
+    return UIImage(Bitmap::create(static_cast<int>(size.width), static_cast<int>(size.height)));
+  }
+  UIImage imageForTravelMode(XEJTravelMode mode, const UIColor&) const override {
+    return mode == XEJTravelMode::kWalking ? walker_ : UIImage();
+  }
+
+  const UIImage walker_{Bitmap::create(4, 4)};
+};
+
+TEST_F(Icons, DownloadsAreScaledToTheWidthAskedFor) {
+  const TKVx_IconImageFactory factory;
+  const auto size = [&](const TKVServerResource& resource) {
+    return factory.imageWithServerResource(resource, CGSize{24, 24}).size();
+  };
+  EXPECT_EQ(size({ResourceType::kBitmap, "https://h/a.png", PNG(96, 48)}), (CGSize{24, 12}));
+  EXPECT_EQ(size({ResourceType::kSVG, "https://h/a.svg?v=2", "<svg/>"}), (CGSize{24, 24}));
+  EXPECT_EQ(size({ResourceType::kSVG, "https://h/a.SVG", "<svg/>"}), CGSizeZero);
+  EXPECT_EQ(size({ResourceType::kData, "https://h/a.png", PNG(96, 48)}), CGSizeZero);
+  EXPECT_EQ(size({ResourceType::kBitmap, "https://h/a.png", "broken"}), CGSizeZero);
+}
+
+TEST_F(Icons, TheResolverFetchesOnlyTheStylesOfItsTypes) {
+  const auto transport = ScriptedTransport::install();
+  TKVx_IconURLMapResolver::Entries entries;
+  for (const char* entry : {"id: 'bus' url: 'a-dark' icon_style: DARK", "id: 'bus' url: 'b-lost' icon_style: STANDARD",
+                            "id: 'bus' url: 'c' icon_style: TRAFFIC_INCIDENT"}) {
+    *entries.Add() = Parse<TKVx_PRWIconURLMapEntry>(entry);
+  }
+  std::shared_ptr<TKVx_IconDictionary> icons;
+  TKVx_IconURLMapResolver::resolveIconURLMapEntries(entries, {kRegular},
+                                                    TKVServices::sharedServicesSync()->resourceManager(),
+                                                    dispatch::MainQueue(), [&](auto resolved) {
+                                                      EXPECT_TRUE(dispatch::IsMainThread());
+                                                      icons = resolved;
+                                                    });
+  const auto calls = transport->calls();
+  ASSERT_EQ(calls.size(), 2u);
+  auto response = Parse<TKVx_PRWResourceResponseProto>("response { response_code: 200 content_type: 'image/png' }");
+  response.mutable_response(0)->set_body(PNG(76, 76));
+  calls[0].respond(response);
+  calls[1].respond(Parse<TKVx_PRWResourceResponseProto>("response { response_code: 404 }"));
+
+  ASSERT_NE(icons, nullptr);
+  EXPECT_FALSE(icons->iconResourceForIconID("bus", kRegular)->image());
+  EXPECT_EQ(icons->iconResourceForIconID("bus", kRegular, kDark)->image().size(), (CGSize{19, 19}));
+
+  const auto restored = RoundTrip(icons);
+  EXPECT_EQ(*restored, *icons);
+  EXPECT_EQ(restored->iconResourceForIconID("bus", kRegular, kDark)->image().size(), (CGSize{19, 19}));
+}
+
+TEST_F(Icons, MissingImagesShareOnePlaceholderForEachURL) {
+  const auto icon = Parse<TKVx_QELVDComponentIcon>(
+      "id: 'no_id_set' variant { url: '//h/day' } variant { url: '//h/night' context: DARK }");
+  TKVx_IconDictionary dictionary;
+  const auto day = TKVx_IconResource::create(walker_, "https://h/day", kRegular);
+  dictionary.setIconResource(day, day->key());
+
+  IconsToResolve wanted;
+  const TKVx_XEJCRenderableComponentIcon first(icon, "", &wanted, &dictionary, XEJTravelMode::kTransit);
+  const TKVx_XEJCRenderableComponentIcon second(icon, "", &wanted, &dictionary, XEJTravelMode::kTransit);
+  ASSERT_THAT(wanted, ElementsAre(Key("https://h/night")));
+  EXPECT_EQ(first.componentId(), "https://h/night");
+  EXPECT_EQ(first.image(), walker_);
+  EXPECT_FALSE(first.darkImage());
+
+  const UIImage night(Bitmap::create(2, 2));
+  wanted.begin()->second->setImage(night);
+  EXPECT_EQ(first.darkImage(), night);
+  EXPECT_EQ(second.darkImage(), night);
+}
+
+TEST_F(Icons, AnSVGResourceDrawsEachSizeOnceUntilItsDataChanges) {
+  const auto resource = TKVx_XEJSVGResource::resourceWithURL("//h/a.svg");
+  resource->updateWithServerResource({ResourceType::kSVG, "https://h/other.svg", "<svg/>"});
+  EXPECT_FALSE(resource->imageWithSize({8, 8}));
+
+  resource->updateWithServerResource({ResourceType::kSVG, "https://h/a.svg", "<svg/>"});
+  const UIImage image = resource->imageWithSize({8, 8});
+  ASSERT_TRUE(image);
+  EXPECT_EQ(resource->imageWithSize({8, 8}), image);
+  EXPECT_TRUE(RoundTrip(resource)->imageWithSize({8, 8}));
+  resource->setSvgData("<svg></svg>");
+  EXPECT_NE(resource->imageWithSize({8, 8}), image);
+}
+
+TEST_F(Icons, ComponentsAreBuiltSpokenAndArchived) {
+  const auto line = Parse<TKVx_QELVDLine>(R"(
+      snippet { type: 2 text_box { text: 'Line 4' background_color: '#ff8000' text_color: 'red' } no_whitespace_after: true }
+      snippet { type: 9 text_box { text: 'ignored' } }
+      snippet { type: 4 icon { id: 'tram' } }
+      snippet { type: 2 text_box {} }
+      snippet { type: 1 icon { id: 'walk.png' alt: 'Walk' subscript_text: '5' variant { url: '//h/walk' } } }
+      snippet { type: 20 }
+      snippet { type: 4 icon { id: 'bus' alt: 'Bus' } })");
+  std::string spoken;
+  const auto components = Component::renderableComponentsFromProtos(line.snippet(), nullptr, kRegular, &spoken);
+  ASSERT_EQ(components.size(), 6u);
+  EXPECT_EQ(spoken, "Line 4, then walk Bus");
+  EXPECT_TRUE(components[0]->noWhitespaceAfter());
+  EXPECT_EQ(TKVx_XEJFindRenderableComponentIcon(RenderableType::kTravelModeIcon, components)->image(), walker_);
+
+  const auto [vehicle, others] = Component::getFirstVehicleOrTravelModeRenderable(components);
+  EXPECT_EQ(vehicle, components[2]);
+  EXPECT_EQ(others.size(), 5u);
+
+  const auto restored = RoundTrip(components);
+  ASSERT_EQ(restored.size(), components.size());
+  for (const size_t i : {0, 2, 3, 5}) {
+    EXPECT_TRUE(restored[i]->isEqual(*components[i])) << i;
+    EXPECT_EQ(restored[i]->hash(), components[i]->hash());
+  }
+  EXPECT_FALSE(restored[2]->isEqual(*components[3]));
+  EXPECT_EQ(restored[4]->classType(), RenderableClassType::kPossibleLineBreak);
+  const auto text = TKVx_XEJFindRenderableComponentText(RenderableType::kText, restored);
+  EXPECT_EQ(text->backgroundColor(), UIColor::fromRGB(0xFF8000));
+  EXPECT_FALSE(text->textColor());
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "kits/style/rtl/text_direction.h"
+#include "kits/style/strings/app_string_ids.h"
+#include "kits/style/strings/localized_strings.h"
+#include "kits/style/text/accessibility_text.h"
+#include "kits/style/text/attributed_text.h"
+#include "kits/style/text/plain_text.h"
+#include "platform/foundation/files.h"
+#include "platform/foundation/string_table.h"
+#include "support/platform/test_platform.h"
+#include "util/embedded_resources.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+const UIFont kRegular = UIFont::systemFontOfSize(12);
+const UIFont kBold = UIFont::boldSystemFontOfSize(12);
+
+std::vector<std::string> BoldParts(const NSAttributedString& text) {
+  std::vector<std::string> parts;
+  for (const auto& run : text.runs()) {
+    if (run.attributes.font == kBold) parts.push_back(text.substring(run.range).string());
+  }
+  return parts;
+}
+
+using Text = PlatformTest;
+
+TEST_F(Text, EveryStringTableLoads) {
+  int tables = 0;
+  for (const util::Resource& resource : util::AllResources()) {
+    if (resource.path.find("/strings/") == std::string_view::npos) continue;
+    EXPECT_TRUE(foundation::StringTable().add(resource.bytes)) << resource.path;
+    ++tables;
+  }
+  EXPECT_GT(tables, 0);
+}
+
+TEST_F(Text, LookupsChoosePluralFormsAndMarkFallbacks) {
+  EXPECT_EQ(TKVx_AccessibilityIdentifier(30013), "TransitDirectionsDelimiter");
+  EXPECT_EQ(TKVx_XEJLocalizedStringWithDefault(1, "Foo"), "•Foo•");
+  EXPECT_EQ(TKVx_XEJLocalizedStringWithQuantity(app_strings::kPeopleSaySoFormat, -1), "");
+  EXPECT_EQ(XEJNumberOfPeopleForQuoteString("Ana", 0), "Ana");
+  EXPECT_EQ(XEJNumberOfPeopleForQuoteString("Ana", 1), "Ana and 1 other person say so");
+  EXPECT_EQ(XEJNumberOfPeopleForQuoteString("", 1), "2 people say so");
+  EXPECT_EQ(XEJNumberOfPeopleForQuoteString("", 0), std::nullopt);
+}
+
+TEST_F(Text, BoldLandsOnTheRightCharacters) {
+  EXPECT_THAT(BoldParts(*TKVx_XEJNSAttributedStringWithBoldDigitsFromString("≈12 min (٣ km)", kRegular, kBold)),
+              ElementsAre("12", "٣"));
+  EXPECT_THAT(BoldParts(*TKVx_XEJBoldFormattedString("100%% via %@ now", "A1", kRegular, kBold, {})),
+              ElementsAre("A1"));
+  EXPECT_EQ(TKVx_XEJBoldFormattedString("Via", "A1", kRegular, kBold, {}), std::nullopt);
+  EXPECT_THAT(platform.reportedErrors(), ElementsAre("The formatted string is not valid."));
+
+  NSAttributedString road("the ");
+  road.append("M4", {.font = kBold});
+  const auto text = TKVx_XEJAttributedStringWithFormatString2("%2$@ on %1$@", road, NSAttributedString("Stay"),
+                                                              kRegular, UIColor::redColor());
+  EXPECT_EQ(text.string(), "Stay on the M4");
+  EXPECT_THAT(BoldParts(text), ElementsAre("M4"));
+  EXPECT_EQ(text.attributesAt(13).foregroundColor, UIColor::redColor());
+}
+
+TEST_F(Text, IconsAreCentredOnTheCapitals) {
+  const auto text = TKVx_XEJPrefixAttributedStringWithIcon(UIImage(Bitmap::create(40, 40), 2),
+                                                           NSAttributedString("Toll"), {.font = kRegular});
+  EXPECT_EQ(text.string(), "\uFFFC Toll");
+  EXPECT_NEAR(text.attributesAt(0).attachment->bounds.midY(), kRegular.capHeight() / 2, 0.5);
+}
+
+TEST_F(Text, PlainTextsAreReshaped) {
+  EXPECT_EQ(XEJCAccessibilityStringByReplacingUnreadableCharacters("A · B • C•D⋅E"), "A ,  B, C•D, E");
+  EXPECT_EQ(TKVx_XEJNSStringByStrippingSearchOperatorsFromQueryString("pizza ref:123  near\tme"), "pizza near me");
+  EXPECT_EQ(TKVx_XEJNSStringByStrippingNonDigitsFromString("+1 (23) 4½"), "1234");
+  EXPECT_EQ(TKVx_XEJNSStringByExpandingFilenameUnsafeChars("a/b.c", "%"), "a%252fb%2ec");
+  EXPECT_EQ(TKVx_XEJJavaScriptStringFromString("\\');\n\u2028"), R"(\\\');\n\u2028)");
+  EXPECT_EQ(TKVx_XEJWordCountForString("Don't turn left, 2 times!"), 5u);
+  EXPECT_EQ(TKVx_SHA2HashForStringWithSalt("c", "ab"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(TKVx_SHA2HashForStringWithSalt("c", ""), std::nullopt);
+  EXPECT_EQ(TKVx_XEJNSStringByFormattingFloat(2, 1234.5), "1,234.50");
+  EXPECT_EQ(TKVx_XEJNSStringPercentByFormattingFloat(0.25), "25%");
+}
+
+TEST_F(Text, IsEmbeddedInTheDirectionOfMostOfItsLetters) {
+  EXPECT_EQ(TKVx_XEJUnicodeWrap("A1 רחוב הרצל"), "\u202BA1 רחוב הרצל\u202C");
+  EXPECT_EQ(TKVx_XEJUnicodeWrap("High Street"), "\u202AHigh Street\u202C");
+  EXPECT_EQ(TKVx_XEJLanguageDirectionOfString("123"), XEJLanguageDirection::kLeftToRight);
+}
+
+TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
+  auto cache = LanguageDirectionCache::load();
+  cache->directionOf("شارع");
+  cache->directionOf("street");
+  dispatch::RunFor(31 * 24 * 3600);
+
+  cache = LanguageDirectionCache::load();
+  EXPECT_EQ(cache->directionOf("شارع"), XEJLanguageDirection::kRightToLeft);
+  EXPECT_TRUE(cache->contains("street"));
+  cache->directionOf("new");
+  EXPECT_NE(cache->contains("street"), cache->contains("شارع"));
+
+  cache->clear();
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(LanguageDirectionCache::load()->contains("new"));
+  foundation::WriteFileAtomically(foundation::DirectoryPath(foundation::Directory::kCaches) / "rtlcache.plist",
+                                  "<plist");
+  EXPECT_EQ(LanguageDirectionCache::load()->directionOf("شارع"), XEJLanguageDirection::kRightToLeft);
+}
+
+}  // namespace

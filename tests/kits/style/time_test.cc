@@ -1,0 +1,174 @@
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "kits/style/resources/app_resources.h"
+#include "kits/style/time/dates.h"
+#include "kits/style/time/durations.h"
+#include "kits/style/time/relative_dates.h"
+#include "kits/style/time/sun_calculator.h"
+#include "kits/style/time/transit_date.h"
+#include "map_framework/messages/common.pb.h"
+#include "platform/foundation/archive.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using enum XEJDurationStyle;
+using enum XEJCSunState;
+using foundation::Date;
+using foundation::TimeZone;
+
+Date UTC(int year, int month, int day, int hour = 0, int minute = 0) {
+  return absl::FromCivil(absl::CivilMinute(year, month, day, hour, minute), absl::UTCTimeZone());
+}
+
+using Durations = PlatformTest;
+using Dates = PlatformTest;
+using Sun = PlatformTest;
+
+TEST_F(Durations, RoundToMinutesAndShowTwoUnitsAtMost) {
+  const struct {
+    int seconds;
+    XEJDurationStyle style;
+    std::optional<std::string> text;
+  } cases[] = {
+      {-1, kFull, std::nullopt},      {0, kFull, "1 minute"},
+      {89, kFull, "1 minute"},        {90, kFull, "2 minutes"},
+      {3590, kFull, "1 hour"},        {3900, kFull, "1 hour 5 minutes"},
+      {90300, kFull, "1 day 1 hour"}, {3900, kAbbreviated, "1 hr 5 min"},
+      {3900, kBareMinutes, "1 hr 5"}, {300, kBareMinutes, "5 min"},
+      {3900, kCompact, "1h 5m"},
+  };
+  for (const auto& [seconds, style, text] : cases) {
+    EXPECT_EQ(TKVx_XEJCStringFromDurationSecondsAbbreviated(TKVx_XEJCTimeFormattingResources(), seconds, style), text)
+        << seconds;
+  }
+  EXPECT_EQ(TKVx_XEJNSStringLargestComponentFromDurationSeconds(3900, kFull), "1 hour");
+}
+
+TEST_F(Durations, AreAsRoughAsTheTravelModeMakesThem) {
+  using enum XEJTravelMode;
+  const struct {
+    XEJTravelMode mode;
+    int seconds;
+    XEJDurationStyle style;
+    const char* text;
+  } cases[] = {
+      {kDriving, 3600, kFull, "1 hour"},
+      {kDriving, 5400, kAbbreviated, "1 hr 30 min"},
+      {kDriving, 5400, kBareMinutes, "1 hr 30"},
+      {kDriving, 5400, kCompact, "1 hour 30 minutes"},
+      {kDriving, 7190, kFull, "2 hours"},
+      {kDriving, 40000, kFull, "11 hours"},
+      {kDriving, 180000, kFull, "50 hours"},
+      {kWalking, 17900, kFull, "4 hours 58 minutes"},
+      {kWalking, 20000, kFull, "6 hours"},
+      {kWalking, 43200, kFull, "12 hours"},
+      {kWalking, 50000, kFull, "1 day"},
+      {kTransit, 40000, kFull, "11 hours 7 minutes"},
+      {kTransit, std::numeric_limits<int>::max(), kFull, "24,855 days"},
+  };
+  for (const auto& [mode, seconds, style, text] : cases) {
+    EXPECT_EQ(TKVx_XEJNSStringFromDurationSecondsForTravelMode(seconds, mode, style), text);
+  }
+}
+
+TEST_F(Durations, HighlightTheirNumbers) {
+  const TextAttributes regular{.font = UIFont::systemFontOfSize(12)};
+  const TextAttributes bold{.font = UIFont::boldSystemFontOfSize(12)};
+  NSAttributedString expected("1", bold);
+  expected.append(" hr ", regular);
+  expected.append("15", bold);
+  expected.append(" min", regular);
+  EXPECT_EQ(TKVx_XEJNSAttributedStringFromDurationSeconds(4500, true, regular.font, bold.font), expected);
+}
+
+TEST_F(Dates, SayHowLongAgoInTheLargestUnit) {
+  const Date now = dispatch::Now();
+  const std::pair<absl::Duration, std::optional<std::string>> cases[] = {
+      {absl::Seconds(-5), std::nullopt},      {absl::ZeroDuration(), std::nullopt},
+      {absl::Seconds(40), "Under 1 min ago"}, {absl::Minutes(1), "1 minute ago"},
+      {absl::Minutes(90), "1 hour ago"},      {absl::Hours(3 * 24), "3 days ago"},
+      {absl::Hours(15 * 24), "2 weeks ago"},  {absl::Hours(70 * 24), "2 months ago"},
+      {absl::Hours(400 * 24), "1 year ago"},
+  };
+  for (const auto& [age, text] : cases) EXPECT_EQ(XEJRelativeDateStringWithDatesWithJustNow(now, now - age), text);
+  EXPECT_EQ(TKVx_XEJRelativeDateStringWithDates(now - absl::Hours(30), now), "");
+
+  EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3599), "Just now");
+  EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3900), "1 hr 5 min ago");
+  EXPECT_EQ(TKVx_XEJRelativeDateStringFromInterval(-1), std::nullopt);
+}
+
+TEST_F(Dates, NameTodayAndTomorrowByTheCallersClockAndZone) {
+  const Date now = UTC(2021, 12, 29, 12);
+  const Date evening = UTC(2021, 12, 29, 20);
+  const auto tokyo = TimeZone::named("Asia/Tokyo");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(evening, now, {}, false), "Today");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(evening, now, tokyo, true), "Tomorrow, Dec 30");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2021, 12, 31), now, {}, true), "Fri, Dec 31");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2022, 1, 1), now, {}, true), "Sat, Jan 1, 2022");
+
+  EXPECT_EQ(TKVx_XEJLocalizedShortDateStringFromUTCMillis(absl::ToUnixMillis(evening), now, "Nowhere"), "TODAY");
+  EXPECT_EQ(TKVx_XEJLocalizedShortDateStringFromUTCMillis(absl::ToUnixMillis(evening), now, "Asia/Tokyo"), "Dec 30");
+
+  EXPECT_EQ(TKVx_XEJDayOfWeekForDateAndTimeZone(UTC(2022, 1, 2, 20), TimeZone()), 7);
+  EXPECT_EQ(TKVx_XEJDayOfWeekForDateAndTimeZone(UTC(2022, 1, 2, 20), *tokyo), 1);
+  EXPECT_EQ(TKVx_XEJMidnightPacificTime(absl::ToUnixMillis(UTC(2022, 1, 2, 3))), UTC(2022, 1, 1, 8));
+}
+
+TEST_F(Dates, TransitDatesFallBackOnTheOffsetAndSurviveArchiving) {
+  TKVx_QELVDTime time;
+  EXPECT_EQ(TKVx_XEJTransitDate::withProto(time), TKVx_XEJTransitDate());
+
+  time.set_utc_seconds(absl::ToUnixSeconds(UTC(2021, 6, 1, 23, 30)));
+  time.set_time_zone_offset_seconds(3600);
+  time.set_time_zone("Europe/Paris");
+  EXPECT_EQ(TKVx_XEJTransitDate::withProto(time).timeZone->name(), "Europe/Paris");
+
+  time.set_time_zone("Europe/Atlantis");
+  const auto date = TKVx_XEJTransitDate::withProto(time);
+  EXPECT_EQ(date.timeZone->secondsFromGMT(*date.date), 3600);
+  EXPECT_TRUE(date.isOnSameDayAsDate({UTC(2021, 6, 2, 9)}));
+  EXPECT_EQ(foundation::UnarchiveObject<TKVx_XEJTransitDate>(foundation::ArchiveObject(date)).value(), date);
+}
+
+TEST_F(Sun, TellsDayFromNight) {
+  const struct {
+    double lat, lng;
+    Date date;
+    XEJCSunState state;
+  } cases[] = {
+      {0, 0, UTC(2021, 3, 20, 12), kDay},
+      {0, 0, UTC(2021, 3, 20), kNight},
+      {35.7, 139.7, UTC(2021, 3, 20), kDay},
+      {80, 0, UTC(2021, 6, 25), kDay},
+      {80, 0, UTC(2021, 12, 25, 12), kNight},
+      {48.85, 2.35, UTC(2021, 6, 21, 20, 5), kDay},
+      {48.85, 2.35, UTC(2021, 6, 21, 20, 30), kNight},
+      {0, 0, UTC(1999, 3, 20), kDay},
+      {0, 400, UTC(2021, 3, 20), kDay},
+  };
+  for (const auto& [lat, lng, date, state] : cases) {
+    EXPECT_EQ(TKVx_XEJCSunCalculator().sunStateForLocation(lat, lng, date), state) << lat << " " << date;
+  }
+  EXPECT_EQ(TKVx_XEJCSunCalculator(0).sunStateForLocation(48.85, 2.35, UTC(2021, 6, 21, 20, 5)), kNight);
+}
+
+TEST_F(Sun, KeepsItsAnswerUntilTimePassesOrThePositionMoves) {
+  TKVx_XEJCSunCalculator waiting;
+  Date dusk = UTC(2021, 6, 21, 20);
+  while (waiting.sunStateForLocation(48.85, 2.35, dusk) == kDay) dusk += absl::Seconds(1);
+  dispatch::SetSteppedWallTime(dusk - absl::Seconds(10));
+  ASSERT_EQ(waiting.currentSunStateForLocation(48.85, 2.35), kDay);
+  TKVx_XEJCSunCalculator moving = waiting;
+
+  dispatch::RunFor(119);
+  EXPECT_EQ(waiting.currentSunStateForLocation(48.85, 2.4), kDay);
+  EXPECT_EQ(moving.currentSunStateForLocation(48.85, 2.55), kNight);
+  dispatch::RunFor(1);
+  EXPECT_EQ(waiting.currentSunStateForLocation(48.85, 2.35), kNight);
+}
+
+}  // namespace

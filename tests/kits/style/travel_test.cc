@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "kits/style/locale/vorbel_locale.h"
+#include "kits/style/travel/distance_unit.h"
+#include "kits/style/travel/license_plate.h"
+#include "kits/style/travel/travel_mode.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using foundation::Locale;
+
+using Travel = PlatformTest;
+using ServerLocale = PlatformTest;
+
+TEST_F(Travel, UnknownModesAreInvalidAndAreRequestedAsDriving) {
+  for (const int known : {0, 1, 2, 3, 6, 8, 9, 10, 11}) {
+    EXPECT_EQ(TKVx_XEJCFerrowTravelModeFromTravelMode(TKVx_XEJCTravelModeFromFerrowTravelMode(known)), known);
+  }
+  for (const int unknown : {-2, 4, 5, 7, 12})
+    EXPECT_EQ(TKVx_XEJCTravelModeFromFerrowTravelMode(unknown), XEJTravelMode::kInvalid);
+  EXPECT_EQ(TKVx_XEJCFerrowTravelModeFromTravelMode(XEJTravelMode::kInvalid), 0);
+  EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(XEJTravelMode::kTwoWheeler), "Motorcycle");
+  EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(XEJTravelMode::kMixed), std::nullopt);
+}
+
+TEST_F(Travel, AutomaticUnitsFollowTheRoadSignsOfTheLocale) {
+  using enum XEJDistanceUnit;
+  for (const auto& [locale, unit] :
+       {std::pair{"en_US", kImperial}, {"en_GB", kImperial}, {"en_CA", kMetric}, {"de_DE", kMetric}}) {
+    Locale::setCurrent(Locale(locale));
+    EXPECT_EQ(TKVx_XEJConcreteDistanceUnitFromUnit(kAutomatic), unit) << locale;
+  }
+  EXPECT_EQ(TKVx_XEJConcreteDistanceUnitFromUnit(kImperial), kImperial);
+  EXPECT_TRUE(platform.reportedErrors().empty());
+}
+
+TEST_F(Travel, PlateRestrictionsGiveRequestValuesAndTexts) {
+  const auto friday = TKVx_XEJLicensePlateRestrictionFromTrip(8);
+  EXPECT_EQ(TKVx_XEJLicensePlateTypeFromLicensePlateRestriction(friday), 8);
+  EXPECT_EQ(TKVx_XEJLicensePlateLastDigitFromLicensePlateRestriction(friday), 9);
+  EXPECT_EQ(
+      TKVx_XEJLicensePlateRestrictionPickerItemStringFromLicenseRestriction(friday, XEJLicensePlateScheme::kRodizio),
+      "Friday (plates ending in 9 or 0)");
+  EXPECT_EQ(TKVx_XEJDirectionsOptionsTextFromLicensePlateRestriction(XEJLicensePlateRestriction::kEvenPlate),
+            "Avoid roads reserved for odd plates");
+
+  const auto none = TKVx_XEJLicensePlateRestrictionFromTrip(1);
+  EXPECT_EQ(TKVx_XEJLicensePlateLastDigitFromLicensePlateRestriction(none), -1);
+  EXPECT_EQ(TKVx_XEJDirectionsOptionsTextFromLicensePlateRestriction(none), std::nullopt);
+}
+
+TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
+  const struct {
+    const char *preferred, *device, *language, *locale, *country;
+  } cases[] = {
+      {"zh-Hant", "zh_Hant_HK", "zh-HK", "zh_HK", "hk"},
+      {"zh-Hant", "zh_Hant_TW", "zh-TW", "zh_TW", "tw"},
+      {"pt", "pt_PT", "pt-PT", "pt_PT", "pt"},
+      {"pt", "en_BR@calendar=gregorian", "pt-BR", "pt_BR", "br"},
+      {"he", "he_IL", "iw", "iw_IL", "il"},
+      {"en-GB", "en_GB", "en-GB", "en_GB", "uk"},
+      {"fr", "fr", "fr", "fr", "us"},
+  };
+  for (const auto& [preferred, device, language, locale, country] : cases) {
+    Locale::setCurrent(Locale(device));
+    Locale::setPreferredLanguages({preferred});
+    const TKVx_OBRLocale codes;
+    EXPECT_EQ(codes.language(), language);
+    EXPECT_EQ(codes.locale(), locale);
+    EXPECT_EQ(codes.countryCode(), country);
+  }
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForLocale("zh_Hant_TW"), "tw");
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForLocale(""), "us");
+  EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"de-CH", "en"}), "de");
+  EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"tlh"}), "en");
+}
+
+}  // namespace
