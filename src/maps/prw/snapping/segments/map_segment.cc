@@ -87,7 +87,11 @@ Tunnelness MapSegment::GetTunnelness(double) const { return Tunnelness::kUnknown
 bool MapSegment::IsEnclosedTrafficArea() const { return false; }
 
 double MapSegment::GpsSignalLikelihood(double distance, std::optional<bool> prior_signal) const {
-  const SignalLikelihoods likelihoods = SignalLikelihoodsIn(GetTunnelness(distance));
+  return GpsSignalLikelihoodIn(GetTunnelness(distance), prior_signal);
+}
+
+double GpsSignalLikelihoodIn(Tunnelness tunnelness, std::optional<bool> prior_signal) {
+  const SignalLikelihoods likelihoods = SignalLikelihoodsIn(tunnelness);
   if (!prior_signal) return likelihoods.without_prior;
   return *prior_signal ? likelihoods.after_signal : likelihoods.after_no_signal;
 }

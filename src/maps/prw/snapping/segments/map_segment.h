@@ -191,6 +191,9 @@ class MapSegment {
   MapSegment& operator=(const MapSegment&) = default;
 };
 
+/// The probability of a GPS signal in such a place, given whether there was one a moment ago.
+double GpsSignalLikelihoodIn(Tunnelness tunnelness, std::optional<bool> prior_signal);
+
 /// SipHash-2-4 of `bytes` under the one fixed key that all hashed edge segment ids use.
 uint64_t HashForEdgeSegmentId(std::span<const std::byte> bytes);
 
