@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "absl/container/node_hash_map.h"
+#include <absl/container/node_hash_map.h>
 
 namespace util {
 

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <utility>
 
-#include "absl/strings/numbers.h"
-#include "absl/strings/str_split.h"
-#include "highwayhash/sip_hash.h"
+#include <absl/strings/numbers.h>
+#include <absl/strings/str_split.h>
+#include <highwayhash/sip_hash.h>
+
 #include "util/check.h"
 #include "util/string_view.h"
 

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "absl/functional/function_ref.h"
+#include <absl/functional/function_ref.h>
+
 #include "maps/prw/snapping/segments/map_segment_ref.h"
 
 namespace maps_prw_snapping {

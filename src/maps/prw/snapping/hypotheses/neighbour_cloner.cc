@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "absl/container/inlined_vector.h"
+#include <absl/container/inlined_vector.h>
+
 #include "maps/prw/snapping/hypotheses/filter_math.h"
 
 namespace maps_prw_snapping {

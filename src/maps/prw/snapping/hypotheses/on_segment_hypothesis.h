@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "absl/functional/function_ref.h"
+#include <absl/functional/function_ref.h>
+
 #include "maps/prw/snapping/hypotheses/location_hypothesis.h"
 
 namespace maps_prw_snapping {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "absl/strings/str_format.h"
+#include <absl/strings/str_format.h>
+
 #include "maps/prw/geometry/world_units.h"
 #include "maps/prw/snapping/hypotheses/allocation_pool.h"
 #include "maps/prw/snapping/hypotheses/filter_math.h"

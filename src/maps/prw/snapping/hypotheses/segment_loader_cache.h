@@ -4,7 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
+#include <absl/container/flat_hash_map.h>
+
 #include "maps/prw/geometry/m2_cell_union.h"
 #include "maps/prw/snapping/segments/map_segment_ref.h"
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "absl/strings/str_format.h"
+#include <absl/strings/str_format.h>
+
 #include "maps/prw/snapping/hypotheses/on_segment_hypothesis.h"
 #include "maps/prw/snapping/records/side_information.h"
 #include "maps/prw/snapping/records/tracker_options.h"

@@ -5,7 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "absl/functional/function_ref.h"
+#include <absl/functional/function_ref.h>
+
 #include "maps/prw/snapping/observations/lane_boundary_observation.h"
 #include "proto/perception/mapped_lane_lines.pb.h"
 #include "proto/perception/physical_lane_detail.pb.h"

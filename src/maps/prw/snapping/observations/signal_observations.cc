@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "absl/strings/str_cat.h"
-#include "absl/strings/str_format.h"
+#include <absl/strings/str_cat.h>
+#include <absl/strings/str_format.h>
+
 #include "maps/prw/snapping/hypotheses/filter_math.h"
 #include "maps/prw/snapping/hypotheses/on_segment_hypothesis.h"
 #include "proto/traces/snapping_trace.pb.h"

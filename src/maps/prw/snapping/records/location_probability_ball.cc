@@ -4,7 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "absl/container/flat_hash_set.h"
+#include <absl/container/flat_hash_set.h>
+
 #include "maps/prw/geometry/gaussian.h"
 #include "util/set/disjoint_set_forest.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
-#include "absl/functional/function_ref.h"
+#include <absl/container/flat_hash_map.h>
+#include <absl/functional/function_ref.h>
+
 #include "maps/prw/snapping/segments/map_segment_ref.h"
 #include "proto/snapping/map_matched_location.pb.h"
 

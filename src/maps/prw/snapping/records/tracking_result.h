@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "absl/container/flat_hash_map.h"
+#include <absl/container/flat_hash_map.h>
+
 #include "maps/prw/geometry/indoor_level_reference.h"
 #include "maps/prw/geometry/m2_cell_union.h"
 #include "maps/prw/snapping/records/acausal_resolver.h"

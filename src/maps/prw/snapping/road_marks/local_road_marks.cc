@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "absl/strings/str_format.h"
+#include <absl/strings/str_format.h>
+
 #include "maps/prw/geometry/bearing.h"
 #include "maps/prw/geometry/line_segment.h"
 #include "maps/prw/snapping/hypotheses/filter_math.h"
