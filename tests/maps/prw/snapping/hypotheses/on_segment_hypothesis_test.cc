@@ -1,0 +1,260 @@
+#include <cmath>
+#include <numbers>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/geometry/gaussian.h"
+#include "maps/prw/snapping/hypotheses/allocation_pool.h"
+#include "maps/prw/snapping/hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/records/tracker_options.h"
+#include "maps/prw/snapping/records/tracking_result.h"
+#include "proto/snapping/state_for_replay.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using ::testing::HasSubstr;
+
+/// Pooled hypotheses that all descend from one, moved the way the tracker moves them.
+template <typename Form>
+class Population {
+ public:
+  explicit Population(const Form& first, uint16_t slots = 50)
+      : pool(AllocationPool::For<Form>(slots)), all{first.Clone(pool)} {}
+  ~Population() {
+    for (OnSegmentHypothesis* hypothesis : all) pool.Destroy(hypothesis);
+  }
+
+  Form& operator[](size_t index) { return static_cast<Form&>(*all.at(index)); }
+
+  void Predict(double dt, bool has_evidence = true, std::optional<TrafficSpeed> traffic = std::nullopt) {
+    all[0]->LocalTransitionAll(
+        all, has_evidence, dt, /*acceleration_noise=*/2.5, /*speed_noise=*/1,
+        [&](const SegmentPosition&) { return traffic; }, /*slow_lateral_decay=*/false);
+  }
+
+  void Drive(double dt, TransitionWeight weight = kEqualWeights) {
+    Predict(dt);
+    OnSegmentHypothesis::CloneQueue queue;
+    for (OnSegmentHypothesis* hypothesis : all) queue.push({hypothesis, hypothesis->GetCdfCacheError(), 1});
+    while (!queue.empty()) {
+      OnSegmentHypothesis* hypothesis = queue.top().hypothesis;
+      queue.pop();
+      hypothesis->CloneToNeighbourSegments(options, queue, all, pool, weight, nullptr);
+    }
+  }
+
+  double ProbabilityOn(const SketchedRoad& road) const {
+    double probability = 0;
+    for (const OnSegmentHypothesis* hypothesis : all) {
+      if (hypothesis->GetSegment() == road.ref()) probability += hypothesis->GetHypothesisProbability();
+    }
+    return probability;
+  }
+
+  static constexpr auto kEqualWeights = [](const MapSegmentRef&, const MapSegmentRef&) { return 1.0; };
+  MapLocationTrackerOptions options;
+  AllocationPool pool;
+  OnSegmentHypothesis::List all;
+};
+
+class OnSegmentHypothesisTest : public ::testing::Test {
+ protected:
+  SketchedRoad road{At(0, 0), At(0, 100)};
+  SketchedRoad ahead{At(0, 100), At(0, 300)};
+  SketchedRoad west{At(0, 100), At(-200, 100)};
+  SketchedRoad east{At(0, 100), At(200, 100)};
+};
+
+TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
+  const Matrix<2> correlated{{16, 2}, {2, 1}};
+  const Plain beyond_end(0, road.ref(), 1, {108, 10}, correlated);
+  EXPECT_EQ(beyond_end.GetPosition(), road.GetEnd());
+  EXPECT_NEAR(beyond_end.GetSpeed(), 9, 0.01);
+  EXPECT_TRUE(beyond_end.IsDanglingHypothesis(5));
+  EXPECT_FALSE(beyond_end.IsDanglingHypothesis(10));
+
+  const Plain reversing(0, road.ref(), 1, {50, -5}, correlated);
+  EXPECT_EQ(reversing.GetMode(), Vector<2>(54, -3));
+}
+
+TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
+  const LaneAware eastbound = LaneAwareOn(east, {50, 10, 1.5, 1}, {1, 1, 1, 1});
+  MapTrackingResult result;
+  eastbound.SetMapTrackingResult(eastbound.GetMode(), &result);
+  EXPECT_LT(maps_prw_geometry::DistanceBetweenInMercatorMeters(result.position, At(50, 98.5)), 0.1);
+  EXPECT_EQ(result.centerline_position, east.GetPointAtDistance(50));
+  EXPECT_NEAR(result.bearing, 95.71, 0.01);
+  EXPECT_NEAR(result.speed, std::hypot(10, 1), 1e-9);
+  EXPECT_NEAR(LaneAwareOn(east, {50, 0.1, 0, 0.1}, {1, 1, 1, 1}).GetBearing(), 90, 0.01)
+      << "too slow to have a direction";
+}
+
+TEST_F(OnSegmentHypothesisTest, IsDegenerateWithoutWeightWidthOrASoundCovariance) {
+  const Plain sound(0, road.ref());
+  EXPECT_FALSE(sound.IsDegenerate());
+  for (const double factor : {0.0, -1.0, double{NAN}, double{INFINITY}}) {
+    Plain scaled = sound;
+    scaled.ScaleProbabilityDensity(factor);
+    EXPECT_TRUE(scaled.IsDegenerate()) << factor;
+  }
+  EXPECT_TRUE(PlainOn(road, {0, 0}, {1, 0}).IsDegenerate());
+  road.width = 0;
+  EXPECT_TRUE(LaneAwareOn(road, {0, 0, 0, 0}, {1, 1, 1, 1}).IsDegenerate());
+}
+
+TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
+  const Plain original(7, road.ref(), 0.25, {30, 12}, Matrix<2>{{16, 2}, {2, 1}});
+  const LaneAware restored(8, road.ref(), original.GetOnSegmentHypothesisReplayProto());
+  EXPECT_EQ(restored.density_scale(), 0.25);
+  EXPECT_EQ(restored.mean_vec(), Vector<4>(30, 12, 0, 0));
+  EXPECT_EQ(restored.covariance_mat(), (Matrix<4>{{16, 2, 0, 0}, {2, 1, 0, 0}, {0, 0, 6, 0}, {0, 0, 0, 0.1}}));
+  EXPECT_THAT(original.ToString(), HasSubstr("mean_vec=[[30], [12]], covariance_mat=[[16, 2], [2, 1]] HighProb]"));
+}
+
+TEST_F(OnSegmentHypothesisTest, PredictionFollowsTheMotionModel) {
+  Population free(LaneAwareOn(road, {10, 10, 1, 0.5}, {4, 1, 1, 1}));
+  free.Predict(3);
+  EXPECT_TRUE(free[0].mean_vec().isApprox(Vector<4>(40, 10, 1.25, 0.25)));
+  EXPECT_TRUE((free[0].covariance_mat().topLeftCorner<2, 2>().isApprox(Matrix<2>{{72.625, 36.75}, {36.75, 23.5}})));
+  EXPECT_NEAR(free[0].covariance_mat()(kSpeedAcross, kSpeedAcross), 0.25 + 0.15 * std::pow(1.5 / std::numbers::ln2, 2),
+              1e-9);
+  EXPECT_GT(free[0].GetCdfCacheError(), 0) << "the cache must stay stale until the mass is handed on";
+
+  Population in_traffic(PlainOn(road, {0, 10}, {4, 1}));
+  in_traffic.Predict(15, true, TrafficSpeed{20, 2});
+  const double carry = 7.5 / std::numbers::ln2;
+  EXPECT_TRUE(in_traffic[0].mean_vec().isApprox(Vector<2>(300 - 10 * carry, 15)));
+  EXPECT_NEAR(in_traffic[0].covariance_mat()(kSpeedAlong, kSpeedAlong), 0.25 + 1 + 2.5 * carry * carry, 1e-9);
+
+  in_traffic.Predict(600);
+  EXPECT_NEAR(in_traffic[0].GetDistanceStandardDeviation(), 2000, 1e-6);
+  EXPECT_NEAR(in_traffic[0].GetSpeedStandardDeviation(), 30, 1e-6);
+}
+
+TEST_F(OnSegmentHypothesisTest, WithoutEvidenceItStopsOrCoastsExceptInATunnel) {
+  Population population(PlainOn(road, {30, 10}, {4, 1}));
+  population[0].SplitHypothesisForFloating(population.pool, population.all, nullptr);
+  population.Predict(0.7, /*has_evidence=*/false);
+  EXPECT_NEAR(population[0].GetHypothesisProbability(), 0.7, 1e-9);
+  EXPECT_NEAR(population[0].GetMeanSpeed(), 2.5, 1e-9);
+  EXPECT_NEAR(population[1].GetHypothesisProbability(), 0.3 * std::exp2(-0.7), 1e-9);
+  EXPECT_EQ(population[1].GetMeanSpeed(), 10);
+  EXPECT_EQ(population[0].covariance_mat(), population[1].covariance_mat());
+
+  road.tunnelness = Tunnelness::kTunnel;
+  population.Predict(1, /*has_evidence=*/false);
+  EXPECT_NEAR(population[0].GetMeanSpeed(), 2.5, 1e-9);
+  population[0].SplitHypothesisForFloating(population.pool, population.all, nullptr);
+  EXPECT_EQ(population.all.size(), 2u);
+}
+
+TEST_F(OnSegmentHypothesisTest, MassPastAJunctionIsSharedByWeight) {
+  road.next = {&west, &east, &ahead};
+  Population population(PlainOn(road, {80, 20}, {4, 1}));
+  population.Drive(1, [&](const MapSegmentRef&, const MapSegmentRef& to) { return to == ahead.ref() ? 2.0 : 1.0; });
+  EXPECT_NEAR(population.ProbabilityOn(road), 0.5, 0.01);
+  const double forward = 1 - population.ProbabilityOn(road);
+  EXPECT_NEAR(population.ProbabilityOn(west), forward / 4, 1e-9);
+  EXPECT_NEAR(population.ProbabilityOn(east), forward / 4, 1e-9);
+  EXPECT_NEAR(population.ProbabilityOn(ahead), forward / 2, 1e-9);
+  EXPECT_NEAR(population[1].GetDistanceAlongSegment(), 0, 0.05);
+
+  Population unweighted(PlainOn(road, {80, 20}, {4, 1}));
+  unweighted.Drive(1, [](const MapSegmentRef&, const MapSegmentRef&) { return 0.0; });
+  EXPECT_NEAR(unweighted.ProbabilityOn(ahead), forward / 3, 1e-9);
+}
+
+TEST_F(OnSegmentHypothesisTest, MassCrossesAShortSegmentInOneStep) {
+  SketchedRoad link(At(0, 100), At(0, 103));
+  SketchedRoad beyond(At(0, 103), At(0, 300));
+  road.next = {&link};
+  link.next = {&beyond};
+  Population population(LaneAwareOn(road, {80, 25, 0, 0}, {4, 1, 0.01, 0.01}));
+  population.Drive(1);
+  const double past_link = 1 - gaussian::UnivariateCdf(103, 105, population[0].GetDistanceStandardDeviation());
+  EXPECT_NEAR(population.ProbabilityOn(beyond), past_link, 0.01);
+  EXPECT_NEAR(population.ProbabilityOn(road) + population.ProbabilityOn(link) + population.ProbabilityOn(beyond), 1,
+              1e-9);
+}
+
+TEST_F(OnSegmentHypothesisTest, MassIsLostAtADeadEndAndWhenThePoolIsFull) {
+  for (const bool dead_end : {true, false}) {
+    if (!dead_end) road.next = {&ahead};
+    Population population(PlainOn(road, {80, 20}, {4, 1}), dead_end ? 50 : 1);
+    population.Drive(1);
+    EXPECT_EQ(population.all.size(), 1u);
+    EXPECT_NEAR(population.ProbabilityOn(road), 0.5, 0.01);
+  }
+}
+
+TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
+  SketchedRoad opposite(road.GetEnd(), road.GetStart());
+  road.sibling = &opposite;
+  opposite.sibling = &road;
+  const LaneAware reversing = LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 0.01, 0.01, 0.01});
+
+  Population population(reversing);
+  population.Drive(1);
+  const double below_bound = gaussian::UnivariateCdf(-3, -2, std::sqrt(2.51));
+  EXPECT_NEAR(population.ProbabilityOn(opposite), 0.3 * below_bound, 1e-9);
+  EXPECT_NEAR(population.ProbabilityOn(road), 1 - 0.3 * below_bound, 1e-9);
+  EXPECT_TRUE(population[1].heading_backwards());
+  EXPECT_NEAR(population[1].GetDistanceAlongSegment(), 70, 0.05);
+  EXPECT_EQ(population[1].GetMeanSpeed(), 3);
+  EXPECT_EQ(population[1].mean_vec()(kAcross), -population[0].mean_vec()(kAcross));
+
+  Population forbidden(reversing);
+  forbidden.options.clone_to_sibling_segments = false;
+  forbidden.Drive(1);
+  EXPECT_EQ(forbidden.all.size(), 1u);
+}
+
+TEST_F(OnSegmentHypothesisTest, SidewaysMassMovesToTheAdjacentLaneInItsOwnCoordinates) {
+  SketchedRoad left(At(-5, 0), At(-5, 100));
+  SketchedRoad right(At(5, 0), At(5, 100));
+  left.width = right.width = 6;
+  road.left = &left;
+  road.right = &right;
+  for (const double direction : {-1, 1}) {
+    Population population(LaneAwareOn(road, {30, 10, direction, 1.5 * direction}, {1, 1, 0.01, 0.01}));
+    population.Drive(1);
+    const SketchedRoad& lane = direction < 0 ? left : right;
+    EXPECT_NEAR(population.ProbabilityOn(lane), 0.47, 0.03);
+    EXPECT_NEAR(population.ProbabilityOn(lane) + population.ProbabilityOn(road), 1, 1e-9);
+    EXPECT_NEAR(population[1].mean_vec()(kAcross), population[0].mean_vec()(kAcross) - 5 * direction, 1e-9);
+    EXPECT_NEAR(population[1].GetDistanceAlongSegment(), 40, 1e-9);
+  }
+}
+
+TEST_F(OnSegmentHypothesisTest, ALaneCloneIsStretchedToFit) {
+  ahead.width = 2;
+  Population population(LaneAwareOn(road, {30, 10, 1, 0}, {1, 1, 1, 1}));
+  population.all.push_back(population[0].CloneToNeigbourLane(population.pool, ahead.ref()));
+  EXPECT_TRUE(population[1].mean_vec().isApprox(Vector<4>(60, 10, 0.5, 0), 1e-3));
+  EXPECT_TRUE(population[1].covariance_mat().diagonal().isApprox(Vector<4>(4, 1, 0.25, 1), 1e-3));
+  EXPECT_EQ(population.ProbabilityOn(ahead), population.ProbabilityOn(road));
+}
+
+TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
+  Plain migrant = PlainOn(road, {99, 10}, {4, 1});
+  const double probability = migrant.GetHypothesisProbability();
+  migrant.MaybeMigrateHypothesis(
+      [&](const SegmentPosition& old) { return SegmentPosition{ahead.ref(), old.distance + 21}; }, nullptr);
+  EXPECT_EQ(migrant.GetSegment(), ahead.ref());
+  EXPECT_NEAR(migrant.GetHypothesisProbability(), probability, 1e-12);
+
+  Plain elsewhere = PlainOn(east, {120, 10}, {4, 1});
+  Plain distant = PlainOn(ahead, {125, 10}, {4, 1});
+  Plain alike = PlainOn(ahead, {121, 10}, {4, 1});
+  EXPECT_FALSE(migrant.AttemptMerge(elsewhere));
+  EXPECT_FALSE(migrant.AttemptMerge(distant));
+  ASSERT_TRUE(migrant.AttemptMerge(alike));
+  EXPECT_NEAR(migrant.GetHypothesisProbability(), probability + 1, 1e-12);
+  EXPECT_NEAR(migrant.GetDistanceAlongSegment(), 120 + 1 / (probability + 1), 1e-9);
+  EXPECT_TRUE(alike.IsDegenerate());
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

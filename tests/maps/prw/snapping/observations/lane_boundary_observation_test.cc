@@ -1,0 +1,167 @@
+#include "maps/prw/snapping/observations/lane_boundary_observation.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/snapping/hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/records/side_information.h"
+#include "maps/prw/snapping/records/tracker_options.h"
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
+#include "proto/perception/mapped_lane_lines.pb.h"
+#include "proto/perception/physical_lane_detail.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace vms = vorbel::vms::v1;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Algorithm = LaneBoundaryObservation::Algorithm;
+
+/// A solid line straight ahead.
+struct Stripe {
+  float right;
+  float from_ahead;
+  float to_ahead;
+  int type = 33;
+};
+
+vms::VmsPhysicalLaneDetailPacket PacketOf(std::initializer_list<Stripe> stripes) {
+  vms::VmsPhysicalLaneDetailPacket packet;
+  for (const Stripe& stripe : stripes) {
+    vms::PhysicalLaneDetailElement& element = *packet.add_lane_detail_groups()->add_elements();
+    element.set_physical_element_type(stripe.type);
+    element.mutable_lane_stripe_element_detail()->set_pattern(vms::SINGLE_SOLID);
+    for (const float ahead : {stripe.from_ahead, stripe.to_ahead}) {
+      auto& points = *element.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence();
+      points.add_x_meters(ahead);
+      points.add_y_meters(-stripe.right);
+    }
+  }
+  return packet;
+}
+
+LaneBoundaryObservation Observe(const vms::VmsPhysicalLaneDetailPacket& packet) {
+  return {0, packet.SerializeAsString(), LaneBoundaryObservation::kPacketTypeName};
+}
+
+LaneBoundaryObservation Seeing(std::initializer_list<Stripe> stripes) { return Observe(PacketOf(stripes)); }
+
+template <typename Item, typename Value>
+std::vector<Value> Each(const std::vector<Item>& items, Value Item::* member) {
+  std::vector<Value> values;
+  for (const Item& item : items) values.push_back(item.*member);
+  return values;
+}
+
+TEST(LaneBoundaryObservation, LongLinesAreSampledMoreSparselyWithDistance) {
+  const LaneBoundaryObservation::Shared seen = Seeing({{2, 0, 30}}).shared();
+  EXPECT_EQ(seen.algorithm, Algorithm::kPeaks);
+  EXPECT_THAT(Each(seen.samples, &LaneLineObservationSample::forward), ElementsAre(0, 1, 3, 6, 10, 15, 21, 28));
+  EXPECT_EQ(seen.samples[0].lateral, 2);
+  EXPECT_FLOAT_EQ(seen.samples[0].weight, 0.15);
+  EXPECT_EQ(seen.samples[0].pattern, vms::SINGLE_SOLID);
+}
+
+TEST(LaneBoundaryObservation, ShortLinesCountOnlyWhereTheyPassTheVehicle) {
+  const LaneBoundaryObservation::Shared seen =
+      Seeing({{1.8, 0, 2}, {NAN, -1, 1}, {-1.7, -1, 1}, {NAN, 0, 1}, {5.3, 1, 3}, {3, 5, 7}, {4, 0, 2, /*type=*/34}})
+          .shared();
+  EXPECT_EQ(seen.algorithm, Algorithm::kFit);
+  EXPECT_THAT(Each(seen.nearby_lines, &LaneBoundaryObservation::NearbyLineObservation::offset_right_m),
+              ElementsAre(-1.7f, 1.8f, 5.3f));
+  EXPECT_THAT(seen.samples, IsEmpty());
+  EXPECT_EQ(Seeing({{3, 5, 7}}).shared().algorithm, Algorithm::kNone);
+
+  vms::VmsPhysicalLaneDetailPacket packet = PacketOf({{1.8, 0, 15}});
+  for (const int property : {1, 2}) {
+    auto& entry =
+        *packet.add_uncertainty_relations()->mutable_line_of_extrusion_uncertainties()->add_covariance_sequences();
+    entry.set_row_property(property);
+    entry.set_column_property(2);
+    entry.add_values(0.02 * property);
+  }
+  EXPECT_EQ(Observe(packet).ToString(),
+            "LaneBoundaryObservation alg fit sd 0.250  [offset_right_m=1.800,c0,p17,sd0.200]");
+}
+
+TEST(LaneBoundaryObservation, MappedLinesTakeTheirLookFromTheirMarkings) {
+  vorbel::vehicle::quelm::proto::MappedLaneLines lines;
+  auto& line = *lines.add_lane_lines();
+  for (const float value : {1, 0, 1, 5, -2, 9}) line.add_points(value);
+  auto& marking = *line.add_markings();
+  marking.set_marking_type(3);
+  marking.set_start_position(1.5);
+  marking.set_end_position(2.1);
+  const LaneBoundaryObservation::Shared seen =
+      LaneBoundaryObservation(0, lines.SerializeAsString(), LaneBoundaryObservation::kMappedLaneLinesTypeName).shared();
+  ASSERT_THAT(Each(seen.samples, &LaneLineObservationSample::pattern), ElementsAre(0, 0, vms::SINGLE_DASHED, 0));
+  EXPECT_FLOAT_EQ(seen.samples[3].angle, std::atan2(3, 4));
+
+  line.set_points(5, 8.9);
+  EXPECT_EQ(LaneBoundaryObservation::Shared(lines).algorithm, Algorithm::kNone);
+}
+
+/// An eastbound lane 4 m wide between two solid lines.
+class LaneLinesTest : public ::testing::Test {
+ protected:
+  LaneLinesTest() {
+    for (const double north : {-2, 2}) {
+      marks.StartPolyline(At(0, north), NAN, vms::SINGLE_SOLID, 0, 0, /*synthetic=*/false);
+      marks.ContinuePolylineTo(At(100, north));
+    }
+    marks.BuildRoadMarkVectorSpatialIndex();
+    side.local_road_marks = &marks;
+    options.lane_level_hypotheses = true;
+  }
+
+  LaneAware After(const LaneBoundaryObservation& observation, double offset = 0) const {
+    LaneAware hypothesis = LaneAwareOn(lane, {50, 10, offset, 0}, {1, 1, 1, 0.1});
+    EXPECT_TRUE(observation.CanApplyToHypothesis(hypothesis, side, options));
+    hypothesis.ApplyObservation(observation, side, options);
+    return hypothesis;
+  }
+
+  SketchedRoad lane{At(0, 0), At(100, 0)};
+  LocalRoadMarks marks{At(50, 0)};
+  ObservationSideInformation side;
+  MapLocationTrackerOptions options;
+};
+
+TEST_F(LaneLinesTest, MoveALaneAwareHypothesisSidewaysAndLeaveAPlainOneAlone) {
+  const LaneBoundaryObservation one_line = Seeing({{1, 0, 15}});
+  EXPECT_NEAR(After(one_line).mean_vec()(kAcross), 1 / 1.0625, 0.02);
+  EXPECT_NEAR(After(Seeing({{-1, 0, 5}, {3, 0, 5}})).mean_vec()(kAcross), -1 / 1.0625, 0.02);
+  EXPECT_GT(After(one_line, -1).mean_vec()(kAcross), 0.8) << "matched on the second try";
+  EXPECT_NEAR(After(Seeing({{-3, 0, 15}, {1, 0, 15}})).mean_vec()(kAcross), 0.5, 0.1)
+      << "aligned, with a deviation of 1 m";
+
+  Plain plain = PlainOn(lane, {50, 10}, {1, 1});
+  plain.ApplyObservation(one_line, side, options);
+  EXPECT_EQ(plain.density_scale(), 1);
+  EXPECT_EQ(plain.mean_vec(), Vector<2>(50, 10));
+}
+
+TEST_F(LaneLinesTest, FavourTheLaneThatTheyFit) {
+  const double fitting = After(Seeing({{-2, 0, 5}, {2, 0, 5}})).density_scale();
+  EXPECT_NEAR(fitting, 0.1592 * 0.7 * 0.7 * 0.9 * 0.9 * 0.387, 0.001);
+  EXPECT_LT(After(Seeing({{-1.5, 0, 5}, {1.5, 0, 5}})).density_scale(), fitting / 10);
+
+  marks.ResetAround(At(50, 0));
+  EXPECT_DOUBLE_EQ(After(Seeing({{2, 0, 5}})).density_scale(), 1e-7 * 0.9 * 0.1);
+  EXPECT_DOUBLE_EQ(After(Seeing({{2, 0, 30}})).density_scale(), 1e-7);
+}
+
+TEST_F(LaneLinesTest, NeverApplyWhenUnreadable) {
+  for (const LaneBoundaryObservation& unreadable :
+       {LaneBoundaryObservation(0, "\xff", LaneBoundaryObservation::kPacketTypeName),
+        LaneBoundaryObservation(0, PacketOf({{2, 0, 30}}).SerializeAsString(), "other")}) {
+    EXPECT_FALSE(unreadable.CanApplyToHypothesis(LaneAware(0, lane.ref()), side, options));
+    EXPECT_EQ(unreadable.GetOutlierProbability(options), 0);
+  }
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

@@ -1,0 +1,210 @@
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/geometry/gaussian.h"
+#include "maps/prw/snapping/hypotheses/filter_math.h"
+#include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
+#include "maps/prw/snapping/hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/observations/observation_variant.h"
+#include "maps/prw/snapping/records/side_information.h"
+#include "maps/prw/snapping/records/tracker_options.h"
+#include "proto/traces/snapping_trace.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+class ObservationsTest : public ::testing::Test {
+ protected:
+  template <typename Hypothesis>
+  Hypothesis After(Hypothesis hypothesis, const Observation& observation) const {
+    hypothesis.ApplyObservation(observation, side, options);
+    return hypothesis;
+  }
+  double WeightOn(const SketchedRoad& road, const Observation& observation) const {
+    return After(PlainOn(road, {50, 10}, {4, 1}), observation).density_scale();
+  }
+  static GaussianPositionObservation Fix(double east, double north, float sd, bool dead_reckoned = false) {
+    return {0, At(east, north), sd, 1e-6f, dead_reckoned};
+  }
+
+  SketchedRoad straight{At(0, 0), At(0, 100)};
+  SketchedRoad right_bend{At(0, 0), At(0, 60), At(60, 60)};
+  ObservationSideInformation side;
+  MapLocationTrackerOptions options;
+};
+
+TEST_F(ObservationsTest, AFixPullsAlongTheRoadAndWeighsTheDistanceFromItsEdge) {
+  side.map_position_variance = 7;
+  const Plain prior = PlainOn(straight, {50, 10}, {16, 1});
+  const Plain inside = After(prior, Fix(1.5, 56, 3));
+  EXPECT_NEAR(inside.GetDistanceAlongSegment(), 53, 0.02);
+  EXPECT_NEAR(inside.covariance_mat()(0, 0), 8, 1e-9);
+  const double spread = std::hypot(4, 0.4);
+  EXPECT_NEAR(inside.density_scale(), gaussian::Univariate(6, 0, std::sqrt(32)) * gaussian::Univariate(0, 0, spread),
+              2e-5);
+  EXPECT_NEAR(After(prior, Fix(-8, 56, 3)).density_scale() / inside.density_scale(),
+              gaussian::ScaledUnivariate(6, 0, spread), 0.01);
+  EXPECT_NEAR(After(prior, Fix(-8, 56, 3, true)).density_scale() / inside.density_scale(),
+              gaussian::ScaledUnivariate(4.5, 0, spread), 0.01);
+
+  EXPECT_TRUE(Fix(19, 0, 3).IsHypothesisReasonable(prior, options));
+  EXPECT_FALSE(Fix(20, 0, 3).IsHypothesisReasonable(prior, options));
+}
+
+TEST_F(ObservationsTest, AFixPullsSidewaysUnlessLaneLinesKnowBetter) {
+  const LaneAware prior = LaneAwareOn(straight, {50, 10, 0, 0}, {1, 1, 1, 1});
+  EXPECT_NEAR(After(prior, Fix(4, 50, 1)).mean_vec()(kAcross), 2, 0.02);
+  side.lane_boundary_recent = true;
+  EXPECT_NEAR(After(prior, Fix(-4, 50, 1)).mean_vec()(kAcross), -0.5, 0.02);
+}
+
+TEST_F(ObservationsTest, TheDirectionOfTravelLocatesTheVehicleOnABend) {
+  for (const double truth : {38, 52}) {
+    SCOPED_TRACE(truth);
+    const double bearing = right_bend.GetBearing(truth);
+    const GaussianHeadingObservation heading(0, bearing, 1);
+    const GaussianSpeedAndBearingObservation velocity(0, 10, bearing, 0.1, 1);
+    for (const Observation* observation : std::initializer_list<const Observation*>{&heading, &velocity}) {
+      EXPECT_NEAR(After(PlainOn(right_bend, {45, 10}, {400, 1}), *observation).GetDistanceAlongSegment(), truth, 0.5);
+      EXPECT_NEAR(
+          After(LaneAwareOn(right_bend, {45, 10, 0, 0}, {400, 1, 1, 0.01}), *observation).GetDistanceAlongSegment(),
+          truth, 0.5);
+    }
+  }
+}
+
+TEST_F(ObservationsTest, AHeadingAcrossNorthIsWeighedByTheShorterTurn) {
+  side.map_bearing_variance = 11;
+  const GaussianHeadingObservation heading(0, 350, 3);
+  EXPECT_NEAR(WeightOn(straight, heading), gaussian::Univariate(10, 0, 6), 1e-12);
+  EXPECT_NEAR(After(LaneAwareOn(straight, {50, 10, 0, 0}, {1, 1, 1, 100}), heading).GetBearing(), 350, 0.3);
+  side.curvature_bearing_spread = 4;
+  EXPECT_NEAR(WeightOn(straight, heading), gaussian::Univariate(6, 0, 6), 1e-12);
+
+  EXPECT_NEAR(heading.GetOnRoadLikelihood(Plain(0, straight.ref()), options),
+              gaussian::ScaledUnivariate(10, 0, std::sqrt(259)), 1e-12);
+  EXPECT_FALSE(heading.CanApplyToHypothesis(Plain(0, straight.ref()), side, options)) << "the position is unknown";
+}
+
+TEST_F(ObservationsTest, ASpeedKeepsTheDirectionOfTravel) {
+  EXPECT_NEAR(After(PlainOn(straight, {50, 10}, {4, 1}), GaussianSpeedObservation(0, 14, 1)).GetMeanSpeed(), 12, 1e-9);
+  const LaneAware faster =
+      After(LaneAwareOn(straight, {50, 4, 0, 3}, {1, 1, 1, 1}), GaussianSpeedObservation(0, 15, 1));
+  EXPECT_TRUE(faster.mean_vec().isApprox(Vector<4>(50, 8, 0, 6)));
+}
+
+TEST_F(ObservationsTest, ARateOfTurnIsPositiveToTheLeft) {
+  const double rate = 10 * std::abs(right_bend.GetCurvature(50)) * kDegreesPerRadian;
+  EXPECT_GT(WeightOn(right_bend, GaussianRateOfTurnObservation(0, -rate, 1)),
+            WeightOn(straight, GaussianRateOfTurnObservation(0, -rate, 1)));
+  EXPECT_LT(WeightOn(right_bend, GaussianRateOfTurnObservation(0, rate, 1)),
+            WeightOn(straight, GaussianRateOfTurnObservation(0, rate, 1)));
+}
+
+TEST_F(ObservationsTest, OffTheRoadFixesAloneGiveAVelocity) {
+  OffSegmentHypothesis hypothesis(1, At(0, 0));
+  hypothesis = After(hypothesis, Fix(0, 0, 5));
+  EXPECT_NEAR(std::sqrt(hypothesis.covariance()(0, 0)) / kWupm, 5, 0.1);
+  EXPECT_FALSE(hypothesis.HaveEnoughSpeedForBearing());
+  for (int second = 1; second <= 10; ++second) {
+    hypothesis.LocalTransition({1, 5});
+    hypothesis = After(hypothesis, Fix(6 * second, -8 * second, 5));
+  }
+  EXPECT_FALSE(hypothesis.IsDegenerate());
+  EXPECT_NEAR(hypothesis.GetSpeed(), 10, 0.1);
+  EXPECT_NEAR(hypothesis.GetBearing(), 143.1, 0.5);
+  EXPECT_NEAR(After(hypothesis, GaussianHeadingObservation(0, 160, 1)).GetBearing(), 160, 2);
+  const OffSegmentHypothesis turned = After(hypothesis, GaussianSpeedAndBearingObservation(0, 12, 170, 0.1, 1));
+  EXPECT_NEAR(turned.GetBearing(), 170, 0.2);
+  EXPECT_NEAR(turned.GetSpeed(), 12, 0.1);
+}
+
+TEST_F(ObservationsTest, OffTheRoadASpeedNeedsAFreshBearingToKnowItsDirection) {
+  const OffSegmentHypothesis unsure(1, 1, {0, 0, 0, 0.1}, Vector<4>(100, 100, 100, 100).asDiagonal());
+  const GaussianSpeedObservation speed(5000, 9, 1);
+  side.last_bearing = 170;
+  side.last_bearing_time = 4000;
+  EXPECT_NEAR(After(unsure, speed).mean()(3), 4.55, 1e-9);
+  side.last_bearing_time = 4001;
+  EXPECT_NEAR(After(unsure, speed).mean()(3), -8.91, 0.01);
+}
+
+TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
+  SketchedRoad tunnel = straight;
+  tunnel.tunnelness = Tunnelness::kTunnel;
+  const struct {
+    ObservationVariant observation;
+    double open_road, tunnel, off_road;
+  } kCases[] = {
+      {GpsSignalAvailabilityObservation(0, 0, true), 0.06, 0.3, 0.07},
+      {GpsSignalAvailabilityObservation(0, 1), 0.9, 0.05, 0.5},
+      {GpsSignalQualityObservation(0, 4, NAN, 3, 30.0f), 0.41, 0.04, 0.06},
+      {GpsSignalQualityObservation(0, 4, 1.9), 0.1, 0.95, 0.5},
+      {GpsSignalQualityObservation(0, 5, 15.2, 5, 17.2f), 0.7003, 0.8897, 0.8897},
+  };
+  for (const auto& expected : kCases) {
+    const Observation& observation = AsObservation(expected.observation);
+    SCOPED_TRACE(observation.ToString());
+    EXPECT_NEAR(WeightOn(straight, observation), expected.open_road, 1e-4);
+    EXPECT_NEAR(WeightOn(tunnel, observation), expected.tunnel, 1e-4);
+    EXPECT_NEAR(After(OffSegmentHypothesis(1, At(0, 0)), observation).GetHypothesisProbability(), expected.off_road,
+                1e-4);
+  }
+
+  GpsSignalQualityObservation quality(0, 8, 30);
+  EXPECT_TRUE(quality.UpdateWithPriorSignalObservation(true, -1, NAN));
+  EXPECT_FALSE(quality.UpdateWithPriorSignalObservation(false, 0, 0));
+  EXPECT_EQ(quality.PreviouslyHadDecentGpsSignal(), true);
+}
+
+TEST_F(ObservationsTest, HeightLocatesTheVehicleOnARampOnceItCanTellRoadsApart) {
+  straight.slope = 0.1;
+  const Plain prior = PlainOn(straight, {50, 10}, {200, 1});
+  const AltitudeObservation altitude(0, 7, std::sqrt(2), 1e-6);
+  EXPECT_NEAR(After(prior, altitude).GetDistanceAlongSegment(), 60, 1e-6);
+  side.min_segment_altitude = 5;
+  side.max_segment_altitude = 6;
+  EXPECT_FALSE(altitude.CanApplyToHypothesis(prior, side, options));
+  side.max_segment_altitude = 7;
+  EXPECT_TRUE(altitude.CanApplyToHypothesis(prior, side, options));
+
+  const AtmosphericPressureObservation sea_level(0, 101325, 7, 1);
+  EXPECT_NEAR(After(prior, sea_level).GetDistanceAlongSegment(), 60, 1);
+  EXPECT_FALSE(sea_level.CanApplyToHypothesis(prior, side, options));
+  options.use_pressure_observations = true;
+  EXPECT_TRUE(sea_level.CanApplyToHypothesis(prior, side, options));
+  EXPECT_FALSE(AtmosphericPressureObservation(0, 101325, 0, 0).CanApplyToHypothesis(prior, side, options));
+  straight.tunnelness = Tunnelness::kTunnel;
+  EXPECT_FALSE(sea_level.CanApplyToHypothesis(prior, side, options));
+}
+
+TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {
+  const LevelObservation level(0, {.level_id = 2}, 0.75);
+  for (const auto& [level_id, weight] : {std::pair{0u, 0.75}, {2u, 0.75}, {3u, 0.25}}) {
+    straight.level.level_id = level_id;
+    EXPECT_EQ(WeightOn(straight, level), weight);
+  }
+}
+
+TEST_F(ObservationsTest, TracesRoundTruncateAndSurviveNan) {
+  logs_prw::SnappingTraceEvent::ObservationExtras extras;
+  Fix(0, 0, 2.5).FillSnaptraceObservationExtras(extras);
+  AltitudeObservation(0, 12.39, INFINITY, 0).FillSnaptraceObservationExtras(extras);
+  GaussianSpeedAndBearingObservation(0, 1.26, NAN, 1, 1).FillSnaptraceObservationExtras(extras);
+  GpsSignalQualityObservation(0, 6, NAN).FillSnaptraceObservationExtras(extras);
+  EXPECT_EQ(extras.accuracy_meters(), 3);
+  EXPECT_EQ(extras.altitude_meters_e1(), 123);
+  EXPECT_EQ(extras.speed_mps_e1(), 13);
+  EXPECT_EQ(extras.bearing_degrees(), 0);
+  EXPECT_FALSE(extras.has_signal_to_noise_ratio());
+
+  const GaussianSpeedAndBearingObservation vague(5, 3, 90, 1, 61);
+  EXPECT_FALSE(vague.GetBearing(nullptr, nullptr));
+  EXPECT_EQ(vague.ToString(),
+            "SpeedAndBearingObservation[when_ms=5, speed=3, bearing=90, speed_sd=1, bearing_sd=61, bad bearing]");
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

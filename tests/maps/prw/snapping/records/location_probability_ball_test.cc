@@ -1,0 +1,65 @@
+#include "maps/prw/snapping/records/location_probability_ball.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/geometry/gaussian.h"
+#include "maps/prw/snapping/hypotheses/sketched_roads.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+
+class LocationProbabilityBallTest : public ::testing::Test {
+ protected:
+  /// Centred on the start of `road`, so that half of the Gaussian is cut off.
+  void Add(const SketchedRoad& road, double probability) {
+    Plain hypothesis = PlainOn(road, {0, 10}, {25, 1});
+    hypothesis.ScaleProbabilityDensity(2 * probability);
+    ball.hypotheses_and_segments.push_back({hypothesis.GetOnSegmentHypothesisProto(), road.ref()});
+  }
+
+  SketchedRoad behind{At(0, -100), At(0, 0)};
+  SketchedRoad road{At(0, 0), At(0, 100)};
+  SketchedRoad beside{At(4, 0), At(4, 100)};
+  LocationProbabilityBall ball;
+};
+
+TEST_F(LocationProbabilityBallTest, DensityLiesOnTheRoadOnly) {
+  Add(road, 0.25);
+  EXPECT_NEAR(ball.GetDensityAtLocation(At(1.9, 5)), 0.5 * gaussian::Univariate(5, 0, 5), 1e-4);
+  EXPECT_EQ(ball.GetDensityAtLocation(At(2.1, 5)), 0);
+  EXPECT_EQ(ball.GetDensityAtLocation(At(0, -1)), 0);
+}
+
+TEST_F(LocationProbabilityBallTest, RoadsAreChainedUnlessProbabilityForks) {
+  behind.next = {&road, &beside};
+  Add(behind, 0.25);
+  Add(road, 0.5);
+  EXPECT_EQ(ball.GetModalRoadProbability(road.ref()), 0.75);
+  EXPECT_EQ(ball.GetModalRoadProbability(beside.ref()), 0);
+  EXPECT_EQ(ball.GetModalRoadProbability({}), 0);
+  Add(beside, 0.125);
+  EXPECT_EQ(ball.GetModalRoadProbability(road.ref()), 0.5);
+}
+
+TEST_F(LocationProbabilityBallTest, LanesGatherTheProbabilityThatLeadsIntoThem) {
+  road.right = &beside;
+  beside.left = &road;
+  beside.lane_number = 1;
+  behind.next = {&beside};
+  Add(behind, 0.25);
+  Add(beside, 0.5);
+  EXPECT_THAT(ball.GetLocalLaneDistributionOnModalSegment(beside.ref()),
+              UnorderedElementsAre(Pair(road.ref(), 0), Pair(beside.ref(), 0.75)));
+  EXPECT_THAT(ball.GetLaneDistribution(), ElementsAre(0, 0.5));
+  EXPECT_NEAR(ball.GetLaneDistributionEntropy(), std::log(2), 1e-12);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

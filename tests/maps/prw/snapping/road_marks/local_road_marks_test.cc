@@ -1,0 +1,122 @@
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/snapping/hypotheses/filter_math.h"
+#include "maps/prw/snapping/hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/records/side_information.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+constexpr int kSolid = 17;
+constexpr int kDashed = 18;
+
+class LocalRoadMarksTest : public ::testing::Test {
+ protected:
+  void Paint(MapSegment::Point from, MapSegment::Point to, int pattern = kSolid) {
+    marks.StartPolyline(from, NAN, pattern, 0, 0, /*synthetic=*/false);
+    marks.ContinuePolylineTo(to);
+  }
+
+  /// What a northbound vehicle sees of lines at the given offsets.
+  static std::vector<LaneLineObservationSample> SamplesOf(std::initializer_list<float> offsets) {
+    std::vector<LaneLineObservationSample> samples;
+    for (const float lateral : offsets) {
+      for (const float forward : {0, 1, 3, 6, 10, 15}) samples.push_back({lateral, forward, 0, 1, 33, 0, kSolid});
+    }
+    return samples;
+  }
+
+  LocalRoadMarks marks{At(0, 0)};
+  ObservationSideInformation side;
+};
+
+TEST_F(LocalRoadMarksTest, AlignmentRecoversAShiftAndATurn) {
+  Paint(At(-2, -50), At(-2, 50));
+  Paint(At(2, 50), At(2, -50));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  for (const float shift : {-0.9f, 0.6f}) {
+    const LaneAlignmentResult result =
+        marks.AlignHypothesisToLaneMarkings(At(0, 0), 7, 0, SamplesOf({-2 - shift, 2 - shift}), side, 0);
+    EXPECT_NEAR(result.heading_degrees, 0, 1);
+    EXPECT_NEAR(result.offset_meters, shift, 0.15);
+    EXPECT_GT(result.match_strength, 10);
+    EXPECT_EQ(result.offset_sd_meters, 0.5);
+  }
+}
+
+TEST_F(LocalRoadMarksTest, WithoutMarksAlignmentKnowsNothing) {
+  marks.BuildRoadMarkVectorSpatialIndex();
+  for (const auto& [speed, offset_sd] : {std::pair<double, float>{NAN, 20}, {12, 20}, {1.5, 40}}) {
+    side.previous_speed = speed;
+    const LaneAlignmentResult result = marks.AlignHypothesisToLaneMarkings(At(0, 0), 8, 0, SamplesOf({2}), side, 0);
+    EXPECT_EQ(result.heading_degrees, 8);
+    EXPECT_EQ(result.heading_sd_degrees, 90);
+    EXPECT_EQ(result.offset_meters, 0);
+    EXPECT_EQ(result.offset_sd_meters, offset_sd);
+    EXPECT_EQ(result.match_strength, 0);
+  }
+}
+
+TEST_F(LocalRoadMarksTest, ExpectsTheParallelMarkingsThatPassTheVehicle) {
+  Paint(At(3, -10), At(3, 0), kDashed);
+  Paint(At(-2, 10), At(-2, -10));
+  Paint(At(1, 5), At(1, 10));
+  Paint(At(0, -10), At(10, 10));
+  Paint(At(5, 0), At(5, 0));
+  const std::vector<LaneMarking> expected = marks.GetExpectedMarkings(At(0, 0), 0);
+  ASSERT_EQ(expected.size(), 2u);
+  EXPECT_NEAR(expected[0].right_m, -2, 0.03);
+  EXPECT_NEAR(expected[1].right_m, 3, 0.03);
+  EXPECT_EQ(expected[1].pattern, kDashed);
+}
+
+TEST_F(LocalRoadMarksTest, FindsTheNearestParallelMarkAmongMoreThanSixteenBitsOfThem) {
+  for (int i = 0; i < 35000; ++i) Paint(At(30, 30), At(31, 30));
+  Paint(At(-20, 1), At(20, 1));
+  Paint(At(3, 20), At(3, -20));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  EXPECT_NEAR(marks.GetNearestMark(At(0, 0), -5, 20).distance / kWupm, 3, 0.03);
+  EXPECT_EQ(marks.GetNearestMark(At(-2.5, 0), 0, 20).first, nullptr);
+  EXPECT_EQ(marks.GetNearbyMarks(At(30, 30)).size(), 35000u);
+  EXPECT_TRUE(marks.ValidForPoint(At(9, -9)));
+  EXPECT_FALSE(marks.ValidForPoint(At(0, 11)));
+}
+
+TEST(RoadMarkGrid, FindsAVectorFromEveryCellBesideItAndNoFurther) {
+  using GridPoint = RoadMarkGrid::GridPoint;
+  const GridPoint middle = {12.3, 11.6};
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const geometry3d::Vector2<double> arm = {std::round(20 * std::cos(degrees * kRadiansPerDegree)),
+                                             std::round(20 * std::sin(degrees * kRadiansPerDegree))};
+    RoadMarkGrid grid;
+    grid.DrawRoadMarkIntoSpatialIndex(7, middle - arm, middle + arm);
+    for (double x = 1.5; x < 23; ++x) {
+      for (double y = 1.5; y < 23; ++y) {
+        const double distance = std::abs(arm.Normalize().CrossProd(GridPoint{x, y} - middle));
+        if (distance > 1.5 && distance < 2.2) continue;  // It depends on the corner.
+        ASSERT_EQ(grid.GetNearbyMarks({x, y}).size(), distance <= 1.5 ? 1u : 0u) << degrees << ": " << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(Histogram1D, SmoothsVotesIntoPeaks) {
+  Histogram1D histogram(20, 0, 20);
+  histogram.AddSample(4.5, 6);
+  histogram.AddSample(14.5, 12);
+  for (const double dropped : {19.5, -1.0, double{NAN}}) histogram.AddSample(dropped, 100);
+  histogram.Smooth(2);
+  EXPECT_EQ(histogram.FindPeakAndNextRatio().x, 14.5);
+  EXPECT_EQ(histogram.FindPeakAndNextRatio().ratio, 0.5);
+  EXPECT_EQ(histogram.FindPeakNearestX(8).height, 3);
+  EXPECT_EQ(histogram.RadiusToCoverWeight(4, 7), 1.5);
+  EXPECT_EQ(histogram.RadiusToCoverWeight(4, 28), INFINITY);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
