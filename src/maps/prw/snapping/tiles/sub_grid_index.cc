@@ -1,0 +1,66 @@
+#include "maps/prw/snapping/tiles/sub_grid_index.h"
+
+#include <algorithm>
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::M2CellId;
+using maps_prw_geometry::M2CellUnion;
+using maps_prw_geometry::M2CellUnionBuilder;
+
+M2CellUnionBuilder CellsCrossedBy(const MapSegment& segment, int level) {
+  M2CellUnionBuilder crossed;
+  if (segment.IsCurved()) {
+    crossed.AddBezier(level, segment.GetStart(), segment.GetControl(), segment.GetEnd());
+  } else {
+    crossed.AddLineSegment(level, segment.GetStart(), segment.GetEnd());
+  }
+  return crossed;
+}
+
+}  // namespace
+
+SubGridIndex::SubGridIndex(const TileId& tile, int32_t segment_count,
+                           absl::FunctionRef<const MapSegment&(int32_t)> segment_at)
+    : origin_(tile.GetCorrespondingIdAtZoomLevel(tile.zoom + kExtraLevels)) {
+  M2CellUnionBuilder coverage;
+  coverage.Add(tile.ToM2CellId());
+  absl::flat_hash_map<Key, std::vector<int32_t>> lists;
+  for (int32_t i = 0; i < segment_count; ++i) {
+    const M2CellUnionBuilder crossed = CellsCrossedBy(segment_at(i), origin_.zoom);
+    for (const M2CellId cell : crossed.cells()) {
+      coverage.Add(cell.parent(tile.zoom));
+      lists[SubGridCoordsFromM2CellId(cell)].push_back(i);
+    }
+  }
+  coverage_ = coverage.Build();
+  coverage_.Pack();
+
+  list_offsets_.reserve(lists.size());
+  for (const auto& [key, list] : lists) {
+    list_offsets_.emplace(key, static_cast<int32_t>(lists_.size()));
+    lists_.insert(lists_.end(), list.begin(), list.end());
+    lists_.push_back(kEndOfList);
+  }
+}
+
+std::vector<int32_t> SubGridIndex::FindCandidates(const M2CellUnion& bounds) const {
+  std::vector<int32_t> candidates;
+  bounds.Intersection(coverage_).ForEachCellAtLevel(origin_.zoom, [&](M2CellId cell) {
+    const auto list = list_offsets_.find(SubGridCoordsFromM2CellId(cell));
+    if (list == list_offsets_.end()) return true;
+    for (int32_t at = list->second; lists_[at] != kEndOfList; ++at) candidates.push_back(lists_[at]);
+    return true;
+  });
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  return candidates;
+}
+
+SubGridIndex::Key SubGridIndex::SubGridCoordsFromM2CellId(M2CellId cell) const {
+  const TileId place(cell);
+  return {static_cast<int8_t>(place.x - origin_.x), static_cast<int8_t>(place.y - origin_.y)};
+}
+
+}  // namespace maps_prw_snapping

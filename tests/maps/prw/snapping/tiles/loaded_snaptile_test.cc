@@ -1,0 +1,176 @@
+#include "maps/prw/snapping/tiles/loaded_snaptile.h"
+
+#include <cmath>
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "proto/traces/map_versus_sensor_inconsistency.pb.h"
+#include "support/tiles/loaded_map.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using pathfinder::Snaptile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
+
+constexpr TileId kTile = support::Layout().tile;
+
+class LoadedSnaptileTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<LoadedSnaptile> Decode(const Snaptile& message) {
+    auto tile =
+        std::make_shared<LoadedSnaptile>(SnaptileId{kTile, 3}, message, LoadedSnaptile::Options{true, true, true});
+    tile->AssociateWithSnaptileMap(&empty_map_);
+    return tile;
+  }
+
+  // The message's roads are ABC, CBA, CD, DC and CE.
+  support::LoadedMap town_{R"(
+      A----B----C----D
+                |
+                E )",
+                           {{.nodes = "ABCD", .name = "High Street", .forward_lanes = 2, .altitudes = {10, 20, 60, 60}},
+                            {.nodes = "CE", .backward_lanes = 0, .tunnel = true}}};
+  Snaptile message_ = town_.network.MakeSnaptiles().at(kTile);
+  PatchworkSnaptileMapSync empty_map_{&town_.provider, {}, nullptr};
+};
+
+TEST_F(LoadedSnaptileTest, CutsRoadsIntoConnectedPiecesInBothDirections) {
+  EXPECT_THAT(town_.Segment("AB").NonNullConnections(), ElementsAre(town_.Segment("BC")));
+  EXPECT_THAT(town_.Segment("BC").NonNullConnections(), ElementsAre(town_.Segment("CD"), town_.Segment("CE")));
+  EXPECT_THAT(town_.Segment("BA").NonNullConnections(), IsEmpty());
+  EXPECT_TRUE(town_.Segment("BC").Connection(2).IsNull());
+  EXPECT_TRUE(town_.Segment("BC").Connection(-1).IsNull());
+
+  EXPECT_EQ(town_.Segment("AB").GetSibling(), town_.Segment("BA"));
+  EXPECT_EQ(town_.Segment("CB").GetSibling(), town_.Segment("BC"));
+  EXPECT_TRUE(town_.Segment("CE").GetSibling().IsNull());
+  EXPECT_EQ(town_.Segment("BA").GetPolylineHeadSegment(), town_.Segment("CB"));
+
+  EXPECT_THAT(town_.map.GetSegmentsTouchingBounds(town_.network.BoundsAround('A', 5)),
+              ElementsAre(town_.Segment("AB"), town_.Segment("BA")));
+  EXPECT_THAT(town_.map.GetSegmentsStartingNear(town_.network.PointOf('C'), 10),
+              UnorderedElementsAre(town_.Segment("CB"), town_.Segment("CD"), town_.Segment("CE")));
+}
+
+TEST_F(LoadedSnaptileTest, SegmentsDescribeTheirRoad) {
+  const MapSegmentRef street = town_.Segment("BA");
+  const MapSegmentRef tunnel = town_.Segment("CE");
+  EXPECT_EQ(street.GetName(), "High Street");
+  EXPECT_DOUBLE_EQ(street.RoadWidth(), 10.8);
+  EXPECT_NEAR(street.GetBearingStandardDeviation(), 3.81, 0.01);
+  EXPECT_EQ(street.RoadId(), town_.Segment("CD").RoadId());
+  EXPECT_NE(street.RoadId(), tunnel.RoadId());
+  EXPECT_EQ(street->GetTunnelness(0), Tunnelness::kNotTunnel);
+  EXPECT_EQ(tunnel->GetTunnelness(0), Tunnelness::kTunnel);
+
+  ASSERT_TRUE(street->HasAltitude());
+  EXPECT_NEAR(street->GetAltitude(25), 17.5, 0.1);
+  EXPECT_FALSE(town_.Segment("BC")->HasAltitude()) << "40 m in 100 m is too steep";
+  EXPECT_FALSE(tunnel->HasAltitude());
+}
+
+TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
+  const MapSegmentRef segment = town_.Segment("BA");
+  EXPECT_EQ(segment.GetEdgeSegmentId(), (EdgeSegmentId{0x000F'00000001'0003, 0x4268'2C88'00000003}));
+  EXPECT_EQ(LoadedSnaptileSegment::MapVersionOfEdgeId(segment.GetEdgeSegmentId()), 1);
+
+  const MapVersusSensorInconsistency inconsistency = {segment.GetExportId(10), 1, 2, 3};
+  std::vector<logs_prw::MapVersusSensorInconsistency> messages;
+  town_.map.CopyInconsistenciesToProtos({&inconsistency, 1}, &messages);
+  ASSERT_THAT(messages, SizeIs(1));
+  EXPECT_EQ(messages[0].tile_x(), kTile.x);
+  EXPECT_EQ(messages[0].tile_y(), kTile.y);
+  EXPECT_EQ(messages[0].segment_index(), 1);
+  EXPECT_NEAR(messages[0].distance(), 110, 1);
+  EXPECT_EQ(messages[0].lat_e5(), std::lround(town_.network.LatLngOf('B').lat * 1e5));
+
+  EXPECT_TRUE(SnaptileMap::GetExportId(4095, 0, 0, {}).IsValid());
+  EXPECT_FALSE(SnaptileMap::GetExportId(4096, 0, 0, {}).IsValid());
+}
+
+TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
+  message_.add_country()->set_country_code("FR");
+  message_.add_country()->set_drive_on_right(false);
+  message_.mutable_shared_segment(2)->set_country_index(1);
+  message_.mutable_segment(0)->add_speed_limits();
+  message_.mutable_beacons()->set_encoded_positions(message_.multipolyline(0).encoded_polyline());
+  message_.mutable_beacons()->add_id_high_delta(5);
+  message_.mutable_beacons()->add_id_low_delta(1);
+  const auto tile = Decode(message_);
+
+  const MapSegmentRef second_piece = tile->GetAllSegments()[1];
+  EXPECT_NEAR(second_piece.DistanceAlongPolyline(), 100, 1);
+  EXPECT_NEAR(second_piece.PolylineLength(), 200, 1);
+  EXPECT_DOUBLE_EQ(second_piece.GetPriority(), 48 / 144.0);
+  EXPECT_EQ(second_piece.GetSnaptileSegmentProto()->speed_limits_size(), 1);
+  EXPECT_EQ(tile->GetHeadSegment(3, 0).PolylineId(), 0x000F'4268'2C88'0003);
+  EXPECT_EQ(second_piece.GetCountryCode(), "FR");
+  EXPECT_FALSE(tile->GetHeadSegment(4, 0).DriveOnRight());
+  EXPECT_EQ(tile->beacons().at(absl::MakeUint128(15, 3)), town_.network.PointOf('C'));
+
+  EXPECT_EQ(town_.Segment("BC").PolylineId(), -1);
+  EXPECT_TRUE(std::isnan(town_.Segment("BC").GetPriority()));
+}
+
+TEST_F(LoadedSnaptileTest, LeavesOutWhatCannotBeDrivenAndEntersShadowsByTheirRoad) {
+  message_.mutable_segment(2)->set_non_driving_flags(1);
+  pathfinder::SnaptileSegment* shadow = message_.add_segment();
+  shadow->set_is_shadow(true);
+  shadow->set_shared_segment_index(2);
+  message_.mutable_header()->set_num_local_segments(8);
+  message_.mutable_segment(0)->mutable_outgoing_arc(1)->set_not_followable(1);
+  message_.mutable_segment(0)->add_outgoing_arc()->set_target(7);  // Neither a segment nor an external reference.
+  message_.mutable_segment(0)->add_outgoing_arc()->set_target(5);
+  const auto tile = Decode(message_);
+
+  EXPECT_TRUE(tile->GetHeadSegment(2, 0).IsNull());
+  EXPECT_EQ(tile->GetAllSegments()[1].ConnectionCount(), 1);
+  EXPECT_EQ(tile->GetAllSegments()[1].Connection(0), tile->GetHeadSegment(4, 0));
+}
+
+TEST_F(LoadedSnaptileTest, ADamagedTileFailsAndStaysEmpty) {
+  const std::pair<const char*, void (*)(Snaptile&)> kDamages[] = {
+      {"negative arc", [](Snaptile& t) { t.mutable_segment(0)->add_outgoing_arc()->set_target(-1); }},
+      {"arc beyond the references", [](Snaptile& t) { t.mutable_segment(0)->add_outgoing_arc()->set_target(5); }},
+      {"negative polyline", [](Snaptile& t) { t.mutable_segment(0)->set_shared_segment_index(-1); }},
+      {"no shared segment", [](Snaptile& t) { t.mutable_shared_segment()->RemoveLast(); }},
+      {"no polyline", [](Snaptile& t) { t.mutable_multipolyline()->RemoveLast(); }},
+      {"empty polyline", [](Snaptile& t) { t.mutable_multipolyline(0)->clear_encoded_polyline(); }},
+      {"truncated polyline", [](Snaptile& t) { t.mutable_multipolyline(0)->mutable_encoded_polyline()->pop_back(); }},
+      {"too many vertices", [](Snaptile& t) { t.mutable_multipolyline(2)->add_vertex_count(3); }},
+      {"off the grid", [](Snaptile& t) { t.mutable_header()->mutable_tile_id()->set_x(1 << 15); }},
+      {"negative level", [](Snaptile& t) { t.mutable_header()->set_level(-1); }},
+      {"zoom too fine", [](Snaptile& t) { t.mutable_header()->set_cell_zoom_level(27); }},
+  };
+  for (const auto& [name, damage] : kDamages) {
+    SCOPED_TRACE(name);
+    Snaptile message = message_;
+    damage(message);
+    const auto tile = Decode(message);
+    EXPECT_FALSE(tile->IsLoadedSuccessfully());
+    EXPECT_THAT(tile->GetAllSegments(), IsEmpty());
+  }
+}
+
+TEST_F(LoadedSnaptileTest, RandomDamageNeverLeavesAReferenceOutsideTheTile) {
+  std::mt19937 random(1);
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes = message_.SerializeAsString();
+    bytes[random() % bytes.size()] = static_cast<char>(random());
+    Snaptile message;
+    if (!message.ParseFromString(bytes)) continue;
+    const std::vector<MapSegmentRef> segments = Decode(message)->GetAllSegments();
+    for (const MapSegmentRef& segment : segments) {
+      if (segment.GetSibling().IsNull()) continue;
+      EXPECT_THAT(segments, testing::Contains(segment.GetSibling()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

@@ -1,0 +1,306 @@
+#include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/snapping/hypotheses/fuzzer.h"
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
+#include "maps/prw/snapping/tiles/background_executor.h"
+#include "maps/prw/snapping/tiles/loaded_snaptile.h"
+#include "support/tiles/loaded_map.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::M2CellUnion;
+using maps_prw_snapping_metrics::MetricsHistogram;
+using maps_prw_snapping_metrics::SnappingEvent;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr TileId kWest = support::Layout().tile;
+constexpr TileId kEast = {kWest.x + 1, kWest.y, kWest.zoom};
+constexpr TileId kFarAway = {100, 100, 15};
+
+class PatchworkSnaptileMapTest : public ::testing::Test {
+ protected:
+  PatchworkSnaptileMap& map() {
+    if (!map_) map_.emplace(&provider_, &executor_, options_, Fuzzer(), &metrics_);
+    return *map_;
+  }
+
+  /// A pass a second after the last, whose query is left waiting.
+  void Touch(const TileId& tile = kWest, bool synchronous = false) {
+    map().TouchCellsTouchingBoundsInternal(now_ms_ += 1000, tile.GetCenterPoint(), M2CellUnion(tile.ToM2CellId()), true,
+                                           synchronous);
+  }
+  void Load(const TileId& tile = kWest) { Touch(tile, true); }
+
+  void Store(const TileId& tile, int version) { provider_.snaptiles[{tile, version}] = town_.MakeSnaptiles().at(tile); }
+  MapSegmentRef Segment(std::string_view from_to) { return support::FindSegment(map(), town_, from_to); }
+  int CountOf(SnappingEvent event) {
+    return metrics_.histograms[MetricsHistogram::kSnappingEvents][static_cast<int>(event)];
+  }
+
+  // The border runs between B and C; the roads from C on are in the eastern tile.
+  const support::RoadNetwork town_{R"(
+      A-----B--C--D
+               |
+               E )",
+                                   {{"ABCD"}, {"CE"}},
+                                   {.meters_per_character = 100}};
+  support::InMemoryTileProvider provider_;
+  BackgroundExecutor executor_;
+  PatchworkSnaptileMap::Options options_;
+  Metrics metrics_;
+  int64_t now_ms_ = 1'000'000;
+  std::optional<PatchworkSnaptileMap> map_;
+};
+
+TEST_F(PatchworkSnaptileMapTest, NamesMissingTilesAndThenLoadsThemFourAtATimeNearestFirst) {
+  map().UpdatePrefetchingVersion(7);
+  Touch();
+  executor_.ExecuteQueue();
+  const auto missing = map().GetAndClearOnlineTilesNeededButMissing();
+  EXPECT_THAT(missing, SizeIs(9));
+  EXPECT_THAT(missing, Contains(SnaptileId{kEast, 7}));
+  EXPECT_THAT(map().GetAndClearOnlineTilesNeededButMissing(), IsEmpty());
+
+  provider_.Add(town_, 7);
+  for (const size_t loaded : {0, 4, 8, 9}) {
+    Touch();
+    executor_.ExecuteQueue();
+    EXPECT_THAT(map().GetLoadedTileIds(), SizeIs(loaded));
+    EXPECT_THAT(map().GetAndClearOnlineTilesNeededButMissing(), IsEmpty());
+    EXPECT_EQ(map().HaveMapForEntireBounds(town_.BoundsAround('A', 10)), loaded == 9);
+  }
+  EXPECT_EQ(TileIdOf(provider_.fetches[0].coordinate()), kWest);
+  EXPECT_THAT(provider_.fetches, SizeIs(9));
+  EXPECT_EQ(CountOf(SnappingEvent::kLoadedTileOfBestVersion), 3);
+}
+
+TEST_F(PatchworkSnaptileMapTest, AsksAgainForACompleteAreaOnlyAfterNinetySeconds) {
+  provider_.Add(town_);
+  Load();
+  now_ms_ += 89'000;
+  Load();
+  EXPECT_THAT(provider_.queries, SizeIs(1));
+  Load();
+  EXPECT_THAT(provider_.queries, SizeIs(2));
+  EXPECT_THAT(provider_.fetches, SizeIs(9));
+}
+
+TEST_F(PatchworkSnaptileMapTest, KeepsOneQueryInFlightUntilItIsAMinuteOld) {
+  Touch();
+  Touch();
+  EXPECT_EQ(executor_.num_pending_closures(), 1);
+  now_ms_ += 60'000;
+  Touch();
+  EXPECT_EQ(executor_.ExecuteQueue(), 2);
+  EXPECT_THAT(provider_.queries, SizeIs(1));
+  Touch();
+  EXPECT_EQ(CountOf(SnappingEvent::kTileWorkAbandoned), 1);
+}
+
+TEST_F(PatchworkSnaptileMapTest, ReportsTilesThatStayMissingEverLessOften) {
+  options_.max_missing_tile_report_interval = 8;
+  map().UpdatePrefetchingVersion(7);
+  std::vector<int> reported;
+  for (int query = 1; query <= 26; ++query) {
+    if (query == 26) Store(kWest, 7);  // A delivery ends the back-off.
+    Load();
+    if (!map().GetAndClearOnlineTilesNeededButMissing().empty()) reported.push_back(query);
+  }
+  EXPECT_THAT(reported, ElementsAre(1, 3, 7, 15, 23, 26));
+}
+
+TEST_F(PatchworkSnaptileMapTest, CountsFailuresAndRecoversFromThem) {
+  Store(kWest, 1);
+  provider_.fail_queries = true;
+  Load();
+  EXPECT_EQ(CountOf(SnappingEvent::kTileQueryFailed), 1);
+
+  provider_.fail_queries = false;
+  provider_.fail_fetches = true;
+  Load();
+  EXPECT_EQ(CountOf(SnappingEvent::kTileLoadFailed), 1);
+  EXPECT_EQ(CountOf(SnappingEvent::kTileInvalid), 1);
+
+  provider_.fail_fetches = false;
+  Load();
+  EXPECT_EQ(map().GetTileStateDebugString(), "i0x17000y11400z15v1/uc1");
+}
+
+TEST_F(PatchworkSnaptileMapTest, ARoadCrossesTheBorderOnceTheNeighbourIsLoaded) {
+  Store(kWest, 1);
+  Load();
+  ASSERT_EQ(Segment("BC").ConnectionCount(), 2);
+  EXPECT_THAT(Segment("BC").NonNullConnections(), IsEmpty());
+
+  Store(kEast, 1);
+  Load();
+  EXPECT_THAT(Segment("BC").NonNullConnections(), ElementsAre(Segment("CD"), Segment("CE")));
+  EXPECT_THAT(Segment("DC").NonNullConnections(), ElementsAre(Segment("CE"), Segment("CB")));
+  EXPECT_FALSE(map().GetAndClearPinnedConnectionsComputed());
+}
+
+TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsManyWaysOnAsItHad) {
+  // In the newer data the roads start about 1 m and 5 m east of C.
+  const support::RoadNetwork redrawn(R"(
+      P   Q
+      |   |
+      R   S )",
+                                     {{.nodes = "PR", .backward_lanes = 0}, {.nodes = "QS", .backward_lanes = 0}},
+                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const auto ways_on = [&](int own_count) {
+    map_.reset();
+    Load();
+    const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+    std::vector<MapSegment::Point> starts;
+    for (int i = 0; i < map().GetConnectionCountOverride(1, road.get(), own_count); ++i) {
+      starts.push_back(road.Connection(i)->GetStart());
+    }
+    return starts;
+  };
+  EXPECT_THAT(ways_on(2), ElementsAre(redrawn.PointOf('P'), redrawn.PointOf('Q')));
+  EXPECT_THAT(ways_on(1), ElementsAre(redrawn.PointOf('P')));
+  EXPECT_TRUE(map().GetAndClearPinnedConnectionsComputed());
+}
+
+TEST_F(PatchworkSnaptileMapTest, ABetterVersionHidesAndThenReplacesTheWorse) {
+  provider_.Add(town_, 1);
+  Load();
+  const MapSegmentRef old_road = Segment("AB");
+
+  provider_.Add(town_, 2);
+  map().UpdatePrefetchingVersion(2);
+  Load();
+  EXPECT_THAT(map().GetLoadedTileIds(), SizeIs(18));
+  EXPECT_THAT(map().GetSegmentsTouchingBounds(town_.Bounds()), Each(testing::Property(&MapSegmentRef::MapId, 2)));
+  EXPECT_THAT(old_road.NonNullConnections(), ElementsAre(Segment("BC")));
+
+  Load();
+  EXPECT_THAT(map().GetLoadedTileIds(), Each(Field(&SnaptileId::version, 2)));
+  EXPECT_TRUE(map().ShouldMigrateSegment(old_road));
+  EXPECT_FALSE(map().ShouldMigrateSegment(Segment("AB")));
+}
+
+TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
+  provider_.Add(town_);
+  Load();
+  const MapSegmentRef held = Segment("AB");
+  Load(kFarAway);
+  EXPECT_THAT(map().GetLoadedTileIds(), IsEmpty());
+  EXPECT_THAT(map().GetTileStateDebugString(), HasSubstr(" dropped i4x17000y11400z15v1/uc2"));
+
+  Load();
+  EXPECT_EQ(Segment("AB"), held);
+  EXPECT_EQ(CountOf(SnappingEvent::kTileRecovered), 1);
+}
+
+TEST_F(PatchworkSnaptileMapTest, ThrottlingActsOnEveryEleventhDropRequest) {
+  options_.throttle_tile_dropping = true;
+  Store(kWest, 1);
+  Load();
+  for (int request = 2; request <= 12; ++request) {
+    Load(kFarAway);
+    EXPECT_EQ(map().GetLoadedTileIds().empty(), request == 12) << request;
+  }
+}
+
+TEST_F(PatchworkSnaptileMapTest, PatchedConnectionsComeAfterARoadsOwn) {
+  provider_.Add(town_);
+  Load();
+  const std::vector<MapSegment::Point> route = town_.PolylineOf("BEA");
+  const std::vector<MapSegmentRef> patches =
+      map().patched_segment_holder()->AddPatchedSegmentsForGap({Segment("AB").get(), {{0, 0}, {1, 0}}, &route, {}});
+  EXPECT_THAT(Segment("AB").NonNullConnections(), ElementsAre(Segment("BC"), patches.at(0)));
+  EXPECT_EQ(Segment("BE"), patches[0]);
+}
+
+TEST_F(PatchworkSnaptileMapTest, SegmentsAndQueuedWorkMayOutliveTheMap) {
+  provider_.Add(town_);
+  Load();
+  const MapSegmentRef road = Segment("AB");
+  Touch(kEast);
+  map_.reset();
+
+  EXPECT_EQ(executor_.ExecuteQueue(), 1);
+  EXPECT_THAT(provider_.queries, SizeIs(1));
+  EXPECT_EQ(road.GetPositionStandardDeviation(), 5);
+  ASSERT_THAT(road.NonNullConnections(), SizeIs(1));
+  EXPECT_THAT(road.Connection(0).NonNullConnections(), IsEmpty());
+}
+
+TEST_F(PatchworkSnaptileMapTest, HandsTheLaneDecoderAFetchedLaneTileOrElseAnEmbeddedOne) {
+  LaneTile fetched, embedded;
+  fetched.add_flow_lane_groups();
+  embedded.mutable_header();
+  provider_.Add(town_);
+  provider_.lane_tiles[{kWest, 1}] = fetched;
+  for (const TileId& tile : {kWest, kEast}) {
+    pathfinder::SnaptileDevAddendum* addendum = provider_.snaptiles.at({tile, 1}).mutable_dev_addendum();
+    addendum->set_type_name("vorbel.vehicle.datalayers.proto.schema.LaneTile");
+    addendum->set_payload(embedded.SerializeAsString());
+  }
+
+  std::map<TileId, std::string> lanes_given;
+  options_.fetch_lane_tiles = options_.use_flow_line_tiles = options_.use_lane_tile = true;
+  options_.flow_line_tile_decoder = [&](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile* lanes,
+                                        const auto&) {
+    if (lanes) lanes_given[id.tile] = lanes->SerializeAsString();
+    return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options());
+  };
+  Load();
+  EXPECT_THAT(lanes_given, ElementsAre(testing::Pair(kWest, fetched.SerializeAsString()),
+                                       testing::Pair(kEast, embedded.SerializeAsString())));
+}
+
+TEST_F(PatchworkSnaptileMapTest, RoadMarksAreGatheredAgainOnlyAfterTenMeters) {
+  map().GetLocalRoadMarks(town_.PointOf('A'));
+  EXPECT_EQ(map().GetLocalRoadMarks(town_.PointNear('A', 9, 0)).centre(), town_.PointOf('A'));
+  EXPECT_EQ(map().GetLocalRoadMarks(town_.PointNear('A', 11, 0)).centre(), town_.PointNear('A', 11, 0));
+}
+
+TEST_F(PatchworkSnaptileMapTest, BeaconsComeAndGoWithTheirTile) {
+  Store(kWest, 1);
+  pathfinder::Snaptile& message = provider_.snaptiles.at({kWest, 1});
+  message.mutable_beacons()->set_encoded_positions(message.multipolyline(0).encoded_polyline());
+  message.mutable_beacons()->add_id_low_delta(1);
+  options_.use_flow_line_tiles = true;
+  options_.flow_line_tile_decoder = [](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile*,
+                                       const auto&) {
+    return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options{.decode_beacons = true});
+  };
+
+  MapSegment::Point location;
+  Load();
+  ASSERT_TRUE(map().LookupBeaconLocation(2, &location));
+  EXPECT_EQ(location, town_.PointOf('B'));
+  Load(kFarAway);
+  EXPECT_FALSE(map().LookupBeaconLocation(2, &location));
+}
+
+TEST(BackgroundExecutor, OneDrainRunsTasksInOrderAndThoseTheySchedule) {
+  BackgroundExecutor executor;
+  std::string order;
+  executor.ScheduleAt(absl::InfiniteFuture(), [&] {
+    order += "a";
+    executor.Schedule([&] { order += "c"; });
+  });
+  executor.Schedule([&] { order += "b"; });
+  EXPECT_EQ(executor.ExecuteQueue(), 3);
+  EXPECT_EQ(order, "abc");
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

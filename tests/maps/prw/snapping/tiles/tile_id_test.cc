@@ -1,0 +1,41 @@
+#include "maps/prw/snapping/tiles/tile_id.h"
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/snapping/tiles/tile_requests.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::kHalfWorldSize;
+using maps_prw_geometry::M2CellId;
+using Rectangle = geometry3d::Rectangle<int>;
+
+TEST(TileId, AgreesWithTheCellsOfItsPointsAtEveryZoom) {
+  for (int zoom = 0; zoom < TileId::kMaxZoom; ++zoom) {
+    SCOPED_TRACE(zoom);
+    const TileId tile = TileId::GetTileIdClosestToPoint(123'456'789, -234'567'891, zoom);
+    EXPECT_TRUE(tile.GetBound().Contains({123'456'789, -234'567'891}));
+    EXPECT_EQ(tile.ToM2CellId(), M2CellId::FromPoint(tile.GetCenterPoint()).parent(zoom));
+    EXPECT_EQ(TileId(tile.ToM2CellId()), tile);
+  }
+}
+
+TEST(TileId, ColumnsWrapAndRowsDoNot) {
+  EXPECT_EQ(TileId::GetTileIdClosestToPoint(kHalfWorldSize, -kHalfWorldSize, 3), TileId(0, 7, 3));
+  EXPECT_THAT(TileId(0, 0, 3).GetAdjacentIds(), testing::ElementsAre(TileId(7, 0, 3), TileId(7, 1, 3), TileId(0, 1, 3),
+                                                                     TileId(1, 0, 3), TileId(1, 1, 3)));
+}
+
+TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
+  const TileId tiles[] = {{3, 5, 13}, {9, 11, 16}};
+  const auto request =
+      MakeQueryTilesRequest(tiles, maps_prw_geometry::WorldUnitPointFromLatLng(48, -2), tile_fetcher::SNAPTILE);
+  EXPECT_EQ(request.regions(0).high().x(), 16);
+  EXPECT_EQ(MaxZoomRectFrom(request.regions(0)), (Rectangle{{12, 20}, {15, 23}}));
+  EXPECT_EQ(MaxZoomRectFrom(request.regions(1)), (Rectangle{{4, 5}, {4, 5}}));
+  EXPECT_NEAR(request.preferred_routile_version_parameters().location().longitude_e7(), -20'000'000, 3);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
