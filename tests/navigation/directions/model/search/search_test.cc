@@ -1,0 +1,101 @@
+#include "navigation/directions/model/search/search.h"
+
+#include <gtest/gtest.h>
+
+#include "map_framework/messages/options.pb.h"
+#include "navigation/directions/model/archiving.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+constexpr auto kDriving = XEJTravelMode::kDriving;
+
+TKVDSearch::Ptr FromHereTo(TKVDWaypoint destination, double cameraLatitude = 0) {
+  TKVx_QELVCamera camera;
+  camera.mutable_location()->set_latitude(cameraLatitude);
+  camera.mutable_location()->set_longitude(0);
+  return TKVDSearch::create(
+      {.startingPoint = TKVDWaypoint::waypointWithCoordinate({0, 0}, {}, TKVDWaypointSource::kMyLocation),
+       .waypoints = {TKVDWaypoint::create(destination)},
+       .camera = ShareMessage(camera)});
+}
+
+TEST(Search, StaysEqualAsTheDeviceMoves) {
+  const auto search = FromHereTo({.query = "bakery"});
+  const auto moved = DirectionsSearchWithUpdatedMyLocation(search, {{0.0009, 0}});
+  EXPECT_EQ(*moved, *search);
+  EXPECT_EQ(moved->hash(), search->hash());
+  EXPECT_FALSE(moved->isMyLocationClose(*search, 25));
+  EXPECT_TRUE(moved->isMyLocationClose(*search, 200));
+  EXPECT_EQ(DirectionsSearchWithUpdatedMyLocation(search, {{0, 0}}), search);
+  EXPECT_EQ(DirectionsSearchWithStrictTravelMode(search, kDriving), search);
+  EXPECT_NE(*DirectionsSearchWithOptions(search, {.avoidTolls = true}), *search);
+  EXPECT_EQ(**foundation::UnarchiveObject<TKVDSearch::Ptr>(foundation::ArchiveObject(search)), *search);
+}
+
+TEST(Search, TheCameraMattersOnlyForPlacesThatMustBeLookedUp) {
+  EXPECT_NE(*FromHereTo({.query = "bakery"}), *FromHereTo({.query = "bakery"}, 0.0001));
+  EXPECT_EQ(*FromHereTo({.featureID = {1, 2}}), *FromHereTo({.featureID = {1, 2}}, 10));
+}
+
+TEST(Search, IsValidWhileEveryLegLeadsSomewhere) {
+  TKVDSearch search = *FromHereTo({.query = "bakery"});
+  EXPECT_TRUE(search.isValid());
+  search.insertWaypoint(TKVDWaypoint::create({.query = "bakery"}), 0);
+  EXPECT_FALSE(search.isValid());
+  EXPECT_EQ(search.waypointRoleForWaypoint(search.waypoints[0]), TKVDWaypointRole::kIntermediate);
+  search.setDestination(nullptr);
+  EXPECT_TRUE(search.isValid());
+  search.setDestination(search.startingPoint);
+  EXPECT_FALSE(search.isValid());
+}
+
+TEST(SearchOptions, SurviveARequest) {
+  for (uint32_t plate = 0; plate <= 7; ++plate) {
+    const TKVDSearchOptions options{.avoidTolls = true,
+                                    .avoidFerries = true,
+                                    .licensePlateRestriction = XEJLicensePlateRestriction{plate},
+                                    .includeStopSignNotices = true,
+                                    .transitVehicleTypeMask = 11,
+                                    .supportedPartnerAppIDs = {4}};
+    EXPECT_EQ(TKVDSearchOptions::withOptionsProto(options.optionsProtoForDirectionsSearchWithTravelMode(kDriving)),
+              options)
+        << plate;
+  }
+  EXPECT_EQ(TKVDSearchOptions::withOptionsProto({}), TKVDSearchOptions{.ignoreAnchoredTime = true});
+}
+
+TEST(SearchOptions, SendTimesAsTheLocalClockReadsThem) {
+  const auto zone = *foundation::TimeZone::fixed(3600);
+  TKVx_PRWDOptions message;
+  TKVDUpdateTripOptions(message, TKVDTimeAnchoring::kArrival, absl::FromUnixSeconds(1000), zone, kDriving, {});
+  EXPECT_EQ(message.time().time(), 4600);
+  EXPECT_EQ(message.transit_options().aggregation(), TKVx_QELVDTransitOptions::ARRIVING_BY);
+  const auto read = TKVDSearchOptions::withOptionsProto(message, zone);
+  EXPECT_EQ(read.time, absl::FromUnixSeconds(1000));
+  EXPECT_EQ(read.timeAnchoring, TKVDTimeAnchoring::kArrival);
+}
+
+TEST(SearchOptions, UpdatesAreStrictAndLeaveOutWhatIsUnknown) {
+  const TKVDSearchOptions options{.travelModeFiltering = TKVDTravelModeFiltering::kBlended};
+  const auto early = options.optionsProtoForTripUpdateWithTravelMode(kDriving, "token", -1, "history");
+  EXPECT_EQ(early.travel_mode_options().filtering(), TKVx_QELVDTravelModeOptions::STRICT);
+  EXPECT_EQ(early.driving_options().traffic_report_options().report_history_token(), "history");
+  EXPECT_FALSE(early.trip_update_input().has_distance_from_start_meters());
+  EXPECT_FALSE(early.has_max_trips());
+  EXPECT_TRUE(options.optionsProtoForTripUpdateWithTravelMode(kDriving, "token", 0, {})
+                  .trip_update_input()
+                  .has_distance_from_start_meters());
+}
+
+TEST(SearchOptions, SaveTransitChoicesOnlyWhenAllowed) {
+  const TKVDSearchOptions options{.avoidHighways = true,
+                                  .licensePlateRestriction = XEJLicensePlateRestriction::kOddPlate,
+                                  .routeScoring = TKVDRouteScoring::kCheaper};
+  EXPECT_EQ(TKVDSearchOptions().copyWithSavedOptions(options.savedOptionsAllowingTransitOptions(true)), options);
+  const auto driving = TKVDSearchOptions().copyWithSavedOptions(options.savedOptionsAllowingTransitOptions(false));
+  EXPECT_TRUE(driving.avoidHighways);
+  EXPECT_EQ(driving.routeScoring, TKVDRouteScoring::kBestRoute);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include "navigation/directions/model/steps/step.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kits/style/icons/icon_dictionary.h"
+#include "map_framework/messages/trip.pb.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TKVDStep::Ptr Step(const std::string& text, int firstEvent = 0) {
+  return TKVDStep::createWithStepProto(MessageFromText<TKVx_QELVDStep>(text), firstEvent, {});
+}
+
+std::string Names(const TKVx_CueMap::Cues& cues) {
+  std::string names;
+  for (const auto& cue : cues) names += cue->name;
+  return names;
+}
+
+TEST(Step, MarksEachCueOnceAndLongerNamesFirst) {
+  const std::string cues = "step_cue { name: 'Main' } step_cue {} step_cue { name: 'Main St' }";
+  const auto step = Step(cues +
+                         "summary { renderable { text_box { text: 'Main St' } } renderable {} renderable { text_box { "
+                         "text: ' to Main Main' } } }");
+  std::string marks;
+  for (const auto& run : step->text().runs()) {
+    const std::string part = step->text().substring(run.range).string();
+    const auto cue = step->cueAt(run.range.location);
+    marks += cue ? "[" + cue->name + "]" : part;
+  }
+  EXPECT_EQ(marks, "[Main St] to [Main] Main");
+}
+
+TEST(Step, NumbersItsEventsAndOwnsThem) {
+  const auto step = Step("spoken_text { text: 'Go' } guidance_event {} guidance_event {} guidance_event {}", 7);
+  std::vector<int> indices;
+  for (const auto& event : step->guidanceEvents) {
+    indices.push_back(event->guidanceIndex);
+    EXPECT_EQ(event->step(), step);
+    EXPECT_EQ(event->spokenText, "Go");
+    EXPECT_FALSE(event->hasOverrideOrNoticeText());
+  }
+  EXPECT_THAT(indices, ElementsAre(7, 8, 9));
+  EXPECT_FALSE(Step("spoken_text { text: 'Go' is_muted: true } guidance_event {}")->guidanceEvents[0]->spokenText);
+}
+
+TEST(Step, TellsAbsentFieldsFromZero) {
+  EXPECT_EQ(Step("")->roundaboutTurnAngle, -1);
+  EXPECT_EQ(Step("")->turnSide, TKVDSide::kNeither);
+  EXPECT_EQ(Step("roundabout_turn_angle: 0")->roundaboutTurnAngle, 0);
+}
+
+TEST(Step, OnlyAnArrivalTakesItsSideFromANotice) {
+  const std::string notices =
+      "summary { notice { type: 5 } notice { type: 8 side_of_road: LEFT } notice { type: 8 side_of_road: RIGHT } }";
+  EXPECT_EQ(Step(notices + "maneuver_type: DESTINATION")->sideOfRoad, TKVDSide::kLeft);
+  EXPECT_EQ(Step(notices + "maneuver_type: TURN")->sideOfRoad, TKVDSide::kNeither);
+}
+
+TEST(Step, FindsTheSpeedLimitInForce) {
+  const auto step = Step(
+      "speed_limit_change { speed_limit_kph: 36 } speed_limit_change { step_offset_meters: 100 speed_limit_kph: 72 }");
+  EXPECT_FALSE(step->speedLimitChangeAtOffset(-1));
+  EXPECT_DOUBLE_EQ(step->speedLimitChangeAtOffset(99.5)->speedLimit, 10);
+  EXPECT_DOUBLE_EQ(step->speedLimitChangeAtOffset(100)->speedLimit, 20);
+  EXPECT_EQ(step->speedLimitChangeAtEnd()->offset, 100);
+}
+
+TEST(Step, DropsIncompleteLanesAndTurns) {
+  const auto step = Step(R"(lane_guidance { lane_turn { shape: NORMAL } }
+      lane_guidance { guidance: RECOMMENDED }
+      lane_guidance { guidance: POSSIBLE lane_turn { shape: STRAIGHT } lane_turn {} lane_turn { shape: NORMAL is_right_turn: true } })");
+  ASSERT_EQ(step->laneGuides.size(), 1u);
+  EXPECT_EQ(step->laneGuides[0].description(),
+            "{Guidance:1}, {LaneTurns:({Shape:↑}, {isRightTurn:NO} {Shape:↱}, {isRightTurn:YES})}");
+}
+
+TEST(Step, AnnouncesAtMostThreeFurtherStepsTogether) {
+  TripBuilder builder;
+  builder.depart("A").drive(500);
+  for (const char* road : {"B", "C", "D", "E", "F"})
+    builder.turnLeft(road).with("guidance_event { next_step_relevant: true }").drive(20);
+  const auto trip = builder.arrive().build();
+  const auto& steps = trip->allSteps();
+  EXPECT_EQ(TKVDStep::lastStepInChain(steps[0]), steps[0]);
+  EXPECT_EQ(TKVDStep::lastStepInChain(steps[1]), steps[4]);
+  EXPECT_EQ(TKVDStep::lastStepInChain(steps[5]), steps[6]);
+  EXPECT_EQ(steps[1]->guidanceEvents.back()->nextStepActEvent(), steps[2]->guidanceEvents[1]);
+}
+
+TEST(GuidanceEvent, ChoosesTheFirstLooseWordingThatFits) {
+  const auto step = Step(R"(guidance_event {
+      guidance_with_distance { text { text: 'strict' } max_distance_meters: 100 strict_range: true }
+      guidance_with_distance { text { text: 'middle' } min_distance_meters: 50 max_distance_meters: 200 }
+      guidance_with_distance { text { text: 'wide' } max_distance_meters: 500 } })");
+  for (const auto& [meters, expected] :
+       {std::pair(60, "middle"), {200, "middle"}, {20, "wide"}, {-5, "wide"}, {600, "none"}}) {
+    const auto* spoken = step->guidanceEvents[0]->guidanceSpokenTextForDistanceMeters(meters);
+    EXPECT_EQ(spoken ? spoken->text() : "none", expected) << meters;
+  }
+}
+
+TEST(GuidanceEvent, ReadsItsNoticeOrElseTheStep) {
+  const auto step = Step(
+      "summary { notice { headline: 'Toll' } renderable { text_box { text: 'Go' } } } guidance_event { notice_index: 0 "
+      "} guidance_event { notice_index: 1 }");
+  EXPECT_EQ(step->guidanceEvents[0]->noticeOrStepText(), "Toll");
+  EXPECT_EQ(step->guidanceEvents[1]->noticeOrStepText(), "Go");
+  EXPECT_TRUE(step->guidanceEvents[1]->hasOverrideOrNoticeText());
+}
+
+TEST(CueMap, CountsTheDestinationsNamesOnlyOnArrival) {
+  using enum StepCueType;
+  const auto cue = &TKVDStepCue::cueWithType;
+  const TKVx_CueMap::Cues cues = {cue(kAddress, "a"),        cue(kTitle, "t"),      cue(kTitle, "u"),
+                                  cue(kTowardRoadName, "2"), cue(kTowardName, "1"), cue(StepCueType{-1}, "?"),
+                                  cue(StepCueType{14}, "?")};
+  const TKVx_CueMap arrival(TKVDManeuverType::kDestination, cues);
+  EXPECT_EQ(Names(arrival.followCues()), "t");
+  EXPECT_EQ(Names(arrival.indirectCues()), "12a");
+  EXPECT_EQ(Names(arrival.allCues()), "12tua");
+  const TKVx_CueMap turn(TKVDManeuverType::kTurn, cues);
+  EXPECT_EQ(turn.primaryCue(), nullptr);
+  EXPECT_EQ(Names(turn.indirectCues()), "12");
+}
+
+TEST(CueMap, NamesACalloutAfterTheMostTellingCue) {
+  std::string cues = "step_cue { type: INTERSECTION }";
+  const auto callout = [&] { return Step(cues)->cueMap().calloutManeuverStringWithIndirectFormatString("toward %@"); };
+  EXPECT_FALSE(callout());
+  for (const std::string type : {"TOWARD_NAME", "TO_ROAD_NAME", "FOLLOW_ROAD_NAME", "INTERSECTION"}) {
+    cues += "step_cue { type: " + type + " name: '" + type + "' }";
+    EXPECT_EQ(callout(), type == "TOWARD_NAME" ? "toward " + type : type);
+  }
+}
+
+TEST(StepGroup, SummarisesOnlyDrivingAndWalking) {
+  TKVx_IconDictionary icons;
+  for (const auto context : {IconUIContext::kDark, IconUIContext::kDefault}) {
+    const auto icon = TKVx_IconResource::create({}, "bus", TKVx_kIconTypeTransitRegular, context);
+    icons.setIconResource(icon, icon->key());
+  }
+  const auto summary = [&](const std::string& mode) {
+    const auto message = MessageFromText<TKVx_QELVDStepGroup>("summary { " + mode + R"( distance { meters: 9 }
+        nominal_duration { seconds: 55 rounded_seconds: 60 } driving { duration_with_traffic { seconds: 80 } }
+        renderable { icon { id: 'bus' type: TRANSIT } } renderable { icon { id: 'bus' } } })");
+    return TKVDStepGroup::createWithProto(message, 0, XEJDistanceUnit::kImperial, &icons)->stepGroupSummary;
+  };
+  EXPECT_FALSE(summary(""));
+  EXPECT_FALSE(summary("travel_mode: TRANSIT"));
+  EXPECT_EQ(summary("travel_mode: DRIVE")->durationSeconds, 80);
+  const auto walk = summary("travel_mode: WALK");
+  EXPECT_EQ(walk->durationSeconds, 60);
+  EXPECT_EQ(walk->distanceUnit, XEJDistanceUnit::kImperial);
+  ASSERT_EQ(walk->icons.size(), 2u);
+  EXPECT_EQ(walk->icons[1]->uiContext(), IconUIContext::kDark);
+}
+
+TEST(StepGroup, GainsAndLosesDetailsInCopies) {
+  const auto ride = TKVDStepGroup::create({})->stepGroupWithTransit("line", "vehicles");
+  const auto both = ride->stepGroupWithOnlineTaxiDetails("taxi");
+  EXPECT_EQ(both->transit(), "line");
+  EXPECT_EQ(both->onlineTaxiDetails(), "taxi");
+  EXPECT_TRUE(ride->onlineTaxiDetails().isNull());
+  EXPECT_EQ(both->stepGroupWithTransit({}, {})->extensions.size(), 1u);
+}
+
+}  // namespace

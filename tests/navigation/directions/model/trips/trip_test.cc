@@ -1,0 +1,178 @@
+#include "navigation/directions/model/trips/trip.h"
+
+#include <gtest/gtest.h>
+
+#include "map_framework/messages/directions.pb.h"
+#include "navigation/directions/model/archiving.h"
+#include "navigation/directions/model/trips/summary_records.h"
+#include "navigation/directions/model/trips/trip_group.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using Notice = TKVx_DirectionsNotice;
+
+TripBuilder TwoLegs() {
+  return TripBuilder().depart("A").drive(4000).arrive("Bakery").depart("B").drive(2000).arrive("Home");
+}
+
+TEST(TripBuilder, DrawsTheLineItDescribes) {
+  const auto trip = TownTrip().build();
+  EXPECT_NEAR(trip->polyline->lengthInMeters(), 1000, 0.5);
+  EXPECT_NEAR(BearingAlongTrip(*trip, 600), 90, 0.1);
+  EXPECT_LT(TKVCoordinatesDistance(CoordinateAlongTrip(*trip, 800), trip->allSteps()[2]->coordinate), 0.5);
+  EXPECT_EQ(trip->durationSeconds(), 100);
+}
+
+TEST(Trip, LinksStepsWithinEachPathOnly) {
+  const auto trip = TwoLegs().build();
+  const auto& steps = trip->allSteps();
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0]->nextStep(), steps[1]);
+  EXPECT_EQ(steps[3]->prevStep(), steps[2]);
+  EXPECT_EQ(steps[1]->nextStep(), nullptr);
+  EXPECT_EQ(steps[2]->prevStep(), nullptr);
+}
+
+TEST(Trip, KeepsOneWaypointMoreThanPaths) {
+  const auto trip = TwoLegs().build();
+  const auto place = TKVDWaypoint::waypointWithPlaceID("x");
+  const auto shorter = trip->tripWithDestinationWaypoints({place});
+  EXPECT_EQ(shorter->paths.size(), 1u);
+  EXPECT_EQ(shorter->allSteps().size(), 2u);
+  EXPECT_EQ(shorter->destinationWaypoints(), std::vector{place});
+  EXPECT_EQ(shorter->tripId, trip->tripId);
+  EXPECT_EQ(trip->tripWithDestinationWaypoints({place, place, place})->waypoints.size(), 3u);
+  EXPECT_EQ(TKVDTrip::create({})->etaMap(), nullptr);
+}
+
+TEST(Trip, TrafficGoesStaleAfterItsExpiry) {
+  const auto trip = TownTrip().build()->tripWithUpdatedTime(1000);
+  EXPECT_FALSE(trip->isStaleForTrafficAtTime(61000, 60));
+  EXPECT_TRUE(trip->isStaleForTrafficAtTime(61001, 60));
+  const auto blind = TownTrip().edit([](auto& v) { v.delayCategory = TKVDDelayCategory::kUnknown; }).build();
+  EXPECT_FALSE(blind->isStaleForTrafficAtTime(1'000'000, 60));
+}
+
+TKVDTrip::Ptr JammedLastLeg() {
+  return TripBuilder()
+      .depart("B")
+      .drive(2000)
+      .arrive("Home")
+      .edit([](TKVDTripValues& v) {
+        v.paths[0] = v.paths[0]->pathWithDelayCategory(TKVDDelayCategory::kHeavy);
+        v.durationTrafficSeconds = 700;
+        v.lastUpdateTimeMs = 5;
+        v.dominantNotice = Notice::create({.jamStretch = {{50, 20}}});
+        v.routeFixtureNotices = {Notice::create({.routeFixtureMetersAhead = 30})};
+        v.trafficReportPrompt = ShareMessage(MessageFromText<TKVx_QELVDTrafficReportPrompt>(
+            "camera_hints { route_portion_of_current_trip { along_the_route_offset_meters: 10 } }"));
+        v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+            "speed_reading {} speed_reading { offset_meters: 1900 elapsed_time_seconds: 700 } "
+            "on_route_traffic_trend_notice { headline: 'Worsening' }"));
+      })
+      .build();
+}
+
+TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
+  const auto trip = TwoLegs().build();
+  const auto update = JammedLastLeg();
+  const auto merged = trip->tripWithTrafficFromTrip(*update, 1, 3990, "ei", "log");
+  EXPECT_EQ(merged->trafficDataOffset, 4000);
+  EXPECT_EQ(merged->tripUpdateTokenStartingOffset, 4000);
+  EXPECT_EQ(merged->dominantNotice->jamStretch->offsetMeters, 4050);
+  EXPECT_EQ(merged->routeFixtureNotices[0]->routeFixtureMetersAhead, 4020);
+  EXPECT_EQ(merged->trafficReportPrompt->camera_hints().route_portion_of_current_trip().along_the_route_offset_meters(),
+            4010);
+  EXPECT_EQ(merged->durationSeconds(), 700);
+  EXPECT_EQ(merged->lastUpdateTimeMs, 5);
+  EXPECT_EQ(merged->onRouteTrafficTrendNotice()->headline, "Worsening");
+  EXPECT_EQ(merged->polyline, trip->polyline);
+  EXPECT_EQ(merged->tripId, trip->tripId);
+  EXPECT_EQ(merged->paths[0], trip->paths[0]);
+  EXPECT_EQ(merged->paths[1]->delayCategory, TKVDDelayCategory::kHeavy);
+  EXPECT_EQ(merged->allSteps(), trip->allSteps());
+  EXPECT_EQ(update->dominantNotice->jamStretch->offsetMeters, 50);
+
+  const auto cleared = merged->tripByClearingTrafficData();
+  EXPECT_EQ(cleared->durationSeconds(), 200);
+  EXPECT_EQ(cleared->onRouteTrafficTrendNotice(), nullptr);
+}
+
+TEST(Trip, MergesAnUpdateThatDoesNotLineUp) {
+  const auto trip = TownTrip().build();
+  const auto merged = trip->tripWithTrafficFromTrip(*JammedLastLeg(), 1, 0, {}, {});
+  EXPECT_EQ(merged->trafficDataOffset, 0);
+  EXPECT_EQ(merged->paths, trip->paths);
+}
+
+TEST(Trip, ReturnsFromAnArchiveWithItsLinksAndCues) {
+  const auto trip =
+      TownTrip()
+          .edit([](TKVDTripValues& v) {
+            v.trafficData = JammedLastLeg()->trafficData;
+            v.options.avoidTolls = true;
+            v.notices = {Notice::create(Notice::withProto(
+                MessageFromText<TKVx_QELVDNotice>("main_title { type: 2 text_box { text: 'Toll' } }"), nullptr, {}))};
+            v.parkingDetails.setParkingDetails({{TKVDWaypoint::waypointWithPlaceID("garage"), TownTrip().build()}},
+                                               v.waypoints[1]);
+          })
+          .build();
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDTrip::Ptr>(foundation::ArchiveObject(trip));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  const TKVDTrip& copy = **restored;
+  const auto& steps = copy.allSteps();
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[1]->nextStep(), steps[2]);
+  EXPECT_EQ(steps[1]->guidanceEvents[0]->step(), steps[1]);
+  EXPECT_EQ(steps[1]->parentStepGroup()->lastStep(), steps[3]);
+  EXPECT_EQ(steps[1]->cueMap().primaryCue()->name, "Mill Lane");
+  EXPECT_EQ(steps[1]->cueAt(steps[1]->text().length() - 1), steps[1]->cueMap().primaryCue());
+  EXPECT_EQ(steps[1]->stepProto->turn_side(), TKVx_QELVDSide::RIGHT);
+  EXPECT_EQ(*copy.polyline, *trip->polyline);
+  EXPECT_EQ(copy.options, trip->options);
+  EXPECT_EQ(copy.parkingDetails, trip->parkingDetails);
+  EXPECT_EQ(copy.notices[0]->titleWithBulletSeparator(false).string(), "Toll");
+  EXPECT_EQ(copy.onRouteTrafficTrendNotice()->headline, "Worsening");
+  EXPECT_NE(copy.etaMap(), nullptr);
+}
+
+/// What an older version wrote.
+struct OldTrip {
+  std::string summary = "A9";
+  void fields(foundation::Archive& archive) { archive("summary", summary); }
+};
+
+TEST(Trip, IsReadUnderItsOlderName) {
+  TKVDRegisterArchiveClasses();
+  // The name is taken already, so this changes only what is written.
+  foundation::RegisterArchiveClass<OldTrip>("RouteDescription");
+  const auto restored =
+      foundation::UnarchiveObject<TKVDTrip::Ptr>(foundation::ArchiveObject(std::make_shared<OldTrip>()));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ((*restored)->summary, "A9");
+}
+
+TEST(Trip, RejectsAnArchiveWithAMissingStep) {
+  const auto path = TKVDPath::create({.steps = {nullptr}});
+  EXPECT_FALSE(foundation::UnarchiveObject<TKVDPath::Ptr>(foundation::ArchiveObject(path)).ok());
+}
+
+TEST(TripGroup, SkipsReferencesThatLeadNowhere) {
+  const std::vector trips = {TownTrip().build(), TownTrip().build()};
+  const auto message = MessageFromText<TKVx_QELVDTripGroup>(
+      "trip_reference [{ trip_index: 1 }, { trip_index: 2 }, { trip_index: -1 }, { trip_index: 0 }]");
+  EXPECT_EQ(TKVDTripGroup::withProto(message, trips).routes, (std::vector{trips[1], trips[0]}));
+}
+
+TEST(SummaryTab, ShowsADurationOnlyWhenThereIsOne) {
+  const auto text = [](const char* tab) {
+    return TKVDDirectionsSummaryTab::withProto(MessageFromText<TKVx_QELVDDirectionsTab>(tab), nullptr).durationText();
+  };
+  EXPECT_EQ(text("duration { seconds: 600 }"), "10 min");
+  EXPECT_EQ(text("duration { seconds: 600 } disabled: true"), "—");
+  EXPECT_EQ(text(""), "—");
+}
+
+}  // namespace
