@@ -13,32 +13,34 @@ namespace maps_prw_snapping {
 
 class LocationHypothesis;
 
+/// How the time divides between segments that proved driven, driven by a minority, not driven or undecided.
+struct AcausalSums {
+  // Seconds weighted by probability.
+  double on_path_seconds = 0;
+  double alternate_path_seconds = 0;
+  double off_path_seconds = 0;
+  double unresolved_seconds = 0;
+  // Seconds as the reported segment.
+  double on_path_modal_seconds = 0;
+  double alternate_path_modal_seconds = 0;
+  double off_path_modal_seconds = 0;
+  double no_modal_segment_seconds = 0;
+  double unresolved_modal_seconds = 0;
+
+  int64_t max_off_path_reroute_time_ms = 0;
+  int32_t on_path_reroutes = 0;
+  int32_t alternate_path_reroutes = 0;
+  int32_t off_path_reroutes = 0;
+  int32_t reroutes_without_modal_segment = 0;
+  int32_t unresolved_reroutes = 0;
+  std::vector<int64_t> reroute_times_since_on_route_ms;
+  std::vector<int64_t> off_route_durations_ms;
+};
+
 /// Watches probability move between segments so as to judge, after the fact, which ones were really driven.
 class AcausalResolver {
  public:
-  /// How the time divides between segments that proved driven, driven by a minority, not driven or undecided.
-  struct Sums {
-    // Seconds weighted by probability.
-    double on_path_seconds = 0;
-    double alternate_path_seconds = 0;
-    double off_path_seconds = 0;
-    double unresolved_seconds = 0;
-    // Seconds as the reported segment.
-    double on_path_modal_seconds = 0;
-    double alternate_path_modal_seconds = 0;
-    double off_path_modal_seconds = 0;
-    double no_modal_segment_seconds = 0;
-    double unresolved_modal_seconds = 0;
-
-    int64_t max_off_path_reroute_time_ms = 0;
-    int32_t on_path_reroutes = 0;
-    int32_t alternate_path_reroutes = 0;
-    int32_t off_path_reroutes = 0;
-    int32_t reroutes_without_modal_segment = 0;
-    int32_t unresolved_reroutes = 0;
-    std::vector<int64_t> reroute_times_since_on_route_ms;
-    std::vector<int64_t> off_route_durations_ms;
-  };
+  using Sums = AcausalSums;
 
   using MapVersusSensorInconsistency = maps_prw_snapping::MapVersusSensorInconsistency;
 

@@ -1,0 +1,73 @@
+#include "navigation/directions/model/formatting/distance_formatter.h"
+
+#include <gmock/gmock.h>
+
+#include "navigation/directions/model/formatting/license_plate_text.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using enum XEJDistanceUnit;
+
+class DistanceFormatter : public testing::Test {
+ protected:
+  std::string brief(int meters, XEJDistanceUnit units) {
+    return formatter.stringFromMeters(meters, units, true, false);
+  }
+
+  TestPlatform platform;
+  std::shared_ptr<TKVNUserDefaults> defaults = std::make_shared<TKVNUserDefaults>(foundation::UserDefaults::create());
+  TKVDDistanceFormatter formatter{defaults};
+};
+
+TEST_F(DistanceFormatter, RoundsMoreCoarselyWithDistance) {
+  const std::pair<int, const char*> metric[] = {{0, "0 m"},       {1, "1 m"},           {14, "10 m"},  {15, "20 m"},
+                                                {299, "300 m"},   {320, "300 m"},       {995, "1 km"}, {1260, "1.3 km"},
+                                                {12345, "12 km"}, {6000000, "6,000 km"}};
+  for (const auto& [meters, text] : metric) EXPECT_EQ(brief(meters, kMetric), text);
+  EXPECT_EQ(brief(100, kImperial), "328 ft");
+  EXPECT_EQ(brief(200, kImperial), "0.1 mi");
+  formatter.rounding().feetRoundingGranularity = 50;
+  EXPECT_EQ(brief(100, kImperial), "350 ft");
+  EXPECT_EQ(brief(150, kImperial), "0.1 mi");
+}
+
+TEST_F(DistanceFormatter, IsSingularOnlyWhenItShowsOne) {
+  EXPECT_EQ(formatter.stringFromMeters(1040, kMetric, false, true), "1 kilometer");
+  EXPECT_EQ(formatter.stringFromMeters(1400, kMetric, false, true), "1.4 kilometers");
+  EXPECT_EQ(formatter.stringFromMeters(1609, kImperial, false, false), "1 mile");
+}
+
+TEST_F(DistanceFormatter, ReportsTheNumbersPlaceAndUnit) {
+  TextRange range;
+  NSUnitLength unit;
+  EXPECT_EQ(formatter.stringFromMeters(1500, kMetric, true, true, &range, &unit), "1.5km");
+  EXPECT_EQ(range, (TextRange{0, 3}));
+  EXPECT_EQ(unit, NSUnitLength::kKilometers);
+
+  TKVx_OBRDistanceFormatter plain(foundation::Locale("de_DE"));
+  EXPECT_EQ(plain.formatMetersAsString(6e6, &range), "> 5.000 kilometers");
+  EXPECT_EQ(range, (TextRange{2, 5}));
+  EXPECT_EQ(plain.formatMetersPerSecondAsString(-10, true), "36 km/h");
+}
+
+TEST_F(DistanceFormatter, FollowsTheUserThenTheRouteThenTheLocale) {
+  foundation::Locale::setCurrent(foundation::Locale("en_GB"));
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(brief(2500, kAutomatic), "1.6 mi");
+  formatter.rounding().maximumFractionDigits = 0;
+  foundation::Locale::setCurrent(foundation::Locale("de_DE"));
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(brief(2500, kAutomatic), "2,5 km");
+  EXPECT_EQ(brief(2500, kImperial), "1,6 mi");
+  defaults->setDistanceUnitPreference(static_cast<int>(kMetric));
+  EXPECT_EQ(brief(2500, kImperial), "2,5 km");
+}
+
+TEST(LicensePlateText, NamesTheRestrictedDigits) {
+  EXPECT_THAT(TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kRodizioWednesday).value(),
+              testing::HasSubstr("5 or 6"));
+  EXPECT_FALSE(TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kNone));
+}
+
+}  // namespace

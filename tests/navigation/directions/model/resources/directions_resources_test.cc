@@ -1,0 +1,25 @@
+#include "navigation/directions/model/resources/directions_resources.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace directions_strings;
+
+TEST(DirectionsResources, EveryIDHasAnEnglishText) {
+  const TKVDResources& resources = TKVDResources::shared();
+  for (const auto& [first, last] : {std::pair(2000000, 2000110), std::pair(2020000, 2020011)}) {
+    for (int id = first; id <= last; ++id) {
+      const auto key = resources.keyForStringID(id).value();
+      EXPECT_TRUE(resources.bundle()->findString(key.key, key.table)) << key.key;
+    }
+    EXPECT_FALSE(resources.keyForStringID(last + 1));
+  }
+  EXPECT_EQ(resources.keyForStringID(kRouteStepView)->key, "RouteStepView");
+  EXPECT_EQ(TKVDLocalizedString(kNavigationUpcomingStepTextFormat), "Then %@");
+
+  TKVDResources::initializeRelativeToBundle(foundation::Bundle("Another"));
+  EXPECT_EQ(TKVDResources::sharedResources(), &resources);
+}
+
+}  // namespace
