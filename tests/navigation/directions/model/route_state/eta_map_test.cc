@@ -1,0 +1,68 @@
+#include "navigation/directions/model/route_state/eta_map.h"
+
+#include <gmock/gmock.h>
+
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+TKVDPath::Ptr PathWithSteps(std::vector<std::pair<int, int>> verticesAndSeconds) {
+  TKVDPath path;
+  for (const auto& [vertex, seconds] : verticesAndSeconds) {
+    TKVDStepValues step;
+    step.pointIndex = vertex;
+    step.timeFromPrevStepSeconds = seconds;
+    path.steps.push_back(TKVDStep::create(step));
+  }
+  return TKVDPath::create(path);
+}
+
+std::vector<std::pair<int64_t, double>> VerticesAndETAs(const TKVx_ETAMap::Ptr& map) {
+  std::vector<std::pair<int64_t, double>> pairs;
+  for (const TKVx_ETAPoint& point : *map) pairs.emplace_back(point.vertexIndex, point.eta);
+  return pairs;
+}
+
+/// Vertices 0 to 15, 100 m apart.
+TKVPolyline2D::Ptr Line() {
+  TripBuilder builder;
+  builder.depart("High Street");
+  for (int i = 0; i < 15; ++i) builder.drive(100);
+  return builder.arrive().build()->polyline;
+}
+
+TEST(ETAMap, AddsUpStepsAcrossPathsAndCutsAPathBackOut) {
+  const std::vector paths = {PathWithSteps({{0, 0}, {5, 30}, {5, 10}, {9, 60}}),
+                             PathWithSteps({{9, 0}, {12, 7}, {15, 8}})};
+  const auto map = TKVx_ETAMap::mapWithPaths(paths, Line());
+  EXPECT_THAT(VerticesAndETAs(map), ElementsAre(Pair(0, 115), Pair(5, 75), Pair(9, 15), Pair(12, 8), Pair(15, 0)));
+  EXPECT_THAT(VerticesAndETAs(map->mapWithStartVertexIndex(0, 9)), ElementsAre(Pair(0, 100), Pair(5, 60), Pair(9, 0)));
+  EXPECT_THAT(VerticesAndETAs(map->mapWithStartVertexIndex(6, 10)), ElementsAre(Pair(9, 7), Pair(12, 0)));
+  EXPECT_EQ(map->mapWithStartVertexIndex(0, 15), map);
+  EXPECT_EQ(map->mapIndexNotExceedingMeters((*map)[3].offset), 2);
+  EXPECT_EQ(map->mapIndexNotExceedingVertexIndex(12), 3);
+  EXPECT_EQ(TKVx_ETAMap::mapWithPaths(std::vector{paths[1], paths[0]}, Line()), nullptr);
+}
+
+TEST(ETAMap, FollowsSpeedReadings) {
+  auto traffic = MessageFromText<TKVx_QELVDTrafficData>(R"(
+      speed_reading { offset_meters: 0 elapsed_time_seconds: 0 }
+      speed_reading { offset_meters: 400 elapsed_time_seconds: 70 }
+      speed_reading { offset_meters: 400 elapsed_time_seconds: 75 }
+      speed_reading { offset_meters: 1000 elapsed_time_seconds: 100 })");
+  const auto mapFrom = [&](int pathStart, double meters) {
+    return TKVx_ETAMap::mapWithSpeedReadings(traffic.speed_reading(), pathStart, meters, Line());
+  };
+  EXPECT_EQ(mapFrom(0, 0), nullptr);
+
+  traffic.mutable_speed_reading(1)->set_speed_category(TKVx_QELVDTrafficData::SpeedReading::SLOW);
+  EXPECT_THAT(VerticesAndETAs(mapFrom(1, 250)),
+              ElementsAre(Pair(1, 100), Pair(2, 100), Pair(6, 30), Pair(12, 0), Pair(15, 0)));
+  EXPECT_EQ(mapFrom(0, 0)->count(), 4);
+  EXPECT_EQ(mapFrom(3, 250), nullptr);
+}
+
+}  // namespace

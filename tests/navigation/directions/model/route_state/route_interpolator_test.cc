@@ -1,0 +1,71 @@
+#include "navigation/directions/model/route_state/route_interpolator.h"
+
+#include <gtest/gtest.h>
+
+#include "map_framework/messages/trip.pb.h"
+#include "navigation/directions/model/route_state/elevation.h"
+#include "navigation/directions/model/route_state/eta_map.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+TEST(RouteInterpolator, ConvertsBetweenMetersAndTimeOnEveryStep) {
+  const auto trip =
+      TripBuilder().depart("High Street").drive(500, 25).turnRight("Mill Lane").drive(300, 100).arrive().build();
+  const auto interpolator = TKVx_RouteInterpolator::createWithRoute(*trip);
+  for (const auto& [meters, eta] : {std::pair(0, 125), {100, 120}, {500, 100}, {650, 50}, {800, 0}}) {
+    EXPECT_NEAR(interpolator->interpolatedETAForMeters(meters), eta, 0.2);
+    EXPECT_NEAR(interpolator->metersFromStartAtETA(eta), meters, 0.5);
+    const TKVCoordinate coordinate = interpolator->interpolatedCoordinateAtETA(eta);
+    EXPECT_NEAR(interpolator->metersRemainingFromLocation(*TKVDLocation::locationWithCoordinate(coordinate, true)),
+                800 - meters, 0.5);
+  }
+  EXPECT_EQ(interpolator->interpolatedETAForMeters(-1), 125);
+  EXPECT_EQ(interpolator->interpolatedETAForMeters(900), 0);
+
+  const auto behindStart = TKVDLocation::locationWithCoordinate(
+      {TripBuilder::kOrigin.latitude - 0.00054, TripBuilder::kOrigin.longitude}, true);
+  EXPECT_EQ(interpolator->interpolatedETAFromLocation(*behindStart), -1);
+  EXPECT_NEAR(interpolator->interpolatedETAFromLocation(*behindStart, 70), 125, 0.1);
+}
+
+TEST(RouteInterpolator, LeadingPointsAtOnePlaceGiveTheFirstTime) {
+  const auto map = TKVx_ETAMap::create({{0, 0, 30}, {0, 1, 20}, {100, 2, 0}});
+  EXPECT_EQ(TKVx_RouteInterpolator::create(map, TownTrip().build()->polyline, 30, 100)->interpolatedETAForMeters(0),
+            30);
+}
+
+TEST(RouteInterpolator, ProjectsOntoTheGivenLevelEvenWhenAnotherIsNearer) {
+  const TKVFeatureID ground{1, 1}, upstairs{1, 2};
+  TKVx_RouteInterpolator::Steps steps;
+  for (const auto& [vertex, level] : {std::pair(0, ground), {2, upstairs}, {3, upstairs}}) {
+    TKVDStepValues step;
+    step.pointIndex = vertex;
+    step.levelID = level;
+    steps.push_back(TKVDStep::create(step));
+  }
+  const auto line = TKVPolyline2D::create({{0, 0}, {1000, 0}, {1000, 100}, {0, 100}});
+  const auto interpolator = TKVx_RouteInterpolator::create(TKVx_ETAMap::mapWithSteps(steps, line), line, 0, 0, steps);
+  EXPECT_EQ(interpolator->projectPoint({500, 10}, kTKVFeatureIDInvalid, 200)->index, 0);
+  EXPECT_EQ(interpolator->projectPoint({500, 10}, upstairs, 200)->index, 2);
+  EXPECT_FALSE(interpolator->projectPoint({500, 10}, {1, 3}, 200));
+}
+
+TEST(Elevation, IsInterpolatedAndDrawnForCyclistsButNotDrivers) {
+  const auto hillyTrip = [](XEJTravelMode mode) {
+    TKVDTripValues values = TownTrip().build()->values();
+    values.travelMode = mode;
+    values.elevationProfile = ShareMessage(MessageFromText<TKVx_QELVDElevationProfile>(
+        "start_altitude_meters: 100 distance_diff_meters: [10, 0, 20] altitude_diff_meters: [2, 5, -1]"));
+    return TKVDTrip::create(values);
+  };
+  const std::vector routes = {hillyTrip(XEJTravelMode::kDriving), hillyTrip(XEJTravelMode::kBicycling)};
+  const TKVx_RouteAltitudeInterpolator altitude(*routes[0]);
+  EXPECT_EQ(altitude.interpolatedAltitudeAtMetersFromStart(-5), 100);
+  EXPECT_EQ(altitude.interpolatedAltitudeAtMetersFromStart(20), 101.5);
+  EXPECT_EQ(altitude.interpolatedAltitudeAtVertexIndex(1), 101);
+  EXPECT_FALSE(TKVx_ElevationState::createWithRoutes(routes, 0).shouldDrawElevation());
+  EXPECT_TRUE(TKVx_ElevationState::createWithRoutes(routes, routes[1]).shouldDrawElevation());
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "navigation/directions/model/route_state/route_state.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/foundation/archive.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+TKVDTrip::Ptr TripWithLegs(int legs) {
+  TripBuilder builder;
+  for (int leg = 0; leg < legs; ++leg) builder.depart("High Street").drive(500).arrive("Stop " + std::to_string(leg));
+  return builder.build();
+}
+
+class RouteState : public testing::Test {
+ protected:
+  const TKVDTrip::Ptr three = TripWithLegs(3);
+  const TKVDTrip::Ptr two = TripWithLegs(2);
+  const TKVx_RouteState::Ptr state = TKVx_RouteState::stateWithRoutes({three, two}, 1, {1, 0});
+};
+
+TEST_F(RouteState, RoutesAdvanceTogetherUntilTheLastPath) {
+  EXPECT_EQ(state->stateWithSelectedPathIndices({1, 0}), state);
+  for (const RouteSelection::PathIndices& invalid :
+       std::vector<RouteSelection::PathIndices>{{0, 0}, {3, 2}, {1}, {-1, -2}}) {
+    EXPECT_EQ(state->stateWithSelectedPathIndices(invalid), nullptr);
+  }
+  const auto next = state->stateForNextWaypointInTrip();
+  EXPECT_THAT(next->selectedPathIndices(), ElementsAre(2, 1));
+  EXPECT_THAT(next->remainingWaypoints(), ElementsAre(two->toWaypoint()));
+  EXPECT_EQ(next->stateForNextWaypointInTrip(), nullptr);
+}
+
+TEST_F(RouteState, EndsWithTheWalkFromTheParking) {
+  TKVDTripValues values = TripWithLegs(1)->values();
+  values.parkingDetails.setParkingDetails(TKVDWaypointParkingDetails{.walkingRoute = two}, values.waypoints.back());
+  const auto parked = TKVx_RouteState::stateWithRoute(TKVDTrip::create(values));
+  EXPECT_EQ(parked->remainingWaypointsAndParkingCount(), 2);
+  EXPECT_EQ(parked->stateForNextWaypointInTrip()->selectedRoute(), two);
+}
+
+TEST_F(RouteState, TheSelectionFollowsItsRoute) {
+  const auto keep = [&](const TKVDTrip::Ptr& kept) {
+    return state->stateWithRoutesPassingTest([&](const auto& route) { return route == kept; });
+  };
+  EXPECT_EQ(*keep(two), *TKVx_RouteState::stateWithRoute(two));
+  EXPECT_EQ(keep(three)->selectedRoute(), nullptr);
+  EXPECT_EQ(keep(three)->remainingWaypointsCount(), 0);
+  EXPECT_EQ(keep(three)->stateBySelectingRoute(two), nullptr);
+
+  const RouteSelection::Routes updated = {TripWithLegs(2), three->tripWithUpdatedTime(5)};
+  TKVx_MutableRouteState pruned;
+  pruned.setRoutes(updated);
+  pruned.setSelectedPathIndices(state->selectedPathIndicesForRoutes(updated));
+  pruned.setSelectedRouteIndex(1);
+  pruned.setSelectedRouteIndex(2);
+  EXPECT_EQ(pruned.copy()->selectedPathOfSelectedRoute(), three->paths[1]);
+}
+
+TEST_F(RouteState, RestoresTheSourcesOfTheRemainingWaypoints) {
+  TKVDSearch search;
+  search.waypoints = two->destinationWaypoints();
+  EXPECT_EQ(state->stateWithOriginalWaypointSourceFromSearch(&search), state);
+  search.waypoints[0] = TKVDWaypoint::create({.source = TKVDWaypointSource::kHome});
+  const auto restored = state->stateWithOriginalWaypointSourceFromSearch(&search);
+  EXPECT_EQ((*restored)[0]->waypoints[2]->source, TKVDWaypointSource::kHome);
+  EXPECT_EQ((*restored)[1]->waypoints[1]->source, TKVDWaypointSource::kHome);
+  EXPECT_TRUE(restored->arePolylinesAndSelectionEqualTo(*state));
+  search.waypoints.pop_back();
+  EXPECT_EQ(state->stateWithOriginalWaypointSourceFromSearch(&search), state);
+}
+
+TEST_F(RouteState, InterpolatesTheSelectedPathAloneAlsoAfterArchiving) {
+  const auto decoded = foundation::UnarchiveObject<TKVx_RouteState::Ptr>(foundation::ArchiveObject(state)).value();
+  EXPECT_EQ(decoded->tripIdsString(), state->tripIdsString());
+  const auto middleLeg = decoded->interpolatorForRouteAtIndex(0);
+  EXPECT_EQ(decoded->interpolatorForRouteAtIndex(0), middleLeg);
+  EXPECT_NEAR(middleLeg->startOffsetMeters(), 500, 1);
+  EXPECT_EQ(middleLeg->interpolatedETAForMeters(0), 50);
+  EXPECT_NEAR(middleLeg->getInterpolatedValuesForETA(60).point.latitude(), CoordinateAlongTrip(*three, 500).latitude,
+              1e-6);
+  EXPECT_EQ(decoded->interpolatorForRouteAtIndex(2), nullptr);
+  EXPECT_EQ(TKVx_RouteState::stateWithRoutes({two}, -1)->interpolatorForRouteAtIndex(0), nullptr);
+}
+
+}  // namespace
