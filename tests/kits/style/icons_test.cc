@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <google/protobuf/text_format.h>
 
-#include "kits/style/icons/icon_artwork.h"
 #include "kits/style/icons/icon_url_map_resolver.h"
 #include "kits/style/icons/svg_resource.h"
+#include "kits/style/images/asset_images.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/resources.pb.h"
 #include "map_framework/services/services.h"
@@ -35,19 +35,9 @@ T RoundTrip(const T& value) {
 
 std::string PNG(int width, int height) { return Bitmap::create(width, height)->encodePNG(); }
 
-class Icons : public PlatformTest, IconArtwork {
+class Icons : public PlatformTest {
  protected:
-  Icons() { install(this); }
-  ~Icons() override { install(nullptr); }
-
-  UIImage imageFromSVGData(std::string_view, CGSize size, CGFloat) const override {
-    return UIImage(Bitmap::create(static_cast<int>(size.width), static_cast<int>(size.height)));
-  }
-  UIImage imageForTravelMode(XEJTravelMode mode, const UIColor&) const override {
-    return mode == XEJTravelMode::kWalking ? walker_ : UIImage();
-  }
-
-  const UIImage walker_{Bitmap::create(4, 4)};
+  const UIImage walker_ = TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode::kWalking, {});
 };
 
 TEST_F(Icons, DownloadsAreScaledToTheWidthAskedFor) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "kits/style/icons/icon_artwork.h"
 #include "kits/style/icons/icon_types.h"
+#include "kits/style/images/svg_images.h"
 #include "map_framework/services/network/server_resources.h"
 
 namespace {
@@ -22,8 +22,7 @@ UIImage TKVx_IconImageFactory::imageWithServerResource(const TKVServerResource& 
 UIImage TKVx_IconImageFactory::imageWithServerResource(const TKVServerResource& resource, CGSize size) const {
   if (resource.type != TKVServerResource::Type::kBitmap && resource.type != TKVServerResource::Type::kSVG) return {};
   if (!(size.width > 0)) return {};
-  if (HasSVGExtension(resource.URLString))
-    return IconArtwork::shared().imageFromSVGData(resource.data, size, MainScreenScale());
+  if (HasSVGExtension(resource.URLString)) return ImageOfSizeFromSVGData(resource.data, size, MainScreenScale());
 
   const UIImage image = UIImage::withData(resource.data, MainScreenScale());
   if (!image || std::abs(image.size().width - size.width) <= kWidthTolerance) return image;
@@ -31,6 +30,7 @@ UIImage TKVx_IconImageFactory::imageWithServerResource(const TKVServerResource& 
 }
 
 CGSize TKVx_IconImageFactory::originalSizeOfServerResource(const TKVServerResource& resource) const {
-  return HasSVGExtension(resource.URLString) ? IconArtwork::shared().sizeOfSVGData(resource.data)
-                                             : UIImage::withData(resource.data).size();
+  if (!HasSVGExtension(resource.URLString)) return UIImage::withData(resource.data).size();
+  const std::optional<SVGDocument> document = TKVx_SVGDocumentCreateFromData(resource.data);
+  return document ? TKVx_SVGDocumentGetImageSize(*document) : CGSizeZero;
 }

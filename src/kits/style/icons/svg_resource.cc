@@ -1,6 +1,6 @@
 #include "kits/style/icons/svg_resource.h"
 
-#include "kits/style/icons/icon_artwork.h"
+#include "kits/style/images/svg_images.h"
 #include "kits/style/text/plain_text.h"
 #include "map_framework/services/network/server_resources.h"
 #include "platform/foundation/archive.h"
@@ -21,7 +21,7 @@ void TKVx_XEJSVGResource::updateWithServerResource(const TKVServerResource& reso
 UIImage TKVx_XEJSVGResource::imageWithSize(CGSize size) const {
   if (svgData_.empty() || size.isEmpty()) return {};
   UIImage& image = imagesBySize_[{size.width, size.height}];
-  if (!image) image = IconArtwork::shared().imageFromSVGData(svgData_, size, MainScreenScale());
+  if (!image) image = TKVx_XEJCImageFromSVGData(svgData_, size, MainScreenScale());
   return image;
 }
 

@@ -1,6 +1,6 @@
 #include <absl/hash/hash.h>
 
-#include "kits/style/icons/icon_artwork.h"
+#include "kits/style/images/asset_images.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/messages/renderable.pb.h"
@@ -21,7 +21,7 @@ std::string ComponentID(const TKVx_QELVDComponentIcon& icon) {
 
 IconResourcesByContext SyntheticResources(XEJTravelMode travelMode) {
   UIImage image =
-      IconArtwork::shared().imageForTravelMode(travelMode, TKVx_DRUXDynamicPalette::sharedInstance().grey800());
+      TKVx_XEJSharedImages::imageForTravelMode(travelMode, TKVx_DRUXDynamicPalette::sharedInstance().grey800());
   return {{IconUIContext::kDefault, TKVx_IconResource::create(std::move(image), kSyntheticID, kSyntheticID)}};
 }
 
@@ -66,7 +66,7 @@ UIImage TKVx_XEJCRenderableComponentIcon::imageWithLoader(const ImageLoader& loa
 }
 
 UIImage TKVx_XEJCRenderableComponentIcon::imageWithContext(IconUIContext context) const {
-  return imageWithLoader([](XEJTravelMode mode) { return IconArtwork::shared().imageForTravelMode(mode, {}); },
+  return imageWithLoader([](XEJTravelMode mode) { return TKVx_XEJSharedImages::imageForTravelMode(mode, {}); },
                          context);
 }
 

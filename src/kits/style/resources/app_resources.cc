@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "kits/style/images/svg_images.h"
 #include "kits/style/strings/app_string_ids.h"
 #include "map_framework/resources/core_resources.h"
 #include "platform/dispatch/queue.h"
@@ -64,6 +65,7 @@ UIFont gSystemFontRef;
 /// The first caller decides the bundle.
 const TKVResources& SharedResources(const std::optional<Bundle>& bundle) {
   static const TKVResources* const shared = [&] {
+    InstallSVGRenderer();
     auto* resources = new TKVResources(bundle ? bundle : Bundle::named(kBundleName), gImageCacheLimitCount);
     resources->registerStringTable(kAppStringTable, /*tableOffset=*/0, "App");
     resources->registerStringTable(kAppAccessibilityStringTable, /*tableOffset=*/0, "AppAccessibility");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kits/style/images/svg_images.h"
+
 namespace {
 
 constexpr XEJAsset kAssets[] = {
@@ -110,7 +112,10 @@ constexpr XEJAsset kAssets[] = {
 };
 static_assert(std::ranges::is_sorted(kAssets, {}, &XEJAsset::id));
 
-std::optional<foundation::Bundle> gAssetBundle;
+std::optional<foundation::Bundle>& AssetBundle() {
+  static auto* const bundle = new std::optional(foundation::Bundle("VorbelNavigation"));
+  return *bundle;
+}
 
 }  // namespace
 
@@ -121,6 +126,9 @@ std::string_view XEJAssetName(uint32_t assetID) {
   return asset != std::end(kAssets) && asset->id == assetID ? asset->name : std::string_view();
 }
 
-void TKVx_XEJCSetBundleForAssets(std::optional<foundation::Bundle> bundle) { gAssetBundle = std::move(bundle); }
+void TKVx_XEJCSetBundleForAssets(std::optional<foundation::Bundle> bundle) {
+  InstallSVGRenderer();
+  AssetBundle() = std::move(bundle);
+}
 
-const std::optional<foundation::Bundle>& XEJBundleForAssets() { return gAssetBundle; }
+const std::optional<foundation::Bundle>& XEJBundleForAssets() { return AssetBundle(); }
