@@ -1,0 +1,74 @@
+#include "navigation/directions/model/icons/maneuver_icons.h"
+
+#include <gtest/gtest.h>
+
+#include "kits/style/resources/assets.h"
+#include "navigation/directions/model/steps/step.h"
+
+namespace {
+
+using Maneuver = TKVDManeuverType;
+using enum TKVDManeuverUtilsImageSize;
+using enum TKVDManeuverUtilsImageType;
+
+TKVDStep::Ptr Step(Maneuver maneuver, TKVDSide side, int roundaboutAngle = -1) {
+  TKVDStepValues values;
+  values.maneuverType = maneuver;
+  (maneuver == Maneuver::kDestination ? values.sideOfRoad : values.turnSide) = side;
+  values.roundaboutTurnAngle = roundaboutAngle;
+  return TKVDStep::create(values);
+}
+
+TEST(ManeuverIcons, EachManeuverHasItsPictureInBothDesigns) {
+  using enum TKVDSide;
+  const std::tuple<TKVDStep::Ptr, std::string_view, bool> cases[] = {
+      {Step(Maneuver::kTurn, kLeft), "ic_qu_turn_right_kv8", true},
+      {Step(Maneuver::kTurn, kNeither), "ic_qu_turn_right_kv8", false},
+      {Step(Maneuver::kNameChange, kLeft), "ic_qu_turn_straight_kv8", false},
+      {Step(Maneuver::kUTurn, kLeft), "ic_qu_turn_uturn_kv8", false},
+      {Step(Maneuver::kUTurn, kRight), "ic_qu_turn_uturn_kv8", true},
+      {Step(Maneuver::kMerge, kLeft), "ic_qu_turn_generic_merge_kv8", false},
+      {Step(Maneuver::kRoundaboutEnterAndExit, kRight, 67), "ic_qu_turn_roundabout_1_kv8", false},
+      {Step(Maneuver::kRoundaboutEnterAndExit, kLeft, 68), "ic_qu_turn_roundabout_2_kv8", true},
+      {Step(Maneuver::kRoundaboutEnterAndExit, kRight, 360), "ic_qu_turn_roundabout_8_kv8", false},
+      {Step(Maneuver::kRoundaboutEnterAndExit, kRight, 361), "ic_qu_turn_generic_roundabout_kv8", false},
+      {Step(Maneuver::kFerryBoat, kNeither), "ic_qu_ferry_large_kv8", false},
+      {Step(Maneuver::kDestination, kLeft), "ic_qu_turn_arrive_right_kv8", true},
+      {Step(Maneuver::kDestination, kUnspecified), "", false},
+      {Step(Maneuver::kCrossRoad, kLeft), "", false},
+  };
+  for (const auto& [step, name, mirrored] : cases) {
+    const TKVDManeuverAsset asset = TKVDKV8AssetIDAndFlipStatusForStep(*step);
+    EXPECT_EQ(XEJAssetName(asset.assetID), name);
+    EXPECT_EQ(asset.mirrored, mirrored) << name;
+    for (const bool kv8 : {false, true})
+      EXPECT_EQ(!TKVDManeuverImageForStep(*step, kWhite, kRegular, kv8), name.empty()) << name;
+  }
+}
+
+TEST(ManeuverIcons, ALeftTurnIsTheTintedMirrorImageOfARightTurn) {
+  const auto draw = [](TKVDSide side, TKVDManeuverUtilsImageType type) {
+    return TKVDManeuverImageForStepWithTypeOrFillColor(*Step(Maneuver::kTurn, side), type, kLarge, UIColor::redColor(),
+                                                       false, 1)
+        .bitmap();
+  };
+  const CGImage right = draw(TKVDSide::kRight, kFillColor);
+  ASSERT_EQ(right->width(), 48);
+  EXPECT_EQ(right->argbAt(11, 40), 0xffff0000);
+  EXPECT_EQ(right->alphaAt(36, 40), 0);
+  EXPECT_EQ(draw(TKVDSide::kLeft, kFillColor)->argbAt(36, 40), 0xffff0000);
+  EXPECT_EQ(draw(TKVDSide::kLeft, kFillColor)->alphaAt(11, 40), 0);
+  EXPECT_EQ(draw(TKVDSide::kRight, kUntinted)->argbAt(11, 40), 0xff000000);
+}
+
+TEST(ManeuverIcons, TheCacheTellsDesignsSizesAndScalesApart) {
+  const auto step = Step(Maneuver::kFork, TKVDSide::kRight);
+  const UIImage icon = TKVDManeuverImageForStepAtScale(*step, kWhite, kRegular, false, 1);
+  EXPECT_EQ(TKVDManeuverImageForStepAtScale(*step, kWhite, kRegular, false, 1), icon);
+  EXPECT_NE(TKVDManeuverImageForStepAtScale(*step, kWhite, kRegular, true, 1), icon);
+  EXPECT_EQ(TKVDManeuverImageForStepAtScale(*step, kWhite, kRegular, false, 4).bitmap()->width(), 96);
+  EXPECT_EQ(TKVDManeuverImageForStepAtScale(*step, kWhite, kSmall, false, 1).size().width, icon.size().width / 2);
+  EXPECT_TRUE(TKVDManeuverImageForStep(*step, kDynamicDark, kRegular, false).isDynamic());
+}
+
+}  // namespace
