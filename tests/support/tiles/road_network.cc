@@ -1,10 +1,10 @@
 #include "support/tiles/road_network.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cmath>
 
+#include "local_service/picture/picture.h"
 #include "maps/pathfinder/offline/client/routile_polyline.h"
 #include "util/check.h"
 
@@ -26,22 +26,6 @@ routile_polyline::LatLng ToE5(Point point) {
 Point Moved(Point from, double meters_east, double meters_north) {
   const double wupm = geo::WorldUnitsPerMeterAtY(from.y);
   return geo::RoundToWorldPoint({from.x + meters_east * wupm, from.y + meters_north * wupm});
-}
-
-/// Each node's column and row, counted from the leftmost and the topmost node.
-std::map<char, Point> ReadNodes(std::string_view drawing) {
-  std::map<char, Point> nodes;
-  Point cursor;
-  Point corner = {INT_MAX, INT_MAX};
-  for (const char c : drawing) {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      VORBEL_CHECK(nodes.emplace(c, cursor).second) << c << " is drawn twice";
-      corner = {std::min(corner.x, cursor.x), std::min(corner.y, cursor.y)};
-    }
-    cursor = c == '\n' ? Point{0, cursor.y + 1} : Point{cursor.x + 1, cursor.y};
-  }
-  for (auto& [name, place] : nodes) place -= corner - Point{};
-  return nodes;
 }
 
 std::vector<Way> SplitAtJunctions(const std::vector<Way>& ways) {
@@ -120,10 +104,10 @@ void AddArc(const Directed& from, const Directed& to, RoadNetwork::Snaptiles& ti
 RoadNetwork::RoadNetwork(std::string_view drawing, std::vector<Way> ways, const Layout& layout)
     : ways_(std::move(ways)), zoom_(layout.tile.zoom) {
   const geometry3d::Rectangle<int> bound = layout.tile.GetBound();
-  for (const auto& [name, place] : ReadNodes(drawing)) {
+  for (const auto& [name, place] : local_service::FindPictureNodes(drawing)) {
     const auto [lat, lng] =
-        ToE5(Moved({bound.lo.x, bound.hi.y}, layout.inset_meters + place.x * layout.meters_per_character,
-                   -layout.inset_meters - place.y * layout.meters_per_character));
+        ToE5(Moved({bound.lo.x, bound.hi.y}, layout.inset_meters + place.column * layout.meters_per_character,
+                   -layout.inset_meters - place.row * layout.meters_per_character));
     nodes_[name] = geo::WorldUnitPointFromLatLngE5(lat, lng);
   }
 }

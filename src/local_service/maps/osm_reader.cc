@@ -1,0 +1,95 @@
+#include "local_service/maps/osm_reader.h"
+
+#include <absl/container/flat_hash_set.h>
+#include <absl/strings/str_cat.h>
+#include <osmium/io/pbf_input.hpp>
+#include <osmium/io/xml_input.hpp>
+#include <osmium/osm.hpp>
+
+namespace local_service {
+namespace {
+
+Tags TagsOf(const osmium::OSMObject& object) {
+  Tags tags;
+  for (const osmium::Tag& tag : object.tags()) tags.emplace(tag.key(), tag.value());
+  return tags;
+}
+
+void AddWay(const osmium::Way& way, MapData& map) {
+  if (!way.tags().has_key("highway") && !way.tags().has_tag("route", "ferry")) return;
+  map.ways.push_back({way.id(), {}, TagsOf(way)});
+  for (const osmium::NodeRef& node : way.nodes()) map.ways.back().nodes.push_back(node.ref());
+}
+
+void AddRestriction(const osmium::Relation& relation, MapData& map) {
+  if (!std::string_view(relation.tags().get_value_by_key("type", "")).starts_with("restriction")) return;
+  std::vector<MapData::Id> from, via, to;
+  MapData::Id viaNode = 0;
+  for (const osmium::RelationMember& member : relation.members()) {
+    const std::string_view role = member.role();
+    if (member.type() == osmium::item_type::node && role == "via") viaNode = member.ref();
+    if (member.type() != osmium::item_type::way) continue;
+    if (role == "from") from.push_back(member.ref());
+    if (role == "via") via.push_back(member.ref());
+    if (role == "to") to.push_back(member.ref());
+  }
+  for (const MapData::Id first : from) {
+    for (const MapData::Id last : to) {
+      std::vector<MapData::Id> ways = {first};
+      ways.insert(ways.end(), via.begin(), via.end());
+      ways.push_back(last);
+      map.restrictions.push_back({std::move(ways), viaNode, TagsOf(relation)});
+    }
+  }
+}
+
+void AddNode(const osmium::Node& node, MapData& map) {
+  if (!node.location().valid()) return;
+  map.nodes[node.id()] = {node.location().lat(), node.location().lon()};
+  if (node.tags().has_key("barrier") || node.tags().has_tag("highway", "motorway_junction")) {
+    map.nodeTags[node.id()] = TagsOf(node);
+  }
+}
+
+template <typename Visit>
+void ReadBuffers(const std::filesystem::path& path, osmium::osm_entity_bits::type kinds, Visit visit) {
+  // An absolute path is never taken for a URL or for standard input.
+  osmium::io::Reader reader(std::filesystem::absolute(path).string(), kinds, osmium::io::read_meta::no);
+  while (const osmium::memory::Buffer buffer = reader.read()) visit(buffer);
+  reader.close();
+}
+
+/// Reads the ways first, so that only their nodes need be kept.
+MapData Read(const std::filesystem::path& path) {
+  MapData map;
+  ReadBuffers(path, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation,
+              [&](const osmium::memory::Buffer& buffer) {
+                for (const auto& way : buffer.select<osmium::Way>()) AddWay(way, map);
+                for (const auto& relation : buffer.select<osmium::Relation>()) AddRestriction(relation, map);
+              });
+  absl::flat_hash_set<MapData::Id> wanted;
+  for (const MapData::Way& way : map.ways) wanted.insert(way.nodes.begin(), way.nodes.end());
+  ReadBuffers(path, osmium::osm_entity_bits::node, [&](const osmium::memory::Buffer& buffer) {
+    for (const auto& node : buffer.select<osmium::Node>()) {
+      if (wanted.contains(node.id())) AddNode(node, map);
+    }
+  });
+  return map;
+}
+
+}  // namespace
+
+absl::StatusOr<MapData> ReadOsmFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    return absl::NotFoundError(absl::StrCat(path.string(), ": no such file"));
+  }
+  try {
+    return Read(path);
+  } catch (const std::exception& error) {
+    return absl::DataLossError(
+        absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", error.what(), ")"));
+  }
+}
+
+}  // namespace local_service

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "local_service/roads/road_network.h"
+
+namespace local_service {
+
+/// A place to set off from or arrive at.
+struct Waypoint {
+  TKVCoordinate position;
+  std::optional<double> heading = std::nullopt;
+  bool moving = false;  ///< The traveller is there now, and too fast to set off against the heading.
+  bool preferKerbSide = false;
+  bool avoidBridges = false;
+  bool avoidTunnels = false;
+  bool avoidFastRoads = false;
+};
+
+/// A point of an edge at which a leg may begin or end.
+struct Anchor {
+  Edge edge = 0;
+  double along = 0;
+  double penaltySeconds = 0;
+};
+
+enum class Reach {
+  kNearestRoad,
+  /// Also the roads around it, for when the nearest is cut off, as it may be at the edge of an extract.
+  kNearbyRoads,
+};
+
+/// Empty when the waypoint is far from every road.
+std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach);
+
+/// Whether `position` lies to the right of, to the left of (false) or on (nothing) the road at the anchor.
+std::optional<bool> LiesToTheRight(const RoadNetwork& network, const Anchor& anchor, TKVCoordinate position);
+
+}  // namespace local_service

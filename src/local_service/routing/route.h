@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "local_service/roads/road_network.h"
+
+namespace local_service {
+
+/// The part of an edge between two distances from its start.
+struct Span {
+  double meters() const { return to - from; }
+
+  Edge edge = 0;
+  double from = 0;
+  double to = 0;
+};
+
+/// The way from one waypoint to the next. Never empty; only its first and last spans may be less than whole edges.
+using Leg = std::vector<Span>;
+using Route = std::vector<Leg>;
+
+/// In metres per second.
+double TravelSpeed(const RoadNetwork& network, Edge edge, Mode mode);
+/// The time lost in slowing down and waiting at the junction between two edges.
+double TurnSeconds(const RoadNetwork& network, Edge from, Edge to, Mode mode);
+/// The time for one span of a leg, with the turn at its end.
+double SpanSeconds(const RoadNetwork& network, const Leg& leg, size_t index, Mode mode);
+
+double LegMeters(const Leg& leg);
+double LegSeconds(const RoadNetwork& network, const Leg& leg, Mode mode);
+
+}  // namespace local_service

@@ -1,0 +1,220 @@
+#include "local_service/routing/router.h"
+
+#include <algorithm>
+#include <limits>
+#include <queue>
+
+#include <absl/container/flat_hash_set.h>
+
+namespace local_service {
+namespace {
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+constexpr Edge kNoEdge = -1;
+
+// Costs are seconds, stretched and added to for whatever a traveller would rather not do.
+constexpr double kAvoidedFactor = 20;
+constexpr double kAvoidedEntryCost = 1800;
+constexpr double kPrivateEntryCost = 900;
+constexpr double kDestinationEntryCost = 120;
+constexpr double kUTurnCost = 100;
+constexpr double kChangeOfRoadCost = 3;
+constexpr double kFavouredFactor = 0.7;
+constexpr double kAlreadyOfferedFactor = 1.6;
+
+using EdgeSet = absl::flat_hash_set<Edge>;
+
+EdgeSet EdgesOf(const Route& route) {
+  EdgeSet edges;
+  for (const Leg& leg : route) {
+    for (const Span& span : leg) edges.insert(span.edge);
+  }
+  return edges;
+}
+
+class Costs {
+ public:
+  /// The edges of `marked` cost `markedFactor` times as much.
+  Costs(const RoadNetwork& network, const Journey& journey, const Route& marked, double markedFactor)
+      : network_(network), journey_(journey), marked_(EdgesOf(marked)), markedFactor_(markedFactor) {}
+
+  double along(Edge edge, double meters) const {
+    const Road& road = network_.road(edge);
+    double factor = classFactor(road.roadClass);
+    if (isAvoided(road)) factor *= kAvoidedFactor;
+    if (access(edge) != Access::kYes) factor *= 2;
+    if (!marked_.empty() && marked_.contains(edge)) factor *= markedFactor_;
+    return factor * meters / TravelSpeed(network_, edge, journey_.mode);
+  }
+
+  double move(Edge from, Edge to) const {
+    const Road& before = network_.road(from);
+    const Road& after = network_.road(to);
+    double cost = TurnSeconds(network_, from, to, journey_.mode);
+    if (to == Reverse(from) && journey_.mode == Mode::kDrive) cost += kUTurnCost;
+    if (isAvoided(after) && !isAvoided(before)) cost += kAvoidedEntryCost;
+    if (access(to) < access(from)) cost += access(to) == Access::kPrivate ? kPrivateEntryCost : kDestinationEntryCost;
+    if (before.name != after.name) cost += kChangeOfRoadCost;
+    return cost;
+  }
+
+ private:
+  Access access(Edge edge) const { return network_.direction(edge).accessFor(journey_.mode); }
+
+  bool isAvoided(const Road& road) const {
+    if (road.roadClass == RoadClass::kFerry && journey_.avoidFerries) return true;
+    return journey_.mode == Mode::kDrive &&
+           ((journey_.avoidHighways && road.isFast()) || (journey_.avoidTolls && road.toll));
+  }
+
+  double classFactor(RoadClass roadClass) const {
+    if (journey_.mode == Mode::kDrive) return roadClass == RoadClass::kService ? 2 : 1;
+    if (roadClass <= RoadClass::kTrunk) return 2;
+    return journey_.mode == Mode::kCycle && roadClass <= RoadClass::kSecondary ? 1.2 : 1;
+  }
+
+  const RoadNetwork& network_;
+  const Journey& journey_;
+  const EdgeSet marked_;
+  const double markedFactor_;
+};
+
+/// Dijkstra's search over edges, so that moves can have costs and bans of their own.
+class Search {
+ public:
+  Search(const RoadNetwork& network, Mode mode, const Costs& costs, const std::vector<Anchor>& ends)
+      : network_(network), mode_(mode), costs_(costs), labels_(network.edgeCount()) {
+    for (const Anchor& end : ends) labels_[end.edge].end = &end;
+  }
+
+  std::optional<Leg> run(const std::vector<Anchor>& starts) {
+    for (const Anchor& start : starts) enter(start.edge, start.along, start.penaltySeconds, kNoEdge);
+    while (!queue_.empty() && queue_.top().first < arrival_.cost) {
+      const auto [cost, edge] = queue_.top();
+      queue_.pop();
+      if (cost > labels_[edge].cost) continue;
+      for (const Edge next : network_.junctionAfter(edge).leaving) {
+        if (mayMove(edge, next)) enter(next, 0, cost + costs_.move(edge, next), edge);
+      }
+    }
+    return arrival_.cost < kNever ? std::optional(traceBack()) : std::nullopt;
+  }
+
+ private:
+  /// The cheapest known way to the end of an edge.
+  struct Label {
+    double cost = kNever;
+    Edge previous = kNoEdge;
+    double from = 0;
+    const Anchor* end = nullptr;
+  };
+
+  void enter(Edge edge, double along, double cost, Edge previous) {
+    Label& label = labels_[edge];
+    if (label.end && label.end->along >= along) {
+      const double total = cost + costs_.along(edge, label.end->along - along) + label.end->penaltySeconds;
+      if (total < arrival_.cost) arrival_ = {total, previous, along, label.end};
+    }
+    cost += costs_.along(edge, network_.piece(edge).meters - along);
+    if (cost >= label.cost) return;
+    label = {cost, previous, along, label.end};
+    queue_.emplace(cost, edge);
+  }
+
+  bool mayMove(Edge from, Edge to) const {
+    if (!network_.allowsMove(from, to, mode_)) return false;
+    if (mode_ == Mode::kWalk) return true;
+    // Where a way merely ends and the next begins there is no room to turn round.
+    const Junction& junction = network_.junctionAfter(from);
+    if (to == Reverse(from) && junction.leaving.size() == 2 && !network_.movesFrom(from, mode_).empty()) return false;
+    return std::ranges::none_of(network_.bans(from, to), [&](const RoadNetwork::Ban& ban) {
+      return (mode_ == Mode::kDrive || ban.bindsCycles) && cameBy(from, ban.before);
+    });
+  }
+
+  bool cameBy(Edge edge, const std::vector<Edge>& latestFirst) const {
+    for (const Edge expected : latestFirst) {
+      edge = labels_[edge].previous;
+      if (edge != expected) return false;
+    }
+    return true;
+  }
+
+  Leg traceBack() const {
+    Leg leg = {{arrival_.end->edge, arrival_.from, arrival_.end->along}};
+    for (Edge edge = arrival_.previous; edge != kNoEdge; edge = labels_[edge].previous) {
+      leg.push_back({edge, labels_[edge].from, network_.piece(edge).meters});
+    }
+    std::ranges::reverse(leg);
+    return leg;
+  }
+
+  const RoadNetwork& network_;
+  const Mode mode_;
+  const Costs& costs_;
+  std::vector<Label> labels_;
+  Label arrival_;
+  std::priority_queue<std::pair<double, Edge>, std::vector<std::pair<double, Edge>>, std::greater<>> queue_;
+};
+
+/// A waypoint at a junction would otherwise give a turn with no road before or after it.
+void DropSlivers(Leg& leg, bool atStartToo) {
+  constexpr double kSliverMeters = 2;
+  if (leg.size() > 1 && leg.back().meters() < kSliverMeters) leg.pop_back();
+  if (atStartToo && leg.size() > 1 && leg.front().meters() < kSliverMeters) leg.erase(leg.begin());
+}
+
+/// The next leg goes on from where the last one stopped, or turns round there.
+std::vector<Anchor> AnchorsAfter(const RoadNetwork& network, const Span& last, Mode mode) {
+  std::vector<Anchor> anchors = {{last.edge, last.to}};
+  if (network.allows(Reverse(last.edge), mode)) {
+    anchors.push_back(
+        {Reverse(last.edge), network.piece(last.edge).meters - last.to, mode == Mode::kDrive ? kUTurnCost : 0});
+  }
+  return anchors;
+}
+
+std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journey, const Costs& costs, Reach reach) {
+  Route route;
+  std::vector<Anchor> starts = FindAnchors(network, journey.waypoints.front(), journey.mode, reach);
+  for (size_t i = 1; i < journey.waypoints.size(); ++i) {
+    const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach);
+    if (ends.empty()) return std::nullopt;
+    std::optional<Leg> leg = Search(network, journey.mode, costs, ends).run(starts);
+    if (!leg) return std::nullopt;
+    DropSlivers(*leg, route.empty());
+    starts = AnchorsAfter(network, leg->back(), journey.mode);
+    route.push_back(*std::move(leg));
+  }
+  return route;
+}
+
+/// Worth offering: not much slower, substantially another way, and with no turning round to make it so.
+bool IsSensibleAlternate(const RoadNetwork& network, const Leg& leg, const Leg& best, Mode mode) {
+  const EdgeSet bestEdges = EdgesOf({best});
+  double ownMeters = 0;
+  for (size_t i = 0; i < leg.size(); ++i) {
+    if (i > 0 && leg[i].edge == Reverse(leg[i - 1].edge)) return false;
+    if (!bestEdges.contains(leg[i].edge)) ownMeters += leg[i].meters();
+  }
+  return ownMeters >= std::max(200.0, 0.35 * LegMeters(leg)) &&
+         LegSeconds(network, leg, mode) <= 1.35 * LegSeconds(network, best, mode);
+}
+
+}  // namespace
+
+std::vector<Route> FindRoutes(const RoadNetwork& network, const Journey& journey) {
+  for (const Reach reach : {Reach::kNearestRoad, Reach::kNearbyRoads}) {
+    const auto best = FindRoute(network, journey, Costs(network, journey, journey.favoured, kFavouredFactor), reach);
+    if (!best) continue;
+    // Roads that are cut off from each other are not joined by moving both ends to the same spot.
+    if (reach == Reach::kNearbyRoads && LegMeters(best->back()) < 1) return {};
+    if (!journey.wantAlternate || best->size() > 1) return {*best};
+    const auto other = FindRoute(network, journey, Costs(network, journey, *best, kAlreadyOfferedFactor), reach);
+    if (other && IsSensibleAlternate(network, other->front(), best->front(), journey.mode)) return {*best, *other};
+    return {*best};
+  }
+  return {};
+}
+
+}  // namespace local_service

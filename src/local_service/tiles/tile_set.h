@@ -1,0 +1,73 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "local_service/roads/road_network.h"
+#include "maps/pathfinder/offline/client/routile_polyline.h"
+
+namespace pathfinder {
+class Snaptile;
+}
+
+namespace local_service {
+
+/// The roads that cars can take, cut into snaptiles. The whole network is numbered at once; tiles are written on
+/// demand.
+class TileSet {
+ public:
+  static constexpr int kZoom = 15;
+
+  /// Column and row, the rows counted from the north.
+  using Key = std::pair<int, int>;
+
+  /// `network` must outlive the set.
+  explicit TileSet(const RoadNetwork& network);
+
+  /// Above 0, and derived from the content, so that tiles kept from another map are not taken for these.
+  int version() const { return version_; }
+  /// The tiles that hold roads.
+  std::vector<Key> keys() const;
+  /// A tile without roads is a header alone.
+  pathfinder::Snaptile tile(Key key) const;
+
+ private:
+  class Writer;
+
+  /// The part of a piece that lies in one tile.
+  struct Fragment {
+    Edge edge;  ///< The piece's forward edge.
+    Key tile;
+    std::vector<pathfinder::routile_polyline::LatLng> points;
+  };
+
+  /// One direction of a fragment.
+  struct Segment {
+    int fragment;
+    Edge edge;
+    int indexInTile;
+    std::vector<int> next = {};
+    std::vector<int> previous = {};
+  };
+
+  struct Contents {
+    std::vector<int> fragments;
+    std::vector<int> segments;
+  };
+
+  void addFragments(Edge edge);
+  void addSegments(Edge edge, int firstFragment);
+  void connect(Edge edge);
+  void appendSegmentsAfter(Edge edge, int depth, std::vector<int>& segments) const;
+  void link(int from, int to);
+  int fingerprint() const;
+
+  const RoadNetwork& network_;
+  std::vector<Fragment> fragments_;
+  std::vector<Segment> segments_;
+  std::vector<std::vector<int>> segmentsOfEdge_;  ///< In the order of travel.
+  std::map<Key, Contents> tiles_;
+  int version_ = 1;
+};
+
+}  // namespace local_service

@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+
+#include "local_service/requests.h"
+
+namespace local_service {
+namespace {
+
+using Directions = TKVx_QELVDDirections;
+using TravelMode = TKVx_QELVDTravelMode;
+
+/// The short way from A to F is by BE; the long way is round by C and D.
+Drawing Block(Tags shortcut = {}) {
+  return Drawing(R"(
+      A----B-------C
+           |       |
+           |       |
+      F----E-------D )",
+                 {{"AB", "High Street"},
+                  {"BC", "High Street"},
+                  {"BE", "Mill Lane", std::move(shortcut)},
+                  {"CD", "Bridge Road"},
+                  {"DEF", "Quay"}});
+}
+
+std::string RouteOf(const Drawing& drawing, const Request& request) {
+  return NodesOf(drawing, Ask(drawing.map(), request));
+}
+
+TEST(Routing, ObeysTheTagsOfEachMode) {
+  struct Case {
+    Tags tags;
+    std::string modesThatTakeIt;  // Drive, cycle, walk.
+  };
+  const Case cases[] = {
+      {{}, "dcw"},
+      {{{"oneway", "yes"}}, "dcw"},
+      {{{"oneway", "-1"}}, "w"},
+      {{{"oneway", "-1"}, {"oneway:bicycle", "no"}}, "cw"},
+      {{{"access", "no"}}, ""},
+      {{{"access", "no"}, {"motor_vehicle", "yes"}}, "d"},
+      {{{"access", "private"}}, ""},
+      {{{"motor_vehicle", "destination"}}, "cw"},
+      {{{"highway", "footway"}, {"access", "yes"}}, "w"},
+      {{{"highway", "cycleway"}}, "cw"},
+      {{{"highway", "motorway"}}, "d"},
+      {{{"highway", "construction"}}, ""},
+      {{{"highway", "service"}, {"area", "yes"}}, ""},
+  };
+  for (const auto& [tags, modes] : cases) {
+    const Drawing block = Block(tags);
+    for (const auto& [letter, mode] :
+         {std::pair('d', TravelMode::DRIVE), {'c', TravelMode::BICYCLE}, {'w', TravelMode::WALK}}) {
+      Request request = RequestFor(block, "AF");
+      OptionsOf(request).mutable_travel_mode_options()->set_preferred_travel_mode(mode);
+      EXPECT_EQ(RouteOf(block, request), modes.find(letter) != modes.npos ? "ABEF" : "ABCDEF")
+          << letter << testing::PrintToString(tags);
+    }
+  }
+  const Drawing motorway = Block({{"highway", "motorway"}});
+  EXPECT_EQ(RouteOf(motorway, RequestFor(motorway, "FA")), "FEDCBA") << "A motorway is one-way without saying so";
+}
+
+TEST(Routing, KeepsOutOfRestrictedMovesAndBrokenWays) {
+  Drawing broken = Block();
+  MapData clipped = broken.map();
+  clipped.ways[2].nodes = {'B', 999, 'E'};
+  EXPECT_EQ(NodesOf(broken, Ask(clipped, RequestFor(broken, "AF"))), "ABCDEF");
+
+  for (const Drawing& block : {Block().restrict("ABE", "no_right_turn"), Block().restrict("ABC", "only_straight_on"),
+                               Block().restrict("BEF", "no_right_turn"), Block().restrict("ABEF", "no_u_turn")}) {
+    EXPECT_EQ(RouteOf(block, RequestFor(block, "AF")), "ABCDEF");
+    EXPECT_EQ(RouteOf(block, RequestFor(block, "FA")), "FEBA");
+  }
+  const Drawing bollard = Block().tagNode('C', {{"barrier", "bollard"}}).restrict("ABE", "no_right_turn");
+  EXPECT_THAT(RouteOf(bollard, RequestFor(bollard, "AF")), testing::Not(testing::HasSubstr("CD")));
+}
+
+TEST(Routing, AvoidsWhatItIsAskedToUnlessThereIsNoOtherWay) {
+  const Drawing toll = Block({{"toll", "yes"}, {"highway", "motorway"}});
+  Request request = RequestFor(toll, "AF");
+  EXPECT_EQ(Ask(toll.map(), request).trip(0).summary().notice_size(), 1);
+  OptionsOf(request).mutable_driving_options()->set_avoid_tolls(true);
+  EXPECT_EQ(RouteOf(toll, request), "ABCDEF");
+  OptionsOf(request).mutable_driving_options()->set_avoid_tolls(false);
+  OptionsOf(request).mutable_driving_options()->set_avoid_highways(true);
+  EXPECT_EQ(RouteOf(toll, request), "ABCDEF");
+
+  const Drawing strait("A---B~~~~~~C---D",
+                       {{"AB"}, {"BC", "", {{"route", "ferry"}, {"motorcar", "yes"}}}, {"CD", "Quay"}});
+  request = RequestFor(strait, "AD");
+  OptionsOf(request).set_avoid_ferries(true);
+  EXPECT_EQ(Turns(Ask(strait.map(), request)), Texts({"Take the ferry", "Continue straight onto Quay"}));
+}
+
+TEST(Routing, AMovingDriverGoesOnAheadRatherThanBack) {
+  const Drawing block = Block();
+  Request request = RequestFor(block, "AF");
+  request.mutable_request()->mutable_waypoint(0)->Clear();
+  request.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
+  EXPECT_EQ(Ask(block.map(), request).status(), Directions::WAYPOINT_FAILURE);
+
+  const TKVCoordinate pastTheTurn = Moved(block.at('B'), {20, 3});
+  auto& device = *request.mutable_user_location_descriptor();
+  device.mutable_latlng()->set_latitude_e7(pastTheTurn.latitude * 1e7);
+  device.mutable_latlng()->set_longitude_e7(pastTheTurn.longitude * 1e7);
+  EXPECT_EQ(RouteOf(block, request), "BEF");
+  device.mutable_attributes()->set_bearing_degrees(95);
+  device.mutable_attributes()->set_speed_kph(30);
+  EXPECT_EQ(RouteOf(block, request), "CDEF");
+}
+
+TEST(Routing, OffersASensibleAlternateAndReturnsToItOnceChosen) {
+  const Drawing drawing(R"(
+          B-------------C
+      A---D             E---F
+          |             |
+          |             |
+          |             |
+          G-------------H )",
+                        {{"AD"}, {"DBCE", "North"}, {"DGHE", "South"}, {"EF"}});
+  Request request = RequestFor(drawing, "AF");
+  const Directions directions = Ask(drawing.map(), request);
+  EXPECT_EQ(NodesOf(drawing, directions, 0), "ADBCEF");
+  ASSERT_EQ(NodesOf(drawing, directions, 1), "ADGHEF");
+  OptionsOf(request).mutable_reroute_input()->set_reroute_token(directions.trip(1).reroute_token());
+  EXPECT_EQ(RouteOf(drawing, request), "ADGHEF");
+  EXPECT_EQ(Ask(Block().map(), RequestFor(Block(), "AF")).trip_size(), 1) << "The long way round is too long";
+}
+
+TEST(Routing, SaysWhyThereIsNoRoute) {
+  const Drawing islands("A---B                    C---D", {{"AB"}, {"CD"}});
+  EXPECT_EQ(Ask(islands.map(), RequestFor(islands, "AD")).status(), Directions::NO_ROUTES_FOUND);
+  EXPECT_EQ(Ask(islands.map(), RequestFor({islands.at('A'), {0, 0}})).status(), Directions::NO_ROUTES_FOUND);
+  Request request = RequestFor(islands, "AB");
+  OptionsOf(request).mutable_travel_mode_options()->set_preferred_travel_mode(TravelMode::TRANSIT);
+  EXPECT_EQ(Ask(islands.map(), request).status(), Directions::TRAVEL_MODE_UNSUPPORTED);
+
+  const Drawing stub("A---------B  C-D", {{"AB"}, {"CD"}});
+  EXPECT_EQ(RouteOf(stub, RequestFor(stub, "AC")), "AB") << "A stop on a road that is cut off is served from nearby";
+}
+
+TEST(TripUpdate, GivesWhatIsLeftOfTheSameRoute) {
+  const Drawing block = Block();
+  const Directions first = Ask(block.map(), RequestFor(block, "ACF"));
+  ASSERT_EQ(NodesOf(block, first), "ABCDEF");
+  EXPECT_EQ(StepsOf(first, 1)[0].compact_polyline_vertex_offset(),
+            StepsOf(first, 0).rbegin()->compact_polyline_vertex_offset());
+
+  Request request = RequestFor(block, "DF");
+  auto& input = *OptionsOf(request).mutable_trip_update_input();
+  input.set_trip_update_token(first.trip(0).trip_update_token());
+  input.set_distance_from_start_meters(290);
+  const Directions update = Ask(block.map(), request);
+  EXPECT_EQ(update.trip_update_action().type(), TKVx_QELVDTripUpdateAction::UPDATE_CURRENT_TRIP);
+  EXPECT_TRUE(update.trip(0).is_reconstructed_from_requery_token());
+  EXPECT_EQ(NodesOf(block, update), "DEF");
+  EXPECT_EQ(update.trip(0).summary().distance().meters(), first.trip(0).summary().distance().meters() - 290);
+
+  input.set_trip_update_token("\x0a\x03\x0a\x01\x7f");  // An edge that this map does not have.
+  EXPECT_EQ(Ask(block.map(), request).trip_update_action().type(), TKVx_QELVDTripUpdateAction::REPLACE_CURRENT_TRIP);
+}
+
+}  // namespace
+}  // namespace local_service
