@@ -95,7 +95,7 @@ TEST_F(Icons, MissingImagesShareOnePlaceholderForEachURL) {
   ASSERT_THAT(wanted, ElementsAre(Key("https://h/night")));
   EXPECT_EQ(first.componentId(), "https://h/night");
   EXPECT_EQ(first.image(), walker_);
-  EXPECT_FALSE(first.darkImage());
+  EXPECT_EQ(first.darkImage(), TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode::kTransit, {}));
 
   const UIImage night(Bitmap::create(2, 2));
   wanted.begin()->second->setImage(night);
