@@ -50,6 +50,8 @@ class LruCache {
   bool Contains(const Key& key) const { return index_.contains(key); }
   size_t size() const { return entries_.size(); }
   size_t capacity() const { return capacity_; }
+  /// The keys and values, most recently used first.
+  const auto& entries() const { return entries_; }
 
  private:
   using Entries = std::list<std::pair<Key, Value>>;

@@ -1,0 +1,113 @@
+#include "map_framework/appearance/images.h"
+
+#include <gtest/gtest.h>
+
+#include "kits/style/images/asset_images.h"
+#include "kits/style/images/image_operations.h"
+#include "kits/style/images/shadow_strip.h"
+#include "kits/style/images/svg_images.h"
+#include "kits/style/resources/assets.h"
+
+namespace {
+
+const UIColor kRedOrBlue = UIColor::withLightAndDark(UIColor::redColor(), UIColor::blueColor());
+
+uint32_t ColorAt(const UIImage& image, CGPoint point) {
+  return image.bitmap()->argbAt(static_cast<int>(point.x * image.scale()), static_cast<int>(point.y * image.scale()));
+}
+
+UIImage BlackSquare(CGFloat side) {
+  return RenderImage({side, side}, 2, [&](CGContext& context) { context.fillRect({0, 0, side, side}); });
+}
+
+TEST(Images, EveryGeneralAssetDrawsSomething) {
+  for (const auto& [id, name] : TKVx_kXEJAssetsTable()) {
+    const std::string_view drawnElsewhere[] = {"ic_qu_turn", "ic_qu_ferry", "ic_transit_e", "lane_"};
+    if (std::ranges::any_of(drawnElsewhere, [&](auto prefix) { return name.starts_with(prefix); })) continue;
+    const UIImage image = TKVx_XEJImageWithID(id);
+    ASSERT_TRUE(image) << name;
+    EXPECT_TRUE(std::ranges::any_of(image.bitmap()->bytes(), [](uint8_t byte) { return byte != 0; })) << name;
+  }
+  EXPECT_EQ(TKVx_XEJImageSize(0), CGSizeZero);
+  EXPECT_FALSE(TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode{4}, {}));
+}
+
+TEST(Images, AssetsAreTintedAndSized) {
+  const UIImage image =
+      TKVx_XEJImageWithIDAndColorWithSizeAtScale(asset_ids::kNavigation, UIColor::redColor(), {48, 48}, 3);
+  EXPECT_EQ(image.bitmap()->width(), 144);
+  EXPECT_EQ(ColorAt(image, {24, 24}), 0xFFFF0000);
+}
+
+// The direction is fixed for the life of a process, so this runs in a new one.
+TEST(ImagesDeathTest, OnlyDirectionalAssetsMirrorRightToLeft) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto mirrored = [](uint32_t id) {
+    return TKVx_XEJImageWithID(id).imageOrientation() == UIImageOrientation::kUpMirrored;
+  };
+  const auto checkRightToLeft = [&] {
+    UITraitCollection::setSystem({.layoutDirection = UITraitLayoutDirection::kRightToLeft});
+    std::_Exit(mirrored(asset_ids::kChevronRight) && !mirrored(asset_ids::kCheck) ? 0 : 1);
+  };
+  EXPECT_EXIT(checkRightToLeft(), testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(mirrored(asset_ids::kChevronRight));
+}
+
+TEST(Images, SVGKeepsItsProportionsWithinReason) {
+  constexpr char kWide[] = "<svg width='100' height='50'/>";
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {24, 24}, 2).size(), (CGSize{24, 12}));
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {0, 24}, 2).size(), (CGSize{48, 24}));
+  EXPECT_EQ(TKVx_XEJCImageFromSVGDataWithMaxSize(kWide, {40, 40}, 2).size(), (CGSize{40, 20}));
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData("<svg width='49' height='49'/>", {1, 0}, 2).size(), (CGSize{1, 1}));
+  EXPECT_FALSE(TKVx_XEJCImageFromSVGData(kWide, CGSizeZero, 2));
+  EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='0' height='50'/>", {24, 24}, 2));
+  EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='1' height='300'/>", {24, 24}, 2));
+}
+
+TEST(Images, NamedSVGIsCachedBySizeAndColor) {
+  const UIImage plain = TKVx_XEJTransitCrowdednessFullIcon();
+  EXPECT_EQ(plain.size(), (CGSize{18, 18}));
+  EXPECT_EQ(TKVx_XEJCachedSVGIconWithNameAndSize("crowdedness_3", {18, 99}), plain);
+  EXPECT_TRUE(TKVx_XEJCachedSVGIconWithNameAndSizeAndColor("crowdedness_3", kRedOrBlue, {18, 0}).isDynamic());
+  EXPECT_EQ(
+      TKVx_DRUXDarkModeImage(TKVx_XEJCachedDynamicSVGImageWithNamesAndSize("crowdedness_0", "crowdedness_3", {18, 0})),
+      plain);
+  EXPECT_FALSE(TKVx_XEJCachedSVGIconWithNameAndMaxSize("nonesuch", {18, 18}));
+}
+
+TEST(Images, AnOutlineStaysWithinTheImagesSize) {
+  const UIImage image = TKVx_XEJCImageWithOutline(BlackSquare(20), UIColor::redColor(), 2);
+  EXPECT_EQ(image.size(), (CGSize{20, 20}));
+  EXPECT_EQ(ColorAt(image, {0.5, 10}), 0xFFFF0000);
+  EXPECT_EQ(ColorAt(image, {10, 10}), 0xFF000000);
+}
+
+TEST(Images, TintsCirclesAndBadgesFollowTheAppearance) {
+  const UIImage tinted = TKVx_DRUXDynamicTintedImage(BlackSquare(20), kRedOrBlue);
+  const UIImage circle = TKVx_DRUXIconInCircleWithPadding(kRedOrBlue, BlackSquare(1), 40, 24, 8);
+  const UIImage dot = TKVx_DRUXBadgedImage("", {}, {}, kRedOrBlue, 8);
+  for (const auto& [image, point] :
+       {std::pair(TKVx_XEJCScaleImageToSize(tinted, true, {8, 8}), CGPoint{4, 4}), {circle, {7, 20}}, {dot, {4, 4}}}) {
+    EXPECT_EQ(ColorAt(TKVx_DRUXLightModeImage(image), point), 0xFFFF0000);
+    EXPECT_EQ(ColorAt(TKVx_DRUXDarkModeImage(image), point), 0xFF0000FF);
+  }
+  EXPECT_EQ(ColorAt(circle, {31, 20}), 0xFF000000);
+  EXPECT_EQ(dot.size(), (CGSize{8, 8}));
+  EXPECT_FALSE(TKVx_DRUXDynamicTintedImage(BlackSquare(20), UIColor::redColor()).isDynamic());
+
+  const auto badge = [](int count) {
+    return TKVx_DRUXBadgedImageWithCount(count, UIFont::systemFontOfSize(10), UIColor::whiteColor(), kRedOrBlue, 20)
+        .size();
+  };
+  EXPECT_EQ(badge(0), CGSizeZero);
+  EXPECT_EQ(badge(5), (CGSize{20, 20}));
+  EXPECT_GT(badge(5000).width, 30);
+}
+
+TEST(Images, ShadowStripsLieAlongTheirEdge) {
+  for (int edge = 0; const CGFloat y : {-4, 0, 56, 60}) {
+    EXPECT_EQ(ShadowStrip::forEdge(XEJCShadowEdge{edge++}, {100, 60}).frame, CGRect(0, y, 100, 4));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include "kits/style/network_images/network_image.h"
+#include "platform/foundation/application.h"
+#include "platform/foundation/archive.h"
+#include "platform/foundation/notification_center.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int64_t kSuccess = 0;
+
+class NetworkImages : public PlatformTest {
+ protected:
+  NetworkImages() {
+    TKVx_OBRCachedNetworkImage::defaultCacheProvider()->cache()->flush();
+    for (const char* name :
+         {TKVx_kOBRNetworkImageThumbnailFetchDidSucceed, TKVx_kOBRNetworkImageThumbnailFetchDidFail,
+          TKVx_kOBRNetworkImageFullImageFetchDidSucceed, TKVx_kOBRNetworkImageFullImageFetchDidFail}) {
+      observations_.push_back(
+          foundation::NotificationCenter::defaultCenter().observe(name, [this](const foundation::Notification& note) {
+            const auto* error = note.find<foundation::Error>(TKVx_kOBRNetworkImageErrorKey);
+            outcomes_.push_back(error ? error->code : kSuccess);
+          }));
+    }
+  }
+
+  static auto picture(bool cached = true) {
+    return TKVx_XEJCreateFullImageOBRNetworkImage("https://h/full", "http://h/small", nullptr, 0, cached, false);
+  }
+
+  /// What has been announced since the last call.
+  std::vector<int64_t> outcomes() {
+    dispatch::RunFor(1);
+    return std::exchange(outcomes_, {});
+  }
+
+  const std::shared_ptr<ScriptedHTTPClient> http_ = ScriptedHTTPClient::install();
+  const std::string png_ = Bitmap::create(800, 600)->encodePNG();
+  std::vector<int64_t> outcomes_;
+  std::vector<Observation> observations_;
+};
+
+TEST_F(NetworkImages, AThumbnailIsFetchedOnceShrunkAndShared) {
+  for (const bool inBackground : {false, true}) {
+    http_->responses = {{200, png_}};
+    const auto first = picture();
+    first->imageCache()->flush();
+    first->options().maxThumbnailSize = {100, 100};
+    first->options().allowResizeAsynchronously = inBackground;
+    EXPECT_TRUE(first->fetchThumbnail());
+    EXPECT_FALSE(first->fetchThumbnail());
+    EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+    EXPECT_EQ(http_->requests.back().url, "https://h/small");
+    EXPECT_EQ(first->thumbnail().size(), (CGSize{100, 75}));
+
+    const auto second = picture();
+    EXPECT_FALSE(second->thumbnail());
+    second->options().maxThumbnailSize = {100, 100};
+    EXPECT_FALSE(second->fetchThumbnail());
+    EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+    EXPECT_EQ(second->thumbnail(), first->thumbnail());
+  }
+}
+
+TEST_F(NetworkImages, AnUnlimitedImageIsCachedAsItsFile) {
+  http_->responses = {{200, png_}};
+  const auto first = picture();
+  first->fetchFullImage();
+  EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  EXPECT_EQ(first->copy()->rawImageData(), png_);
+  EXPECT_EQ(first->copy()->fullImage().size(), (CGSize{400, 300}));
+}
+
+TEST_F(NetworkImages, FailuresAreAnnouncedAndRetriedOnlyWhenAllowed) {
+  http_->responses = {{200, "broken"}, {404}};
+  const auto image = picture(/*cached=*/false);
+  image->fetchThumbnail();
+  EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkImageImageCreationError));
+  image->fetchThumbnail();
+  image->fetchFullImage();
+  EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkFetchAlreadyFailedError, TKVx_kOBRNetworkNilRequestError));
+  image->options().allowFetchRetriesForFailures = true;
+  image->fetchThumbnail();
+  EXPECT_THAT(outcomes(), ElementsAre(404));
+
+  image->fetchThumbnail();
+  image->stopFetchingImages();
+  picture()->fetchThumbnail();
+  EXPECT_THAT(outcomes(), IsEmpty());
+}
+
+TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {
+  const std::pair<const char*, const char*> cases[] = {{"HTTP://h/a?b", "https://h/a?b"},
+                                                       {"http://u:80@h:80/a", "https://u:80@h/a"},
+                                                       {"//[::80]/a", "https://[::80]/a"},
+                                                       {"http://h:8080/a", "http://h:8080/a"},
+                                                       {"data:,a", "data:,a"}};
+  for (const auto& [url, secure] : cases)
+    EXPECT_EQ(TKVx_OBRNetworkImage::requestWithSecureURLForRequest({{url}}).http.url, secure);
+  EXPECT_EQ(TKVx_OBRNetworkImage::requestWithSecureURLForRequest({{"http://h"}, true}).http.url, "http://h");
+}
+
+TEST_F(NetworkImages, TheCacheEvictsWhatWasUsedLongestAgo) {
+  const auto cache = std::make_shared<TKVx_OBRLRUCache>(3);
+  for (const char* key : {"A", "B", "C", "D"}) cache->setObject({.data = key}, key);
+  cache->objectForKey("B");
+  TKVx_OBRLRUCache copy = *cache;
+  const auto decoded =
+      foundation::UnarchiveObject<std::shared_ptr<TKVx_OBRLRUCache>>(foundation::ArchiveObject(cache)).value();
+  for (TKVx_OBRLRUCache* each : {cache.get(), &copy, decoded.get()}) {
+    each->setObject({}, "E");
+    EXPECT_THAT(each->allKeys(), ElementsAre("D", "B", "E"));
+    EXPECT_EQ(each->objectForKey("B")->data, "B");
+  }
+}
+
+TEST_F(NetworkImages, AMemoryWarningSparesOnlyPartOfALargeCache) {
+  for (const auto& [before, after] : {std::pair(100, 0u), {101, 40u}}) {
+    TKVx_OBRLRUCache cache(200);
+    for (int i = 0; i < before; ++i) cache.setObject({}, std::to_string(i));
+    foundation::Application::shared().reportMemoryWarning();
+    EXPECT_EQ(cache.count(), after);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "kits/style/svg/document.h"
+#include "kits/style/svg/path_data.h"
+#include "kits/style/svg/transforms.h"
+#include "support/platform/test_platform.h"
+
+namespace svg::internal {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+constexpr uint32_t kBlack = 0xFF000000;
+
+CGImage Draw(const std::string& text, CGSize size = {20, 20}, const SVGCSS* css = nullptr) {
+  const auto document = TKVx_SVGDocumentCreateFromData(text);
+  return document ? TKVx_SVGDocumentCreateCGImage(*document, css, size) : nullptr;
+}
+
+std::string Svg(const std::string& body) { return "<svg width='20' height='20'>" + body + "</svg>"; }
+std::string Square(const std::string& attributes = "") { return "<rect width='20' height='20' " + attributes + "/>"; }
+
+MATCHER_P2(IsNear, x, y, "") { return std::abs(arg.x - x) < 0.01 && std::abs(arg.y - y) < 0.01; }
+
+TEST(SVGValues, Numbers) {
+  const std::pair<const char*, double> valid[] = {{"1e3", 1000},
+                                                  {"-.5", -0.5},
+                                                  {"5.", 5},
+                                                  {" 7", 7},
+                                                  {"12345678901234", 12345678901234},
+                                                  {"0.2500000000000000000000000000000000000000000001", 0.25}};
+  for (const auto& [text, value] : valid) EXPECT_NEAR(ParseFloat(text).value_or(-1), value, 1e-7) << text;
+  for (const char* text : {"", ".", "-", "+5", "1E3", "7 ", "2e", "1e999", "1e99999999999"})
+    EXPECT_FALSE(ParseFloat(text)) << text;
+}
+
+TEST(SVGValues, Colors) {
+  for (const char* text : {"RED", "#f00", "#FF0000", "rgb(255, 0, 0)", "RGB( 100%,0%,0% )", "rgb(99999999999,0,0)"}) {
+    EXPECT_EQ(ParseRgbColor(text), RgbColor(1, 0, 0)) << text;
+  }
+  for (const char* text :
+       {"", "redx", "#ff", "#ff000080", "rgb(255 0 0)", "rgb(1.5,0,0)", "rgb(1,2%,3)", "currentColor"}) {
+    EXPECT_FALSE(ParseRgbColor(text)) << text;
+  }
+}
+
+TEST(SVGValues, TransformListsApplyUpToTheirFirstError) {
+  EXPECT_THAT(ParseTransformList("translate(10), scale(2)").apply(CGPoint{1, 1}), IsNear(12, 2));
+  EXPECT_THAT(ParseTransformList("rotate(90 10 10)").apply(CGPoint{20, 10}), IsNear(10, 20));
+  EXPECT_THAT(ParseTransformList("skewX(45) foo(1) scale(3)").apply(CGPoint{0, 1}), IsNear(1, 1));
+  EXPECT_TRUE(ParseTransformList("translate (10)").isIdentity());
+}
+
+TEST(SVGPaths, EndPointsAndExtents) {
+  const struct {
+    const char* data;
+    CGPoint end;
+    CGFloat top, bottom;
+  } cases[] = {
+      {"m10 10 20 20", {30, 30}, 10, 30},
+      {"M1 1h10v10z l2,3", {3, 4}, 1, 11},
+      {"M0 0 C0 10 10 10 10 0 S20 -10 20 0", {20, 0}, -7.5, 7.5},
+      {"M0 0 Q5 10 10 0 t10 0", {20, 0}, -5, 5},
+      {"M0 0 A1 1 0 0 1 10 0", {10, 0}, -5, 0},
+      {"M0 0 A5 5 0 106 0", {6, 0}, 0, 9},
+      {"M0 0 a10 5 90 0 1 10 0", {10, 0}, -10, 0},
+      {"M0 0 L1 1 A0 5 0 0 1 10 0 L20 20", {1, 1}, 0, 1},
+      {"M0 0 L10 10 Z 5 50", {0, 0}, 0, 10},
+      {"M0 0 L10 10 E5", {10, 10}, 0, 10},
+  };
+  for (const auto& [data, end, top, bottom] : cases) {
+    SCOPED_TRACE(data);
+    const CGPath path = ProcessPathData({data, PathDataFormat::kPath});
+    EXPECT_THAT(path.currentPoint(), IsNear(end.x, end.y));
+    EXPECT_THAT((CGPoint{path.boundingBox().minY(), path.boundingBox().maxY()}), IsNear(top, bottom));
+  }
+}
+
+TEST(SVGRendering, TheCentrePixel) {
+  const std::string gradient =
+      "<defs><linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='.3' "
+      "stop-color='red'/><stop offset='10%' style='stop-color:blue'/></linearGradient></defs>";
+  const std::pair<std::string, uint32_t> cases[] = {
+      {"<circle cx='10' cy='10' r='5' fill='red'/>", kRed},
+      {"<circle cx='10' cy='10' r='5px'/>", 0},
+      {"<polygon points='0,10.5 0,0 20,0 20,10.5' fill='none' stroke='red' stroke-width='3'/>", kRed},
+      {"<polyline points='0,10.5 0,0 20,0 20,10.5' fill='none' stroke='red' stroke-width='3'/>", 0},
+      {"<line y1='10' x2='20' y2='10' stroke='red' stroke-width='4' stroke-dasharray='8'/>", 0},
+      {"<path d='M0 0H20V20H0ZM5 5H15V15H5Z' fill-rule='evenodd'/>", 0},
+      {"<g fill-opacity='.5'>" + Square("fill-opacity='.5'") + "</g>", 0x40000000},
+      {"<g opacity='.2'>" + Square() + Square() + "</g>", 0x33000000},
+      {"<g display='none'>" + Square("display='inline'") + "</g>", 0},
+      {"<g visibility='hidden'>" + Square("visibility='visible'") + "</g>", kBlack},
+      {"<defs>" + Square() + "</defs>", 0},
+      {"<g fill='red' transform='scale(0)'>" + Square() + "</g>" + Square(), kBlack},
+      {"<svg width='8' height='8'>" + Square() + "</svg>", 0},
+      {"<style>.a { fill : blue; }.a{fill:lime}</style>" + Square("class='a' fill='lime'"), kBlue},
+      {"<style>.a{fill:blue}</style>" + Square("style='fill: red' class='a' fill='lime'"), kRed},
+      {"<style>.a{fill:blue} path{fill:red}</style>" + Square("class='a'"), kBlack},
+      {gradient + Square("fill='url(#g)'"), kBlue},
+      {gradient + "<path d='M9 10H29' stroke='url(#g)' stroke-width='4'/>", kRed},
+      {Square("fill='url(#g)'") + gradient, 0},
+  };
+  for (const auto& [body, color] : cases) EXPECT_EQ(Draw(Svg(body))->argbAt(10, 10), color) << body;
+}
+
+TEST(SVGRendering, ACallersRulesYieldToTheDocuments) {
+  const SVGCSS css = TKVx_SVGCSSCreateWithData(".a{fill:red}").value();
+  EXPECT_EQ(Draw(Svg(Square("class='a'")), {20, 20}, &css)->argbAt(10, 10), kRed);
+  EXPECT_EQ(Draw(Svg("<style>.a{fill:blue}</style>" + Square("class='a'")), {20, 20}, &css)->argbAt(10, 10), kBlue);
+}
+
+TEST(SVGRendering, TheViewBoxIsFittedAndAligned) {
+  for (const auto& [ratio, top] : {std::pair("", 12), {"xMinYMin", 0}, {"xMidYMax meet", 24}}) {
+    const CGImage image = Draw(std::string("<svg viewBox='0 0 24 12' preserveAspectRatio='") + ratio +
+                                   "'><rect width='24' height='12'/></svg>",
+                               {48, 48});
+    for (int y = 0; y < 48; ++y) EXPECT_EQ(image->argbAt(47, y), y >= top && y < top + 24 ? kBlack : 0) << ratio << y;
+  }
+}
+
+TEST(SVGRendering, BrokenInputGivesNoImage) {
+  EXPECT_FALSE(Draw(""));
+  EXPECT_FALSE(Draw("not XML"));
+  EXPECT_FALSE(Draw("<svg width='abc'/>"));
+  EXPECT_FALSE(Draw("<svg>" + Square() + std::string(2000, ' ') + "</g>"));
+  EXPECT_FALSE(Draw(Svg(""), {0.9, 20}));
+}
+
+TEST(SVGRendering, ExternalEntitiesAreNotRead) {
+  const TemporaryFolder folder;
+  const std::string file = folder.path() / "shape.xml";
+  std::ofstream(file) << Square();
+  const CGImage image = Draw("<!DOCTYPE svg [<!ENTITY shape SYSTEM 'file://" + file + "'>]>" + Svg("&shape;"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->argbAt(10, 10), 0u);
+}
+
+}  // namespace
+}  // namespace svg::internal
