@@ -300,6 +300,12 @@ class Reader {
   void add(Maneuver maneuver) {
     if (maneuver.meters > 0) slipRoadEnd_ = endOfLink(maneuver.span);
     Maneuver& last = maneuvers_.back();
+    if (last.type == Step::FORK && maneuver.type == Step::STRAIGHT && !maneuver.road.empty() &&
+        metersBetween(last.span, maneuver.span) < 2 * kOneTurnMeters) {
+      last.road = maneuver.road;  // The branch that was kept to is hardly more than the mouth of this road.
+      last.staysOnRoad = last.road == road(last.span - 1).label();
+      return;
+    }
     const auto isTurn = [](const Maneuver& each) { return each.type == Step::TURN || each.type == Step::STRAIGHT; };
     if (!isTurn(last) || !isTurn(maneuver) || last.meters > 0 || !combine(last, maneuver)) {
       maneuvers_.push_back(std::move(maneuver));

@@ -159,9 +159,10 @@ class Search {
 
 /// A waypoint at a junction would otherwise give a turn with no road before or after it.
 void DropSlivers(Leg& leg, bool atStartToo) {
-  constexpr double kSliverMeters = 2;
-  if (leg.size() > 1 && leg.back().meters() < kSliverMeters) leg.pop_back();
-  if (atStartToo && leg.size() > 1 && leg.front().meters() < kSliverMeters) leg.erase(leg.begin());
+  constexpr double kShortestStartMeters = 2;
+  constexpr double kShortestEndMeters = 8;
+  if (leg.size() > 1 && leg.back().meters() < kShortestEndMeters) leg.pop_back();
+  if (atStartToo && leg.size() > 1 && leg.front().meters() < kShortestStartMeters) leg.erase(leg.begin());
 }
 
 /// The next leg goes on from where the last one stopped, or turns round there.
