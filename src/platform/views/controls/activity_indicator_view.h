@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/views/view.h"
+
+class CAShapeLayer;
+
+enum class UIActivityIndicatorViewStyle { kMedium, kLarge };
+
+/// A turning arc that says that something is under way.
+class UIActivityIndicatorView : public UIView {
+ public:
+  explicit UIActivityIndicatorView(UIActivityIndicatorViewStyle style = UIActivityIndicatorViewStyle::kMedium);
+
+  bool isAnimating() const { return animating_; }
+  void startAnimating();
+  void stopAnimating();
+  /// True at first.
+  bool hidesWhenStopped() const { return hidesWhenStopped_; }
+  void setHidesWhenStopped(bool hides);
+  UIColor color() const;
+  void setColor(const UIColor& color);
+
+  void layoutSubviews() override;
+  CGSize sizeThatFits(CGSize /*size*/) const override { return intrinsicContentSize(); }
+  CGSize intrinsicContentSize() const override { return {diameter_, diameter_}; }
+
+ private:
+  std::shared_ptr<CAShapeLayer> arc_;
+  CGFloat diameter_;
+  bool animating_ = false;
+  bool hidesWhenStopped_ = true;
+};

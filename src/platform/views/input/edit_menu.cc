@@ -1,0 +1,21 @@
+#include "platform/views/input/edit_menu.h"
+
+UIMenuController& UIMenuController::shared() {
+  static auto* const controller = new UIMenuController;
+  return *controller;
+}
+
+void UIMenuController::showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect) {
+  items_ = std::move(items);
+  targetRect_ = targetRect;
+}
+
+void UIMenuController::hideMenu() {
+  if (!std::exchange(items_, {}).empty()) didHideMenu.emit();
+}
+
+void UIMenuController::chooseItem(size_t index) {
+  if (index >= items_.size()) return;
+  if (const auto action = items_[index].action) action();
+  hideMenu();
+}

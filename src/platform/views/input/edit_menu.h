@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+#include "util/signal.h"
+
+struct UIMenuItem {
+  std::string title;
+  std::function<void()> action;
+};
+
+/// The edit menu and the clipboard, as state that the host shows and operates. Main thread only.
+class UIMenuController {
+ public:
+  static UIMenuController& shared();
+
+  /// The target is in screen coordinates.
+  void showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect);
+  void hideMenu();
+  /// Runs an item's action and hides the menu.
+  void chooseItem(size_t index);
+  bool isMenuVisible() const { return !items_.empty(); }
+  const std::vector<UIMenuItem>& menuItems() const { return items_; }
+  const CGRect& targetRect() const { return targetRect_; }
+  Signal<> didHideMenu;
+
+  std::string pasteboardString;
+
+ private:
+  std::vector<UIMenuItem> items_;
+  CGRect targetRect_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/geometry.h"
+
+class UIView;
+
+enum class UITouchPhase { kBegan, kMoved, kEnded, kCancelled };
+
+/// The one finger on the screen. Positions are in its window.
+struct UITouch {
+  UITouchPhase phase = UITouchPhase::kBegan;
+  CGPoint location;
+  CGPoint previousLocation;
+  CGPoint startLocation;
+  /// Points a second, over the last moments of the movement.
+  CGPoint velocity;
+  /// A media time.
+  double timestamp = 0;
+  /// The view that it came down on.
+  std::shared_ptr<UIView> view;
+
+  /// Null stands for the window.
+  CGPoint locationInView(const UIView* target) const;
+  CGPoint previousLocationInView(const UIView* target) const;
+};

@@ -1,0 +1,114 @@
+#include "platform/views/input/touch_router.h"
+
+#include "platform/views/input/gesture_recognizer.h"
+#include "platform/views/window.h"
+
+namespace {
+
+constexpr double kVelocityWindowSeconds = 0.1;
+
+bool IsBusyAnimating(const UIView* view) {
+  return view && (view->layer().blocksUserInteraction() || IsBusyAnimating(view->superview()));
+}
+
+bool MayActTogether(UIGestureRecognizer& a, UIGestureRecognizer& b) {
+  return (a.shouldRecognizeSimultaneously && a.shouldRecognizeSimultaneously(b)) ||
+         (b.shouldRecognizeSimultaneously && b.shouldRecognizeSimultaneously(a));
+}
+
+CGPoint FromWindow(CGPoint point, const UIView* target) {
+  return target ? target->convertPointFromView(point, target->window()) : point;
+}
+
+}  // namespace
+
+CGPoint UITouch::locationInView(const UIView* target) const { return FromWindow(location, target); }
+CGPoint UITouch::previousLocationInView(const UIView* target) const { return FromWindow(previousLocation, target); }
+
+TouchSequence::TouchSequence(std::shared_ptr<UIView> view, CGPoint location)
+    : touch_{.location = location,
+             .previousLocation = location,
+             .startLocation = location,
+             .timestamp = CACurrentMediaTime(),
+             .view = std::move(view)} {}
+
+void TouchSequence::begin() {
+  for (const UIView* view = touch_.view.get(); view; view = view->superview()) {
+    const auto candidates = view->gestureRecognizers();
+    for (auto candidate = candidates.rbegin(); candidate != candidates.rend(); ++candidate) {
+      UIGestureRecognizer& recognizer = **candidate;
+      if (!recognizer.isEnabled() || (recognizer.shouldReceiveTouch && !recognizer.shouldReceiveTouch(touch_)))
+        continue;
+      recognizer.join(weak_from_this());
+      recognizers_.push_back(*candidate);
+    }
+  }
+  // Those that wait for another to fail hear of each movement after it.
+  std::ranges::stable_partition(recognizers_,
+                                [](const auto& recognizer) { return recognizer->mustFailFirst_.empty(); });
+  measureVelocity();
+  deliver();
+}
+
+void TouchSequence::advance(UITouchPhase phase, CGPoint location) {
+  touch_.phase = phase;
+  touch_.previousLocation = std::exchange(touch_.location, location);
+  touch_.timestamp = CACurrentMediaTime();
+  measureVelocity();
+  deliver();
+  if (phase == UITouchPhase::kMoved) return;
+  for (const auto& recognizer : recognizers_) recognizer->leave();
+}
+
+void TouchSequence::measureVelocity() {
+  recent_.push_back({touch_.timestamp, touch_.location});
+  while (recent_.size() > 2 && touch_.timestamp - recent_.front().time > kVelocityWindowSeconds) recent_.pop_front();
+  const double seconds = touch_.timestamp - recent_.front().time;
+  touch_.velocity = seconds > 0 ? (touch_.location - recent_.front().location) * (1 / seconds) : CGPointZero;
+}
+
+void TouchSequence::deliver() {
+  for (const auto& recognizer : recognizers_) recognizer->receive(touch_);
+  if (takenFromView_) return;
+  viewHasTouch_ = true;
+  switch (touch_.phase) {
+    case UITouchPhase::kBegan:
+      return touch_.view->touchesBegan(touch_);
+    case UITouchPhase::kMoved:
+      return touch_.view->touchesMoved(touch_);
+    case UITouchPhase::kEnded:
+      return touch_.view->touchesEnded(touch_);
+    case UITouchPhase::kCancelled:
+      return touch_.view->touchesCancelled(touch_);
+  }
+}
+
+bool TouchSequence::claim(UIGestureRecognizer& winner) {
+  UIView* owner = winner.view();
+  if (!owner || !touch_.view->gestureRecognizerShouldBegin(winner)) return false;
+  if (owner != touch_.view.get() && !owner->gestureRecognizerShouldBegin(winner)) return false;
+  if (winner.shouldBegin && !winner.shouldBegin()) return false;
+  for (const auto& rival : recognizers_) {
+    if (rival.get() != &winner && rival->state() == UIGestureRecognizerState::kPossible &&
+        !MayActTogether(winner, *rival)) {
+      rival->fail();
+    }
+  }
+  if (winner.cancelsTouchesInView && !std::exchange(takenFromView_, true) && viewHasTouch_) {
+    UITouch cancelled = touch_;
+    cancelled.phase = UITouchPhase::kCancelled;
+    touch_.view->touchesCancelled(cancelled);
+  }
+  return true;
+}
+
+void TouchRouter::route(UIView& root, UITouchPhase phase, CGPoint location) {
+  if (const auto sequence = phase == UITouchPhase::kMoved ? current_ : std::exchange(current_, nullptr)) {
+    sequence->advance(phase == UITouchPhase::kBegan ? UITouchPhase::kCancelled : phase, location);
+  }
+  if (phase != UITouchPhase::kBegan) return;
+  UIView* hit = root.hitTest(location);
+  if (!hit || IsBusyAnimating(hit)) return;
+  const auto sequence = current_ = std::make_shared<TouchSequence>(UIView::shared(hit), location);
+  sequence->begin();
+}

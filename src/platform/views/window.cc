@@ -1,0 +1,93 @@
+#include "platform/views/window.h"
+
+#include "platform/graphics/context.h"
+#include "platform/views/controllers/view_controller.h"
+
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { layer().setHidden(true); }
+
+UIWindow::~UIWindow() { pendingUpdate_.cancel(); }
+
+void UIWindow::setUp() {
+  auto& windows = UIScreen::main().windows_;
+  std::erase_if(windows, [](const auto& window) { return window.expired(); });
+  windows.push_back(shared(this));
+}
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+  if (controller == rootViewController_) return;
+  if (const auto old = std::exchange(rootViewController_, controller)) {
+    if (old->presentedViewController()) old->dismissViewController(false);
+    old->view()->removeFromSuperview();
+  }
+  if (!controller) return;
+  controller->view()->setFrame(bounds());
+  controller->view()->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+  insertSubview(controller->view(), 0);
+}
+
+void UIWindow::makeKeyWindow() {
+  if (isKeyWindow()) return;
+  UIScreen::main().keyWindow_ = shared(this);
+  UIScreen::main().keyWindowDidChange.emit();
+}
+
+void UIWindow::makeKeyAndVisible() {
+  setHidden(false);
+  makeKeyWindow();
+}
+
+void UIWindow::sendTouch(UITouchPhase phase, CGPoint location) {
+  const auto self = shared(this);
+  layoutIfNeeded();
+  touches_.route(*this, phase, location);
+}
+
+bool UIWindow::sendKey(const std::string& input) {
+  UIResponder* responder = firstResponder();
+  if (!responder && rootViewController_) responder = &rootViewController_->frontmostViewController();
+  return (responder ? responder : this)->performKeyCommand(input);
+}
+
+void UIWindow::layerNeedsUpdate() {
+  if (!updating_ && !pendingUpdate_.isPending())
+    pendingUpdate_ = dispatch::MainQueue().after(0, guarded([this] { update(); }));
+}
+
+void UIWindow::update() {
+  pendingUpdate_.cancel();
+  const bool wasUpdating = std::exchange(updating_, true);
+  layoutIfNeeded();
+  layer().displayIfNeeded();
+  updating_ = wasUpdating;
+}
+
+void UIWindow::render(CGContext& context) {
+  update();
+  const ScopedGState saved(context);
+  context.setTraits(traitCollection());
+  if (!isHidden()) layer().renderInContext(context);
+  renderedRevision_ = layer().revision();
+}
+
+bool UIWindow::needsRender() {
+  update();
+  return layer().revision() != renderedRevision_ || layer().isAnimating();
+}
+
+void UIWindow::followScreen(const CGRect& frame, double animationDuration) {
+  const auto coordinator = std::make_shared<UIViewControllerTransitionCoordinator>(animationDuration);
+  if (rootViewController_ && frame.size != bounds().size) {
+    rootViewController_->willTransitionToTraitCollection(traitCollection(), *coordinator);
+    rootViewController_->viewWillTransitionToSize(frame.size, *coordinator);
+  }
+  animate(
+      {.duration = animationDuration},
+      [&] {
+        setFrame(frame);
+        refreshTraits();
+        layoutIfNeeded();
+        coordinator->runAnimations();
+      },
+      [coordinator](bool) { coordinator->runCompletions(); });
+  layer().didChange();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dispatch/queue.h"
+#include "platform/views/input/touch_router.h"
+#include "platform/views/screen.h"
+#include "platform/views/view.h"
+
+class UIViewController;
+
+inline constexpr CGFloat UIWindowLevelNormal = 0;
+inline constexpr CGFloat UIWindowLevelStatusBar = 1000;
+inline constexpr CGFloat UIWindowLevelAlert = 2000;
+
+/// The root of a view tree, where the host feeds in input and takes out pictures. It starts hidden.
+class UIWindow : public UIView {
+ public:
+  explicit UIWindow(const CGRect& frame = UIScreen::main().bounds());
+  ~UIWindow() override;
+
+  /// Its view fills the window.
+  const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
+  void setRootViewController(std::shared_ptr<UIViewController> controller);
+
+  CGFloat windowLevel() const { return windowLevel_; }
+  void setWindowLevel(CGFloat level) { windowLevel_ = level; }
+  bool isKeyWindow() const { return UIScreen::main().keyWindow().get() == this; }
+  void makeKeyWindow();
+  void makeKeyAndVisible();
+
+  /// Reports what the finger does, at a point of the window.
+  void sendTouch(UITouchPhase phase, CGPoint location);
+  /// Offers a key to the first responder or, without one, to the frontmost controller. Returns whether it was taken.
+  bool sendKey(const std::string& input);
+
+  /// Lays out and draws the window as it is shown now, over whatever the context holds.
+  void render(CGContext& context);
+  /// Whether `render` would draw something other than it did last time.
+  bool needsRender();
+
+  UIEdgeInsets safeAreaInsets() const override { return UIScreen::main().geometry().safeAreaInsets; }
+
+ protected:
+  void setUp() override;
+
+ private:
+  friend class UIScreen;
+
+  void layerNeedsUpdate() override;
+  void update();
+  void followScreen(const CGRect& frame, double animationDuration);
+
+  std::shared_ptr<UIViewController> rootViewController_;
+  TouchRouter touches_;
+  dispatch::ScheduledTask pendingUpdate_;
+  CGFloat windowLevel_ = UIWindowLevelNormal;
+  uint64_t renderedRevision_ = 0;
+  bool updating_ = false;
+};

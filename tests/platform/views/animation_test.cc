@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+
+#include "platform/views/layers/transaction.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+
+constexpr UIViewAnimation kOneSecond{.duration = 1, .curve = CAMediaTimingFunction::linear()};
+
+class AnimationTest : public ViewTest {
+ protected:
+  double shownAlpha() const { return view->layer().presentation().opacity; }
+  UIView::Completion record() {
+    return [this](bool finished) { completions.push_back(finished); };
+  }
+
+  std::shared_ptr<UIView> view = screen.show(MakeView(CGRect(0, 0, 100, 100)));
+  std::vector<bool> completions;
+};
+
+TEST_F(AnimationTest, SetsTheModelAtOnceAndShowsItOverTime) {
+  UIView::animate(
+      kOneSecond,
+      [&] {
+        view->setFrame({100, 0, 200, 100});
+        UIView::performWithoutAnimation([&] { view->setAlpha(0.5); });
+      },
+      record());
+  EXPECT_EQ(view->frame(), CGRect(100, 0, 200, 100));
+  RunFor(0.5);
+  EXPECT_NEAR(view->layer().presentation().frame().minX(), 50, 1e-6);
+  EXPECT_NEAR(view->layer().presentation().frame().width(), 150, 1e-6);
+  EXPECT_EQ(shownAlpha(), 0.5);
+  EXPECT_TRUE(completions.empty());
+  RunFor(0.5);
+  EXPECT_THAT(completions, ElementsAre(true));
+  EXPECT_FALSE(view->layer().hasAnimations());
+}
+
+TEST_F(AnimationTest, AnInterruptionStartsFromWhatIsShown) {
+  UIView::animate(kOneSecond, [&] { view->setAlpha(0); }, record());
+  RunFor(0.5);
+  UIView::animate(kOneSecond, [&] { view->setAlpha(1); }, record());
+  RunFor(0.5);
+  EXPECT_NEAR(shownAlpha(), 0.75, 1e-6);
+  view->removeFromSuperview();
+  view.reset();
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(completions, ElementsAre(false, false));
+}
+
+TEST_F(AnimationTest, KeyframesOfOnePropertyFollowEachOther) {
+  UIView::animateKeyframes(kOneSecond,
+                           {{0, 0.25, [&] { view->setAlpha(0); }}, {0.5, 0.5, [&] { view->setAlpha(0.8); }}}, record());
+  for (const double expected : {0.5, 0.0, 0.0, 0.0, 0.2, 0.4, 0.6, 0.8}) {
+    EXPECT_TRUE(completions.empty());
+    RunFor(0.125);
+    EXPECT_NEAR(shownAlpha(), expected, 1e-6);
+  }
+  EXPECT_THAT(completions, ElementsAre(true));
+}
+
+TEST_F(AnimationTest, ATransactionWaitsForItsLongestAnimation) {
+  {
+    const CATransaction transaction({.completion = record()});
+    UIView::animate({.duration = 0.2, .delay = 0.1}, [&] { view->setAlpha(0); });
+    view->layer().addAnimation({.keyPath = "cornerRadius",
+                                .toValue = 9.0,
+                                .duration = 0.7,
+                                .fillMode = CAFillMode::kForwards,
+                                .removedOnCompletion = false});
+  }
+  RunFor(0.3);
+  EXPECT_EQ(view->layer().animationForKey("opacity"), nullptr);
+  EXPECT_TRUE(completions.empty());
+  RunFor(0.4);
+  EXPECT_THAT(completions, ElementsAre(true));
+  RunFor(1);
+  EXPECT_EQ(view->layer().presentation().cornerRadius, 9);
+  EXPECT_EQ(view->layer().cornerRadius(), 0);
+}
+
+TEST_F(AnimationTest, GroupsAnimateCustomKeysFromALaterStart) {
+  CALayer layer;
+  layer.setValueForKey("bearing", 5.0);
+  layer.addAnimation(
+      {.animations = {{.keyPath = "bearing", .values = {10.0, 20.0, 60.0}, .keyTimes = {0, 0.5, 1}, .duration = 2},
+                      {.keyPath = "bearing", .fromValue = 60.0, .beginTime = 2, .duration = 1}},
+       .beginTime = CACurrentMediaTime() + 1,
+       .duration = 3,
+       .fillMode = CAFillMode::kBackwards,
+       .didStop = record()},
+      "glide");
+  for (const double expected : {10.0, 15.0, 40.0, 32.5, 5.0}) {
+    EXPECT_NEAR(layer.presentationAt(CACurrentMediaTime() + 0.5).numberForKey("bearing"), expected, 1e-5);
+    RunFor(1);
+  }
+  EXPECT_THAT(completions, ElementsAre(true));
+}
+
+TEST(TimingFunction, EasesAndSprings) {
+  EXPECT_NEAR(CAMediaTimingFunction::easeInEaseOut()(0.25), 0.1292, 1e-3);
+  EXPECT_GT(CAMediaTimingFunction::spring(0.6)(0.3), 1.05);
+  for (double t = 0; t < 1; t += 0.05) EXPECT_LE(CAMediaTimingFunction::spring(1)(t), 1);
+  EXPECT_NEAR(CAMediaTimingFunction::spring(1)(0.999), 1, 0.005);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "platform/graphics/context.h"
+#include "platform/views/controls/image_view.h"
+#include "platform/views/controls/label.h"
+#include "platform/views/layers/shape_layer.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
+
+int Green(uint32_t argb) { return argb >> 8 & 0xFF; }
+
+class RenderingTest : public ViewTest {
+ protected:
+  std::shared_ptr<UIView> box(const CGRect& frame, const UIColor& color = UIColor::redColor()) {
+    auto view = screen.show(MakeView(frame));
+    view->setBackgroundColor(color);
+    return view;
+  }
+};
+
+TEST_F(RenderingTest, ClipsToTheRoundedCornersAndDrawsTheBorderOnTop) {
+  auto card = box({0, 0, 100, 100}, {});
+  card->addSubview(box({0, 0, 200, 200}));
+  card->setClipsToBounds(true);
+  card->layer().setCornerRadius(30);
+  card->layer().setMaskedCorners(kCALayerMinXMinYCorner);
+  EXPECT_EQ(screen.pixel({2, 2}), kWhite);
+  EXPECT_EQ(screen.pixel({98, 98}), kRed);
+  EXPECT_EQ(screen.pixel({102, 50}), kWhite);
+  card->layer().setBorderWidth(4);
+  card->layer().setBorderColor(UIColor::blueColor());
+  EXPECT_EQ(screen.pixel({98, 50}), kBlue);
+  EXPECT_EQ(screen.pixel({94, 50}), kRed);
+}
+
+TEST_F(RenderingTest, OrdersByDepthAndFadesATreeAsOne) {
+  auto back = box({0, 0, 50, 50}, UIColor::blueColor());
+  box({0, 0, 50, 50});
+  back->layer().setZPosition(1);
+  EXPECT_EQ(screen.pixel({10, 10}), kBlue);
+
+  auto faded = box({100, 0, 50, 50}, UIColor::blueColor());
+  faded->addSubview(box({0, 0, 80, 50}));
+  faded->setAlpha(0.5);
+  EXPECT_NEAR(Green(screen.pixel({110, 10})), 127, 1);
+  EXPECT_EQ(screen.pixel({110, 10}), screen.pixel({170, 10}));
+}
+
+TEST_F(RenderingTest, ShadowsFollowTheBackgroundOrElseTheContent) {
+  auto card = box({100, 100, 100, 100});
+  auto holder = box({100, 300, 100, 100}, {});
+  auto content = box({0, 0, 40, 100});
+  holder->addSubview(content);
+  for (const auto& view : {card, holder}) {
+    view->layer().setShadowOpacity(1);
+    view->layer().setShadowOffset({0, 20});
+  }
+  EXPECT_LT(Green(screen.pixel({150, 205})), 5);
+  EXPECT_NEAR(Green(screen.pixel({150, 220})), 128, 25);
+  EXPECT_LT(Green(screen.pixel({120, 405})), 5);
+  EXPECT_EQ(screen.pixel({180, 405}), kWhite);
+
+  card->setFrame({100, 100, 200, 100});
+  content->setFrame({60, 0, 40, 100});
+  EXPECT_LT(Green(screen.pixel({280, 205})), 5);
+  EXPECT_LT(Green(screen.pixel({180, 405})), 5);
+  EXPECT_EQ(screen.pixel({120, 405}), kWhite);
+}
+
+TEST_F(RenderingTest, MasksWithShapesAndGradients) {
+  auto view = box({0, 0, 100, 100});
+  auto disc = std::make_shared<CAShapeLayer>();
+  disc->setPath(CGPath::withEllipse(view->bounds()));
+  view->layer().setMask(disc);
+  EXPECT_EQ(screen.pixel({5, 5}), kWhite);
+  EXPECT_EQ(screen.pixel({50, 5}), kRed);
+
+  auto fade = std::make_shared<CAGradientLayer>();
+  fade->setFrame({0, 0, 50, 100});
+  fade->setColors({UIColor::blackColor(), UIColor::clearColor()});
+  view->layer().setMask(fade);
+  EXPECT_NEAR(Green(screen.pixel({25, 50})), 128, 3);
+  EXPECT_EQ(screen.pixel({75, 5}), kWhite);
+}
+
+TEST_F(RenderingTest, FollowsAppearanceTintAndTransforms) {
+  auto view = box({0, 0, 100, 20}, UIColor::withLightAndDark(UIColor::redColor(), UIColor::blueColor()));
+  const UIImage square = RenderImage({20, 20}, 2, [](CGContext& context) { context.fillRect({0, 0, 20, 20}); });
+  view->addSubview(MakeView<UIImageView>(square.withRenderingMode(UIImageRenderingMode::kAlwaysTemplate)));
+  view->setTintColor(UIColor::greenColor());
+  view->setTransform(CGAffineTransform::scale(-1, 1));
+  screen.setDark(true);
+  EXPECT_EQ(screen.pixel({10, 10}), kBlue);
+  EXPECT_EQ(screen.pixel({90, 10}), 0xFF00FF00);
+  view->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::kLight);
+  EXPECT_EQ(screen.pixel({10, 10}), kRed);
+}
+
+TEST_F(RenderingTest, LabelsStartAtTheLeadingEdge) {
+  auto label = screen.show(MakeView<UILabel>(), {0, 0, 200, 40});
+  label->setAttributedText(NSAttributedString("      x", {.backgroundColor = UIColor::redColor()}));
+  EXPECT_EQ(screen.pixel({12, 20}), kRed);
+  screen.setRightToLeft(true);
+  EXPECT_EQ(screen.pixel({12, 20}), kWhite);
+  EXPECT_EQ(screen.pixel({180, 20}), kRed);
+}
+
+TEST_F(RenderingTest, KeepsWhatAViewDrewUntilItChanges) {
+  struct Drawing : UIView {
+    void drawRect(CGContext& context, const CGRect& rect) override {
+      ++draws;
+      context.fillRect(rect);
+    }
+    int draws = 0;
+  };
+  auto view = screen.show(MakeView<Drawing>(), {0, 0, 10, 10});
+  EXPECT_EQ(screen.pixel({5, 5}), 0xFF000000);
+  EXPECT_FALSE(screen.window().needsRender());
+  view->setCenter({50, 50});
+  EXPECT_TRUE(screen.window().needsRender());
+  EXPECT_EQ(screen.pixel({50, 50}), 0xFF000000);
+  EXPECT_EQ(view->draws, 1);
+  view->setNeedsDisplay();
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(view->draws, 2);
+}
+
+TEST_F(RenderingTest, CrossDissolvesBetweenLooks) {
+  auto view = box({0, 0, 50, 50});
+  view->crossDissolve({.duration = 1}, [&] { view->setBackgroundColor(UIColor::blueColor()); });
+  EXPECT_EQ(screen.pixel({5, 5}), kRed);
+  dispatch::RunFor(0.6);
+  EXPECT_EQ(Green(screen.pixel({5, 5})), 0);
+  EXPECT_NE(screen.pixel({5, 5}), kRed);
+  dispatch::RunFor(0.4);
+  EXPECT_EQ(screen.pixel({5, 5}), kBlue);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+
+#include "platform/views/controllers/presentation_controller.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::ElementsAre;
+using Log = std::vector<std::string>;
+
+class Logging : public UIViewController {
+ public:
+  Logging(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+
+  void viewWillAppear(bool) override { note("will appear"); }
+  void viewDidAppear(bool) override { note("appeared"); }
+  void viewWillDisappear(bool) override { note("will go"); }
+  void viewDidDisappear(bool) override { note("gone"); }
+  std::vector<UIKeyCommand> keyCommands() override {
+    return {{UIKeyInputEscape, [this] { dismissViewController(false); }}};
+  }
+
+ private:
+  void note(const std::string& event) { log_.push_back(name_ + " " + event); }
+
+  std::string name_;
+  Log& log_;
+};
+
+class ViewControllerTest : public PlatformTest {
+ protected:
+  Log log;
+  TestWindow screen;
+  UIViewController& root = screen.rootController();
+};
+
+TEST_F(ViewControllerTest, ChildrenAppearWithTheirParentAndAFullScreenPresentationHidesThem) {
+  auto child = MakeController<Logging>("child", log);
+  root.addChildViewController(child);
+  screen.show(child->view());
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("child will appear", "child appeared"));
+
+  auto modal = MakeController<Logging>("modal", log);
+  child->presentViewController(modal, true);
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("child will go", "modal will appear"));
+  EXPECT_EQ(modal->presentingViewController(), &root);
+  dispatch::RunFor(1);
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("modal appeared", "child gone"));
+
+  EXPECT_TRUE(screen.window().sendKey(UIKeyInputEscape));
+  EXPECT_THAT(log, ElementsAre("child will appear", "modal will go", "modal gone", "child appeared"));
+  EXPECT_EQ(screen.window().subviews().size(), 1u);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(modal.use_count(), 1);
+}
+
+TEST_F(ViewControllerTest, RequestsDuringATransitionWaitTheirTurn) {
+  auto first = MakeController(), second = MakeController();
+  root.presentViewController(first, true, [&] { log.push_back("first shown"); });
+  first->dismissViewController(true, [&] { log.push_back("first dismissed"); });
+  root.presentViewController(second, true, [&] { log.push_back("second shown"); });
+  dispatch::RunFor(2);
+  EXPECT_THAT(log, ElementsAre("first shown", "first dismissed", "second shown"));
+  EXPECT_EQ(root.presentedViewController(), second);
+}
+
+TEST_F(ViewControllerTest, ACustomPresentationPlacesItsViewAndAnimatesAlongside) {
+  struct Sheet : UIPresentationController {
+    using UIPresentationController::UIPresentationController;
+    CGRect frameOfPresentedViewInContainerView() override { return containerView()->bounds().insetBy(20, 100); }
+    void presentationTransitionWillBegin() override {
+      presentedViewController()->transitionCoordinator()->animateAlongsideTransition(
+          [this] { containerView()->setBackgroundColor(UIColor::blackColor()); });
+    }
+  };
+  struct Delegate : UIViewControllerTransitioningDelegate {
+    std::shared_ptr<UIPresentationController> presentationControllerForPresentedViewController(
+        UIViewController& presented) override {
+      return MakePresentationController<Sheet>(presented);
+    }
+  };
+  const auto delegate = std::make_shared<Delegate>();
+  auto modal = MakeController();
+  modal->setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+  modal->setTransitioningDelegate(delegate);
+  root.presentViewController(modal, true);
+  dispatch::RunFor(0.175);
+  EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 128, 2);
+  dispatch::RunFor(1);
+  UIScreen::main().setGeometry({.size = {844, 390}}, 0.3);
+  EXPECT_EQ(modal->view()->frame(), CGRect(20, 100, 804, 190));
+}
+
+}  // namespace
