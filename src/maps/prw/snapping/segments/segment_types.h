@@ -26,6 +26,7 @@ enum class EdgeIdSchemas : uint16_t {
   kCurved = 5,
   kFixedLength = 6,
   kPatched = 7,
+  kRouteSpan = 12,
   kStartPseudoSegment = 13,
 };
 

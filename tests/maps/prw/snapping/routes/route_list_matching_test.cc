@@ -1,0 +1,177 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "matched_town.h"
+#include "proto/lane_scoring/trip_with_segments.pb.h"
+#include "proto/snapping/named_branches.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+using testing::ElementsAre;
+
+class RouteListMatchingTest : public testing::Test {
+ protected:
+  double MetersAlongFirst(const geo::RoutePosition& position) const {
+    return matching_->get(kFirst).route().geometry.GetDistanceOnRouteMeters(position);
+  }
+
+  MatchedTown town_{R"(
+      X----Y----A----B----C----D
+                     |
+                     E----F
+                P--Q
+                |  |
+                S--R )",
+                    {{"XYABCD", "High Street"}, {"BE"}, {"EF", "Quay"}, {"PQRSP", "Ring", 1, 0}}};
+  std::shared_ptr<const RouteListMatching> matching_ = town_.Match({town_.Line("ABCD"), town_.Line("EF")});
+};
+
+TEST_F(RouteListMatchingTest, OnRoutenessCountsRoadsWithoutABranch) {
+  const struct {
+    const char* segment;
+    RouteIdPattern pattern;
+    int16_t depth;
+    int16_t expected;
+  } cases[] = {
+      {"BC", RouteIdPattern::kSelected, -1, kOnRoute},         {"CB", RouteIdPattern::kSelected, 2, kNotOnRoute},
+      {"YA", RouteIdPattern::kSelected, -1, kNotOnRoute},      {"YA", RouteIdPattern::kSelected, 1, 1},
+      {"XY", RouteIdPattern::kSelected, 1, kNotOnRoute},       {"XY", RouteIdPattern::kSelected, 2, 2},
+      {"EF", RouteIdPattern::kSelected, 1, kNotOnRoute},       {"EF", PatternFor(kSecond), 1, kOnRoute},
+      {"BC", RouteIdPattern::kAllButSelected, 1, kNotOnRoute}, {"BE", RouteIdPattern::kAll, 1, 1},
+      {"PQ", RouteIdPattern::kAll, 32766, kNotOnRoute},        {"PQ", RouteIdPattern::kAll, 32767, kNotOnRoute},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(matching_->SegmentOnRouteness(c.pattern, town_.Segment(c.segment), OnRouteType{c.depth}), c.expected)
+        << c.segment << " at depth " << c.depth;
+  }
+  EXPECT_TRUE(matching_->get(kFirst).GetPointsOnRoute(town_.Segment("PQ"), OnRouteType::kUnbounded).empty());
+  const auto strict = town_.Match({town_.Line("ABCD")}, OnRouteType::kStrict);
+  EXPECT_FALSE(strict->SegmentOnRouteFunctor(RouteIdPattern::kAll, OnRouteType::kOneHop)(town_.Segment("YA")));
+}
+
+TEST_F(RouteListMatchingTest, WeighsTheSelectedRouteAboveAlternatesAboveOtherRoads) {
+  std::vector<double> weights;
+  for (const char* nodes : {"BC", "YA", "EF", "BE", "PQ"})
+    weights.push_back(SegmentWeight(town_.Segment(nodes), *matching_, 174, 6));
+  EXPECT_THAT(weights, ElementsAre(174, 87, 6, 3, 1));
+}
+
+TEST_F(RouteListMatchingTest, ConvertsBetweenSegmentAndRoutePositions) {
+  const RouteMatching& route = matching_->get(kFirst);
+  EXPECT_NEAR(MetersAlongFirst(*route.GetPointOnRoute(town_.Segment("BC"), 30, OnRouteType::kStrict)), 130, 1);
+  EXPECT_NEAR(MetersAlongFirst(*route.GetPointOnRoute(town_.Segment("XY"), 30, OnRouteType{2})), -170, 1);
+
+  const auto in_meters = matching_->GetPositionOnRoute(town_.Segment("BC"), 30, kFirst);
+  EXPECT_EQ(in_meters->polyline_segment_index(), 1);
+  EXPECT_NEAR(in_meters->polyline_segment_distance_wu(), 30, 0.01);
+  EXPECT_FALSE(matching_->GetPositionOnRoute(town_.Segment("BC"), 30, RouteId{9}));
+
+  const SegmentPosition projected = matching_->GetProjectionOnSelectedRoute(town_.network.PointNear('C', 40, 9));
+  EXPECT_EQ(projected.segment, town_.Segment("CD"));
+  EXPECT_NEAR(projected.distance, 40, 0.1);
+  EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/false).segment, town_.Segment("AB"));
+  EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/true).segment, town_.Segment("BC"));
+  EXPECT_TRUE(route.GetCorrespondingSegmentPosition({0, -50}, /*prefer_next=*/true).segment.IsNull());
+}
+
+TEST_F(RouteListMatchingTest, ListsPointsDownTheRouteUntilItEnds) {
+  const auto points = matching_->GetPointsDownRoute(town_.BallOn("ABC"), 35, 10);
+  ASSERT_EQ(points.size(), 4);
+  EXPECT_NEAR(geo::DistanceBetweenInMercatorMeters(town_.network.PointOf('C'), points.back()), 40, 0.1);
+  EXPECT_THAT(matching_->GetPointsDownRoute(town_.BallOn("CD"), 35, 10), ElementsAre(town_.network.PointOf('D')));
+  EXPECT_TRUE(matching_->GetPointsDownRoute(town_.BallOn("PQ"), 35, 10).empty());
+}
+
+TEST_F(RouteListMatchingTest, PlacesAResultByItsSegmentElseByItsDensestMode) {
+  MapTrackingResult result = ResultAt(town_.network.PointNear('E', 20, 0));
+  result.segment = town_.Segment("EF");
+  result.distance_along_segment = 20;
+  result.segment_modes = {
+      {town_.Segment("AB"), {90, 0.1}}, {town_.Segment("BC"), {5, 0.2}}, {town_.Segment("PQ"), {1, 0.5}}};
+  result.probability_ball = town_.BallOn("BC");
+  RoutePositionMap positions;
+  PositionOnRouteMap messages;
+  matching_->SetRoutePositions(result, positions, messages);
+  EXPECT_NEAR(MetersAlongFirst(positions.at(kFirst)), 105, 1);
+  EXPECT_THAT(messages, ElementsAre(testing::Key(kSecond)));
+  const auto& starts = result.probability_ball.hypotheses_and_segments[0].hypothesis.segment_start();
+  ASSERT_EQ(starts.size(), 1);
+  EXPECT_EQ(starts.at(1).route_polyline_segment_index(), 1);
+
+  // Projecting fills in only what is missing.
+  matching_->ProjectOntoRoutes(0, result, positions, messages, /*rebuild_result=*/false);
+  EXPECT_NEAR(MetersAlongFirst(positions.at(kFirst)), 105, 1);
+  EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(messages.at(kFirst).route_position())), 120, 1);
+  EXPECT_EQ(result.segment, town_.Segment("EF"));
+}
+
+TEST_F(RouteListMatchingTest, NamesTheRoadsThatLeaveTheRoute) {
+  const NamedBranchFromRouteList list = matching_->GetNamedBranchFromRouteList();
+  ASSERT_EQ(list.branches_size(), 1);
+  EXPECT_EQ(list.branches(0).name(), "Quay");
+  EXPECT_NEAR(list.branches(0).exit_end_bearing(), 180, 1);
+  EXPECT_EQ(static_cast<int>(list.branches(0).named_end_x_wu()), town_.network.PointOf('F').x);
+}
+
+TEST_F(RouteListMatchingTest, DescribesTripsForLaneScoring) {
+  const auto list = matching_->ComputeTripWithSegmentsList();
+  EXPECT_EQ(list.selected_route_id(), 1);
+  ASSERT_EQ(list.trips_size(), 2);
+  const auto& segments = list.trips(0).segments();
+  ASSERT_FALSE(segments.empty());
+  EXPECT_EQ(segments.begin()->map_id(), 1);
+  EXPECT_TRUE(segments.begin()->lanes_do_not_continue());
+  EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(segments.rbegin()->end_position())), 300, 1);
+}
+
+/// Projects onto routes with no map at all.
+MapTrackingResult Rebuilt(const std::vector<Polyline>& lines, RouteId selected, MapTrackingResult result,
+                          int64_t now_ms = 0) {
+  RoutePositionMap positions;
+  PositionOnRouteMap messages;
+  RouteListMatching(RoutesAlong(lines, selected), {})
+      .ProjectOntoRoutes(now_ms, result, positions, messages, /*rebuild_result=*/true);
+  return result;
+}
+
+TEST(ProjectOntoRoutes, FavoursTheSelectedOfTwoEquallyNearRoutesTenToOne) {
+  const MapTrackingResult result =
+      Rebuilt({{{0, 200}, {5000, 200}, {10000, 200}}, {{0, -200}, {5000, -200}, {10000, -200}}, {{7, 7}}}, kSecond,
+              ResultAt({4900, 0}));
+  EXPECT_TRUE(result.valid && result.on_road);
+  EXPECT_EQ(result.position, (MapSegment::Point{4900, -200}));
+  EXPECT_EQ(result.bearing, MapTrackingResult::kNoBearing);
+  EXPECT_THAT(result.raw_likely_future_path, ElementsAre(result.segment, testing::_));
+  std::map<int64_t, double> by_route;
+  for (const auto& [hypothesis, segment] : result.probability_ball.hypotheses_and_segments) {
+    by_route[hypothesis.segment_start().begin()->first] += hypothesis.probability();
+  }
+  EXPECT_NEAR(by_route[1], 1.0 / 11, 1e-6);
+  EXPECT_NEAR(by_route[2], 10.0 / 11, 1e-6);
+  EXPECT_EQ(result.probability_ball.hypotheses_and_segments.front().segment, result.segment);
+}
+
+TEST(ProjectOntoRoutes, TheBearingOutweighsNearnessAndAStaleOffRoadAnswerIsIgnored) {
+  const Polyline there_and_back = {{0, 0}, {10000, 0}, {10000, 900}, {0, 900}};
+  MapTrackingResult result = ResultAt({3000, 10});
+  result.bearing = 268;
+  result.bearing_standard_deviation = 10;
+  result.off_road_result = {.valid = true, .time = 0, .position = {6000, 10}, .position_standard_deviation = 10};
+  EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result, 1500).position, (MapSegment::Point{6000, 900}));
+  EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result, 2000).position, (MapSegment::Point{3000, 900}));
+  EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result).bearing, 270);
+}
+
+TEST(RouteList, PutsTheSelectedRouteFirstAndCanKeepItAlone) {
+  const std::vector<Polyline> lines = {{{0, 0}, {1, 1}}, {{0, 0}, {2, 2}}};
+  const auto routes = RoutesAlong(lines, kSecond);
+  EXPECT_THAT(routes->route_ids(), ElementsAre(kSecond, kFirst));
+  EXPECT_THAT(routes->CopyWithSelectedOnly()->route_ids(), ElementsAre(kSecond));
+  EXPECT_FALSE(*routes == *RoutesAlong(lines, kFirst));
+  EXPECT_TRUE(*RoutesAlong(lines, RouteId{9})->CopyWithSelectedOnly() == RouteList());
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

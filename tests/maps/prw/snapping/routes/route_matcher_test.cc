@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/snapping/routes/matching_algorithm.h"
+#include "matched_town.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+using Algorithm = RouteListMatchingPiecewiseAlgorithm;
+using testing::Contains;
+
+MatchedTown Grid() {
+  return MatchedTown(R"(
+      A----B----C
+      |    |    |
+      D----E----F
+      |    |    |
+      G----H----I )",
+                     {{"ABC"}, {"DEF"}, {"GHI"}, {"ADG"}, {"BEH"}, {"CFI"}});
+}
+
+TEST(RouteMatcher, MatchesExactlyTheStreetsOfARoute) {
+  MatchedTown town = Grid();
+  for (const char* nodes : {"ABCFI", "IHEBA", "AB", "DEHIFEB", "ABEDAB"}) {
+    const auto matching = town.Match({town.Line(nodes)});
+    EXPECT_EQ(SegmentsOf(matching->get(kFirst)), town.Segments(nodes)) << nodes;
+  }
+  // Without the vertices in the middle of straight stretches, and with repeated ones.
+  for (const char* nodes : {"ACI", "AABCCFII"}) {
+    EXPECT_EQ(SegmentsOf(town.Match({town.Line(nodes)})->get(kFirst)), town.Segments("ABCFI")) << nodes;
+  }
+  EXPECT_THAT(SegmentsOf(town.Match({town.Line("A")})->get(kFirst)), testing::IsEmpty());
+  EXPECT_NEAR(town.Meters(Algorithm::Options().GetMatchingToleranceWu(town.Segment("AB"))), 47.2, 0.05);
+}
+
+TEST(RouteMatcher, ARouteBesideTheRoadMayStartAndEndInMidBlock) {
+  MatchedTown town = Grid();
+  Polyline line = {town.network.PointNear('A', 30, 4), town.network.PointNear('C', 4, 4),
+                   town.network.PointNear('F', 4, -15)};
+  for (const char* variant : {"plain", "last vertex repeated"}) {
+    SCOPED_TRACE(variant);
+    const auto matching = town.Match({line});
+    const RouteMatching& route = matching->get(kFirst);
+    ASSERT_EQ(SegmentsOf(route), town.Segments("ABCFI"));
+    EXPECT_NEAR(town.Meters(route.ordered_segments().front().second.start_position.GetDistanceOffRouteWu(line)), -30,
+                1);
+    EXPECT_NEAR(town.Meters(route.ordered_segments().back().second.end_position.GetDistanceOffRouteWu(line)), 25, 1.5);
+    EXPECT_EQ(matching->GetDestinationOnSegment(RouteIdPattern::kAll, town.Segment("FI")), line.back());
+    EXPECT_FALSE(matching->GetDestinationOnSegment(RouteIdPattern::kAll, town.Segment("CF")));
+    line.push_back(line.back());
+  }
+}
+
+TEST(RouteMatcher, BridgesAStretchThatTheMapLacks) {
+  MatchedTown town(R"(
+      A----B         C----D
+
+                x )",
+                   {{"AB"}, {"CD"}});
+  const auto matching = town.Match({town.Line("ABxCD")});
+  const std::vector<MapSegmentRef> segments = SegmentsOf(matching->get(kFirst));
+  ASSERT_EQ(segments.size(), 4);
+  EXPECT_EQ(segments.front(), town.Segment("AB"));
+  EXPECT_TRUE(segments[1]->IsPatched() && segments[2]->IsPatched());
+  EXPECT_EQ(segments.back(), town.Segment("CD"));
+  for (size_t i = 1; i < segments.size(); ++i) EXPECT_THAT(segments[i - 1].NonNullConnections(), Contains(segments[i]));
+}
+
+TEST(RouteMatcher, JoinsTheSidesOfATinyGapDirectly) {
+  MatchedTown town("A-----------------------------BC-----------------------------D", {{"AB"}, {"CD"}},
+                   {.meters_per_character = 3});
+  const auto matching = town.Match({town.Line("ABCD")});
+  EXPECT_THAT(SegmentsOf(matching->get(kFirst)), testing::ElementsAre(town.Segment("AB"), town.Segment("CD")));
+  EXPECT_THAT(town.Segment("AB").NonNullConnections(), Contains(town.Segment("CD")));
+}
+
+TEST(RouteMatcher, FollowsALongWindingRouteAcrossTiles) {
+  MatchedTown town(R"(
+      A---B   E---F   I---J
+          |   |   |   |   |
+          C---D   G---H   K )",
+                   {{"ABC"}, {"CDE"}, {"EFG"}, {"GHI"}, {"IJK"}}, {.meters_per_character = 150});
+  EXPECT_EQ(SegmentsOf(town.Match({town.Line("ABCDEFGHIJK")})->get(kFirst)), town.Segments("ABCDEFGHIJK"));
+}
+
+TEST(CoveredSpans, StopAMarginShortOfTheLoadedRegionsEdge) {
+  constexpr int kSide = 1 << 18;
+  constexpr int kMiddle = kSide / 2;
+  constexpr int kMargin = 32768;
+  const geo::M2CellUnion covered(geo::M2CellId::FromPoint({1, 1}).parent(12));
+  const auto spans_of = [&](const Polyline& line) {
+    return Algorithm(Algorithm::Options())
+        .FindCoveredSpansForPolyline(line, geo::GetDistanceToPolylineVerticesInWorldUnits(line), covered);
+  };
+
+  const auto out_and_back = spans_of({{kMiddle, 50000}, {2 * kSide, 50000}, {2 * kSide, 90000}, {kMiddle, 90000}});
+  ASSERT_EQ(out_and_back.size(), 2);
+  EXPECT_EQ(out_and_back[0].start_point.x, kMiddle);
+  EXPECT_NEAR(out_and_back[0].end_point.x, kSide - kMargin, 10);
+  EXPECT_NEAR(out_and_back[1].start_point.x, kSide - kMargin, 10);
+  EXPECT_EQ(out_and_back[1].start_segment_index, 2);
+
+  const auto through = spans_of({{-kSide, kMiddle}, {2 * kSide, kMiddle}});
+  ASSERT_EQ(through.size(), 1);
+  EXPECT_NEAR(through[0].start_point.x, kMargin, 10);
+  EXPECT_NEAR(through[0].end_point.x, kSide - kMargin, 10);
+
+  EXPECT_TRUE(spans_of({{-kSide, 100}, {2 * kSide, 100}}).empty());
+}
+
+TEST(RouteMatcher, RematchesOnlyWhenTilesOrRoutesChange) {
+  MatchedTown town = Grid();
+  const SegmentPosition old_position{town.Segment("BC"), 25};
+  PolylineRouteMatcher matcher(town.map, RoutesAlong({town.Line("ABCF")}), OnRouteType::kOneHop, /*patch_gaps=*/true);
+  std::vector<SegmentPosition> remapped;
+  const auto remap = [&](RouteMatcher::PositionMapping mapping) { remapped.push_back(mapping(old_position)); };
+  const auto first = matcher.GetCurrentMatchings();
+
+  bool changed = true;
+  matcher.MatchNewRoutes(town.map, RoutesAlong({town.Line("ABCF")}), remap, /*force=*/false);
+  EXPECT_EQ(matcher.MaybeUpdateMatchings(town.map, changed, remap), first);
+  EXPECT_FALSE(changed);
+  matcher.MatchNewRoutes(town.map, RoutesAlong({town.Line("ABCF")}), remap, /*force=*/true);
+  EXPECT_NE(matcher.GetCurrentMatchings(), first);
+  EXPECT_TRUE(remapped.empty());
+
+  // A newer dataset replaces every segment.
+  town.provider.snaptiles.clear();
+  town.provider.Add(town.network, 2);
+  PatchworkSnaptileMapSync newer(&town.provider, MatchedTown::DefaultOptions(), nullptr);
+  newer.TouchCellsTouchingBoundsInternal(0, std::nullopt, town.network.BoundsAround('A', 5000), false, true);
+  support::RoadNetwork elsewhere("A-B", {{"AB"}}, {.tile = {17020, 11400, 15}});
+  town.provider.Add(elsewhere, 2);
+  newer.TouchCellsTouchingBoundsInternal(1'000'000, std::nullopt, elsewhere.Bounds(), false, true);
+  ASSERT_NE(newer.tile_set_generation(), town.map.tile_set_generation());
+
+  matcher.MaybeUpdateMatchings(newer, changed, remap);
+  EXPECT_TRUE(changed);
+  matcher.MaybeUpdateMatchings(newer, changed, remap);
+  EXPECT_FALSE(changed);
+  ASSERT_EQ(remapped.size(), 1);
+  EXPECT_EQ(remapped[0].segment, support::FindSegment(newer, town.network, "BC"));
+  EXPECT_EQ(remapped[0].distance, 25);
+
+  // New routes on changed tiles still carry positions over by the old routes.
+  matcher.MatchNewRoutes(town.map, RoutesAlong({town.Line("GH")}), remap, /*force=*/false);
+  ASSERT_EQ(remapped.size(), 2);
+  EXPECT_EQ(remapped[1].segment, town.Segment("BC"));
+  EXPECT_EQ(
+      matcher.GetCurrentMatchings()->SegmentOnRouteness(RouteIdPattern::kAll, town.Segment("GH"), OnRouteType::kStrict),
+      kOnRoute);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
