@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -43,6 +44,12 @@ class [[nodiscard]] Status {
   /// The failure, for passing on to the caller; a general one if there was none.
   Failure ReleaseFailure() const { return failure_.value_or(Failure(StatusCode::kError)); }
 
+  /// Logs a failure that is not passed on, and returns whether there was one.
+  bool LogIfError(util::LogSeverity severity = util::LogSeverity::kWarning) const {
+    if (failure_) util::LogMessage(severity, __FILE__, __LINE__).stream() << "Offline data: " << *failure_;
+    return !ok();
+  }
+
  private:
   std::optional<Failure> failure_;
 };
@@ -62,6 +69,9 @@ class [[nodiscard]] StatusOr : public Status {
     CheckOk();
     return *value_;
   }
+  const T& operator*() const { return ValueOrDie(); }
+  T& operator*() { return ValueOrDie(); }
+  const T* operator->() const { return &ValueOrDie(); }
   T ValueOrDie() && { return std::move(ValueOrDie()); }
 
  private:
@@ -70,4 +80,16 @@ class [[nodiscard]] StatusOr : public Status {
   std::optional<T> value_;
 };
 
+/// The failure that `errno` describes now.
+inline Failure ErrnoStatus(int logged_code) {
+  const StatusCode code = errno == ENOSPC   ? StatusCode::kOutOfSpace
+                          : errno == ENOENT ? StatusCode::kNotFound
+                                            : StatusCode::kError;
+  return Failure(code, logged_code, errno);
+}
+
 }  // namespace maps_prw_offline::common
+
+/// Leaves the calling function with the failure of a `Status` or `StatusOr`.
+#define OFFLINE_RETURN_IF_ERROR(status) \
+  if (const auto& checked_status = (status); !checked_status.ok()) return checked_status.error()

@@ -1,0 +1,126 @@
+#include "maps/prw/offline/common/files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <absl/cleanup/cleanup.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace maps_prw_offline::common {
+namespace {
+
+enum LoggedCode {
+  kOpenForReading = 53,
+  kSize = 54,
+  kRead = 55,
+  kShortRead = 56,
+  kCloseAfterReading = 57,
+  kOpenForWriting = 58,
+  kWrite = 59,
+  kCloseAfterWriting = 60,
+  kCreateTemporary = 61,
+  kWriteTemporary = 62,
+  kCloseTemporary = 64,
+  kRename = 65,
+};
+
+StatusOr<std::string> ReadRange(PosixIO& io, int file, off_t offset, std::optional<off_t> length) {
+  const off_t size = io.size(file);
+  if (size < 0) return ErrnoStatus(kSize);
+  if (offset < 0 || offset > size || length.value_or(0) < 0 || length.value_or(0) > size - offset) {
+    return Failure(StatusCode::kError, kShortRead);
+  }
+  std::string bytes(length.value_or(size - offset), '\0');
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t count = io.pread(file, bytes.data() + done, bytes.size() - done, offset + done);
+    if (count < 0) return ErrnoStatus(kRead);
+    if (count == 0) return Failure(StatusCode::kError, kShortRead);
+    done += count;
+  }
+  return bytes;
+}
+
+Status WriteAndSync(PosixIO& io, int file, std::string_view bytes, LoggedCode code) {
+  while (!bytes.empty()) {
+    const ssize_t count = io.write(file, bytes);
+    if (count < 0) return ErrnoStatus(code);
+    bytes.remove_prefix(count);
+  }
+  return io.fsync(file) == 0 ? Status() : ErrnoStatus(code);
+}
+
+Status FillAndClose(PosixIO& io, int file, std::string_view bytes, LoggedCode write_code, LoggedCode close_code) {
+  const Status written = WriteAndSync(io, file, bytes, write_code);
+  if (io.close(file) != 0 && written.ok()) return ErrnoStatus(close_code);
+  return written;
+}
+
+}  // namespace
+
+PosixIO& PosixIO::instance() {
+  static auto* io = new PosixIO;
+  return *io;
+}
+
+int PosixIO::open(const std::string& path, int flags) {
+  return TEMP_FAILURE_RETRY(::open(path.c_str(), flags | O_CLOEXEC, 0600));
+}
+int PosixIO::mkstemp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+ssize_t PosixIO::pread(int file, char* buffer, size_t count, off_t offset) {
+  return TEMP_FAILURE_RETRY(::pread(file, buffer, count, offset));
+}
+ssize_t PosixIO::write(int file, std::string_view bytes) {
+  return TEMP_FAILURE_RETRY(::write(file, bytes.data(), bytes.size()));
+}
+int PosixIO::fsync(int file) { return ::fsync(file); }
+int PosixIO::close(int file) { return ::close(file); }
+int PosixIO::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
+int PosixIO::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+off_t PosixIO::size(int file) {
+  struct stat status;
+  return ::fstat(file, &status) == 0 ? status.st_size : -1;
+}
+
+int PosixIO::dirsync(const std::string& directory) {
+  const int file = open(directory, O_RDONLY | O_DIRECTORY);
+  if (file < 0) return -1;
+  const int result = fsync(file);
+  const int sync_errno = errno;
+  close(file);
+  errno = sync_errno;
+  return result;
+}
+
+StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t offset, std::optional<off_t> length) {
+  const int file = io.open(path, O_RDONLY);
+  if (file < 0) return ErrnoStatus(kOpenForReading);
+  StatusOr<std::string> bytes = ReadRange(io, file, offset, length);
+  if (io.close(file) != 0 && bytes.ok()) return ErrnoStatus(kCloseAfterReading);
+  return bytes;
+}
+
+Status SetFileContents(PosixIO& io, const std::string& path, std::string_view bytes) {
+  const int file = io.open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (file < 0) return ErrnoStatus(kOpenForWriting);
+  const Status status = FillAndClose(io, file, bytes, kWrite, kCloseAfterWriting);
+  if (!status.ok()) io.unlink(path);
+  return status;
+}
+
+Status SetFileContentsAtomically(PosixIO& io, const std::string& path, std::string_view bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int file = io.mkstemp(temporary);
+  if (file < 0) return ErrnoStatus(kCreateTemporary);
+  absl::Cleanup discard = [&] { io.unlink(temporary); };
+  OFFLINE_RETURN_IF_ERROR(FillAndClose(io, file, bytes, kWriteTemporary, kCloseTemporary));
+  if (io.rename(temporary, path) != 0) return ErrnoStatus(kRename);
+  std::move(discard).Cancel();
+  const std::string directory = std::filesystem::path(path).parent_path();
+  return io.dirsync(directory.empty() ? "." : directory) == 0 ? Status() : ErrnoStatus(kReplacedButNotDurable);
+}
+
+}  // namespace maps_prw_offline::common

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+#include "maps/prw/offline/common/status.h"
+
+namespace maps_prw_offline::common {
+
+/// The system calls behind every file of offline data. Each answers like its namesake: -1 with `errno` on failure.
+class PosixIO {
+ public:
+  static PosixIO& instance();
+  virtual ~PosixIO() = default;
+
+  virtual int open(const std::string& path, int flags);
+  /// Creates a file and replaces the "XXXXXX" at the end of `path` by its name.
+  virtual int mkstemp(std::string& path);
+  virtual off_t size(int file);
+  virtual ssize_t pread(int file, char* buffer, size_t count, off_t offset);
+  virtual ssize_t write(int file, std::string_view bytes);
+  virtual int fsync(int file);
+  virtual int close(int file);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  /// Makes the changes to a directory's entries durable.
+  virtual int dirsync(const std::string& directory);
+};
+
+/// Reads from `offset` to the end of the file, or `length` bytes where that is given.
+StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t offset = 0,
+                                      std::optional<off_t> length = {});
+
+/// Writes the file and flushes its bytes to the disk. A failure leaves no file.
+Status SetFileContents(PosixIO& io, const std::string& path, std::string_view bytes);
+
+/// The logged code of the one failure of `SetFileContentsAtomically` after which the file holds the new bytes.
+inline constexpr int kReplacedButNotDurable = 66;
+
+/// Replaces the file durably: whatever happens, it holds either the old bytes or the new.
+Status SetFileContentsAtomically(PosixIO& io, const std::string& path, std::string_view bytes);
+
+}  // namespace maps_prw_offline::common

@@ -1,0 +1,85 @@
+#include "navigation/location/road_graph/snaptile_graph_provider.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/road_graph.pb.h"
+#include "map_framework/services/host.h"
+#include "map_framework/services/services.h"
+#include "platform/dispatch/run_loop.h"
+#include "platform/foundation/notification_center.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+#include "support/tiles/road_network.h"
+
+namespace {
+
+class SnaptileGraphProviderTest : public PlatformTest {
+ protected:
+  void start() {
+    const auto services = TKVServices::sharedServicesSync();
+    provider = TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+    dispatch::RunUntilIdle();
+  }
+
+  TKVDSnaptileGraphResult loadAround(char node) {
+    TKVDSnaptileGraphResult result;
+    const auto bounds =
+        tkvcore::model::Rectangle2D::MakeAroundPoint({town.PointOf(node).x, town.PointOf(node).y}, 1000);
+    provider->loadGraphInBounds(bounds, 10, [&](const auto& loaded) { result = loaded; });
+    dispatch::RunUntilIdle();
+    return result;
+  }
+
+  void deliverRequestedTiles(const ScriptedTransport& transport) {
+    const auto tiles = town.MakeSnaptiles();
+    for (const auto& call : transport.calls()) {
+      const auto coords = call.message<TKVRoadGraphTileRequestProto>().coords();
+      TKVRoadGraphTileResponseProto response;
+      response.set_version(1);
+      response.set_tiling_level(15);
+      response.set_lifetime_seconds(3600);
+      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end())
+        response.set_snaptile(tile->second.SerializeAsString());
+      call.respond(response);
+    }
+  }
+
+  const support::RoadNetwork town{"A----B----C", {{"AB", "High Street", 1, 0}, {"BC", "Quay", 1, 0}}};
+  std::shared_ptr<TKVDSnaptileGraphProvider> provider;
+};
+
+TEST_F(SnaptileGraphProviderTest, FetchesMissingTilesAndHasThemAfterARestartWithoutAService) {
+  const auto transport = ScriptedTransport::install();
+  start();
+  EXPECT_GT(loadAround('B').snaptileIdsNotFound, 0);
+  deliverRequestedTiles(*transport);
+  EXPECT_EQ(provider->failedRequestBatchCount(), 0);
+
+  provider.reset();
+  platform.restart();
+  start();
+  const TKVDSnaptileGraphResult result = loadAround('B');
+  EXPECT_EQ(result.snaptileIdsNotFound, 0);
+  const auto& segments = result.graph->segments;
+  ASSERT_EQ(segments.size(), 2);
+  EXPECT_NEAR(segments[0]->bearing(), 90, 1);
+  ASSERT_EQ(segments[0]->connections().size(), 1);
+  EXPECT_EQ(segments[0]->connections()[0].lock(), segments[1]);
+}
+
+TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
+  start();
+  const auto isSentAfter = [&](double seconds) {
+    dispatch::RunFor(seconds);
+    return !provider->fetchTileIDs({{{17000, 11400, 15}, 1}});
+  };
+  EXPECT_TRUE(isSentAfter(0));
+  EXPECT_FALSE(isSentAfter(1.5));
+  EXPECT_TRUE(isSentAfter(1));
+  for (int batch = 0; batch < 10; ++batch) EXPECT_TRUE(isSentAfter(256));
+  EXPECT_FALSE(isSentAfter(255));
+  foundation::NotificationCenter::defaultCenter().post(kTKVNetworkMonitoringNetworkFound);
+  EXPECT_TRUE(isSentAfter(0));
+}
+
+}  // namespace

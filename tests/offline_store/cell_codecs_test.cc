@@ -1,0 +1,133 @@
+#include <gmock/gmock.h>
+
+#include "offline_store/cells/fixed_records.h"
+#include "offline_store/cells/layered_array.h"
+#include "offline_store/cells/message_encoding.h"
+#include "offline_store/cells/packed_records.h"
+#include "proto/tiles/routile_notes.pb.h"
+
+namespace maps_prw_offline::routing {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace std::string_literals;
+
+TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
+  const RGraphCostModifier toll = *RGraphCostModifier::Pack(1, false, 500);
+  const struct {
+    RCellArc arc;
+    std::vector<uint32_t> words;
+  } cases[] = {
+      {{.target = 0xABCD, .cost = 0x12, .flag_a = true}, {0xABCD12F3}},
+      {{.target = 1, .shared_modifier = 29}, {0x000100E9}},
+      {{.inline_modifiers = {toll}}, {0xF9, 500 << 5 | 2}},
+      {{.target = 1, .cost = 256}, {0x7E02, 0x0403FFFF}},
+      {{.flag_b = true, .expansion = 7, .shared_modifier = 30}, {0x1E0A, 7}},
+      {{.target = 0x40000, .cost = 1, .expansion = 0x3FFFF, .inline_modifiers = {toll, {}}},
+       {0x40000FE8, 0x1001, toll.word, 30, 0x3FFFF}},
+  };
+  for (const auto& [arc, expected] : cases) {
+    std::vector<uint32_t> words;
+    ASSERT_TRUE(arc.AppendTo(words));
+    EXPECT_EQ(words, expected);
+    std::span<const uint32_t> whole = words, cut = whole.first(words.size() - 1);
+    EXPECT_EQ(RCellArc::Read(whole), arc);
+    EXPECT_TRUE(whole.empty());
+    EXPECT_FALSE(RCellArc::Read(cut));
+  }
+  std::vector<uint32_t> words;
+  EXPECT_FALSE(RCellArc{.cost = 0x100000}.AppendTo(words));
+  EXPECT_FALSE(RCellSharedSegment::Pack(16, {}, {}));
+}
+
+TEST(RCellExternalRef, GroupsReferencesToOneCell) {
+  const std::vector<RCellExternalRef> refs = {{7, 1, 0}, {9, 1, 0}, {2, 0, -1}};
+  std::string bytes;
+  RCellExternalRef::Encode(refs, &bytes);
+  EXPECT_EQ(bytes, "\x02\x00\x01\x0E\x04\x00\x01\x00\x04"s);
+  EXPECT_EQ(RCellExternalRef::Decode(bytes, 3), refs);
+  for (int wrong_count : {-1, 1, 4, 1 << 30}) EXPECT_FALSE(RCellExternalRef::Decode(bytes, wrong_count));
+}
+
+TEST(RCellSegment, StoresAFieldAtATimeAndReadsOlderLayers) {
+  std::vector<RCellSegment> segments = {
+      {.shared_segment = 2, .route_name_note_set = 5, .maneuver_note_set = 6, .other_note_set = 7, .lane_data = 8},
+      {.reversed = true,
+       .shared_segment = 2,
+       .sibling = 0,
+       .route_name_note_set = 4,
+       .other_note_set = 9,
+       .experiment = 3}};
+  std::string bytes;
+  RCellSegment::Encode(segments, &bytes);
+  EXPECT_EQ(bytes, "\x08\x13\x04\x00\x00\x05\x07\x06\x01\x04\x08\x03"s);
+  EXPECT_EQ(RCellSegment::Decode(bytes, 2), segments);
+  segments[0].lane_data = segments[1].experiment = -1;
+  EXPECT_EQ(RCellSegment::Decode(bytes.substr(0, 10), 2), segments);
+  EXPECT_FALSE(RCellSegment::Decode(bytes.substr(0, 9), 2));
+}
+
+TEST(RCellNode, PointsAtItsOwnArcs) {
+  std::vector<uint32_t> words;
+  for (uint32_t cost : {1, 1000, 3}) RCellArc{.cost = cost}.AppendTo(words);
+  std::string bytes;
+  RCellNode::Encode(std::vector<RCellNode::EncodedData>{{2, 0, 40, -1}, {0, 1, 40, -1}}, &bytes);
+  EXPECT_EQ(bytes, "\x02\x00\x00\x01\x29\x01\x00"s);
+
+  const std::vector<RCellNode> nodes = RCellNode::Decode(bytes, 2, words).value();
+  EXPECT_EQ(nodes[0].outgoing_arcs.size(), 3);
+  EXPECT_THAT(nodes[1].incoming_arcs, ElementsAre(words[3]));
+  EXPECT_EQ(nodes[1].travel_time, 40);
+  EXPECT_EQ(nodes[1].penalty, -1);
+  EXPECT_FALSE(RCellNode::Decode(bytes, 2, std::span(words).first(3)));
+}
+
+TEST(RCellMultiPolyline, RoundTripsAndRefusesRangesBeyondTheLayer) {
+  google::protobuf::RepeatedPtrField<pathfinder::RoutileMultiPolyline> groups;
+  groups.Add()->set_encoded_polyline("abc");
+  groups[0].add_vertex_count(2);
+  groups.Add()->set_sparse_altitude_mask("m");
+  std::string bytes, encoded, mask;
+  rcell_multipolyline::Encode(groups, &bytes);
+  EXPECT_EQ(bytes, "\1\3\1\0\0\0\2abc\0\0\0\0\0\0\0\1m"s);
+
+  const auto decoded = rcell_multipolyline::Decode(bytes, 2).value();
+  std::vector<int32_t> lengths;
+  decoded[0].Extract(&encoded, &lengths);
+  decoded[1].ExtractSparseAltitudesMask(&mask);
+  EXPECT_EQ(encoded + mask, "abcm");
+  EXPECT_THAT(lengths, ElementsAre(2));
+  EXPECT_TRUE(rcell_multipolyline::Decode(std::string_view(bytes).substr(0, 10), 2));
+  EXPECT_FALSE(rcell_multipolyline::Decode(std::string_view(bytes).substr(0, 9), 2));
+}
+
+TEST(NoteEncoding, PutsTheTypeFirst) {
+  pathfinder::RoutileNote note, decoded;
+  std::string bytes;
+  EXPECT_FALSE(routile_note_encoding::Encode(note, &bytes).ok());
+  note.set_type(pathfinder::RoutileNote::TOLL);
+  note.add_forward_arc(9);
+  ASSERT_TRUE(routile_note_encoding::Encode(note, &bytes).ok());
+  EXPECT_EQ(bytes, "\x04\x02\x18\x09");
+  EXPECT_EQ(routile_note_encoding::GetEncodedSize(bytes + "next"), 4);
+  ASSERT_TRUE(routile_note_encoding::Decode(bytes, &decoded).ok());
+  EXPECT_EQ(decoded.SerializeAsString(), note.SerializeAsString());
+  EXPECT_FALSE(routile_note_encoding::Decode(bytes.substr(0, 3), &decoded).ok());
+}
+
+TEST(LayeredArray, LoadsOnlyTheLayerThatIsAskedFor) {
+  std::vector<int> loads;
+  const OnDemandLoadedLayeredArray<int> array(std::vector{5, 0, 2}, [&](int layer, int count) {
+    loads.push_back(layer);
+    return std::vector(count, layer);
+  });
+  EXPECT_EQ(array.GetLayeredIndex(5), (LayeredIndex{2, 0}));
+  EXPECT_EQ(array.IndexOf(array.Get(6)), 6);
+  EXPECT_EQ(*array.Get(5), 2);
+  EXPECT_EQ(array.Get(7), nullptr);
+  EXPECT_THAT(loads, ElementsAre(2));
+  EXPECT_EQ(array.Get(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace maps_prw_offline::routing

@@ -1,0 +1,152 @@
+#include "offline_store/database/routing_db.h"
+
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/offline/common/flate.h"
+#include "support/platform/test_platform.h"
+
+namespace maps_prw_offline::routing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using Key = RoutingDB::PrimaryKey;
+
+const Key kCell{{1000, 700}, 12, 1, 1};
+
+class RoutingDBTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<RoutingDBSnapshotManager> Open() {
+    return *RoutingDBSnapshotManager::Load(folder_.path(), folder_.path());
+  }
+  std::string Path(const std::string& name) { return folder_.path() / name; }
+
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      names.push_back(entry.path().filename());
+    return names;
+  }
+
+  static void Add(RoutingDB& db, const Key& key, const std::string& file_id = "") {
+    RCellHeader header;
+    key.cell_id.ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(key.zoom);
+    if (!file_id.empty()) {
+      header.add_data_file_ids(file_id);
+      ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), db.DataFilename(file_id), "data").ok());
+    }
+    ASSERT_TRUE(db.SetRCellHeader(key, header).ok());
+  }
+
+  static std::vector<int> ColumnsAt(const RoutingDB& db, pathfinder::RoutileGridCoords coords) {
+    std::vector<int> columns;
+    EXPECT_TRUE(db.ForEachRCellAtCoordinates(coords, [&](const auto& cell) {
+                    return columns.push_back(cell.header.cell().x()), true;
+                  }).ok());
+    return columns;
+  }
+
+ private:
+  TemporaryFolder folder_;
+};
+
+TEST_F(RoutingDBTest, AlternatesSuperblockFilesAndSurvivesReopening) {
+  RoutingDB db(Open());
+  Add(db, kCell);
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a"));
+  ASSERT_TRUE(db.AddRCellToRegion("home", kCell).ok());
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-b"));
+
+  const RoutingDB reopened(Open());
+  std::vector<Key> found;
+  ASSERT_TRUE(
+      reopened.ForEachRCellInRegion("home", [&](const Key& key, const auto&) { return found.push_back(key), true; })
+          .ok());
+  EXPECT_THAT(found, ElementsAre(kCell));
+  EXPECT_FALSE(*reopened.HasRCell({{1000, 700}, 12, 1, /*num_layers=*/2}));
+  EXPECT_EQ(reopened.stats().reads, 2);
+}
+
+TEST_F(RoutingDBTest, AnUnusableIndexWipesTheFolder) {
+  RCellIndex old_format, escaping;
+  old_format.set_format_version(7);
+  escaping.set_format_version(8);
+  escaping.add_superblocks()->set_file_id("x/../../elsewhere");
+  for (const RCellIndex& index : {old_format, escaping}) {
+    ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), index.SerializeAsString()).ok());
+    EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
+    EXPECT_THAT(Files(), IsEmpty());
+  }
+}
+
+TEST_F(RoutingDBTest, ADeletedCellStaysUntilItsLastReaderGoes) {
+  const auto manager = Open();
+  RoutingDB writer(manager);
+  Add(writer, kCell, "old");
+  ASSERT_TRUE(writer.Persist().ok());
+  auto reader = RoutingDB::LoadImmutable(manager);
+
+  ASSERT_TRUE(writer.DeleteRCellHeader(kCell).ok());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(writer.Persist().ok());
+  ASSERT_TRUE(writer.CleanupUnusedRGraphDataFiles().ok());
+  EXPECT_FALSE(*writer.HasRCell(kCell));
+  EXPECT_TRUE(*reader->HasRCell(kCell));
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "rgraph-old.data"));
+  reader.reset();
+  EXPECT_THAT(Files(), ElementsAre("index"));
+}
+
+TEST_F(RoutingDBTest, StartsAfreshAfterDeletingEverything) {
+  RoutingDB db(Open());
+  Add(db, kCell);
+  ASSERT_TRUE(db.Persist().ok());
+  ASSERT_TRUE(db.DeleteAllData().ok());
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
+}
+
+TEST_F(RoutingDBTest, FindsCellsLargerThanASuperblockAndInTheLastColumn) {
+  RoutingDB db(Open());
+  Add(db, {{3, 5}, 7, 1, 1});
+  Add(db, {{32767, 32767}, 15, 1, 1});
+  for (const char* state : {"staged", "stored"}) {
+    EXPECT_THAT(ColumnsAt(db, {4 * 256 - 1, 6 * 256 - 1}), ElementsAre(3)) << state;
+    EXPECT_THAT(ColumnsAt(db, {4 * 256, 6 * 256 - 1}), IsEmpty()) << state;
+    EXPECT_THAT(ColumnsAt(db, {32767, 32767}), ElementsAre(32767)) << state;
+    ASSERT_TRUE(db.Persist().ok());
+  }
+  EXPECT_EQ(db.GetRCellHeader({{0, 0}, 40, 1, 1}).error().logged_code, kCoordinatesOffGrid);
+}
+
+TEST_F(RoutingDBTest, ARegionNeedsItsDataset) {
+  RoutingDB db(Open());
+  EXPECT_EQ(db.SetRegionDataVersion("home", 4).error(), NotFound(kMissingReferent));
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(4);
+  dataset.mutable_tiling()->set_level(13);
+  db.SetRoutileDatasetMetadata(dataset);
+  ASSERT_TRUE(db.SetRegionDataVersion("home", 4).ok());
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_EQ(db.GetRegionMetadata("home")->grid_zoom(), 13);
+  db.DeleteDatasetMetadata(4);
+  EXPECT_EQ(db.GetRegionMetadata("home").code(), StatusCode::kNotFound);
+}
+
+TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {
+  const std::string stream = common::FlateCompress(std::string(60, 'x'));
+  const auto with_length = [&](char high, char low) { return std::string{high, 0, 0, low} + stream; };
+  EXPECT_EQ(*DecompressFile(with_length(0, 60)), std::string(60, 'x'));
+  EXPECT_EQ(*DecompressFile(with_length(0, 0)), "");
+  for (const std::string& bad : {with_length(0, 59), with_length(0, 100), with_length(127, 0), std::string("abc")}) {
+    EXPECT_EQ(DecompressFile(bad).error().logged_code, kBadCompressedFile);
+  }
+}
+
+}  // namespace
+}  // namespace maps_prw_offline::routing

@@ -1,0 +1,154 @@
+#include "offline_store/tiles/snaptile_store.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "support/platform/test_platform.h"
+
+namespace maps_prw_offline::routing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr absl::Time kNow = absl::FromUnixSeconds(1000);
+
+/// A tile of zoom 13 in a grid of zoom 15.
+DeliveredSnaptile Tile(int x, int version = 7, absl::Time expiration = absl::InfiniteFuture()) {
+  pathfinder::Snaptile tile;
+  tile.mutable_header()->mutable_tile_id()->set_x(x * 4);
+  tile.mutable_header()->mutable_tile_id()->set_y(200);
+  tile.mutable_header()->set_level(15);
+  tile.mutable_header()->set_cell_zoom_level(13);
+  DeliveredSnaptile delivery{.bytes = tile.SerializeAsString(), .expiration = expiration};
+  delivery.dataset.set_version(version);
+  delivery.dataset.mutable_tiling()->set_level(15);
+  return delivery;
+}
+
+bool Add(SnaptileStore& store, const DeliveredSnaptile& tile) { return store.AddSnaptiles({&tile, 1}).front().ok(); }
+
+/// "version:x,y,zoom" of each tile in two overlapping regions.
+std::vector<std::string> List(SnaptileStore& store) {
+  tile_fetcher::QueryTilesRequest request;
+  request.add_selectors()->set_tile_type(tile_fetcher::SNAPTILE);
+  for (int high_x : {104, 1000}) {
+    pathfinder::Rectangle& region = *request.add_regions();
+    region.mutable_low()->set_y(200);
+    region.mutable_high()->set_x(high_x);
+    region.mutable_high()->set_y(204);
+  }
+  std::vector<std::string> tiles;
+  const auto answer = store.QueryTiles(request);
+  for (const auto& set : answer.Get()->tile_sets()) {
+    for (const auto& tile : set.tiles()) {
+      tiles.push_back(absl::StrFormat("%d:%d,%d,%d", set.version().version(), tile.coordinate().x(),
+                                      tile.coordinate().y(), tile.coordinate().zoom()));
+    }
+  }
+  return tiles;
+}
+
+StatusCode Fetch(SnaptileStore& store, int x) {
+  tile_fetcher::GetTileRequest request;
+  request.set_tile_type(tile_fetcher::SNAPTILE);
+  request.mutable_version()->set_version(7);
+  request.mutable_coordinate()->set_x(x);
+  request.mutable_coordinate()->set_y(50);
+  request.mutable_coordinate()->set_zoom(13);
+  return store.GetDeserializedTile(request).Get().code();
+}
+
+std::shared_ptr<SnaptileStore> Open(const TemporaryFolder& folder, absl::Time now = kNow,
+                                    common::PosixIO& io = common::PosixIO::instance()) {
+  return *SnaptileStore::Open(folder.path(), now, [](const auto&) { return true; }, io);
+}
+
+TEST(SnaptileStore, ListsEachTileOnceByVersionAndForgetsExpiredOnes) {
+  const TemporaryFolder folder;
+  auto store = Open(folder);
+  EXPECT_THAT(List(*store), IsEmpty());
+  const auto outcomes =
+      store->AddSnaptiles(std::vector{Tile(25), {.bytes = "garbage"}, Tile(26, 3, kNow + absl::Hours(1)), Tile(25)});
+  EXPECT_THAT(outcomes,
+              ElementsAre(testing::Truly(std::mem_fn(&Status::ok)),
+                          testing::Property(&Status::code, StatusCode::kInvalidArgument), testing::_, testing::_));
+  EXPECT_THAT(List(*store), ElementsAre("3:26,50,13", "7:25,50,13"));
+  EXPECT_EQ(Fetch(*store, 26), StatusCode::kNotFound);
+
+  store.reset();
+  store = Open(folder, kNow + absl::Hours(2));
+  EXPECT_THAT(List(*store), ElementsAre("7:25,50,13"));
+  EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
+}
+
+TEST(SnaptileStore, RecoversFromAFlippedByteInAnyFile) {
+  for (const char* name : {"index", "superblock-1-3-z9-a", "rgraph-100-200-z15-v7-0.data"}) {
+    SCOPED_TRACE(name);
+    const TemporaryFolder folder;
+    ASSERT_TRUE(Add(*Open(folder), Tile(25)));
+    std::fstream file(folder.path() / name);
+    ASSERT_TRUE(file.seekp(8).put('\xEE').flush());
+
+    const auto store = Open(folder);
+    EXPECT_NE(Fetch(*store, 25), StatusCode::kOk);
+    EXPECT_THAT(List(*store), IsEmpty());
+    ASSERT_TRUE(Add(*store, Tile(25)));
+    EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
+  }
+}
+
+/// Changes nothing on the disk after some calls, as when the disk is full or the process has been killed.
+struct FailingIO : common::PosixIO {
+  bool Fails() { return calls_left-- <= 0 && (errno = ENOSPC); }
+  ssize_t write(int file, std::string_view bytes) override {
+    return Fails() ? -1 : PosixIO::write(file, bytes.substr(0, 40));
+  }
+  int fsync(int file) override { return Fails() ? -1 : PosixIO::fsync(file); }
+  int rename(const std::string& from, const std::string& to) override {
+    return Fails() ? -1 : PosixIO::rename(from, to);
+  }
+  int unlink(const std::string& path) override { return Fails() ? -1 : PosixIO::unlink(path); }
+
+  int calls_left = 1000;
+};
+
+TEST(SnaptileStore, KeepsEveryConfirmedTileWhereverWritingStops) {
+  bool confirmed = false;
+  for (int calls = 0; !confirmed; ++calls) {
+    SCOPED_TRACE(calls);
+    const TemporaryFolder folder;
+    FailingIO io;
+    auto store = Open(folder, kNow, io);
+    ASSERT_TRUE(Add(*store, Tile(25)));
+    io.calls_left = calls;
+    confirmed = Add(*store, Tile(26));
+    io.calls_left = 3;  // Enough for the next tile's data file, but not for its superblock.
+    ASSERT_FALSE(Add(*store, Tile(27)));
+
+    store.reset();
+    store = Open(folder);
+    EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
+    if (confirmed) {
+      EXPECT_EQ(Fetch(*store, 26), StatusCode::kOk);
+    }
+  }
+}
+
+TEST(SnaptileStore, ReadsWhileAnotherThreadReplacesTheTile) {
+  const TemporaryFolder folder;
+  const auto store = Open(folder);
+  ASSERT_TRUE(Add(*store, Tile(25)));
+  std::atomic<bool> done = false;
+  const std::jthread writer([&] {
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(Add(*store, Tile(25)));
+    done = true;
+  });
+  while (!done) ASSERT_EQ(Fetch(*store, 25), StatusCode::kOk);
+}
+
+}  // namespace
+}  // namespace maps_prw_offline::routing
