@@ -5,7 +5,10 @@
 
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { layer().setHidden(true); }
 
-UIWindow::~UIWindow() { pendingUpdate_.cancel(); }
+UIWindow::~UIWindow() {
+  rootViewController_.reset();  // Its presentations take their views out of the window, which has to be whole for that.
+  pendingUpdate_.cancel();
+}
 
 void UIWindow::setUp() {
   auto& windows = UIScreen::main().windows_;

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/dispatch/queue.h"
+#include "platform/views/input/gesture_recognizer.h"
+#include "platform/views/view.h"
+
+/// Automatic adjustment adds the safe area along an axis that scrolls.
+enum class UIScrollViewContentInsetAdjustmentBehavior { kAutomatic = 0, kNever = 2, kAlways = 3 };
+
+/// A window onto larger content, which is dragged and flung. Its bounds' origin is the content offset, so it is laid
+/// out again at each step of a scroll. It clips to its bounds.
+class UIScrollView : public UIView {
+ public:
+  explicit UIScrollView(const CGRect& frame = {});
+  ~UIScrollView() override;
+
+  /// The content offset has changed, for whatever reason.
+  Signal<> didScroll;
+  Signal<> contentSizeDidChange;
+  Signal<> didChangeAdjustedContentInset;
+  Signal<> willBeginDragging;
+  /// Carries the offset's velocity in points a millisecond, and where it will come to rest, which may be changed.
+  Signal<CGPoint, CGPoint&> willEndDragging;
+  /// Carries whether it goes on moving.
+  Signal<bool> didEndDragging;
+  Signal<> willBeginDecelerating;
+  Signal<> didEndDecelerating;
+  Signal<> didEndScrollingAnimation;
+
+  CGPoint contentOffset() const { return bounds().origin; }
+  /// Leaves a fling or an animated scroll running.
+  void setContentOffset(CGPoint offset) { setBounds({offset, bounds().size}); }
+  /// Stops them first.
+  void setContentOffset(CGPoint offset, bool animated);
+  void scrollRectToVisible(const CGRect& rect, bool animated);
+  /// The nearest offset that shows nothing beyond the content and its insets.
+  CGPoint clampedOffset(CGPoint offset) const;
+
+  CGSize contentSize() const { return contentSize_; }
+  void setContentSize(CGSize size);
+  const UIEdgeInsets& contentInset() const { return contentInset_; }
+  void setContentInset(const UIEdgeInsets& insets);
+  UIEdgeInsets adjustedContentInset() const;
+  UIScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return adjustment_; }
+  void setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior behavior);
+
+  bool isScrollEnabled() const { return pan_->isEnabled(); }
+  void setScrollEnabled(bool enabled) { pan_->setEnabled(enabled); }
+  /// A drag comes to rest on a multiple of the view's size, at most one away from where it began.
+  bool pagingEnabled = false;
+  bool bounces = true;
+  /// Lets content that fits be dragged all the same.
+  bool alwaysBounceHorizontal = false;
+  bool alwaysBounceVertical = false;
+  bool showsHorizontalScrollIndicator = true;
+  bool showsVerticalScrollIndicator = true;
+  void flashScrollIndicators();
+
+  bool isDragging() const { return dragging_; }
+  bool isDecelerating() const { return glide_.isPending() && flung_; }
+  bool isAnimatingScroll() const { return glide_.isPending() && !flung_; }
+  const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+  /// Leaves a drag across its own direction to the views around it.
+  bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
+
+ protected:
+  /// An override of either calls its base.
+  void boundsDidChange(const CGRect& oldBounds) override;
+  void safeAreaInsetsDidChange() override { scrollRangeDidChange(); }
+
+ private:
+  CGPoint minimumOffset() const { return clampedOffset({-kCGFloatMax, -kCGFloatMax}); }
+  CGPoint maximumOffset() const { return clampedOffset({kCGFloatMax, kCGFloatMax}); }
+  /// A movement of the finger as one of the offset, without the axes that do not scroll.
+  CGPoint offsetChange(CGPoint fingerMovement) const;
+  void scrollRangeDidChange();
+  void handlePan();
+  void followFinger();
+  void endDrag(CGPoint velocity);
+  CGPoint restingOffset(CGPoint velocity) const;
+  void glideTo(CGPoint target, double duration, bool flung);
+
+  std::shared_ptr<UIPanGestureRecognizer> pan_ = std::make_shared<UIPanGestureRecognizer>();
+  std::shared_ptr<CALayer> indicator_;
+  CGSize contentSize_;
+  UIEdgeInsets contentInset_;
+  UIEdgeInsets reportedInset_;
+  UIScrollViewContentInsetAdjustmentBehavior adjustment_ = UIScrollViewContentInsetAdjustmentBehavior::kAutomatic;
+  CGPoint dragStartOffset_;
+  dispatch::ScheduledTask glide_;
+  bool dragging_ = false;
+  bool flung_ = false;
+};

@@ -1,0 +1,51 @@
+#include "platform/views/scrolling/text_view.h"
+
+UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
+  label_->setNumberOfLines(0);
+  label_->setLineBreakMode(NSLineBreakMode::kWordWrapping);
+  label_->setFont(UIFont::systemFontOfSize(UIFont::kDefaultSize));
+  addSubview(label_);
+  observe(label_->didSelectLink, [this](const Link& link) { didSelectLink.emit(link); });
+}
+
+void UITextView::setAttributedText(const NSAttributedString& text) {
+  label_->setAttributedText(text);
+  setNeedsLayout();
+}
+
+void UITextView::setFont(const UIFont& font) {
+  label_->setFont(font);
+  setNeedsLayout();
+}
+
+void UITextView::setLinkTextAttributes(const TextAttributes& attributes) {
+  label_->setLinkAttributes(attributes);
+  setNeedsLayout();
+}
+
+void UITextView::setAdjustsFontForContentSizeCategory(bool adjusts) {
+  label_->setAdjustsFontForContentSizeCategory(adjusts);
+  setNeedsLayout();
+}
+
+void UITextView::setTextContainerInset(const UIEdgeInsets& insets) { updateLayout(textContainerInset_, insets); }
+
+void UITextView::setLineFragmentPadding(CGFloat padding) { updateLayout(linePadding_, padding); }
+
+CGRect UITextView::boundingRectForRange(TextRange range) const {
+  CGRect box = CGRectNull;
+  for (const CGRect& rect : label_->rectsForRange(range)) box = box.unionWith(convertRectFromView(rect, label_.get()));
+  return box;
+}
+
+void UITextView::layoutSubviews() {
+  const CGSize content{bounds().width(), UITextView::sizeThatFits(bounds().size).height};
+  label_->setFrame(CGRect({}, content).inset(textInsets()));
+  setContentSize(content);
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+  const UIEdgeInsets insets = textInsets();
+  const CGSize text = label_->sizeThatFits({size.width - insets.horizontal(), 0});
+  return {text.width + insets.horizontal(), (text.height > 0 ? text.height : font().lineHeight()) + insets.vertical()};
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+
+#include "platform/views/controls/link_label.h"
+#include "platform/views/scrolling/scroll_view.h"
+
+/// Read-only text with links, wrapped to the view's width, set from the top and scrolled when it does not fit.
+class UITextView : public UIScrollView {
+ public:
+  using Link = LinkLabel::Link;
+
+  explicit UITextView(const CGRect& frame = {});
+
+  /// The view opens nothing itself.
+  Signal<const Link&> didSelectLink;
+
+  const std::string& text() const { return label_->text(); }
+  void setText(const std::string& text) { setAttributedText(NSAttributedString(text)); }
+  const NSAttributedString& attributedText() const { return label_->attributedText(); }
+  virtual void setAttributedText(const NSAttributedString& text);
+  const UIFont& font() const { return label_->font(); }
+  virtual void setFont(const UIFont& font);
+  const UIColor& textColor() const { return label_->textColor(); }
+  void setTextColor(const UIColor& color) { label_->setTextColor(color); }
+  NSTextAlignment textAlignment() const { return label_->textAlignment(); }
+  void setTextAlignment(NSTextAlignment alignment) { label_->setTextAlignment(alignment); }
+  /// Without a colour, links take the tint colour.
+  void setLinkTextAttributes(const TextAttributes& attributes);
+  void setAdjustsFontForContentSizeCategory(bool adjusts);
+
+  /// At first 8 points above and below.
+  const UIEdgeInsets& textContainerInset() const { return textContainerInset_; }
+  virtual void setTextContainerInset(const UIEdgeInsets& insets);
+  /// Further room at both ends of each line; 5 points at first.
+  void setLineFragmentPadding(CGFloat padding);
+
+  // Points and boxes are in this view, as it was last laid out.
+  std::vector<Link> links() const { return label_->links(); }
+  std::optional<Link> linkAtPoint(CGPoint point) const {
+    return label_->linkAtPoint(convertPointToView(point, label_.get()));
+  }
+  /// Null when the range covers nothing.
+  CGRect boundingRectForRange(TextRange range) const;
+
+  void layoutSubviews() override;
+  CGSize sizeThatFits(CGSize size) const override;
+
+ private:
+  UIEdgeInsets textInsets() const { return textContainerInset_ + UIEdgeInsets{0, linePadding_, 0, linePadding_}; }
+
+  std::shared_ptr<LinkLabel> label_ = MakeView<LinkLabel>();
+  UIEdgeInsets textContainerInset_ = {8, 0, 8, 0};
+  CGFloat linePadding_ = 5;
+};

@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+
+#include "platform/views/controls/button.h"
+#include "platform/views/scrolling/paging_scroll_view.h"
+#include "platform/views/scrolling/text_view.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+
+class ScrollViewTest : public ViewTest {
+ protected:
+  ScrollViewTest() { list->setContentSize({390, 2000}); }
+
+  std::shared_ptr<UIScrollView> list = screen.show(MakeView<UIScrollView>(CGRect(0, 0, 390, 500)));
+};
+
+TEST_F(ScrollViewTest, FollowsADragCoastsAfterAFlingAndSpringsBack) {
+  auto button = MakeView<UIButton>(CGRect(0, 0, 390, 2000));
+  list->addSubview(button);
+  std::vector<std::string> events;
+  list->observe(button->tapped, [&] { events.push_back("tap"); });
+  list->observe(list->didEndDragging, [&](bool coasts) { events.push_back(coasts ? "fling" : "stop"); });
+  list->observe(list->didEndDecelerating, [&] { events.push_back("rest"); });
+
+  screen.drag({100, 100}, {100, 200});
+  EXPECT_EQ(list->contentOffset().y, -50);
+  RunFor(0.3);
+  EXPECT_EQ(list->contentOffset().y, 0);
+  screen.drag({100, 300}, {100, 250});
+  EXPECT_EQ(list->contentOffset().y, 50);
+  screen.pan({100, 300}, {100, 100}, 0.2);
+  RunFor(2);
+  EXPECT_NEAR(list->contentOffset().y, 650, 1);
+  EXPECT_THAT(events, ElementsAre("fling", "rest", "stop", "fling", "rest"));
+}
+
+TEST_F(ScrollViewTest, NestedScrollViewsShareDragsByDirection) {
+  auto row = MakeView<UIScrollView>(CGRect(0, 0, 390, 400));
+  row->setContentSize({1000, 400});
+  list->addSubview(row);
+  screen.drag({300, 300}, {200, 290});
+  screen.drag({300, 300}, {290, 250});
+  EXPECT_EQ(row->contentOffset(), (CGPoint{100, 0}));
+  EXPECT_EQ(list->contentOffset(), (CGPoint{0, 50}));
+}
+
+TEST_F(ScrollViewTest, StaysWithinItsContentAndInsets) {
+  list->setContentInset({.top = 20});
+  UIScreen::main().setGeometry({.safeAreaInsets = {.top = 40}});
+  EXPECT_EQ(list->contentOffset().y, -60);
+  list->scrollRectToVisible({0, 1000, 10, 50}, true);
+  RunFor(0.3);
+  EXPECT_EQ(list->contentOffset().y, 550);
+  list->setContentSize({390, 600});
+  EXPECT_EQ(list->contentOffset().y, 100);
+}
+
+struct Page : PagingScrollViewPage {
+  std::string reuseIdentifier() const override { return "page"; }
+};
+
+struct Pages : PagingScrollViewDataSource {
+  int numberOfPages(PagingScrollView&) override { return count; }
+  PagingScrollView::Page pageViewForIndex(PagingScrollView& view, int) override {
+    if (auto page = view.dequeueReusablePage("page")) return page;
+    ++made;
+    return MakeView<Page>();
+  }
+
+  int count = 10;
+  int made = 0;
+};
+
+class PagingTest : public ViewTest {
+ protected:
+  PagingTest() {
+    pager->setDataSource(pages);
+    pager->reloadData();
+  }
+
+  std::shared_ptr<Pages> pages = std::make_shared<Pages>();
+  std::shared_ptr<PagingScrollView> pager = screen.show(MakeView<PagingScrollView>(), {0, 0, 300, 100});
+};
+
+TEST_F(PagingTest, TurnsOnePageAFlingAndReusesItsViews) {
+  int changes = 0;
+  pager->observe(pager->didChangePages, [&] { ++changes; });
+  screen.drag({250, 50}, {150, 50});
+  RunFor(1);
+  EXPECT_EQ(pager->centerPageIndex(), 0);
+  for (int i = 0; i < 12; ++i) {
+    screen.pan({250, 50}, {150, 50}, 0.05);
+    RunFor(1);
+    EXPECT_EQ(pager->centerPageIndex(), std::min(i + 1, 9));
+  }
+  EXPECT_EQ(changes, 9);
+  EXPECT_EQ(pages->made, 3);
+  EXPECT_FALSE(pager->hasNext());
+}
+
+TEST_F(PagingTest, KeepsItsPageThroughResizingMirroringAndReloading) {
+  pager->moveToPageAtIndex(6, true);
+  EXPECT_EQ(pager->centerPageView()->pageIndex(), 6);
+  RunFor(0.1);
+  pager->reloadData();
+  RunFor(0.3);
+  EXPECT_EQ(screen.frameOf(*pager->centerPageView()), CGRect(0, 0, 300, 100));
+
+  pager->setFrame({0, 0, 200, 80});
+  screen.setRightToLeft(true);
+  EXPECT_EQ(pager->centerPageIndex(), 6);
+  EXPECT_EQ(screen.frameOf(*pager->visiblePages().back()), CGRect(-200, 0, 200, 80));
+
+  pages->count = 3;
+  pager->reloadData();
+  EXPECT_EQ(pager->centerPageIndex(), 2);
+  EXPECT_EQ(screen.frameOf(*pager->centerPageView()), CGRect(0, 0, 200, 80));
+  pages->count = 0;
+  pager->reloadData();
+  EXPECT_EQ(pager->centerPageView(), nullptr);
+}
+
+using TextViewTest = ViewTest;
+
+TEST_F(TextViewTest, WrapsAndReportsOnlyTapsOnLinks) {
+  auto view = MakeView<UITextView>();
+  NSAttributedString text("Before you drive, please read the ");
+  text.append("terms", {.link = "app://terms"});
+  view->setAttributedText(text);
+  screen.show(view, {20, 100, 160, 200});
+  EXPECT_NEAR(view->contentSize().height, 16 + 2 * view->font().lineHeight(), 1);
+
+  std::vector<std::string> opened;
+  view->observe(view->didSelectLink, [&](const auto& link) { opened.push_back(link.url); });
+  screen.tap({30, 110});
+  screen.tap(view->convertPointToView(view->boundingRectForRange(view->links().at(0).range).center(), nullptr));
+  EXPECT_THAT(opened, ElementsAre("app://terms"));
+}
+
+TEST_F(TextViewTest, DetectedAddressesLeaveOutPunctuation) {
+  auto label = MakeView<LinkLabel>();
+  label->setAutoDetectLinks(true);
+  label->setText("See www.example.org, or (http://example.org/a?b=1).");
+  EXPECT_THAT(label->links(), ElementsAre(LinkLabel::Link{"https://www.example.org", {4, 15}},
+                                          LinkLabel::Link{"http://example.org/a?b=1", {25, 24}}));
+}
+
+}  // namespace
