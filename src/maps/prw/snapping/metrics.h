@@ -14,6 +14,10 @@ enum class MetricsHistogram {
 
 /// The buckets of `MetricsHistogram::kSnappingEvents`.
 enum class SnappingEvent {
+  kStaleObservationDiscarded = 13,
+  kResetForVeryStaleData = 14,
+  kResetForNonMonotonicTime = 15,
+  kOutlierForAllRoads = 22,
   kTileRecovered = 23,
   kLoadedTileOfBestVersion = 25,
   kLoadedTileOfOtherVersion = 26,

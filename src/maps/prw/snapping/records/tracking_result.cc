@@ -13,6 +13,21 @@ void MapTrackingResult::Clear() {
   *this = std::move(cleared);
 }
 
+void MapTrackingResult::TakeRoadPositionFrom(const MapTrackingResult& other) {
+  valid = other.valid;
+  on_road = other.on_road;
+  position = other.position;
+  centerline_position = other.centerline_position;
+  speed = other.speed;
+  bearing = other.bearing;
+  altitude = other.altitude;
+  segment = other.segment;
+  distance_along_segment = other.distance_along_segment;
+  distance_across_segment = other.distance_across_segment;
+  speed_along_segment = other.speed_along_segment;
+  speed_across_segment = other.speed_across_segment;
+}
+
 void MapTrackingResult::MergeStatsFrom(const MapTrackingResult& other) {
   regenerated_while_on_road |= other.regenerated_while_on_road;
   transition_without_path |= other.transition_without_path;

@@ -54,6 +54,8 @@ struct MapTrackingResult {
   void Clear();
   /// Folds in the statistics of an earlier update that contributed to the same answer.
   void MergeStatsFrom(const MapTrackingResult& other);
+  /// Copies the place and motion of an on-road answer, without its deviations.
+  void TakeRoadPositionFrom(const MapTrackingResult& other);
 
   bool valid = false;
   bool on_road = false;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <absl/functional/function_ref.h>
+
+#include "maps/prw/geometry/route_position.h"
+#include "maps/prw/snapping/segments/map_segment_ref.h"
+
+namespace maps_prw_snapping {
+
+class LikelyFuturePathProto;
+class RouteMatching;
+
+/// Map segments in driving order.
+using RawLikelyFuturePath = std::vector<MapSegmentRef>;
+
+/// The stretch of the selected route that one map segment covers.
+struct SegmentGroup {
+  maps_prw_geometry::RoutePosition start;
+  maps_prw_geometry::RoutePosition end;
+};
+
+struct PointAndAngle {
+  MapSegment::Point point;
+  double angle = 0;  ///< Degrees clockwise from north.
+};
+
+/// A straight line or a quadratic Bézier of a path, in world units.
+struct LikelyPathSegment {
+  using Point = MapSegment::Point;
+  using Group = std::shared_ptr<const SegmentGroup>;
+
+  LikelyPathSegment(Point start, Point end, Group group) : LikelyPathSegment(start, start, end, std::move(group)) {}
+  LikelyPathSegment(Point start, Point control, Point end, Group group);
+  LikelyPathSegment(const MapSegmentRef& segment, Group group);
+
+  /// Distances beyond either end continue along that end's tangent.
+  PointAndAngle PointAndAngleAtDistanceWuAlong(double distance) const;
+
+  double length_wu;
+  Point start;
+  Point control;  ///< The start, for a straight piece.
+  Point end;
+  Group group;  ///< Shared by the pieces cut from one map segment; null off the route.
+};
+
+/// The driver's most likely way ahead, as geometry that no longer depends on the map.
+class RouteSnappedLikelyFuturePath {
+ public:
+  using GroupPoints = absl::FunctionRef<std::optional<std::vector<MapSegment::Point>>(const SegmentGroup&)>;
+
+  explicit RouteSnappedLikelyFuturePath(std::vector<LikelyPathSegment> segments) : segments_(std::move(segments)) {}
+  /// The map's own geometry, without groups.
+  explicit RouteSnappedLikelyFuturePath(const RawLikelyFuturePath& raw);
+
+  const std::vector<LikelyPathSegment>& segments() const { return segments_; }
+
+  /// Extends beyond both ends. An empty path answers zeros.
+  PointAndAngle PointAndAngleAtDistanceWuAlong(double distance) const;
+  /// A copy in which each group that `points_of` has an answer for is replaced by that polyline.
+  std::shared_ptr<const RouteSnappedLikelyFuturePath> WithOnRoutePartsReplaced(GroupPoints points_of) const;
+  LikelyFuturePathProto ToProto() const;
+
+ private:
+  /// The runs of consecutive pieces that share a group.
+  std::vector<std::span<const LikelyPathSegment>> Runs() const;
+
+  std::vector<LikelyPathSegment> segments_;
+};
+
+/// The path with the route's own polyline wherever it runs along the route.
+std::shared_ptr<const RouteSnappedLikelyFuturePath> CalculateRouteSnappedLikelyFuturePath(
+    const RawLikelyFuturePath& raw, const RouteMatching& matching);
+/// The path as smooth curves along the centre lines of its roads.
+std::shared_ptr<const RouteSnappedLikelyFuturePath> CalculateCenterlineSnappedLikelyFuturePath(
+    const RawLikelyFuturePath& raw, const RouteMatching& matching);
+
+}  // namespace maps_prw_snapping

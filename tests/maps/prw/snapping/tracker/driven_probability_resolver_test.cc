@@ -1,0 +1,101 @@
+#include "maps/prw/snapping/tracker/driven_probability_resolver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/hypotheses/fuzzer.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::Pair;
+
+class Resolver : public testing::Test {
+ protected:
+  Resolver() { resolver.Start(); }
+
+  static Plain On(const SketchedRoad& road, double probability = 1) {
+    Plain hypothesis = PlainOn(road, {300, 10}, {1, 1});
+    hypothesis.ScaleProbabilityDensity(probability);
+    return hypothesis;
+  }
+  void Flow(const SketchedRoad& from, const SketchedRoad& to, double probability = 1) {
+    resolver.DidClone(from.ref(), On(to, probability));
+  }
+  /// All probability is on `road` from `second` on.
+  void Occupy(int second, const SketchedRoad& road) {
+    const Plain hypothesis = On(road);
+    resolver.HypothesesAtTime(1000 * second, std::array<const LocationHypothesis*, 1>{&hypothesis}, road.ref());
+  }
+
+  SketchedRoad a{At(0, 0), At(600, 0)}, b{At(600, 0), At(1200, 0)}, c{At(1200, 0), At(1800, 0)};
+  SketchedRoad d{At(1800, 0), At(2400, 0)};
+  DrivenProbabilityResolver resolver{Fuzzer(), true, [this](const MapSegmentRef& road) { return road == a.ref(); }};
+};
+
+TEST_F(Resolver, JudgesTheRoadsBehindTheVehicle) {
+  Occupy(1, a);
+  Flow(a, b, 0.9);
+  Flow(a, d, 0.1);
+  Occupy(2, d);  // A wrong guess.
+  resolver.DidReroute();
+  Occupy(4, b);
+  Flow(b, c);
+  Occupy(7, c);
+  Occupy(8, c);
+  resolver.Flush();
+  const auto sums = resolver.GetResults();
+  ASSERT_NE(sums, nullptr);
+  EXPECT_NEAR(sums->on_path_seconds, 1 + 3, 1e-4);
+  EXPECT_NEAR(sums->off_path_modal_seconds, 2, 1e-4);
+  EXPECT_NEAR(sums->unresolved_seconds, 1, 1e-4);
+  EXPECT_EQ(sums->off_path_reroutes, 1);
+  EXPECT_EQ(sums->max_off_path_reroute_time_ms, 2000);
+  EXPECT_THAT(sums->reroute_times_since_on_route_ms, ElementsAre(1000));
+  EXPECT_EQ(resolver.GetResults(), nullptr);
+}
+
+TEST_F(Resolver, OfTwoWaysInOnlyAClearMajorityIsDriven) {
+  for (const auto& [share, driven_seconds] : {std::pair(0.6, 0), std::pair(0.8, 1)}) {
+    resolver.Start();
+    Occupy(1, a);
+    Occupy(2, b);
+    Flow(a, c, share);
+    Flow(b, c, 1 - share);
+    Occupy(4, c);
+    resolver.Flush();
+    const auto sums = resolver.GetResults();
+    EXPECT_NEAR(sums->on_path_seconds, driven_seconds, 1e-4);
+    EXPECT_NEAR(sums->alternate_path_seconds, 3 - driven_seconds, 1e-4);
+  }
+}
+
+TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
+  b.tunnelness = Tunnelness::kTunnel;
+  const auto pass = [&](const SketchedRoad& road, float bias, const SketchedRoad& next) {
+    resolver.DidObservePressureBias(road.ref(), 99, 5, 0, 0);
+    resolver.DidObservePressureBias(road.ref(), bias, 2, 0, 0);
+    resolver.DidObservePressureBias(road.ref(), 99, 0, 0, 0);
+    Flow(road, next);
+    Occupy(1, next);
+    resolver.Flush();
+  };
+  pass(a, 10, b);
+  pass(b, 15, c);
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
+  pass(c, 12, d);
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(DoubleNear(11, 1e-6), DoubleNear(std::sqrt(2), 1e-6)));
+  resolver.WokeFromSleep(60'000, 61'000);
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(DoubleNear(11, 1e-6), DoubleNear(std::sqrt(2) + 1.2, 1e-6)));
+  resolver.DidFailsafe();
+  resolver.DidObservePressureBias(d.ref(), 11, 2, 0, 0);
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
+  Occupy(71, d);
+  EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

@@ -1,0 +1,45 @@
+#include "maps/prw/snapping/tracker/likely_future_path.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "proto/snapping/likely_future_path.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using Point = MapSegment::Point;
+
+TEST(LikelyFuturePath, WalksStraightAndCurvedPiecesAndExtendsBeyondThem) {
+  const LikelyPathSegment curve({1000, 0}, {2000, 0}, {2000, 1000}, nullptr);
+  const RouteSnappedLikelyFuturePath path({LikelyPathSegment({0, 0}, {1000, 0}, {1000, 0}, nullptr), curve});
+  const struct {
+    double distance;
+    Point point;
+    double angle;
+  } cases[] = {{-50, {-50, 0}, 90},
+               {400, {400, 0}, 90},
+               {1000 + curve.length_wu / 2, {1750, 250}, 45},
+               {1100 + curve.length_wu, {2000, 1100}, 0}};
+  for (const auto& c : cases) {
+    const PointAndAngle found = path.PointAndAngleAtDistanceWuAlong(c.distance);
+    EXPECT_EQ(found.point, c.point) << c.distance;
+    EXPECT_NEAR(found.angle, c.angle, 1e-3) << c.distance;
+  }
+}
+
+TEST(LikelyFuturePath, ReplacesWholeGroupsAndMarksTheirStarts) {
+  const auto group = std::make_shared<const SegmentGroup>(SegmentGroup{{1, 5}, {3, 7}});
+  const RouteSnappedLikelyFuturePath path(
+      {LikelyPathSegment({0, 0}, {10, 0}, nullptr), LikelyPathSegment({10, 0}, {30, 0}, group)});
+  const LikelyFuturePathProto proto =
+      path.WithOnRoutePartsReplaced([](const SegmentGroup&) { return std::vector<Point>{{11, 1}, {20, 1}, {31, 1}}; })
+          ->ToProto();
+  EXPECT_THAT(proto.x_wu(), testing::ElementsAre(0, 0, 10, 11, 11, 20, 20, 20, 31));
+  EXPECT_TRUE(proto.segments(0).starts_group() && !proto.segments(0).has_start());
+  EXPECT_EQ(maps_prw_geometry::RoutePosition(proto.segments(1).end()), group->end);
+  EXPECT_EQ(proto.segments(2).ByteSizeLong(), 0);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

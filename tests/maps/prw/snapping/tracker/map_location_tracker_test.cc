@@ -1,0 +1,322 @@
+#include "maps/prw/snapping/tracker/map_location_tracker.h"
+
+#include <random>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/geometry/bearing.h"
+#include "maps/prw/snapping/segments/map_segment_curver.h"
+#include "maps/prw/snapping/tracker/driven_probability_resolver.h"
+#include "proto/snapping/state_for_replay.pb.h"
+#include "support/tiles/loaded_map.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+using support::LoadedMap;
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using Point = MapSegment::Point;
+
+/// Feeds a tracker one fix a second.
+struct Drive {
+  explicit Drive(LoadedMap& town, const MapLocationTrackerOptions& options = MapLocationTrackerOptions())
+      : town(town),
+        tracker(std::make_unique<DrivenProbabilityResolver>(Fuzzer(), false, [](auto&) { return true; }), options) {}
+
+  void Update(int64_t advance_ms = 0) {
+    const auto load = [&](const geo::M2CellUnion& area) {
+      const auto segments = town.map.GetSegmentsTouchingBounds(area);
+      return curver ? curver->GetCurvedVersions(segments) : segments;
+    };
+    tracker.Update(now += advance_ms, [](auto&, auto&) { return 1.0; }, load, &result);
+    if (curver) curver->RewriteResultToBaseSegments(&result);
+  }
+
+  void Fix(char node, double east, double north, double speed, std::optional<double> bearing) {
+    now += 1000;
+    truth = town.network.PointNear(node, east, north);
+    const auto noise = [&] { return noise_meters * (random() % 2001 / 1000.0 - 1); };
+    tracker.AddObservationVariant(GpsSignalAvailabilityObservation(now, 1));
+    tracker.AddObservationVariant(
+        GaussianPositionObservation(now, town.network.PointNear(node, east + noise(), north + noise()), 5, 1e-6f));
+    if (bearing)
+      tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(now, speed, *bearing + noise(), 1, 5));
+    Update();
+  }
+
+  /// At 10 m/s, between two distances east of `node`.
+  void East(char node, double from, double to, double north = 0) {
+    for (double east = from; east <= to; east += 10) Fix(node, east, north, 10, 90);
+  }
+
+  double Error() const { return geo::DistanceBetweenInMercatorMeters(result.position, truth); }
+
+  LoadedMap& town;
+  MapLocationTracker tracker;
+  std::shared_ptr<MapSegmentCurver> curver;
+  MapTrackingResult result;
+  int64_t now = 1'000'000;
+  Point truth;
+  double noise_meters = 0;
+  std::minstd_rand random;
+};
+
+LoadedMap Town() {
+  return LoadedMap(R"(
+      P-------------------Q
+      A---------B---------C
+                |
+                |
+                |
+                |
+                D          )",
+                   {{"ABC", "High Street"}, {"PQ", "Back Lane"}, {"BD", "Mill Lane"}});
+}
+
+struct Form {
+  bool lane_level = false;
+  bool off_segment = false;
+  bool curved = false;
+};
+
+class TrackerInEachForm : public testing::TestWithParam<Form> {
+ protected:
+  static MapLocationTrackerOptions Options() {
+    MapLocationTrackerOptions options;
+    options.lane_level_hypotheses = GetParam().lane_level;
+    options.use_off_segment_hypotheses = GetParam().off_segment;
+    return options;
+  }
+  void SetUp() override {
+    if (GetParam().curved) drive.curver = std::make_shared<MapSegmentCurver>(Options());
+  }
+
+  LoadedMap town = Town();
+  Drive drive{town, Options()};
+  const MapTrackingResult& result = drive.result;
+};
+INSTANTIATE_TEST_SUITE_P(, TrackerInEachForm,
+                         testing::Values(Form{}, Form{.lane_level = true}, Form{.off_segment = true},
+                                         Form{.curved = true}));
+
+TEST_P(TrackerInEachForm, FollowsNoisyFixesAlongOneOfTwoParallelRoadsAndRoundACorner) {
+  drive.noise_meters = 5;
+  drive.tracker.EnableAcausalResolver(true);
+  drive.East('A', 20, 50);
+  for (int east = 60; east < 190; east += 10) {
+    drive.Fix('A', east, 0, 10, 90);
+    ASSERT_TRUE(result.on_road);
+    EXPECT_EQ(result.segment, town.Segment("AB"));
+    EXPECT_LT(drive.Error(), 5);
+    EXPECT_GE(result.position_standard_deviation, 2);
+  }
+  EXPECT_NEAR(result.speed, 10, 1);
+  EXPECT_NEAR(result.bearing, 90, 5);
+  EXPECT_GT(result.modal_road_probability, 0.9);
+
+  drive.East('A', 190, 190);
+  drive.Fix('B', -2, -2, 10, 135);
+  for (int south = 10; south <= 80; south += 10) {
+    drive.Fix('B', 0, -south, 10, 180);
+    EXPECT_TRUE(result.on_road);
+    EXPECT_FALSE(result.transition_without_path);
+  }
+  EXPECT_EQ(result.segment, town.Segment("BD"));
+  EXPECT_LT(drive.Error(), 5);
+  drive.tracker.acausal_resolver()->Flush();
+  EXPECT_GT(drive.tracker.acausal_resolver()->GetResults()->on_path_seconds, 5);
+}
+
+TEST_P(TrackerInEachForm, LeavesTheRoadWithTheFixesAndFindsItAgain) {
+  drive.East('A', 20, 100);
+  int departures = 0;
+  for (int south = 10; south <= 120; south += 10) {
+    drive.Fix('A', 100, -south, 10, 180);
+    departures += result.went_off_road;
+  }
+  EXPECT_EQ(departures, 1);
+  EXPECT_TRUE(result.valid);
+  EXPECT_FALSE(result.on_road);
+  EXPECT_LT(drive.Error(), 3);
+  EXPECT_NEAR(result.bearing, 180, 5);
+
+  drive.East('B', 50, 120);
+  EXPECT_TRUE(result.on_road);
+  EXPECT_EQ(result.segment, town.Segment("BC"));
+  EXPECT_LT(drive.Error(), 3);
+}
+
+TEST_P(TrackerInEachForm, RestoresOntoDifferentlyCutRoads) {
+  drive.East('A', 20, 130);
+  LoadedMap recut("\n P-------------------Q\n A----X----B---------C", {{"AXBC"}, {"PQ"}});
+  Drive resumed(recut, Options());
+  resumed.now = drive.now;
+  resumed.tracker.RestoreState(drive.now, drive.tracker.GetStateForReplay(false), std::array{recut.Segment("XB")});
+  resumed.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, drive.truth, 80, 1e-6f));
+  resumed.Update();
+  EXPECT_TRUE(resumed.result.on_road);
+  EXPECT_LT(geo::DistanceBetweenInMercatorMeters(resumed.result.position, result.position), 1);
+  EXPECT_NEAR(resumed.result.speed, result.speed, 0.2);
+}
+
+TEST(Tracker, ReportsThePathFromThePreviousRoadAndFlagsAJump) {
+  LoadedMap town(R"(
+      A----B-C-D-E-F-G-H-I-J-K
+
+
+
+
+      P----------------------Q)",
+                 {{"ABCDEFGHIJK"}, {"PQ"}});
+  Drive drive(town);
+  drive.East('A', 5, 105);
+  std::vector<MapSegmentRef> expected;
+  for (const char* name : {"AB", "BC", "CD", "DE", "EF", "FG", "GH", "HI"}) expected.push_back(town.Segment(name));
+  EXPECT_EQ(drive.result.raw_likely_future_path, expected);
+
+  SegmentTransitionEvaluator evaluator;
+  const auto arrive_on = [&](const char* name) {
+    drive.result.segment = town.Segment(name);
+    evaluator.Evaluate([](auto&, auto&) { return 1.0; }, &drive.result);
+    return drive.result.transition_without_path;
+  };
+  EXPECT_FALSE(arrive_on("CD"));
+  EXPECT_FALSE(arrive_on("AB"));  // The path the other way counts too.
+  EXPECT_EQ(drive.result.raw_likely_future_path[2], town.Segment("CD"));
+  EXPECT_TRUE(arrive_on("PQ"));
+  EXPECT_THAT(drive.result.raw_likely_future_path, ElementsAre(town.Segment("PQ")));
+}
+
+TEST(Tracker, DoesNotGuessBetweenEquallyLikelyTurns) {
+  LoadedMap town("\n    C\n A--B\n    D", {{"AB"}, {"BC"}, {"BD"}});
+  std::vector path = {town.Segment("AB")};
+  SegmentTransitionEvaluator::AppendMostLikelyFuturePath([](auto&, auto&) { return 1.0; }, path);
+  EXPECT_EQ(path.size(), 1);
+  SegmentTransitionEvaluator::AppendMostLikelyFuturePath(
+      [&](auto&, auto& to) { return to == town.Segment("BD") ? 2.0 : 1.0; }, path);
+  EXPECT_THAT(path, ElementsAre(town.Segment("AB"), town.Segment("BD")));
+}
+
+TEST(Tracker, AwaitsMotionBeforeReportingARoad) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  for (int i = 0; i < 5; ++i) drive.Fix('A', 100, 0, 0, std::nullopt);
+  EXPECT_TRUE(drive.result.valid && drive.result.awaiting_motion);
+  EXPECT_FALSE(drive.result.on_road);
+  EXPECT_EQ(drive.result.bearing, MapTrackingResult::kNoBearing);
+  drive.East('A', 110, 150);
+  EXPECT_FALSE(drive.result.awaiting_motion);
+  EXPECT_TRUE(drive.result.on_road);
+}
+
+TEST(Tracker, WithoutFixesDrivesOnInATunnelButStopsInTheOpen) {
+  for (const bool tunnel : {true, false}) {
+    LoadedMap town("A-----B--------------------C", {{"AB"}, {.nodes = "BC", .tunnel = tunnel}});
+    Drive drive(town);
+    drive.East('A', 10, 120);
+    for (int i = 0; i < 15; ++i) drive.Update(1000);
+    EXPECT_TRUE(drive.result.on_road);
+    EXPECT_EQ(drive.result.segment, town.Segment("BC"));
+    EXPECT_NEAR(drive.result.distance_along_segment, tunnel ? 150 : 20, 20);
+  }
+}
+
+TEST(Tracker, RepairsInconsistentTimes) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  drive.East('A', 20, 60);
+  const auto toasts_for = [&](int64_t offset_ms) {
+    drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now + offset_ms, 10, 1));
+    drive.Update();
+    return drive.result.debug_toasts;
+  };
+  const auto one_toast = [](const char* text) { return ElementsAre(Field(&DebugToast::message, HasSubstr(text))); };
+  EXPECT_THAT(toasts_for(-1000), IsEmpty());
+  EXPECT_THAT(toasts_for(-1001), one_toast("Discarding stale"));
+  EXPECT_THAT(toasts_for(60'000), one_toast("Large SO sensor"));
+  drive.Update(-1);
+  EXPECT_THAT(drive.result.debug_toasts, one_toast("non-monotonic"));
+  EXPECT_THAT(toasts_for(-10'001), one_toast("Very stale"));
+  EXPECT_THAT(toasts_for(59'999), IsEmpty());
+  drive.now += 3'600'000;
+  drive.East('B', 20, 80);
+  EXPECT_EQ(drive.result.segment, town.Segment("BC"));
+  EXPECT_LT(drive.Error(), 3);
+}
+
+TEST(Tracker, MigratesToTwinSegmentsAndDropsTheRest) {
+  LoadedMap town = Town(), reloaded = Town();
+  Drive drive(town);
+  drive.East('A', 20, 100);
+  drive.tracker.MigrateStateToNewSegments(std::array{reloaded.Segment("BD"), reloaded.Segment("AB")});
+  EXPECT_FALSE(drive.tracker.HypothesisOnSegment([&](auto& s) { return s == town.Segment("AB"); }));
+  drive.East('A', 110, 110);
+  EXPECT_THAT(drive.result.raw_likely_future_path, ElementsAre(reloaded.Segment("AB"), reloaded.Segment("BC")));
+  drive.tracker.MigrateStateToNewSegments({});
+  EXPECT_TRUE(drive.tracker.mixture().empty());
+}
+
+TEST(Tracker, StoresOnlyTheProbableAndRestoresOnlyWhatFits) {
+  LoadedMap town = Town();
+  StateForReplay state;
+  for (int i = 0; i < 30; ++i) {
+    auto& on_road = *state.add_on_segment_hypotheses();
+    on_road.set_point_x(town.network.PointNear('A', 50 + i, 0).x);
+    on_road.set_point_y(town.network.PointOf('A').y);
+    on_road.set_distance_along_segment(50 + i);
+    on_road.set_upper_distance_truncation(200);
+    on_road.set_density_scale(i < 3 ? 0.9995 / 3 : 0.0005 / 27);
+    auto& off_road = *state.add_off_segment_hypotheses();
+    off_road.set_probability(0.5);
+    for (const float value : {1, 0, 0, 0, 1, 0, 0, 1, 0, 1}) off_road.add_covariance(value);
+  }
+  MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+  tracker.RestoreState(1000, state, std::array{town.Segment("AB")});
+  const StateForReplay stored = tracker.GetStateForReplay(false);
+  EXPECT_EQ(stored.on_segment_hypotheses_size(), 3);
+  EXPECT_EQ(stored.on_segment_hypothesis_count(), 30);
+  EXPECT_EQ(stored.off_segment_hypothesis_count(), 2);
+  EXPECT_EQ(tracker.GetStateForReplay(true).on_segment_hypotheses_size(), 30);
+}
+
+TEST(HypothesisMixture, KeepsAPlaceForAFreshFailsafeAndCountsWhatNormalisingRemoves) {
+  LoadedMap town = Town();
+  const MapLocationTrackerOptions options;
+  HypothesisMixture mixture(options, 1e-9, nullptr);
+  for (int i = 0; i < 55; ++i) {
+    OnSegmentHypothesis* added = mixture.AddOnRoad(town.Segment("AB"));
+    added->ScaleProbabilityDensity(100 - i);
+    added->set_failsafe(i >= 52);
+  }
+  const OnSegmentHypothesis* failsafe = mixture.on_road()[52];
+  mixture.SortAndDiscardUnlikelyHypotheses();
+  ASSERT_EQ(mixture.on_road().size(), 50);
+  EXPECT_EQ(mixture.on_road().back(), failsafe);
+
+  mixture.TakeNegativeLogLikelihood();
+  for (auto* hypothesis : mixture.on_road()) hypothesis->ScaleProbabilityDensity(0.5);
+  mixture.ScaleTotalProbabilityToOne();
+  EXPECT_NEAR(mixture.TakeNegativeLogLikelihood(), std::log(2), 1e-9);
+}
+
+TEST(ObservationQueue, InfersALossOfSignalInEachGap) {
+  ObservationQueue queue;
+  queue.Remember(GpsSignalAvailabilityObservation(1000, 1));
+  queue.Add(GpsSignalAvailabilityObservation(4000, 1));
+  queue.FixQueuedGpsSignalObservations(5400, 1300, /*starting=*/false, /*infer_loss=*/true);
+  std::vector<std::tuple<int, bool, bool>> found;  // Time, available before, available now.
+  for (const auto& variant : queue.pending()) {
+    const auto& signal = std::get<GpsSignalAvailabilityObservation>(variant);
+    found.emplace_back(signal.when_ms, signal.prev.value(), signal.curr != 0);
+  }
+  EXPECT_THAT(found, ElementsAre(std::tuple(2300, true, false), std::tuple(3600, false, false),
+                                 std::tuple(4000, false, true), std::tuple(5300, true, false)));
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
