@@ -5,9 +5,12 @@ namespace maps_prw_snapping {
 namespace {
 
 constexpr int kMaxSegmentsAfterExit = 5;
+constexpr int64_t kUnknownPolylineId = -1;
 
 bool HasUsableName(const MapSegmentRef& segment) {
-  if (IsConnectorPolylineId(segment.PolylineId())) return false;
+  // The unknown id has a connector's bits set, but tiles without polyline ids have no connectors.
+  const int64_t polyline = segment.PolylineId();
+  if (polyline != kUnknownPolylineId && IsConnectorPolylineId(polyline)) return false;
   const std::string name = segment.GetName();
   return !name.empty() && name != "Unknown road";
 }
