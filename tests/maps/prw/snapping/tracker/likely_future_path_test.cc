@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/routes/route_matching.h"
 #include "proto/snapping/likely_future_path.pb.h"
 
 namespace maps_prw_snapping {
@@ -39,6 +41,20 @@ TEST(LikelyFuturePath, ReplacesWholeGroupsAndMarksTheirStarts) {
   EXPECT_TRUE(proto.segments(0).starts_group() && !proto.segments(0).has_start());
   EXPECT_EQ(maps_prw_geometry::RoutePosition(proto.segments(1).end()), group->end);
   EXPECT_EQ(proto.segments(2).ByteSizeLong(), 0);
+}
+
+TEST(LikelyFuturePath, FollowsTheRouteWhereItCoversASegmentWhole) {
+  const SketchedRoad first({0, 0}, {2000, 0}), second({2000, 0}, {6000, 0});
+  const Route route{maps_prw_geometry::Route({{0, 9}, {1000, 30}, {2000, 9}, {3000, 9}})};
+  const RouteMatching matching(route, {{first.ref(), {{0, 0}, {2, 0}}}, {second.ref(), {{2, 0}, {2, 4000}}}},
+                               OnRouteType::kOneHop);
+  const RawLikelyFuturePath raw = {first.ref(), second.ref()};
+  EXPECT_THAT(CalculateRouteSnappedLikelyFuturePath(raw, matching)->ToProto().y_wu(),
+              testing::ElementsAre(9, 9, 30, 30, 30, 9, 0, 0, 0));
+
+  const auto centerline = CalculateCenterlineSnappedLikelyFuturePath(raw, matching);
+  EXPECT_THAT(centerline->ToProto().x_wu(), testing::ElementsAre(0, 0, 2000, 2000, 2000, 6000));
+  EXPECT_TRUE(centerline->segments()[0].group && !centerline->segments()[1].group);
 }
 
 }  // namespace
