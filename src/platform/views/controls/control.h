@@ -2,14 +2,8 @@
 
 #include <map>
 
+#include "platform/graphics/control_state.h"
 #include "platform/views/view.h"
-
-/// A set of the flags below.
-using UIControlState = unsigned;
-inline constexpr UIControlState UIControlStateNormal = 0;
-inline constexpr UIControlState UIControlStateHighlighted = 1;
-inline constexpr UIControlState UIControlStateDisabled = 2;
-inline constexpr UIControlState UIControlStateSelected = 4;
 
 enum class UIControlContentHorizontalAlignment { kCenter = 0, kLeft, kRight, kFill, kLeading, kTrailing };
 enum class UIControlContentVerticalAlignment { kCenter = 0, kTop, kBottom, kFill };
