@@ -58,6 +58,8 @@ struct TKVDJourneyParameters {
   std::optional<std::string> trafficReportHistoryToken = {};
   MessagePtr<TKVx_QELVCamera> originalCamera = {};
   int32_t veType = TKVx_kDRUXTypeForLoggingNone;
+
+  TKVDTrip::Ptr selectedRoute() const { return routeState ? routeState->selectedRoute() : nullptr; }
 };
 
 /// What a trip update says besides.

@@ -16,12 +16,23 @@ struct TKVx_WaypointParkingOptions {
   bool operator==(const TKVx_WaypointParkingOptions& other) const;
 };
 
+/// Flags of a mask. All but the last keep a waypoint off a kind of road.
+enum TKVDLocationFilter : int32_t {
+  kTKVDLocationFilterElevated = 1,
+  kTKVDLocationFilterFerry = 2,
+  kTKVDLocationFilterLimitedAccess = 4,
+  kTKVDLocationFilterUnderground = 8,
+  kTKVDLocationFilterAllowHOV = 16,
+};
+
+inline constexpr int32_t TKVDSideOfRoadOptionSegmentHeadingNotSet = -1;
+
 /// How to arrive at one waypoint.
 struct TKVDWaypointQueryOptions {
   bool preferSameSideOfRoad = false;
-  /// Degrees clockwise from north. Requests leave it out when it is negative.
+  /// Degrees clockwise from north. It may be `TKVDSideOfRoadOptionSegmentHeadingNotSet`.
   int32_t preferredSegmentHeading = 0;
-  /// A mask of the kinds of road that the waypoint may not be placed on.
+  /// A mask of `TKVDLocationFilter`.
   int32_t locationFilters = 0;
   std::optional<TKVx_WaypointParkingOptions> parkingOptions = {};
 

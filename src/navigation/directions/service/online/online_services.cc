@@ -1,0 +1,13 @@
+#include "navigation/directions/service/online/online_services.h"
+
+#include "map_framework/messages/request_ids.h"
+
+TKVRPC TKVKelvoryDirectionsService::RPCToGetDirectionsWithRequest(const Request& request, Handler handler) const {
+  return DASHRequestWithProto<TKVx_PRWDFerrowDirectionsResponseProto>(request, kTKVRequestIDDirections,
+                                                                      std::move(handler));
+}
+
+TKVRPC TKVKelvoryLocationService::RPCToGetLocationShiftWithRequest(const Request& request, Handler handler) const {
+  return DASHRequestWithProto<TKVx_PRWLocationShiftResponseProto>(request, kTKVRequestIDLocationShift,
+                                                                  std::move(handler));
+}

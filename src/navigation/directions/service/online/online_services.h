@@ -1,0 +1,34 @@
+#pragma once
+
+#include "map_framework/messages/directions.pb.h"
+#include "map_framework/services/network/hybrid_fetcher.h"
+
+// The remote services. Their handlers run on the main queue.
+
+/// Finds routes.
+class TKVKelvoryDirectionsService : public TKVHybridGRPCService {
+ public:
+  using Request = TKVx_PRWDFerrowDirectionsRequestProto;
+  using Handler = TKVDASHProtobufferRequest::Handler<TKVx_PRWDFerrowDirectionsResponseProto>;
+
+  using TKVHybridGRPCService::TKVHybridGRPCService;
+
+  TKVRPC RPCToGetDirectionsWithRequest(const Request& request, Handler handler) const;
+  void getDirectionsWithRequest(const Request& request, Handler handler) const {
+    RPCToGetDirectionsWithRequest(request, std::move(handler)).start();
+  }
+};
+
+/// Says how positions must be shifted to match the map.
+class TKVKelvoryLocationService : public TKVHybridGRPCService {
+ public:
+  using Request = TKVx_PRWLocationShiftRequestProto;
+  using Handler = TKVDASHProtobufferRequest::Handler<TKVx_PRWLocationShiftResponseProto>;
+
+  using TKVHybridGRPCService::TKVHybridGRPCService;
+
+  TKVRPC RPCToGetLocationShiftWithRequest(const Request& request, Handler handler) const;
+  void getLocationShiftWithRequest(const Request& request, Handler handler) const {
+    RPCToGetLocationShiftWithRequest(request, std::move(handler)).start();
+  }
+};

@@ -1,0 +1,132 @@
+#include "fixture.h"
+#include "kits/style/icons/icon_dictionary.h"
+#include "map_framework/messages/resources.pb.h"
+#include "navigation/directions/model/archiving.h"
+#include "navigation/directions/service/building/better_route_prompt.h"
+#include "navigation/directions/service/building/request_messages.h"
+
+namespace {
+
+using MessagesTest = ServiceTest;
+
+TKVx_DirectionsResponseBuilder Parse(const std::string& text, TKVHybridResponseStatus status = {}) {
+  TKVx_DirectionsResponseBuilder builder({.message = ShareMessage(Directions(text)), .responseStatus = status}, nullptr,
+                                         0);
+  builder.parseRoutes();
+  return builder;
+}
+
+// North, east, north.
+constexpr char kTwoLegs[] = R"(
+    compact_polyline { latitude_e7_diff: [480000000, 10000, 0, 10000] longitude_e7_diff: [110000000, 0, 10000, 0] }
+    waypoint_result {} waypoint_result {} waypoint_result {}
+    trip {
+      compact_polyline_index: 0
+      summary { text: "High Street" }
+      path {
+        step_group { step { summary { distance { meters: 111 units: MILES } nominal_duration { seconds: 9 } } guidance_event {} } }
+        step_group {}
+        step_group {
+          step { compact_polyline_vertex_offset: 1 guidance_event {} step_icon { id: "shield" variant { url: "//x/a.svg" } } }
+          step { compact_polyline_vertex_offset: 2 }
+        }
+      }
+      path { step_group { step { compact_polyline_vertex_offset: 2 } step { compact_polyline_vertex_offset: 99 } } }
+    })";
+
+TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
+  const auto stop = TKVDWaypoint::waypointWithCoordinate({48.1, 11.1}, "Stop");
+  TKVDSearch asked = *RequestTo(stop)->search;
+  asked.waypoints.push_back(TKVDWaypoint::waypointWithCoordinate({48.2, 11.2}, "End"));
+  asked.waypointOptions.setWaypointQueryOptions(TKVDWaypointQueryOptions{true, 90, 0b1111}, stop);
+  asked.waypointOptions.setWaypointQueryOptions(TKVDWaypointQueryOptions{true, -1}, asked.destination());
+  search(TKVx_DirectionsRequest::create({TKVDSearch::create(asked)}));
+
+  const auto outer = sent().at(0).message<RequestProto>();
+  const auto& inner = outer.request();
+  EXPECT_THAT(outer.warning_notice_enabled_level(), testing::ElementsAre(1, 3));
+  EXPECT_EQ(inner.detail_level(), 4);
+  ASSERT_EQ(inner.waypoint_size(), 3);
+  EXPECT_EQ(inner.waypoint(1).preferred_segment_heading(), 90);
+  EXPECT_EQ(
+      inner.waypoint(1).location_filters().ShortDebugString(),
+      "filter_elevated: true filter_ferry: true filter_limited_access: true filter_underground: true allow_hov: false");
+  EXPECT_TRUE(inner.waypoint(2).prefer_same_side_of_road());
+  EXPECT_FALSE(inner.waypoint(2).has_preferred_segment_heading() || inner.waypoint(2).has_location_filters());
+}
+
+TEST_F(MessagesTest, TwoLegsBecomeLinkedStepsWithIcons) {
+  search(RequestTo(TKVDWaypoint::waypointWithCoordinate({48.1, 11.1})));
+  sent().at(0).respond(Directions(kTwoLegs));
+  transport->calls(kTKVRequestIDResource)
+      .at(0)
+      .respond(MessageFromText<TKVx_PRWResourceResponseProto>(
+          R"(response { response_code: 200 content_type: "image/svg+xml" body: "<svg width='4' height='4'/>" })"));
+  const TKVDResponse& response = *answers.at(0).response;
+  EXPECT_EQ(response.iconDictionary->dict().size(), 8);
+
+  const auto& steps = response.routes.at(0)->allSteps();
+  ASSERT_EQ(steps.size(), 5);
+  EXPECT_NEAR(steps[1]->incomingBearing, 0, 0.1);
+  EXPECT_NEAR(steps[1]->outgoingBearing, 90, 0.1);
+  EXPECT_EQ(steps[1]->distanceFromPrevStepMeters, 111);
+  EXPECT_EQ(steps[1]->distanceUnits, XEJDistanceUnit::kImperial);
+  EXPECT_EQ(steps[1]->guidanceEvents.at(0)->guidanceIndex, 1);
+  EXPECT_EQ(steps[1]->prevStep(), steps[0]);
+  EXPECT_EQ(steps[1]->parentStepGroup()->lastStep(), steps[2]);
+  EXPECT_EQ(steps[1]->parentStepGroup()->prevStepGroup()->firstStep(), nullptr);
+  EXPECT_EQ(steps[2]->nextStep(), nullptr);
+  EXPECT_EQ(steps[3]->stepNumber, 0);
+  EXPECT_EQ(steps[4]->pointIndex, 3) << "an offset beyond the line is clamped";
+}
+
+TEST_F(MessagesTest, StatusesBecomeErrorCodes) {
+  const std::pair<const char*, int> cases[] = {
+      {"status: 3 trip {}", 3}, {"status: 3", -2}, {"status: 1 waypoint_result {}", -1}, {"status: 9 trip {}", -2}};
+  for (const auto& [text, code] : cases) {
+    EXPECT_EQ(Parse(text).error().value().code, code) << text;
+    EXPECT_FALSE(Parse(text).response()) << text;
+  }
+  EXPECT_FALSE(Parse("").error());
+  EXPECT_EQ(Parse("", {.isOfflineResponse = true}).error().value().code, 10000);
+  EXPECT_TRUE(Parse("status: 2 waypoint_result { status: 3 alternative_waypoint {} }")
+                  .response()
+                  ->hasAmbiguousWaypointAtIndex(0));
+}
+
+TEST_F(MessagesTest, IndicesFromTheServerAreChecked) {
+  const std::string parking = "parking_details { offstreet_parking { walking_trip {} walking_compact_polyline {} } } ";
+  const auto response =
+      Parse("selected_trip_index: 5 waypoint_result {} trip { compact_polyline_index: 7 } " + parking + parking)
+          .response();
+  EXPECT_EQ(response->activeTripIndex, 0);
+  EXPECT_EQ(response->routes.at(0)->polyline, nullptr);
+  EXPECT_EQ(response->routes[0]->parkingDetails.waypointParkingDetailsCount(), 1);
+}
+
+TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
+  const auto original =
+      Parse("trip { traffic_data { delay_category: HEAVY } } trip_group { trip_reference { trip_index: 0 } }")
+          .response();
+  const auto restored = foundation::UnarchiveObject<TKVDResponse::Ptr>(foundation::ArchiveObject(original)).value();
+  EXPECT_TRUE(restored->responseWithUpdatedTimestamp(1000, 2000, 60)->routes.at(0)->trafficData);
+  const auto stale = restored->responseWithUpdatedTimestamp(1000, 100'000, 60);
+  EXPECT_FALSE(stale->routes[0]->trafficData);
+  EXPECT_EQ(stale->tripGroups.at(0).routes, stale->routes);
+}
+
+TEST_F(MessagesTest, TrimmingKeepsOnlyTheOutline) {
+  const auto trimmed =
+      TKVx_DirectionsProtoUtil::trimmedResponseForResponse(Directions(kTwoLegs)).response().directions();
+  EXPECT_TRUE(trimmed.compact_polyline().empty());
+  EXPECT_EQ(trimmed.trip(0).compact_polyline_index(), 4);
+  EXPECT_EQ(trimmed.trip(0).path(0).step_group(2).step(0).ShortDebugString(), "compact_polyline_vertex_offset: 1");
+}
+
+TEST_F(MessagesTest, WordsTheOfferOfAFasterRoute) {
+  auto details = MessageFromText<TKVx_QELVDTripUpdateAction::BetterRoutePromptDetails>("reroute_type: FASTER_ROUTE");
+  FillTrafficReportForPrompt(details, *TripBuilder().depart("A").drive(100, 400).arrive().build(), *TownTrip().build());
+  EXPECT_THAT(details.traffic_report_prompt().audio_component(0).text(), testing::HasSubstr("5 minutes"));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "fixture.h"
+#include "local_service/local_service.h"
+#include "local_service/maps/drawing.h"
+#include "map_framework/messages/incidents.pb.h"
+#include "navigation/directions/service/incident_resolution.h"
+
+namespace {
+
+using testing::ElementsAre;
+using enum TKVHybridFetchMode;
+
+const auto kHarbour = TKVDWaypoint::waypointWithCoordinate({48.1, 11.1}, "Harbour");
+constexpr double kDegreesPerMeter = 1 / 111'195.0;
+
+TEST_F(ServiceTest, EqualSearchesShareOneRequestAndCanBeAbandoned) {
+  search(RequestTo(kHarbour));
+  service->abandonDirectionsSearch(search(RequestTo(kHarbour)));
+  search(RequestTo(kHarbour));
+  ASSERT_EQ(sent().size(), 1);
+  sent()[0].respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_EQ(answers[0].response, answers[1].response);
+}
+
+TEST_F(ServiceTest, CacheServesOnlyARecentNearbySearchForTheSamePlace) {
+  const struct {
+    double seconds;
+    double meters;
+    const char* placeID;
+    bool hit;
+  } cases[] = {{179.999, 20, "a", true}, {180, 0, "a", false}, {0, 30, "a", false}, {0, 0, "b", false}};
+  for (const auto& each : cases) {
+    service->clearCache();
+    moveTo({48, 11});
+    search(RequestTo(TKVDWaypoint::waypointWithPlaceID("a", "Cafe")));
+    sent().back().respond(Directions("trip {}"));
+    const size_t before = sent().size();
+    dispatch::RunFor(each.seconds);
+    moveTo({48 + each.meters * kDegreesPerMeter, 11});
+    search(RequestTo(TKVDWaypoint::waypointWithPlaceID(each.placeID, "Cafe")));
+    EXPECT_EQ(sent().size() == before, each.hit) << each.seconds << " s, " << each.meters << " m";
+  }
+}
+
+TEST_F(ServiceTest, ASupersededSearchIsAnsweredButNotCached) {
+  search(RequestTo(kHarbour));
+  moveTo({48.001, 11});
+  search(RequestTo(kHarbour));
+  sent()[0].fail();
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_TRUE(answers[0].error);
+  sent()[1].respond(Directions("trip {}"));
+  search(RequestTo(kHarbour));
+  EXPECT_EQ(sent().size(), 2);
+  EXPECT_EQ(answers.size(), 3);
+}
+
+TEST_F(ServiceTest, OnlyASuccessIsCachedUnderTheRefinedSearch) {
+  const auto request = RequestTo(TKVDWaypoint::waypointWithPlaceID("a"));
+  for (const int status : {2, 0}) {
+    TKVx_DirectionsRequest::Ptr refined;
+    service->requestDirections(request, true, {}, [&](auto, auto each, auto...) { refined = each; });
+    sent().back().respond(Directions(
+        "status: " + std::to_string(status) +
+        " waypoint_result {} waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } } }"));
+    ASSERT_TRUE(refined && refined->search->destination()->isCoordinateValid());
+    EXPECT_EQ(search(refined) == nullptr, status == 0);
+    service->clearCache();
+  }
+}
+
+TEST_F(ServiceTest, RejectsWhatItCannotAskOrUse) {
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  update(journey, {});
+  EXPECT_EQ(answers.at(0).state, journey.routeState);
+  update(journey, {.tripUpdateToken = "t"});
+  sent().at(0).respond(Directions(
+      "trip { is_reconstructed_from_requery_token: true } trip_update_action { type: REPLACE_CURRENT_TRIP }"));
+  search(TKVx_DirectionsRequest::create({TKVDSearch::create({})}));
+  dispatch::RunUntilIdle();
+  std::vector<int64_t> codes;
+  for (const Answer& answer : answers) codes.push_back(answer.error.value().code);
+  EXPECT_THAT(codes, ElementsAre(300, 302, -1));
+}
+
+struct InstantOfflineService : TKVOfflineDirectionsService {
+  void sendOffroadDirectionsRequest(const RequestProto&, const std::optional<TKVx_LOCULocationDescriptor>&,
+                                    TKVKelvoryDirectionsService::Handler handler) override {
+    handler(ShareMessage(Directions(answer)), std::nullopt);
+  }
+  std::string answer = "trip {}";
+};
+
+TEST_F(ServiceTest, OfflineAndOnlineAnswersRace) {
+  const struct {
+    TKVHybridFetchMode mode;
+    const char* offline;
+    double onlineAfter;
+    bool onlineFails;
+    const char* heard;
+  } cases[] = {{kOnlineOrOffline, "trip {}", 2, false, "offline "},
+               {kOnlineOrOffline, "trip {}", 1.9, false, "online "},
+               {kOnlineOrOffline, "trip {}", 0, true, "offline "},
+               {kOnlineOrOffline, "status: 1", 3, false, "online "},
+               {kOnlineOrOffline, "status: 1", 0, true, "error "},
+               {kOnlineOrBothOnlineOffline, "trip {}", 3, false, "offline online "},
+               {kOnlineOrBothOnlineOffline, "trip {}", 0, true, "offline error "},
+               {kOnlineOnly, "trip {}", 3, false, "online "}};
+  const auto offline = std::make_shared<InstantOfflineService>();
+  hybrid->setOfflineDirectionsService(offline);
+  for (const auto& each : cases) {
+    std::string heard;
+    offline->answer = each.offline;
+    hybrid->hybridDirectionsWithRequest({}, each.mode, dispatch::MainQueue(), [&](auto, auto status, auto error) {
+      heard += error ? "error " : status.isOfflineResponse ? "offline " : "online ";
+    });
+    dispatch::RunFor(each.onlineAfter);
+    each.onlineFails ? sent().back().fail() : sent().back().respond(Directions("trip {}"));
+    dispatch::RunFor(5);
+    EXPECT_EQ(heard, each.heard) << "case " << &each - cases;
+  }
+}
+
+TEST_F(ServiceTest, OfflineOnlyFailsWithoutASourceAndAnAbandonedRequestIsSilent) {
+  const auto record = [this](auto, auto, auto error) { answers.push_back({nullptr, error}); };
+  hybrid->hybridDirectionsWithRequest({}, kOfflineOnly, dispatch::MainQueue(), record);
+  hybrid->hybridDirectionsWithRequest({}, kOnlineOnly, dispatch::MainQueue(), record).abandon();
+  ASSERT_EQ(sent().size(), 1);
+  sent()[0].fail();
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_EQ(answers[0].error->userInfo.at("reason"), "Offroad is disabled.");
+}
+
+TEST_F(ServiceTest, IncidentCallersShareARequestAndMayRetryFromTheirCallback) {
+  TKVDIncidentResolutionHelper helper({.incidentID = 7});
+  TKVDASHConnection& connection = *services->connection();
+  int cleared = 0;
+  const auto count = [&](const auto& incident, const auto&) { cleared += incident && incident->isCleared; };
+  helper.resolveIncidentUsingConnection(connection,
+                                        [&](auto...) { helper.resolveIncidentUsingConnection(connection, count); });
+  helper.resolveIncidentUsingConnection(connection, count);
+  ASSERT_EQ(transport->calls(141).size(), 1);
+  transport->calls(141)[0].fail();
+  transport->calls(141).at(1).respond(TKVx_PRWTrafficIncidentsResponseProto());
+  helper.resolveIncidentUsingConnection(connection, count);
+  EXPECT_EQ(transport->calls(141).size(), 2);
+  EXPECT_EQ(cleared, 2);
+}
+
+TEST_F(ServiceTest, SearchesUpdatesAndReroutesAgainstTheLocalService) {
+  const local_service::Drawing town(
+      R"(
+      A----x----B---------C
+                |         |
+                y         |
+           F----D---------E )",
+      {{"AxBC", "High Street"}, {"ByD", "Mill Lane"}, {"FDE", "Quay"}, {"CE", "Bridge Road"}});
+  TKVServices::setTransport(std::make_shared<local_service::LocalService>(town.map()));
+  moveTo(town.at('A'));
+  search(RequestTo(TKVDWaypoint::waypointWithCoordinate(town.at('E'), "Harbour")));
+  dispatch::RunUntilIdle();
+  ASSERT_FALSE(answers.at(0).error);
+  const TKVDTrip::Ptr route = answers[0].response->routes.at(0);
+  EXPECT_NEAR(route->distanceMeters, 460, 5);
+  EXPECT_EQ(route->toWaypoint()->title, "Harbour");
+  EXPECT_EQ(route->allSteps().back()->maneuverType, TKVDManeuverType::kDestination);
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(route), route->destinationWaypoints()};
+
+  moveTo(town.at('x'));
+  update(journey, {route->tripUpdateToken, true, TKVDReconstructedTripUpdateActionType::kMergeTraffic, 100, location});
+  dispatch::RunUntilIdle();
+  ASSERT_FALSE(answers.at(1).error);
+  EXPECT_EQ(answers[1].state->selectedRoute()->polyline, route->polyline);
+  EXPECT_NEAR(answers[1].state->selectedRoute()->trafficDataOffset, 100, 2);
+
+  moveTo(town.at('y'));
+  TKVDLocation southbound = location->mutableCopy();
+  southbound.bearing = 180;
+  southbound.speed = 10;
+  location = southbound.copy();
+  service->requestRerouteWithLocation(
+      location, journey, route->rerouteToken,
+      [this](auto response, auto, auto, auto error) { answers.push_back({response, error}); });
+  dispatch::RunUntilIdle();
+  ASSERT_FALSE(answers.at(2).error);
+  const TKVDTrip::Ptr detour = answers[2].response->routes.at(0);
+  EXPECT_NEAR(detour->distanceMeters, 220, 5);
+  EXPECT_THAT(detour->allSteps().at(1)->instructions, testing::HasSubstr("Quay"));
+  EXPECT_TRUE(detour->allSteps().at(1)->cueMap().primaryCue());
+  EXPECT_THAT(platform.reportedErrors(), testing::IsEmpty());
+}
+
+}  // namespace
