@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <typeindex>
+
+#include "navigation/directions/model/location/location.h"
+#include "platform/location/location_manager.h"
+
+using TKVx_LocationProviderID = std::type_index;
+
+/// Anything that hands locations to the chain. All providers of one class share an id.
+class TKVx_LocationProvider {
+ public:
+  virtual ~TKVx_LocationProvider() = default;
+  TKVx_LocationProviderID locationProviderID() const { return typeid(*this); }
+};
+
+class TKVx_LocationSourceReceiver {
+ public:
+  virtual ~TKVx_LocationSourceReceiver() = default;
+  virtual void updateLocation(const TKVDLocation::Ptr& location) = 0;
+  virtual void receivedUnknownLocation() = 0;
+};
+
+class TKVx_LocationAccuracyAuthorizationProvider {
+ public:
+  virtual ~TKVx_LocationAccuracyAuthorizationProvider() = default;
+  virtual CLAccuracyAuthorization accuracyAuthorization() const = 0;
+};
+
+/// Where the pipeline's fixes come from.
+class TKVx_LocationSource : public TKVx_LocationProvider, public TKVx_LocationAccuracyAuthorizationProvider {
+ public:
+  virtual void setReceiver(std::weak_ptr<TKVx_LocationSourceReceiver> receiver) = 0;
+  virtual bool isReceiverListening() const = 0;
+  virtual void setReceiverListening(bool listening) = 0;
+
+  virtual bool isEnabled() const = 0;
+  virtual bool isAvailable() const = 0;
+  virtual CLAuthorizationStatus authorizationStatus() const = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "navigation/location/tracks/track_events.h"
+
+/// Reads the XML that track events write. An element that lacks what it needs is skipped, and malformed XML gives the
+/// events before the fault. Entities are never expanded, and nothing but the text itself is ever opened.
+class TKVx_TrackParser {
+ public:
+  /// Nothing when the file cannot be read.
+  static std::optional<TKVDTrackEvents> eventsFromLogURL(const std::filesystem::path& url);
+  static TKVDTrackEvents eventsFromString(std::string_view xml);
+};
