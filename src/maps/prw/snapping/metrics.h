@@ -27,6 +27,22 @@ enum class SnappingEvent {
   kTileLoadFailed = 32,
   kTileInvalid = 34,
   kTileWorkAbandoned = 35,
+
+  // Counted by the integrator, for each location.
+  kOnRoad = 1,
+  kOffRoad = 2,
+  kInTunnel = 3,
+  kBeaconSeen = 4,
+  kSegmentsRequested = 5,
+  kNoSegmentsYet = 6,
+  kNoSegmentsAnyMore = 7,
+  kNotOnBestVersion = 9,
+  kRoadJoinedAcrossVersions = 11,
+  kAltitudeInconsistency = 12,
+  kOnPatchedSegment = 19,
+  kMissingTilesReported = 24,
+  kMapIncompleteWithRoute = 27,
+  kMapIncompleteWithoutRoute = 28,
 };
 
 }  // namespace maps_prw_snapping_metrics

@@ -1,33 +1,66 @@
 #pragma once
 
 #include <memory>
-#include <utility>
+#include <optional>
+#include <span>
 #include <vector>
 
-#include "maps/prw/geometry/world_units.h"
+#include <absl/functional/function_ref.h>
+
+#include "maps/prw/geometry/route_position.h"
 
 namespace maps_prw_snapping {
 
-struct SegmentGroup;
+class LikelyFuturePathProto;
 
-/// One piece of the road ahead: a quadratic Bézier curve, whose control point is its start when it is straight.
-struct LikelyPathSegment {
-  double length_wu = 0;
-  maps_prw_geometry::Point2<int> start;
-  maps_prw_geometry::Point2<int> control;
-  maps_prw_geometry::Point2<int> end;
-  /// The stretch of the route that the piece belongs to; null off the route.
-  std::shared_ptr<const SegmentGroup> group = {};
+/// The stretch of the selected route that one map segment covers.
+struct SegmentGroup {
+  maps_prw_geometry::RoutePosition start;
+  maps_prw_geometry::RoutePosition end;
 };
 
-/// The road that the driver will most likely take, in driving order. Shared read-only.
+struct PointAndAngle {
+  geometry3d::Point2<int> point;
+  double angle = 0;  ///< Degrees clockwise from north.
+};
+
+/// A straight line or a quadratic Bézier of a path, in world units.
+struct LikelyPathSegment {
+  using Point = geometry3d::Point2<int>;
+  using Group = std::shared_ptr<const SegmentGroup>;
+
+  LikelyPathSegment(Point start, Point end, Group group) : LikelyPathSegment(start, start, end, std::move(group)) {}
+  LikelyPathSegment(Point start, Point control, Point end, Group group);
+
+  /// Distances beyond either end continue along that end's tangent.
+  PointAndAngle PointAndAngleAtDistanceWuAlong(double distance) const;
+
+  double length_wu;
+  Point start;
+  Point control;  ///< The start, for a straight piece.
+  Point end;
+  Group group;  ///< Shared by the pieces cut from one map segment; null off the route.
+};
+
+/// The driver's most likely way ahead, as geometry that no longer depends on the map.
 class RouteSnappedLikelyFuturePath {
  public:
+  using GroupPoints = absl::FunctionRef<std::optional<std::vector<geometry3d::Point2<int>>>(const SegmentGroup&)>;
+
   explicit RouteSnappedLikelyFuturePath(std::vector<LikelyPathSegment> segments) : segments_(std::move(segments)) {}
 
   const std::vector<LikelyPathSegment>& segments() const { return segments_; }
 
+  /// Extends beyond both ends. An empty path answers zeros.
+  PointAndAngle PointAndAngleAtDistanceWuAlong(double distance) const;
+  /// A copy in which each group that `points_of` has an answer for is replaced by that polyline.
+  std::shared_ptr<const RouteSnappedLikelyFuturePath> WithOnRoutePartsReplaced(GroupPoints points_of) const;
+  LikelyFuturePathProto ToProto() const;
+
  private:
+  /// The runs of consecutive pieces that share a group.
+  std::vector<std::span<const LikelyPathSegment>> Runs() const;
+
   std::vector<LikelyPathSegment> segments_;
 };
 

@@ -144,7 +144,7 @@ bool PatchworkSnaptileMap::RecoverTile(const SnaptileId& id) {
 
 void PatchworkSnaptileMap::AddTile(std::shared_ptr<GenericSnaptile> tile) {
   ++tile_set_generation_;
-  beacons_are_stale_ |= !tile->beacons().empty();
+  if (!tile->beacons().empty()) ++beacon_set_modification_count_;
   const SnaptileId id = tile->snaptile_id();
   tiles_.push_back({std::move(tile), id, id.tile.ToM2CellId(), id.tile.GetBound()});
 }
@@ -178,7 +178,7 @@ void PatchworkSnaptileMap::DropCoveredTiles() {
 void PatchworkSnaptileMap::DropTilesIf(absl::FunctionRef<bool(const Patch&)> should_drop) {
   const size_t dropped = std::erase_if(tiles_, [&](const Patch& patch) {
     if (!should_drop(patch)) return false;
-    beacons_are_stale_ |= !patch.tile->beacons().empty();
+    if (!patch.tile->beacons().empty()) ++beacon_set_modification_count_;
     dropped_tiles_.emplace(patch.id, patch.tile);
     return true;
   });

@@ -129,16 +129,18 @@ bool PatchworkSnaptileMap::ShouldMigrateSegment(const MapSegmentRef& ref) const 
   return !is_owner(patched_segments_);
 }
 
-void PatchworkSnaptileMap::MaybeUpdateBeacons() {
-  if (!std::exchange(beacons_are_stale_, false)) return;
+const BeaconTable& PatchworkSnaptileMap::GetBeacons() {
+  if (beacons_built_count_ == beacon_set_modification_count_) return beacons_;
+  beacons_built_count_ = beacon_set_modification_count_;
   beacons_.clear();
   for (const Patch& patch : tiles_) beacons_.insert(patch.tile->beacons().begin(), patch.tile->beacons().end());
+  return beacons_;
 }
 
 bool PatchworkSnaptileMap::LookupBeaconLocation(absl::uint128 id, Point* location) {
-  MaybeUpdateBeacons();
-  const auto found = beacons_.find(id);
-  if (found == beacons_.end()) return false;
+  const BeaconTable& beacons = GetBeacons();
+  const auto found = beacons.find(id);
+  if (found == beacons.end()) return false;
   *location = found->second;
   return true;
 }

@@ -75,6 +75,9 @@ class PatchworkSnaptileMap : public SnaptileMap {
   bool IsCarTileVersion(int version) const;
   /// Whether a hypothesis on this segment would be better off on the roads of another tile.
   bool ShouldMigrateSegment(const MapSegmentRef& ref) const;
+  const BeaconTable& GetBeacons();
+  /// Grows whenever a tile with beacons joins or leaves.
+  int32_t beacon_set_modification_count() const { return beacon_set_modification_count_; }
   bool LookupBeaconLocation(absl::uint128 id, Point* location);
   /// The marks around `point`, good until the next call.
   LocalRoadMarks& GetLocalRoadMarks(Point point);
@@ -151,8 +154,6 @@ class PatchworkSnaptileMap : public SnaptileMap {
   const std::vector<MapSegmentRef>* GetPinnedConnections(int version, const MapSegment& segment, int count);
   std::vector<MapSegmentRef> FindConnectionsByGeometry(Point start, Point end, int count) const;
 
-  void MaybeUpdateBeacons();
-
   const std::shared_ptr<InterthreadSharedData> shared_;
   Metrics* const metrics_;
 
@@ -169,7 +170,8 @@ class PatchworkSnaptileMap : public SnaptileMap {
   std::shared_ptr<PatchedMapSegmentHolder> patched_segments_ = std::make_shared<PatchedMapSegmentHolder>();
 
   BeaconTable beacons_;
-  bool beacons_are_stale_ = false;
+  int32_t beacon_set_modification_count_ = 0;
+  int32_t beacons_built_count_ = 0;
   std::unique_ptr<LocalRoadMarks> local_road_marks_;
 };
 

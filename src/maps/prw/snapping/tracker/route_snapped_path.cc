@@ -1,8 +1,7 @@
-// The forms of the likely future path that know the selected route.
+#include "maps/prw/snapping/tracker/route_snapped_path.h"
 
 #include "maps/prw/snapping/routes/centerline.h"
 #include "maps/prw/snapping/routes/route_matching.h"
-#include "maps/prw/snapping/tracker/likely_future_path.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -19,13 +18,24 @@ LikelyPathSegment::Group ComputeSegmentGroup(const RouteMatching& matching, cons
   return std::make_shared<const SegmentGroup>(SegmentGroup{start, end});
 }
 
+LikelyPathSegment PieceOf(const MapSegmentRef& segment, LikelyPathSegment::Group group) {
+  return {segment->GetStart(), segment->GetControl(), segment->GetEnd(), std::move(group)};
+}
+
 }  // namespace
+
+std::shared_ptr<const RouteSnappedLikelyFuturePath> CalculateUnsnappedLikelyFuturePath(const RawLikelyFuturePath& raw) {
+  std::vector<LikelyPathSegment> pieces;
+  pieces.reserve(raw.size());
+  for (const MapSegmentRef& segment : raw) pieces.push_back(PieceOf(segment, nullptr));
+  return std::make_shared<const RouteSnappedLikelyFuturePath>(std::move(pieces));
+}
 
 std::shared_ptr<const RouteSnappedLikelyFuturePath> CalculateRouteSnappedLikelyFuturePath(
     const RawLikelyFuturePath& raw, const RouteMatching& matching) {
   std::vector<LikelyPathSegment> pieces;
   pieces.reserve(raw.size());
-  for (const MapSegmentRef& segment : raw) pieces.emplace_back(segment, ComputeSegmentGroup(matching, segment));
+  for (const MapSegmentRef& segment : raw) pieces.push_back(PieceOf(segment, ComputeSegmentGroup(matching, segment)));
   return RouteSnappedLikelyFuturePath(std::move(pieces)).WithOnRoutePartsReplaced([&](const SegmentGroup& group) {
     return RoutePosition::GetRoutePointsBetweenPositions(matching.route().geometry.polyline(), group.start, group.end);
   });

@@ -1,10 +1,9 @@
-#include "maps/prw/snapping/tracker/likely_future_path.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "../hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/routes/route_matching.h"
+#include "maps/prw/snapping/tracker/route_snapped_path.h"
 #include "proto/snapping/likely_future_path.pb.h"
 
 namespace maps_prw_snapping {

@@ -73,12 +73,12 @@ TEST(Location, FlattensTheFuturePathOnce) {
   const auto setPath = [&](std::vector<LikelyPathSegment> curves) {
     location.setMostLikelyFuturePath(std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(curves));
   };
-  setPath({{0, {0, 0}, {0, 0}, {1000, 0}}, {0, {1000, 0}, {90000, 0}, {90000, 90000}}});
+  setPath({{{0, 0}, {1000, 0}, nullptr}, {{1000, 0}, {90000, 0}, {90000, 90000}, nullptr}});
   const auto polyline = location.mostLikelyFuturePathCachedPolyline();
   EXPECT_EQ(polyline->numberOfVertices(), 7);
   EXPECT_EQ(polyline->lastVertex(), (TKVPoint2D{90000, 90000}));
   EXPECT_EQ(location.mostLikelyFuturePathCachedPolyline(), polyline);
-  setPath({{0, {5, 5}, {5, 5}, {5, 5}}});
+  setPath({{{5, 5}, {5, 5}, nullptr}});
   EXPECT_EQ(location.mostLikelyFuturePathCachedPolyline(), nullptr);
 }
 

@@ -1,11 +1,11 @@
-#include "maps/prw/snapping/tracker/likely_future_path.h"
+#include "maps/prw/snapping/location/likely_future_path.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "maps/prw/geometry/bearing.h"
 #include "maps/prw/geometry/line_segment.h"
 #include "maps/prw/geometry/quadratic_bezier.h"
-#include "maps/prw/snapping/hypotheses/filter_math.h"
 #include "proto/snapping/likely_future_path.pb.h"
 
 namespace maps_prw_snapping {
@@ -13,7 +13,7 @@ namespace {
 
 namespace geo = maps_prw_geometry;
 namespace bezier = geo::quadratic_bezier;
-using Point = MapSegment::Point;
+using Point = LikelyPathSegment::Point;
 
 /// `point` in the coordinates that continue those of `origin` across the seam.
 Point Unwrapped(Point origin, Point point) { return origin + geo::WrappedDelta(origin, point); }
@@ -36,10 +36,6 @@ LikelyPathSegment::LikelyPathSegment(Point start, Point control, Point end, Grou
       end(end),
       group(std::move(group)) {}
 
-LikelyPathSegment::LikelyPathSegment(const MapSegmentRef& segment, Group group)
-    : LikelyPathSegment(segment->GetStart(), segment->IsCurved() ? segment->GetControl() : segment->GetStart(),
-                        segment->GetEnd(), std::move(group)) {}
-
 PointAndAngle LikelyPathSegment::PointAndAngleAtDistanceWuAlong(double distance) const {
   if (start == end) return {start, 0};
   if (control == start || control == end) return AlongLine(start, end, distance);
@@ -50,13 +46,8 @@ PointAndAngle LikelyPathSegment::PointAndAngleAtDistanceWuAlong(double distance)
   const Point p2 = Unwrapped(start, end);
   const double t = bezier::ParametricDistanceFromPathLength(start, p1, p2, distance, 1e-7, 1e-12);
   const Point point = geo::RoundToWorldPoint(bezier::PointAtT(start, p1, p2, t));
-  const double angle = 90 - bezier::AngleRadAtT(start, p1, p2, t) * kDegreesPerRadian;
+  const double angle = 90 - bezier::AngleRadAtT(start, p1, p2, t) * (180 / std::numbers::pi);
   return {{geo::WrapX(point.x), point.y}, angle < 0 ? angle + 360 : angle};
-}
-
-RouteSnappedLikelyFuturePath::RouteSnappedLikelyFuturePath(const RawLikelyFuturePath& raw) {
-  segments_.reserve(raw.size());
-  for (const MapSegmentRef& segment : raw) segments_.emplace_back(segment, nullptr);
 }
 
 PointAndAngle RouteSnappedLikelyFuturePath::PointAndAngleAtDistanceWuAlong(double distance) const {

@@ -1,0 +1,85 @@
+#include "maps/prw/snapping/integrators/core_location_filter.h"
+
+#include <gmock/gmock.h>
+
+namespace maps_prw_snapping {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class CoreLocationFilterTest : public testing::Test {
+ protected:
+  static CoreLocationFilter MakeFilter(bool apply_accuracies) {
+    return CoreLocationFilter({4, 2, 5, 3, 0.5, 0.25, 7, 2, apply_accuracies});
+  }
+
+  static CoreLocationObservation Fix(int64_t time_ms, double meters_east, double speed = 10, double bearing = 90) {
+    return {.time_ms = time_ms,
+            .position = {{static_cast<int>(meters_east * maps_prw_geometry::WorldUnitsPerMeterAtY(0)), 0}},
+            .horizontal_accuracy_meters = 8,
+            .speed = speed,
+            .bearing = bearing};
+  }
+
+  /// The names of the observations that the fix gives.
+  std::vector<std::string> Add(const CoreLocationObservation& fix, double threshold = 100) {
+    std::vector<std::string> names;
+    emitted.clear();
+    out = filter.AddObservation(fix, threshold, [&](const ObservationVariant& observation) {
+      emitted.push_back(observation);
+      names.push_back(AsObservation(observation).DebugName());
+    });
+    EXPECT_EQ(out.used, !names.empty());
+    return names;
+  }
+
+  CoreLocationFilter filter = MakeFilter(true);
+  std::vector<ObservationVariant> emitted;
+  CoreLocationObservation out;
+};
+
+TEST_F(CoreLocationFilterTest, DerivesDeviationsUnlessItMayBelieveTheReportedOnes) {
+  CoreLocationObservation fix = Fix(1000, 0);
+  fix.speed_accuracy = 0.7;
+  fix.bearing_accuracy = 3;
+  for (const bool believe : {true, false}) {
+    filter = MakeFilter(believe);
+    ASSERT_THAT(Add(fix), ElementsAre("GSAO", "PO", "HO", "SO"));
+    EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).sd, 16);
+    EXPECT_EQ(std::get<GaussianHeadingObservation>(emitted[2]).sd, believe ? 3 : 31);
+    EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[3]).sd, believe ? 0.7 : 2);
+    EXPECT_EQ(out.speed, 10);
+    EXPECT_EQ(out.horizontal_accuracy_meters, 16);
+  }
+}
+
+TEST_F(CoreLocationFilterTest, IgnoresInaccurateAndStaleFixesUntilReset) {
+  EXPECT_THAT(Add(Fix(-1, 0)), IsEmpty());
+  EXPECT_THAT(Add(Fix(1000, 0), /*threshold=*/8), IsEmpty());
+  EXPECT_EQ(out.bearing_accuracy, 31);
+  EXPECT_EQ(Add(Fix(1000, 0)).size(), 4);
+  EXPECT_THAT(Add(Fix(1000, 10)), IsEmpty());
+  filter.Reset();
+  EXPECT_EQ(Add(Fix(500, 10)).size(), 4);
+}
+
+TEST_F(CoreLocationFilterTest, TakesARepeatedPositionOnlyFromAStandingVehicle) {
+  Add(Fix(1000, 0));
+  EXPECT_THAT(Add(Fix(2000, 0)), IsEmpty());
+  EXPECT_THAT(Add(Fix(3000, 0, 10, 95)), ElementsAre("HO"));
+  EXPECT_FALSE(out.position);
+  EXPECT_THAT(Add(Fix(4000, 0, 0)), ElementsAre("GSAO", "PO", "HO", "SO"));
+  EXPECT_EQ(out.speed_accuracy, 0.5);
+}
+
+TEST_F(CoreLocationFilterTest, CapsTheSpeedByTheDistanceCovered) {
+  Add(Fix(1000, 0));
+  Add(Fix(1900, 0.5));
+  EXPECT_EQ(out.speed, 0);
+  Add(Fix(3900, 6.5));
+  EXPECT_NEAR(*out.speed, 6, 0.1);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

@@ -1,0 +1,266 @@
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/geometry/bearing.h"
+#include "maps/prw/snapping/integrators/bucket_fn.h"
+#include "maps/prw/snapping/integrators/core_location_filter.h"
+#include "maps/prw/snapping/integrators/integrator_tracer.h"
+#include "maps/prw/snapping/integrators/patchwork_snaptile_integrator.h"
+#include "maps/prw/snapping/integrators/route_location_integrator.h"
+#include "maps/prw/snapping/tiles/background_executor.h"
+#include "proto/snapping/edge_segment_paths.pb.h"
+#include "proto/snapping/follow_up_work.pb.h"
+#include "proto/snapping/observations.pb.h"
+#include "support/tiles/loaded_map.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::DistanceBetweenInMercatorMeters;
+using maps_prw_snapping_metrics::MetricsHistogram;
+using Point = MapSegment::Point;
+using testing::ElementsAre;
+using testing::Pair;
+
+constexpr RouteId kRoute{7};
+
+/// Drives at 10 m/s through a town that spans two tiles, with a noisy fix every second.
+class IntegratorTest : public testing::Test {
+ protected:
+  struct Answer : LocationIntegratorResult {
+    Point truth;
+  };
+
+  std::shared_ptr<RouteList> RouteThrough(std::string_view nodes) const {
+    return std::make_shared<RouteList>(
+        kRoute, 0, std::map<RouteId, Route>{{kRoute, {maps_prw_geometry::Route(town.PolylineOf(nodes))}}});
+  }
+
+  std::unique_ptr<PatchworkSnaptileIntegrator> MakeIntegrator() {
+    auto integrator = std::make_unique<PatchworkSnaptileIntegrator>(&tiles, &executor, Fuzzer(), options);
+    integrator->UpdatePrefetchingVersion(tiles.kDefaultVersion);
+    return integrator;
+  }
+
+  Answer Locate(LocationIntegrator& integrator) {
+    Answer answer;
+    integrator.GetLocation(now_ms, &answer);
+    executor.ExecuteQueue();
+    integrator.DoFollowUpWork(now_ms, false);
+    executor.ExecuteQueue();
+    now_ms += 1000;
+    return answer;
+  }
+
+  std::vector<Answer> Drive(LocationIntegrator& integrator, std::string_view nodes) {
+    const maps_prw_geometry::Route way(town.PolylineOf(nodes));
+    const auto& line = way.polyline();
+    const int noise_wu = static_cast<int>(4 * maps_prw_geometry::WorldUnitsPerMeterAtY(line[0].y));
+    const auto noise = [&] { return static_cast<int>(random() % (2 * noise_wu + 1)) - noise_wu; };
+    std::vector<Answer> answers;
+    for (double meters = 5; meters < way.length_meters(); meters += 10) {
+      const auto at = *way.GetPositionFromMetersFromStart(meters, true);
+      const Point truth = at.ToPoint(line);
+      const int i = at.polyline_segment_index();
+      filter.AddObservation(
+          {.time_ms = now_ms,
+           .position = Point{truth.x + noise(), truth.y + noise()},
+           .horizontal_accuracy_meters = 5,
+           .speed = 10,
+           .bearing = maps_prw_geometry::GetBearing(maps_prw_geometry::WrappedDelta(line[i], line[i + 1]))},
+          100, &integrator);
+      answers.push_back(Locate(integrator));
+      answers.back().truth = truth;
+    }
+    return answers;
+  }
+
+  /// From the fourth fix on, when the first tiles have loaded.
+  static void ExpectToFollowTheRoute(const std::vector<Answer>& answers) {
+    maps_prw_geometry::RoutePosition reached;
+    for (size_t i = 3; i < answers.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Answer& answer = answers[i];
+      ASSERT_TRUE(answer.valid && answer.on_road);
+      EXPECT_LT(DistanceBetweenInMercatorMeters(answer.position, answer.truth), 8);
+      EXPECT_GT(answer.GetProbabilityOnRouteGivenOnSegment(kRoute), 0.8);
+      ASSERT_TRUE(answer.route_positions.contains(kRoute));
+      EXPECT_GT(answer.route_positions.at(kRoute), reached);
+      reached = answer.route_positions.at(kRoute);
+    }
+  }
+
+  const support::RoadNetwork town{R"(
+      A---------B-------------------------C-------D-----E
+                |                                 |
+      G---------H                                 |
+                                                  |
+                                                  F )",
+                                  {{"ABCDE", "High Street"}, {"DF", "Mill Lane"}, {"GHB", "Quay"}}};
+  support::InMemoryTileProvider tiles{town};
+  BackgroundExecutor executor;
+  SnaptileLocationIntegrator::Options options;
+  CoreLocationFilter filter{{4, 1, 5, 1, 0.5, 1, 5, 2, true}};
+  std::mt19937 random{1};
+  int64_t now_ms = 100'000;
+};
+
+TEST_F(IntegratorTest, FollowsARouteOverATileBorderAndRoundATurn) {
+  for (const bool curved : {false, true}) {
+    SCOPED_TRACE(curved);
+    options.use_curved_segments = curved;
+    const auto integrator = MakeIntegrator();
+    integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+    const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
+    ExpectToFollowTheRoute(answers);
+    EXPECT_EQ(answers[10].segment.GetName(), "High Street");
+    EXPECT_TRUE(answers[10].map_complete_nearby);
+    EXPECT_NE(answers[10].likely_future_path, nullptr);
+    EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+    EXPECT_NE(answers[10].snaptile_grid_id, answers.back().snaptile_grid_id);
+    EXPECT_EQ(answers.back().GetProbabilityOnRouteGivenOnSegment(RouteId{8}), 0);
+  }
+}
+
+TEST_F(IntegratorTest, LeavesTheRouteWithTheDriver) {
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const Answer last = Drive(*integrator, "ABHG").back();
+  EXPECT_TRUE(last.on_road);
+  EXPECT_EQ(last.segment.GetName(), "Quay");
+  EXPECT_EQ(last.GetProbabilityOnRouteGivenOnSegment(kRoute), 0);
+  EXPECT_TRUE(last.segment_debug_info);
+}
+
+TEST_F(IntegratorTest, FollowsRoutesThatCameAsEdges) {
+  const auto integrator = MakeIntegrator();
+  Drive(*integrator, "GH");
+  ASSERT_TRUE(integrator->ReplaceEdgeSegmentRoutes(*integrator->MatchRoutes(RouteThrough("HBC"))).ok());
+  const Answer last = Drive(*integrator, "HBC")[20];
+  EXPECT_GT(last.GetProbabilityOnRouteGivenOnSegment(kRoute), 0.99);
+  EXPECT_TRUE(last.positions_on_route.contains(kRoute));
+}
+
+TEST_F(IntegratorTest, WeighsTheRouteAboveTheNaturalContinuation) {
+  support::LoadedMap map("A----B----C\n     D", {{"ABC"}, {"BD"}});
+  struct StraightOn final : StraightMapSegment<MapSegmentRef> {
+    using StraightMapSegment::StraightMapSegment;
+    int ConnectionCount(const OwnerPtr&) const override { return 1; }
+    MapSegmentRef Connection(const OwnerPtr& owner, int) const override { return OwnerOf(owner); }
+    int GetNaturalContinuationIndex(const OwnerPtr&) const override { return 0; }
+    int RoadId(const OwnerPtr&) const override { return 0; }
+    EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+    double RoadWidth(const OwnerPtr&) const override { return 7; }
+  } approach(map.network.PointOf('A'), map.network.PointOf('B'));
+  const MapSegmentRef from(std::make_shared<MapSegmentRef>(map.Segment("BC")), &approach);
+  const auto weigh = [&](std::string_view to, const RouteMatchings& matchings) {
+    return TransitionWeights(Fuzzer()).Weigh(from, map.Segment(to), map.Segment(to), matchings);
+  };
+  EXPECT_NEAR(weigh("BC", EmptyRouteMatchings()), 30.501, 1e-9);
+  EXPECT_NEAR(weigh("BD", EmptyRouteMatchings()), 6.501, 1e-9);
+
+  const Route route{maps_prw_geometry::Route(map.network.PolylineOf("ABD"))};
+  const auto routes = std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, route}});
+  const auto matchings = PolylineRouteMatcher(map.map, routes, OnRouteType::kOneHop, false).GetCurrentMatchings();
+  EXPECT_NEAR(weigh("BD", *matchings), 174 + 6.501, 1e-9);
+  EXPECT_NEAR(weigh("BC", *matchings), 1 + 30.501, 1e-9);
+}
+
+TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
+  tiles.snaptiles.clear();
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("AB"));
+  const std::vector<Answer> answers = Drive(*integrator, "AB");
+  const auto first_valid = std::ranges::find_if(answers, &Answer::valid);
+  const auto first_toast = std::ranges::find_if(answers, [](const Answer& answer) {
+    return std::ranges::count(answer.debug_toasts, "Map incomplete nearby.", &DebugToast::message) > 0;
+  });
+  EXPECT_EQ(first_toast - first_valid, 6);
+
+  EXPECT_FALSE(integrator->GetAndClearOnlineTilesNeededButMissing(now_ms).empty());
+  EXPECT_TRUE(integrator->GetAndClearOnlineTilesNeededButMissing(now_ms).empty());
+  EXPECT_THAT(integrator->GetMutableMetrics()->histograms[MetricsHistogram::kSecondsBetweenMissingTiles],
+              ElementsAre(Pair(-1, 1)));
+}
+
+TEST_F(IntegratorTest, RestoresAStateOnceItsTilesHaveLoaded) {
+  const Answer stored = Drive(*MakeIntegrator(), "BC")[20];
+  const auto integrator = MakeIntegrator();
+  integrator->RestoreState(now_ms, *stored.state_for_replay);
+  EXPECT_EQ(Locate(*integrator).state_for_replay->on_segment_hypothesis_count(), 0);
+  for (int second = 1; second < 4; ++second) Locate(*integrator);
+  const StateForReplay restored = *Locate(*integrator).state_for_replay;
+  ASSERT_GT(restored.on_segment_hypotheses_size(), 0);
+  const auto& best = restored.on_segment_hypotheses(0);
+  EXPECT_LT(DistanceBetweenInMercatorMeters({best.point_x(), best.point_y()}, stored.position), 1);
+}
+
+TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
+  const auto score = [&](char node) {
+    const auto integrator = MakeIntegrator();
+    Drive(*integrator, "AB");
+    integrator->AddExpectedLocationObservation(now_ms - 500, town.PointOf(node));
+    return Locate(*integrator).replay_score;
+  };
+  EXPECT_LT(score('B'), 10);
+  EXPECT_NEAR(score('F'), -std::log(1e-20), 1e-9);
+}
+
+TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
+  RouteLocationIntegrator integrator{RouteLocationIntegrator::Options()};
+  integrator.ReplaceRoutes(now_ms, RouteThrough("GHBCD"));
+  const std::vector<Answer> answers = Drive(integrator, "GHBC");
+  ExpectToFollowTheRoute(answers);
+
+  integrator.ReplaceRoutes(now_ms, RouteThrough("GHBCD"));
+  const Answer coasting = Locate(integrator);
+  ASSERT_TRUE(coasting.route_positions.contains(kRoute));
+  EXPECT_GT(coasting.route_positions.at(kRoute), answers.back().route_positions.at(kRoute));
+
+  integrator.ReplaceRoutes(now_ms, nullptr);
+  EXPECT_TRUE(Locate(integrator).route_positions.empty());
+}
+
+TEST(LocationIntegrator, UnpacksObservationMessagesInOrder) {
+  struct Tracer final : IntegratorTracer {
+    void OnObservation(const ObservationVariant& observation) override { seen.push_back(observation); }
+    void OnBleBeaconObservation(absl::uint128 id, int, int, int64_t) override { beacon = id; }
+    void OnRoutesChanged(std::shared_ptr<const RouteList>, int64_t) override {}
+    void OnProcessedLocation(const LocationIntegratorResult&, int64_t) override {}
+    std::vector<ObservationVariant> seen;
+    absl::uint128 beacon = 0;
+  } tracer;
+  RouteLocationIntegrator integrator{RouteLocationIntegrator::Options()};
+  integrator.SetSnappingTracer(&tracer);
+
+  Observations batch;
+  auto& velocity = *batch.add_observations()->mutable_speed_and_bearing();
+  velocity.set_speed_sd_mps(2);
+  velocity.set_bearing_degrees(90);
+  batch.add_observations();
+  batch.add_observations()->mutable_gnss_signal_quality();
+  batch.add_observations()->mutable_beacon()->set_beacon_id_high(1);
+  integrator.AddObservations(batch);
+
+  ASSERT_EQ(tracer.seen.size(), 2);
+  EXPECT_EQ(std::get<GaussianSpeedAndBearingObservation>(tracer.seen[0]).bearing, 90);
+  EXPECT_EQ(std::get<GaussianSpeedAndBearingObservation>(tracer.seen[0]).speed_sd, 2);
+  EXPECT_TRUE(std::isnan(std::get<GpsSignalQualityObservation>(tracer.seen[1]).curr_snr));
+  EXPECT_EQ(tracer.beacon, absl::MakeUint128(1, 0));
+}
+
+TEST(BeaconTracker, ComparesWithTheStrongestSignalOfLate) {
+  BeaconTracker tracker;
+  EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'000'000, -40, -60), 40);
+  EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'001'000, -40, -80), 400);
+  EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'020'000, -40, -80), 40);
+}
+
+TEST(FixedPrecisionBucketFn, KeepsThreeBits) {
+  const std::pair<int64_t, int64_t> kCases[] = {{-9, -1}, {0, 0}, {7, 7}, {15, 14}, {5000, 4096}, {2000000, 1048576}};
+  for (const auto& [value, bucket] : kCases) EXPECT_EQ(low_precision_alias(value), bucket);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

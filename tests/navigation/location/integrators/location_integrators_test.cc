@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/road_graph.pb.h"
+#include "map_framework/services/analytics.h"
+#include "map_framework/services/services.h"
+#include "maps/prw/snapping/location/map_matched_location.h"
+#include "navigation/location/integrators/route_location_integrator.h"
+#include "navigation/location/integrators/snaptile_location_integrator.h"
+#include "navigation/location/road_graph/snaptile_graph_provider.h"
+#include "platform/dispatch/run_loop.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+#include "support/tiles/road_network.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+/// A trip of 800 m eastwards along the High Street, with a fix every second, 3 m to the north of it.
+class LocationIntegratorsTest : public PlatformTest {
+ protected:
+  TKVDTrip::Ptr makeTrip(XEJTravelMode mode) const {
+    const auto [latitude, longitude] = town.LatLngOf('A');
+    return TripBuilder({latitude, longitude}, 90)
+        .depart("High Street")
+        .drive(400)
+        .drive(400)
+        .arrive()
+        .edit([mode](TKVDTripValues& values) { values.travelMode = mode; })
+        .build();
+  }
+
+  void serveTiles() {
+    const auto tiles = town.MakeSnaptiles();
+    for (const auto calls = transport->calls(); served < calls.size(); ++served) {
+      const auto coords = calls[served].message<TKVRoadGraphTileRequestProto>().coords();
+      TKVRoadGraphTileResponseProto response;
+      response.set_version(1);
+      response.set_tiling_level(15);
+      response.set_lifetime_seconds(3600);
+      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end()) {
+        response.set_snaptile(tile->second.SerializeAsString());
+      }
+      calls[served].respond(response);
+    }
+  }
+
+  TKVDLocation::Ptr driveTo(double endMeters, TKVDLocationIntegrator& integrator) {
+    TKVDLocation::Ptr snapped;
+    for (; meters <= endMeters; meters += 10) {
+      TKVDMutableLocation location;
+      const auto point = town.PointNear('A', meters, 3);
+      location.setPoint({point.x, point.y});
+      location.hAccuracy = 5;
+      location.speed = 10;
+      location.bearing = 90;
+      location.accuracyConfidence = confidence;
+      location.timestamp = location.monotonicTimestamp = services->clock()->relativeTimeMillis();
+      fix = location.copy();
+      integrator.addObservation(fix->observation(), routes);
+      snapped = integrator.roadSnappedLocationWithTimestamp(fix->monotonicTimestamp, routes, fix);
+      integrator.roadSnappedLocationWasDispatched();
+      dispatch::RunFor(0.5);
+      serveTiles();
+      dispatch::RunFor(0.5);
+    }
+    return snapped;
+  }
+
+  const support::RoadNetwork town{"A-------------------B-------------------C", {{"ABC", "Höhenweg"}}};
+  const std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
+  const std::shared_ptr<TKVServices> services = TKVServices::sharedServicesSync();
+  size_t served = 0;
+  TKVx_RouteState::Ptr routes;
+  TKVDAccuracyConfidence confidence = TKVDAccuracyConfidence::kHigh;
+  double meters = 0;
+  TKVDLocation::Ptr fix;
+};
+
+TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStartOrAReset) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  const TKVDTrip::Ptr trip = makeTrip(XEJTravelMode::kDriving);
+  routes = TKVx_RouteState::stateWithRoute(trip);
+  integrator->setRouteState(routes);
+  integrator->didStartNavigation();
+  EXPECT_EQ(driveTo(0, *integrator), nullptr);
+
+  for (const int vertex : {0, 1}) {
+    const TKVDLocation::Ptr snapped = driveTo(300 + 400 * vertex, *integrator);
+    EXPECT_EQ(snapped->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+    EXPECT_EQ(snapped->currentRoadName, "Höhenweg");
+    EXPECT_LT(snapped->distanceToLocation(*fix), 6);
+    EXPECT_NEAR(snapped->speed, 10, 1);
+    EXPECT_EQ(snapped->activeRoadSnappingDataVersion, 1);
+    EXPECT_GT(snapped->onRouteConfidenceForRoute(trip->tripId), 0.99);
+    EXPECT_GT(snapped->mapMatchedLocation->ProbabilityOnRouteGivenOnSegment(trip->tripId), 0.99);
+    EXPECT_NE(snapped->mostLikelyFuturePathCachedPolyline(), nullptr);
+    ASSERT_TRUE(snapped->projectionForRoute(trip->tripId));
+    EXPECT_EQ(snapped->projectionForRoute(trip->tripId)->index, vertex);
+    integrator->reset();
+  }
+  EXPECT_GT(TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*on road*/ 1], 50);
+}
+
+TEST_F(LocationIntegratorsTest, OnTransitShowsTheSnapOnlyForGoodFixesWellInsideARide) {
+  TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
+  const TKVDTrip::Ptr trip = makeTrip(XEJTravelMode::kTransit);
+  routes = TKVx_RouteState::stateWithRoute(trip);
+  integrator.setRouteState(routes);
+  const auto showsSnapAt = [&](double place) {
+    const TKVDLocation::Ptr shown = driveTo(place, integrator);
+    EXPECT_TRUE(shown->projectionForRoute(trip->tripId)) << place;
+    return shown->point() != fix->point();
+  };
+
+  EXPECT_FALSE(showsSnapAt(80));
+  EXPECT_TRUE(showsSnapAt(120));
+  confidence = TKVDAccuracyConfidence::kLow;
+  EXPECT_FALSE(showsSnapAt(400));
+  confidence = TKVDAccuracyConfidence::kMedium;
+  EXPECT_TRUE(showsSnapAt(680));
+  EXPECT_FALSE(showsSnapAt(720));
+}
+
+}  // namespace
