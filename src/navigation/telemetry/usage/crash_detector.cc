@@ -1,0 +1,59 @@
+#include "navigation/telemetry/usage/crash_detector.h"
+
+#include <fstream>
+#include <utility>
+
+#include "map_framework/services/storage.h"
+#include "navigation/telemetry/usage/user_event3_logger.h"
+#include "platform/foundation/exceptions.h"
+
+namespace {
+
+bool gHasCrashDetectionRunYet = false;
+
+}  // namespace
+
+TKVNavigationCrashDetector::TKVNavigationCrashDetector(std::shared_ptr<TKVUserEvent3Logger> logger,
+                                                       std::shared_ptr<TKVUserEvent3Transport> loggerTransport,
+                                                       std::shared_ptr<TKVTimingClock> clock)
+    : logger_(std::move(logger)),
+      loggerTransport_(std::move(loggerTransport)),
+      clock_(std::move(clock)),
+      dirtyFilePath_(TKVDirectoryURL(foundation::Directory::kDocuments) / "TKVNavSDKSessionData") {}
+
+void TKVNavigationCrashDetector::resetHasCrashDetectionRunYet() { gHasCrashDetectionRunYet = false; }
+
+void TKVNavigationCrashDetector::setNavSDKRunning(bool running) {
+  TKVCheckMainThread();
+  navSDKRunning_ = running;
+  updateDirtyFileState();
+}
+
+void TKVNavigationCrashDetector::setApplicationActive(bool active) {
+  TKVCheckMainThread();
+  applicationActive_ = active;
+  updateDirtyFileState();
+}
+
+// File errors are ignored: at worst a crash goes unnoticed.
+void TKVNavigationCrashDetector::updateDirtyFileState() {
+  const auto wanted = [this] { return applicationActive_ && navSDKRunning_; };
+  if (wanted() && !std::exchange(gHasCrashDetectionRunYet, true)) checkForCrashes();
+  if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
+  dirtyFileCreated_ = wanted();
+  if (std::error_code ignored; dirtyFileCreated_) {
+    std::ofstream{dirtyFilePath_};
+  } else {
+    std::filesystem::remove(dirtyFilePath_, ignored);
+  }
+}
+
+void TKVNavigationCrashDetector::checkForCrashes() {
+  std::optional<TKVNavigationCrash> crash;
+  if (std::error_code ignored; std::filesystem::exists(dirtyFilePath_, ignored)) {
+    crash.emplace();
+    logger_->addAppUnknownCrashEventForDate(TKVNSDateFromTimeMs(clock_->currentTimeMillis()));
+    loggerTransport_->sendPendingEvents();
+  }
+  if (const auto delegate = delegate_.lock()) delegate->crashDetectorDidStartupWithCrash(*this, crash);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "map_framework/services/timing_clock.h"
+
+class TKVNavigationCrashDetector;
+class TKVUserEvent3DASHTransport;
+class TKVUserEvent3Logger;
+
+struct TKVNavigationCrash {};
+
+class TKVNavigationCrashDetectorDelegate {
+ public:
+  virtual ~TKVNavigationCrashDetectorDelegate() = default;
+  /// Called once in a process, whether the one before it crashed or not.
+  virtual void crashDetectorDidStartupWithCrash(TKVNavigationCrashDetector& detector,
+                                                std::optional<TKVNavigationCrash> crash) = 0;
+};
+
+/// Keeps a marker file for as long as the library runs with the application active. One that is found at the next start
+/// is logged as a crash. Main thread only.
+class TKVNavigationCrashDetector {
+ public:
+  TKVNavigationCrashDetector(std::shared_ptr<TKVUserEvent3Logger> logger,
+                             std::shared_ptr<TKVUserEvent3DASHTransport> loggerTransport,
+                             std::shared_ptr<TKVTimingClock> clock);
+
+  /// Makes the next start check again, as a new process would.
+  static void resetHasCrashDetectionRunYet();
+
+  void setDelegate(std::weak_ptr<TKVNavigationCrashDetectorDelegate> delegate) { delegate_ = std::move(delegate); }
+  bool navSDKRunning() const { return navSDKRunning_; }
+  void setNavSDKRunning(bool running);
+  bool applicationActive() const { return applicationActive_; }
+  void setApplicationActive(bool active);
+
+ private:
+  void updateDirtyFileState();
+  void checkForCrashes();
+
+  const std::shared_ptr<TKVUserEvent3Logger> logger_;
+  const std::shared_ptr<TKVUserEvent3DASHTransport> loggerTransport_;
+  const std::shared_ptr<TKVTimingClock> clock_;
+  const std::filesystem::path dirtyFilePath_;
+  std::weak_ptr<TKVNavigationCrashDetectorDelegate> delegate_;
+  bool dirtyFileCreated_ = false;
+  bool navSDKRunning_ = false;
+  bool applicationActive_ = false;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "navigation/telemetry/usage/pages/ve_impression.h"
+#include "platform/graphics/geometry.h"
+
+/// An event of page logging, with the ids and the time that the logger gives it.
+struct TKVUserEvent {
+  virtual ~TKVUserEvent() = default;
+
+  /// What is particular to the event.
+  virtual TKVx_PRWUserEvent3 userEvent3Proto() const = 0;
+  /// The whole message.
+  TKVx_PRWUserEvent3 processedUserEvent3Proto() const;
+
+  bool scrubLocations = false;
+  uint32_t sequenceID = 0;
+  int32_t foregroundSegmentID = 0;  ///< 0 for none.
+  std::string eventID;
+  std::string logicalParent;  ///< Empty for none.
+  int64_t wallclockTimestampMillis = 0;
+  std::optional<TKVx_LOGPRWLoggedContextStackEntry> appContext;
+  std::optional<TKVx_LOGMSAutomotiveContext> automotiveContext;
+  std::optional<TKVx_LOGPRWServerVersionMetadata> serverVersionMetadata;
+};
+
+struct TKVLoggedUserEvent {
+  std::string eventID;
+};
+using TKVLoggedVEInteraction = TKVLoggedUserEvent;
+
+struct TKVPageActivationEvent final : TKVUserEvent {
+  TKVPageActivationEvent(int32_t activationID, int32_t VEType) : activationID(activationID), VEType(VEType) {}
+  TKVx_PRWUserEvent3 userEvent3Proto() const override;
+
+  int32_t activationID;
+  int32_t VEType;
+};
+
+/// The user acted on an element whose impression has been logged.
+struct TKVVEInteraction final : TKVUserEvent {
+  /// `loggedImpression` must not be null.
+  TKVVEInteraction(TKVLoggedVEImpression::Ptr loggedImpression, int32_t userAction)
+      : loggedImpression(std::move(loggedImpression)), userAction(userAction) {}
+  TKVx_PRWUserEvent3 userEvent3Proto() const override;
+
+  TKVLoggedVEImpression::Ptr loggedImpression;
+  int32_t userAction;
+  uint64_t FPrint = 0;  ///< 0 for none.
+  bool FPrintScrubbed = false;
+  bool loggedByAutomaticFramework = false;
+  std::optional<TKVx_LOGMapsInteractionData> metadata;
+  std::optional<TKVx_LOGUIState> UIState;
+};
+
+/// Some of a page's impressions, as trees. In the first event of an activation they hang under the page's own element;
+/// later events graft them onto elements that earlier ones logged.
+struct TKVVEImpressionsEvent final : TKVUserEvent {
+  TKVx_PRWUserEvent3 userEvent3Proto() const override;
+
+  bool grafting = false;
+  std::map<int32_t, TKVVEImpression> impressionsByID;
+  TKVLoggedVEImpression::Ptr pageVELoggedImpression;
+};
+
+/// Where on the screen an element was at some moment.
+struct TKVVEAttentionParams {
+  bool isValid() const { return frame.size.width > 0 && frame.size.height > 0; }
+
+  int64_t timeMS = 0;
+  int32_t eventType = 0;
+  TKVx_LOGClickTrackingCGI clickTrackingCGI;
+  CGRect frame{};
+  int32_t visiblePercentage = 0;
+};
+
+struct TKVAttentionUserEvent final : TKVUserEvent {
+  TKVAttentionUserEvent(std::vector<TKVVEAttentionParams> attentionParams, int32_t messageIndex)
+      : attentionParams(std::move(attentionParams)), messageIndex(messageIndex) {}
+  TKVx_PRWUserEvent3 userEvent3Proto() const override;
+
+  std::vector<TKVVEAttentionParams> attentionParams;
+  int32_t messageIndex;
+};

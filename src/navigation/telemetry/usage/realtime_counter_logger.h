@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "map_framework/services/analytics.h"
+#include "map_framework/services/client_parameters.h"
+#include "map_framework/services/counters/realtime_counters.h"
+#include "util/signal.h"
+
+/// Counts events of the process, such as start-ups, and reports each at once. Main thread only.
+class TKVNavigationTallyrunLogger final : public TKVRealtimeLogger {
+ public:
+  using Dimensions = TKVx_PrwTallyrunCountersDimensions;
+  using MapsSDKLoggerProvider = std::function<std::shared_ptr<TKVMapsSDKLogger>()>;
+
+  TKVNavigationTallyrunLogger(TKVLoggingParameters loggingParameters, std::string sdkVersion,
+                              MapsSDKLoggerProvider mapsSDKLoggerProvider);
+
+  /// After the first start-up, every return to the foreground counts as a warm one.
+  void logStartupIsColdStart(bool isColdStart);
+  void logIncrementForCounter(TKVRealtimeCounter counter, const Dimensions* customDimensions = nullptr) override;
+  void incrementRealtimeCounter(TKVRealtimeCounter counter, int64_t bucket, int64_t amount,
+                                const Dimensions* customDimensions);
+  void flushAndResetRealtimeCounters();
+
+  const std::optional<Dimensions>& latestLoggedDimensions() const { return latestLoggedDimensions_; }
+  const TKVLoggingParameters& loggingParams() const { return loggingParams_; }
+  void setLoggingParams(TKVLoggingParameters parameters) { loggingParams_ = std::move(parameters); }
+  /// Any thread may ask.
+  std::shared_ptr<TKVMapsSDKLogger> mapsSDKLogger();
+
+ private:
+  Dimensions dimensionsFor(TKVRealtimeCounter counter, const Dimensions* customDimensions) const;
+
+  TKVLoggingParameters loggingParams_;
+  const std::string sdkVersion_;
+  TKVx_TQJTallyrunCounters counters_;
+  const TKVx_TQJTallyrunLogger realtimeLogger_;
+  std::optional<Dimensions> latestLoggedDimensions_;
+  bool firstStart_ = true;
+
+  const MapsSDKLoggerProvider mapsSDKLoggerProvider_;
+  std::mutex mutex_;
+  std::shared_ptr<TKVMapsSDKLogger> mapsSDKLogger_;
+  Observation foreground_;
+};
