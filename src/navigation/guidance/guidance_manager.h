@@ -202,8 +202,8 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   bool triggerAlert(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep);
 
   // manager/routes.cc
-  void setRouteState(TKVx_RouteState::Ptr routeState, TKVDSearch::Ptr search, Response response);
-  /// False when a listener has replaced or dropped the routes meanwhile, as for the next two.
+  /// False when a listener has replaced or dropped the routes meanwhile, as for the next three.
+  bool setRouteState(TKVx_RouteState::Ptr routeState, TKVDSearch::Ptr search, Response response);
   bool refreshGuiders(TKVx_RouteState::Ptr routeState, RefreshCause cause);
   bool forEachGuider(const std::function<void(TKVx_RouteGuider&)>& action);
   bool catchUpWithLastLocation();

@@ -80,6 +80,7 @@ class TKVx_RouteGuider {
   double metersToVertex(int64_t index) const;
   bool isWalking() const { return path_ && path_->travelMode == XEJTravelMode::kWalking; }
   bool isWalkingOnAnotherLevelThan(TKVFeatureID level) const;
+  bool isOnAnotherLevelThanDestination() const;
   TKVFeatureID levelAtVertex(int64_t index) const;
 
   bool testViability(bool becameIndoor);

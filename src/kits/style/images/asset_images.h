@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "kits/style/appearance/style_colors.h"
 #include "kits/style/resources/app_resources.h"
 #include "kits/style/travel/travel_mode.h"
 #include "platform/graphics/image.h"
@@ -26,8 +27,6 @@ inline UIImage TKVx_XEJCImageWithID(const TKVResources& resources, uint32_t asse
 inline CGSize TKVx_XEJCImageSize(const TKVResources& resources, uint32_t assetID) {
   return TKVx_XEJCImageWithID(resources, assetID).size();
 }
-
-enum class XEJTransitNoticeSeverity { kAlert = 0, kWarning = 1, kInformation = 2, kCritical = 3 };
 
 UIImage TKVx_XEJCImageForTravelModeWithTint(const TKVResources& resources, XEJTravelMode mode, const UIColor& tint);
 UIImage TKVx_XEJCTransitNoticeImageForSeverity(const TKVResources& resources, XEJTransitNoticeSeverity severity);

@@ -1,0 +1,236 @@
+// Where the driver is on the route, and whether the route is still being driven.
+
+#include "navigation/guidance/route_guider.h"
+
+#include <algorithm>
+
+#include "map_framework/services/client_parameters.h"
+#include "navigation/guidance/route_helpers.h"
+
+namespace {
+
+constexpr double kMaxProjectionMeters = 10'000;
+constexpr double kCloseToRouteMeters = 500;
+constexpr double kOnRouteMeters = 50;
+/// For a walk with a fix that is accurate to `kPreciseFixMeters`.
+constexpr double kOnRoutePreciseWalkMeters = 25;
+constexpr double kPreciseFixMeters = 10;
+/// For a location that road snapping believes to be off the route.
+constexpr double kOnRouteDespiteSnappingMeters = 2;
+/// How much further away than the closest road the route may be.
+constexpr double kClosestRoadMarginMeters = 50;
+constexpr int64_t kOffRouteGraceMillis = 3000;
+
+/// How far from a waypoint one counts as being at it, away from the roads.
+double WaypointRadiusMeters(XEJTravelMode mode) {
+  if (mode == XEJTravelMode::kBicycling || mode == XEJTravelMode::kBikesharing) return 30;
+  return mode == XEJTravelMode::kWalking ? 10 : 100;
+}
+
+bool IsWithin(double meters, TKVCoordinate place, const TKVDLocation& location) {
+  return TKVCoordinateIsValid(place) &&
+         TKVCoordinatesFastDistanceSquared(place, location.coordinate()) < meters * meters;
+}
+
+TKVFeatureID WaypointLevel(const TKVDWaypoint::Ptr& waypoint) {
+  return waypoint && !waypoint->indoorLevelRefs.empty() ? waypoint->indoorLevelRefs.front().levelID
+                                                        : kTKVFeatureIDInvalid;
+}
+
+}  // namespace
+
+TKVx_RouteGuider::TKVx_RouteGuider(const TKVx_RouteState& routeState, int64_t routeIndex, bool stopGuidanceAtArrival,
+                                   const TKVCoreClientParameters& params)
+    : route_(routeState[routeIndex]),
+      interpolator_(routeState.interpolatorForRouteAtIndex(routeIndex)),
+      onRouteConfidenceThreshold_(static_cast<uint32_t>(params.navigationParameters().navOnRouteConfidenceThreshold) /
+                                  1e6),
+      stopGuidanceAtArrival_(stopGuidanceAtArrival),
+      unitsPerMeter_(TKVPoint2DWorldUnitsPerMeterAtEquator()) {
+  setLocation(nullptr);
+  if (!interpolator_) return;
+  path_ = routeState.selectedPathOfRouteAtIndex(routeIndex);
+  const int64_t pathIndex = routeState.selectedPathIndexOfRouteAtIndex(routeIndex);
+  if (pathIndex + 1 < std::ssize(route_->waypoints)) {
+    currentWaypoint_ = route_->waypoints[pathIndex];
+    nextWaypoint_ = route_->waypoints[pathIndex + 1];
+  }
+}
+
+void TKVx_RouteGuider::setLocation(const TKVDLocation::Ptr& location) {
+  location_ = location ? location : TKVDLocation().copy();
+}
+
+void TKVx_RouteGuider::startRouteGuidanceAtLocation(const TKVDLocation::Ptr& location) {
+  setLocation(location);
+  if (!path_) return;
+  currentStep_ = stepForMeters(0);
+  if (const TKVCoordinate origin = path_->fromCoordinate(); TKVCoordinateIsValid(origin)) {
+    minDistanceToRoute_ = TKVPoint2DDistance(route_->polyline->pointAtIndex(path_->startPointIndex()),
+                                             TKVPoint2D::MakeWithCoordinate(origin)) /
+                          TKVPoint2DWorldUnitsPerMeter(origin.latitude);
+  }
+  events_ = eventsFromPath(*path_);
+  if (!location_->hasPosition()) return;
+  updateCurrentProjectionAndDistances();
+  currentStep_ = stepForMeters(metersFromStart_);
+}
+
+void TKVx_RouteGuider::updateLocation(const TKVDLocation::Ptr& location) {
+  const bool wasIndoors = location_->hasLevelFeatureID();
+  setLocation(location);
+  viable_ = testViability(isWalking() && !wasIndoors && location_->hasLevelFeatureID());
+  if (!viable_) {
+    tellDelegate(&TKVx_RouteGuiderDelegate::routeGuiderDidLoseViabilityAtLocation, location_);
+  } else if (!hasDispatchedGuidanceFinish_) {
+    processGuidanceEvents();
+  }
+  hasProcessedAtLeastOneLocation_ = true;
+}
+
+void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
+  projection_ = std::nullopt;
+  metersFromStart_ = metersOnSegment_ = -1;
+  unitsPerMeter_ = TKVPoint2DWorldUnitsPerMeter(location_->hasPosition() ? location_->latitude : 0);
+  if (!location_->hasPosition() || !interpolator_) return;
+
+  projection_ = location_->projectionForRoute(route_->tripId);
+  if (!projection_) {
+    const double reach = kMaxProjectionMeters * unitsPerMeter_;
+    projection_ = isWalking() ? interpolator_->projectPoint(location_->point(), location_->levelFeatureID, reach)
+                              : interpolator_->projectPoint(location_->point(), reach);
+  }
+  if (!projection_) return;
+  metersFromStart_ = interpolator_->metersFromStartToProjection(projection_);
+  metersOnSegment_ = route_->polyline->metersAlongPolylineToVertexIndex(projection_->index) - metersFromStart_;
+  minDistanceToRoute_ = std::min(minDistanceToRoute_, metersToProjection());
+}
+
+bool TKVx_RouteGuider::testViability(bool becameIndoor) {
+  if (nextEventIndex_ != events_.size()) return isViableWhenGuidingRouteBeforeCompletion();
+  if (!hasDispatchedGuidanceFinish_ || becameIndoor) return isViableWhenNotOnRoute();
+  if (!stopGuidanceAtArrival_) updateCurrentProjectionAndDistances();
+  return true;
+}
+
+bool TKVx_RouteGuider::isViableWhenGuidingRouteBeforeCompletion() {
+  if (!location_->hasPosition()) return true;
+  updateCurrentProjectionAndDistances();
+  if (isOnRoute()) {
+    lastOnRouteLocationTimestamp_ = location_->monotonicTimestamp;
+    return true;
+  }
+  if (isViableWhenNotOnRoute()) return true;
+  hasDispatchedApproachForNextEvent_ = false;
+  nextEventIndex_ = kLost;
+  metersFromStart_ = -1;
+  currentStep_ = nullptr;
+  return false;
+}
+
+bool TKVx_RouteGuider::isViableWhenNotOnRoute() const {
+  if (!location_->hasPosition()) return true;
+  if (!path_) return false;
+  if (isNearOrigin()) return true;
+  if (!usesRoadSnappedLocations()) return false;
+  if (location_->roadSnappingStatus != TKVDRoadSnappingStatus::kOnRoad && isRouteAboutAsNearAsClosestRoad())
+    return true;
+  return lastOnRouteLocationTimestamp_ > 0 &&
+         location_->monotonicTimestamp - lastOnRouteLocationTimestamp_ < kOffRouteGraceMillis;
+}
+
+bool TKVx_RouteGuider::isNearOrigin() const {
+  if (isWalkingOnAnotherLevelThan(WaypointLevel(currentWaypoint_))) return false;
+  const bool onRoad = usesRoadSnappedLocations() && location_->roadSnappingStatus == TKVDRoadSnappingStatus::kOnRoad;
+  const double radius =
+      location_->hAccuracy + minDistanceToRoute_ + (onRoad ? 0 : WaypointRadiusMeters(path_->travelMode));
+  return IsWithin(radius, path_->fromCoordinate(), *location_);
+}
+
+bool TKVx_RouteGuider::isRouteAboutAsNearAsClosestRoad() const {
+  if (!location_->hasClosestRoad()) return true;
+  const double toRoad =
+      TKVCoordinatesDistance(location_->coordinate(), TKVPoint2DToCoordinate(location_->pointOnClosestRoad));
+  const double toRoute = projection_ ? metersToProjection() : kMaxProjectionMeters;
+  return toRoute - toRoad <= kClosestRoadMarginMeters;
+}
+
+bool TKVx_RouteGuider::isOffRoadNearDestination() const {
+  if (location_->roadSnappingStatus != TKVDRoadSnappingStatus::kOffRoad || isOnAnotherLevelThanDestination())
+    return false;
+  const double radius = WaypointRadiusMeters(path_->travelMode);
+  return IsWithin(radius, path_->toCoordinate(), *location_) ||
+         (nextWaypoint_ && IsWithin(radius, nextWaypoint_->coordinate, *location_));
+}
+
+bool TKVx_RouteGuider::isOnAnotherLevelThanDestination() const {
+  return isWalkingOnAnotherLevelThan(WaypointLevel(nextWaypoint_));
+}
+
+bool TKVx_RouteGuider::usesRoadSnappedLocations() const { return path_ && TKVNIsDrivingTravelMode(path_->travelMode); }
+
+bool TKVx_RouteGuider::isOnRoute() const {
+  if (!location_->hasPosition()) return false;
+  const bool hasConfidence = location_->hasOnRouteConfidenceForRoute(route_->tripId);
+  if (hasConfidence && location_->onRouteConfidenceForRoute(route_->tripId) >= onRouteConfidenceThreshold_) return true;
+  if (!projection_ || isWalkingOnAnotherLevelThan(levelAtVertex(projection_->index))) return false;
+
+  const double floor =
+      isWalking() && location_->hAccuracy < kPreciseFixMeters ? kOnRoutePreciseWalkMeters : kOnRouteMeters;
+  const double tolerance = hasConfidence ? kOnRouteDespiteSnappingMeters : std::max(2 * location_->hAccuracy, floor);
+  return tolerance + route_->polyline->simplificationWorldUnits() / unitsPerMeter_ >= metersToProjection();
+}
+
+bool TKVx_RouteGuider::isCloseToRoute() const {
+  return location_->hasPosition() && projection_ && !isWalkingOnAnotherLevelThan(levelAtVertex(projection_->index)) &&
+         std::max(2 * location_->hAccuracy, kCloseToRouteMeters) >= metersToProjection();
+}
+
+bool TKVx_RouteGuider::isOffRouteButCloseToDepartureStep() const {
+  // A guider that has lost its place has passed no step either.
+  const bool atDeparture = !currentStep_ || currentStep_->stepNumber == 0;
+  return atDeparture && usesRoadSnappedLocations() && !isOnRoute() && isCloseToRoute();
+}
+
+bool TKVx_RouteGuider::isWalkingOnAnotherLevelThan(TKVFeatureID level) const {
+  return isWalking() && location_->hasLevelFeatureID() && location_->levelFeatureID != level;
+}
+
+TKVFeatureID TKVx_RouteGuider::levelAtVertex(int64_t index) const {
+  TKVFeatureID level;
+  for (const TKVDStep::Ptr& step : path_->steps) {
+    if (step->pointIndex > index) break;
+    level = step->levelID;
+  }
+  return level;
+}
+
+double TKVx_RouteGuider::metersToVertex(int64_t index) const {
+  return interpolator_->metersFromStartToVertexIndex(index);
+}
+
+double TKVx_RouteGuider::metersRemaining() const {
+  return path_ ? path_->distanceMeters - std::max(metersFromStart_, 0.0) : 0;
+}
+
+double TKVx_RouteGuider::secondsRemaining() const {
+  return interpolator_ ? interpolator_->interpolatedETAForMeters(metersFromStart_) : 0;
+}
+
+void TKVx_RouteGuider::updateStepFieldsInNavGuidanceState(TKVNavMutableGuidanceState& state) const {
+  state.currentStep = currentStep_;
+  if (!isGuiding()) {
+    state.metersToNextStep = state.metersRemaining = state.secondsRemaining = -1;
+    state.delayCategory = TKVDDelayCategory::kUnrated;
+    state.onRoute = false;
+    return;
+  }
+  state.metersToNextStep = metersToVertex(currentStep_->pointIndex) - std::max(metersFromStart_, 0.0);
+  state.metersRemaining = state.metersToNextStep;
+  for (size_t i = currentStep_->stepNumber + 1; i < path_->steps.size(); ++i) {
+    state.metersRemaining += path_->steps[i]->distanceFromPrevStepMeters;
+  }
+  state.secondsRemaining = secondsRemaining();
+  state.delayCategory = path_->delayCategory;
+  state.onRoute = isOnRoute();
+}

@@ -1,0 +1,178 @@
+#include <gmock/gmock.h>
+
+#include "navigation/guidance/prompts/prompt_model.h"
+#include "support/guidance/guided_drive.h"
+
+namespace {
+
+using Guidance = GuidedDrive;
+using testing::Contains;
+using testing::ElementsAre;
+
+TripBuilder Straight(double bearing, double seconds, double meters = 3000) {
+  return TripBuilder(TripBuilder::kOrigin, bearing).depart("Long Road").drive(meters, seconds).arrive();
+}
+TripBuilder TwoLegs() { return TripBuilder().depart("A").drive(1200).arrive("Stop").depart("B").drive(800).arrive(); }
+
+TEST_F(Guidance, AnnouncesAJourneyFromStartToArrival) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  EXPECT_THAT(recorder->take(), ElementsAre("route", "event 0", "progress", "started"));
+  driveTo(trip, 99);
+  driveTo(trip, 101);
+  EXPECT_THAT(recorder->take(), ElementsAre("progress", "event 1", "progress"));
+  EXPECT_EQ(state()->currentRoadName(), "High Street");
+  EXPECT_NEAR(state()->metersRemaining(), 899, 1);
+
+  for (const auto& [meters, step] : {std::pair{499, 1}, {501, 2}, {420, 2}, {399, 1}, {900, 3}}) {
+    driveTo(trip, meters);
+    EXPECT_EQ(state()->currentStepIndex(), step) << meters;
+  }
+  recorder->take();
+  driveTo(trip, 960);
+  EXPECT_THAT(recorder->take(), ElementsAre("event 6", "completed", "cancelled"));
+  EXPECT_FALSE(state()->hasRoute());
+}
+
+TEST_F(Guidance, AListenerMayGoOnToTheNextLegAtArrival) {
+  const auto trip = fresh(TwoLegs());
+  start({trip});
+  recorder->onArrival = [&] {
+    manager->setUpdatedRouteState(state()->routeState()->stateForNextWaypointInTrip(), nullptr, nullptr);
+  };
+  driveTo(trip, 1190);
+  driveTo(trip, 1350);
+  EXPECT_TRUE(manager->isProvidingGuidance());
+  EXPECT_NEAR(MetersFromPathStartForNavGuidanceState(*state()), 150, 1);
+}
+
+TEST_F(Guidance, CountsDistanceAcrossALocationWithoutPosition) {
+  const auto trip = fresh(TownTrip());
+  start({trip}, {.tripOrder = TKVDTripOrder::kClosestToTargetDistanceFirst, .targetDistance = 100});
+  pipeline->send({});
+  driveTo(trip, 30);
+  EXPECT_NEAR(manager->distanceTraveled(), 30, 0.5);
+  EXPECT_NEAR(manager->directionsSearch()->options.targetDistance, 70, 0.5);
+  driveTo(trip, 101);
+  EXPECT_EQ(manager->directionsSearch()->options.tripOrder, TKVDTripOrder::kBestFirst);
+}
+
+TEST_F(Guidance, ReroutesAfterTheGracePeriodAndHoldsBackWhileOffline) {
+  const auto other = fresh(Straight(270, 300));
+  start({fresh(TownTrip())});
+  dispatch::RunFor(2.999);
+  driveTo(other, 300);
+  EXPECT_TRUE(service->reroutes.empty());
+  dispatch::RunFor(0.001);
+  driveTo(other, 300);
+  ASSERT_EQ(service->reroutes.size(), 1u);
+  service->reroutes[0](nullptr, foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet));
+  EXPECT_THAT(recorder->take(), Contains("failed 2"));
+
+  dispatch::RunFor(3);
+  driveTo(other, 300);
+  dispatch::RunFor(2.001);
+  EXPECT_THAT(recorder->take(), ElementsAre("progress", "failed 4"));
+  driveTo(other, 300);
+  ASSERT_EQ(service->reroutes.size(), 2u);
+  service->reroutes[1](TKVDResponse::create({.routes = {other}}), {});
+  EXPECT_EQ(state()->currentRoute(), other);
+  EXPECT_TRUE(state()->isOnRoute());
+}
+
+TEST_F(Guidance, DoesNotArriveFarFromALostRoute) {
+  const auto other = fresh(Straight(270, 3000, 30'000));
+  start({fresh(TownTrip())});
+  dispatch::RunFor(4);
+  driveTo(other, 20'000);
+  TKVDLocation unsnapped = fixAt(other, 20'000);
+  unsnapped.roadSnappingStatus = TKVDRoadSnappingStatus::kNotSnapped;
+  pipeline->send(unsnapped);
+  EXPECT_TRUE(manager->isProvidingGuidance());
+}
+
+TEST_F(Guidance, TakesAFasterAlternateUnlessADistanceWasAskedFor) {
+  for (const auto order : {TKVDTripOrder::kBestFirst, TKVDTripOrder::kClosestToTargetDistanceFirst}) {
+    const auto fast = fresh(Straight(90, 600));
+    start({fresh(Straight(0, 700)), fresh(Straight(90, 900)), fast}, {.tripOrder = order, .targetDistance = 3000});
+    dispatch::RunFor(4);
+    driveTo(fast, 100);
+    if (order == TKVDTripOrder::kBestFirst) {
+      EXPECT_THAT(state()->routeState()->routes(), ElementsAre(fast));
+      EXPECT_THAT(recorder->take(), Contains("alternate"));
+    }
+    EXPECT_EQ(service->reroutes.size(), order == TKVDTripOrder::kBestFirst ? 0u : 1u);
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, UpdatesTrafficOnATimerWithoutRepeatingAnnouncements) {
+  const auto trip = fresh(TownTrip());
+  manager->setDirectionsUpdateIntervalMultiplier(1.5);
+  start({trip});
+  driveTo(trip, 150);
+  for (size_t round = 1; round <= 2; ++round) {
+    dispatch::RunFor(40);
+    ASSERT_EQ(service->updates.size(), round);
+    recorder->take();
+    service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+    driveTo(trip, 160);
+    EXPECT_THAT(recorder->take(), ElementsAre("route", "progress"));
+  }
+}
+
+TEST_F(Guidance, MeasuresUpdatesFromTheStartOfTheServersRoute) {
+  for (const int offset : {1700, 2400}) {
+    const auto trip =
+        fresh(TwoLegs().edit([=](TKVDTripValues& values) { values.tripUpdateTokenStartingOffset = offset; }));
+    driveTo(trip, 1350);
+    manager->abandonLatestRequest();
+    manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}), nullptr, nullptr);
+    manager->requestTripUpdate();
+  }
+  ASSERT_EQ(service->updates.size(), 1u);
+  EXPECT_NEAR(service->updates[0].distanceFromStartOfServerRouteMeters, -350, 1);
+  EXPECT_EQ(service->reroutes.size(), 1u);
+}
+
+TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
+  const auto trip = fresh(TownTrip());
+  const auto better = fresh(TownTrip());
+  start({trip});
+  manager->requestTripUpdate();
+  const auto offer = MessageFromText<BetterRoutePromptDetails>(
+      R"(accept_trip_update_token: "yes" traffic_report_prompt { notification { main_title { text_box { text: "Faster" } } } })");
+  service->answerUpdate(TKVx_RouteState::stateWithRoutes({better, trip}, 1),
+                        TKVDResponse::create({.betterRoutePromptDetails = ShareMessage(offer)}));
+  ASSERT_EQ(recorder->prompts.size(), 1u);
+  EXPECT_EQ(recorder->prompts[0]->notificationText(), "Faster");
+  EXPECT_TRUE(recorder->prompts[0]->acceptButton.icon);
+  recorder->prompts[0]->acceptButton.handler(true);
+  EXPECT_EQ(state()->currentRoute(), better);
+  manager->requestTripUpdate();
+  EXPECT_EQ(service->updates.back().tripUpdateToken, "yes");
+}
+
+TEST_F(Guidance, APromptWaitsUntilAfterTheNextInstruction) {
+  struct Presenter : TKVNavPromptPresenter {
+    TKVNPromptModel::Ptr shown;
+    TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
+    bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return false; }
+    bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return true; }
+    void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
+  };
+  const auto presenter = std::make_shared<Presenter>();
+  const auto trip = fresh(TownTrip());
+  manager->setPromptPresenter(presenter);
+  start({trip});
+  const auto first = TKVNPromptModel::messagePrompt("First", "", 5, {});
+  const auto second = TKVNPromptModel::messagePrompt("Second", "", 5, {});
+  for (const auto& prompt : {first, second}) manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kReplace);
+  driveTo(trip, 110);
+  dispatch::RunFor(12.9);
+  EXPECT_EQ(presenter->shown, nullptr);
+  dispatch::RunFor(0.2);
+  EXPECT_EQ(presenter->shown, second);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "navigation/guidance/speed_limit/speed_limit_controller.h"
+#include "support/guidance/guided_drive.h"
+
+namespace {
+
+using enum TKVNSpeedingType;
+
+class SpeedLimit : public GuidedDrive {
+ protected:
+  SpeedLimit() {
+    controller->setEnabled(true);
+    start({trip});
+  }
+
+  TKVNSpeedingType driveAt(double speed, double meters = 100) {
+    TKVDLocation fix = fixAt(trip, meters);
+    fix.speed = speed;
+    pipeline->send(fix);
+    return controller->speedingType();
+  }
+
+  TKVDTrip::Ptr trip =
+      fresh(TripBuilder()
+                .depart("A")
+                .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
+                .drive(500)
+                .turnRight("B")
+                .drive(500)
+                .arrive());
+  std::shared_ptr<TKVNSpeedLimitController> controller = TKVNSpeedLimitController::create(manager, pipeline);
+};
+
+TEST_F(SpeedLimit, ClassifiesByMarginOrByPercentage) {
+  EXPECT_EQ(driveAt(13), kNotSpeeding);
+  EXPECT_EQ(driveAt(14), kMinor);
+  EXPECT_EQ(driveAt(16.8), kMajor);
+  EXPECT_EQ(controller->speedLimitInfo()->formattedSpeedLimit(), "50");
+
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  controller->setSeverityUpgradeDurationSeconds(5);
+  EXPECT_EQ(driveAt(15), kNotSpeeding);
+  EXPECT_EQ(driveAt(17), kMinor);
+  dispatch::RunFor(5.001);
+  EXPECT_EQ(driveAt(17), kMajor);
+}
+
+TEST_F(SpeedLimit, CarriesOverToTheNextStepButNotToAnotherRoute) {
+  EXPECT_EQ(driveAt(14, 600), kMinor);
+  trip = fresh(TownTrip());
+  manager->setUpdatedRouteState(TKVx_RouteState::stateWithRoute(trip), nullptr, nullptr);
+  EXPECT_EQ(driveAt(14, 610), kUnknown);
+}
+
+TEST_F(SpeedLimit, BlendsAnEstimateOnlyWithAKnownSpeed) {
+  driveAt(10, 100);
+  dispatch::RunFor(2);
+  driveAt(-1, 122);
+  EXPECT_NEAR(controller->speed(), 10.8, 0.1);
+
+  driveAt(1, 200);
+  dispatch::RunFor(1);
+  driveAt(-1, 200);
+  EXPECT_EQ(controller->speed(), -1);
+  dispatch::RunFor(4);
+  driveAt(-1, 204);
+  EXPECT_NEAR(controller->speed(), 0.8, 0.05);
+}
+
+}  // namespace

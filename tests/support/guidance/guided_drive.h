@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "navigation/guidance/guidance_manager.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+/// Hands on the locations that it is given.
+struct ScriptedPipeline : GuidanceLocationPipeline {
+  TKVDLocation::Ptr last;
+  Signal<const TKVDLocation::Ptr&> output;
+
+  void send(const TKVDLocation& location) { output.emit(last = location.copy()); }
+
+  TKVDLocation::Ptr lastLocation() const override { return last; }
+  TKVDLocation::Ptr userLocation() const override { return last; }
+  Observation observeOutput(std::function<void(const TKVDLocation::Ptr&)> callback) override {
+    return output.observe(callback);
+  }
+  void setRouteState(const TKVx_RouteState::Ptr&) override {}
+  void clearRouteState() override {}
+  void didStartNavigation() override {}
+  void didEndNavigation() override {}
+  void willReroute() override {}
+};
+
+/// Keeps reroutes and trip updates for the test to answer.
+struct ScriptedDirections : TKVDirectionsService {
+  std::vector<std::function<void(TKVDResponse::Ptr, Error)>> reroutes;
+  std::vector<TKVDTripUpdateParameters> updates;
+  std::function<void(TKVx_RouteState::Ptr, TKVDResponse::Ptr)> answerUpdate;
+
+  TKVx_RerouteRequestToken::Ptr requestRerouteWithLocation(TKVDLocation::Ptr, const TKVDJourneyParameters&,
+                                                           const std::optional<std::string>&,
+                                                           RerouteHandler handler) override;
+  TKVx_DirectionsUpdateToken::Ptr requestDirectionsUpdate(const TKVDJourneyParameters&,
+                                                          const TKVDTripUpdateParameters& update,
+                                                          DirectionsUpdateHandler handler) override;
+
+  TKVx_DirectionsSearchToken::Ptr requestDirections(TKVx_DirectionsRequest::Ptr, bool, XEJDistanceUnit,
+                                                    DirectionsHandler) override {
+    return nullptr;
+  }
+  void handleDirectionsResponse(MessagePtr<TKVx_PRWDFerrowDirectionsResponseProto>, bool, TKVx_DirectionsRequest::Ptr,
+                                TKVDLocation::Ptr, TKVx_DirectionsSearchToken::Ptr, DirectionsHandler) override {}
+  void abandonDirectionsSearch(const TKVx_DirectionsSearchToken::Ptr&) override {}
+  void clearCachedResponseForSearch(const TKVDSearch&) override {}
+  void clearCache() override {}
+  bool cachedDirectionsResponseIsValidForDisplay(const TKVDResponse&, int64_t) const override { return false; }
+};
+
+/// Unmuted, but with nothing to say.
+struct SilentVoice : GuidanceAlertController {
+  TKVNMuteState muteState() const override { return TKVNMuteState::kUnmuted; }
+  bool isAudioPlaying() const override { return false; }
+  bool triggerAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr&, int32_t, XEJDistanceUnit, bool) override {
+    return true;
+  }
+  void generateAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr&, int32_t, XEJDistanceUnit) override {}
+  void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
+    done(nullptr, 0);
+  }
+  void resetAndMuteIfPlaying(bool, bool) override {}
+  void cleanupPendingAlerts() override {}
+  Observation observeFinishedSpeaking(std::function<void()>) override { return {}; }
+};
+
+/// Writes down the events in a word or two, and keeps the prompts.
+struct GuidanceRecorder : TKVNavArrivalListener,
+                          TKVNavProgressionListener,
+                          TKVNavRouteChangeListener,
+                          TKVNavGuidanceManagerPromptDelegate {
+  using Source = TKVNavEventDispatcher;
+  using State = TKVNavGuidanceState::Ptr;
+
+  std::vector<std::string> events;
+  std::vector<std::shared_ptr<TKVNPromptModel>> prompts;
+  std::function<void()> onArrival = [] {};
+
+  std::vector<std::string> take() { return std::exchange(events, {}); }
+
+  void navGuidanceManagerDidStartNavigationWithState(Source&, const State&) override { events.push_back("started"); }
+  void navGuidanceManagerDidProgressWithState(Source&, const State&) override { events.push_back("progress"); }
+  void navGuidanceManagerDidCancelRoute(Source&, const State&) override { events.push_back("cancelled"); }
+  void navGuidanceManagerDidCompleteRouteSuccessfully(Source&, const State&) override {
+    events.push_back("completed");
+    onArrival();
+  }
+  void navGuidanceManagerDidReceiveGuidanceEvent(Source&, const TKVDGuidanceEvent::Ptr& event, int32_t) override {
+    events.push_back("event " + std::to_string(event->guidanceIndex));
+  }
+  void navGuidanceManagerDidChangeRouteWithState(Source&, const State&,
+                                                 const TKVNavGuidanceRouteChangeEventMetadata& change) override {
+    events.push_back(change.routeChangeDroveOntoAlternate ? "alternate" : "route");
+  }
+  void navGuidanceManagerDidFailRerouteWithState(Source&, const State&,
+                                                 const TKVNavGuidanceRerouteFailureEventMetadata& failure) override {
+    events.push_back("failed " + std::to_string(static_cast<int>(failure.rerouteFailureReasonCode)));
+  }
+  void navGuidanceManagerDidReceiveNavPrompt(TKVNavGuidanceManager&,
+                                             const std::shared_ptr<TKVNPromptModel>& prompt) override {
+    prompts.push_back(prompt);
+  }
+};
+
+/// A guidance manager between scripted neighbours.
+class GuidedDrive : public PlatformTest {
+ protected:
+  GuidedDrive();
+
+  /// The trip as the server has just sent it.
+  static TKVDTrip::Ptr fresh(TripBuilder trip);
+  /// An accurate fix on a road, taken now at 10 m/s.
+  static TKVDLocation fixAt(const TKVDTrip::Ptr& trip, double meters);
+
+  /// Starts at the beginning of the first route.
+  void start(const TKVx_RouteState::Routes& routes, TKVDSearchOptions options = {});
+  void driveTo(const TKVDTrip::Ptr& trip, double meters) { pipeline->send(fixAt(trip, meters)); }
+  TKVNavGuidanceState::Ptr state() const { return manager->navGuidanceState(); }
+
+  std::shared_ptr<ScriptedPipeline> pipeline = std::make_shared<ScriptedPipeline>();
+  std::shared_ptr<ScriptedDirections> service = std::make_shared<ScriptedDirections>();
+  std::shared_ptr<GuidanceRecorder> recorder = std::make_shared<GuidanceRecorder>();
+  std::shared_ptr<TKVNavGuidanceManager> manager;
+};
