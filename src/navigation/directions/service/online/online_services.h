@@ -2,6 +2,7 @@
 
 #include "map_framework/messages/directions.pb.h"
 #include "map_framework/services/network/hybrid_fetcher.h"
+#include "navigation/location/chain/location_shift_service.h"
 
 // The remote services. Their handlers run on the main queue.
 
@@ -20,15 +21,14 @@ class TKVKelvoryDirectionsService : public TKVHybridGRPCService {
 };
 
 /// Says how positions must be shifted to match the map.
-class TKVKelvoryLocationService : public TKVHybridGRPCService {
+class TKVKelvoryLocationService : public TKVHybridGRPCService, public TKVLocationShiftService {
  public:
   using Request = TKVx_PRWLocationShiftRequestProto;
-  using Handler = TKVDASHProtobufferRequest::Handler<TKVx_PRWLocationShiftResponseProto>;
 
   using TKVHybridGRPCService::TKVHybridGRPCService;
 
   TKVRPC RPCToGetLocationShiftWithRequest(const Request& request, Handler handler) const;
-  void getLocationShiftWithRequest(const Request& request, Handler handler) const {
+  void getLocationShiftWithRequest(const Request& request, Handler handler) override {
     RPCToGetLocationShiftWithRequest(request, std::move(handler)).start();
   }
 };

@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/services/storage.h"
+#include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/chain/location_shift_provider.h"
+#include "navigation/location/chain/simple_steps.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+TKVDMutableLocation FixAt(double latitude, double longitude) {
+  TKVDMutableLocation fix;
+  fix.setPosition(latitude, longitude);
+  fix.hAccuracy = 5;
+  return fix;
+}
+
+struct ShiftService : TKVLocationShiftService {
+  void getLocationShiftWithRequest(const TKVx_PRWLocationShiftRequestProto& request, Handler handler) override {
+    ++requests;
+    auto response = std::make_shared<TKVx_PRWLocationShiftResponseProto>();
+    response->mutable_coefficient()->Add(coefficients.begin(), coefficients.end());
+    response->set_valid_square_length(200'000);
+    response->set_cache_square_length(400'000);
+    *response->mutable_original_point() = request.original_point();
+    handler(response, std::nullopt);
+  }
+
+  /// 0.001 degrees to the north and 0.002 to the east.
+  std::vector<int64_t> coefficients = {1'000'000'000, 1'000'000, 0, 2'000'000'000, 0, 1'000'000};
+  int requests = 0;
+};
+
+class ChainTest : public PlatformTest {
+ protected:
+  template <typename Step>
+  TKVDLocation::Ptr pass(Step& step, const TKVDLocation& location) {
+    const auto output = std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/false);
+    dispatcher->addListener(output, step.locationProviderID());
+    step.updateLocation(location.copy(), *dispatcher);
+    return output->mostRecentLocation();
+  }
+
+  const std::shared_ptr<TKVx_LocationDispatcher> dispatcher = std::make_shared<TKVx_LocationDispatcher>();
+  const std::shared_ptr<ShiftService> service = std::make_shared<ShiftService>();
+  std::shared_ptr<TKVx_LocationShiftProvider> shift = TKVx_LocationShiftProvider::create(service);
+};
+
+TEST_F(ChainTest, TheCompassIsTheBearingUntilTheFirstCourse) {
+  TKVx_LocationFixupProvider fixup;
+  TKVDMutableLocation fix = FixAt(48, 11);
+  fix.heading = 70;
+  EXPECT_EQ(pass(fixup, fix)->bearing, 70);
+  fix.bearing = 10;
+  EXPECT_EQ(pass(fixup, fix)->bearing, 10);
+  fix.bearing = -1;
+  EXPECT_FALSE(pass(fixup, fix)->hasBearing());
+}
+
+TEST_F(ChainTest, ShiftsInsideTheRegionAndAsksAgainOnlyBeyondTheCachedSquare) {
+  EXPECT_FALSE(pass(*shift, FixAt(54.000001, 100))->shifted);
+  const auto shifted = pass(*shift, FixAt(54, 100));
+  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{54.001, 100.002}));
+  EXPECT_EQ(shifted->hAccuracy, 5);
+  EXPECT_EQ(pass(*shift, FixAt(54, 100.15))->hAccuracy, 5 + 629);
+  EXPECT_EQ(service->requests, 1);
+  pass(*shift, FixAt(54, 100.25));
+  EXPECT_EQ(service->requests, 2);
+}
+
+TEST_F(ChainTest, TheShiftSurvivesARestartUnlessItIsDamaged) {
+  pass(*shift, FixAt(30, 100));
+  platform.restart();
+  EXPECT_EQ(pass(*TKVx_LocationShiftProvider::create(nullptr), FixAt(30, 100))->latitude, 30.001);
+
+  TKVx_InjectStandardUserDefaults()->set(kXEJDefaultKeyLocationShiftData, "\xff\xff");
+  EXPECT_EQ(pass(*TKVx_LocationShiftProvider::create(nullptr), FixAt(30, 100))->latitude, 30);
+  EXPECT_TRUE(TKVx_InjectStandardUserDefaults()->value(kXEJDefaultKeyLocationShiftData).isNull());
+}
+
+TEST_F(ChainTest, UnusableCoefficientsMoveNothing) {
+  service->coefficients.pop_back();
+  EXPECT_EQ(pass(*shift, FixAt(30, 100))->latitude, 30);
+  EXPECT_TRUE(TKVx_InjectStandardUserDefaults()->value(kXEJDefaultKeyLocationShiftData).isNull());
+  service->coefficients.assign(6, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(pass(*shift, FixAt(31, 100))->latitude, 31);
+}
+
+TEST_F(ChainTest, DescriptorsChangeOnlyWithThePosition) {
+  struct Listener : TKVLocationDescriptorListener {
+    void setLocationDescriptors(std::vector<TKVx_LOCULocationDescriptor> list) override { updates.push_back(list); }
+    std::vector<std::vector<TKVx_LOCULocationDescriptor>> updates;
+  };
+  const auto listener = std::make_shared<Listener>();
+  TKVx_LocationDescriptorManager manager;
+  manager.addListener(listener);
+  TKVDMutableLocation fix = FixAt(-33.5, 151);
+  fix.speed = 10;
+  for (const int64_t time : {1000, 2000}) {
+    fix.timestamp = time;
+    EXPECT_EQ(pass(manager, fix)->timestamp, time);
+  }
+  manager.setDirectionsStartLocationDescriptor(manager.directionsStartLocationDescriptorForLocation(fix));
+
+  ASSERT_EQ(listener->updates.size(), 2);
+  const auto& descriptors = listener->updates.back();
+  ASSERT_EQ(descriptors.size(), 2);
+  EXPECT_EQ(descriptors[0].latlng().latitude_e7(), -334999999);
+  EXPECT_EQ(descriptors[0].radius(), 5000);
+  EXPECT_EQ(descriptors[0].attributes().speed_kph(), 36);
+  EXPECT_EQ(descriptors[0].timestamp(), 1'000'000);
+  EXPECT_EQ(descriptors[1].producer(), TKVx_LOCULocationDescriptor::DIRECTIONS_START);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "navigation/location/pipeline/location_pipeline.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/road_graph.pb.h"
+#include "map_framework/services/services.h"
+#include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/road_graph/snaptile_graph_provider.h"
+#include "navigation/location/source/core_location_source.h"
+#include "navigation/location/tracks/pseudotrack.h"
+#include "navigation/location/tracks/track_location_source.h"
+#include "platform/location/location_device.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+#include "support/tiles/road_network.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+class LocationPipelineTest : public PlatformTest {
+ protected:
+  LocationPipelineTest() {
+    const auto services = TKVServices::sharedServicesSync();
+    source = TKVDCoreLocationLocationSource::create(services->clock(), manager, UIDevice::currentDevice());
+    source->setReadyToStart(true);
+    source->setEnabled(true);
+    pipeline = TKVx_LocationPipeline::create(
+        services->clock(),
+        TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection()),
+        services->clientParameters(), std::make_shared<TKVx_LocationDescriptorManager>(), source, nullptr,
+        XEJTravelMode::kInvalid);
+    observation = pipeline->observeOutput([this](const TKVDLocation::Ptr& location) {
+      EXPECT_TRUE(dispatch::IsMainThread());
+      outputs.push_back(location);
+    });
+    dispatch::RunUntilIdle();
+  }
+
+  TKVCoordinate near(double metersEast, double metersNorth) const {
+    const auto point = town.PointNear('A', metersEast, metersNorth);
+    return TKVPoint2DToCoordinate({point.x, point.y});
+  }
+
+  /// A second later, heading east a little north of the street.
+  void reportFix(double metersEast, double speed) {
+    dispatch::RunFor(1);
+    LocationDevice::shared().reportLocation({.coordinate = near(metersEast, 3),
+                                             .horizontalAccuracy = 2.5,
+                                             .course = 90,
+                                             .speed = speed,
+                                             .timestamp = dispatch::Now()});
+    serveTiles();
+  }
+
+  void serveTiles() {
+    for (const auto calls = transport->calls(); served < calls.size(); ++served) {
+      const auto coords = calls[served].message<TKVRoadGraphTileRequestProto>().coords();
+      TKVRoadGraphTileResponseProto response;
+      response.set_version(1);
+      response.set_tiling_level(15);
+      response.set_lifetime_seconds(3600);
+      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end()) {
+        response.set_snaptile(tile->second.SerializeAsString());
+      }
+      calls[served].respond(response);
+    }
+  }
+
+  TKVDTrip::Ptr alongTheStreet(double meters) const {
+    return TripBuilder(near(0, 0), 90).depart("High Street").drive(meters).arrive().build();
+  }
+
+  const support::RoadNetwork town{"A-------------------B", {{"AB", "High Street"}}};
+  const support::RoadNetwork::Snaptiles tiles = town.MakeSnaptiles();
+  const std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
+  const std::shared_ptr<CLLocationManager> manager = CLLocationManager::create();
+  size_t served = 0;
+  std::shared_ptr<TKVDCoreLocationLocationSource> source;
+  std::shared_ptr<TKVx_LocationPipeline> pipeline;
+  std::vector<TKVDLocation::Ptr> outputs;
+  Observation observation;
+};
+
+TEST_F(LocationPipelineTest, WithoutATravelModeItSnapsAtDrivingSpeed) {
+  const auto trip = alongTheStreet(400);
+  pipeline->setRouteState(TKVx_RouteState::stateWithRoute(trip));
+  for (int second = 0; second < 15; ++second) reportFix(20 + 9 * second, 9.0);
+  const TKVDLocation::Ptr snapped = outputs.back();
+  EXPECT_EQ(snapped->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  EXPECT_EQ(snapped->currentRoadName, "High Street");
+  EXPECT_TRUE(snapped->projectionForRoute(trip->tripId));
+  EXPECT_GT(snapped->onRouteConfidenceForRoute(trip->tripId), 0.9);
+
+  dispatch::RunFor(2.6);
+  EXPECT_GT(outputs.back()->longitude, snapped->longitude);
+
+  reportFix(180, 8.9);
+  EXPECT_EQ(outputs.back()->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
+  EXPECT_EQ(outputs.back()->hAccuracy, 4);
+  EXPECT_EQ(outputs.back()->rawLocation->hAccuracy, 2.5);
+}
+
+TEST_F(LocationPipelineTest, TransitSnapsToTheRouteWithoutTiles) {
+  const auto trip = alongTheStreet(400);
+  const size_t requestsAtStart = transport->calls().size();
+  pipeline->setTravelMode(XEJTravelMode::kTransit);
+  pipeline->setRouteState(TKVx_RouteState::stateWithRoute(trip));
+  for (int second = 0; second < 8; ++second) reportFix(20 + 9 * second, 9.0);
+  EXPECT_TRUE(outputs.back()->projectionForRoute(trip->tripId));
+  EXPECT_EQ(served, requestsAtStart);
+}
+
+TEST_F(LocationPipelineTest, AReplayTakesThePlaceOfTheDeviceUntilItIsStopped) {
+  pipeline->setTravelMode(XEJTravelMode::kBicycling);
+  std::string xml = "<event-track>";
+  for (const auto& event : TKVDPseudotrackEventsFromRoute(alongTheStreet(100))) xml += event->XML();
+  const auto player = TKVx_TrackLocationSource::create(TKVx_InjectTKVTimingClock());
+  player->setDelegate(source);
+  player->setTimeScale(2);
+  player->loadFromString(xml + "</event-track>");
+  player->resetAndEnable();
+  for (int second = 0; second < 6; ++second) reportFix(300, 1);
+
+  ASSERT_EQ(outputs.size(), 9);
+  EXPECT_TRUE(outputs.back()->synthetic);
+  for (size_t i = 1; i < outputs.size(); ++i) EXPECT_NEAR(outputs[i]->timestamp - outputs[i - 1]->timestamp, 480.5, 1);
+
+  player->stop();
+  reportFix(300, 1);
+  ASSERT_EQ(outputs.size(), 10);
+  EXPECT_FALSE(outputs.back()->synthetic);
+}
+
+TEST_F(LocationPipelineTest, ListenersCatchUpMayCallBackAndKeepTheSourceRunning) {
+  reportFix(0, 1);
+  int calls = 0;
+  Observation late = pipeline->observeOutput([&](const auto&) {
+    ++calls;
+    pipeline->setTravelMode(XEJTravelMode::kWalking);
+  });
+  EXPECT_EQ(calls, 1);
+  reportFix(1, 1);
+  EXPECT_EQ(calls, 2);
+
+  observation.reset();
+  EXPECT_TRUE(manager->isUpdatingLocation());
+  late.reset();
+  EXPECT_FALSE(manager->isUpdatingLocation());
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "navigation/location/pipeline/road_snapping_location_provider.h"
+
+#include <gmock/gmock.h>
+
+#include "navigation/location/chain/simple_steps.h"
+#include "navigation/location/source/location_manager_delegate.h"
+#include "platform/foundation/notification_center.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Integrator : TKVDLocationIntegrator {
+  bool isReadyToProcessLocations() const override { return ready; }
+  CoreLocationObservation addObservation(const CoreLocationObservation&, const TKVx_RouteState::Ptr&) override {
+    return {.used = takesFixes};
+  }
+  TKVDLocation::Ptr roadSnappedLocationWithTimestamp(int64_t, const TKVx_RouteState::Ptr&,
+                                                     const TKVDLocation::Ptr& observed) override {
+    ++queries;
+    TKVDMutableLocation snapped = observed->mutableCopy();
+    snapped.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
+    return snapped.copy();
+  }
+  void setRouteState(const TKVx_RouteState::Ptr& routeState) override { routeStates.push_back(routeState); }
+  void reset() override { ++resets; }
+
+  bool ready = true;
+  bool takesFixes = true;
+  int queries = 0;
+  int resets = 0;
+  std::vector<TKVx_RouteState::Ptr> routeStates;
+};
+
+class RoadSnappingProviderTest : public PlatformTest {
+ protected:
+  RoadSnappingProviderTest() { dispatcher->addListener(output, provider->locationProviderID()); }
+
+  TKVDLocation::Ptr send(double latitude, double heading = -1) {
+    TKVDMutableLocation fix;
+    fix.setPosition(latitude, 0);
+    fix.heading = heading;
+    fix.monotonicTimestamp = 5000;
+    provider->updateLocation(fix.copy(), *dispatcher);
+    dispatch::RunFor(0.01);
+    return output->mostRecentLocation();
+  }
+
+  const std::shared_ptr<Integrator> integrator = std::make_shared<Integrator>();
+  const std::shared_ptr<TKVx_LocationDispatcher> dispatcher = std::make_shared<TKVx_LocationDispatcher>();
+  const std::shared_ptr<TKVx_MostRecentLocationListener> output =
+      std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/false);
+  const std::shared_ptr<TKVDRoadSnappingLocationProvider> provider = TKVDRoadSnappingLocationProvider::create(
+      integrator, dispatch::Queue::serial("snapping"), TKVx_InjectTKVTimingClock());
+};
+
+TEST_F(RoadSnappingProviderTest, PassesFixesOnUntilTheIntegratorIsReady) {
+  integrator->ready = false;
+  EXPECT_EQ(send(1)->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
+  integrator->ready = true;
+  EXPECT_EQ(send(1)->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+}
+
+TEST_F(RoadSnappingProviderTest, AFixThatBringsNothingOnlyTurnsTheLastLocation) {
+  send(1);
+  integrator->takesFixes = false;
+  const auto location = send(2, /*heading=*/45);
+  EXPECT_EQ(location->latitude, 1);
+  EXPECT_EQ(location->heading, 45);
+  EXPECT_EQ(integrator->queries, 1);
+}
+
+TEST_F(RoadSnappingProviderTest, OnlyTheLatestStartHasAHeartbeat) {
+  provider->startRoadSnappingLocationUpdates();
+  dispatch::RunFor(0.5);
+  provider->stopRoadSnappingLocationUpdates();
+  provider->startRoadSnappingLocationUpdates();
+  send(1);
+  dispatch::RunFor(1.3);
+  EXPECT_EQ(integrator->queries, 2);
+  provider->stopRoadSnappingLocationUpdates();
+  send(1);
+  dispatch::RunFor(10);
+  EXPECT_EQ(integrator->queries, 3);
+}
+
+TEST_F(RoadSnappingProviderTest, TheIntegratorGetsTheLatestRoutesAndTheirEnd) {
+  const auto latest = TKVx_RouteState::stateWithRoute(TownTrip().build());
+  provider->setRouteState(TKVx_RouteState::stateWithRoute(TownTrip().build()));
+  provider->setRouteState(latest);
+  send(1);
+  send(2);
+  provider->setRouteState(nullptr);
+  EXPECT_EQ(provider->routeState(), nullptr);
+  send(3);
+  EXPECT_THAT(integrator->routeStates, ElementsAre(latest, nullptr));
+}
+
+TEST_F(RoadSnappingProviderTest, ATrackStartsAfreshOnTheTimesOfItsFixes) {
+  send(1);
+  foundation::NotificationCenter::defaultCenter().post(kTrackPlaybackStarting);
+  EXPECT_EQ(send(2)->latitude, 2);
+  EXPECT_EQ(send(3)->latitude, 2);
+  EXPECT_EQ(integrator->resets, 1);
+}
+
+}  // namespace

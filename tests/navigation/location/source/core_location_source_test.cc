@@ -1,0 +1,101 @@
+#include "navigation/location/source/core_location_source.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/location/location_device.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+struct Receiver : TKVx_LocationSourceReceiver {
+  void updateLocation(const TKVDLocation::Ptr& location) override { locations.push_back(location); }
+  void receivedUnknownLocation() override { ++unknown; }
+
+  std::vector<TKVDLocation::Ptr> locations;
+  int unknown = 0;
+};
+
+class CoreLocationSourceTest : public PlatformTest {
+ protected:
+  CoreLocationSourceTest() {
+    source->setReceiver(receiver);
+    source->setReadyToStart(true);
+    source->setEnabled(true);
+    source->setReceiverListening(true);
+    dispatch::RunUntilIdle();
+  }
+
+  void reportFix(double secondsOld) {
+    hardware.reportLocation({.coordinate = {48, 11},
+                             .horizontalAccuracy = 5,
+                             .speed = 10,
+                             .timestamp = dispatch::Now() - absl::Seconds(secondsOld)});
+    dispatch::RunUntilIdle();
+  }
+
+  LocationDevice& hardware = LocationDevice::shared();
+  const std::shared_ptr<UIDevice> device = std::make_shared<UIDevice>();
+  const std::shared_ptr<CLLocationManager> manager = CLLocationManager::create();
+  const std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
+  const std::shared_ptr<TKVDCoreLocationLocationSource> source =
+      TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), manager, device);
+};
+
+TEST_F(CoreLocationSourceTest, DropsALateFixButFollowsAClockThatWasSetBack) {
+  reportFix(0);
+  reportFix(5);
+  ASSERT_EQ(receiver->locations.size(), 1);
+  EXPECT_FALSE(receiver->locations[0]->synthetic);
+  reportFix(10);
+  ASSERT_EQ(receiver->locations.size(), 2);
+  EXPECT_EQ(receiver->locations[1]->timestamp, dispatch::WallMillis() - 10000);
+}
+
+TEST_F(CoreLocationSourceTest, AnErrorResendsTheFixLessAccurately) {
+  reportFix(4);
+  hardware.reportError({kCLErrorDomain, kCLErrorLocationUnknown});
+  hardware.reportError({kCLErrorDomain, 2});
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(receiver->unknown, 1);
+  ASSERT_EQ(receiver->locations.size(), 2);
+  EXPECT_EQ(receiver->locations[1]->hAccuracy, 45);
+  EXPECT_EQ(receiver->locations[1]->accuracyConfidence, TKVDAccuracyConfidence::kHigh);
+}
+
+TEST_F(CoreLocationSourceTest, OnlyANewHeadingResendsTheFix) {
+  source->setCompassMode(true);
+  reportFix(0);
+  dispatch::RunFor(1);
+  for (const double degrees : {30, 30}) hardware.reportHeading({.trueHeading = degrees, .headingAccuracy = 2});
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(receiver->locations.size(), 2);
+  EXPECT_EQ(receiver->locations[1]->heading, 30);
+  EXPECT_EQ(receiver->locations[1]->monotonicTimestamp, receiver->locations[0]->monotonicTimestamp);
+}
+
+TEST_F(CoreLocationSourceTest, NavigatingKeepsLocationUpdatesOn) {
+  source->setCompassMode(true);
+  source->setNavigating(true);
+  source->setEnabled(false);
+  EXPECT_TRUE(manager->isUpdatingLocation());
+  EXPECT_FALSE(manager->isUpdatingHeading());
+  EXPECT_EQ(manager->activityType(), CLActivityType::kOtherNavigation);
+  source->setNavigating(false);
+  EXPECT_FALSE(manager->isUpdatingLocation());
+}
+
+TEST_F(CoreLocationSourceTest, LosingAuthorisationForgetsTheFix) {
+  reportFix(0);
+  hardware.setAuthorizationStatus(CLAuthorizationStatus::kDenied);
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(source->isAvailable());
+  EXPECT_FALSE(source->lastLocation());
+}
+
+TEST_F(CoreLocationSourceTest, TheCompassFollowsOnlyOrientationsOfTheInterface) {
+  device->setOrientation(CLDeviceOrientation::kLandscapeLeft);
+  device->setOrientation(CLDeviceOrientation::kFaceUp);
+  EXPECT_EQ(manager->headingOrientation(), CLDeviceOrientation::kLandscapeLeft);
+}
+
+}  // namespace

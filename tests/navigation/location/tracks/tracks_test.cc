@@ -1,0 +1,194 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/services/storage.h"
+#include "navigation/location/tracks/pseudotrack.h"
+#include "navigation/location/tracks/track_location_source.h"
+#include "navigation/location/tracks/track_parser.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+TKVDTrackEvents Parse(const std::string& events) {
+  return TKVx_TrackParser::eventsFromString("<event-track>" + events + "</event-track>");
+}
+
+std::string ToXML(const TKVDTrackEvents& events) {
+  std::string xml;
+  for (const auto& event : events) xml += event->XML();
+  return xml;
+}
+
+CLLocation ParseLocation(const std::string& attributes) {
+  const auto events = Parse(R"(<event time="5"><location lat="1" lng="2" accuracy="3" )" + attributes + "/></event>");
+  return events.at(0)->lastLocation().value();
+}
+
+TEST(TrackParser, ReadsBackWhatEventsWrite) {
+  const std::string bytes("\xfb\xff\0z", 4);
+  const TKVDTrackEvents events = {
+      TKVDPseudotrackEventFromCoordinate({48.5, -11.25}),
+      std::make_shared<TKVDHeadingTrackEvent>(TKVDTrackHeadingMake(90, absl::FromUnixMillis(7)), 8),
+      std::make_shared<TKVDErrorTrackEvent>(foundation::Error{"<a & \"b\">&#38;\n", -3}, 9),
+      std::make_shared<TKVDLoggedProtoTrackEvent>("Message", bytes, "too big", 10)};
+  const TKVDTrackEvents read = Parse(ToXML(events));
+  ASSERT_EQ(ToXML(read), ToXML(events));
+  EXPECT_EQ(read[0]->lastLocation()->course, -1);
+  EXPECT_EQ(read[0]->location()->monotonicTimestamp, 0);
+}
+
+TEST(TrackParser, FillsInAndCorrectsLocations) {
+  EXPECT_EQ(ParseLocation("").timestamp, absl::FromUnixMillis(5));
+  EXPECT_EQ(ParseLocation(R"(bearing="-90")").course, 270);
+  EXPECT_EQ(ParseLocation(R"(speed="-1" speedAcc="2")").speedAccuracy, -1);
+  EXPECT_EQ(ParseLocation(R"(vertAcc="2")").verticalAccuracy, -1);
+  const CLLocation shifted = ParseLocation(R"(shifted="true" altitude="9 m" vertAcc="4")");
+  EXPECT_EQ(shifted.horizontalAccuracy, 6);
+  EXPECT_EQ(shifted.verticalAccuracy, 8);
+  EXPECT_EQ(TKVDWGS84Altitude(shifted), 9);
+}
+
+TEST(TrackParser, SkipsBadElementsAndStopsAtBadXML) {
+  const auto events = Parse(R"(
+      <event time="1"><location lat="1" lng="2" accuracy="-1"/><location lat="nan" lng="2" accuracy="1"/>
+                      <heading true="3"/><logged-proto messageName="M" encoded="!"/></event>
+      <event><error domain="d" code="1"/></event>
+      <event time="3"><error domain="d" code="1"/></oops>
+      <event time="4"><error domain="d" code="1"/></event>)");
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0]->timestamp(), -1);
+}
+
+TEST(TrackParser, NeverOpensAnEntity) {
+  const TemporaryFolder folder;
+  const std::string file = folder.path() / "secret";
+  ASSERT_TRUE(foundation::WriteFileAtomically(file, R"(<event time="1"><error domain="secret" code="1"/></event>)"));
+  EXPECT_THAT(TKVx_TrackParser::eventsFromString("<!DOCTYPE t [<!ENTITY e SYSTEM 'file://" + file + "'>]><t>&e;</t>"),
+              testing::IsEmpty());
+}
+
+class PseudotrackTest : public PlatformTest {};
+
+TEST_F(PseudotrackTest, WritesAFixASecondAndOneAtTheEnd) {
+  const auto trip = TripBuilder().depart("High Street").drive(100).arrive().build();
+  const auto file = TKVDGeneratePseudotrackForRoute("../A?B", trip);
+  ASSERT_EQ(file, TKVDirectoryURL(foundation::Directory::kDocuments) / "Route .. A B.xml");
+  const TKVDTrackEvents events = TKVx_TrackParser::eventsFromLogURL(*file).value();
+  std::vector<int64_t> times;
+  for (const auto& event : events) times.push_back(event->timestamp());
+  EXPECT_THAT(times, ElementsAre(10000, 10961, 11922, 12883, 13844, 14805, 15766, 16727, 17688));
+  EXPECT_LT(TKVCoordinatesDistance(events.back()->lastLocation()->coordinate, CoordinateAlongTrip(*trip, 100)), 0.2);
+  EXPECT_EQ(TKVDPseudotrackEventsFromRouteStartingNearCoordinate(trip, CoordinateAlongTrip(*trip, 52))[0]->timestamp(),
+            13844);
+}
+
+TEST_F(PseudotrackTest, StaysOnALineThatIsShorterThanItsSteps) {
+  const auto trip = TownTrip()
+                        .edit([](TKVDTripValues& values) {
+                          values.polyline = TKVPolyline2D::create({values.polyline->pointAtIndex(0)});
+                        })
+                        .build();
+  const TKVDTrackEvents events = TKVDPseudotrackEventsFromRoute(trip);
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0]->lastLocation()->course, -1);
+}
+
+struct Delegate : TKVDLocationManagerDelegate {
+  void managerDidUpdateLocations(const TKVDLocationManager&, const std::vector<CLLocation>& fixes) override {
+    locations.push_back(fixes.back());
+    if (onLocation) std::exchange(onLocation, nullptr)();
+  }
+  void managerDidUpdateHeading(const TKVDLocationManager&, const CLHeading& heading) override {
+    headings.push_back(heading.trueHeading);
+  }
+  void managerDidFailWithError(const TKVDLocationManager&, const foundation::Error&) override {}
+
+  std::vector<double> latitudes() const {
+    std::vector<double> all;
+    for (const CLLocation& location : locations) all.push_back(location.coordinate.latitude);
+    return all;
+  }
+
+  std::vector<CLLocation> locations;
+  std::vector<double> headings;
+  std::function<void()> onLocation;
+};
+
+class TrackReplayTest : public PlatformTest {
+ protected:
+  TrackReplayTest() { player->setDelegate(delegate); }
+
+  /// A fix a second, at these latitudes.
+  void play(const std::vector<double>& latitudes) {
+    TKVDTrackEvents events;
+    for (const double latitude : latitudes) {
+      const CLLocation fix{.coordinate = {latitude, 0}, .speed = 10};
+      events.push_back(std::make_shared<TKVDLocationTrackEvent>(std::vector{fix}, 1000 * std::ssize(events)));
+    }
+    player->setEnabled(false);
+    player->loadEvents(events);
+    player->resetAndEnable();
+  }
+
+  const std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+  const std::shared_ptr<TKVx_TrackLocationSource> player =
+      TKVx_TrackLocationSource::create(TKVx_InjectTKVTimingClock());
+};
+
+TEST_F(TrackReplayTest, APauseRepeatsTheNextFixWithAFrozenTime) {
+  play({1, 2, 3});
+  player->setPaused(true);
+  dispatch::RunFor(1.4);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 2));
+  EXPECT_EQ(delegate->locations[2].timestamp, delegate->locations[0].timestamp);
+  player->setPaused(false);
+  dispatch::RunFor(5);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 2, 2, 3));
+  EXPECT_FALSE(player->isEnabled());
+}
+
+TEST_F(TrackReplayTest, TheDelegateMayBeginAnotherTrack) {
+  delegate->onLocation = [&] { play({7, 8, 9}); };
+  play({1, 2, 3});
+  dispatch::RunFor(1.5);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 7, 8));
+}
+
+TEST_F(TrackReplayTest, AltersFixesAsAsked) {
+  player->setJittering(true);
+  player->setSpeedMultiplier(3);
+  player->setOverriddenHorizontalAccuracy(25);
+  play({1});
+  const CLLocation& fix = delegate->locations.at(0);
+  EXPECT_NE(fix.coordinate.latitude, 1);
+  EXPECT_NEAR(fix.coordinate.latitude, 1, 0.000151);
+  EXPECT_EQ(fix.speed, 30);
+  EXPECT_EQ(fix.horizontalAccuracy, 25);
+}
+
+TEST_F(TrackReplayTest, StandsStillAndSpins) {
+  player->setEmulatedNonMovingLocation({5, 6});
+  player->setSpinHeading(true);
+  player->setEnabled(true);
+  dispatch::RunFor(0.25);
+  player->setSpinHeading(false);
+  dispatch::RunFor(0.4);
+  EXPECT_THAT(delegate->headings, ElementsAre(4, 8, 12));
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(5, 5, 5));
+}
+
+TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
+  const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
+  for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
+    ASSERT_TRUE(foundation::WriteFileAtomically(documents / name, ""));
+    if (name[0] != '.') TKVx_TrackLocationSource::updateLastTrackPlayed(documents / name);
+  }
+  EXPECT_THAT(TKVx_TrackLocationSource::lastTracksPlayed(),
+              ElementsAre(documents / "b", documents / "d", documents / "c"));
+  EXPECT_FALSE(TKVx_TrackLocationSource::logURLForTrackName("../outside"));
+  EXPECT_FALSE(TKVDPseudotrackStandardRecordingURL("../outside"));
+}
+
+}  // namespace
