@@ -4,8 +4,8 @@
 #include <mutex>
 #include <optional>
 
-#include "map_framework/messages/location.pb.h"
 #include "map_framework/services/network/connection.h"
+#include "navigation/directions/model/location_descriptors.h"
 #include "navigation/location/chain/location_dispatcher.h"
 
 /// Keeps its listeners supplied with the descriptors that tell servers where the device is: the current location, then
@@ -14,9 +14,15 @@ class TKVx_LocationDescriptorManager final : public TKVx_LocationProvider, publi
  public:
   using Descriptor = TKVx_LOCULocationDescriptor;
 
-  static Descriptor locationDescriptorForLocation(const TKVDLocation& location);
-  static Descriptor routeSnappedLocationDescriptorForLocation(const TKVDLocation& location);
-  static Descriptor directionsStartLocationDescriptorForLocation(const TKVDLocation& location);
+  static Descriptor locationDescriptorForLocation(const TKVDLocation& location) {
+    return LocationDescriptorForLocation(location);
+  }
+  static Descriptor routeSnappedLocationDescriptorForLocation(const TKVDLocation& location) {
+    return RouteSnappedLocationDescriptorForLocation(location);
+  }
+  static Descriptor directionsStartLocationDescriptorForLocation(const TKVDLocation& location) {
+    return DirectionsStartLocationDescriptorForLocation(location);
+  }
 
   /// Listeners are held weakly.
   void addListener(const std::shared_ptr<TKVLocationDescriptorListener>& listener);

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "map_framework/messages/road_graph.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
@@ -10,7 +9,7 @@
 #include "platform/dispatch/run_loop.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
-#include "support/tiles/road_network.h"
+#include "support/tile_server/tile_server.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -29,20 +28,7 @@ class LocationIntegratorsTest : public PlatformTest {
         .build();
   }
 
-  void serveTiles() {
-    const auto tiles = town.MakeSnaptiles();
-    for (const auto calls = transport->calls(); served < calls.size(); ++served) {
-      const auto coords = calls[served].message<TKVRoadGraphTileRequestProto>().coords();
-      TKVRoadGraphTileResponseProto response;
-      response.set_version(1);
-      response.set_tiling_level(15);
-      response.set_lifetime_seconds(3600);
-      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end()) {
-        response.set_snaptile(tile->second.SerializeAsString());
-      }
-      calls[served].respond(response);
-    }
-  }
+  void serveTiles() { served = ServeTiles(town, *transport, served); }
 
   TKVDLocation::Ptr driveTo(double endMeters, TKVDLocationIntegrator& integrator) {
     TKVDLocation::Ptr snapped;

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include "map_framework/messages/road_graph.pb.h"
 #include "map_framework/services/services.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
@@ -12,7 +11,7 @@
 #include "platform/location/location_device.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
-#include "support/tiles/road_network.h"
+#include "support/tile_server/tile_server.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -52,26 +51,13 @@ class LocationPipelineTest : public PlatformTest {
     serveTiles();
   }
 
-  void serveTiles() {
-    for (const auto calls = transport->calls(); served < calls.size(); ++served) {
-      const auto coords = calls[served].message<TKVRoadGraphTileRequestProto>().coords();
-      TKVRoadGraphTileResponseProto response;
-      response.set_version(1);
-      response.set_tiling_level(15);
-      response.set_lifetime_seconds(3600);
-      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end()) {
-        response.set_snaptile(tile->second.SerializeAsString());
-      }
-      calls[served].respond(response);
-    }
-  }
+  void serveTiles() { served = ServeTiles(town, *transport, served); }
 
   TKVDTrip::Ptr alongTheStreet(double meters) const {
     return TripBuilder(near(0, 0), 90).depart("High Street").drive(meters).arrive().build();
   }
 
   const support::RoadNetwork town{"A-------------------B", {{"AB", "High Street"}}};
-  const support::RoadNetwork::Snaptiles tiles = town.MakeSnaptiles();
   const std::shared_ptr<ScriptedTransport> transport = ScriptedTransport::install();
   const std::shared_ptr<CLLocationManager> manager = CLLocationManager::create();
   size_t served = 0;

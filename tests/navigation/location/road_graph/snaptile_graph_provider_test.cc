@@ -2,14 +2,13 @@
 
 #include <gmock/gmock.h>
 
-#include "map_framework/messages/road_graph.pb.h"
 #include "map_framework/services/host.h"
 #include "map_framework/services/services.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
-#include "support/tiles/road_network.h"
+#include "support/tile_server/tile_server.h"
 
 namespace {
 
@@ -30,20 +29,6 @@ class SnaptileGraphProviderTest : public PlatformTest {
     return result;
   }
 
-  void deliverRequestedTiles(const ScriptedTransport& transport) {
-    const auto tiles = town.MakeSnaptiles();
-    for (const auto& call : transport.calls()) {
-      const auto coords = call.message<TKVRoadGraphTileRequestProto>().coords();
-      TKVRoadGraphTileResponseProto response;
-      response.set_version(1);
-      response.set_tiling_level(15);
-      response.set_lifetime_seconds(3600);
-      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()}); tile != tiles.end())
-        response.set_snaptile(tile->second.SerializeAsString());
-      call.respond(response);
-    }
-  }
-
   const support::RoadNetwork town{"A----B----C", {{"AB", "High Street", 1, 0}, {"BC", "Quay", 1, 0}}};
   std::shared_ptr<TKVDSnaptileGraphProvider> provider;
 };
@@ -52,7 +37,7 @@ TEST_F(SnaptileGraphProviderTest, FetchesMissingTilesAndHasThemAfterARestartWith
   const auto transport = ScriptedTransport::install();
   start();
   EXPECT_GT(loadAround('B').snaptileIdsNotFound, 0);
-  deliverRequestedTiles(*transport);
+  ServeTiles(town, *transport);
   EXPECT_EQ(provider->failedRequestBatchCount(), 0);
 
   provider.reset();
