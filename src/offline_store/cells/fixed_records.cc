@@ -77,9 +77,9 @@ bool RCellArc::AppendTo(std::vector<uint32_t>& words) const {
   return true;
 }
 
-std::optional<RGraphCostModifier> RGraphCostModifier::Pack(int option, bool skipped_by_cost_type_1, uint32_t delta) {
+std::optional<RGraphCostModifier> RGraphCostModifier::Pack(int option, bool is_penalty, uint32_t delta) {
   const RGraphCostModifier packed{
-      static_cast<uint32_t>(kSkipped.Put(skipped_by_cost_type_1) | kOption.Put(option) | kDelta.Put(delta))};
+      static_cast<uint32_t>(kPenalty.Put(is_penalty) | kOption.Put(option) | kDelta.Put(delta))};
   if (packed.option() != option || packed.delta() != delta) return std::nullopt;
   return packed;
 }

@@ -24,12 +24,12 @@ struct BitField {
 /// Raises the cost of an arc, always or when the request avoids something.
 struct RGraphCostModifier {
   static constexpr int kUnconditional = -1;
-  static constexpr BitField kSkipped{0, 1}, kOption{1, 4}, kDelta{5, 27};
+  static constexpr BitField kPenalty{0, 1}, kOption{1, 4}, kDelta{5, 27};
 
   /// Gives nothing when a value does not fit.
-  static std::optional<RGraphCostModifier> Pack(int option, bool skipped_by_cost_type_1, uint32_t delta);
+  static std::optional<RGraphCostModifier> Pack(int option, bool is_penalty, uint32_t delta);
 
-  bool skipped_by_cost_type_1() const { return kSkipped.Get(word); }
+  bool is_penalty() const { return kPenalty.Get(word); }
   /// A `RoutileCostModifier::BooleanOption`.
   int option() const {
     return kOption.Get(word) == kOption.max() ? kUnconditional : static_cast<int>(kOption.Get(word));

@@ -108,6 +108,13 @@ RCell::GridRect RCell::GetRectAtMaxZoom() const {
   return {low, {low.x + side, low.y + side}};
 }
 
+RCellId RCell::NeighborId(const RCellExternalRef& ref) const {
+  const int64_t side = 1 << grid_zoom_;
+  const int64_t y = int64_t{id_.y()} + ref.dy;
+  if (y < 0 || y >= side) return {id_.slot(), 0, 0};
+  return {id_.slot(), static_cast<int>((int64_t{id_.x()} + ref.dx) & (side - 1)), static_cast<int>(y)};
+}
+
 std::optional<std::string_view> RCell::ReadLayer(const MemoryRegionProto& region, int layer) const {
   if (layer < 0 || layer >= region.layer_begin_offset_size()) return std::nullopt;
   const int64_t begin = region.layer_begin_offset(layer);

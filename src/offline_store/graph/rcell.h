@@ -10,6 +10,7 @@
 #include "offline_store/cells/layered_array.h"
 #include "offline_store/cells/packed_records.h"
 #include "offline_store/database/routing_db.h"
+#include "offline_store/graph/arc_reduplicator.h"
 #include "proto/offline/rcell_small_data.pb.h"
 
 namespace maps_prw_offline::routing {
@@ -55,6 +56,8 @@ class RCell {
   /// `coords` lie in the cell's own grid.
   bool ContainsCoords(pathfinder::RoutileGridCoords coords) const;
   GridRect GetRectAtMaxZoom() const;
+  /// Columns wrap round the world; a row off the grid gives the cell at (0, 0).
+  RCellId NeighborId(const RCellExternalRef& ref) const;
 
   bool PatchAvailable() const { return header_->has_patch_slice_index(); }
   std::optional<std::string_view> ReadPatch() const;
@@ -70,6 +73,7 @@ class RCell {
   /// Empty when the cell has none that can be read.
   const RCellSmallData& small_data() const;
   bool has_feature_ids() const;
+  ArcReduplicator& reduplicator() const { return reduplicator_; }
 
   const Array<RGraphCostModifier>& cost_modifiers() const { return cost_modifiers_; }
   const Array<uint32_t>& arc_words() const { return arc_words_; }
@@ -121,6 +125,7 @@ class RCell {
   Array<pathfinder::RoutileDevAddendum> dev_addendums_;
   Array<pathfinder::RoutileCellAddendum> cell_addendums_;
   mutable std::optional<RCellSmallData> small_data_;
+  mutable ArcReduplicator reduplicator_;
 };
 
 }  // namespace maps_prw_offline::routing

@@ -7,8 +7,10 @@
 #include <absl/strings/str_format.h>
 
 #include "maps/prw/offline/common/flate.h"
+#include "offline_store/conversion/dataset_conversion.h"
+#include "offline_store/conversion/rcell_builder.h"
+#include "offline_store/conversion/snaptile_converter.h"
 #include "offline_store/graph/global_rgraph.h"
-#include "offline_store/tiles/dataset_conversion.h"
 
 namespace maps_prw_offline::routing {
 namespace {
@@ -18,8 +20,7 @@ using PrimaryKey = RoutingDB::PrimaryKey;
 constexpr int64_t kNeverExpires = 0;
 
 /// The header of a cell whose one data file is the tile.
-RCellHeader MakeCellHeader(const pathfinder::SnaptileHeader& tile, const DeliveredSnaptile& delivery,
-                           const std::string& file_id) {
+RCellHeader MakeCellHeader(const pathfinder::SnaptileHeader& tile, const DeliveredSnaptile& delivery) {
   RCellHeader header;
   pathfinder::RoutileCellHeader& cell = *header.mutable_header();
   pathfinder::RoutileCellId(tile.tile_id().x(), tile.tile_id().y()).ToProto(cell.mutable_cell());
@@ -30,9 +31,6 @@ RCellHeader MakeCellHeader(const pathfinder::SnaptileHeader& tile, const Deliver
   header.set_format_version(kCellFormatVersion);
   header.set_expiration_time(delivery.expiration == absl::InfiniteFuture() ? kNeverExpires
                                                                            : absl::ToUnixSeconds(delivery.expiration));
-  header.add_data_file_ids(file_id);
-  header.add_data_file_flags(false);
-  header.add_data_file_keys("");
   header.add_slices()->set_crc32(common::Crc32(delivery.bytes));
   header.mutable_snaptile()->add_layer_begin_offset(0);
   header.mutable_snaptile()->add_layer_end_offset(static_cast<int32_t>(delivery.bytes.size()));
@@ -76,13 +74,6 @@ StatusOr<const RCell*> FindCell(GlobalRGraph& graph, const tile_fetcher::GetTile
   return cell;
 }
 
-StatusOr<std::unique_ptr<pathfinder::Snaptile>> ReadStoredSnaptile(const RCell& cell) {
-  const std::optional<std::string_view> bytes = cell.ReadSnaptile();
-  auto tile = std::make_unique<pathfinder::Snaptile>();
-  if (bytes && tile->ParseFromArray(bytes->data(), static_cast<int>(bytes->size()))) return tile;
-  return cell.graph().first_error().ReleaseFailure();
-}
-
 /// Whether the stored bytes are at fault, rather than the system for a moment.
 bool IsDamage(const Failure& failure) { return failure.errno_value == 0 || failure.code == StatusCode::kNotFound; }
 
@@ -121,16 +112,32 @@ Status SnaptileStore::StageSnaptile(const DeliveredSnaptile& delivery) {
       tile.header().level() != delivery.dataset.tiling().level() || !check_(tile)) {
     return Failure(StatusCode::kInvalidArgument);
   }
-  const int version = delivery.dataset.version();
-  const PrimaryKey key{
-      {tile.header().tile_id().x(), tile.header().tile_id().y()}, tile.header().level(), version, /*num_layers=*/1};
-  const std::string file_id = ReserveFreshFileId(key);
-  OFFLINE_RETURN_IF_ERROR(common::SetFileContents(io_, writer_->DataFilename(file_id), delivery.bytes));
-  OFFLINE_RETURN_IF_ERROR(writer_->SetRCellHeader(key, MakeCellHeader(tile.header(), delivery, file_id)));
-
-  const std::string region_id = absl::StrFormat("reroutiles-%d", version);
   writer_->SetSnaptileDatasetMetadata(delivery.dataset);
-  OFFLINE_RETURN_IF_ERROR(writer_->SetRegionDataVersion(region_id, version));
+  return StageCell(delivery.dataset.version(), MakeCellHeader(tile.header(), delivery), delivery.bytes);
+}
+
+Status SnaptileStore::AddRoutiles(const pathfinder::RoutileDatasetMetadata& dataset,
+                                  const pathfinder::RoutilesForCell& routiles) {
+  if (routiles.header().level() != dataset.tiling().level()) return Failure(StatusCode::kInvalidArgument);
+  const StatusOr<BuiltRCell> cell = BuildRCell(routiles);
+  OFFLINE_RETURN_IF_ERROR(cell);
+  const std::lock_guard lock(writer_mutex_);
+  writer_->SetRoutileDatasetMetadata(dataset);
+  OFFLINE_RETURN_IF_ERROR(StageCell(dataset.version(), cell->header, cell->data_file));
+  return Commit();
+}
+
+Status SnaptileStore::StageCell(int data_version, RCellHeader header, std::string_view data_file) {
+  const PrimaryKey key{pathfinder::RoutileCellId(header.header().cell()), header.header().level(), data_version,
+                       std::max(1, RoutingDB::NumLayers(header))};
+  header.add_data_file_ids(ReserveFreshFileId(key));
+  header.add_data_file_flags(false);
+  header.add_data_file_keys("");
+  OFFLINE_RETURN_IF_ERROR(common::SetFileContents(io_, writer_->DataFilename(header.data_file_ids(0)), data_file));
+  OFFLINE_RETURN_IF_ERROR(writer_->SetRCellHeader(key, header));
+
+  const std::string region_id = absl::StrFormat("reroutiles-%d", data_version);
+  OFFLINE_RETURN_IF_ERROR(writer_->SetRegionDataVersion(region_id, data_version));
   return writer_->AddRCellToRegion(region_id, key);
 }
 
@@ -185,7 +192,8 @@ StatusOr<std::unique_ptr<pathfinder::Snaptile>> SnaptileStore::Read(const tile_f
   GlobalRGraph graph(*db);
   const StatusOr<const RCell*> cell = FindCell(graph, request);
   OFFLINE_RETURN_IF_ERROR(cell);
-  auto tile = ReadStoredSnaptile(**cell);
+  auto tile = SnaptileConverter(**cell, graph.dataset((*cell)->id().slot()).routile_dataset_metadata().routile_type())
+                  .Convert();
   if (!tile.ok() && IsDamage(tile.error())) {
     const std::string damaged = (*cell)->header().SerializeAsString();
     DropCellsIf([&](const PrimaryKey&, const RCellHeader& header) {

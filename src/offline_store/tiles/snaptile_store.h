@@ -12,6 +12,10 @@
 #include "maps/prw/offline/common/offline_tile_provider.h"
 #include "offline_store/database/routing_db_provider.h"
 
+namespace pathfinder {
+class RoutilesForCell;
+}
+
 namespace maps_prw_offline::routing {
 
 /// A whole tile as the tile service delivers it.
@@ -34,6 +38,8 @@ class SnaptileStore final : public tile_fetcher::OfflineTileProvider {
 
   /// Stores the tiles in one transaction and gives the outcome of each. A tile that succeeded is on the disk.
   std::vector<Status> AddSnaptiles(std::span<const DeliveredSnaptile> tiles);
+  /// Stores the routing tiles of one cell, which is then served as a snaptile.
+  Status AddRoutiles(const pathfinder::RoutileDatasetMetadata& dataset, const pathfinder::RoutilesForCell& routiles);
 
   tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse> QueryTiles(
       const tile_fetcher::QueryTilesRequest& request) override;
@@ -48,6 +54,7 @@ class SnaptileStore final : public tile_fetcher::OfflineTileProvider {
       : provider_(directory, directory, io), check_(std::move(check)), io_(io) {}
 
   Status StageSnaptile(const DeliveredSnaptile& tile);
+  Status StageCell(int data_version, RCellHeader header, std::string_view data_file);
   std::string ReserveFreshFileId(const RoutingDB::PrimaryKey& key);
   Status DropCellsIf(RoutingDB::CellVisitor should_drop);
   Status Commit();

@@ -6,7 +6,6 @@
 #include <absl/strings/escaping.h>
 #include <absl/strings/numbers.h>
 
-#include "map_framework/services/logging_types.h"
 #include "util/string_view.h"
 
 namespace {
@@ -44,19 +43,4 @@ std::string TKVEncodeVED(const TKVx_LOGClickTrackingCGI& element) {
 bool TKVAreEncodedEventIDsNonEmptyAndEqual(const std::string& ved, const std::string& otherVed) {
   const std::string eventID = SerializedEventIDOf(ved);
   return !eventID.empty() && eventID == SerializedEventIDOf(otherVed);
-}
-
-void TKVSetLoggingParams(TKVx_PRWLoggingParams& params, const std::string& ei, const std::string& ved, int32_t veType,
-                         int32_t typeID) {
-  ei.empty() ? params.clear_ei() : params.set_ei(ei);
-  ved.empty() ? params.clear_ved() : params.set_ved(ved);
-  if (!TKVx_DRUXIsTypeValidForLogging(veType)) return;
-  if (!ved.empty()) {
-    params.clear_client_ve_tree();
-    params.add_client_ve_tree()->set_ui_type(veType);
-  } else if (TKVx_DRUXIsTypeValidForLogging(typeID)) {
-    params.set_type_id(typeID);
-  } else {
-    params.mutable_click_tracking()->set_ve_type(veType);
-  }
 }

@@ -1,4 +1,4 @@
-#include "offline_store/tiles/dataset_conversion.h"
+#include "offline_store/conversion/dataset_conversion.h"
 
 namespace maps_prw_offline::routing {
 

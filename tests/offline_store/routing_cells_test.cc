@@ -1,0 +1,231 @@
+#include <gmock/gmock.h>
+
+#include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
+#include "offline_store/conversion/dataset_conversion.h"
+#include "offline_store/conversion/rcell_builder.h"
+#include "offline_store/conversion/snaptile_converter.h"
+#include "offline_store/graph/global_rgraph.h"
+#include "offline_store/graph/notes.h"
+#include "offline_store/tiles/snaptile_store.h"
+#include "support/platform/test_platform.h"
+#include "support/tiles/loaded_map.h"
+
+namespace maps_prw_offline::routing {
+namespace {
+
+using pathfinder::Routile;
+using pathfinder::RoutilesForCell;
+using ::testing::ElementsAre;
+using Note = pathfinder::RoutileNote;
+
+RoutilesForCell EmptyCell(int x, int y, int num_segments) {
+  RoutilesForCell cell;
+  pathfinder::RoutileCellId(x, y).ToProto(cell.mutable_header()->mutable_cell());
+  cell.mutable_header()->set_level(15);
+  cell.mutable_header()->set_num_local_segments(num_segments);
+  return cell;
+}
+
+/// Adds a layer of one-way roads, each 0.001 degrees long, with arcs to the given targets.
+Routile& AddLayer(RoutilesForCell& cell, const std::vector<std::vector<int>>& targets) {
+  int index = 0;
+  for (const Routile& earlier : cell.routile()) index += earlier.segment_size();
+  Routile& tile = *cell.add_routile();
+  tile.mutable_header()->set_slice_index(cell.routile_size() - 1);
+  for (const std::vector<int>& arcs : targets) {
+    tile.add_segment()->set_shared_segment_index(index++);
+    tile.add_shared_segment();
+    pathfinder::routile_polyline::Encode(std::vector<pathfinder::routile_polyline::LatLng>{{0, 0}, {100, 0}},
+                                         tile.add_multipolyline()->mutable_encoded_polyline());
+    pathfinder::RoutileNode& node = *tile.add_node();
+    node.set_travel_time(10);
+    for (int target : arcs) node.add_outgoing_arc()->set_target(target);
+  }
+  return tile;
+}
+
+/// Adds a note to the one set of the first layer.
+Note& AddNote(RoutilesForCell& cell, Note::Type type) {
+  Routile& tile = *cell.mutable_routile(0);
+  if (tile.note_set().empty()) tile.add_note_set();
+  tile.mutable_note_set(0)->add_note_index(tile.note_size());
+  tile.add_note()->set_type(type);
+  return *tile.mutable_note()->rbegin();
+}
+
+std::vector<std::string> Ids(const std::vector<RGraphSegment>& segments) {
+  std::vector<std::string> ids;
+  for (const RGraphSegment& segment : segments)
+    ids.push_back(GlobalNodeId{segment.cell()->id(), uint32_t(segment.index())}.ToString());
+  return ids;
+}
+
+class RoutingCellsTest : public ::testing::Test {
+ protected:
+  void Store(const RoutilesForCell& cell) {
+    pathfinder::RoutileDatasetMetadata dataset;
+    dataset.set_version(1);
+    dataset.mutable_tiling()->set_level(15);
+    ASSERT_TRUE(store->AddRoutiles(dataset, cell).ok());
+  }
+
+  const RCell& Load(const RoutilesForCell& cell) {
+    Store(cell);
+    graph.emplace(*RoutingDB::LoadMutable(folder.path(), folder.path()));
+    return *graph->GetOrLoadRCell(
+        {*graph->GetOrLoadDatasetForVersion(1), cell.header().cell().x(), cell.header().cell().y()});
+  }
+
+  TemporaryFolder folder;
+  std::shared_ptr<SnaptileStore> store = *SnaptileStore::Open(folder.path(), absl::UnixEpoch(), nullptr);
+  std::optional<GlobalRGraph> graph;
+};
+
+TEST_F(RoutingCellsTest, ReadsOnlyTheLayerOfTheSegmentAskedFor) {
+  RoutilesForCell source = EmptyCell(5, 5, 7);
+  for (size_t count : {5, 0, 2}) AddLayer(source, std::vector<std::vector<int>>(count));
+  EXPECT_NEAR(RGraphSegment(&Load(source), 5).length_meters(), 111.2, 0.05);
+  EXPECT_EQ(graph->stats().slices_loaded, 1);
+}
+
+TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {
+  RoutilesForCell west = EmptyCell(32767, 5, 1), east = EmptyCell(0, 5, 5);
+  AddLayer(west, {{}});
+  Store(west);
+  Routile& tile = AddLayer(east, {{1, 2, 5, 3}, {}, {}, {}, {}});
+  tile.mutable_segment(1)->set_shared_segment_index(0);
+  tile.mutable_segment(1)->set_reversed(true);
+  tile.mutable_segment(2)->set_shared_segment_index(3);
+  tile.mutable_segment(2)->set_shadow_of(3);
+  tile.mutable_node(0)->mutable_outgoing_arc(3)->set_expansion_plus_one(1);
+  tile.mutable_node(4)->add_incoming_arc()->set_target(0);
+  *tile.add_external_ref()->mutable_cell() = west.header().cell();
+  EXPECT_THAT(Ids(RGraphSegment(&Load(east), 0).GetOutgoingSegments()), ElementsAre("0-32767:5,0", "0-0:5,4"));
+}
+
+TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
+  RoutilesForCell source = EmptyCell(5, 5, 5);
+  AddLayer(source, {{1}, {2, 3}, {}, {4}, {}}).mutable_segment(1)->set_other_note_set(0);
+  AddNote(source, Note::SIGN);
+  AddNote(source, Note::TOLL).set_cost_model_mask(254);
+  Note& toll = AddNote(source, Note::TOLL);
+  toll.add_backward_arc(0);
+  for (int arc : {1, 0}) toll.add_forward_arc(arc);
+
+  const RCell* cell = &Load(source);
+  const auto notes = RGraphSegment(cell, 1).CreateNoteIterator(PDataNoteType::kToll);
+  const Subpath& subpath = notes->subpath();
+  ASSERT_EQ(subpath.size(), 4);
+  EXPECT_THAT((std::array{subpath.Get(3), subpath.Get(2), subpath.Get(1), subpath.Get(0)}), ElementsAre(4, 3, 1, 0));
+  const std::vector<RGraphSegment> whole = {{cell, 0}, {cell, 1}, {cell, 3}, {cell, 4}},
+                                   astray = {{cell, 1}, {cell, 2}};
+  EXPECT_TRUE(subpath.MatchesPath(whole, 3, -1, /*partial=*/false));
+  EXPECT_FALSE(subpath.MatchesPath(std::span(whole).first(3), 1, 1, false));
+  EXPECT_TRUE(subpath.MatchesPath(std::span(whole).first(3), 1, 1, true));
+  EXPECT_FALSE(subpath.MatchesPath(astray, 0, 1, true));
+  notes->Next();
+  EXPECT_TRUE(notes->done());
+  EXPECT_FALSE(RGraphSegment(cell, 0).HasPDataNotes(PDataNoteType::kToll));
+}
+
+TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{1, 1}, {}});
+  tile.mutable_segment(0)->set_reversed(true);
+  tile.mutable_segment(0)->set_other_note_set(0);
+  tile.mutable_segment(0)->set_route_name_note_set(0);
+  tile.mutable_node(0)->mutable_outgoing_arc(0)->add_cost_modifier();
+  tile.mutable_node(0)->mutable_outgoing_arc(1)->add_cost_modifier()->set_boolean_option(
+      pathfinder::RoutileCostModifier::AVOID_TOLLS);
+  tile.mutable_node(1)->set_travel_time(0);
+  AddNote(source, Note::DRIVING_LANES).set_lane_count(3);
+  AddNote(source, Note::START_RETRACTION).mutable_retraction()->set_meters(9);
+  AddNote(source, Note::SEGMENT_ELEVATION);
+  AddNote(source, Note::ROUTE_NAME).mutable_route_name()->set_text("Quay");
+
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_1).Convert();
+  const pathfinder::SnaptileSharedSegment& road = (*converted)->shared_segment(0);
+  const pathfinder::SnaptileSegment& segment = (*converted)->segment(0);
+  EXPECT_EQ(road.forward_lane_count(), 0);
+  EXPECT_EQ(road.backward_lane_count(), 3);
+  EXPECT_EQ(road.end_retraction_meters(), 9);
+  EXPECT_EQ(road.elevation(), 3);
+  EXPECT_NEAR(segment.estimated_speed(), 11.12, 0.01);
+  EXPECT_EQ(segment.outgoing_arc(0).not_followable(), 1);
+  EXPECT_EQ(segment.outgoing_arc(1).not_followable(), 0);
+  EXPECT_EQ((*converted)->name_set(segment.name_set_index()).name(0).flags(), 0);
+  EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1);
+}
+
+TEST(BuildRCell, RefusesTilesThatContradictThemselves) {
+  const std::function<void(Routile&)> faults[] = {
+      [](Routile& tile) { tile.mutable_header()->set_slice_index(-1); },
+      [](Routile& tile) { tile.mutable_segment(1)->set_shared_segment_index(0); },
+      [](Routile& tile) { tile.mutable_segment(1)->set_shadow_of(0); },
+      [](Routile& tile) { tile.mutable_segment(1)->set_other_note_set(0); },
+      [](Routile& tile) { tile.mutable_shared_segment(1)->mutable_feature_id(); },
+      [](Routile& tile) { tile.mutable_node(0)->mutable_outgoing_arc(0)->set_target(-1); },
+      [](Routile& tile) { tile.add_note()->set_type(Note::TYPE_INVALID); },
+  };
+  for (const auto& fault : faults) {
+    RoutilesForCell source = EmptyCell(5, 5, 2);
+    fault(AddLayer(source, {{1}, {}}));
+    EXPECT_FALSE(BuildRCell(source).ok()) << &fault - faults;
+  }
+}
+
+RoutilesForCell AsRoutiles(const pathfinder::Snaptile& snaptile) {
+  RoutilesForCell cell =
+      EmptyCell(snaptile.header().tile_id().x(), snaptile.header().tile_id().y(), snaptile.segment_size());
+  Routile& tile = *cell.add_routile();
+  tile.add_country();
+  for (int i = 0; i < snaptile.shared_segment_size(); ++i) tile.add_shared_segment();
+  for (const auto& group : snaptile.multipolyline())
+    tile.add_multipolyline()->ParseFromString(group.SerializeAsString());
+  for (const auto& ref : snaptile.external_ref()) tile.add_external_ref()->ParseFromString(ref.SerializeAsString());
+  for (const auto& source : snaptile.segment()) {
+    pathfinder::RoutileSegment& segment = *tile.add_segment();
+    segment.set_shared_segment_index(source.shared_segment_index());
+    segment.set_reversed(source.reversed());
+    pathfinder::RoutileNode& node = *tile.add_node();
+    node.set_travel_time(10);
+    for (const auto& arc : source.outgoing_arc()) node.add_outgoing_arc()->set_target(arc.target());
+  }
+  return cell;
+}
+
+TEST_F(RoutingCellsTest, GivesTheMapTheSameRoadsAsDeliveredTilesDo) {
+  const support::LoadedMap delivered(R"(
+      A----B--------------C----D
+           |              |
+           E--------------F )",
+                                     {{"ABCD"}, {"BEFC", "", 1, 0}}, {.meters_per_character = 50});
+  for (const auto& [id, snaptile] : delivered.network.MakeSnaptiles()) Store(AsRoutiles(snaptile));
+  maps_prw_snapping::PatchworkSnaptileMapSync converted(store.get(), {}, nullptr);
+  converted.TouchCellsTouchingBoundsInternal(0, std::nullopt, delivered.network.Bounds(), false, /*synchronous=*/true);
+
+  const auto describe = [&](const maps_prw_snapping::PatchworkSnaptileMap& map) {
+    std::set<std::string> roads;
+    for (const auto& segment : map.GetSegmentsTouchingBounds(delivered.network.Bounds())) {
+      std::ostringstream road;
+      road << segment->GetStart() << segment->GetEnd() << segment.RoadWidth();
+      for (const auto& next : segment.NonNullConnections()) road << next->GetEnd();
+      roads.insert(road.str());
+    }
+    return roads;
+  };
+  EXPECT_EQ(describe(converted).size(), 9);
+  EXPECT_EQ(describe(converted), describe(delivered.map));
+}
+
+TEST(DatasetConversion, CarriesOnlyWhatIsPresentAndMeaningful) {
+  pathfinder::RoutileDatasetMetadata routile;
+  routile.set_value_8(pathfinder::DATASET_VALUE5_0);
+  EXPECT_EQ(ConvertRoutileToSnaptileMetadata(routile).ByteSizeLong(), 0);
+  routile.mutable_tiling()->add_values_2(1);
+  routile.set_rank(3);
+  EXPECT_EQ(ConvertRoutileToSnaptileMetadata(routile).SerializeAsString(), std::string("\x12\x00\x30\x03", 4));
+}
+
+}  // namespace
+}  // namespace maps_prw_offline::routing
