@@ -38,6 +38,13 @@ enum CACornerMask : unsigned {
   kCALayerAllCorners = 15,
 };
 
+/// What casts a layer's shadow.
+enum class CAShadowCaster {
+  kContent,        ///< The shadow path or, without one, whatever the layer and its sublayers paint.
+  kOutline,        ///< The shadow path or, without one, the rounded bounds, filled or not.
+  kHollowOutline,  ///< The same, but the shadow shows only around the shape.
+};
+
 /// The view that a layer backs.
 class CALayerHost {
  public:
@@ -103,7 +110,9 @@ class CALayer {
   const UITraitCollection& traitOverrides() const { return traitOverrides_; }
   void setTraitOverrides(const UITraitCollection& traits) { update(traitOverrides_, traits); }
 
-  // Shadow. Without a path it is cast by whatever the layer and its sublayers paint.
+  // Shadow.
+  CAShadowCaster shadowCaster() const { return shadowCaster_; }
+  void setShadowCaster(CAShadowCaster caster) { update(shadowCaster_, caster); }
   const UIColor& shadowColor() const { return values_.shadowColor; }
   void setShadowColor(const UIColor& color) { setValueForKey("shadowColor", color); }
   CGFloat shadowOpacity() const { return values_.shadowOpacity; }
@@ -197,6 +206,7 @@ class CALayer {
   bool needsLayout_ = true;
   bool needsDisplay_ = false;
   unsigned maskedCorners_ = kCALayerAllCorners;
+  CAShadowCaster shadowCaster_ = CAShadowCaster::kContent;
   UIImage contents_;
   UIViewContentMode contentsGravity_ = UIViewContentMode::kScaleToFill;
   UITraitCollection traitOverrides_;

@@ -178,7 +178,8 @@ void LayerRenderer::drawShadow(const CALayer& layer, const CALayerValues& shown)
                                 .scale = context_.scale(),
                                 .color = shown.shadowColor.components(context_.traits())};
   key.color.alpha *= std::min(shown.shadowOpacity, 1.0);
-  if (key.path.isEmpty() && shown.backgroundColor.components(context_.traits()).alpha >= 1)
+  const bool opaque = shown.backgroundColor.components(context_.traits()).alpha >= 1;
+  if (key.path.isEmpty() && (opaque || layer.shadowCaster() != CAShadowCaster::kContent))
     key.path = Outline(layer, shown);
   const bool followsBody = key.path.isEmpty();
   if (followsBody) key.revision = layer.revision();
@@ -188,7 +189,14 @@ void LayerRenderer::drawShadow(const CALayer& layer, const CALayerValues& shown)
     cache = std::make_shared<CALayer::ShadowCache>(CALayer::ShadowCache{std::move(key)});
     blurShadow(layer, shown, *cache);
   }
-  drawImage(cache->image, cache->rect.offsetBy(shown.shadowOffset.width, shown.shadowOffset.height));
+  const CGRect rect = cache->rect.offsetBy(shown.shadowOffset.width, shown.shadowOffset.height);
+  const ScopedGState state(context_);
+  if (layer.shadowCaster() == CAShadowCaster::kHollowOutline && !opaque) {
+    CGPath around = CGPath::withRect(rect);
+    around.addPath(cache->key.path);
+    context_.clipToPath(around, FillRule::kEvenOdd);
+  }
+  drawImage(cache->image, rect);
 }
 
 void LayerRenderer::blurShadow(const CALayer& layer, const CALayerValues& shown, CALayer::ShadowCache& cache) const {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/graphics/color.h"
+
+// Dynamic colours are taken as they appear now.
+
+/// How light a colour looks, from 0 to 1.
+CGFloat TKVx_XUBLuminanceOfColor(const UIColor& color);
+
+/// White where that is legible on the background, otherwise black.
+UIColor TKVx_XUBTextColorOnColorWithTextAlpha(const UIColor& background, bool largeText, CGFloat textAlpha);
+
+enum class HWQColorGroupTextOptions { kNone, kLargeFont };
+inline constexpr auto TKVx_kHWQColorGroupTextLargeFont = HWQColorGroupTextOptions::kLargeFont;
+
+struct TKVx_HWQColorGroup {
+  static UIColor textColorOnColor(const UIColor& background, CGFloat textAlpha, HWQColorGroupTextOptions options) {
+    return TKVx_XUBTextColorOnColorWithTextAlpha(background, options == TKVx_kHWQColorGroupTextLargeFont, textAlpha);
+  }
+};
+
+/// `color` laid over `background`.
+UIColor TKVx_flx_blendColor(const UIColor& color, const UIColor& background);
