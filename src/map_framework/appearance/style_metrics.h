@@ -40,6 +40,9 @@ inline constexpr CGFloat TKVx_DRUXMinimumTapDimension = 44;
 /// One pixel of the main screen.
 inline CGFloat TKVx_DRUXDefaultCellDividerThickness() { return 1 / MainScreenScale(); }
 
+/// Whether a controller of this size, either way up, is on one of the narrowest phones.
+constexpr bool TKVIsSmallViewControllerBoundsSize(CGSize size) { return std::min(size.width, size.height) < 375; }
+
 bool TKVx_DRUXIsiPadIdiom();
 /// While the override is set, a tablet is laid out like a phone.
 bool TKVx_DRUXDeviceStyleGetOverrideToAlwaysBeSmall();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <absl/strings/str_join.h>
+
 #include "platform/foundation/unicode.h"
 #include "platform/graphics/text_layout.h"
 
@@ -17,6 +19,11 @@ CGSize TKVx_DRUXSizeOfString(NSAttributedString text, const UIFont& font, int nu
 CGSize TKVx_DRUXSizeOfString(std::string_view text, const UIFont& font, int numberOfLines,
                              NSLineBreakMode lineBreakMode, CGSize limit) {
   return TKVx_DRUXSizeOfString(NSAttributedString(std::string(text)), font, numberOfLines, lineBreakMode, limit);
+}
+
+std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::vector<std::string> parts) {
+  std::erase(parts, "");
+  return absl::StrJoin(parts, TKVx_kDRUXAccessibilitySeparator);
 }
 
 std::string TKVx_DRUXUppercaseString(std::string_view text) {

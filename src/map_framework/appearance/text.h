@@ -2,12 +2,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/attributed_string.h"
 
 /// What a screen reader speaks as a short and as a long pause.
 inline constexpr char TKVx_kDRUXAccessibilitySeparator[] = ", ";
 inline constexpr char TKVx_kDRUXAccessibilitySeparatorForLongPause[] = ". ";
+
+/// The parts that are not empty, with a short pause between them.
+std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::vector<std::string> parts);
 
 /// In capitals, by the rules of the user's language.
 std::string TKVx_DRUXUppercaseString(std::string_view text);

@@ -1,8 +1,10 @@
 #include "platform/foundation/number_formatter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
 
 #include "platform/foundation/icu_support.h"
 
@@ -20,6 +22,17 @@ std::string NumberFormatter::format(double number) const {
           .grouping(usesGroupingSeparator ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
           .formatDouble(number, status)
           .toString(status));
+}
+
+std::optional<double> NumberFormatter::parse(std::string_view text) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<icu::NumberFormat> parser(
+      icu::NumberFormat::createInstance(internal::ToICU(locale ? *locale : Locale::current()), status));
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::Formattable parsed;
+  parser->parse(internal::ToICU(text), parsed, status);
+  const double number = parsed.getDouble(status);
+  return U_SUCCESS(status) ? std::optional(number) : std::nullopt;
 }
 
 }  // namespace foundation

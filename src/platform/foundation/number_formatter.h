@@ -19,6 +19,8 @@ struct NumberFormatter {
   static NumberFormatter plain() { return {.maximumFractionDigits = 0, .usesGroupingSeparator = false}; }
 
   std::string format(double number) const;
+  /// Reads a number written in the locale's way; nothing when the text does not start with one.
+  std::optional<double> parse(std::string_view text) const;
 };
 
 }  // namespace foundation
