@@ -1,4 +1,4 @@
-#include "navigation/ui/style/distance_measurement.h"
+#include "navigation/directions/model/formatting/distance_measurement.h"
 
 #include <gtest/gtest.h>
 

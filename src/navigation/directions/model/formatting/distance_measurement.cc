@@ -1,4 +1,4 @@
-#include "navigation/ui/style/distance_measurement.h"
+#include "navigation/directions/model/formatting/distance_measurement.h"
 
 #include "platform/foundation/number_formatter.h"
 #include "util/saturating_cast.h"

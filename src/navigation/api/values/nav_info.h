@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "navigation/api/values/step_info.h"
+
+enum class TKVNavigationNavState : int64_t { kEnroute = 1, kRerouting = 2, kOffRoute = 3 };
+
+/// A distance as the driver is shown it.
+struct TKVNavigationRoundedDistance {
+  enum class Unit { kMeters, kKilometers, kFeet, kMiles };
+
+  double value = 0;
+  Unit unit = Unit::kMeters;
+
+  bool operator==(const TKVNavigationRoundedDistance&) const = default;
+};
+
+/// Turn-by-turn information at one moment of guidance, for a host that draws its own. Cheap to copy and safe to keep.
+/// A distance or time that is not yet known is negative.
+class TKVNavigationNavInfo {
+ public:
+  TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool routeChanged, bool isRerouting);
+
+  TKVNavigationNavState navState() const { return navState_; }
+  /// The route, or its traffic, is not that of the information before this.
+  bool routeChanged() const { return routeChanged_; }
+
+  /// The maneuver that comes next. Null while rerouting, and until the driver has been found on the route.
+  const TKVNavigationStepInfo::Ptr& currentStep() const { return currentStep_; }
+  /// Those after it, to the end of the last leg. Valid as long as this object.
+  std::span<const TKVNavigationStepInfo::Ptr> remainingSteps() const {
+    return std::span(*steps_).subspan(firstRemaining_);
+  }
+
+  double distanceToCurrentStepMeters() const;
+  /// 0 without a current step.
+  double timeToCurrentStepSeconds() const;
+  // To the end of the leg being driven.
+  double distanceToFinalDestinationMeters() const;
+  double timeToFinalDestinationSeconds() const;
+
+  /// The step's instruction in several lengths, longest first. Without a `TKVNavigationStepRenderer`, only its plain
+  /// text.
+  std::vector<NSAttributedString> instructionsForStep(const TKVNavigationStepInfo& step,
+                                                      const TKVNavigationInstructionOptions& options = {}) const;
+
+  /// Whole minutes, at least one, in seconds.
+  static double roundedTime(double seconds);
+  /// In the user's units, or else the route's.
+  TKVNavigationRoundedDistance roundedDistance(double meters) const;
+
+  const std::shared_ptr<const TKVNavGuidanceState>& guidanceState() const { return guidanceState_; }
+
+ private:
+  std::shared_ptr<const TKVNavGuidanceState> guidanceState_;
+  bool routeChanged_;
+  TKVNavigationNavState navState_;
+  std::shared_ptr<const std::vector<TKVNavigationStepInfo::Ptr>> steps_;
+  TKVNavigationStepInfo::Ptr currentStep_;
+  size_t firstRemaining_ = 0;
+};

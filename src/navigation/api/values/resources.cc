@@ -1,0 +1,90 @@
+#include "navigation/api/values/resources.h"
+
+#include "kits/style/images/svg_images.h"
+#include "kits/style/resources/assets.h"
+#include "kits/style/strings/localized_strings.h"
+#include "navigation/directions/model/archiving.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
+#include "navigation/directions/model/resources/directions_resources.h"
+#include "navigation/guidance/guidance_state.h"
+#include "platform/foundation/exceptions.h"
+
+namespace {
+
+constexpr char kBundleName[] = "VorbelNavigation.bundle";
+constexpr size_t kImageCacheSize = 10;
+
+// In the order of their IDs.
+constexpr std::string_view kKeys[] = {
+    "NavigationSDKDialogAcknowledgeAction",
+    "NavigationSDKDisclaimerAcceptButton",
+    "NavigationSDKDisclaimerDescriptionLabel",
+    "NavigationSDKDisclaimerDescriptionPrivacyPolicyLinkLabel",
+    "NavigationSDKDisclaimerDescriptionTermsLinkLabel",
+    "NavigationSDKDisclaimerRejectButton",
+    "NavigationSDKDriverAwarenessDisclaimerDescriptionLabel",
+    "NavigationSDKUpdatedDisclaimerDescriptionLabel",
+    "NavigationSDKUpdatedDisclaimerDescriptionPrivacyPolicyLinkLabel",
+    "NavigationSDKUpdatedDisclaimerDescriptionTermsLinkLabel",
+    "NavigationSDKYourLocationLabel",
+};
+constexpr std::string_view kAccessibilityKeys[] = {"NavigationSDKAccDialogAcceptBtn",
+                                                   "NavigationSDKAccDialogCancelBtn"};
+
+foundation::Bundle FindBundle() {
+  if (auto bundle = foundation::Bundle::named(kBundleName)) return *bundle;
+  throw foundation::Exception("TKVNavigationServicesException",
+                              std::string("Vorbel Navigation requires ") + kBundleName +
+                                  " to be part of your target under 'Copy Bundle Resources'");
+}
+
+}  // namespace
+
+TKVNavigationResources::TKVNavigationResources(const foundation::Bundle& bundle)
+    : TKVResources(bundle, kImageCacheSize) {
+  TKVDResources::initializeRelativeToBundle(bundle);
+  TKVx_XEJCSetBundleForAssets(bundle);
+  InstallSVGRenderer();
+  TKVDRegisterArchiveClasses();
+  registerStringTable(kKeys, navigation_strings::kDialogAcknowledgeAction, "NavigationSDK");
+  registerStringTable(kAccessibilityKeys, navigation_strings::kAccDialogAcceptBtn, "NavigationSDKAccessibility");
+}
+
+const TKVNavigationResources& TKVNavigationResources::sharedResources() {
+  TKVCheckMainThread();
+  static const TKVNavigationResources* const resources = new TKVNavigationResources(FindBundle());
+  return *resources;
+}
+
+std::string TKVNavigationLocalizedString(navigation_strings::ID id) {
+  return TKVx_XEJCLocalizedString(TKVNavigationResources::sharedResources(), id);
+}
+
+std::string TKVNavigationAccessibilityString(navigation_strings::ID id) {
+  return TKVx_XEJCAccessibilityString(TKVNavigationResources::sharedResources(), id);
+}
+
+std::string TKVNavigationWaypointDisplayName(const TKVDWaypoint* waypoint) {
+  if (waypoint) {
+    for (const auto& name : {waypoint->title, waypoint->singleLineAddress}) {
+      if (name && !name->empty()) return *name;
+    }
+  }
+  return TKVNavigationLocalizedString(navigation_strings::kYourLocationLabel);
+}
+
+TKVDWaypoint::Ptr TKVNavigationDestinationWaypoint(const TKVNavGuidanceState& state, int64_t pathIndex) {
+  const TKVDTrip::Ptr route = state.currentRoute();
+  const uint64_t index = static_cast<uint64_t>(pathIndex) + 1;
+  return route && index < route->waypoints.size() ? route->waypoints[index] : nullptr;
+}
+
+std::unique_ptr<TKVDDistanceFormatter> TKVNavigationDistanceFormatterCreate(
+    std::shared_ptr<const TKVNUserDefaults> userDefaults) {
+  auto formatter = std::make_unique<TKVDDistanceFormatter>(std::move(userDefaults));
+  formatter->rounding().metersCoarseRoundingThreshold = 100;
+  formatter->rounding().feetRoundingGranularity = 50;
+  return formatter;
+}
+
+std::string TKVNavigationShortVersion() { return VORBEL_VERSION; }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "map_framework/resources/resources.h"
+
+class TKVDDistanceFormatter;
+class TKVNavGuidanceState;
+class TKVNUserDefaults;
+struct TKVDWaypoint;
+
+/// The IDs of the navigation bundle's texts.
+namespace navigation_strings {
+enum ID : uint32_t {
+  kDialogAcknowledgeAction = 0,
+  kDisclaimerAcceptButton,
+  kDisclaimerDescriptionLabel,
+  kDisclaimerDescriptionPrivacyPolicyLinkLabel,
+  kDisclaimerDescriptionTermsLinkLabel,
+  kDisclaimerRejectButton,
+  kDriverAwarenessDisclaimerDescriptionLabel,
+  kUpdatedDisclaimerDescriptionLabel,
+  kUpdatedDisclaimerDescriptionPrivacyPolicyLinkLabel,
+  kUpdatedDisclaimerDescriptionTermsLinkLabel,
+  kYourLocationLabel,
+
+  kAccDialogAcceptBtn = 20000,
+  kAccDialogCancelBtn,
+};
+}  // namespace navigation_strings
+
+/// The library's own bundle.
+class TKVNavigationResources : public TKVResources {
+ public:
+  /// The first call also readies what the layers below need of the library: their bundles, the drawing of vector
+  /// images and the names of archived classes. Main thread only.
+  static const TKVNavigationResources& sharedResources();
+
+ private:
+  explicit TKVNavigationResources(const foundation::Bundle& bundle);
+};
+
+std::string TKVNavigationLocalizedString(navigation_strings::ID id);
+std::string TKVNavigationAccessibilityString(navigation_strings::ID id);
+
+/// Its title, else its address, else "Your location".
+std::string TKVNavigationWaypointDisplayName(const TKVDWaypoint* waypoint);
+/// Where that path of the selected route ends; null when there is no such path.
+std::shared_ptr<const TKVDWaypoint> TKVNavigationDestinationWaypoint(const TKVNavGuidanceState& state,
+                                                                     int64_t pathIndex);
+
+/// A formatter with the coarser rounding of the navigation display.
+std::unique_ptr<TKVDDistanceFormatter> TKVNavigationDistanceFormatterCreate(
+    std::shared_ptr<const TKVNUserDefaults> userDefaults);
+
+/// "1.0.0"
+std::string TKVNavigationShortVersion();
+/// Names the build. Each release has one, so it is that of the release.
+inline std::string TKVNavigationBundleVersion() { return TKVNavigationShortVersion(); }
+inline std::string TKVNavigationLongVersion() {
+  return TKVNavigationShortVersion() + " (" + TKVNavigationBundleVersion() + ")";
+}
