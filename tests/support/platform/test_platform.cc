@@ -4,6 +4,7 @@
 
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
+#include "platform/audio/audio_device.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/date.h"
 #include "platform/foundation/files.h"
@@ -57,6 +58,7 @@ void TestPlatform::restart() {
     TKVx_QNVRegistry::shared().reset();
   }
   LocationDevice::shared().reset();
+  AudioDevice::shared().reset();
   foundation::UserDefaults::resetStandard();
   ScriptedHTTPClient::install();
 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "navigation/voice/alerts/routing_alert.h"
+#include "navigation/voice/canned/voice_bundle_service.h"
+#include "navigation/voice/session/audio_session_manager.h"
+
+/// Voices messages without a network, from the recorded clips of a voice bundle.
+class TKVx_CannedRoutingAlertGenerator : public TKVx_RoutingAlertGenerator {
+ public:
+  TKVx_CannedRoutingAlertGenerator(TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                                   TKVx_CannedVoiceBundleService::Ptr cannedVoiceBundleService,
+                                   std::shared_ptr<TKVDUserDefaults> userDefaults);
+  TKVx_CannedRoutingAlertGenerator(const TKVx_CannedRoutingAlertGenerator&) = delete;
+  TKVx_CannedRoutingAlertGenerator& operator=(const TKVx_CannedRoutingAlertGenerator&) = delete;
+
+  /// Null until a bundle has loaded. A message that lacks a required clip is suppressed.
+  TKVx_RoutingAlert::Ptr alertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message) override;
+
+  /// Of the bundle in use; automatic when there is none.
+  XEJDistanceUnit cannedBundleUnits() const { return bundle_ ? bundle_->units() : XEJDistanceUnit::kAutomatic; }
+  void setCannedBundleUnits(XEJDistanceUnit units);
+
+ private:
+  using Alerts = std::vector<TKVx_RoutingAlert::Ptr>;
+
+  void reloadDefaultVoiceBundle() { setCannedBundleUnits(bundle_ ? bundle_->units() : wantedUnits_); }
+  Alerts alertsForCannedSpokenMessage(const TKVx_CannedSpokenMessage::Ptr& message) const;
+  Alerts alertsForComposite(const TKVx_CannedSpokenCompositeMessage& composite) const;
+
+  const TKVx_XEJCAudioSessionManager::Ptr audioSessionManager_;
+  const TKVx_CannedVoiceBundleService::Ptr service_;
+  const std::shared_ptr<TKVDUserDefaults> userDefaults_;
+  XEJDistanceUnit wantedUnits_ = XEJDistanceUnit::kAutomatic;
+  TKVx_CannedVoiceBundle::Ptr bundle_;
+  Observation languageObservation_;
+};

@@ -1,0 +1,92 @@
+#include "navigation/voice/canned/voice_bundle.h"
+
+#include <algorithm>
+
+#include "map_framework/services/storage.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/zip/zip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::Value;
+
+bool IsNewer(const fs::path& file, const fs::path& other) {
+  std::error_code fileError, otherError;
+  return fs::last_write_time(file, fileError) > fs::last_write_time(other, otherError) && !fileError && !otherError;
+}
+
+std::optional<Value> LoadMessages(const fs::path& zipFile) {
+  const fs::path list = zipFile.parent_path() / "messages.plist";
+  if (!IsNewer(list, zipFile) && !zip::Extract(zipFile, zipFile.parent_path())) {
+    std::error_code ignored;
+    fs::remove(list, ignored);  // It would pass for the mark of a complete extraction.
+    return std::nullopt;
+  }
+  std::optional<Value> messages = foundation::ParsePropertyList(foundation::ReadFile(list).value_or(""));
+  if (messages && messages->as<Value::Array>()) return Value(Value::Dictionary{{"messages", *std::move(messages)}});
+  return messages && messages->as<Value::Dictionary>() ? std::move(messages) : std::nullopt;
+}
+
+template <typename Matches>
+const Value* FindEntry(const Value& messages, std::string_view section, Matches matches) {
+  const Value* value = messages.find(section);
+  const auto* entries = value ? value->as<Value::Array>() : nullptr;
+  if (!entries) return nullptr;
+  const auto entry = std::ranges::find_if(*entries, matches);
+  return entry == entries->end() ? nullptr : &*entry;
+}
+
+const Value* EntryWithID(const Value& messages, std::string_view section, std::string_view id) {
+  return FindEntry(messages, section, [&](const Value& entry) {
+    const Value* value = entry.find("id");
+    return !id.empty() && value && value->as<std::string>() && *value->as<std::string>() == id;
+  });
+}
+
+const Value* EntryForDistance(const Value& messages, int32_t meters) {
+  return FindEntry(messages, "distances", [&](const Value& entry) {
+    const auto bound = [&](std::string_view key) { return entry.find(key) ? entry.find(key)->toInteger() : 0; };
+    return entry.as<Value::Dictionary>() && bound("minimum") <= meters && meters <= bound("maximum");
+  });
+}
+
+const Value* EntryFor(const Value& messages, const TKVx_CannedSpokenMessage& message) {
+  if (const auto* leaf = message.as<TKVx_CannedSpokenPredefinedMessage>()) {
+    return EntryWithID(messages, "predefineds", CannedPredefinitionName(leaf->predefinitionType));
+  }
+  if (const auto* leaf = message.as<TKVx_CannedSpokenStepMessage>()) {
+    return EntryWithID(messages, "maneuvers", std::to_string(leaf->manueverID));
+  }
+  if (const auto* leaf = message.as<TKVx_CannedSpokenCannedMessage>()) {
+    return EntryWithID(messages, "messages", std::to_string(leaf->cannedMessageId));
+  }
+  const auto* distance = message.as<TKVx_CannedSpokenDistanceMessage>();
+  return distance ? EntryForDistance(messages, distance->meters) : nullptr;
+}
+
+}  // namespace
+
+TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(const fs::path& zipFile,
+                                                                                        XEJDistanceUnit units) {
+  std::shared_ptr<TKVx_CannedVoiceBundle> bundle(new TKVx_CannedVoiceBundle(zipFile.parent_path(), units));
+  TKVScheduleFileIOBlock([bundle, zipFile] {
+    dispatch::MainQueue().async([bundle, messages = LoadMessages(zipFile)]() mutable {
+      bundle->hasFailed_ = !messages;
+      bundle->messages_ = std::move(messages);
+      foundation::NotificationCenter::defaultCenter().post(
+          bundle->hasFailed_ ? kTKVCannedVoiceBundleLoadFailure : kTKVCannedVoiceBundleLoadSuccess, bundle.get());
+    });
+  });
+  return bundle;
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const {
+  const Value* entry = messages_ ? EntryFor(*messages_, message) : nullptr;
+  if (!entry) return {};
+  const Value* filename = entry->find("filename");
+  if (!filename) return {.suppressed = true};
+  const auto* name = filename->as<std::string>();
+  return {name ? zip::PathWithin(folder_, *name) : std::nullopt};
+}

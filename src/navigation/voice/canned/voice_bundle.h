@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "navigation/voice/speech/canned_message.h"
+#include "platform/foundation/value.h"
+
+// Posted on the default centre, with the bundle as sender.
+inline constexpr char kTKVCannedVoiceBundleLoadSuccess[] = "kTKVCannedVoiceBundleLoadSuccess";
+inline constexpr char kTKVCannedVoiceBundleLoadFailure[] = "kTKVCannedVoiceBundleLoadFailure";
+
+/// What a bundle has for one leaf of a message.
+struct TKVx_MessageData {
+  std::optional<std::filesystem::path> filePathURL = std::nullopt;
+  /// The bundle knows the message and has deliberately no clip for it.
+  bool suppressed = false;
+
+  bool isEmpty() const { return !filePathURL && !suppressed; }
+};
+
+/// The recorded clips of one language and unit: a zip file, extracted beside itself, that lists them in
+/// "messages.plist". Main thread only.
+class TKVx_CannedVoiceBundle {
+ public:
+  using Ptr = std::shared_ptr<const TKVx_CannedVoiceBundle>;
+
+  /// Starts to load in the background, and posts one of the two notifications when that ends.
+  static Ptr cannedVoiceBundleFromZipFilePathURL(const std::filesystem::path& zipFile, XEJDistanceUnit units);
+
+  XEJDistanceUnit units() const { return units_; }
+  bool isLoaded() const { return messages_.has_value(); }
+  bool hasFailed() const { return hasFailed_; }
+
+  /// Empty until loaded, and for anything but a leaf.
+  TKVx_MessageData messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const;
+
+ private:
+  TKVx_CannedVoiceBundle(std::filesystem::path folder, XEJDistanceUnit units)
+      : folder_(std::move(folder)), units_(units) {}
+
+  const std::filesystem::path folder_;
+  const XEJDistanceUnit units_;
+  std::optional<foundation::Value> messages_;  ///< A dictionary of sections.
+  bool hasFailed_ = false;
+};

@@ -1,0 +1,203 @@
+#include "navigation/voice/canned/voice_bundle_service.h"
+
+#include <absl/strings/str_format.h>
+
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/resources.pb.h"
+#include "map_framework/services/error_reporter.h"
+#include "map_framework/services/network/connection.h"
+#include "map_framework/services/storage.h"
+#include "navigation/voice/speech/speech_message.h"
+#include "platform/foundation/archive.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/zip/zip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using BundleMap = TKVx_CannedVoiceBundleService::BundleMap;
+using Response = TKVx_PRWResourceResponseProto;
+
+constexpr int64_t kHourMillis = 3'600'000;
+constexpr int64_t kDayMillis = 24 * kHourMillis;
+constexpr double kRequestTimeoutSeconds = 60;
+
+BundleMap LoadBundleMap(const TKVDUserDefaults& defaults) {
+  return foundation::UnarchiveObject<BundleMap>(defaults.cannedVoiceBundleMap().value_or("")).value_or(BundleMap());
+}
+
+bool WriteBundle(const fs::path& file, const std::string& bytes) {
+  std::error_code error;
+  fs::create_directories(file.parent_path(), error);
+  if (error) return false;
+  TKVSetSkipBackupAttribute(file.parent_path());
+  return foundation::WriteFileAtomically(file, bytes);
+}
+
+bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
+  const std::optional<fs::path> folder = zip::PathWithin(storage, filename.parent_path().string());
+  std::error_code error;
+  return folder && fs::remove_all(*folder, error) > 0 && !error;
+}
+
+}  // namespace
+
+bool TKVx_CannedVoiceBundleInfo::isExpired(int64_t now) const { return accessTime < now - 30 * kDayMillis; }
+bool TKVx_CannedVoiceBundleInfo::isUpdateNeeded(int64_t now) const { return updateTime < now - kDayMillis; }
+
+std::string TKVx_CannedVoiceBundleInfo::description() const {
+  return absl::StrFormat("[TKVx_CannedVoiceBundleInfo] accessTime: %d filehash: %u filename: %s updateTime: %d ",
+                         accessTime, filehash, filename, updateTime);
+}
+
+void TKVx_CannedVoiceBundleInfo::fields(foundation::Archive& archive) {
+  constexpr int32_t kVersion = 2;
+  int32_t version = archive.isDecoding() ? 0 : kVersion;
+  archive("kCannedVoiceBundleInfoSerializationVersionKey", version);
+  if (version != kVersion) return;  // Left blank, the record has expired.
+  archive("kCannedVoiceBundleInfoAccessTimeKey", accessTime);
+  archive("kCannedVoiceBundleInfoFilehashKey", filehash);
+  archive("kCannedVoiceBundleInfoFilenameKey", filename);
+  archive("kCannedVoiceBundleInfoUpdateTimeKey", updateTime);
+}
+
+TKVx_CannedVoiceBundleService::TKVx_CannedVoiceBundleService(std::shared_ptr<TKVDASHConnection> connection,
+                                                             std::shared_ptr<TKVTimingClock> clock,
+                                                             fs::path storagePathURL,
+                                                             std::shared_ptr<TKVDUserDefaults> userDefaults,
+                                                             bool useGuidanceWithDistance)
+    : connection_(std::move(connection)),
+      clock_(std::move(clock)),
+      storagePath_(std::move(storagePathURL)),
+      userDefaults_(std::move(userDefaults)),
+      useGuidanceWithDistance_(useGuidanceWithDistance),
+      bundleMap_(LoadBundleMap(*userDefaults_)) {
+  TKVScheduleFileIOBlockWithoutBackgroundTask([folder = storagePath_] { TKVSetSkipBackupAttribute(folder); });
+  auto& center = foundation::NotificationCenter::defaultCenter();
+  observations_.push_back(
+      center.observe(TKVx_kGuidanceLanguageChangedNotification, [this](const auto&) { reloadDefaultVoiceBundle(); }));
+  observations_.push_back(
+      center.observe(kTKVCannedVoiceBundleLoadFailure, [this](const auto&) { voiceBundleLoadFailed(); }));
+}
+
+void TKVx_CannedVoiceBundleService::applicationDidBecomeActive() {
+  if (clock_->currentTimeMillis() - lastBundleCleanup_ <= kHourMillis) return;
+  removeOldBundles();
+  lastBundleCleanup_ = clock_->currentTimeMillis();
+}
+
+void TKVx_CannedVoiceBundleService::fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded() {
+  if (!loadedBundle_) voiceBundleForDistanceUnit(static_cast<XEJDistanceUnit>(userDefaults_->distanceUnitPreference()));
+}
+
+void TKVx_CannedVoiceBundleService::reloadDefaultVoiceBundle() {
+  loadedBundle_ = nullptr;
+  fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+}
+
+void TKVx_CannedVoiceBundleService::voiceBundleLoadFailed() {
+  if (triedNetworkDownload_) return;
+  bundleMap_.clear();
+  saveBundleMap();
+  reloadDefaultVoiceBundle();
+}
+
+TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundleService::voiceBundleForDistanceUnit(XEJDistanceUnit unit) {
+  unit = TKVx_XEJConcreteDistanceUnitFromUnit(unit);
+  const int64_t now = clock_->currentTimeMillis();
+  if (!loadedBundle_ || loadedBundle_->units() != unit) {
+    const std::optional<fs::path> filename = bundleFilenameForDistanceUnit(unit);
+    if (!filename) return nullptr;
+    const auto record = bundleMap_.find(*filename);
+    if (record == bundleMap_.end() || record->second.isUpdateNeeded(now)) requestVoiceBundle(unit, *filename);
+    if (record == bundleMap_.end()) return nullptr;
+    open(*filename, unit);
+  }
+  if (bundleMap_.contains(loadedFilename_)) bundleMap_[loadedFilename_].accessTime = now;
+  return loadedBundle_;
+}
+
+std::optional<fs::path> TKVx_CannedVoiceBundleService::bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const {
+  const fs::path language = foundation::Locale::current().identifier();
+  if (useGuidanceWithDistance_) return language / "voice_instructions_unitless.zip";
+  if (unit == XEJDistanceUnit::kMetric) return language / "metric" / "voice_instructions_ios.zip";
+  if (unit == XEJDistanceUnit::kImperial) return language / "imperial" / "voice_instructions_imperial_ios.zip";
+  TKVReportErrorInternal(absl::StrFormat("Unhandled XEJDistanceUnit: %d", static_cast<int64_t>(unit)));
+  return std::nullopt;
+}
+
+void TKVx_CannedVoiceBundleService::open(const std::string& filename, XEJDistanceUnit unit) {
+  loadedFilename_ = filename;
+  loadedBundle_ = TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(storagePath_ / filename, unit);
+}
+
+std::optional<uint64_t> TKVx_CannedVoiceBundleService::storedHash(const std::string& filename) const {
+  const auto record = bundleMap_.find(filename);
+  std::error_code ignored;
+  if (record == bundleMap_.end() || !fs::exists(storagePath_ / filename, ignored)) return std::nullopt;
+  return record->second.filehash;
+}
+
+void TKVx_CannedVoiceBundleService::requestVoiceBundle(XEJDistanceUnit unit, const std::string& filename) {
+  if (!requestedUnits_.insert(unit).second) return;
+  TKVx_PRWResourceRequestProto message;
+  message.set_referer("rqVBndl");
+  message.set_url("/file/" + fs::path(filename).filename().string());
+  if (const auto hash = storedHash(filename)) message.set_hash(*hash);
+
+  const auto request = TKVDASHProtobufferRequest::requestWithID<Response>(
+      kTKVRequestIDResource, message, dispatch::MainQueue(),
+      [weak = weak_from_this(), unit, filename](const std::shared_ptr<const Response>& response, const auto&) {
+        const Ptr self = weak.lock();
+        if (!self) return;
+        self->requestedUnits_.erase(unit);
+        if (response && response->response_size() > 0) self->saveResponse(*response, filename, unit);
+      });
+  request->setHttpTimeout(kRequestTimeoutSeconds);
+  connection_->sendRequest(request);
+  triedNetworkDownload_ = true;
+}
+
+void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const std::string& filename,
+                                                 XEJDistanceUnit unit) {
+  const Response::Response& entry = response.response(0);
+  if (entry.response_code() == Response::Response::NOT_MODIFIED && bundleMap_.contains(filename)) {
+    bundleMap_[filename].updateTime = clock_->currentTimeMillis();
+    saveBundleMap();
+  }
+  if (entry.response_code() != Response::Response::OK || storedHash(filename) == entry.hash()) return;
+  TKVScheduleFileIOBlock([weak = weak_from_this(), file = storagePath_ / filename, entry, filename, unit] {
+    if (!WriteBundle(file, entry.body())) return;
+    dispatch::MainQueue().async([weak, filename, hash = entry.hash(), unit] {
+      if (const Ptr self = weak.lock()) self->didStoreBundle(filename, hash, unit);
+    });
+  });
+}
+
+void TKVx_CannedVoiceBundleService::didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit) {
+  const int64_t now = clock_->currentTimeMillis();
+  bundleMap_[filename] = {filename, hash, now, now};
+  saveBundleMap();
+  // A working bundle of this unit stays in use, so that its clips do not change in the middle of a drive.
+  if (!loadedBundle_ || loadedBundle_->units() != unit || loadedBundle_->hasFailed()) open(filename, unit);
+}
+
+void TKVx_CannedVoiceBundleService::saveBundleMap() const {
+  userDefaults_->setCannedVoiceBundleMap(foundation::ArchiveObject(bundleMap_));
+}
+
+void TKVx_CannedVoiceBundleService::removeOldBundles(std::function<void(bool)> completion) {
+  std::vector<std::string> expired;
+  std::erase_if(bundleMap_, [&](const auto& record) {
+    if (!record.second.isExpired(clock_->currentTimeMillis())) return false;
+    expired.push_back(record.second.filename);
+    return true;
+  });
+  saveBundleMap();
+  TKVScheduleFileIOBlock([storage = storagePath_, expired, completion = std::move(completion)] {
+    bool removedAll = true;
+    for (const std::string& filename : expired) removedAll &= RemoveBundleFolder(storage, filename);
+    if (completion) dispatch::MainQueue().async(std::bind_front(completion, removedAll));
+  });
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map_framework/services/timing_clock.h"
+#include "navigation/settings/user_defaults.h"
+#include "navigation/voice/canned/voice_bundle.h"
+#include "util/signal.h"
+
+class TKVDASHConnection;
+class TKVx_PRWResourceResponseProto;
+
+/// The record of one stored bundle. Times are wall-clock milliseconds.
+struct TKVx_CannedVoiceBundleInfo {
+  std::string filename = {};  ///< Relative to the storage folder.
+  uint64_t filehash = 0;
+  int64_t accessTime = 0;
+  int64_t updateTime = 0;  ///< When the server last delivered or confirmed the file.
+
+  /// Unused for 30 days.
+  bool isExpired(int64_t now) const;
+  /// Unconfirmed for a day.
+  bool isUpdateNeeded(int64_t now) const;
+
+  bool operator==(const TKVx_CannedVoiceBundleInfo& other) const {
+    return filehash == other.filehash && filename == other.filename;
+  }
+  std::string description() const;
+  void fields(foundation::Archive& archive);
+};
+
+/// Downloads, stores, opens and expires voice bundles. Main thread only; files are handled on the file queue.
+class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_CannedVoiceBundleService> {
+ public:
+  using Ptr = std::shared_ptr<TKVx_CannedVoiceBundleService>;
+  using BundleMap = std::map<std::string, TKVx_CannedVoiceBundleInfo>;
+
+  /// Must be owned by a shared pointer.
+  TKVx_CannedVoiceBundleService(std::shared_ptr<TKVDASHConnection> connection, std::shared_ptr<TKVTimingClock> clock,
+                                std::filesystem::path storagePathURL, std::shared_ptr<TKVDUserDefaults> userDefaults,
+                                bool useGuidanceWithDistance);
+
+  /// Removes expired bundles, at most once an hour.
+  void applicationDidBecomeActive();
+  void fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+  /// The bundle of the current language, which may still be loading. Null while it is being fetched.
+  TKVx_CannedVoiceBundle::Ptr voiceBundleForDistanceUnit(XEJDistanceUnit unit);
+  /// `completion` takes whether every expired bundle could be removed.
+  void removeOldBundles(std::function<void(bool)> completion = nullptr);
+
+  const BundleMap& bundleMap() const { return bundleMap_; }
+
+ private:
+  // Units are concrete from here on. A bundle's relative path is also its key in the map.
+  std::optional<std::filesystem::path> bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const;
+  void open(const std::string& filename, XEJDistanceUnit unit);
+  void requestVoiceBundle(XEJDistanceUnit unit, const std::string& filename);
+  void saveResponse(const TKVx_PRWResourceResponseProto& response, const std::string& filename, XEJDistanceUnit unit);
+  void didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit);
+  /// Of the file on disk, if there is one on record.
+  std::optional<uint64_t> storedHash(const std::string& filename) const;
+  void saveBundleMap() const;
+  void reloadDefaultVoiceBundle();
+  void voiceBundleLoadFailed();
+
+  const std::shared_ptr<TKVDASHConnection> connection_;
+  const std::shared_ptr<TKVTimingClock> clock_;
+  const std::filesystem::path storagePath_;
+  const std::shared_ptr<TKVDUserDefaults> userDefaults_;
+  const bool useGuidanceWithDistance_;
+  BundleMap bundleMap_;
+  TKVx_CannedVoiceBundle::Ptr loadedBundle_;
+  std::string loadedFilename_;
+  std::set<XEJDistanceUnit> requestedUnits_;
+  int64_t lastBundleCleanup_ = 0;
+  bool triedNetworkDownload_ = false;
+  std::vector<Observation> observations_;
+};

@@ -1,0 +1,200 @@
+#include "navigation/voice/network/network_generator.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <absl/strings/str_cat.h>
+
+#include "map_framework/services/error_reporter.h"
+#include "map_framework/services/storage.h"
+#include "navigation/voice/alerts/media_alert.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Generator = TKVx_NetworkTTSRoutingAlertGenerator;
+
+/// How many clips can be on their way while the cache is full.
+constexpr size_t kSpareSynthesisIDs = 5;
+
+void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& message,
+              const TKVx_RoutingAlert::Ptr& alert) {
+  if (completion) dispatch::MainQueue().async(std::bind_front(std::move(completion), message, alert));
+}
+
+}  // namespace
+
+bool TKVx_NetworkTTSAlert::isValidAlert() const {
+  std::error_code ignored;
+  return fs::exists(fileURL(), ignored);
+}
+
+void TKVx_NetworkTTSAlert::playWithDoneCallback(DoneCallback done) {
+  media_->playWithDoneCallback([self = shared_from_this(), done = std::move(done)](const Ptr&, bool played) {
+    if (done) done(self, played);
+  });
+}
+
+/// The clip files. Its operations run on the file queue, and leave the files alone for an id of an earlier cohort.
+class Generator::ClipFolder {
+ public:
+  explicit ClipFolder(fs::path path) : path_(std::move(path)) {}
+
+  void create() {
+    std::error_code error;
+    fs::create_directories(path_, error);
+    if (error) path_ = foundation::DirectoryPath(foundation::Directory::kTemporary);
+  }
+
+  std::optional<fs::path> write(TKVx_SynthesisID id, const std::string& bytes) const {
+    const fs::path file = fileOf(id);
+    if (id.cohort != cohort || !foundation::WriteFileAtomically(file, bytes)) return std::nullopt;
+    TKVSetSkipBackupAttribute(file);
+    TKVSetProtectFileUntilFirstUserAuthentication(file);
+    return file;
+  }
+
+  void remove(TKVx_SynthesisID id) const {
+    std::error_code ignored;
+    if (id.cohort == cohort) fs::remove(fileOf(id), ignored);
+  }
+
+  std::atomic<uint64_t> cohort = 0;  ///< Raised on the main thread.
+
+ private:
+  fs::path fileOf(TKVx_SynthesisID id) const { return path_ / absl::StrCat(id.position, ".mpeg"); }
+
+  fs::path path_;
+};
+
+Generator::TKVx_NetworkTTSRoutingAlertGenerator(std::shared_ptr<TKVx_HTTPSpeechAPIClient> ttsClient,
+                                                fs::path storagePathURL,
+                                                TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                                                std::shared_ptr<TKVDUserDefaults> userDefaults)
+    : ttsClient_(std::move(ttsClient)),
+      folder_(std::make_shared<ClipFolder>(std::move(storagePathURL))),
+      audioSessionManager_(std::move(audioSessionManager)),
+      userDefaults_(std::move(userDefaults)) {
+  makeAllIDsAvailable();
+  TKVScheduleFileIOBlockWithoutBackgroundTask([folder = folder_] { folder->create(); });
+}
+
+TKVx_RoutingAlert::Ptr Generator::alertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message) {
+  const Alert* cached = message ? cache_.Find(*message) : nullptr;
+  if (!cached) return nullptr;
+  reserved_ = *cached;
+  return reserved_;
+}
+
+void Generator::generateAlertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message, Completion completion) {
+  ++counts_.generateCount;
+  const auto underWay =
+      std::ranges::find_if(syntheses_, [&](const Synthesis& each) { return *each.message == *message; });
+  if (const Alert* cached = cache_.Find(*message)) {
+    ++counts_.cacheHitCount;
+    Complete(std::move(completion), message, *cached);
+  } else if (underWay != syntheses_.end()) {
+    ++counts_.inFlightCount;
+    underWay->waiting.push_back(std::move(completion));
+  } else if (availablePositions_.empty()) {
+    TKVReportErrorInternal(absl::StrCat("Ran out of synthesis IDs (", cache_.size(), " cached)"));
+    trimCacheTo(0);
+    Complete(std::move(completion), message, nullptr);
+  } else {
+    startSynthesis(message, std::move(completion));
+  }
+}
+
+void Generator::startSynthesis(const TKVx_SpeechMessage::Ptr& message, Completion completion) {
+  const TKVx_SynthesisID id{folder_->cohort, availablePositions_.extract(availablePositions_.begin()).value()};
+  syntheses_.push_back({message, id, {std::move(completion)}});
+  if (requestLogger_) requestLogger_->generatorDidRequestAlertGeneration();
+  ttsClient_->synthesizeText(message->spokenText.text, message->ttsConfiguration,
+                             [weak = weak_from_this(), id](std::optional<std::string> bytes, const auto& error) {
+                               if (const auto self = weak.lock())
+                                 self->handleResponse(id, std::move(bytes).value_or(""), error);
+                             });
+}
+
+void Generator::handleResponse(TKVx_SynthesisID id, std::string bytes, const std::optional<foundation::Error>& error) {
+  if (id.cohort != folder_->cohort) return;
+  if (error || bytes.empty()) {
+    if (requestLogger_) {
+      requestLogger_->generatorDidFailGenerationWithError(
+          error.value_or(foundation::MakeURLError(foundation::URLError::kBadServerResponse)));
+    }
+    return completeSynthesis(id, std::nullopt);
+  }
+  if (requestLogger_) requestLogger_->generatorDidSuccessfullyGenerateAlert();
+  TKVScheduleFileIOBlock([weak = weak_from_this(), folder = folder_, id, bytes = std::move(bytes)] {
+    dispatch::MainQueue().async([weak, id, file = folder->write(id, bytes)] {
+      if (const auto self = weak.lock()) self->completeSynthesis(id, file);
+    });
+  });
+}
+
+void Generator::completeSynthesis(TKVx_SynthesisID id, const std::optional<fs::path>& file) {
+  const auto found = std::ranges::find(syntheses_, id, &Synthesis::id);
+  if (found == syntheses_.end()) return;
+  const Synthesis synthesis = std::move(*found);
+  syntheses_.erase(found);
+
+  Alert alert;
+  if (file) {
+    alert = std::make_shared<TKVx_NetworkTTSAlert>(
+        synthesis.message, id, TKVx_MediaRoutingAlert::alertForFileURL(*file, audioSessionManager_, userDefaults_));
+  }
+  if (alert && alert->isValidAlert()) {
+    cache_.Insert(*synthesis.message, alert);
+    trimCacheTo(cacheSize_);
+  } else {
+    alert = nullptr;
+    availablePositions_.insert(id.position);
+  }
+  for (const Completion& completion : synthesis.waiting) Complete(completion, synthesis.message, alert);
+}
+
+void Generator::trimCacheTo(size_t size) {
+  std::vector<Alert> evictable;  // The least recently used is last.
+  for (const auto& [message, alert] : cache_.entries()) {
+    if (alert != reserved_) evictable.push_back(alert);
+  }
+  for (; cache_.size() > size && !evictable.empty(); evictable.pop_back()) discard(evictable.back());
+}
+
+void Generator::discard(const Alert& alert) {
+  cache_.Erase(*alert->speechMessage());
+  TKVScheduleFileIOBlock([weak = weak_from_this(), folder = folder_, alert = alert]() mutable {
+    folder->remove(alert->synthesisID());
+    dispatch::MainQueue().async([weak, alert = std::move(alert)] {
+      const auto self = weak.lock();
+      if (!self) return;
+      const TKVx_SynthesisID id = alert->synthesisID();
+      if (id.cohort == self->folder_->cohort) self->availablePositions_.insert(id.position);
+      if (self->cleanupWatcher_) self->cleanupWatcher_(*alert);
+    });
+  });
+}
+
+void Generator::reset() {
+  ++folder_->cohort;
+  ttsClient_->dropPendingRequests();
+  for (const Synthesis& synthesis : std::exchange(syntheses_, {})) {
+    for (const Completion& completion : synthesis.waiting) Complete(completion, synthesis.message, nullptr);
+  }
+  cache_.Clear();
+  reserved_ = nullptr;
+  counts_ = {};
+  makeAllIDsAvailable();
+}
+
+void Generator::setSynthesisCacheSize(size_t size) {
+  cacheSize_ = size;
+  reset();
+}
+
+void Generator::makeAllIDsAvailable() {
+  availablePositions_.clear();
+  for (uint64_t position = 0; position < cacheSize_ + kSpareSynthesisIDs; ++position)
+    availablePositions_.insert(position);
+}

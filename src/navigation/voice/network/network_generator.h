@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "navigation/voice/alerts/routing_alert.h"
+#include "navigation/voice/network/speech_client.h"
+#include "navigation/voice/session/audio_session_manager.h"
+#include "util/lru_cache.h"
+
+/// The right to one clip file. Its position names the file; a reset voids the whole cohort.
+struct TKVx_SynthesisID {
+  uint64_t cohort = 0;
+  uint64_t position = 0;
+
+  bool operator==(const TKVx_SynthesisID&) const = default;
+};
+
+/// A synthesised clip on disk.
+class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared_from_this<TKVx_NetworkTTSAlert> {
+ public:
+  TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, Ptr media)
+      : speechMessage_(std::move(speechMessage)), synthesisID_(synthesisID), media_(std::move(media)) {}
+
+  const TKVx_SpeechMessage::Ptr& speechMessage() const { return speechMessage_; }
+  TKVx_SynthesisID synthesisID() const { return synthesisID_; }
+  /// Whether its file exists.
+  bool isValidAlert() const;
+
+  void playWithDoneCallback(DoneCallback done) override;
+  double duration() override { return media_->duration(); }
+  void mute() override { media_->mute(); }
+  void unmute() override { media_->unmute(); }
+  bool isMuted() const override { return media_->isMuted(); }
+  bool requiresAudioFocus() const override { return true; }
+  std::string fileURL() const override { return media_->fileURL(); }
+
+ private:
+  const TKVx_SpeechMessage::Ptr speechMessage_;
+  const TKVx_SynthesisID synthesisID_;
+  const Ptr media_;
+};
+
+/// Has messages synthesised by the speech server, and keeps the latest clips as files.
+class TKVx_NetworkTTSRoutingAlertGenerator : public TKVx_RoutingAlertGenerator,
+                                             public std::enable_shared_from_this<TKVx_NetworkTTSRoutingAlertGenerator> {
+ public:
+  using CleanupWatcher = std::function<void(const TKVx_NetworkTTSAlert&)>;
+
+  /// Since the last reset.
+  struct Counts {
+    int64_t generateCount = 0;
+    int64_t cacheHitCount = 0;
+    int64_t inFlightCount = 0;  ///< Of calls that joined a request under way.
+  };
+
+  /// Must be owned by a shared pointer.
+  TKVx_NetworkTTSRoutingAlertGenerator(std::shared_ptr<TKVx_HTTPSpeechAPIClient> ttsClient,
+                                       std::filesystem::path storagePathURL,
+                                       TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                                       std::shared_ptr<TKVDUserDefaults> userDefaults);
+
+  /// Only from the cache. The clip stays there until another is asked for.
+  TKVx_RoutingAlert::Ptr alertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message) override;
+  void generateAlertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message, Completion completion) override;
+  /// Forgets every clip and request. Those waiting get no alert.
+  void reset() override;
+  void setRequestLogger(std::shared_ptr<TKVx_AlertGenerationRequestLogger> logger) override {
+    requestLogger_ = std::move(logger);
+  }
+
+  /// Also resets.
+  void setSynthesisCacheSize(size_t size);
+  /// Told after an evicted clip has been deleted.
+  void setCleanupWatcher(CleanupWatcher watcher) { cleanupWatcher_ = std::move(watcher); }
+
+  const Counts& counts() const { return counts_; }
+  size_t numberOfCachedAlerts() const { return cache_.size(); }
+  size_t numberOfSynthesisIDRemaining() const { return availablePositions_.size(); }
+  size_t numberOfInFlightMessages() const { return syntheses_.size(); }
+
+ private:
+  using Alert = std::shared_ptr<TKVx_NetworkTTSAlert>;
+  class ClipFolder;
+  struct Synthesis {
+    TKVx_SpeechMessage::Ptr message;
+    TKVx_SynthesisID id;
+    std::vector<Completion> waiting = {};
+  };
+
+  void startSynthesis(const TKVx_SpeechMessage::Ptr& message, Completion completion);
+  void handleResponse(TKVx_SynthesisID id, std::string bytes, const std::optional<foundation::Error>& error);
+  void completeSynthesis(TKVx_SynthesisID id, const std::optional<std::filesystem::path>& file);
+  void makeAllIDsAvailable();
+  void trimCacheTo(size_t size);
+  void discard(const Alert& alert);
+
+  const std::shared_ptr<TKVx_HTTPSpeechAPIClient> ttsClient_;
+  const std::shared_ptr<ClipFolder> folder_;
+  const TKVx_XEJCAudioSessionManager::Ptr audioSessionManager_;
+  const std::shared_ptr<TKVDUserDefaults> userDefaults_;
+  std::shared_ptr<TKVx_AlertGenerationRequestLogger> requestLogger_;
+  CleanupWatcher cleanupWatcher_;
+
+  size_t cacheSize_ = 20;
+  util::LruCache<TKVx_SpeechMessage, Alert> cache_{SIZE_MAX};  ///< Trimmed here, since each entry owns a file.
+  Alert reserved_;
+  std::vector<Synthesis> syntheses_;
+  std::set<uint64_t> availablePositions_;
+  Counts counts_;
+};

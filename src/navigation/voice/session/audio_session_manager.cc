@@ -1,0 +1,263 @@
+#include "navigation/voice/session/audio_session_manager.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include <absl/strings/str_format.h>
+#include <absl/strings/str_join.h>
+
+#include "map_framework/services/analytics.h"
+#include "map_framework/services/error_reporter.h"
+#include "platform/foundation/notification_center.h"
+
+namespace {
+
+constexpr int32_t kSessionFetchTimeCounter = 106;
+
+const char* NameOf(XEJCAudioPlaybackDevice device) {
+  switch (device) {
+    case XEJCAudioPlaybackDevice::kSpeaker:
+      return "speaker";
+    case XEJCAudioPlaybackDevice::kA2DP:
+      return "a2dp";
+    case XEJCAudioPlaybackDevice::kHFP:
+      return "hfp";
+  }
+  return "invalid";
+}
+
+bool IsAutomotiveConnection(const AudioPort& port) {
+  using enum AudioPortType;
+  if (port.name.find("AirPod") != std::string::npos) return false;
+  return port.type == kBluetoothA2DP || port.type == kBluetoothHFP || port.type == kUSB || port.type == kCar;
+}
+
+bool ChangesOutputs(AudioRouteChangeReason reason) {
+  using enum AudioRouteChangeReason;
+  return (reason >= kNewDeviceAvailable && reason <= kOverride) || reason == kWakeFromSleep;
+}
+
+XEJCAudioPlaybackDevice StoredDevice(const TKVAudioUserDefaults& defaults) {
+  const int64_t stored = defaults.audioPlaybackDevice();
+  return stored == 0 ? XEJCAudioPlaybackDevice::kA2DP : static_cast<XEJCAudioPlaybackDevice>(stored);
+}
+
+}  // namespace
+
+TKVx_XEJCAudioSessionManager::TKVx_XEJCAudioSessionManager(std::shared_ptr<TKVAudioUserDefaults> userDefaults,
+                                                           TKVx_XEJCAudioSessionManagerConfiguration configuration)
+    : userDefaults_(std::move(userDefaults)),
+      configuration_(std::move(configuration)),
+      playbackDevice_(StoredDevice(*userDefaults_)) {}
+
+AudioDevice& TKVx_XEJCAudioSessionManager::audioSession() {
+  if (session_) return *session_;
+  TKVAnalyticsTimer timer(kSessionFetchTimeCounter);
+  timer.start();
+  session_ = &AudioDevice::shared();
+  timer.stopAndLogTime();
+
+  updateMicrophonePermissionState();
+  observations_.push_back(session_->interruptionChanged.observe([this](bool began) {
+    if (began) endAllPlayback();
+  }));
+  observations_.push_back(
+      session_->routeChanged.observe(std::bind_front(&TKVx_XEJCAudioSessionManager::routeDidChange, this)));
+  observations_.push_back(session_->outputVolumeChanged.observe([this](float volume) {
+    const Ptr self = shared_from_this();
+    observers_.notify(&XEJCAudioSessionEventListener::audioSessionManagerDidChangeOutputVolume, *self, volume);
+  }));
+  outputs_ = session_->outputs();
+  return *session_;
+}
+
+void TKVx_XEJCAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) {
+  if (!playing_.add(object)) return;
+  if (configuration_.debugLogger) {
+    const std::string names =
+        absl::StrJoin(outputs_, ",", [](std::string* out, const AudioPort& port) { *out += port.name; });
+    debugLog(absl::StrFormat("%s volume:%.2f outputs:%s", NameOf(playbackDevice_), outputVolume(), names));
+    debugLog(object->description());
+  }
+  beginUse(*object);
+}
+
+void TKVx_XEJCAudioSessionManager::endPlayback(const TKVx_XEJCAudioObject& object) {
+  if (playing_.remove(&object)) endUse();
+}
+
+void TKVx_XEJCAudioSessionManager::beginRecordingAudio(const TKVx_XEJCAudioObject& object) {
+  ++recordingCount_;
+  beginUse(object);
+}
+
+void TKVx_XEJCAudioSessionManager::endRecordingAudio(const TKVx_XEJCAudioObject&) {
+  if (recordingCount_ == 0) return;
+  --recordingCount_;
+  endUse();
+}
+
+void TKVx_XEJCAudioSessionManager::beginUse(const TKVx_XEJCAudioObject& object) {
+  if (object.shouldDuckOtherAudio() && !shouldForceAudioToPhoneSpeaker()) duckOtherAudio_ = true;
+  if (recordingCount_ > 0 || !audioSessionActive_) updateAudioSessionCategory(object);
+  // Activating can change the inputs, and with them the category.
+  if (!audioSessionActive_ && setAudioSessionActive(true)) updateAudioSessionCategory(object);
+}
+
+void TKVx_XEJCAudioSessionManager::endUse() {
+  if (isInUse()) return;
+  duckOtherAudio_ = false;
+  if (audioSessionActive_) setAudioSessionActive(false);
+}
+
+bool TKVx_XEJCAudioSessionManager::setAudioSessionActive(bool active) {
+  constexpr int kNotifyOthersOnDeactivation = 1;
+  if (const auto error = audioSession().setActive(active)) {
+    debugLog(absl::StrFormat("AVAudioSession setAudioSessionActive:%d options:%d error:%s", active,
+                             kNotifyOthersOnDeactivation, error->description()));
+    return false;
+  }
+  audioSessionActive_ = active;
+  return true;
+}
+
+bool TKVx_XEJCAudioSessionManager::shouldForceAudioToPhoneSpeaker() const {
+  return playbackDevice_ == XEJCAudioPlaybackDevice::kSpeaker && recordingCount_ == 0;
+}
+
+bool TKVx_XEJCAudioSessionManager::shouldForceAudioToBluetoothHFP() {
+  return playbackDevice_ == XEJCAudioPlaybackDevice::kHFP && recordingCount_ == 0 && isInputAvailable() &&
+         !isOtherAudioPlaying();
+}
+
+void TKVx_XEJCAudioSessionManager::updateAudioSessionCategory(const TKVx_XEJCAudioObject& object) {
+  using namespace audio_options;
+  AudioCategory category = AudioCategory::kPlayAndRecord;
+  uint32_t options = kDefaultToSpeaker;
+  if (recordingCount_ > 0) {
+    const bool forceA2DP =
+        object.shouldForceA2DPBluetoothOutputWhenRecording().value_or(configuration_.defaultsToForcingA2DP);
+    options |= forceA2DP ? kAllowBluetoothA2DP : kAllowBluetoothHFP;
+  } else if (object.wantsSessionPlaybackDevice() && shouldForceAudioToBluetoothHFP()) {
+    options |= kAllowBluetoothHFP;
+  } else if (!object.wantsSessionPlaybackDevice() || !shouldForceAudioToPhoneSpeaker()) {
+    category = AudioCategory::kPlayback;
+    options = object.shouldAllowMixingWithSpokenAudio() ? kMixWithOthers : kInterruptSpokenAudioAndMixWithOthers;
+  }
+  if (duckOtherAudio_) options |= kDuckOthers;
+
+  if (const auto error = audioSession().setCategory(category, options)) {
+    debugLog("AVAudioSession error updating category and options: " + error->description());
+  }
+  if (const auto error =
+          audioSession().setMode(shouldUseVoicePromptAudioMode_ ? AudioMode::kVoicePrompt : AudioMode::kDefault)) {
+    debugLog("AVAudioSession error updating mode: " + error->description());
+  }
+}
+
+void TKVx_XEJCAudioSessionManager::endAllPlayback() {
+  const Ptr self = shared_from_this();
+  setAudioSessionActive(false);
+  for (const auto& object : playing_.snapshot()) {
+    endPlayback(*object);
+    object->playbackWasInterrupted();
+  }
+}
+
+void TKVx_XEJCAudioSessionManager::setPlaybackDevice(XEJCAudioPlaybackDevice device) {
+  playbackDevice_ = device;
+  outputs_ = audioSession().outputs();
+}
+
+void TKVx_XEJCAudioSessionManager::routeDidChange(AudioRouteChangeReason reason,
+                                                  const std::vector<AudioPort>& previousOutputs) {
+  const bool lost = reason == AudioRouteChangeReason::kOldDeviceUnavailable &&
+                    std::ranges::any_of(previousOutputs, IsAutomotiveConnection);
+  if (ChangesOutputs(reason)) outputs_ = session_->outputs();
+  dispatch::MainQueue().async([self = shared_from_this(), lost] {
+    self->observers_.notify(&XEJCAudioSessionEventListener::audioSessionManagerDidChangeRoute, *self, lost);
+  });
+}
+
+bool TKVx_XEJCAudioSessionManager::hasOutput(AudioPortType type) const {
+  return std::ranges::count(outputs_, type, &AudioPort::type) > 0;
+}
+
+bool TKVx_XEJCAudioSessionManager::isAudioOutputBluetooth() const {
+  using enum AudioPortType;
+  return hasOutput(kBluetoothA2DP) || hasOutput(kBluetoothHFP) || hasOutput(kBluetoothLE);
+}
+
+bool TKVx_XEJCAudioSessionManager::isAudioOutputAutomotive() const {
+  return std::ranges::any_of(outputs_, IsAutomotiveConnection);
+}
+
+void TKVx_XEJCAudioSessionManager::requestRecordPermission(std::function<void(bool)> callback, int64_t context) {
+  if (recordPermission() != RecordPermission::kUndetermined) {
+    if (callback) callback(recordPermission() == RecordPermission::kGranted);
+    return;
+  }
+  if (!isRequestingMicPermission_) {
+    setRequestingMicPermission(true);
+    if (const auto& logger = configuration_.eventLogger)
+      logger->addImpressionsForRecordPermissionRequestForContext(context);
+  }
+  audioSession().requestRecordPermission([self = shared_from_this(), callback, context](bool granted) {
+    dispatch::MainQueue().async([=] {
+      self->recordPermissionWasAnswered(granted, context);
+      if (callback) callback(granted);
+    });
+  });
+}
+
+void TKVx_XEJCAudioSessionManager::setRequestingMicPermission(bool requesting) {
+  isRequestingMicPermission_ = requesting;
+  foundation::NotificationCenter::defaultCenter().post(XEJCRecordPermissionRequestStatusChanged, this,
+                                                       {{XEJCRecordPermissionRequestStatusKey, requesting}});
+}
+
+void TKVx_XEJCAudioSessionManager::recordPermissionWasAnswered(bool granted, int64_t context) {
+  if (isRequestingMicPermission_) {
+    setRequestingMicPermission(false);
+    if (const auto& logger = configuration_.eventLogger)
+      logger->addUserInteractionForRecordPermissionRequestForContext(context, granted);
+  }
+  userDefaults_->setMicrophonePermissionState(
+      static_cast<int64_t>(granted ? RecordPermission::kGranted : RecordPermission::kDenied));
+}
+
+void TKVx_XEJCAudioSessionManager::updateMicrophonePermissionState() {
+  if (!session_) return;
+  const RecordPermission state = session_->recordPermission();
+  const auto stored = static_cast<RecordPermission>(userDefaults_->microphonePermissionState());
+  if (state == stored) return;
+  if (stored != RecordPermission::kUndetermined && configuration_.eventLogger) {
+    configuration_.eventLogger->addUserInteractionForMicrophoneToggleWithNewState(state);
+  }
+  userDefaults_->setMicrophonePermissionState(static_cast<int64_t>(state));
+}
+
+void TKVx_XEJCAudioSessionManager::debugLog(const std::string& message) const {
+  if (configuration_.debugLogger) configuration_.debugLogger(message);
+}
+
+TKVx_XEJCAudioSessionManager::Ptr InjectXEJCAudioSessionManager(const TKVMapSessionID& session) {
+  if (!session) {
+    TKVReportErrorInternal("InjectXEJCAudioSessionManager() needs a map session ID");
+    return nullptr;
+  }
+  static std::once_flag bound;
+  std::call_once(bound, [] {
+    TKVx_QNVRegistry::shared().bindScoped<TKVx_XEJCAudioSessionManager>([](const TKVMapSessionID& scope) {
+      const auto configuration = InjectOptionalXEJCAudioSessionManagerConfiguration();
+      return std::make_shared<TKVx_XEJCAudioSessionManager>(
+          InjectTKVAudioUserDefaults(scope),
+          configuration ? *configuration : TKVx_XEJCAudioSessionManagerConfiguration());
+    });
+  });
+  return TKVx_QNVRegistry::shared().service<TKVx_XEJCAudioSessionManager>(session);
+}
+
+std::shared_ptr<TKVx_XEJCAudioSessionManagerConfiguration> InjectOptionalXEJCAudioSessionManagerConfiguration() {
+  return TKVx_QNVRegistry::shared().service<TKVx_XEJCAudioSessionManagerConfiguration>();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Put before the path of an embedded resource, it makes a URL that `AudioClip::open` understands.
+inline constexpr std::string_view kAudioResourceScheme = "resource:";
+
+/// An immutable sound in any common format. Opening reads only its header; nothing is decoded unless a sink asks.
+class AudioClip {
+ public:
+  using Ptr = std::shared_ptr<const AudioClip>;
+
+  /// Takes a path, a "file://" URL or a resource URL. Null when there is no such file or it holds no audio.
+  static Ptr open(std::string_view url);
+  static Ptr fromBytes(std::string bytes);
+
+  int sampleRate() const { return sampleRate_; }
+  /// Seconds.
+  double duration() const { return static_cast<double>(frames_) / sampleRate_; }
+  /// The file's title tag. A speech server may put the spoken words there, which lets a sink show captions.
+  const std::string& title() const { return title_; }
+
+  /// One channel at `sampleRate()`, from -1 to 1.
+  std::vector<float> decodeMono() const;
+
+ private:
+  AudioClip() = default;
+
+  std::string bytes_;
+  std::string title_;
+  int64_t frames_ = 0;
+  int sampleRate_ = 1;
+};
+
+/// The bytes of a one-channel WAV file.
+std::string EncodeWAV(std::span<const int16_t> samples, int sampleRate, const std::string& title = {});

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zip {
+
+struct Entry {
+  std::string name;
+  std::string bytes = {};
+};
+
+/// The bytes of an archive, the same for the same entries.
+std::optional<std::string> Compress(const std::vector<Entry>& entries);
+
+/// Writes an archive's files below `folder`. Stops, and fails, at a damaged entry or one whose name leads elsewhere.
+bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+/// `folder` + `name`, for a name from outside. Nothing when it is absolute or does not stay below the folder.
+std::optional<std::filesystem::path> PathWithin(const std::filesystem::path& folder, std::string_view name);
+
+}  // namespace zip
