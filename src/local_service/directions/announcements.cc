@@ -21,6 +21,7 @@ constexpr double kLongStretchMeters = 1000;
 Event& AddEvent(Step& step, Event::Type type, double startMeters, double endMeters) {
   Event& event = *step.add_guidance_event();
   event.set_type(type);
+  if (type != Event::SUCCESS) event.set_canned_message_id(step.spoken_text().canned_message(0).canned_message_id());
   event.set_relevance_range_end_meters(std::floor(endMeters));
   event.set_min_relevance_meters(std::max(0.0, std::floor(endMeters) - std::ceil(startMeters)));
   return event;

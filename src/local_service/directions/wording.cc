@@ -4,6 +4,7 @@
 
 #include <absl/strings/str_cat.h>
 #include <absl/strings/str_replace.h>
+#include <zlib.h>
 
 #include "map_framework/geometry/angles.h"
 
@@ -107,7 +108,50 @@ class Sentence {
   Step& step_;
 };
 
+/// The sentence without any names, and for a roundabout exit too high to have been recorded, without that.
+std::string RecordedSentence(const Maneuver& maneuver) {
+  const bool tooHigh =
+      maneuver.type == Step::ROUNDABOUT_ENTER_AND_EXIT && maneuver.roundaboutExit > std::ssize(kOrdinals);
+  const Maneuver nameless{.type = tooHigh ? Step::ROUNDABOUT_ENTER : maneuver.type,
+                          .turn = maneuver.turn,
+                          .side = maneuver.side,
+                          .angle = maneuver.angle,
+                          .roundaboutExit = maneuver.roundaboutExit};
+  Step unused;
+  return Sentence(nameless, unused).compose();
+}
+
+int32_t ClipID(const std::string& sentence) {
+  return static_cast<int32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(sentence.data()), sentence.size()) >> 1);
+}
+
+std::map<int32_t, std::string> ListRecordedInstructions() {
+  std::map<int32_t, std::string> sentences;
+  const auto add = [&](const Maneuver& maneuver) {
+    const std::string sentence = RecordedSentence(maneuver);
+    sentences.emplace(ClipID(sentence), sentence);
+  };
+  for (int heading = 0; heading < std::ssize(kHeadings); ++heading)
+    add({.type = Step::DEPART, .angle = 45.0 * heading});
+  for (int exit = 1; exit <= std::ssize(kOrdinals); ++exit)
+    add({.type = Step::ROUNDABOUT_ENTER_AND_EXIT, .roundaboutExit = exit});
+  for (const auto type :
+       {Step::TURN, Step::U_TURN, Step::FORK, Step::ON_RAMP, Step::OFF_RAMP, Step::MERGE, Step::STRAIGHT,
+        Step::ROUNDABOUT_ENTER, Step::ROUNDABOUT_EXIT, Step::FERRY_BOAT, Step::DESTINATION}) {
+    for (const auto side : {Side::LEFT, Side::RIGHT, Side::NEITHER}) {
+      for (const auto turn : {Step::UNKNOWN_TURN, Step::SLIGHT, Step::SHARP, Step::KEEP})
+        add({.type = type, .turn = turn, .side = side});
+    }
+  }
+  return sentences;
+}
+
 }  // namespace
+
+const std::map<int32_t, std::string>& RecordedInstructions() {
+  static const auto* const sentences = new std::map(ListRecordedInstructions());
+  return *sentences;
+}
 
 void WriteInstruction(const Maneuver& maneuver, Step& step) {
   const std::string text = Sentence(maneuver, step).compose();
@@ -116,6 +160,7 @@ void WriteInstruction(const Maneuver& maneuver, Step& step) {
   component.set_type(TKVx_QELVDRenderableComponent::TEXT);
   component.mutable_text_box()->set_text(text);
   step.mutable_spoken_text()->set_text(Spoken(text));
+  step.mutable_spoken_text()->add_canned_message()->set_canned_message_id(ClipID(RecordedSentence(maneuver)));
 }
 
 Step::HeadingType HeadingOf(double bearing) {

@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/services/network/http_client.h"
+#include "platform/foundation/url.h"
+#include "support/trips/trip_builder.h"
+#include "support/voice/voice_rig.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+constexpr XEJDistanceUnit kMetric = XEJDistanceUnit::kMetric;
+
+/// Answers each text with a clip of one second.
+struct EchoServer : TKVHTTPClient {
+  void perform(const TKVHTTPRequest& request, std::stop_token, Completion completion) override {
+    texts.push_back(foundation::PercentDecode(request.url.substr(request.url.find('?') + 1)));
+    dispatch::MainQueue().after(delay, std::bind_front(completion, TKVHTTPResponse{status, ClipSaying(texts.back())}));
+  }
+
+  std::vector<std::string> texts;
+  double delay = 0;
+  int status = 200;
+};
+
+class Alerts : public PlatformTest, public VoiceRig {
+ protected:
+  Alerts() {
+    TKVx_QNVRegistry::shared().install<TKVHTTPClient>(server);
+    TKVx_InjectTKVClientParameters()->setTextToSpeechParameters({true, std::nullopt, "https://speech.test/?$TEXT"});
+  }
+
+  void trigger(const TKVDGuidanceEvent::Ptr& event, double thenSeconds, int meters = 0) {
+    controller->triggerAlertForGuidanceEvent(event, meters, kMetric);
+    RunFor(thenSeconds);
+  }
+
+  TKVx_SpeechMessage::Ptr prompt(const std::string& text) {
+    return TKVx_SpeechMessage::speechMessageForNavigationPrompt(
+        {text}, TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
+  }
+
+  const std::shared_ptr<EchoServer> server = std::make_shared<EchoServer>();
+  const TKVDTrip::Ptr trip = TownTrip().build();
+  const TKVDGuidanceEvent::Ptr prepareRight = trip->allSteps()[1]->guidanceEvents[0];
+  const TKVDGuidanceEvent::Ptr right = trip->allSteps()[1]->actEvent();
+  const TKVDGuidanceEvent::Ptr left = trip->allSteps()[2]->actEvent();
+  const TKVDGuidanceEvent::Ptr arrive = trip->allSteps()[3]->actEvent();
+};
+
+TEST_F(Alerts, OfThreeTriggersTheFirstAndLastAreSpoken) {
+  trigger(right, 0.1);
+  trigger(left, 0.1);
+  trigger(arrive, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "You have arrived"));
+  EXPECT_THAT(observer->events, ElementsAre("start", "finish"));
+  EXPECT_EQ(stats->networkAlertCount(), 2);
+  EXPECT_FALSE(AudioDevice::shared().session().isActive);
+}
+
+TEST_F(Alerts, TheSameManeuverOfANewRouteIsNotRepeated) {
+  trigger(TownTrip().build()->allSteps()[1]->actEvent(), 5);
+  controller->resetAndMuteIfPlaying(true, /*clearLastCompletedPlayJob=*/false);
+  trigger(right, 5);
+  trigger(prepareRight, 5, -1);
+  EXPECT_EQ(sink->heard().size(), 1u);
+  EXPECT_THAT(observer->logged, ElementsAre(48859, 48857));
+}
+
+TEST_F(Alerts, APrefetchedClipServesNearbyDistances) {
+  trigger(arrive, 5);
+  for (const auto& [meters, isReused] : {std::pair{400, true}, {700, true}, {399, false}, {701, false}}) {
+    controller->resetAndMuteIfPlaying(true);
+    server->texts.clear();
+    controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
+    RunFor(1);
+    EXPECT_THAT(server->texts, testing::IsSupersetOf({"Turn left onto Quay", "You have arrived"}));
+    server->texts.clear();
+    trigger(prepareRight, 5, meters);
+    EXPECT_EQ(server->texts.empty(), isReused) << meters;
+    EXPECT_EQ(sink->heard().back() == "In 500 meters, Turn right onto Mill Lane", isReused) << meters;
+  }
+}
+
+TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
+  server->delay = 1.5;
+  trigger(right, 5);
+  server->delay = 2.1;
+  trigger(prepareRight, 5, 300);
+  server->delay = 0;
+  server->status = 500;
+  trigger(arrive, 0.1);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "chime", "chime"));
+  EXPECT_GT(std::ranges::max(sink->last().clip->decodeMono()), 0.2);
+  EXPECT_EQ(stats->failedTTSGeneratedAlertCount(), 1);
+}
+
+TEST_F(Alerts, MutedToAlertsOnlyPromptsAndEffectsPlay) {
+  controller->setMuteState(TKVNMuteState::kTrafficAlertsOnly);
+  controller->setMuteState(TKVNMuteState::kTrafficAlertsOnly);
+  EXPECT_THAT(observer->events, ElementsAre("mute"));
+  trigger(right, 5);
+  controller->generateAlertForGuidanceEvent(left, 0, kMetric);
+  controller->triggerAlertWithMediaFileURL(*TKVNErrorGuidanceEventChimeURL());
+  controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(5);
+  EXPECT_THAT(sink->heard(), ElementsAre("chime", "Jam ahead"));
+  EXPECT_THAT(server->texts, ElementsAre("Jam ahead"));
+  EXPECT_EQ(stats->skippedAlertGenerationDueToMuteStateCount(), 2);
+}
+
+TEST_F(Alerts, MutingWhileTheClipIsFetchedKeepsItSilent) {
+  server->delay = 1;
+  trigger(right, 0.5);
+  controller->setMuteState(TKVNMuteState::kMuted);
+  RunFor(0.7);
+  EXPECT_EQ(sink->last().gain, 0);
+  controller->setMuteState(TKVNMuteState::kUnmuted);
+  EXPECT_FLOAT_EQ(sink->last().gain, 1.4);
+}
+
+TEST_F(Alerts, ReplacingAnOverdueJobDropsTheOneThatWaited) {
+  trigger(right, 0.1);
+  trigger(left, 0);
+  dispatch::SetSteppedWallTime(dispatch::Now() + absl::Seconds(3));
+  trigger(arrive, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("You have arrived"));
+}
+
+TEST_F(Alerts, APromptCompletesEvenWithoutNetworkSpeech) {
+  std::vector<bool> spoken;
+  for (const auto& language : {std::optional<std::string>(), std::optional<std::string>("de")}) {
+    defaults->setNavigationVoiceGuidanceLanguage(language);
+    controller->generateAlertForText("Jam", {}, true,
+                                     [&](const auto& message, const auto&) { spoken.push_back(message != nullptr); });
+    RunFor(1);
+  }
+  EXPECT_THAT(spoken, ElementsAre(true, false));
+}
+
+TEST_F(Alerts, ALeftTurnPulsesThreeTimesAfterTheWords) {
+  controller->setVibrationAllowed(true);
+  const int64_t start = dispatch::MonotonicMillis();
+  trigger(left, 5);
+  EXPECT_THAT(sink->pulseMillis, ElementsAre(start + 1000, start + 1500, start + 2000));
+  EXPECT_EQ(sink->activations, 1);
+  EXPECT_THAT(observer->events, ElementsAre("start", "finish"));
+}
+
+TEST_F(Alerts, AnInterruptionStopsSpeechWithoutJammingTheQueue) {
+  trigger(right, 0.2);
+  AudioDevice::shared().setInterrupted(true);
+  EXPECT_TRUE(sink->last().wasStopped);
+  EXPECT_FALSE(AudioDevice::shared().session().isActive);
+  trigger(left, 0.2);
+  AudioDevice::shared().setInterrupted(false);
+  trigger(arrive, 0.1);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "You have arrived"));
+}
+
+TEST_F(Alerts, RequestsForOneMessageAreJoinedAndAResetAnswersThem) {
+  std::vector<bool> answers;
+  const auto note = [&](const auto&, const auto& alert) { answers.push_back(alert != nullptr); };
+  server->delay = 1;
+  for (const char* text : {"a", "a", "b"}) network->generateAlertForSpeechMessage(prompt(text), note);
+  RunFor(1.5);
+  network->reset();
+  RunFor(5);
+  EXPECT_THAT(server->texts, ElementsAre("a", "b"));
+  EXPECT_THAT(answers, ElementsAre(true, true, false));
+  EXPECT_FALSE(exists(folder / "speech/1.mpeg"));
+}
+
+TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
+  network->setSynthesisCacheSize(2);
+  for (int i = 0; i < 8; ++i) network->generateAlertForSpeechMessage(prompt(std::to_string(i)), nullptr);
+  RunFor(1);
+  EXPECT_THAT(platform.reportedErrors(), ElementsAre("Ran out of synthesis IDs (0 cached)"));
+  EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 5u);
+  EXPECT_FALSE(exists(folder / "speech/4.mpeg"));
+  EXPECT_TRUE(network->alertForSpeechMessage(prompt("5")));
+
+  // An eviction that ends after a reset must not free an id that the new cohort has taken.
+  network->generateAlertForSpeechMessage(prompt("x"), nullptr);
+  ASSERT_TRUE(dispatch::RunUntil([&] { return network->numberOfInFlightMessages() == 0; }, 1));
+  network->reset();
+  server->delay = 10;
+  for (int i = 0; i < 7; ++i) network->generateAlertForSpeechMessage(prompt(std::to_string(i)), nullptr);
+  RunFor(1);
+  EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 0u);
+}
+
+}  // namespace

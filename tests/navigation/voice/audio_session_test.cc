@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "support/voice/voice_rig.h"
+
+namespace {
+
+using enum XEJCAudioPlaybackDevice;
+using enum AudioCategory;
+using testing::ElementsAre;
+
+class AudioSession : public PlatformTest, public VoiceRig {
+ protected:
+  AudioDevice& device = AudioDevice::shared();
+};
+
+TEST_F(AudioSession, IsSetUpForThePlaybackDevice) {
+  device.setInputAvailable(true);
+  const std::tuple<XEJCAudioPlaybackDevice, bool, AudioCategory, uint32_t> cases[] = {
+      {kA2DP, false, kPlayback, 19},
+      {kSpeaker, false, kPlayAndRecord, 8},
+      {kHFP, false, kPlayAndRecord, 14},
+      {kHFP, true, kPlayback, 19}};
+  for (const auto& [output, otherAudio, category, options] : cases) {
+    audio->setPlaybackDevice(output);
+    device.setOtherAudioPlaying(otherAudio);
+    controller->triggerAlertWithMediaFileURL(*TKVNActGuidanceEventChimeURL());
+    dispatch::RunFor(2);
+    EXPECT_EQ(sink->last().session, (AudioSessionState{true, category, options})) << options;
+    EXPECT_FALSE(device.session().isActive);
+  }
+  EXPECT_EQ(defaults->navigationRelativeVolume(), 2);
+}
+
+TEST_F(AudioSession, StaysActiveUntilItsLastUserEnds) {
+  const auto manager = std::make_shared<TKVx_XEJCAudioSessionManager>(
+      defaults, TKVx_XEJCAudioSessionManagerConfiguration{.defaultsToForcingA2DP = true});
+  const auto object = std::make_shared<TKVx_XEJCAudioObject>();
+  manager->beginPlayback(object);
+  manager->beginPlayback(object);
+  manager->beginRecordingAudio(*object);
+  manager->endPlayback(*object);
+  EXPECT_EQ(device.session(), (AudioSessionState{true, kPlayAndRecord, 40}));
+  manager->endRecordingAudio(*object);
+  EXPECT_FALSE(device.session().isActive);
+}
+
+TEST_F(AudioSession, TellsLosingTheCarFromLosingEarphones) {
+  struct Listener : XEJCAudioSessionEventListener {
+    void audioSessionManagerDidChangeRoute(TKVx_XEJCAudioSessionManager&, bool lost) override {
+      losses.push_back(lost);
+    }
+    std::vector<bool> losses;
+  };
+  const auto listener = std::make_shared<Listener>();
+  audio->addAudioSessionEventObserver(listener);
+  audio->audioSession();
+  for (const char* name : {"Car stereo", "My AirPods"}) {
+    device.setOutputs({{AudioPortType::kBluetoothA2DP, name}}, AudioRouteChangeReason::kNewDeviceAvailable);
+    EXPECT_TRUE(audio->isAudioOutputBluetooth());
+    device.setOutputs({AudioPort()}, AudioRouteChangeReason::kOldDeviceUnavailable);
+  }
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(listener->losses, ElementsAre(false, true, false, false));
+}
+
+TEST_F(AudioSession, AsksForTheMicrophoneOnce) {
+  std::vector<std::string> events;
+  const Observation observation = foundation::NotificationCenter::defaultCenter().observe(
+      XEJCRecordPermissionRequestStatusChanged, [&](const foundation::Notification& note) {
+        events.push_back(*note.find<bool>(XEJCRecordPermissionRequestStatusKey) ? "shown" : "gone");
+      });
+  device.setRecordPermissionPrompt([](const auto& answer) { answer(true); });
+  for (int i = 0; i < 2; ++i) {
+    audio->requestRecordPermission([&](bool granted) { events.push_back(granted ? "yes" : "no"); });
+    dispatch::RunUntilIdle();
+  }
+  EXPECT_THAT(events, ElementsAre("shown", "gone", "yes", "yes"));
+  EXPECT_EQ(defaults->microphonePermissionState(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "navigation/voice/speech/speech_message.h"
+
+#include "navigation/voice/network/speech_client.h"
+#include "navigation/voice/speech/distance_formatter.h"
+#include "platform/foundation/archive.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using enum XEJDistanceUnit;
+using Canned = TKVx_CannedSpokenMessage;
+using SpeechMessage = PlatformTest;
+
+std::string Said(const TKVDGuidanceEvent::Ptr& event, int meters) {
+  const auto message = TKVx_SpeechMessage::speechMessageForEvent(event, meters, kMetric, {});
+  return message ? message->spokenText.text : "nothing";
+}
+
+TEST_F(SpeechMessage, RoundsDistancesForTheEar) {
+  const std::tuple<int, XEJDistanceUnit, const char*> cases[] = {{94, kMetric, "In 50 meters"},
+                                                                 {95, kMetric, "In 100 meters"},
+                                                                 {950, kMetric, "In 1 kilometer"},
+                                                                 {1300, kMetric, "In one and a half kilometers"},
+                                                                 {2499, kMetric, "In 2 kilometers"},
+                                                                 {2500, kMetric, "In 3 kilometers"},
+                                                                 {395, kAutomatic, "In 1000 feet"},
+                                                                 {396, kImperial, "In a quarter of a mile"},
+                                                                 {4023, kImperial, "In 2 miles"},
+                                                                 {4024, kImperial, "In 3 miles"},
+                                                                 {INT32_MAX, kMetric, ""}};
+  for (const auto& [meters, units, text] : cases) {
+    EXPECT_EQ(TKVx_SpeechMessageDistanceFormatter::inXDistanceStringForMeters(meters, units), text);
+  }
+}
+
+TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
+  const auto trip = TripBuilder()
+                        .depart("High Street")
+                        .withoutEvents()
+                        .with(R"(guidance_event { type: SUCCESS } guidance_event { type: NOTE })")
+                        .drive(2000)
+                        .turnLeft("Quay")
+                        .with(R"(guidance_event { type: ACT next_step_relevant: true }
+                                guidance_event { type: ACT next_step_relevant: true text_override: "Board" })")
+                        .drive(30)
+                        .arrive()
+                        .build();
+  const auto& depart = trip->allSteps()[0]->guidanceEvents;
+  const auto& turn = trip->allSteps()[1]->guidanceEvents;
+  EXPECT_EQ(Said(depart[0], -40), "Continue on High Street for 2 kilometers");
+  EXPECT_EQ(Said(depart[1], 0), "nothing");
+  EXPECT_EQ(Said(turn[0], 300), "In 300 meters, Turn left onto Quay");
+  EXPECT_EQ(Said(turn[0], -1), "nothing");
+  EXPECT_EQ(Said(turn[2], 10), "Turn left onto Quay, then You will reach your destination");
+  EXPECT_EQ(Said(turn[3], 10), "Board");
+  EXPECT_EQ(Said(trip->allSteps()[2]->actEvent(), 0), "You have arrived");
+}
+
+TEST_F(SpeechMessage, PronouncesEveryNameOfAnInstruction) {
+  const auto cue = [](const char* name, const char* spoken) {
+    return std::make_shared<TKVDStepCue>(TKVDStepCue{.name = name, .pronunciation = spoken});
+  };
+  TKVDStepValues values;
+  values.instructions = "Take Ä1 toward St Ives";
+  values.cues = {cue("Ä1", "the A one"), cue("St Ives", "Saint Ives")};
+  values.guidanceEvents = {TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kAct})};
+  const auto step = TKVDStep::create(values);
+  EXPECT_EQ(Said(step->actEvent(), 0), "Take the A one toward Saint Ives");
+}
+
+TEST_F(SpeechMessage, CanUseTheServersWordingForTheDistance) {
+  const auto event = TKVDGuidanceEvent::guidanceEventWithFerrowProto(
+      MessageFromText<TKVx_QELVDGuidanceEventProto>(
+          R"(guidance_with_distance { text { text: "$IN_X_DISTANCE, go" } min_distance_meters: 100 max_distance_meters: 400 })"),
+      0, {});
+  TKVx_SpeechMessage::setUseGuidanceWithDistance(true);
+  EXPECT_EQ(Said(event, 300), "In 300 meters, go");
+  TKVx_SpeechMessage::setUseGuidanceWithDistance(false);
+}
+
+TEST_F(SpeechMessage, ClipListsEndAtAMissingPartAndSurviveArchiving) {
+  Canned::registerArchiveClasses();
+  const auto tree =
+      Canned::messageFromMessages({Canned::distanceMessageForMeters(90, kAutomatic), Canned::stepMessageForId(0),
+                                   Canned::stepMessageForId(-1), Canned::stepMessageForId(5)});
+  const Canned::Ptr copy = foundation::UnarchiveObject<Canned::Ptr>(foundation::ArchiveObject(tree)).value();
+  const auto& parts = copy->as<TKVx_CannedSpokenCompositeMessage>()->messages;
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->as<TKVx_CannedSpokenDistanceMessage>()->units, kImperial);
+  EXPECT_EQ(parts[1]->type(), Canned::Type::kStep);
+}
+
+TEST_F(SpeechMessage, RequestEscapesTheTextAndFillsPlaceholdersOnce) {
+  EXPECT_EQ(
+      TKVx_RequestForSpokenText("\"A\"&\n$LAT_E7", {"x?$TEXT&$LOCALE&$LAT_E7&$LONG_E7", "de", {-33.8688, 51.5}}).url,
+      "x?%5C%22A%5C%22%26%20$LAT_E7&de&-338687999&515000000");
+}
+
+}  // namespace

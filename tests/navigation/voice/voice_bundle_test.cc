@@ -1,0 +1,123 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/resources.pb.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/property_list.h"
+#include "platform/zip/zip.h"
+#include "support/platform/scripted_network.h"
+#include "support/voice/voice_rig.h"
+
+namespace {
+
+using enum XEJDistanceUnit;
+using foundation::Value;
+using testing::ElementsAre;
+using Canned = TKVx_CannedSpokenMessage;
+using Texts = std::vector<std::string>;
+
+std::vector<zip::Entry> Clips() {
+  using Entry = Value::Dictionary;
+  const Value list =
+      Entry{{"distances", Value::Array{Entry{{"minimum", 100}, {"maximum", 199}, {"filename", "clips/far"}}}},
+            {"maneuvers", Value::Array{Entry{{"id", "1"}, {"filename", "clips/left"}}, Entry{{"id", "2"}},
+                                       Entry{{"id", "3"}, {"filename", "../../outside"}}}}};
+  return {{"messages.plist", foundation::PropertyListXML(list)},
+          {"clips/far", ClipSaying("far")},
+          {"clips/left", ClipSaying("left")}};
+}
+
+class VoiceBundle : public PlatformTest {
+ protected:
+  VoiceBundle() {
+    foundation::Locale::setCurrent(foundation::Locale("de_DE"));
+    launchAfter(absl::ZeroDuration());
+  }
+
+  void launchAfter(absl::Duration pause) {
+    rig.reset();
+    platform.restart();
+    dispatch::SetSteppedWallTime(dispatch::Now() + pause);
+    transport = ScriptedTransport::install();
+    rig.emplace().bundles->applicationDidBecomeActive();
+    rig->bundles->fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+    dispatch::RunUntilIdle();
+  }
+
+  TKVx_PRWResourceRequestProto request() { return transport->calls().at(0).message<TKVx_PRWResourceRequestProto>(); }
+
+  void respond(int code, const std::vector<zip::Entry>& entries = Clips()) {
+    TKVx_PRWResourceResponseProto answer;
+    auto& response = *answer.add_response();
+    response.set_response_code(code);
+    response.set_hash(kHash);
+    response.set_body(*zip::Compress(entries));
+    transport->calls().back().respond(answer);
+  }
+
+  Texts say(std::initializer_list<Canned::Ptr> parts) {
+    rig->sink->sounds.clear();
+    rig->controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+        nullptr, SpeechMessageType::kPrepare, {}, Canned::messageFromMessages(parts), {}));
+    dispatch::RunFor(5);
+    return rig->sink->heard();
+  }
+
+  static constexpr uint64_t kHash = 0xFEDCBA9876543210;
+  const Canned::Ptr left = Canned::stepMessageForId(1);
+  std::shared_ptr<ScriptedTransport> transport;
+  std::optional<VoiceRig> rig;
+};
+
+TEST_F(VoiceBundle, ChimesUntilTheBundleHasComeThenPlaysItsClipsInOrder) {
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+  EXPECT_EQ(transport->calls().size(), 1u);
+  EXPECT_EQ(request().url(), "/file/voice_instructions_ios.zip");
+  respond(200);
+  EXPECT_THAT(say({Canned::distanceMessageForMeters(199, kMetric), left}), ElementsAre("far", "left"));
+  EXPECT_THAT(say({left, Canned::optionalMessageFromMessages({Canned::stepMessageForId(9)})}), ElementsAre("left"));
+
+  foundation::WriteFileAtomically(rig->folder / "outside", ClipSaying("outside"));
+  for (const Canned::Ptr& unavailable :
+       {Canned::distanceMessageForMeters(200, kMetric), Canned::distanceMessageForMeters(150, kImperial),
+        Canned::stepMessageForId(2), Canned::stepMessageForId(3)}) {
+    EXPECT_EQ(say({unavailable, left}), Texts());
+  }
+}
+
+TEST_F(VoiceBundle, KeepsToTheRoutesUnitsWhileTheyAreFetched) {
+  respond(200);
+  rig->canned->setCannedBundleUnits(kImperial);
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+  respond(200);
+  EXPECT_THAT(say({Canned::distanceMessageForMeters(100, kImperial)}), ElementsAre("far"));
+}
+
+TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
+  respond(200);
+  launchAfter(absl::Hours(25));
+  EXPECT_EQ(request().hash(), kHash);
+  respond(304);
+  launchAfter(absl::Hours(23));
+  EXPECT_TRUE(transport->calls().empty());
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+
+  launchAfter(absl::Hours(31 * 24));
+  EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
+  EXPECT_FALSE(request().has_hash());
+}
+
+TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunch) {
+  std::vector<zip::Entry> entries = Clips();
+  entries.push_back({"../evil", "x"});
+  respond(200, entries);
+  EXPECT_FALSE(exists(rig->folder / "de_DE/evil"));
+  EXPECT_FALSE(exists(rig->folder / "de_DE/metric/messages.plist"));
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+
+  launchAfter(absl::Hours(1));
+  EXPECT_FALSE(request().has_hash());
+  respond(200);
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
+}  // namespace
