@@ -102,6 +102,9 @@ struct TKVTextToSpeechParameters {
 
 struct TKVNavigationSDKParams {
   bool enableUsageServer = false;
+  /// The scheme and host to which usage reports go. Empty until the host names a usage server.
+  std::string usageServerBaseURL;
+  /// A whole URL, in place of the one on that server.
   std::string usageServerURLOverride;
 };
 

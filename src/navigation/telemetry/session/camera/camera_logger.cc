@@ -1,0 +1,12 @@
+#include "navigation/telemetry/session/camera/camera_logger.h"
+
+#include "navigation/telemetry/session/events/event_logger.h"
+
+void TKVNCameraLogger::updateLegacyCameraSnapshot(const TKVDCameraSnapshot& snapshot, bool satellite) {
+  const bool isNewMoment = snapshot.moment != snapshot_.moment;
+  if (!isNewMoment && snapshot.camera_position == snapshot_.camera_position) return;
+  isLegacyCameraActive_ = true;
+  if (isNewMoment && eventLogger_ && enabled_)
+    eventLogger_->logCameraFramingChangedEvent(snapshot, /*isSharedCamera=*/false, satellite);
+  snapshot_ = snapshot;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "navigation/telemetry/session/events/device_state_tracker.h"
+#include "navigation/telemetry/session/events/location_sample_encoder.h"
+
+class TKVDASHConnection;
+
+class TKVx_NavSessionEventLoggerSequenceNumberProvider {
+ public:
+  virtual ~TKVx_NavSessionEventLoggerSequenceNumberProvider() = default;
+  virtual int32_t getAndIncrementSequenceNumber() = 0;
+};
+
+/// Buffers the events and location samples of one session at a time, and uploads them whenever the samples span the
+/// upload interval. A batch that fails is lost. Outside a session it does nothing.
+class TKVx_NavSessionEventLoggerService {
+ public:
+  TKVx_NavSessionEventLoggerService(std::shared_ptr<TKVDASHConnection> connection,
+                                    std::shared_ptr<TKVTimingClock> clock,
+                                    std::shared_ptr<TKVx_XEJCAudioSessionManager> audioSessionManager,
+                                    std::shared_ptr<TKVDUserDefaults> userDefaults);
+  virtual ~TKVx_NavSessionEventLoggerService();
+
+  void setSequenceNumberProvider(std::weak_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> provider);
+
+  /// Recording itself starts with the first event or sample.
+  void startRecordingSession(NavSessionState::Ptr session);
+  /// Sends the last batch, if anything was recorded.
+  virtual void stopRecordingSession();
+
+  /// Only with logging on. `inScrubbingZone` marks the event even when the driver is outside the zones.
+  void maybeAddClientEvent(ClientNavigationEvent event, const StepPointerOverrides& overrides = {},
+                           bool inScrubbingZone = false);
+  /// Samples the location if one is due.
+  void maybeAddLocationSample(const TKVDLocation& location, bool onRoute);
+  void maybeSendPendingEventsWithForce(bool force);
+
+  /// Wall time; -1 until recording has started.
+  int64_t startSessionTimestampMs() const;
+
+ protected:
+  virtual TKVx_LOGPRWNSessionInformation buildSessionInformationForDWYRequest(
+      const TKVx_NavSessionEventLoggerParameters& parameters) const;
+  /// More events for the batch that is being built, with relative times as their timestamps.
+  virtual std::vector<ClientNavigationEvent> maybeBuildCustomClientEvents() { return {}; }
+
+ private:
+  struct Recording;
+  using Lock = std::lock_guard<std::recursive_mutex>;
+
+  bool isEnabled() const;
+  void maybeStartRecording();
+  void addClientEvent(ClientNavigationEvent event, int64_t relativeTimeMs, bool inScrubbingZone);
+  void addStopRecordingEvent();
+  void addLocationSample(const TKVDLocation& location, int64_t relativeTimeMs);
+  void ensureCloseLocationSampleAtRelativeTimeMs(int64_t now);
+  void sendPendingEventsWithStopRecording(bool stop);
+  TKVx_LOGPRWNNavigationSessionEvents takeBatch();
+  void sendViaDWYNavigationSessionEvents(TKVx_LOGPRWNNavigationSessionEvents batch) const;
+
+  const std::shared_ptr<TKVDASHConnection> connection_;
+  const std::shared_ptr<TKVTimingClock> clock_;
+  const std::shared_ptr<TKVx_XEJCAudioSessionManager> audioSessionManager_;
+  const std::shared_ptr<TKVDUserDefaults> userDefaults_;
+
+  mutable std::recursive_mutex mutex_;
+  std::weak_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> sequenceNumberProvider_;
+  std::unique_ptr<Recording> recording_;  ///< Null outside a session.
+};
