@@ -124,7 +124,7 @@ class UIView : public UIResponder, public UILayoutItem, private CALayerHost {
   bool clipsToBounds() const { return layer_->masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_->setMasksToBounds(clips); }
   UIViewContentMode contentMode() const { return layer_->contentsGravity(); }
-  void setContentMode(UIViewContentMode mode) { layer_->setContentsGravity(mode); }
+  virtual void setContentMode(UIViewContentMode mode) { layer_->setContentsGravity(mode); }
   /// Inherited from the superview while the view has none.
   UIColor tintColor() const;
   void setTintColor(const UIColor& color);

@@ -29,7 +29,7 @@ NSAttributedString UILabel::displayedText() const {
   NSAttributedString text = text_;
   text.addDefaultAttributes(
       {.font = followsContentSize_ ? font_.scaledFor(traitCollection().preferredContentSizeCategory) : font_,
-       .foregroundColor = textColor_});
+       .foregroundColor = highlighted_ && highlightedTextColor_ ? highlightedTextColor_ : textColor_});
   return text;
 }
 

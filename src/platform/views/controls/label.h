@@ -25,6 +25,10 @@ class UILabel : public UIView {
   void setFont(const UIFont& font) { updateText(font_, font ? font : UIFont::systemFontOfSize(UIFont::kBodySize)); }
   const UIColor& textColor() const { return textColor_; }
   void setTextColor(const UIColor& color) { updateText(textColor_, color ? color : DefaultTextColor()); }
+  /// While highlighted, the label uses this text colour, if it has one.
+  void setHighlightedTextColor(const UIColor& color) { updateText(highlightedTextColor_, color); }
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool highlighted) { updateText(highlighted_, highlighted); }
   /// Natural alignment follows the label's layout direction.
   NSTextAlignment textAlignment() const { return options_.alignment; }
   void setTextAlignment(NSTextAlignment alignment) { updateText(options_.alignment, alignment); }
@@ -84,6 +88,8 @@ class UILabel : public UIView {
   UIFont font_ = UIFont::systemFontOfSize(UIFont::kBodySize);
   UIColor textColor_ = DefaultTextColor();
   TextLayoutOptions options_ = {.maximumLines = 1, .lineBreakMode = NSLineBreakMode::kTruncatingTail};
+  UIColor highlightedTextColor_;
+  bool highlighted_ = false;
   bool shrinksToFit_ = false;
   bool followsContentSize_ = false;
   CGFloat minimumScaleFactor_ = 0;
