@@ -1,0 +1,348 @@
+#include <numbers>
+
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/services/services.h"
+#include "navigation/telemetry/session/camera/camera_logger.h"
+#include "navigation/telemetry/session/events/event_payloads.h"
+#include "navigation/telemetry/session/events/hashes.h"
+#include "navigation/telemetry/session/navigation_event_logger.h"
+#include "support/guidance/guided_drive.h"
+#include "support/platform/scripted_network.h"
+
+namespace {
+
+using Batch = TKVx_LOGPRWNNavigationSessionEvents;
+using Event = ClientNavigationEvent;
+using Sample = TKVx_LOGPRWNDifferentialLocationSample;
+using testing::ElementsAre;
+using testing::Pair;
+
+/// Samples every fix and uploads every 30 seconds. The first and last 100 m are scrubbed.
+class SessionLog : public GuidedDrive {
+ protected:
+  SessionLog() {
+    params->navEventLoggingV2EnableLogging.setValue(true);
+    params->navEventLoggingV2TickIntervalMs.setValue(100);
+    params->navEventLoggingV2MinScrubbingDistance.setValue(100);
+    params->navEventLoggingV2MaxScrubbingDistance.setValue(100);
+    params->setNavigationParameters({.gaussianMixtureFilterParams = {},
+                                     .snappingParameters = {},
+                                     .loggingCollectionTicks = 1,
+                                     .loggingUploadIntervalSeconds = 30});
+    manager->setStopGuidanceAtArrival(false);
+    manager->addNavigationEventListener(logger);
+  }
+
+  void begin() {
+    start({trip});
+    logger->startNewRecordingSessionWithNavGuidanceState(state());
+  }
+
+  TKVDLocation pass(double meters, double secondsLater = 1, double confidence = 1) {
+    dispatch::RunFor(secondsLater);
+    TKVDLocation fix = fixAt(trip, meters);
+    fix.onRouteConfidences[trip->tripId] = confidence;
+    pipeline->send(fix);
+    return fix;
+  }
+
+  std::vector<Batch> batches() const {
+    std::vector<Batch> all;
+    for (const auto& call : network->calls(kTKVRequestIDNavigationSessionEvents))
+      all.push_back(call.message<TKVx_PRWReportNavigationSessionEventsRequest>().navigation_session_events());
+    return all;
+  }
+
+  std::vector<Event> sent(Event::PayloadCase payload) const {
+    std::vector<Event> events;
+    for (const Batch& batch : batches()) {
+      for (const auto& event : batch.events()) {
+        if (event.client_navigation().payload_case() == payload) events.push_back(event.client_navigation());
+      }
+    }
+    return events;
+  }
+
+  static auto samplesOf(const Batch& batch) {
+    for (const auto& event : batch.events()) {
+      if (event.has_location_samples()) return event.location_samples().differential_location_samples();
+    }
+    return RepeatedMessages<Sample>();
+  }
+
+  std::shared_ptr<ScriptedTransport> network = ScriptedTransport::install();
+  std::shared_ptr<TKVServices> services = TKVServices::sharedServicesSync();
+  std::shared_ptr<TKVCoreClientParameters> params = services->clientParameters();
+  std::shared_ptr<TKVNUserDefaults> defaults = InjectTKVNUserDefaults(TKVMapSessionIDMake());
+  std::shared_ptr<TKVNavigationSessionMirantEventStore> store =
+      TKVNavigationSessionMirantEventStore::sharedMirantEventStore();
+  std::shared_ptr<TKVNavigationNavSessionEventLogger> logger = std::make_shared<TKVNavigationNavSessionEventLogger>(
+      pipeline,
+      std::make_shared<TKVNavigationNavSessionEventLoggerService>(
+          services->connection(), store, services->clock(), std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
+          defaults),
+      store, services->clock(), params);
+  /// Heads west, then north, then west again.
+  TKVDTrip::Ptr trip = fresh(TripBuilder(TripBuilder::kOrigin, 270)
+                                 .depart("High Street")
+                                 .drive(500)
+                                 .turnRight("Mill Lane")
+                                 .drive(300)
+                                 .turnLeft("Quay")
+                                 .drive(200)
+                                 .arrive());
+};
+
+TEST_F(SessionLog, BatchesDecodeBackToTheTrack) {
+  begin();
+  std::vector<TKVDLocation> track;
+  for (int meters = 10; meters <= 950; meters += 10) track.push_back(pass(meters));
+  logger->stopRecordingSession();
+
+  size_t index = 0;
+  for (const Batch& batch : batches()) {
+    int64_t time = 0, latitude = 0, longitude = 0;
+    bool scrubbed = false;
+    for (const Sample& sample : samplesOf(batch)) {
+      const TKVDLocation& fix = track.at(index++);
+      if (sample.has_in_scrubbing_zone()) scrubbed = sample.in_scrubbing_zone();
+      EXPECT_EQ(time += sample.timestamp_ms(), fix.timestamp);
+      EXPECT_EQ(latitude += sample.lat_e7(), std::llround(fix.latitude * 1e7));
+      EXPECT_EQ(longitude += sample.lng_e7(), std::llround(fix.longitude * 1e7));
+      const bool atAnEdge = index == 10 || index == 90;
+      EXPECT_TRUE(atAnEdge || scrubbed == (index < 10 || index > 90)) << index;
+    }
+  }
+  EXPECT_EQ(index, track.size());
+  EXPECT_EQ(sent(Event::kStartRecording).size(), 1);
+  EXPECT_EQ(sent(Event::kDevice).size(), 1);
+  EXPECT_GE(sent(Event::kStepChanged).size(), 2);
+  const auto stop = sent(Event::kStopRecording).at(0).stop_recording();
+  EXPECT_EQ(stop.num_location_samples(), track.size());
+  EXPECT_EQ(stop.duration().seconds(), 94);
+}
+
+TEST_F(SessionLog, UploadsWhenSamplesSpanTheIntervalAndOnEnteringTheEndZone) {
+  begin();
+  pass(10);
+  pass(300, 29.9);
+  EXPECT_EQ(batches().size(), 0);
+  pass(301, 0.1);
+  EXPECT_EQ(batches().size(), 1);
+  pass(600);
+  pass(880);
+  EXPECT_EQ(batches().size(), 1);
+  pass(910);
+  pass(920);
+  ASSERT_EQ(batches().size(), 2);
+  EXPECT_EQ(batches()[1].sequence_number(), 1);
+}
+
+TEST_F(SessionLog, ForwardingAloneSendsNothingOfTheEndsOrOfAnUntrustedStart) {
+  params->navEventLoggingV2EnableLogging.setValue(false);
+  params->navEventLoggingV2EnableForwarding.setValue(true);
+  begin();
+  for (const double meters : {10, 20, 90}) pass(meters);
+  EXPECT_EQ(logger->requestReportingParamsForReroute(true), nullptr);
+  for (const double meters : {150, 400, 600, 910, 920}) pass(meters);
+  ASSERT_EQ(batches().size(), 1);
+  EXPECT_EQ(batches()[0].events_size(), 1);
+  EXPECT_EQ(samplesOf(batches()[0]).size(), 3);
+
+  manager->stopGuidance();
+  begin();
+  pass(10, 1, /*confidence=*/0.2);
+  for (const double meters : {150, 200, 300}) pass(meters);
+  EXPECT_FALSE(logger->isRecording());
+}
+
+TEST_F(SessionLog, StopsSixMinutesAfterTheFirstArrivalAndSparesTheNextSession) {
+  begin();
+  logger->logDidCompleteRouteSuccessfully(state());
+  dispatch::RunFor(100);
+  logger->logDidCompleteRouteSuccessfully(state());
+  manager->removeNavigationEventListener(logger.get());
+  pass(20, 259);
+  EXPECT_TRUE(logger->hasExistingSession());
+  dispatch::RunFor(2);
+  EXPECT_FALSE(logger->hasExistingSession());
+  EXPECT_EQ(sent(Event::kStopRecording).at(0).stop_recording().num_location_samples(), 1);
+
+  logger->startNewRecordingSessionWithNavGuidanceState(state());
+  logger->logDidCompleteRouteSuccessfully(state());
+  logger->logDidCompleteRouteSuccessfully(state());
+  logger->startNewRecordingSessionWithNavGuidanceState(state());
+  dispatch::RunFor(400);
+  EXPECT_TRUE(logger->hasExistingSession());
+}
+
+TEST_F(SessionLog, SurvivesNonsenseFromTheServer) {
+  params->navEventLoggingV2TickIntervalMs.setValue(0);
+  params->navEventLoggingV2MaxScrubbingDistance.setValue(50);
+  begin();
+  pass(10);
+  EXPECT_EQ(logger->session()->parameters->endScrubbingDistance, 100);
+  logger->stopRecordingSession();
+  EXPECT_EQ(samplesOf(batches().at(0)).size(), 1);
+  EXPECT_EQ(TKVx_XEJPromptShownTypeFromNavPromptType(TKVNPromptType{17}), 0);
+  EXPECT_EQ(TKVx_XEJPromptShownTypeFromNavPromptType(TKVNPromptType{-1}), 0);
+}
+
+TEST_F(SessionLog, AdoptsTheVersionsOfAnsweredRequests) {
+  begin();
+  const auto request = [&](bool isReroute) {
+    const auto logging = logger->requestReportingParamsForReroute(isReroute)->params().logging();
+    return std::pair(logging.trip_version(), logging.traffic_version());
+  };
+  const auto adopted = [&] {
+    return std::pair(logger->session()->loggingVersions.tripVersion, logger->session()->loggingVersions.trafficVersion);
+  };
+  const auto answer = [&](int32_t number, bool newRoute, bool traffic) {
+    logger->logDidChangeRoute(state(), {.routeChangeModifiedSelectedRoutePolyline = newRoute,
+                                        .routeChangeReceivedTrafficUpdate = traffic,
+                                        .routeChangeSequenceNumber = number});
+    return adopted();
+  };
+
+  EXPECT_THAT(request(false), Pair(0, 0));
+  EXPECT_THAT(request(true), Pair(1, 0));
+  EXPECT_THAT(answer(0, false, true), Pair(0, 0));
+  EXPECT_THAT(request(false), Pair(0, 1));
+  EXPECT_THAT(answer(2, true, true), Pair(1, 0)) << "a trip update that brings another route";
+
+  logger->logDidChangeRoute(state(),
+                            {.routeChangeModifiedSelectedRoutePolyline = true, .routeChangeDroveOntoAlternate = true});
+  EXPECT_THAT(request(false), Pair(2, 0));
+  manager->stopDirectionsUpdateTimer();
+  dispatch::RunFor(300);
+  request(false);
+  EXPECT_THAT(answer(3, false, true), Pair(1, 0)) << "expired";
+  EXPECT_FALSE(logger->isOnAlternateRoute());
+  EXPECT_THAT(answer(4, false, true), Pair(2, 0));
+
+  logger->stopRecordingSession();
+  const auto updates = sent(Event::kTrafficUpdated);
+  ASSERT_EQ(updates.size(), 2);
+  EXPECT_FALSE(updates[0].traffic_updated().has_previous_trip_version());
+  EXPECT_EQ(updates[1].traffic_updated().previous_trip_version(), 1);
+  EXPECT_EQ(sent(Event::kActiveTripChanged).size(), 2);
+}
+
+TEST_F(SessionLog, AnOfferedRouteIsComparedWithWhatRemains) {
+  begin();
+  pass(200);
+  const auto shortcut = TripBuilder()
+                            .depart("Bypass")
+                            .drive(700)
+                            .arrive()
+                            .edit([](TKVDTripValues& values) { values.tripIdForLogging = "bypass"; })
+                            .build();
+  const auto prompt = TKVNPromptModel::create({}, {},
+                                              {.promptType = TKVNPromptType::kBetterRoute,
+                                               .audioOnly = true,
+                                               .routeStateToDisplay = TKVx_RouteState::stateWithRoute(shortcut)});
+  logger->logDidShowNavPrompt(*prompt);
+  logger->logDidDismissNavPrompt(*prompt, TKVNPromptDismissReason::kDismissTapped);
+  logger->stopRecordingSession();
+
+  EXPECT_EQ(sent(Event::kPromptShown).at(0).prompt_shown().type(), 1);
+  const Event offered = sent(Event::kAlternateTripOffered).at(0);
+  EXPECT_NEAR(offered.alternate_trip_offered().trip_changed_details().length_change_meters(), -100, 2);
+  EXPECT_NEAR(offered.alternate_trip_offered().trip_changed_details().traffic_eta_change().seconds(), -10, 1);
+  EXPECT_EQ(offered.step_pointer().trip_id(), "bypass");
+  const Event answered = sent(Event::kAlternateTripAccepted).at(0);
+  EXPECT_EQ(answered.alternate_trip_accepted().action(), 5);
+  EXPECT_FALSE(answered.has_step_pointer()) << "nothing has changed since the offer";
+}
+
+TEST_F(SessionLog, AnAnnouncementOfTheDestinationIsScrubbedFromAfar) {
+  begin();
+  for (const double meters : {10, 20, 150}) pass(meters);
+  manager->removeNavigationEventListener(logger.get());
+  logger->logDidReceiveGuidanceEvent(*trip->allSteps()[1]->actEvent());
+  logger->logDidReceiveGuidanceEvent(*trip->allSteps().back()->actEvent());
+  logger->stopRecordingSession();
+
+  const auto events = sent(Event::kGuidanceStarted);
+  ASSERT_GE(events.size(), 2);
+  EXPECT_FALSE(events.rbegin()[1].in_scrubbing_zone());
+  EXPECT_TRUE(events.back().in_scrubbing_zone());
+  EXPECT_EQ(events.back().step_pointer().step_number(), 3);
+}
+
+TEST_F(SessionLog, BatchesCarryTransactionsAndEarlierPickups) {
+  logger->logUpdatedTransactionIDs({"too early"});
+  const int64_t pickupTime = dispatch::WallMillis();
+  store->addMirantEvents(
+      {{.relativeTimestampMs = dispatch::MonotonicMillis(), .sessionID = 7, .transactionIDs = {"parcel"}}});
+  dispatch::RunFor(50);
+  begin();
+  logger->logUpdatedTransactionIDs({"a"});
+  logger->logUpdatedTransactionIDs({"b"});
+  logger->stopRecordingSession();
+
+  ASSERT_EQ(batches().size(), 2);
+  EXPECT_THAT(batches()[0].session_information().transaction_ids(), ElementsAre("a"));
+  EXPECT_THAT(batches()[1].session_information().transaction_ids(), ElementsAre("b"));
+  EXPECT_THAT(sent(Event::kTransactionIdsChange).at(1).transaction_ids_change().previous_transaction_ids(),
+              ElementsAre("a"));
+  EXPECT_TRUE(logger->transactionIDs().empty());
+  EXPECT_EQ(store->lastKnownGuidedNavSessionID(), batches()[0].session_information().session_id());
+
+  const auto pickups = sent(Event::kPickup);
+  ASSERT_EQ(pickups.size(), 1);
+  EXPECT_EQ(pickups[0].pickup().session_id(), 7);
+  EXPECT_EQ(TKVx_TimeMsFromTimestampMessage(pickups[0].timestamp()), pickupTime);
+}
+
+TEST_F(SessionLog, TheCameraIsLoggedOncePerMoment) {
+  begin();
+  TKVNCameraLogger camera(logger, true);
+  for (const auto& [zoom, moment] : {std::pair(15.f, 1), {16.f, 1}, {17.f, 6}}) {
+    camera.updateLegacyCameraSnapshot({{TKVPoint2DMakeWithLatLong(48, 11), zoom, std::numbers::pi / 4}, moment, 0xA0},
+                                      false);
+  }
+  logger->stopRecordingSession();
+
+  const auto events = sent(Event::kCameraFramingChangedEvent);
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[1].camera_framing_changed_event().camera_state().ShortDebugString(),
+            "moment: 0 shared_camera: false target_tilt: 45 target_zoom: 17 mode: FOLLOWING satellite: false");
+}
+
+TEST_F(SessionLog, EachSourceIsEncodedAgainstItself) {
+  begin();
+  TKVx_NavSessionEventLoggerLocationSampleEncoder encoder(logger->session());
+  TKVDLocation fix;
+  fix.setPosition(-33.8688, 179.9999999);
+  fix.altitude = 120;
+  fix.speed = 2.9;
+  fix.bearing = 90;
+  fix.rawLocation = fix.copy();
+  fix.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
+  encoder.addLocationSample(fix, 5000);
+  fix.longitude = -179.9999999;
+  fix.altitude = NAN;
+  encoder.addLocationSample(fix, 4000);
+
+  const auto& samples = encoder.pendingLocationSamples();
+  ASSERT_EQ(samples.size(), 4);
+  EXPECT_EQ(samples[0].lat_e7(), -338687999);
+  EXPECT_EQ(samples[0].bearing_degrees(), -1) << "too slow for a raw bearing";
+  EXPECT_EQ(samples[1].bearing_degrees(), 90);
+  EXPECT_EQ(samples[2].ShortDebugString(), "source: RAW_OF_SNAPPED");
+  EXPECT_EQ(samples[3].ShortDebugString(), "source: SNAPPED lng_e7: 3 altitude_sign: ZERO altitude_meters: -121");
+}
+
+TEST(SessionHashes, MatchTheServers) {
+  EXPECT_EQ(TKVx_XEJNavSessionHashForString("abc"), 0xbf1678ba);
+  EXPECT_EQ(TKVx_XEJNavSessionHashForStringAndSessionNonce("", 5), 0);
+  EXPECT_EQ(TKVx_XEJNavSessionHashForStringAndSessionNonce("x", UINT64_MAX), TKVx_XEJNavSessionHashForString("x-1"));
+  const auto step = MessageFromText<TKVx_QELVDStep>(
+      "spoken_text { text: 'Go' } maneuver_type: 2 turn_type: 4 step_cue { type: 3 name: 'A1' }");
+  EXPECT_EQ(TKVx_XEJNavSessionStepIdForStep(&step), "Go243A1");
+}
+
+}  // namespace

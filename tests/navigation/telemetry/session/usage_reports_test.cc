@@ -1,0 +1,174 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/usage_report.pb.h"
+#include "map_framework/services/services.h"
+#include "maps/prw/snapping/records/acausal_resolver.h"
+#include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/pipeline/location_pipeline.h"
+#include "navigation/location/road_graph/snaptile_graph_provider.h"
+#include "navigation/location/source/core_location_source.h"
+#include "navigation/telemetry/session/set_destinations_metric_logger.h"
+#include "navigation/telemetry/session/summary/session_summary_logger.h"
+#include "navigation/telemetry/session/transactions/transaction_recorder.h"
+#include "navigation/voice/alert_controller.h"
+#include "platform/foundation/application.h"
+#include "platform/location/location_device.h"
+#include "support/guidance/guided_drive.h"
+#include "support/platform/scripted_network.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+class UsageReports : public GuidedDrive {
+ protected:
+  UsageReports() {
+    const auto clock = services->clock();
+    const auto transport = TKVCreateUserEvent3Transport(services->connection(), clock);
+    const auto logger = std::make_shared<TKVUserEvent3Logger>(
+        clock, defaults, TKVUserEventLogger::create(clock, defaults, transport), transport);
+    telemetry =
+        std::make_shared<TelemetryServices>(TelemetryServices{clock, services->clientParameters(), logger, transport});
+    services->clientParameters()->setNavigationSDKParams({true, "https://usage.example", ""});
+  }
+
+  std::vector<TKVx_LOGPRWLoggedUserEvent3> sent() const {
+    std::vector<TKVx_LOGPRWLoggedUserEvent3> events;
+    for (const auto& call : network->calls(kTKVRequestIDUserEvents)) {
+      const auto request = call.message<TKVx_PRWUserEvent3RequestProto>();
+      for (const auto& event : request.event()) events.push_back(event.logged_ue3());
+    }
+    return events;
+  }
+
+  std::shared_ptr<ScriptedTransport> network = ScriptedTransport::install();
+  std::shared_ptr<ScriptedHTTPClient> http = ScriptedHTTPClient::install();
+  std::shared_ptr<TKVServices> services = TKVServices::sharedServicesSync();
+  std::shared_ptr<TKVNUserDefaults> defaults = InjectTKVNUserDefaults(TKVMapSessionIDMake());
+  std::shared_ptr<TelemetryServices> telemetry;
+};
+
+TEST_F(UsageReports, APickupIsLoggedPostedAndStored) {
+  http->responses = {{200}, {200}};
+  const auto recorder = TKVNavigationTransactionRecorder::sharedInstanceWithServices(telemetry);
+  recorder->recordPickupAtWaypoint(nullptr, {"parcel"});
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(http->requests.empty());
+  LocationDevice::shared().reportLocation({.coordinate = {0, 0}, .timestamp = dispatch::Now()});
+  dispatch::RunUntilIdle();
+  LocationDevice::shared().setAuthorizationStatus(CLAuthorizationStatus::kDenied);
+  recorder->recordDropoffAtWaypoint(nullptr, {"parcel"});
+
+  EXPECT_THAT(sent().at(0).user_interaction().params().navigation_sdk_params().transaction_id(), ElementsAre("parcel"));
+  ASSERT_EQ(http->requests.size(), 2);
+  EXPECT_EQ(http->requests[0].url, "https://usage.example/v1:reportUsage");
+  TKVx_PRWNSDKReportUsageRequest pickup, dropoff;
+  ASSERT_TRUE(pickup.ParseFromString(http->requests[0].body.value()) &&
+              dropoff.ParseFromString(http->requests[1].body.value()));
+  EXPECT_EQ(pickup.type(), 3);
+  EXPECT_EQ(pickup.s2_cell_id(), 0x1000001000000000);
+  EXPECT_EQ(dropoff.type(), 4);
+  EXPECT_EQ(dropoff.s2_cell_id(), 0);
+  EXPECT_EQ(TKVNavigationSessionMirantEventStore::sharedMirantEventStore()->pendingMirantEvents().size(), 2);
+}
+
+TEST_F(UsageReports, BadTransactionIDsRecordNothing) {
+  const auto recorder = TKVNavigationTransactionRecorder::sharedInstanceWithServices(telemetry);
+  const std::string tooLong(65, 'x');
+  std::vector<std::string> errors;
+  for (const TransactionIDs& ids : {TransactionIDs(), TransactionIDs(101, "a"), {"a", ""}, {tooLong}}) {
+    recorder->recordPickupAtWaypoint(nullptr, ids,
+                                     [&](const auto& error) { errors.push_back(error.localizedDescription()); });
+  }
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(sent().empty());
+  EXPECT_THAT(errors, ElementsAre("No transaction IDs provided", "Too many transaction IDs",
+                                  "Invalid Transaction ID: ''", "Invalid Transaction ID: '" + tooLong + "'"));
+  EXPECT_TRUE(TKVNavigationVerifyTransactionIDs(TransactionIDs(100, std::string(64, 'x')), false, "", nullptr));
+}
+
+TEST_F(UsageReports, AFailedRequestIsTimedWithItsOptions) {
+  TKVNavigationSetDestinationsMetricLogger metrics(telemetry, true, false, XEJTravelMode::kDriving, 1);
+  metrics.registerSetDestinationsStart();
+  metrics.registerDirectionsFetchEnd();
+  dispatch::RunFor(1.5);
+  foundation::Application::shared().setState(foundation::ApplicationState::kInactive);
+  metrics.registerSetDestinationsCallbackWithRouteStatus(2);
+
+  ASSERT_EQ(sent().size(), 1);
+  const auto metric = sent()[0].user_interaction().params().navigation_sdk_params().metric();
+  EXPECT_EQ(metric.type(), 5);
+  EXPECT_EQ(metric.value(), 1500);
+  EXPECT_EQ(metric.extra_info(), "CAESBggBEAAYAQ==");
+  EXPECT_THAT(services->logger()->takeEvents(),
+              ElementsAre(TKVMXLogEvent{3000, 1500, -1, TKVMXLogEvent::kServiceLevelLogType}));
+}
+
+TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
+  const auto clock = services->clock();
+  const auto params = services->clientParameters();
+  const auto locations = TKVx_LocationPipeline::create(
+      clock, TKVNXSnaptileGraphProviderMake(clock, *params, services->connection()), params,
+      std::make_shared<TKVx_LocationDescriptorManager>(),
+      TKVDCoreLocationLocationSource::create(clock, CLLocationManager::create(), UIDevice::currentDevice()), nullptr,
+      XEJTravelMode::kWalking);
+  const auto voice =
+      std::make_shared<TKVx_AlertController>(clock, std::make_shared<TKVx_XEJCAudioSessionManager>(defaults), nullptr,
+                                             nullptr, nullptr, nullptr, defaults, params, nullptr);
+  const auto trip = TripBuilder().depart("High Street").drive(1000).arrive().build();
+  auto routes = TKVx_RouteState::stateWithRoute(trip);
+  const auto logger = std::make_shared<TKVNavigationUE3SessionLogger>(
+      telemetry->ue3Logger, telemetry->ue3LoggerTransport, std::make_shared<TKVNLocationStatsTracker>(manager), manager,
+      voice, locations, [&] { return routes; });
+
+  logger->startNavigationSession();
+  dispatch::RunFor(20);
+  locations->updateLocation(fixAt(trip, 751).copy());
+  dispatch::RunUntilIdle();
+  logger->logNavigationSessionCompleted();
+  const auto summary = sent().at(2).navigation_session();
+  EXPECT_EQ(summary.progress_percentage(), 75);
+  EXPECT_EQ(summary.duration_seconds(), 20);
+  EXPECT_EQ(summary.length_meters(), 1000);
+  EXPECT_EQ(summary.navigation_audio_state(), 2);
+  EXPECT_EQ(summary.accuracy_stats().n(), 1);
+
+  // A route of one step has no distance to measure against, whatever the last had.
+  TKVDTripValues values = trip->values();
+  values.paths = {TKVDPath::create({.steps = {trip->allSteps().back()}})};
+  routes = TKVx_RouteState::stateWithRoute(TKVDTrip::create(values));
+  logger->startNavigationSession();
+  EXPECT_EQ(logger->progressPercentageAlongPath(*values.paths[0]), 0);
+}
+
+TEST_F(UsageReports, LocationStatisticsAddUpByTileVersion) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  TKVNLocationStatsTracker tracker(manager);
+  const auto sums = std::make_shared<maps_prw_snapping::AcausalSums>();
+  sums->off_path_seconds = 2;
+  sums->alternate_path_seconds = 3;
+  for (const auto& [meters, version] : {std::pair(0, 9), {10, 7}, {25, 9}}) {
+    dispatch::RunFor(1);
+    TKVDLocation fix = fixAt(trip, meters);
+    fix.bearing = 0;
+    tracker.updateSourceLocation(fix.copy());
+    fix.activeRoadSnappingDataVersion = version;
+    fix.onRouteConfidences[trip->tripId] = 0.5;
+    fix.acausalStats = sums;
+    tracker.updateOutputLocation(fix.copy());
+  }
+
+  TKVx_LOGPRWNavigationSession first, second;
+  tracker.updateNavSessionProto(first);
+  tracker.updateNavSessionProto(second);
+  EXPECT_NEAR(first.expectation_delta_stats().sum(), 5, 0.2);
+  EXPECT_EQ(first.on_route_confidence_stats().ShortDebugString(), "n: 3 sum: 1.5 sum_squares: 0.75");
+  ASSERT_EQ(first.location_quality_by_version_size(), 2);
+  EXPECT_EQ(first.location_quality_by_version(1).total_processed_location_count(), 2);
+  EXPECT_EQ(first.acausal_stats().off_path_probability_sum(), 5);
+  EXPECT_FALSE(second.has_acausal_stats());
+}
+
+}  // namespace
