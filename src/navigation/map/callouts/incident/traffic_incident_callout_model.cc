@@ -1,0 +1,63 @@
+#include "navigation/map/callouts/incident/traffic_incident_callout_model.h"
+
+#include <algorithm>
+
+#include "kits/style/renderable/renderable_component.h"
+#include "map_framework/messages/incidents.pb.h"
+#include "map_framework/services/network/url_loading.h"
+
+bool TKVDTrafficIncidentCalloutShouldShowVoteCountsForNotice(const TKVx_DirectionsNotice& notice,
+                                                             const TKVDIncidentCalloutParameters& parameters) {
+  return notice.calloutTextStyle != 0 && notice.userReportsConfirmCount > 0 && parameters &&
+         notice.userReportsSolicitMoreVotes && notice.delay == 0;
+}
+
+TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVx_DirectionsNotice::Ptr notice,
+                                                                 int32_t polylineSpanStartIndex,
+                                                                 int32_t polylineSpanEndIndex,
+                                                                 float polylineSpanStartOffset, bool showVoteCounts,
+                                                                 TKVDIncidentCalloutParameters incidentParametersProto,
+                                                                 bool nightMode, bool enableCalloutSyncNetworkFix)
+    : image_(notice && notice->calloutIcon ? notice->calloutIcon->image() : UIImage()),
+      showVoteCounts_(showVoteCounts),
+      voteCount_(notice ? notice->userReportsConfirmCount : 0),
+      parameters_(std::move(incidentParametersProto)),
+      notice_(std::move(notice)),
+      spanStartIndex_(std::max(polylineSpanStartIndex, 0)),
+      spanEndIndex_(polylineSpanEndIndex),
+      spanStartOffset_(polylineSpanStartOffset) {
+  if (enableCalloutSyncNetworkFix) fetchIncidentImageData(nightMode);
+}
+
+TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVDLocation::Ptr location, int64_t voteCount,
+                                                                 TKVDIncidentCalloutParameters incidentParametersProto,
+                                                                 UIImage image, std::string incidentTitle,
+                                                                 bool nightMode, bool enableCalloutSyncNetworkFix)
+    : instantCallout_(true),
+      image_(std::move(image)),
+      voteCount_(voteCount),
+      parameters_(std::move(incidentParametersProto)),
+      location_(std::move(location)),
+      incidentTitle_(std::move(incidentTitle)) {
+  if (enableCalloutSyncNetworkFix) fetchIncidentImageData(nightMode);
+}
+
+std::string TKVDTrafficIncidentCalloutModel::iconURL(bool nightMode) const {
+  if (!parameters_) return {};
+  return nightMode ? parameters_->icon_dark_url() : parameters_->icon_light_url();
+}
+
+void TKVDTrafficIncidentCalloutModel::fetchIncidentImageData(bool nightMode) {
+  fetchedIcon_ = std::make_shared<FetchedIcon>();
+  TKVLoadURL(iconURL(nightMode), [icon = fetchedIcon_](std::optional<std::string> data) {
+    std::lock_guard lock(icon->mutex);
+    icon->data = std::move(data);
+  });
+}
+
+std::optional<std::string> TKVDTrafficIncidentCalloutModel::incidentImageData(bool nightMode) const {
+  constexpr double kBlockingReadSeconds = 2;
+  if (!fetchedIcon_) return TKVDataWithContentsOfURL(iconURL(nightMode), kBlockingReadSeconds);
+  std::lock_guard lock(fetchedIcon_->mutex);
+  return fetchedIcon_->data;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "navigation/directions/model/route_state/route_state.h"
+#include "navigation/map/decorations/route_decoration.h"
+#include "util/listener_set.h"
+
+namespace maps_prw_decoration {
+class DecorationController;
+class DecorationDispatcherImpl;
+}  // namespace maps_prw_decoration
+
+class TKVDRouteDecorationsController;
+
+class TKVDRouteDecorationsListener {
+ public:
+  virtual ~TKVDRouteDecorationsListener() = default;
+  /// Replaces all earlier decorations.
+  virtual void routeDecorationsControllerDidResolveDecorations(TKVDRouteDecorationsController& controller,
+                                                               const TKVDResolvedDecorations& decorations) = 0;
+};
+
+/// Turns the decorations that the server attached to routes into values for a presenter. Main thread only.
+class TKVDRouteDecorationsController {
+ public:
+  TKVDRouteDecorationsController();
+  TKVDRouteDecorationsController(const TKVDRouteDecorationsController&) = delete;
+  TKVDRouteDecorationsController& operator=(const TKVDRouteDecorationsController&) = delete;
+
+  /// Listeners are held weakly.
+  void addListener(const std::shared_ptr<TKVDRouteDecorationsListener>& listener) { listeners_.add(listener); }
+  void removeListener(const TKVDRouteDecorationsListener* listener) { listeners_.remove(listener); }
+
+  /// Tells the listeners before it returns, unless there are no routes. `routeOffsets` are the metres travelled along
+  /// each route; a route without one is left out. A trip of several paths shows no decorations.
+  void resolveRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& routeState,
+                                            const std::vector<double>& routeOffsets);
+
+ private:
+  class EventListener;
+
+  std::shared_ptr<maps_prw_decoration::DecorationDispatcherImpl> dispatcher_;
+  std::shared_ptr<maps_prw_decoration::DecorationController> controller_;
+  std::shared_ptr<EventListener> eventListener_;
+  ListenerSet<TKVDRouteDecorationsListener> listeners_;
+};
