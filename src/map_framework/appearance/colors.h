@@ -24,6 +24,8 @@ inline UIColor TKVDarkModeColor(const UIColor& color) { return color.resolvedCol
 inline UIColor TKVx_DRUXLightModeColor(const UIColor& color) { return TKVLightModeColor(color); }
 inline UIColor TKVx_DRUXDarkModeColor(const UIColor& color) { return TKVDarkModeColor(color); }
 
+inline bool TKVColorIsClearOrNil(const UIColor& color) { return color.alpha() == 0; }
+
 /// Whether the colour differs between the light and the dark appearance.
 bool TKVColorIsDynamic(const UIColor& color);
 

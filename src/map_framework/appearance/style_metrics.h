@@ -61,5 +61,6 @@ struct TKVx_DRUXStyle {
   static constexpr CGFloat pdMainForDeviceStyle(DRUXDeviceStyle style) { return pdMainMetric().valueFor(style); }
   static constexpr CGFloat pdContentForDeviceStyle(DRUXDeviceStyle style) { return pdContentMetric().valueFor(style); }
   /// For this device; a tablet has the same padding either way up.
+  static CGFloat pdMain() { return pdMainForDeviceStyle(DRUXDeviceStyleForOrientation(true)); }
   static CGFloat pdContent() { return pdContentForDeviceStyle(DRUXDeviceStyleForOrientation(true)); }
 };

@@ -14,6 +14,8 @@ class TKVx_FLXInkTouchController::Watcher : public UIGestureRecognizer {
  public:
   ~Watcher() override { Watcher::reset(); }
 
+  void releaseInk() { reset(); }
+
   InkViewProvider provider;
   bool delaysSpread = false;
 
@@ -77,3 +79,5 @@ void TKVx_FLXInkTouchController::addInkView() {
 }
 
 void TKVx_FLXInkTouchController::setDelaysInkSpread(bool delays) { watcher_->delaysSpread = delays; }
+
+void TKVx_FLXInkTouchController::cancelInkTouchProcessing() { watcher_->releaseInk(); }

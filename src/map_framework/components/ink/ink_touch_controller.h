@@ -22,6 +22,8 @@ class TKVx_FLXInkTouchController {
   void addInkView();
   /// Waits a moment before the ink spreads, so that the start of a scroll shows none.
   void setDelaysInkSpread(bool delays);
+  /// Lets go of the ink of the present touch.
+  void cancelInkTouchProcessing();
 
  private:
   class Watcher;

@@ -1,0 +1,92 @@
+#include "kits/content/accessories/accessory_button.h"
+#include "kits/content/accessories/accessory_image.h"
+#include "kits/content/accessories/accessory_label.h"
+#include "kits/content/rows/section_headers.h"
+#include "list_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using TextRowTest = ListTest;
+
+TEST_F(TextRowTest, AlignsTextAndImageAndMirrorsOnce) {
+  const auto row = std::make_shared<TKVx_DRUXAccessoryImageContentViewObject>(
+      NSAttributedString("Row", {.paragraphStyle = NSParagraphStyle{.minimumLineHeight = 20, .maximumLineHeight = 20}}),
+      "", Square(24), Square(10));
+  row->accessoryImageRightPadding = 5;
+  EXPECT_EQ(HeightOfContentViewObject(*row, 320), 56);
+  const auto shown = showAlone(row, {320, 56});
+  EXPECT_EQ(shown->textLabel()->frame(), CGRect(72, 18, 222, 20));
+  EXPECT_EQ(shown->imageView()->frame(), CGRect(16, 16, 24, 24));
+  EXPECT_EQ(shown->accessoryView()->frame(), CGRect(305, 23, 10, 10));
+
+  screen.setRightToLeft(true);
+  shown->layoutIfNeeded();
+  EXPECT_EQ(shown->imageView()->frame().minX(), 280);
+  EXPECT_EQ(shown->accessoryView()->frame().minX(), 5);
+
+  row->contentVerticalAlignment = UIControlContentVerticalAlignment::kBottom;
+  EXPECT_EQ(row->layoutSource().layoutSpecForObject(*row, {0, 0, 320, 100}).textLabelFrame.maxY(), 84);
+  row->layoutProviders.imageSizeProvider = nullptr;
+  EXPECT_EQ(HeightOfContentViewObject(*row, 320), 52);
+  row->requiresLegacyHeightCalculation = true;
+  EXPECT_EQ(HeightOfContentViewObject(*row, 320), 56);
+}
+
+TEST_F(TextRowTest, GrowsWithWrappedTextWhenTheListNarrows) {
+  const auto row = TextRow("Turn left onto Mill Lane at the lights", "Closed");
+  row->numberOfTextLines = 0;
+  row->textLineBreakMode = NSLineBreakMode::kWordWrapping;
+  show({row});
+  const CGFloat wide = cell(0).frame().height();
+  view().setFrame({0, 0, 180, 400});
+  EXPECT_GT(cell(0).frame().height(), wide);
+  const auto shown = FindViews<TKVx_DRUXTextContentView>(view()).at(0);
+  EXPECT_EQ(shown->detailTextLabel()->frame().minY(), shown->textLabel()->frame().maxY() + 8);
+  EXPECT_EQ(shown->detailTextLabel()->frame().maxY(), cell(0).frame().height() - 16);
+}
+
+TEST_F(TextRowTest, AButtonActsOncePerTapAndFollowsItsObject) {
+  const auto taps = std::make_shared<int>(0);
+  const auto row = std::make_shared<TKVx_DRUXAccessoryButtonContentViewObject>("Offline map");
+  row->accessoryButtonText = "Get";
+  row->accessoryButtonAccessibilityLabel = "Download";
+  row->accessoryButtonTarget = taps;
+  EXPECT_TRUE(row->accessibilityCustomActions().at(0).handler()) << "a target without an action is harmless";
+  row->accessoryButtonAction = [&](auto&) { ++*taps; };
+  const auto shown = showAlone(row, {320, 64});
+  EXPECT_THAT(VisibleTexts(*shown), ElementsAre("Offline map", "GET"));
+
+  row->setAccessoryButtonHidden(true);
+  EXPECT_TRUE(shown->accessoryView()->isHidden());
+  EXPECT_THAT(shown->accessibilityCustomActions(), IsEmpty());
+  row->setAccessoryButtonHidden(false);
+  screen.tap(*shown->accessoryView());
+  EXPECT_EQ(*taps, 1);
+  shown->prepareForReuse();
+  EXPECT_TRUE(row->contentView.expired());
+}
+
+TEST_F(TextRowTest, AnAccessoryLabelEndsAtTheMarginAndCanKeepToHalfTheRow) {
+  const auto row = std::make_shared<TKVx_DRUXAccessoryLabelContentViewObject>("Ferry");
+  row->accessoryText = "Every twenty minutes until midnight";
+  const auto shown = showAlone(row, {320, 64});
+  EXPECT_EQ(shown->accessoryView()->frame().maxX(), 304);
+  EXPECT_EQ(shown->accessibilityLabel(), "Ferry, Every twenty minutes until midnight");
+  const CGSize narrowed = TKVx_DRUXDynamicTextAccessorySizeProvider(*row, {300, kCGFloatMax});
+  EXPECT_LE(narrowed.width, 150);
+  EXPECT_GT(narrowed.height, shown->accessoryView()->frame().height());
+}
+
+TEST_F(TextRowTest, AHeadingStartsAtTheMarginUnlessItHasAnImage) {
+  for (const auto& [image, left] : {std::pair(UIImage(), 16), {Square(100), 72}}) {
+    const auto heading = DRUXPlacesheetSectionHeaderCVOWithTitle("Nearby", image, nullptr, 7);
+    const auto shown = showAlone(heading, {320, 64});
+    EXPECT_EQ(shown->textLabel()->frame().minX(), left);
+    EXPECT_TRUE(shown->accessibilityTraits() & UIAccessibilityTraitHeader);
+  }
+  EXPECT_EQ(DRUXFittedImageSizeProvider(*TextRow("", "", Square(100)), {60, 40}), (CGSize{40, 40}));
+}
+
+}  // namespace
