@@ -1,0 +1,172 @@
+#include "navigation/ui/header/step_paging_view.h"
+
+#include "navigation/ui/style/navigation_metrics.h"
+
+using Delegate = TKVNavStepPagingScrollViewDelegate;
+
+TKVNavStepPagingScrollView::TKVNavStepPagingScrollView(TKVNavHeaderViewLayout headerViewLayout, bool navKV8Enabled)
+    : navKV8Enabled_(navKV8Enabled), headerViewLayout_(headerViewLayout) {
+  scrollView()->setClipsToBounds(false);
+  setHandlesRightToLeft(false);
+  updateDirection();
+  insertSubview(background_, 0);
+  updateBackgroundColor();
+  setIsAccessibilityElement(true);
+  setAccessibilityTraits(accessibilityTraits() | UIAccessibilityTraitAdjustable);
+
+  observe(scrollView()->didEndDragging, [this](bool willDecelerate) {
+    if (!willDecelerate) notify(&Delegate::navStepsPagingScrollViewDidChangeStep);
+  });
+  observe(scrollView()->didEndDecelerating, [this] { notify(&Delegate::navStepsPagingScrollViewDidChangeStep); });
+}
+
+void TKVNavStepPagingScrollView::notify(void (Delegate::*event)(TKVNavStepPagingScrollView&)) {
+  if (const auto listener = delegate()) ((*listener).*event)(*this);
+}
+
+std::vector<TKVNavStepPagingScrollView::Banner> TKVNavStepPagingScrollView::visibleBanners() const {
+  std::vector<Banner> banners;
+  for (const Page& page : visiblePages()) {
+    if (auto banner = std::dynamic_pointer_cast<TKVNavHeaderBannerView>(page)) banners.push_back(std::move(banner));
+  }
+  return banners;
+}
+
+/// Right to left, the scroll view is mirrored and each page mirrored back. Unlike pages laid out from the far end, this
+/// keeps a page's offset when the steps before it or after it change.
+void TKVNavStepPagingScrollView::updateDirection() {
+  scrollView()->setTransform(CGAffineTransform::scale(isRightToLeft() ? -1 : 1, 1));
+  for (const Page& page : visiblePages()) page->setTransform(scrollView()->transform());
+}
+
+PagingScrollView::Page TKVNavStepPagingScrollView::loadPageAtIndex(int index) {
+  const Page page = PagingScrollView::loadPageAtIndex(index);
+  auto* banner = dynamic_cast<TKVNavHeaderBannerView*>(page.get());
+  if (!banner) return page;
+  banner->setTransform(scrollView()->transform());
+  banner->setHeaderViewLayout(headerViewLayout_);
+  banner->setStyle(style_);
+  banner->setAppearance(appearance_);
+  banner->setContentInsets(headerContentInsets_);
+  if (navKV8Enabled_) {
+    banner->setShowAssistantMicrophoneButton(showAssistantMicrophoneButton_);
+  } else if (banner->arrowLeftButton()) {
+    configureArrows(*banner, index);
+  }
+  return page;
+}
+
+void TKVNavStepPagingScrollView::configureArrows(TKVNavHeaderBannerView& page, int index) {
+  const bool navigating = style_ == TKVNavHeaderBannerStyle::kNavigation;
+  page.arrowLeftButton()->setHidden(!navigating || index == 0);
+  page.arrowRightButton()->setHidden(!navigating);
+  page.arrowRightButton()->setAlpha(index != 0 && index != numberOfPages() - 1 ? 1 : 0);
+  page.setArrowActions(guarded([this] {
+                         moveToPrevious(/*animated=*/true);
+                         notify(&Delegate::navStepsPagingScrollViewDidTapPreviousStep);
+                       }),
+                       guarded([this] {
+                         moveToNext(/*animated=*/true);
+                         notify(&Delegate::navStepsPagingScrollViewDidTapNextStep);
+                       }));
+}
+
+void TKVNavStepPagingScrollView::willDisplayPage(PagingScrollViewPage& page) {
+  if (auto* banner = dynamic_cast<TKVNavHeaderBannerView*>(&page)) banner->prepareForDisplay();
+}
+
+void TKVNavStepPagingScrollView::setAppearance(const TKVNavHeaderAppearance& appearance) {
+  appearance_ = appearance;
+  updateBackgroundColor();
+  for (const Banner& banner : visibleBanners()) banner->setAppearance(appearance_);
+}
+
+void TKVNavStepPagingScrollView::setStepSeparationColor(const UIColor& color) {
+  stepSeparationColor_ = color;
+  updateBackgroundColor();
+}
+
+void TKVNavStepPagingScrollView::updateBackgroundColor() {
+  const UIColor standard = navKV8Enabled_ ? UIColor::clearColor() : TKVx_InjectWEFColor()->onConstantDarkVariant();
+  const UIColor separation = stepSeparationColor_ ? stepSeparationColor_ : standard;
+  background_->setBackgroundColor(backgroundAlpha() < 1 ? UIColor::clearColor() : separation);
+}
+
+void TKVNavStepPagingScrollView::setHeaderContentInsets(const UIEdgeInsets& insets) {
+  if (!updateLayout(headerContentInsets_, insets)) return;
+  for (const Banner& banner : visibleBanners()) banner->setContentInsets(insets);
+}
+
+void TKVNavStepPagingScrollView::setHeaderMessage(const std::string& message) {
+  if (!messageLabel_) {
+    if (message.empty()) return;
+    messageLabel_ = MakeView<UILabel>();
+    messageLabel_->setFont(TKVx_InjectWEFFont()->displayMedium());
+    messageLabel_->setTextAlignment(NSTextAlignment::kCenter);
+    messageLabel_->setTextColor(UIColor::whiteColor());
+    messageBackground_ = MakeView();
+    messageBackground_->setBackgroundColor(TKVNavigationColorService()->turnByTurnReroutingSurface());
+    messageBackground_->layer().setCornerRadius(TKVNavHeaderViewCornerRadius());
+    messageBackground_->setHidden(true);
+    messageBackground_->addSubview(messageLabel_);
+    addSubview(messageBackground_);
+    setNeedsLayout();
+  }
+  messageLabel_->setText(message);
+}
+
+void TKVNavStepPagingScrollView::setHeaderMessageHidden(bool hidden) {
+  if (messageBackground_) messageBackground_->setHidden(hidden);
+}
+
+void TKVNavStepPagingScrollView::viewWillTransitionToHeaderViewLayout(TKVNavHeaderViewLayout layout,
+                                                                      double /*duration*/) {
+  willRotate();
+  headerViewLayout_ = layout;
+}
+
+void TKVNavStepPagingScrollView::viewWillAnimateTransitionToHeaderViewLayout(TKVNavHeaderViewLayout layout,
+                                                                             double /*duration*/) {
+  willAnimateRotation();
+  for (const Banner& banner : visibleBanners()) banner->setHeaderViewLayout(layout);
+  setNeedsLayout();
+}
+
+CGSize TKVNavStepPagingScrollView::sizeThatFits(CGSize size) const {
+  const CGFloat shadow = navKV8Enabled_ ? TKVNavHeaderViewShadowOffsetY() : 0;
+  return {size.width, contentHeight() + TKVNavHeaderBannerViewMinLaneIconsViewHeight + shadow};
+}
+
+void TKVNavStepPagingScrollView::layoutSubviews() {
+  PagingScrollView::layoutSubviews();
+  background_->setFrame({0, 0, bounds().width(), contentHeight() + headerContentInsets_.vertical()});
+  if (!messageLabel_) return;
+  const CGRect content = bounds().inset(headerContentInsets_);
+  messageBackground_->setFrame({content.origin, {content.size.width, contentHeight()}});
+  messageLabel_->setFrame(messageBackground_->bounds());
+}
+
+UIView* TKVNavStepPagingScrollView::hitTest(CGPoint point) {
+  UIView* hit = PagingScrollView::hitTest(point);
+  return hit == scrollView().get() ? nullptr : hit;
+}
+
+std::string TKVNavStepPagingScrollView::accessibilityLabel() const {
+  const Page page = centerPageView();
+  return page ? page->accessibilityLabel() : "";
+}
+
+void TKVNavStepPagingScrollView::accessibilityIncrement() {
+  if (hasNext()) turnPageForScreenReader(centerPageIndex() + 1);
+}
+
+void TKVNavStepPagingScrollView::accessibilityDecrement() {
+  if (hasPrevious()) turnPageForScreenReader(centerPageIndex() - 1);
+}
+
+void TKVNavStepPagingScrollView::turnPageForScreenReader(int index) {
+  const auto self = shared(this);
+  moveToPageAtIndex(index, /*animated=*/false);
+  notify(&Delegate::navStepsPagingScrollViewDidChangeStep);
+  UIAccessibility::shared().announce(accessibilityLabel());
+}
