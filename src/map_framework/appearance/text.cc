@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <absl/strings/str_join.h>
-
 #include "platform/foundation/unicode.h"
 #include "platform/graphics/text_layout.h"
 
@@ -21,9 +19,13 @@ CGSize TKVx_DRUXSizeOfString(std::string_view text, const UIFont& font, int numb
   return TKVx_DRUXSizeOfString(NSAttributedString(std::string(text)), font, numberOfLines, lineBreakMode, limit);
 }
 
-std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::vector<std::string> parts) {
-  std::erase(parts, "");
-  return absl::StrJoin(parts, TKVx_kDRUXAccessibilitySeparator);
+std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(absl::Span<const std::string> parts) {
+  std::string joined;
+  for (const std::string& part : parts) {
+    if (!joined.empty() && !part.empty()) joined += TKVx_kDRUXAccessibilitySeparator;
+    joined += part;
+  }
+  return joined;
 }
 
 std::string TKVx_DRUXUppercaseString(std::string_view text) {

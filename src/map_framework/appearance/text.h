@@ -2,7 +2,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include <absl/types/span.h>
 
 #include "platform/graphics/attributed_string.h"
 
@@ -11,7 +12,7 @@ inline constexpr char TKVx_kDRUXAccessibilitySeparator[] = ", ";
 inline constexpr char TKVx_kDRUXAccessibilitySeparatorForLongPause[] = ". ";
 
 /// The parts that are not empty, with a short pause between them.
-std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::vector<std::string> parts);
+std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(absl::Span<const std::string> parts);
 
 /// In capitals, by the rules of the user's language.
 std::string TKVx_DRUXUppercaseString(std::string_view text);

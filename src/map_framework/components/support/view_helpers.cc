@@ -1,7 +1,5 @@
 #include "map_framework/components/support/view_helpers.h"
 
-#include "map_framework/appearance/text.h"
-
 std::shared_ptr<UIView> TKVx_DRUXCellDividerView() {
   auto divider = MakeView(CGRect(0, 0, 0, TKVx_DRUXDefaultCellDividerThickness()));
   divider->setBackgroundColor(TKVx_DRUXDefaultCellDividerColor());
@@ -23,13 +21,4 @@ std::vector<std::shared_ptr<UIView>> TKVx_drux_nestedSubviews(const UIView& view
     std::ranges::move(TKVx_drux_nestedSubviews(*subview), std::back_inserter(nested));
   }
   return nested;
-}
-
-std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::span<const std::string> strings) {
-  std::string joined;
-  for (const std::string& text : strings) {
-    if (!joined.empty() && !text.empty()) joined += TKVx_kDRUXAccessibilitySeparator;
-    joined += text;
-  }
-  return joined;
 }

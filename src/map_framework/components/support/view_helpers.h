@@ -6,6 +6,7 @@
 
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/appearance/style_metrics.h"
+#include "map_framework/appearance/text.h"
 #include "map_framework/services/logging/visual_elements.h"
 #include "platform/views/view.h"
 
@@ -20,9 +21,6 @@ UIEdgeInsets TKVx_DRUXFrameInsetsForMinimumTappability(const UIView& view);
 
 /// Everything in the view, parents first, without the view itself.
 std::vector<std::shared_ptr<UIView>> TKVx_drux_nestedSubviews(const UIView& view);
-
-/// With a short pause between them.
-std::string TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings(std::span<const std::string> strings);
 
 inline bool TKVx_DRUXIsObjectVisuallyRepressed(const TKVVisualElement* element) {
   return element && !element->isVisible();

@@ -2,11 +2,19 @@
 
 #include "navigation/ui/style/navigation_metrics.h"
 
+namespace {
+
 using Delegate = TKVNavStepPagingScrollViewDelegate;
+
+/// A classic bar and its shadow reach past the sides of their page, and must not show on the next one.
+constexpr CGFloat kClassicPageMargin = 6;
+
+}  // namespace
 
 TKVNavStepPagingScrollView::TKVNavStepPagingScrollView(TKVNavHeaderViewLayout headerViewLayout, bool navKV8Enabled)
     : navKV8Enabled_(navKV8Enabled), headerViewLayout_(headerViewLayout) {
   scrollView()->setClipsToBounds(false);
+  if (!navKV8Enabled) setPageMargin(kClassicPageMargin);
   setHandlesRightToLeft(false);
   updateDirection();
   insertSubview(background_, 0);
@@ -33,7 +41,7 @@ std::vector<TKVNavStepPagingScrollView::Banner> TKVNavStepPagingScrollView::visi
 }
 
 /// Right to left, the scroll view is mirrored and each page mirrored back. Unlike pages laid out from the far end, this
-/// keeps a page's offset when the steps before it or after it change.
+/// lets a swipe go on while the pages are reloaded.
 void TKVNavStepPagingScrollView::updateDirection() {
   scrollView()->setTransform(CGAffineTransform::scale(isRightToLeft() ? -1 : 1, 1));
   for (const Page& page : visiblePages()) page->setTransform(scrollView()->transform());
