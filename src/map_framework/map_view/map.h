@@ -16,6 +16,7 @@
 #include "platform/dispatch/queue.h"
 #include "util/signal.h"
 
+class CGContext;
 class MapRenderer;
 class TKVGestureHandlerView;
 class UIView;

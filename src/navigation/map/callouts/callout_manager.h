@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "map_framework/map_view/callouts/callout.h"
+#include "map_framework/map_view/screen_info.h"
+#include "navigation/directions/model/route_state/route_state.h"
+
+class TKVMapRendering;
+
+/// Owns the callouts that the route presentation puts on a map, by category, and decides which categories show.
+/// Setting a category takes effect at `updateCalloutStateAndVisibility`. Main thread only.
+class TKVDCalloutManager {
+ public:
+  using Callouts = std::vector<TKVCallout::Ptr>;
+  using SharedState = tkvcore::vector::CalloutSharedState;
+
+  /// Without a map nothing is shown, and there is no shared state.
+  explicit TKVDCalloutManager(std::shared_ptr<TKVMapRendering> map);
+
+  const std::shared_ptr<SharedState>& calloutState() const { return calloutState_; }
+  bool isNightMode() const;
+  TKVScreenInfo screenInfo() const;
+
+  /// The lines that callouts point at and keep clear of, one for each route. The route state may be null.
+  void setCalloutPolylines(const std::vector<tkvcore::model::PolylineSpan2D>& spans, TKVx_RouteState::Ptr routeState);
+  const TKVx_RouteState::Ptr& routeState() const { return routeState_; }
+  /// No callout covers these.
+  void setWaypoints(const std::vector<TKVDWaypoint::Ptr>& waypoints);
+
+  const Callouts& maneuverCallouts() const { return wanted_[kManeuver]; }
+  void setManeuverCallouts(Callouts callouts) { wanted_[kManeuver] = std::move(callouts); }
+  const Callouts& routeCallouts() const { return wanted_[kRoute]; }
+  void setRouteCallouts(Callouts callouts) { wanted_[kRoute] = std::move(callouts); }
+  /// While there are any, they hide all others.
+  const Callouts& searchResultCallouts() const { return wanted_[kSearchResult]; }
+  void setSearchResultCallouts(Callouts callouts) { wanted_[kSearchResult] = std::move(callouts); }
+  const Callouts& trafficJamCallouts() const { return wanted_[kTrafficJam]; }
+  void setTrafficJamCallouts(Callouts callouts) { wanted_[kTrafficJam] = std::move(callouts); }
+  const Callouts& routeDecorationCallouts() const { return wanted_[kRouteDecoration]; }
+  void setRouteDecorationCallouts(Callouts callouts) { wanted_[kRouteDecoration] = std::move(callouts); }
+
+  void updateCalloutStateAndVisibility();
+
+ private:
+  enum Category { kManeuver, kRoute, kSearchResult, kTrafficJam, kRouteDecoration, kCategoryCount };
+
+  std::shared_ptr<TKVMapRendering> map_;
+  std::shared_ptr<SharedState> calloutState_;
+  TKVx_RouteState::Ptr routeState_;
+  std::array<Callouts, kCategoryCount> wanted_;
+  std::array<Callouts, kCategoryCount> onMap_;
+};
