@@ -17,6 +17,7 @@
 #include "util/signal.h"
 
 class CGContext;
+class CGContext;
 class MapRenderer;
 class TKVGestureHandlerView;
 class UIView;
@@ -46,7 +47,7 @@ class TKVMapRendering : public std::enable_shared_from_this<TKVMapRendering> {
 
   /// The map holds a provider until it is removed, and tells it of the renderer at once if there is one.
   void addEntityProvider(std::shared_ptr<TKVEntityProvider> provider);
-  void removeEntityProvider(const std::shared_ptr<TKVEntityProvider>& provider);
+  void removeEntityProvider(std::shared_ptr<TKVEntityProvider> provider);
   TKVLabelsEntityProvider& labelsEntityProvider() { return labels_; }
   TKVClientVectorOpsEntityProvider& clientVectorOpsEntityProvider() { return clientVectorOps_; }
   TKVPointsEntityProvider& pointsEntityProvider() { return points_; }
@@ -85,6 +86,7 @@ class TKVMapRendering : public std::enable_shared_from_this<TKVMapRendering> {
     didChange.emit();
   }
   void setNeedsDisplay();
+  void updateCamera();
   void runFrame();
   void tick();
   void paint(CGContext& context);
@@ -96,6 +98,7 @@ class TKVMapRendering : public std::enable_shared_from_this<TKVMapRendering> {
   bool nightMode_ = false;
   bool navigating_ = false;
   bool myLocationAvailable_ = false;
+  bool wasAnimating_ = false;
 
   std::vector<std::shared_ptr<TKVEntityProvider>> providers_;  // By rising pass.
   std::vector<std::shared_ptr<TKVMarker>> markers_;
