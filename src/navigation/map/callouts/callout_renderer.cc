@@ -187,7 +187,7 @@ UIImage TKVDCalloutRenderer::imageWithArrowPosition(ArrowPosition position, floa
     context.scaleCTM(screenInfo_.cameraPixelScale, screenInfo_.cameraPixelScale);
     context.translateCTM(-layout.anchor.x, -layout.anchor.y);
     drawBubble(context, shape.outline());
-    drawContent(context, layout.body.origin);
+    drawContent(context, CGRect::centeredAt(layout.body.center(), shape.bodySize).origin);
   });
   hasRendered_ = true;
   didRenderCalloutImage();

@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/incidents.pb.h"
+#include "navigation/map/callouts/incident/traffic_incident_callout_renderer.h"
+#include "platform/graphics/context.h"
+#include "support/platform/scripted_network.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using tkvcore::vector::ArrowPosition;
+
+class CalloutRendererTest : public PlatformTest {
+ protected:
+  CalloutRendererTest() {
+    renderer.setInsets({.top = 15, .left = 50, .bottom = 15, .right = 50});
+    renderer.setBackgroundColor(UIColor::whiteColor());
+  }
+  CalloutImageLayout layout(ArrowPosition position, bool small = false) {
+    return renderer.layoutForArrowPosition(position, 15, small, nullptr);
+  }
+  CGImage draw(ArrowPosition position = ArrowPosition::kBottom) {
+    return renderer.imageWithArrowPosition(position, 15, false, nullptr).bitmap();
+  }
+
+  TKVDCalloutRenderer renderer{{.scale = 1}};
+};
+
+TEST_F(CalloutRendererTest, LeavesRoomForTheArrowAndTheShadows) {
+  EXPECT_EQ(layout(ArrowPosition::kBottom), (CalloutImageLayout{{50, 38}, {0, 0, 100, 30}, {46, 30, 8, 8}, {100, 38}}));
+  EXPECT_EQ(layout(ArrowPosition::kBottom, /*small=*/true).anchor, (CGPoint{40, 30}));
+  renderer.setShadowMetrics(TKVDCalloutRenderer::Shadows());
+  EXPECT_EQ(layout(ArrowPosition::kBottom), (CalloutImageLayout{{54, 42}, {4, 4, 100, 30}, {50, 34, 8, 8}, {108, 46}}));
+  renderer.setArrowInsets({.top = 5, .right = 3}, ArrowPosition::kTopRight);
+  EXPECT_EQ(layout(ArrowPosition::kTopRight),
+            (CalloutImageLayout{{115, 4}, {4, 17, 100, 30}, {104, 9, 8, 8}, {119, 51}}));
+}
+
+TEST_F(CalloutRendererTest, EveryArrowEndsAtItsAnchor) {
+  renderer.setShadowMetrics(TKVDCalloutRenderer::Shadows());
+  for (int i = 0; i < tkvcore::vector::kArrowPositionCount; ++i) {
+    const auto position = static_cast<ArrowPosition>(i);
+    const CalloutImageLayout parts = layout(position);
+    const CGPoint inwards = parts.arrow.center() - parts.anchor;
+    const auto alphaAt = [&](CGPoint point) { return draw(position)->alphaAt(point.x, point.y); };
+    EXPECT_GT(alphaAt(parts.anchor + inwards * 0.6), 100) << i;
+    EXPECT_EQ(alphaAt(parts.anchor - inwards * 0.3), 0) << i;
+  }
+}
+
+TEST_F(CalloutRendererTest, ShadowsDoNotShowThroughATranslucentBubble) {
+  renderer.setBackgroundColor(UIColor::withWhite(1, 0.2));
+  renderer.setShadowMetrics(TKVDCalloutShadowMetrics::deepShadowMetrics());
+  EXPECT_EQ(draw()->argbAt(30, 20), 0x33ffffffu);
+  EXPECT_GT(draw()->alphaAt(30, 35), 20);
+}
+
+TEST_F(CalloutRendererTest, AsksForANewImageOnlyWhenTheTextChanges) {
+  renderer.setTextLines({NSAttributedString("5 min")});
+  draw();
+  renderer.setTextLines({NSAttributedString("5 min"), NSAttributedString()});
+  EXPECT_TRUE(renderer.hasRenderedSinceContentUpdate());
+  renderer.setTextLines({NSAttributedString("4 min")});
+  EXPECT_FALSE(renderer.hasRenderedSinceContentUpdate());
+}
+
+TEST_F(CalloutRendererTest, TheIconChangesSidesWithTheWritingDirection) {
+  renderer.setInsets({});
+  renderer.setIcon(RenderImage({10, 10}, 1, [](CGContext& context) {
+    context.setFillColor(UIColor::redColor());
+    context.fillRect({0, 0, 10, 10});
+  }));
+  renderer.setTextLines({NSAttributedString("Mill Lane")});
+  EXPECT_EQ(draw()->argbAt(5, 5), 0xffff0000u);
+  renderer.setUseRTL(true);
+  EXPECT_EQ(draw()->argbAt(draw()->width() - 5, 5), 0xffff0000u);
+}
+
+class IncidentCalloutTest : public PlatformTest {
+ protected:
+  TKVDTrafficIncidentCalloutModel model(TKVx_DirectionsNotice notice) {
+    const bool votes = TKVDTrafficIncidentCalloutShouldShowVoteCountsForNotice(notice, parameters);
+    return {TKVx_DirectionsNotice::create(notice), 0, 1, 0, votes, parameters, /*nightMode=*/false, true};
+  }
+  TKVDTrafficIncidentCalloutModel confirmedBy(int32_t votes, double delay = 0) {
+    return model(
+        {.calloutTextStyle = 1, .delay = delay, .userReportsSolicitMoreVotes = true, .userReportsConfirmCount = votes});
+  }
+  static std::string text(const TKVDTrafficIncidentCalloutModel& model) {
+    const TKVDTrafficIncidentCalloutRenderer renderer(model, {}, false);
+    return renderer.textLines().empty() ? "" : renderer.textLines()[0].string();
+  }
+
+  using Parameters = TKVx_PRWUserGeneratedContentParametersProto::IncidentWithVotesCallout;
+  std::shared_ptr<Parameters> parameters = std::make_shared<Parameters>();
+};
+
+TEST_F(IncidentCalloutTest, SaysTheDelayOrElseTheVotes) {
+  for (const int32_t bucket : {5, 10}) parameters->add_bucket(bucket);
+  EXPECT_EQ(text(confirmedBy(7, 300)), "5 min delay");
+  EXPECT_EQ(text(confirmedBy(7)), "5+ reports");
+  EXPECT_EQ(text(confirmedBy(1)), "1 report");
+  EXPECT_EQ(text(model({.delay = 0.5})), "");
+}
+
+TEST_F(IncidentCalloutTest, FetchesTheVoteIconFromTheWebOnly) {
+  const auto http = ScriptedHTTPClient::install();
+  http->responses.push_back({200, R"(<svg width="4" height="4"><rect width="4" height="4"/></svg>)"});
+  parameters->set_icon_light_url("file:///etc/passwd");
+  confirmedBy(2);
+  EXPECT_TRUE(http->requests.empty());
+
+  parameters->set_icon_light_url("https://example.com/votes.svg");
+  const auto fetching = confirmedBy(2);
+  EXPECT_EQ(text(fetching), "2 reports");
+  dispatch::RunFor(1);
+  EXPECT_EQ(text(fetching), std::string(NSAttributedString::kAttachmentCharacter) + " 2 reports");
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "navigation/map/callouts/route_callouts.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/map_view/map.h"
+#include "map_framework/map_view/map_view.h"
+#include "map_framework/messages/incidents.pb.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
+#include "navigation/guidance/guidance_state.h"
+#include "navigation/guidance/prompts/prompt_model.h"
+#include "navigation/map/callouts/decoration_callout.h"
+#include "navigation/map/callouts/incident/incident_label_selection.h"
+#include "navigation/map/callouts/maneuver/maneuver_callouts.h"
+#include "navigation/map/callouts/route/route_callout_provider.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using namespace tkvcore::vector;
+
+struct Delegate : TKVNRouteCalloutProviderDelegate {
+  bool shouldShowMainRouteCalloutForProvider(const TKVNRouteCalloutProvider&) override { return !guiding; }
+  std::shared_ptr<const TKVNPromptModel> currentlyVisibleNavPromptModelForCalloutProvider(
+      const TKVNRouteCalloutProvider&) override {
+    return prompt;
+  }
+  bool guiding = false;
+  TKVNPromptModel::Ptr prompt;
+};
+
+TKVDTrip::Ptr Route(double meters, double seconds, double bearing = 0) {
+  return TripBuilder(TripBuilder::kOrigin, bearing)
+      .depart("Road")
+      .drive(meters, seconds)
+      .arrive()
+      .edit([](TKVDTripValues& trip) { trip.recommendedDistanceUnits = XEJDistanceUnit::kMetric; })
+      .build();
+}
+
+const CalloutPolylineSpans& SpansOf(const TKVCallout::Ptr& callout) {
+  return dynamic_cast<const PolylineCalloutStrategy&>(*callout->strategy()).spans();
+}
+
+/// The texts of the visible ones, with their lines joined by "/".
+std::vector<std::string> Texts(const std::vector<TKVCallout::Ptr>& callouts) {
+  std::vector<std::string> texts;
+  for (const auto& callout : callouts) {
+    const auto& renderer = dynamic_cast<const TKVDCalloutRenderer&>(*callout->contentSource());
+    if (!renderer.isVisible()) continue;
+    std::string& text = texts.emplace_back();
+    for (const auto& line : renderer.textLines()) text += (text.empty() ? "" : "/") + line.string();
+  }
+  return texts;
+}
+
+class RouteCalloutsTest : public PlatformTest {
+ protected:
+  RouteCalloutsTest() { provider->setDelegate(delegate); }
+
+  void present(TKVx_RouteState::Ptr state, TKVDRouteCalloutFormat format = TKVDRouteCalloutFormat::kTime) {
+    callouts.setRoutes({.routeState = state,
+                        .location = at(TripBuilder::kOrigin),
+                        .rendererSource = provider,
+                        .routeCalloutFormat = format});
+    callouts.refreshRouteCallouts();
+  }
+  void present(TKVx_RouteState::Routes routes, TKVDRouteCalloutFormat format = TKVDRouteCalloutFormat::kTime) {
+    present(TKVx_RouteState::stateWithRoutes(routes), format);
+  }
+  static TKVDLocation::Ptr at(TKVCoordinate coordinate) {
+    return TKVDLocation::locationWithCoordinate(coordinate, false);
+  }
+  std::vector<std::string> shown() { return Texts(view->map()->calloutManager().callouts()); }
+
+  std::shared_ptr<TKVMapView> view = MakeView<TKVMapView>();
+  std::shared_ptr<TKVDCalloutManager> manager = std::make_shared<TKVDCalloutManager>(view->map());
+  std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+  std::shared_ptr<TKVNRouteCalloutProvider> provider =
+      std::make_shared<TKVNRouteCalloutProvider>(manager, std::make_shared<TKVDDistanceFormatter>(nullptr));
+  RouteCallouts callouts{manager, nullptr, false};
+};
+
+TEST_F(RouteCalloutsTest, AlternatesCompareWithTheSelectedRoute) {
+  const TKVx_RouteState::Routes routes = {Route(6000, 600), Route(6900, 780, 30), Route(8000, 840, 60),
+                                          Route(3000, 300, 90)};
+  present(routes);
+  EXPECT_THAT(shown(), ElementsAre("10 min", "Similar time", "4 min/slower", "5 min/faster"));
+  EXPECT_THAT(manager->routeCallouts()[1]->strategy()->options().other_route_indices, ElementsAre(0, 2, 3));
+  present(routes, TKVDRouteCalloutFormat::kDistance);
+  EXPECT_THAT(shown(), ElementsAre(testing::StartsWith("6"), "Similar distance", testing::EndsWith("km/longer"),
+                                   testing::EndsWith("km/shorter")));
+  present(TKVx_RouteState::Ptr());
+  EXPECT_THAT(shown(), IsEmpty());
+}
+
+TEST_F(RouteCalloutsTest, DrivingOnCountsDownAndHidesARouteLeftBehind) {
+  const auto route = Route(6000, 600);
+  present({route, Route(6000, 600, 90)});
+  callouts.refreshRoutesWithLocation(at(CoordinateAlongTrip(*route, 1800)));
+  EXPECT_THAT(shown(), ElementsAre("7 min"));
+}
+
+TEST_F(RouteCalloutsTest, GuidanceHidesTheMainCalloutAndAPromptLabelsTheRoutes) {
+  const auto state = TKVx_RouteState::stateWithRoutes({Route(6000, 600), Route(4000, 600, 90)}, 1);
+  delegate->guiding = true;
+  present(state);
+  EXPECT_THAT(shown(), ElementsAre("Similar time"));
+
+  delegate->prompt = TKVNPromptModel::create(NSAttributedString("Save 5 min"), {}, {.routeStateToDisplay = state});
+  delegate->prompt->routeLabels = {"Faster route", "Current route"};
+  provider->updateCalloutRendererVisibility();
+  EXPECT_THAT(shown(), IsEmpty());
+  callouts.refreshRouteCallouts();
+  EXPECT_THAT(shown(), ElementsAre("Current route", "Faster route"));
+
+  TKVNavMutableGuidanceState guidance;
+  guidance.routeState = TKVx_RouteState::stateWithRoute((*state)[0]);
+  guidance.metersFromStartForAllRoutes = {300};
+  provider->updateRouteOffsetsWithNavGuidanceState(*guidance.copy(), *at(TripBuilder::kOrigin));
+  const float scale = TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude);
+  EXPECT_THAT(manager->calloutState()->route_offsets,
+              ElementsAre(testing::FloatNear(300 * scale, 5), testing::FloatNear(1000 * scale, 5)));
+}
+
+TEST_F(RouteCalloutsTest, OnASecondLegTheCalloutKeepsToThatLeg) {
+  present(TKVx_RouteState::stateWithRoutes({TownTrip().depart("Quay").drive(700).arrive().build()}, 0, {1}));
+  EXPECT_NEAR(SpansOf(manager->routeCallouts()[0]).polyline()->lengthInMeters(), 700, 1);
+}
+
+TEST_F(RouteCalloutsTest, JamsGetCalloutsThatTheRoutesOwnKeepsOff) {
+  const auto trip = TownTrip().build();
+  callouts.setTrafficJams({std::make_shared<TKVDTrafficIncidentCalloutModel>(
+                              TKVx_DirectionsNotice::create({.delay = 120}), 1, 2, 0, false, nullptr, false, true)},
+                          trip->polyline);
+  present({trip});
+  EXPECT_THAT(shown(), ElementsAre("2 min", "2 min delay"));
+  const auto isExcluded = [&](double meters) {
+    return SpansOf(manager->routeCallouts()[0])
+        .IsExcluded(trip->polyline->interpolatedPointAtMetersAlongPolyline(meters));
+  };
+  EXPECT_TRUE(isExcluded(650));
+  EXPECT_FALSE(isExcluded(250));
+
+  for (const int votes : {1, 2}) {  // At the very end of the route; the second replaces the first.
+    callouts.showTrafficIncidentCallout(std::make_shared<TKVDTrafficIncidentCalloutModel>(
+        at(trip->toCoordinate()), votes, nullptr, UIImage(), "", false, true));
+  }
+  EXPECT_THAT(shown(), ElementsAre("2 min", "2 min delay", "2 reports"));
+  EXPECT_NEAR(SpansOf(manager->trafficJamCallouts()[1]).polyline()->lengthInMeters(), 200, 1);
+
+  manager->setSearchResultCallouts({std::make_shared<TKVCallout>(*manager->trafficJamCallouts()[0])});
+  manager->updateCalloutStateAndVisibility();
+  EXPECT_THAT(shown(), ElementsAre("2 min delay"));
+}
+
+TEST_F(RouteCalloutsTest, ADecorationsCalloutStaysOnItsStretchAndItsSide) {
+  const auto trip = TownTrip().build();
+  const auto make = [&](TKVDRouteDecorationLocation location) {
+    return TKVDCreateTKVCalloutWithModel(
+        {}, std::make_shared<TKVDCalloutModel>(TKVDCalloutModel::Values{.location = location}), *trip->polyline,
+        {.has_placement = true, .arrow_position = ArrowPosition::kTopRight, .anchor = {}});
+  };
+  const auto callout = make({450, 100});
+  EXPECT_EQ(SpansOf(callout).polyline()->numberOfVertices(), 3);
+  EXPECT_NEAR(SpansOf(callout).polyline()->lengthInMeters(), 100, 1);
+  EXPECT_EQ(callout->strategy()->options().arrow_positions.front(), ArrowPosition::kTopRight);
+  EXPECT_THAT(SpansOf(make({900, -800})).ranges(), IsEmpty());
+}
+
+/// Out of a station, into the street, round a corner and back.
+TKVDTrip::Ptr Walk(int32_t seconds) {
+  using enum TKVDManeuverType;
+  const auto group = TKVDStepGroup::create(
+      {.travelMode = XEJTravelMode::kWalking, .stepGroupSummary = TKVx_StepGroupSummary{.durationSeconds = seconds}});
+  TKVDPath path{.stepGroups = {group}};
+  const auto add = [&](TKVDManeuverType type, StepCueType cue, std::string name) {
+    TKVDStepValues step;
+    step.travelMode = XEJTravelMode::kWalking;
+    step.maneuverType = type;
+    step.coordinate = {48, 11 + 0.001 * path.steps.size()};
+    step.cues = {TKVDStepCue::cueWithType(cue, name)};
+    path.steps.push_back(TKVDStep::create(step));
+    path.steps.back()->setParentStepGroup(group);
+  };
+  add(kStraight, StepCueType::kTransitExitName, "North Gate");
+  add(kDepart, StepCueType::kToRoadName, "High Street");
+  add(kUTurn, StepCueType::kToRoadName, "High Street");
+  add(kTurn, StepCueType::kToRoadName, "Mill Lane");
+  group->setFirstStep(path.steps.front());
+  group->setLastStep(path.steps.back());
+  return TownTrip().edit([&](TKVDTripValues& trip) { trip.paths = {TKVDPath::create(path)}; }).build();
+}
+
+TEST_F(RouteCalloutsTest, ShortWalksShowTheirTurnsAndStationExits) {
+  const auto walk = TKVDWalkingManeuverRouteCallouts(*Walk(1200), {}, nullptr, nullptr, false);
+  ASSERT_THAT(Texts(walk), ElementsAre("Exit via North Gate", "Mill Lane"));
+  EXPECT_EQ(dynamic_cast<const GroundPointCalloutStrategy&>(*walk[0]->strategy()).point(),
+            TKVPoint2DMakeWithLatLong(48, 11.001));
+  EXPECT_THAT(Texts(TKVDWalkingManeuverRouteCallouts(
+                  *Walk(1200), {}, nullptr, [](const auto&) { return false; }, false)),
+              ElementsAre("Mill Lane"));
+  EXPECT_THAT(TKVDWalkingManeuverRouteCallouts(*Walk(1201), {}, nullptr, nullptr, false), IsEmpty());
+}
+
+TEST_F(RouteCalloutsTest, SelectingAnIncidentEnlargesOnlyItsLabel) {
+  const auto label = [](uint64_t id, bool isIncident) {
+    auto info = std::make_shared<TKVx_PRWRenderOpInfo>();
+    info->mutable_feature_metadata()->mutable_incident_metadata()->set_incident_id(id);
+    return TKVPointOfInterest{.isIncident = isIncident, .renderOpInfo = info};
+  };
+  auto& labels = view->map()->labelsEntityProvider();
+  TKVDIncident incident;
+  incident.incidentID = 7;
+  selectIncident(labels, &incident);
+  EXPECT_TRUE(labels.isEnlarged(label(7, true)));
+  EXPECT_FALSE(labels.isEnlarged(label(8, true)));
+  EXPECT_FALSE(labels.isEnlarged(label(7, false)));
+  selectIncident(labels, nullptr);
+  EXPECT_FALSE(labels.isEnlarged(label(7, true)));
+}
+
+}  // namespace

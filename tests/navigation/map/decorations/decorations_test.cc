@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/trip.pb.h"
+#include "navigation/map/decorations/driving_decoration_presenter.h"
+#include "navigation/map/decorations/route_decorations_controller.h"
+#include "proto/directions/route_decorations.pb.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+using enum TKVNamedStyle;
+
+/// Passes resolved decorations to a presenter, and keeps what it shows.
+struct Pipeline : TKVDRouteDecorationsListener, TKVDDecorationPresenterDelegate {
+  void routeDecorationsControllerDidResolveDecorations(TKVDRouteDecorationsController&,
+                                                       const TKVDResolvedDecorations& decorations) override {
+    presenter.generateModelsFromResolvedTripDecorations(decorations, state);
+  }
+  void decorationPresenterDidGenerateCalloutModels(TKVDDecorationPresenter&, const TKVDTripCalloutModels& models,
+                                                   TKVDDecorationModelReason) override {
+    shown = models;
+  }
+  void decorationPresenterDidGeneratePolylineModels(TKVDDecorationPresenter&, const TKVDTripPolylineModels&,
+                                                    TKVDDecorationModelReason) override {}
+
+  TKVNDrivingDecorationPresenter presenter;
+  TKVx_RouteState::Ptr state;
+  TKVDTripCalloutModels shown;
+};
+
+class DecorationsTest : public PlatformTest {
+ protected:
+  /// Each decoration that is added lies before the previous one.
+  auto& add() {
+    auto& decoration = *route.add_polyline_decoration();
+    decoration.mutable_polyline_stretch()->set_start_offset_meters(900 - 50 * route.polyline_decoration_size());
+    decoration.mutable_polyline_stretch()->set_length_meters(40);
+    return *decoration.mutable_polyline_decoration_type();
+  }
+  void addHeight(int32_t millimeters, int32_t severity) {
+    auto& height = *add().mutable_height_restriction();
+    height.set_height_mm(millimeters);
+    height.set_severity(severity);
+  }
+
+  TKVDTrip::Ptr decorated(TripBuilder builder) {
+    auto message = std::make_shared<TKVx_QELVSHDDRouteDecorations>();
+    message->ParseFromString(route.SerializeAsString());
+    return builder.edit([=](TKVDTripValues& values) { values.routeDecorations = message; }).build();
+  }
+
+  /// The titles and icons on the route at `index`, when the first is selected.
+  auto shown(TKVx_RouteState::Routes routes, size_t index = 0) {
+    const auto pipeline = std::make_shared<Pipeline>();
+    pipeline->state = TKVx_RouteState::stateWithRoutes(routes);
+    pipeline->presenter.setPresenterDelegate(pipeline);
+    TKVDRouteDecorationsController controller;
+    controller.addListener(pipeline);
+    controller.resolveRouteDecorationsForRouteState(pipeline->state, std::vector<double>(routes.size()));
+    std::vector<std::pair<std::string, TKVNamedStyle>> callouts;
+    for (const auto& model : pipeline->shown.at(routes[index]->tripId)) {
+      callouts.emplace_back(model->values().title, model->values().iconStyle);
+    }
+    return callouts;
+  }
+
+  maps_ferrow::shared::directions::decorations::RouteDecorations route;
+};
+
+TEST_F(DecorationsTest, RestrictionsBecomeCalloutsInTheOrderOfTheRoad) {
+  add().mutable_hazardous_goods_restriction();
+  add().mutable_trucks_prohibited_restriction();
+  add().mutable_unpaved_road();
+  add().mutable_weight_restriction();
+  add().mutable_weight_restriction()->set_weight_kg(7500);
+  addHeight(4100, 1);
+  addHeight(0, 3);
+  addHeight(4267, 3);
+  addHeight(4100, 2);
+  EXPECT_THAT(
+      shown({decorated(TownTrip())}),
+      ElementsAre(Pair("13 ft 5 in", kHeightWarningIcon), Pair("14 ft 0 in", kHeightRestrictionIcon),
+                  Pair("Height Restricted", kHeightRestrictionIcon), Pair("8.3 T", kWeightRestrictionIcon),
+                  Pair("Weight Restricted", kWeightRestrictionIcon), Pair("Trucks Restricted", kTrucksProhibitedIcon),
+                  Pair("Hazardous Goods Restricted", kHazardousGoodsIcon)));
+}
+
+TEST_F(DecorationsTest, AlternatesAndTripsOfTwoLegsShowNone) {
+  addHeight(4100, 2);
+  EXPECT_THAT(shown({decorated(TownTrip()), decorated(TownTrip())}, 1), IsEmpty());
+  EXPECT_THAT(shown({decorated(TownTrip().depart("Quay").drive(100).arrive())}), IsEmpty());
+}
+
+TEST(DecorationOverlaps, ALowerKindGetsWhatIsStillFree) {
+  const auto trucks = TKVDPolylineDecorationType::trucksProhibited();
+  const auto goods = TKVDPolylineDecorationType::hazardousGoods();
+  const auto make = [](int32_t start, int32_t length, std::string id, const TKVDPolylineDecorationType& type) {
+    return TKVDRouteDecoration{.location = {start, length}, .instanceID = id, .decorationType = type};
+  };
+  EXPECT_THAT(TKVDRouteDecorationsResolveOverlaps(
+                  {make(0, 1000, "long", goods), make(400, 100, "b", trucks), make(100, 100, "a", trucks),
+                   make(120, 10, "inside", goods), make(2000, -5, "inverted", trucks), make(3000, 5, "unlisted", {})},
+                  {trucks.type(), goods.type()}),
+              ElementsAre(make(400, 100, "b-0", trucks), make(100, 100, "a-0", trucks), make(0, 100, "long-0", goods),
+                          make(200, 200, "long-1", goods), make(500, 500, "long-2", goods)));
+}
+
+TEST(DecorationMerging, SortsEachTripByStartAndThenByID) {
+  const auto make = [](int32_t start, std::string id) -> TKVDCalloutModel::Ptr {
+    return std::make_shared<TKVDCalloutModel>(TKVDCalloutModel::Values{.location = {start, 1}, .sourceID = id});
+  };
+  const auto early = make(1, "z"), a = make(5, "a"), b = make(5, "b");
+  EXPECT_THAT(TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries({{{7, {b}}, {8, {b}}}, {{7, {a, early}}}}),
+              ElementsAre(Pair(7, ElementsAre(early, a, b)), Pair(8, ElementsAre(b))));
+}
+
+}  // namespace
