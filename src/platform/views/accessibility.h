@@ -104,6 +104,13 @@ class UIAccessibility {
   void setVoiceOverRunning(bool running);
   Signal<> voiceOverStatusDidChange;
 
+  /// Where the reader is; null for nowhere.
+  std::shared_ptr<UIAccessibilityElement> focusedElement() const { return focused_.lock(); }
+  void setFocusedElement(const std::shared_ptr<UIAccessibilityElement>& element) {
+    focused_ = element;
+    if (element) element->accessibilityElementDidBecomeFocused();
+  }
+
   void announce(std::string text) const { posted.emit({.text = std::move(text)}); }
   void post(const UIAccessibilityNotification& notification) const { posted.emit(notification); }
   Signal<const UIAccessibilityNotification&> posted;
@@ -113,6 +120,7 @@ class UIAccessibility {
 
  private:
   bool voiceOverRunning_ = false;
+  std::weak_ptr<UIAccessibilityElement> focused_;
 };
 
 inline bool UIAccessibilityIsVoiceOverRunning() { return UIAccessibility::shared().isVoiceOverRunning(); }

@@ -83,13 +83,13 @@ class UIViewController : public UIResponder, public UIViewOwner {
   std::shared_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator() const;
 
   virtual UIModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
-  void setModalPresentationStyle(UIModalPresentationStyle style) { presentationStyle_ = style; }
+  virtual void setModalPresentationStyle(UIModalPresentationStyle style) { presentationStyle_ = style; }
   virtual UIModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
   void setModalTransitionStyle(UIModalTransitionStyle style) { transitionStyle_ = style; }
   std::shared_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate() const {
     return transitioningDelegate_.lock();
   }
-  void setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate> delegate) {
+  virtual void setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate> delegate) {
     transitioningDelegate_ = std::move(delegate);
   }
 

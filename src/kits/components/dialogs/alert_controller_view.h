@@ -1,0 +1,146 @@
+#pragma once
+
+#include "kits/components/dialogs/alert_action.h"
+#include "kits/components/dialogs/alert_actions_layout.h"
+#include "kits/components/dialogs/nonselectable_text_view.h"
+#include "map_framework/components/buttons/button.h"
+
+/// An alert's title, its scrolling content and its scrolling actions, one above the other. When space runs short the
+/// actions take at most half of the height.
+class TKVx_FLXAlertControllerView : public UIView {
+ public:
+  /// Changing these asks for no layout. Those named PYX hold in place of the others with third-generation buttons.
+  struct Metrics {
+    UIEdgeInsets titleIconInsets = {24, 24, 12, 24};
+    UIEdgeInsets titleInsets = {24, 24, 20, 24};
+    UIEdgeInsets contentInsets = UIEdgeInsets::all(24);
+    UIEdgeInsets PYXDialogContentInsets = {24, 24, 0, 24};
+    UIEdgeInsets actionsInsets = UIEdgeInsets::all(8);
+    UIEdgeInsets PYXButtonActionsInsets = UIEdgeInsets::all(24);
+    CGFloat actionsHorizontalMargin = 8;
+    CGFloat actionsVerticalMargin = 12;
+    CGFloat PYXButtonActionsVerticalMargin = 8;
+    CGFloat accessoryViewVerticalInset = 20;
+    CGFloat accessoryViewHorizontalInset = 0;
+  };
+
+  explicit TKVx_FLXAlertControllerView(const CGRect& frame = {});
+
+  static UIFont titleFontDefault();
+  static UIFont messageFontDefault();
+  static void styleAsTextButton(TKVx_FLXButton& button);
+
+  Metrics& metrics() { return metrics_; }
+  UILabel& titleLabel() const { return *titleLabel_; }
+  TKVx_FLXNonselectableTextView& messageTextView() const { return *messageTextView_; }
+  UIScrollView& contentScrollView() const { return *contentScrollView_; }
+  UIScrollView& actionsScrollView() const { return *actionsScrollView_; }
+  /// Null without an icon.
+  const std::shared_ptr<UIImageView>& titleIconImageView() const { return iconImageView_; }
+
+  // Title.
+  void setTitle(const std::string& title);
+  void setTitleFont(const UIFont& font);
+  void setTitleColor(const UIColor& color) { titleLabel_->setTextColor(color); }
+  void setTitleAlignment(NSTextAlignment alignment) { titleLabel_->setTextAlignment(alignment); }
+  void setTitleIcon(const UIImage& icon);
+  void setTitleIconTintColor(const UIColor& color);
+  void setTitleIconAlignment(NSTextAlignment alignment) { updateLayout(iconAlignment_, alignment); }
+  /// Takes the place of an icon.
+  void setTitleIconView(std::shared_ptr<UIView> view);
+  /// A title that is not pinned scrolls with the content.
+  void setTitlePinsToTop(bool pins);
+
+  // Content.
+  void setMessage(const NSAttributedString& message);
+  void setMessageFont(const UIFont& font);
+  /// Also replaces the colours of the present message.
+  void setMessageColor(const UIColor& color);
+  void setMessageAlignment(NSTextAlignment alignment) { messageTextView_->setTextAlignment(alignment); }
+  /// It is measured by its `sizeThatFits`.
+  void setAccessoryView(std::shared_ptr<UIView> view);
+  void setShouldPlaceAccessoryViewAboveMessage(bool above) { updateLayout(accessoryAboveMessage_, above); }
+
+  // Actions. Only classic buttons are styled.
+  void setActionManager(std::weak_ptr<const TKVx_FLXAlertActionManager> manager) {
+    actionManager_ = std::move(manager);
+  }
+  void setPYXButtonEnabled(bool enabled) { pyxButtonEnabled_ = enabled; }
+  /// Ignores a button that is in a view already.
+  void addActionButton(const std::shared_ptr<UIButton>& button);
+  void setButtonColor(const UIColor& color);
+  void setButtonInkColor(const UIColor& color);
+  void setEnableRippleBehavior(bool enable);
+  /// In a column, puts the first action on top instead of at the bottom.
+  void setOrderVerticalActionsByEmphasis(bool order) { updateLayout(firstActionOnTop_, order); }
+  void setActionsHorizontalAlignment(FLXContentHorizontalAlignment alignment) {
+    updateLayout(rowAlignment_, alignment);
+  }
+  void setActionsHorizontalAlignmentInVerticalLayout(FLXContentHorizontalAlignment alignment) {
+    updateLayout(columnAlignment_, alignment);
+  }
+  /// As the latest measurement or layout decided.
+  bool isVerticalActionsLayout() const { return verticalActionsLayout_; }
+
+  void setCornerRadius(CGFloat radius) { layer().setCornerRadius(radius); }
+  void setAdjustsFontForContentSizeCategory(bool adjusts);
+  void updateFonts();
+
+  /// Measures at the given width, held between 280 and 560 points.
+  CGSize calculatePreferredContentSizeForBounds(CGSize bounds);
+
+  void setBackgroundColor(const UIColor& color) override;
+  bool canBecomeFirstResponder() const override { return true; }
+  void layoutSubviews() override;
+
+ private:
+  bool hasTitle() const { return !titleLabel_->text().empty(); }
+  bool hasTitleIcon() const { return iconImageView_ && iconImageView_->image().size().height > 0; }
+  bool hasTitleIconOrImage() const { return hasTitleIcon() || iconView_; }
+  bool hasTitleBlock() const { return hasTitle() || hasTitleIconOrImage(); }
+  UIView* shownIconView() const { return iconView_ ? iconView_.get() : iconImageView_.get(); }
+  const UIEdgeInsets& contentInsets() const {
+    return pyxButtonEnabled_ ? metrics_.PYXDialogContentInsets : metrics_.contentInsets;
+  }
+  CGFloat contentInsetTop() const { return hasTitleBlock() ? 0 : contentInsets().top; }
+  CGFloat accessoryVerticalInset() const;
+  CGSize titleSize(CGFloat width) const;
+  CGSize messageSize(CGFloat contentWidth) const;
+  CGSize accessorySize(CGFloat contentWidth) const;
+  CGRect titleFrame(CGFloat width) const;
+  CGRect titleIconFrame(CGFloat width) const;
+  CGFloat titleBlockHeight(CGFloat width) const;
+  CGSize contentBlockSize(CGFloat width) const;
+  AlertActionsLayout actionsLayout() const;
+  void layOutContent(CGFloat top);
+  void layOutScrollViews(CGFloat top);
+
+  std::vector<std::shared_ptr<UIButton>> buttons() const;
+  void styleClassicButtons(const std::function<void(TKVx_FLXButton&)>& style) const;
+  /// Keeps a screen reader from scrolling the content out of range.
+  void guardContentOffset();
+
+  std::shared_ptr<UIView> titleView_ = MakeView();
+  std::shared_ptr<UILabel> titleLabel_ = MakeView<UILabel>();
+  std::shared_ptr<UIImageView> iconImageView_;
+  std::shared_ptr<UIView> iconView_;
+  std::shared_ptr<UIScrollView> contentScrollView_ = MakeView<UIScrollView>();
+  std::shared_ptr<TKVx_FLXNonselectableTextView> messageTextView_ = MakeView<TKVx_FLXNonselectableTextView>();
+  std::shared_ptr<UIView> accessoryView_;
+  std::shared_ptr<UIScrollView> actionsScrollView_ = MakeView<UIScrollView>();
+  std::weak_ptr<const TKVx_FLXAlertActionManager> actionManager_;
+
+  Metrics metrics_;
+  UIFont titleFont_, messageFont_;
+  UIColor iconTintColor_, buttonColor_, buttonInkColor_;
+  NSTextAlignment iconAlignment_ = NSTextAlignment::kLeft;
+  FLXContentHorizontalAlignment rowAlignment_ = FLXContentHorizontalAlignment::kTrailing;
+  FLXContentHorizontalAlignment columnAlignment_ = FLXContentHorizontalAlignment::kCenter;
+  CGPoint lastValidContentOffset_;
+  bool titlePinsToTop_ = true;
+  bool accessoryAboveMessage_ = false;
+  bool enableRippleBehavior_ = false;
+  bool firstActionOnTop_ = false;
+  bool verticalActionsLayout_ = false;
+  bool pyxButtonEnabled_ = false;
+};

@@ -1,0 +1,207 @@
+#include <gmock/gmock.h>
+
+#include "kits/components/dialogs/alert_controller.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Alert = TKVx_FLXAlertController;
+
+std::string Sentences(int count) {
+  std::string text;
+  while (count-- > 0) text += "Keep your eyes on the road and obey the signs. ";
+  return text;
+}
+
+struct Recorder : FLXAlertControllerDelegate, FLXDialogPresentationControllerDelegate {
+  void alertControllerDidTapAction(Alert&, TKVx_FLXAlertAction& action) override {
+    log.push_back("tap " + action.title());
+  }
+  void alertControllerDidDisappear(Alert&, bool) override { log.push_back("gone"); }
+  bool dialogPresentationControllerShouldDismiss(TKVx_FLXDialogPresentationController&) override { return allows; }
+  void dialogPresentationControllerDidDismiss(TKVx_FLXDialogPresentationController&) override {
+    log.push_back("dismissed");
+  }
+
+  std::vector<std::string> log;
+  bool allows = true;
+};
+
+class AlertTest : public ViewTest {
+ protected:
+  std::shared_ptr<Alert> makeAlert(const std::string& message, const std::vector<std::string>& titles) {
+    auto alert = Alert::alertControllerWithTitle("Welcome", message);
+    alert->delegate = recorder;
+    for (const std::string& title : titles)
+      alert->addAction(
+          TKVx_FLXAlertAction::actionWithTitle(title, [this](auto&) { recorder->log.push_back("handler"); }));
+    return alert;
+  }
+  void present(std::shared_ptr<UIViewController> controller, double wait = 0.3) {
+    screen.rootController().presentViewController(std::move(controller), true);
+    RunFor(wait);
+  }
+  static Alert::View& viewOf(Alert& alert) { return static_cast<Alert::View&>(*alert.view()); }
+  static UIButton& button(Alert& alert, int index) { return *alert.buttonForAction(alert.actions()[index]); }
+  bool isShown() const { return screen.rootController().presentedViewController() != nullptr; }
+
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+};
+
+TEST_F(AlertTest, ADialogFadesInOverAScrimClearOfTheSafeAreaAndKeyboard) {
+  UIScreen::main().setGeometry({.safeAreaInsets = {47, 0, 34, 0}});
+  const auto transition = std::make_shared<TKVx_FLXDialogTransitionController>();
+  const auto dialog = MakeController();
+  dialog->setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+  dialog->setTransitioningDelegate(transition);
+  dialog->setPreferredContentSize({120, 200});
+  TKVx_flx_dialogPresentationController(*dialog)->setDialogCornerRadius(8);
+
+  present(dialog, 0.1);
+  EXPECT_NEAR(dialog->view()->layer().presentation().opacity, 0.5, 0.01);
+  RunFor(0.1);
+  EXPECT_FALSE(dialog->isBeingPresented());
+  EXPECT_EQ(dialog->view()->frame(), CGRect(55, 328, 280, 200));
+  EXPECT_EQ(dialog->view()->layer().cornerRadius(), 8);
+  EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * 0.68, 1);
+
+  UIScreen::main().setKeyboardHeight(300);
+  EXPECT_EQ(dialog->view()->frame(), CGRect(55, 195, 280, 200));
+
+  dialog->dismissViewController(true);
+  RunFor(0.3);
+  EXPECT_EQ(dialog->view()->layer().cornerRadius(), 0);
+  EXPECT_EQ(screen.pixel({5, 5}), 0xFFFFFFFF);
+}
+
+TEST_F(AlertTest, TermsCanOnlyBeLeftByTheButtonWhoseHandlerRunsOnceAfterwards) {
+  auto alert = makeAlert("", {"Got it"});
+  TKVx_flx_dialogPresentationController(*alert)->setDismissOnBackgroundTap(false);
+  const auto terms = MakeView<UITextView>();
+  terms->setText(Sentences(6));
+  alert->setAccessoryView(terms);
+  present(alert);
+
+  EXPECT_LE(alert->view()->frame().width(), 350);
+  EXPECT_GT(terms->frame().height(), 60);
+  EXPECT_EQ(terms->frame().height(), terms->contentSize().height);
+  EXPECT_NEAR(viewOf(*alert).contentScrollView().frame().height(), terms->frame().height() + 24, 1);
+  EXPECT_THAT(screen.spokenLabels(), ElementsAre("Welcome", Sentences(6), "Got it"));
+
+  screen.tap({5, 5});
+  EXPECT_FALSE(alert->accessibilityPerformEscape());
+  RunFor(1);
+  ASSERT_TRUE(isShown());
+
+  const CGPoint target = screen.centerOf(button(*alert, 0));
+  const std::weak_ptr<Alert> released = std::exchange(alert, nullptr);
+  screen.tap(target);
+  RunFor(0.05);
+  screen.tap(target);
+  RunFor(1);
+  EXPECT_THAT(recorder->log, ElementsAre("tap Got it", "gone", "handler"));
+  EXPECT_TRUE(released.expired());
+}
+
+TEST_F(AlertTest, TwoTapsWhileItFadesInRunTheHandlerOnce) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  present(alert, 0.05);
+  screen.tap(button(*alert, 0));
+  screen.tap(button(*alert, 0));
+  RunFor(1);
+  EXPECT_THAT(recorder->log, ElementsAre("tap OK", "gone", "handler"));
+}
+
+TEST_F(AlertTest, TheScrimDismissesUnlessVetoedAndAnActionMayLeaveItUp) {
+  const auto alert = makeAlert("Hello", {"More"});
+  alert->actions()[0]->setDismissOnAction(false);
+  TKVx_flx_dialogPresentationController(*alert)->dialogPresentationControllerDelegate = recorder;
+  present(alert);
+
+  recorder->allows = false;
+  screen.tap(button(*alert, 0));
+  screen.tap({5, 5});
+  RunFor(1);
+  EXPECT_THAT(recorder->log, ElementsAre("tap More", "handler"));
+
+  recorder->allows = true;
+  screen.tap({5, 5});
+  RunFor(1);
+  EXPECT_THAT(recorder->log, ElementsAre("tap More", "handler", "gone", "dismissed"));
+  EXPECT_FALSE(screen.rootView().accessibilityElementsHidden());
+}
+
+TEST_F(AlertTest, ActionsFormARowFromTheTrailingEdge) {
+  const auto alert = makeAlert("Hello", {"OK", "OK"});
+  present(alert);
+  Alert::View& view = viewOf(*alert);
+  EXPECT_EQ(view.titleLabel().frame().minY(), 24);
+  EXPECT_EQ(screen.frameOf(view.messageTextView()).minY() - screen.frameOf(view.titleLabel()).maxY(), 20);
+  EXPECT_EQ(view.actionsScrollView().frame().height(), 52);
+  EXPECT_EQ(button(*alert, 0).frame().maxX(), 272);
+  EXPECT_EQ(button(*alert, 0).frame().minX() - button(*alert, 1).frame().maxX(), 8);
+  EXPECT_EQ(alert->buttonForAction(alert->actions()[0]->copy()), nullptr);
+
+  screen.setRightToLeft(true);
+  view.layoutIfNeeded();
+  EXPECT_EQ(button(*alert, 0).frame().minX(), 8);
+
+  alert->setActionsHorizontalAlignment(FLXContentHorizontalAlignment::kJustified);
+  view.layoutIfNeeded();
+  EXPECT_EQ(button(*alert, 1).frame(), CGRect(144, 2, 128, 48));
+}
+
+TEST_F(AlertTest, TooMuchBecomesAScrollingColumnOfAtMostHalfTheHeight) {
+  const auto alert = makeAlert(Sentences(60), std::vector<std::string>(12, "A rather long answer"));
+  present(alert);
+  Alert::View& view = viewOf(*alert);
+  EXPECT_TRUE(view.isVerticalActionsLayout());
+  EXPECT_EQ(view.frame().height(), 844 - 48);
+  EXPECT_EQ(view.actionsScrollView().frame().height(), view.frame().height() / 2);
+  EXPECT_EQ(view.contentScrollView().frame().maxY(), view.actionsScrollView().frame().minY());
+  EXPECT_EQ(button(*alert, 1).frame().maxY(), button(*alert, 0).frame().minY());
+
+  screen.drag({195, 350}, {195, 150});
+  EXPECT_GT(view.contentScrollView().contentOffset().y, 150);
+  UIAccessibility::shared().setVoiceOverRunning(true);
+  view.contentScrollView().setContentOffset({0, 30});
+  view.contentScrollView().setContentOffset({0, -30});
+  EXPECT_EQ(view.contentScrollView().contentOffset().y, 30);
+}
+
+TEST_F(AlertTest, LaterTextsResizeItAndAreSpokenUnlessTheCallerGaveALabel) {
+  const auto alert = makeAlert("Hello", {});
+  alert->setTitleAccessibilityLabel("Greeting");
+  present(alert);
+  const CGFloat height = alert->view()->frame().height();
+  alert->setTitle("Goodbye");
+  alert->setMessage(Sentences(4));
+  RunFor(0.1);
+  EXPECT_THAT(screen.spokenLabels(), ElementsAre("Greeting", Sentences(4)));
+  EXPECT_GT(alert->view()->frame().height(), height + 30);
+  EXPECT_EQ(viewOf(*alert).contentScrollView().frame().size, viewOf(*alert).contentScrollView().contentSize());
+}
+
+TEST_F(AlertTest, OnlyLinksInTheMessageTakeTouches) {
+  NSAttributedString message("Please take a moment to read ");
+  message.append("the terms", {.link = "https://example.com/terms"});
+  const auto alert = Alert::alertControllerWithTitle("Welcome", message);
+  std::vector<std::string> opened;
+  const Observation links = alert->didRequestLink.observe([&](const auto& link) { opened.push_back(link.url); });
+  present(alert);
+  UITextView& text = viewOf(*alert).messageTextView();
+  const CGPoint link = text.convertPointToView(text.boundingRectForRange(text.links()[0].range).center(), nullptr);
+  EXPECT_FALSE(text.pointInside({5, 5}));
+
+  alert->attributedMessageAction = [](const auto&) { return false; };
+  screen.tap(link);
+  EXPECT_THAT(opened, IsEmpty());
+  alert->attributedMessageAction = nullptr;
+  screen.tap(link);
+  EXPECT_THAT(opened, ElementsAre("https://example.com/terms"));
+}
+
+}  // namespace
