@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kits/navcontroller/controls/kit_button.h"
 #include "kits/style/appearance/color_mixing.h"
 #include "kits/tokens/design_system.h"
 #include "map_framework/appearance/palettes.h"
@@ -15,6 +16,19 @@ using View = TKVx_DRUXAccessoryButtonContentView;
 namespace {
 
 UIColor PlainInkColor() { return TKVx_DRUXDynamicPalette::sharedInstance().grey50().withAlphaComponent(0.25); }
+
+UIColor ThemeInkColor() {
+  return WEFInkColor(TKVx_InjectWEFColor()->primaryContainer(), TKVx_InjectWEFColor()->onPrimaryContainer());
+}
+
+UIColor TitleColor(const Object& row) {
+  return row.accessoryButtonTextColor ? row.accessoryButtonTextColor : TKVx_InjectWEFColor()->onPrimaryContainer();
+}
+
+void Paint(TKVx_HWQButton& button, const UIColor& background, const UIColor& ink) {
+  button.setEnabledBackgroundColor(background);
+  if (button.inkView()) button.inkView()->setInkColor(ink);
+}
 
 CGSize AccessoryButtonSizeMetric(const TKVx_DRUXBaseContentViewObject& object, CGSize /*bounds*/) {
   const auto* row = dynamic_cast<const Object*>(&object);
@@ -44,14 +58,31 @@ void ShowLook(TKVx_FLXButton& button, const Object& row) {
     button.setInkColor(PlainInkColor());
   } else {
     button.setElevation(row.accessoryButtonElevation, UIControlStateNormal);
-    button.setTitleColor(row.accessoryButtonTextColor ? row.accessoryButtonTextColor : colors->onPrimaryContainer());
+    button.setTitleColor(TitleColor(row));
     if (!row.accessoryButtonTextColor) {
       button.setBackgroundColor(colors->primaryContainer());
-      button.setInkColor(WEFInkColor(colors->primaryContainer(), colors->onPrimaryContainer()));
+      button.setInkColor(ThemeInkColor());
     }
   }
   button.setEnableRippleBehavior(true);
   button.setInkMaxRippleRadius(row.accessoryButtonMaxRippleRadius);
+}
+
+void ShowLook(TKVx_HWQButton& button, const Object& row) {
+  const auto colors = TKVx_InjectWEFColor();
+  if (row.accessoryButtonText.empty()) {
+    Paint(button, colors->surface(), PlainInkColor());
+  } else {
+    button.setElevation(row.accessoryButtonElevation, UIControlStateNormal);
+    button.setCustomTitleColor(TitleColor(row));
+    if (!row.accessoryButtonTextColor) Paint(button, colors->primaryContainer(), ThemeInkColor());
+  }
+  if (button.inkView()) button.inkView()->setMaxRippleRadius(row.accessoryButtonMaxRippleRadius);
+}
+
+void CleanLook(TKVx_HWQButton& button) {
+  button.setElevation(0, UIControlStateNormal);
+  Paint(button, TKVx_InjectWEFColor()->surface(), PlainInkColor());
 }
 
 void CleanLook(TKVx_FLXButton& button) {
@@ -123,6 +154,7 @@ void View::updateViewWithObject(const ContentViewObjectPtr& object) {
   accessoryView()->setUserInteractionEnabled(row->accessoryButtonInteractionEnabled());
   if (auto* button = dynamic_cast<InkButton*>(accessoryView().get())) ShowContent(*button, *row);
   if (auto* button = dynamic_cast<TKVx_FLXButton*>(accessoryView().get())) ShowLook(*button, *row);
+  if (auto* button = dynamic_cast<TKVx_HWQButton*>(accessoryView().get())) ShowLook(*button, *row);
 }
 
 void View::cleanAccessoryView() {
@@ -135,6 +167,7 @@ void View::cleanAccessoryView() {
     button->setUppercaseTitle(true);
   }
   if (auto* button = dynamic_cast<TKVx_FLXButton*>(accessoryView().get())) CleanLook(*button);
+  if (auto* button = dynamic_cast<TKVx_HWQButton*>(accessoryView().get())) CleanLook(*button);
 }
 
 void View::leaveObject() {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kits/content/slider/range_slider_object.h"
+#include "platform/graphics/path.h"
+
+inline constexpr CGSize TKVx_DRUXRangeSliderCalloutCaretSize = {12.2f, 6};
+inline constexpr CGFloat TKVx_DRUXRangeSliderCalloutCornerRadius = 6;
+inline constexpr CGFloat TKVx_DRUXRangeSliderCalloutBottomMargin = 6;
+inline constexpr CGFloat TKVx_DRUXRangeSliderCalloutTopMargin = 2;
+inline constexpr CGFloat TKVx_DRUXRangeSliderCalloutTextHorizontalPadding = 12;
+inline constexpr CGFloat TKVx_DRUXRangeSliderCalloutTextVerticalPadding = 4;
+inline constexpr CGFloat TKVx_DRUXRangeSliderRippleRadiusUnpressed = 1;
+inline constexpr CGFloat TKVx_DRUXRangeSliderRippleRadiusPressed = 16;
+inline constexpr CGFloat TKVx_DRUXRangeSliderThumbRadiusUnpressed = 6;
+inline constexpr CGFloat TKVx_DRUXRangeSliderThumbRadiusPressed = 9;
+inline constexpr CGFloat TKVx_DRUXRangeSliderTrackHeight = 2;
+
+UIFont TKVx_DRUXRangeSliderCalloutTextFont();
+/// With the caret.
+CGFloat TKVx_DRUXRangeSliderCalloutHeight();
+/// A rounded bubble whose caret reaches the bottom of the frame.
+CGPath TKVx_DRUXRangeSliderCalloutPath(const CGRect& frame, CGFloat caretX);
+
+/// Where the parts of a slider are, in a row of some width. It must not outlive the slider.
+class DRUXRangeSliderGeometry {
+ public:
+  using Endpoint = DRUXRangeSliderEndpoint;
+
+  DRUXRangeSliderGeometry(const TKVx_DRUXRangeSliderContentViewObject& slider, CGFloat width, bool rightToLeft);
+
+  CGFloat rowHeight() const;
+  const CGRect& track() const { return track_; }
+  /// Between the thumbs.
+  CGRect selectedTrack() const;
+  /// Centred over the thumbs as far as the track allows.
+  CGRect calloutFrame() const;
+
+  CGFloat screenXFromValue(int64_t value) const;
+  int64_t valueFromScreenX(CGFloat x) const;
+  /// The thumbs are drawn the smallest range apart even while their values are closer.
+  CGPoint thumbCenter(Endpoint endpoint) const;
+  /// Every touch takes one of the two.
+  Endpoint manipulatedEndpointForTouchX(CGFloat x) const;
+  CGRect thumbAccessibilityFrame(Endpoint endpoint) const;
+
+ private:
+  const TKVx_DRUXRangeSliderContentViewObject& slider_;
+  UIEdgeInsets padding_;
+  bool rightToLeft_;
+  CGRect track_;
+};

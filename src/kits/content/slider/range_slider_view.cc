@@ -1,0 +1,198 @@
+#include "kits/content/slider/range_slider_view.h"
+
+#include "kits/tokens/design_system.h"
+#include "map_framework/components/support/view_helpers.h"
+#include "platform/views/input/gesture_recognizer.h"
+
+using Slider = TKVx_DRUXRangeSliderContentViewObject;
+using View = TKVx_DRUXRangeSliderContentView;
+
+namespace {
+
+constexpr CGFloat kShadowElevation = 2;
+constexpr CGFloat kRippleAlpha = 0.12;
+constexpr double kPressSeconds = 0.1;
+
+std::shared_ptr<TKVx_FLXShadowLayer> MakeShadow() {
+  auto shadow = std::make_shared<TKVx_FLXShadowLayer>();
+  shadow->setShadowMaskEnabled(false);
+  shadow->setElevation(kShadowElevation);
+  shadow->drux_applyBrand();
+  return shadow;
+}
+
+std::shared_ptr<CAShapeLayer> MakeDisc(CGFloat radius, const UIColor& color) {
+  auto disc = std::make_shared<CAShapeLayer>();
+  disc->setBounds({0, 0, 2 * radius, 2 * radius});
+  disc->setPath(CGPath::withEllipse(disc->bounds()));
+  disc->setFillColor(color);
+  return disc;
+}
+
+}  // namespace
+
+/// One thumb or, without an endpoint, the whole slider.
+class View::Element : public UIAccessibilityElement {
+ public:
+  Element(std::weak_ptr<View> view, Endpoint endpoint) : view_(std::move(view)), endpoint_(endpoint) {
+    if (isThumb()) setAccessibilityTraits(UIAccessibilityTraitAdjustable);
+  }
+
+  std::string accessibilityLabel() const override {
+    const auto shown = slider();
+    return !shown      ? std::string()
+           : isThumb() ? shown->thumbAccessibilityLabel(endpoint_)
+                       : shown->sliderAccessibilityLabel();
+  }
+  CGRect accessibilityFrame() const override {
+    if (!slider()) return {};
+    const auto view = view_.lock();
+    return view->convertRectToView(isThumb() ? view->geometry()->thumbAccessibilityFrame(endpoint_) : view->bounds(),
+                                   nullptr);
+  }
+  void accessibilityIncrement() override { step(true); }
+  void accessibilityDecrement() override { step(false); }
+
+ private:
+  bool isThumb() const { return endpoint_ != Endpoint::kNone; }
+  std::shared_ptr<Slider> slider() const { return view_.expired() ? nullptr : view_.lock()->slider(); }
+
+  void step(bool increment) const {
+    const auto shown = slider();
+    if (!shown || !isThumb()) return;
+    view_.lock()->setNeedsLayout();
+    shown->stepEndpoint(endpoint_, increment);
+    UIAccessibility::shared().announce(shown->thumbAccessibilityLabel(endpoint_));
+  }
+
+  std::weak_ptr<View> view_;
+  Endpoint endpoint_;
+};
+
+View::Thumb::Thumb()
+    : ripple(MakeDisc(TKVx_DRUXRangeSliderRippleRadiusUnpressed,
+                      TKVx_InjectWEFColor()->primaryContainer().withAlphaComponent(kRippleAlpha))),
+      shadow(MakeShadow()),
+      disc(MakeDisc(TKVx_DRUXRangeSliderThumbRadiusUnpressed, TKVx_InjectWEFColor()->primaryContainer())) {
+  shadow->setBounds(disc->bounds());
+  shadow->setShadowPath(disc->path());
+}
+
+void View::Thumb::place(CGPoint center) const {
+  ripple->setPosition(center);
+  shadow->setPosition(center);
+  disc->setPosition(center);
+}
+
+void View::Thumb::animatePressed(bool pressed) const {
+  const CGFloat rippleScale =
+      pressed ? TKVx_DRUXRangeSliderRippleRadiusPressed / TKVx_DRUXRangeSliderRippleRadiusUnpressed : 1;
+  const CGFloat discScale =
+      pressed ? TKVx_DRUXRangeSliderThumbRadiusPressed / TKVx_DRUXRangeSliderThumbRadiusUnpressed : 1;
+  TKVx_ZUWMotionAnimator::animateWithTraits({kPressSeconds}, [&] {
+    ripple->setValueForKey(TKVx_ZUWKeyPathScale, rippleScale);
+    shadow->setValueForKey(TKVx_ZUWKeyPathScale, discScale);
+    disc->setValueForKey(TKVx_ZUWKeyPathScale, discScale);
+  });
+}
+
+View::TKVx_DRUXRangeSliderContentView(const CGRect& frame)
+    : TKVx_DRUXBaseContentView(frame), calloutShadow_(MakeShadow()) {
+  const auto& palette = TKVx_DRUXDynamicPalette::sharedInstance();
+  track_->setBackgroundColor(palette.grey300());
+  selectedTrack_->setBackgroundColor(TKVx_InjectWEFColor()->primaryContainer());
+  callout_->setFillColor(TKVx_InjectWEFColor()->surface2());
+  callout_->setFillRule(FillRule::kEvenOdd);
+  calloutLabel_->setFont(TKVx_DRUXRangeSliderCalloutTextFont());
+  calloutLabel_->setTextColor(palette.grey800());
+  calloutLabel_->setTextAlignment(NSTextAlignment::kCenter);
+  calloutLabel_->setLineBreakMode(NSLineBreakMode::kClipping);
+
+  const auto& [first, second] = thumbs_;
+  const std::shared_ptr<CALayer> backToFront[] = {track_,         selectedTrack_, first.ripple, second.ripple,
+                                                  first.shadow,   second.shadow,  first.disc,   second.disc,
+                                                  calloutShadow_, callout_};
+  for (const auto& part : backToFront) layer().addSublayer(part);
+  addSubview(calloutLabel_);
+}
+
+void View::setUp() {
+  TKVx_DRUXBaseContentView::setUp();
+  for (const Endpoint endpoint : {Endpoint::kNone, Endpoint::kMinimum, Endpoint::kMaximum})
+    elements_.push_back(std::make_shared<Element>(shared(this), endpoint));
+}
+
+CGFloat View::heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width) {
+  const auto* slider = dynamic_cast<const Slider*>(&object);
+  return slider ? DRUXRangeSliderGeometry(*slider, width, false).rowHeight() : 0;
+}
+
+std::shared_ptr<Slider> View::slider() const { return std::dynamic_pointer_cast<Slider>(object()); }
+
+std::optional<DRUXRangeSliderGeometry> View::geometry() const {
+  if (!slider()) return std::nullopt;
+  return DRUXRangeSliderGeometry(*slider(), bounds().width(), isRightToLeft());
+}
+
+void View::layoutSubviews() {
+  const auto places = geometry();
+  if (!places) return;
+  track_->setFrame(places->track());
+  selectedTrack_->setFrame(places->selectedTrack());
+  for (const Endpoint endpoint : {Endpoint::kMinimum, Endpoint::kMaximum})
+    thumb(endpoint).place(places->thumbCenter(endpoint));
+
+  const CGRect bubble = places->calloutFrame();
+  callout_->setPath(TKVx_DRUXRangeSliderCalloutPath(bubble, places->selectedTrack().midX()));
+  calloutShadow_->setShadowPath(callout_->path());
+  calloutLabel_->setFrame(bubble.inset({.bottom = TKVx_DRUXRangeSliderCalloutCaretSize.height}));
+  calloutLabel_->setText(slider()->labelText);
+}
+
+bool View::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  if (const auto* swipe = dynamic_cast<UISwipeGestureRecognizer*>(&recognizer)) {
+    return swipe->direction != UISwipeGestureRecognizerDirectionLeft &&
+           swipe->direction != UISwipeGestureRecognizerDirectionRight;
+  }
+  return !dynamic_cast<UIPanGestureRecognizer*>(&recognizer);
+}
+
+void View::touchesBegan(const UITouch& touch) {
+  TKVx_DRUXBaseContentView::touchesBegan(touch);
+  const auto touched = slider();
+  if (!touched) return;
+  touching_ = geometry()->manipulatedEndpointForTouchX(touch.locationInView(this).x);
+  if (const auto told = touched->delegate.lock()) told->beganTouchesForEndpoint(*touched, touching_);
+  thumb(touching_).animatePressed(true);
+  setNeedsLayout();
+}
+
+void View::touchesMoved(const UITouch& touch) {
+  TKVx_DRUXBaseContentView::touchesMoved(touch);
+  follow(touch);
+}
+
+void View::touchesEnded(const UITouch& touch) {
+  TKVx_DRUXBaseContentView::touchesEnded(touch);
+  follow(touch);
+  letGo();
+}
+
+void View::touchesCancelled(const UITouch& touch) {
+  TKVx_DRUXBaseContentView::touchesCancelled(touch);
+  letGo();
+}
+
+void View::follow(const UITouch& touch) {
+  if (const auto touched = slider())
+    touched->moveEndpoint(touching_, geometry()->valueFromScreenX(touch.locationInView(this).x));
+  setNeedsLayout();
+}
+
+void View::letGo() {
+  if (std::exchange(touching_, Endpoint::kNone) == Endpoint::kNone) return;
+  const auto touched = slider();
+  if (const auto told = touched ? touched->delegate.lock() : nullptr) told->endedTouches(*touched);
+  for (const Thumb& each : thumbs_) each.animatePressed(false);
+  setNeedsLayout();
+}

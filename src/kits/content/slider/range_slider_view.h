@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "kits/content/slider/range_slider_geometry.h"
+#include "map_framework/components/shadows/shadow_layer.h"
+#include "platform/views/controls/label.h"
+#include "platform/views/layers/shape_layer.h"
+
+/// A track with two thumbs under a bubble. A screen reader finds the whole slider, and then each thumb.
+class TKVx_DRUXRangeSliderContentView : public TKVx_DRUXBaseContentView {
+ public:
+  using Endpoint = DRUXRangeSliderEndpoint;
+
+  explicit TKVx_DRUXRangeSliderContentView(const CGRect& frame = {});
+
+  static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width);
+
+  /// None without a slider object.
+  std::optional<DRUXRangeSliderGeometry> geometry() const;
+  Endpoint touchingEndpoint() const { return touching_; }
+
+  void layoutSubviews() override;
+  /// Keeps drags and sideways swipes from the views around it.
+  bool gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) override;
+  void touchesBegan(const UITouch& touch) override;
+  void touchesMoved(const UITouch& touch) override;
+  void touchesEnded(const UITouch& touch) override;
+  void touchesCancelled(const UITouch& touch) override;
+  bool isAccessibilityElement() const override { return false; }
+  Elements accessibilityElements() const override { return elements_; }
+
+ protected:
+  void setUp() override;
+
+ private:
+  class Element;
+
+  struct Thumb {
+    Thumb();
+    void place(CGPoint center) const;
+    void animatePressed(bool pressed) const;
+
+    std::shared_ptr<CAShapeLayer> ripple;
+    std::shared_ptr<TKVx_FLXShadowLayer> shadow;
+    std::shared_ptr<CAShapeLayer> disc;
+  };
+
+  std::shared_ptr<TKVx_DRUXRangeSliderContentViewObject> slider() const;
+  const Thumb& thumb(Endpoint endpoint) const { return thumbs_[endpoint == Endpoint::kMaximum]; }
+  void follow(const UITouch& touch);
+  void letGo();
+
+  std::shared_ptr<CALayer> track_ = std::make_shared<CALayer>();
+  std::shared_ptr<CALayer> selectedTrack_ = std::make_shared<CALayer>();
+  std::array<Thumb, 2> thumbs_;
+  std::shared_ptr<TKVx_FLXShadowLayer> calloutShadow_;
+  std::shared_ptr<CAShapeLayer> callout_ = std::make_shared<CAShapeLayer>();
+  std::shared_ptr<UILabel> calloutLabel_ = MakeView<UILabel>();
+  Elements elements_;
+  Endpoint touching_ = Endpoint::kNone;
+};

@@ -1,0 +1,179 @@
+#include "kits/content/accessories/progress_bar.h"
+#include "kits/content/composite/stacked.h"
+#include "kits/content/composite/swipable_text.h"
+#include "kits/content/rows/link_text.h"
+#include "kits/content/rows/spacer.h"
+#include "kits/content/slider/range_slider_view.h"
+#include "list_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using SpecialRowTest = ListTest;
+
+TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
+  std::vector<std::string> urls;
+  const auto row = std::make_shared<TKVx_DRUXAttributedLinkTextViewContentViewObject>();
+  row->attributedContent.append("Read the ");
+  row->attributedContent.append("terms", {.link = "https://example.com/terms"});
+  row->image = Square(30);
+  row->paddingProvider = [](auto&, auto&) { return UIEdgeInsets::all(16); };
+  row->linkPromoTargetViewEnabled = true;
+  row->didTapURL = [&](auto&, const std::string& url) { urls.push_back(url); };
+  const auto shown = showAlone<TKVx_DRUXAttributedLinkTextViewContentView>(row, {320, 100});
+  EXPECT_EQ(FindViews<UIImageView>(*shown).at(0)->frame(), CGRect(16, 41, 18, 18));
+  EXPECT_EQ(FindViews<UITextView>(*shown).at(0)->frame(), CGRect(42, 0, 262, 100));
+  ASSERT_TRUE(shown->linkPromoTargetView());
+  screen.tap(*shown->linkPromoTargetView());
+  EXPECT_THAT(urls, ElementsAre("https://example.com/terms"));
+
+  EXPECT_FALSE(shown->accessibilityActivate());
+  row->attributedContent.erase({0, 9});
+  EXPECT_TRUE(shown->accessibilityActivate());
+}
+
+TEST_F(SpecialRowTest, AProgressBarSitsAboveTheTextAndEndsWithTheButtonsImage) {
+  const auto row = std::make_shared<TKVx_DRUXProgressBarContentViewObject>("Downloading");
+  EXPECT_EQ(HeightOfContentViewObject(*row, 320), HeightOfContentViewObject(*TextRow(), 320) + 14);
+  row->accessoryButtonImage = Square(24);
+  row->setProgress(1.7f);
+  row->progressTintColor = UIColor::redColor();
+  show({row});
+  const auto shown = FindViews<TKVx_DRUXProgressBarContentView>(view()).at(0);
+  EXPECT_EQ(shown->frame().height(), 24 + 14);
+  EXPECT_EQ(shown->progressView().frame(), CGRect(0, 0, 320, 6));
+  EXPECT_EQ(shown->accessoryView()->frame().maxX(), 330);
+  EXPECT_EQ(screen.pixel({310, 3}), 0xFFFF0000);
+
+  row->setProgressBarHeight(-3);
+  shown->updateViewWithObject(row);
+  EXPECT_TRUE(shown->progressView().isHidden());
+}
+
+std::shared_ptr<TKVx_DRUXStackedContentViewObject> ThreeSpacers(bool reusable) {
+  using Stack = TKVx_DRUXStackedContentViewObject;
+  const auto spacer = std::make_shared<TKVx_DRUXSpacerContentViewObject>();
+  spacer->cellDividerPolicy = DRUXCellDividerPolicy::kCustom;
+  spacer->cellDividerType = DRUXCellDividerType::kFullWidth;
+  const std::vector<ContentViewObjectPtr> children(3, spacer);
+  return std::make_shared<Stack>(children, reusable ? Stack::ReuseLayout::create(children) : std::nullopt);
+}
+
+TEST_F(SpecialRowTest, AStackDividesItsChildrenAndReportsTaps) {
+  struct Taps : DRUXStackedContentViewObjectDelegate {
+    std::vector<CGPoint> points;
+    void didTapStackedContentView(TKVx_DRUXStackedContentViewObject&, TKVx_XUBContentView&, CGPoint point) override {
+      points.push_back(point);
+    }
+  };
+  UIScreen::main().setTraits({.displayScale = 1});
+  const auto taps = std::make_shared<Taps>();
+  const auto row = ThreeSpacers(false);
+  EXPECT_EQ(HeightOfContentViewObject(*row, 301), 152);
+  EXPECT_EQ(showAlone<TKVx_DRUXStackedContentView>(row, {301, 152})->dividerViews().back()->frame(),
+            CGRect(0, 101, 301, 1));
+
+  row->layoutType = DRUXStackedLayoutType::kHorizontal;
+  row->enableHorizontalDivider = true;
+  row->delegate = taps;
+  const auto shown = showAlone<TKVx_DRUXStackedContentView>(row, {301, 50});
+  EXPECT_EQ(shown->stackedContentViews().back()->frame(), CGRect(200, 0, 99, 50));
+  EXPECT_EQ(shown->dividerViews().front()->frame(), CGRect(99, 8, 1, 34));
+  screen.tap({110, 20});
+  EXPECT_THAT(taps->points, ElementsAre(CGPoint{10, 20}));
+}
+
+TEST_F(SpecialRowTest, AStackKeepsItsChildrenOnlyBetweenEqualLayouts) {
+  const auto shown = showAlone<TKVx_DRUXStackedContentView>(ThreeSpacers(false), {300, 152});
+  shown->updateViewWithObject(ThreeSpacers(true));
+  EXPECT_EQ(FindViews<TKVx_DRUXSpacerContentView>(*shown).size(), 3u);
+  const auto children = shown->stackedContentViews();
+  shown->prepareForReuse();
+  shown->updateViewWithObject(ThreeSpacers(true));
+  EXPECT_EQ(shown->stackedContentViews(), children);
+}
+
+class SwipeTest : public ViewTest {
+ protected:
+  SwipeTest() { arm(); }
+  void arm() {
+    row->setTrailingSwipeView(MakeView());
+    row->trailingSwipeSnapPointPx = 80;
+    row->layoutIfNeeded();
+  }
+  CGFloat x() const { return row->containerView()->frame().minX(); }
+
+  std::shared_ptr<TKVx_DRUXSwipableTextContentView> row =
+      screen.show(MakeView<TKVx_DRUXSwipableTextContentView>(CGRect(0, 0, 320, 50)));
+};
+
+TEST_F(SwipeTest, RestsClosedOpenOrLockedInEitherDirection) {
+  row->enableTrailingFullSwipe = true;
+  for (const CGFloat sign : {-1, 1}) {
+    screen.setRightToLeft(sign > 0);
+    for (const auto& [released, rest] : {std::pair(35, 0), {40, 80}, {160, 80}, {161, 320}}) {
+      EXPECT_FALSE(row->swipingWithTranslation({sign * 20, 0}));
+      EXPECT_FALSE(row->swipingWithTranslation({sign * -30, 0}));
+      EXPECT_TRUE(row->swipingWithTranslation({sign * 30, 0}));
+      EXPECT_EQ(x(), sign * 5);
+      row->finishedSwipingWithTranslation({sign * (released + 25), 0});
+      dispatch::RunFor(1);
+      EXPECT_EQ(x(), sign * rest) << released;
+      EXPECT_EQ(row->trailingSwipeView()->isHidden(), rest == 0);
+      row->resetSwipe();
+    }
+  }
+}
+
+TEST_F(SwipeTest, AHintOpensAndClosesButEndsWithReuse) {
+  row->animateTrailingSwipePromo();
+  dispatch::RunFor(1.6);
+  EXPECT_EQ(x(), -80);
+  dispatch::RunFor(2);
+  EXPECT_TRUE(row->trailingSwipeView()->isHidden());
+
+  row->animateTrailingSwipePromo();
+  row->animateTrailingSwipePromo();
+  row->prepareForReuse();
+  arm();
+  dispatch::RunFor(1.6);
+  EXPECT_EQ(x(), 0);
+}
+
+using Slider = TKVx_DRUXRangeSliderContentViewObject;
+
+TEST_F(SpecialRowTest, SliderThumbsFollowTheFingerButKeepApart) {
+  EXPECT_EQ(Slider::create(0, 100, 50, 50), nullptr);
+  const auto slider = Slider::create(0, 100, 20, 80);
+  show({slider});
+  screen.drag({250, 45}, {0, 200});
+  EXPECT_EQ(slider->selectedMaximumValue(), 25);
+  EXPECT_EQ(view().contentOffset().y, 0);
+  screen.tap({2, 45});
+  EXPECT_EQ(slider->selectedMinimumValue(), 0);
+
+  screen.setRightToLeft(true);
+  screen.tap({2, 45});
+  EXPECT_EQ(slider->selectedMaximumValue(), 100);
+  slider->labelText = std::string(200, 'x');
+  EXPECT_EQ(DRUXRangeSliderGeometry(*slider, 320, false).calloutFrame().width(), 302);
+}
+
+TEST_F(SpecialRowTest, AScreenReaderStepsSlidersOfAnySize) {
+  struct Labels : DRUXRangeSliderAccessibilityDataSource {
+    std::string accessibilityLabelForSelectedValues(const Slider&, int64_t, int64_t) const override { return "Price"; }
+    std::string thumbAccessibilityLabelForEndpoint(const Slider&, Slider::Endpoint, int64_t value) const override {
+      return std::to_string(value);
+    }
+  };
+  const auto labels = std::make_shared<Labels>();
+  for (const auto& slider : {Slider::create(0, 100, 0, 50), Slider::create(0, 10, 0, 5),
+                             Slider::create(INT64_MIN, INT64_MAX, -1, INT64_MAX)}) {
+    slider->accessibilityDataSource = labels;
+    const auto elements = showAlone<UIView>(slider, {320, 60})->accessibilityElements();
+    elements.at(slider->selectedMinimumValue() == 0 ? 1 : 2)->accessibilityIncrement();
+  }
+  EXPECT_THAT(screen.announcements(), ElementsAre("5", "1", std::to_string(INT64_MAX)));
+}
+
+}  // namespace
