@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "kits/style/travel/travel_mode.h"
+#include "navigation/map/camera/camera_mode.h"
+
+struct TKVDObliqueCameraSettings {
+  float zoom = 0;
+  /// In degrees.
+  double viewingAngle = 0;
+};
+
+/// The framings of a tilted camera.
+struct TKVDObliqueCameraFramings {
+  TKVDObliqueCameraSettings normal, approach, far, eyeLevel, inspect;
+};
+
+/// The zoom levels of a top-down camera.
+struct TKVDOverheadCameraZooms {
+  float normal = 0, approach = 0, far = 0, inspect = 0;
+};
+
+namespace directions_camera_positioner {
+
+struct Entry2D {
+  TKVMapBaseType mapBaseType;
+  XEJTravelMode travelMode;
+  TKVDOverheadCameraZooms zooms;
+};
+
+struct Entry3D {
+  TKVMapBaseType mapBaseType;
+  XEJTravelMode travelMode;
+  TKVDObliqueCameraFramings framings;
+};
+
+std::vector<Entry2D> XEJCameraPositioner2DData();
+std::vector<Entry3D> XEJCameraPositioner3DData();
+// For a car's display; driving only.
+std::vector<Entry2D> XEJCarPlayCameraPositioner2DData();
+std::vector<Entry3D> XEJCarPlayCameraPositioner3DData();
+
+}  // namespace directions_camera_positioner
