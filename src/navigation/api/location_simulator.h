@@ -67,6 +67,7 @@ class TKVLocationSimulator : public TKVNavigationRouteAvoidances,
   }
 
  private:
+  void logCall(int32_t veType) const;
   void startSimulating(const std::function<void()>& load);
   void replayRoute(const std::shared_ptr<const TKVDTrip>& route);
 

@@ -189,7 +189,9 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
   void beginNavigating();
   void endNavigating();
   void announceGuidanceActive();
-  void didArrive();
+  void startNavSessionLogging();
+  void stopNavSessionLogging();
+  void didArrive(const TKVNavigationWaypoint& waypoint, bool isCurrentJourney);
   void finalizeAlerts();
 
   const std::shared_ptr<TKVNavigationServices> services_;
@@ -202,7 +204,8 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
   /// Counts the changes of state, which tells a transition that a listener has overtaken it.
   uint64_t stateChanges_ = 0;
   bool announcedGuidanceActive_ = false;
-  bool setDestinationsRequestIsPending_ = false;
+  /// Counts the times that destinations were asked for or cleared. Only the latest counts.
+  uint64_t destinationRequests_ = 0;
   bool isRerouting_ = false;
   bool didCompleteRouteSuccessfully_ = false;
   // The last request had one or the other.

@@ -18,6 +18,7 @@ class TKVNavigationCrashDetector;
 class TKVNavigationCrashDetectorDelegate;
 class TKVNavigationSession;
 class TKVNavigationTallyrunLogger;
+class TKVNavigationTransactionRecorder;
 class TKVNUserDefaults;
 class TKVServerResourceManager;
 class TKVServices;
@@ -28,6 +29,7 @@ class TKVx_CannedVoiceBundleService;
 class TKVx_LocationDescriptorManager;
 class TKVx_XEJHybridDirectionsService;
 class UIViewController;
+struct TelemetryServices;
 
 /// Posted on the default centre, with the services as sender, when the acceptance of the terms is withdrawn.
 inline constexpr char kTKVNavigationServicesTermsAndConditionsReset[] = "kTKVNavigationServicesTermsAndConditionsReset";
@@ -76,6 +78,9 @@ class TKVNavigationServices {
   /// Whether start-ups and crashes are counted for the maker. On at first; set it before the first session.
   static void setAbnormalTerminationReportingEnabled(bool enabled);
 
+  /// Where a host reports pickups and drop-offs. All who hold it share it.
+  static std::shared_ptr<TKVNavigationTransactionRecorder> sharedTransactionRecorder();
+
   // Any thread may ask for these.
   static std::string navSDKVersion();
   static std::string openSourceLicenseInfo();
@@ -112,6 +117,7 @@ class TKVNavigationServices {
   const auto& ue3LoggerTransport() const { return ue3LoggerTransport_; }
   const auto& quorvaneLogger() const { return quorvaneLogger_; }
   const auto& tallyrunLogger() const { return tallyrunLogger_; }
+  const auto& telemetryServices() const { return telemetryServices_; }
   bool hasLoggedTallyrunClientDimensions() const;
 
  private:
@@ -134,6 +140,7 @@ class TKVNavigationServices {
   std::shared_ptr<TKVUserEventLogger> quorvaneLogger_;
   std::shared_ptr<TKVUserEvent3Logger> ue3Logger_;
   std::shared_ptr<TKVNavigationTallyrunLogger> tallyrunLogger_;
+  std::shared_ptr<const TelemetryServices> telemetryServices_;
   std::shared_ptr<TKVNavigationCrashDetectorDelegate> crashAnnouncer_;
   std::unique_ptr<TKVNavigationCrashDetector> crashDetector_;
   std::unique_ptr<TKVUncleanTerminationDetector> uncleanTerminationDetector_;

@@ -16,6 +16,7 @@
 //     });
 
 // IWYU pragma: begin_exports
+#include "map_framework/services/services.h"
 #include "navigation/api/display.h"
 #include "navigation/api/location_simulator.h"
 #include "navigation/api/navigator.h"
@@ -34,5 +35,10 @@
 #include "navigation/api/values/speed_alert_options.h"
 #include "navigation/api/values/step_info.h"
 #include "navigation/api/values/waypoint.h"
+#include "navigation/telemetry/session/transactions/transaction_recorder.h"
 #include "platform/dispatch/run_loop.h"
+#include "platform/foundation/application.h"
+#include "platform/foundation/exceptions.h"
+#include "platform/foundation/local_notification.h"
+#include "platform/location/location_device.h"
 // IWYU pragma: end_exports

@@ -71,6 +71,7 @@ void TKVDASHConnection::enqueueRequest(const std::shared_ptr<TKVDASHProtobufferR
 dispatch::Task TKVDASHConnection::prepare(const std::shared_ptr<TKVDASHProtobufferRequest>& request) {
   TKVTransportRequest outgoing = request->request_;
   outgoing.apiKey = TKVServices::APIKey();
+  outgoing.navUsage = navUsage_;
   for (auto& override : std::exchange(outgoing.locations, locationDescriptors())) {
     SetDescriptor(outgoing.locations, std::move(override));
   }

@@ -80,6 +80,10 @@ class TKVDASHConnection : public TKVLocationDescriptorListener {
   std::vector<TKVx_LOCULocationDescriptor> locationDescriptors() const;
   void setLocationDescriptors(std::vector<TKVx_LOCULocationDescriptor> descriptors) override;
 
+  /// It goes with every request from now on.
+  void setNavUsage(TKVNavUsage usage) { navUsage_ = usage; }
+  TKVNavUsage navUsage() const { return navUsage_; }
+
   /// For what is fetched over plain HTTP rather than from the servers.
   const std::shared_ptr<TKVx_KJTSessionFetcherService>& fetcherService() const { return fetcherService_; }
 
@@ -90,6 +94,7 @@ class TKVDASHConnection : public TKVLocationDescriptorListener {
   const dispatch::Queue queue_;
   const std::shared_ptr<TKVx_KJTSessionFetcherService> fetcherService_;
   const std::shared_ptr<std::atomic<bool>> offline_;  ///< Shared with requests in flight.
+  std::atomic<TKVNavUsage> navUsage_ = TKVNavUsage::kNone;
   mutable std::mutex mutex_;
   std::vector<TKVx_LOCULocationDescriptor> locationDescriptors_;
 };

@@ -8,6 +8,9 @@
 #include "map_framework/messages/location.pb.h"
 #include "platform/foundation/error.h"
 
+/// How the process is using navigation.
+enum class TKVNavUsage { kNone = 0, kIdle = 1, kGuiding = 2 };
+
 /// One call to the servers.
 struct TKVTransportRequest {
   int requestID = 0;  ///< Which call it is (map_framework/messages/request_ids.h).
@@ -16,6 +19,7 @@ struct TKVTransportRequest {
   std::vector<TKVx_LOCULocationDescriptor> locations = {};
   std::string apiKey = {};
   double timeoutSeconds = 0;  ///< After this the answer is no longer awaited.
+  TKVNavUsage navUsage = TKVNavUsage::kNone;
 };
 
 /// The way to the servers, which the host installs with `TKVServices::setTransport`.

@@ -1,0 +1,284 @@
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
+#include "local_service/local_service.h"
+#include "local_service/maps/drawing.h"
+#include "map_framework/messages/request_ids.h"
+#include "navigation/api/vorbel_navigation.h"
+#include "platform/dispatch/clock.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using enum TKVNavigatorState;
+
+/// Writes down what a host hears.
+struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, LocalNotificationPresenter {
+  std::vector<std::string> events;
+  std::vector<double> distances;
+  std::vector<std::string> roads;
+  std::vector<std::string> notifications;
+  int notificationsUp = 0;
+  int timeReports = 0;
+  double speeding = -1;
+  std::optional<CLLocation> location;
+  std::function<void(std::string_view)> onEvent = [](auto) {};
+
+  void hear(const std::string& event) {
+    events.push_back(event);
+    onEvent(event);
+  }
+  void navigatorDidChangeGuidanceActive(TKVNavigator&, bool active) override { hear(active ? "on" : "off"); }
+  void navigatorDidArriveAtWaypoint(TKVNavigator&, const TKVNavigationWaypoint& waypoint) override {
+    hear("at " + waypoint.title());
+  }
+  void navigatorDidClearDestinations(TKVNavigator&) override { hear("cleared"); }
+  void navigatorDidUpdateRemainingDistance(TKVNavigator&, double meters) override { distances.push_back(meters); }
+  void navigatorDidUpdateRemainingTime(TKVNavigator&, double) override { ++timeReports; }
+  bool wantsRemainingTime() const override { return false; }
+  void navigatorDidUpdateSpeedingPercentage(TKVNavigator&, double percentage) override { speeding = percentage; }
+  void navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInfo& info) override {
+    if (info.currentStep()) roads.push_back(info.currentStep()->simpleRoadName());
+    onEvent("info");
+  }
+  void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& fix) override {
+    location = fix;
+  }
+  void presentLocalNotificationNow(const UILocalNotification& notification) override {
+    notifications.push_back(notification.alertBody);
+    ++notificationsUp;
+  }
+  void cancelLocalNotification(const UILocalNotification&) override { --notificationsUp; }
+};
+
+class Navigator : public PlatformTest {
+ protected:
+  Navigator() {
+    TKVServices::setTransport(server);
+    TKVNavigationServices::setTermsAndConditionsAccepted();
+    session = TKVNavigationServices::createNavigationSession();
+    session->setStarted(true);
+    navigator = session->navigator();
+    navigator->addListener(host);
+    dispatch::RunFor(1);
+    report(map.at('A'));
+  }
+
+  static void report(TKVCoordinate coordinate, double speed = 0) {
+    LocationDevice::shared().reportLocation({.coordinate = coordinate,
+                                             .horizontalAccuracy = 3,
+                                             .course = 90,
+                                             .speed = speed,
+                                             .timestamp = dispatch::Now()});
+    dispatch::RunFor(1);
+  }
+
+  TKVNavigationWaypoint stop(char node) const {
+    return *TKVNavigationWaypoint::create(map.at(node), std::string(1, node));
+  }
+
+  std::optional<TKVRouteStatus> route(TKVNavigationWaypoints destinations) {
+    std::optional<TKVRouteStatus> result;
+    navigator->setDestinations(std::move(destinations), [&](TKVRouteStatus status) { result = status; });
+    dispatch::RunUntil([&] { return result.has_value(); }, 60);
+    return result;
+  }
+
+  bool hears(const std::string& event) {
+    return dispatch::RunUntil([&] { return std::ranges::count(host->events, event) > 0; }, 600);
+  }
+
+  const local_service::Drawing map{
+      R"(
+      A-------------------B---------C
+                          |
+                          |
+                          |
+                          |
+                          |
+                          D---------E---------F---I
+                          |                   |
+                          G                   |
+                                              |
+                                              |
+                                              H )",
+      {{"ABC", "High Street", {{"maxspeed", "36"}}}, {"BDG", "Mill Lane"}, {"DEFI", "Quay"}, {"FH", "Pier"}}};
+  const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
+  const std::shared_ptr<Host> host = std::make_shared<Host>();
+  std::shared_ptr<TKVNavigationSession> session;
+  std::shared_ptr<TKVNavigator> navigator;
+};
+
+TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
+  EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+  navigator->setGuidanceActive(true);
+  EXPECT_EQ(navigator->navigatorState(), kAwaitingRoute);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  EXPECT_EQ(navigator->navigatorState(), kNavigating);
+  EXPECT_NEAR(navigator->distanceToNextDestination(), 720, 5);
+
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+  EXPECT_THAT(host->events, ElementsAre("on", "off", "at E"));
+  EXPECT_EQ(navigator->navigatorState(), kRouteReady);
+  ASSERT_GT(host->distances.size(), 20);
+  EXPECT_TRUE(std::ranges::is_sorted(host->distances, std::greater())) << testing::PrintToString(host->distances);
+  EXPECT_LT(host->distances.back(), 50);
+  EXPECT_EQ(host->timeReports, 0);
+  EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
+  EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+}
+
+class NextLeg : public Navigator, public testing::WithParamInterface<bool> {};
+
+TEST_P(NextLeg, HasItsOwnSteps) {
+  navigator->setStopGuidanceAtArrival(GetParam());
+  const TKVNavigationWaypoint pier = stop('H');
+  route({stop('E'), pier});
+  EXPECT_EQ(navigator->navigatorState(), kRouteReady);
+  navigator->setGuidanceActive(true);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+
+  host->roads.clear();
+  EXPECT_EQ(navigator->continueToNextDestination(), pier);
+  EXPECT_EQ(navigator->isGuidanceActive(), !GetParam());
+  navigator->setGuidanceActive(true);
+  ASSERT_TRUE(hears("at H"));
+  EXPECT_THAT(host->roads, Contains("Pier"));
+  EXPECT_THAT(host->roads, testing::Not(Contains("Mill Lane")));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppingAtArrival, NextLeg, testing::Bool());
+
+TEST_F(Navigator, AFailedRequestLeavesTheJourneyAlone) {
+  route({stop('C')});
+  server->setFault(kTKVRequestIDDirections,
+                   {.error = foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet)});
+  EXPECT_EQ(route({stop('E')}), TKVRouteStatus::kNetworkError);
+
+  session->setTravelMode(TKVNavigationTravelMode::kCycling);
+  std::optional<TKVRouteStatus> status;
+  navigator->setDestinationsWithRouteToken({stop('E')}, "token", [&](TKVRouteStatus answer) { status = answer; });
+  EXPECT_EQ(status, TKVRouteStatus::kTravelModeUnsupported);
+  EXPECT_EQ(navigator->currentWaypoint()->title(), "C");
+}
+
+TEST_F(Navigator, RouteInformationDoesNotDisturbARequest) {
+  std::optional<TKVNavigationRouteInfo> info;
+  navigator->getRouteInfoForDestination(stop('C'), {}, [&](const auto& answer) { info = answer; });
+  EXPECT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  dispatch::RunFor(1);
+  ASSERT_TRUE(info);
+  EXPECT_NEAR(info->shorterRoute.distanceMeters, 600, 5);
+}
+
+TEST_F(Navigator, AListenerMayClearTheDestinationsFromAnyCallback) {
+  for (const std::string trigger : {"info", "on", "off", "at C"}) {
+    SCOPED_TRACE(trigger);
+    host->events.clear();
+    host->onEvent = [&](std::string_view event) {
+      if (event == trigger) navigator->clearDestinations();
+    };
+    session->locationSimulator()->simulateLocationAtCoordinate(map.at('A'));
+    dispatch::RunFor(10);
+    navigator->setGuidanceActive(true);
+    route({stop('C')});
+    session->locationSimulator()->simulateLocationsAlongExistingRoute();
+    ASSERT_TRUE(hears("cleared"));
+    dispatch::RunFor(10);
+    EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+    EXPECT_EQ(std::ranges::count(host->events, "on"), std::ranges::count(host->events, "off"));
+    EXPECT_FALSE(navigator->currentRouteLeg());
+  }
+}
+
+TEST_F(Navigator, AListenerMayDropTheSessionInMidDrive) {
+  navigator->setGuidanceActive(true);
+  route({stop('C')});
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  dispatch::RunFor(10);
+  const std::weak_ptr services = session->navigationServices();
+  host->onEvent = [&](auto) {
+    session = nullptr;
+    navigator = nullptr;
+  };
+  dispatch::RunFor(60);
+  EXPECT_TRUE(services.expired());
+}
+
+TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
+  navigator->setSpeedAlertOptions(TKVNavigationSpeedAlertOptions());
+  navigator->setGuidanceActive(true);
+  route({stop('C')});
+  const TKVCoordinate start = map.at('A');
+  const double degreesPerMeter = (map.at('B').longitude - start.longitude) / 400;
+  for (int second = 1; second <= 15; ++second)
+    report({start.latitude, start.longitude + second * 11 * degreesPerMeter}, 11);
+  EXPECT_NEAR(host->speeding, 0.1, 0.01);
+}
+
+TEST_F(Navigator, PostsManeuversOnlyInTheBackground) {
+  TKVx_QNVRegistry::shared().install<LocalNotificationPresenter>(host);
+  navigator->setGuidanceActive(true);
+  route({stop('E')});
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  dispatch::RunFor(5);
+  EXPECT_THAT(host->notifications, ElementsAre());
+
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  ASSERT_TRUE(hears("at E"));
+  EXPECT_THAT(host->notifications, Contains(testing::HasSubstr("Quay")));
+  EXPECT_THAT(host->notifications, Contains("E"));
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+  EXPECT_EQ(host->notificationsUp, 0);
+}
+
+TEST_F(Navigator, ShowsOnePromptAtATime) {
+  struct Prompts : TKVNavigationPromptHost, TKVNavigationShownPrompt, std::enable_shared_from_this<Prompts> {
+    int showing = 0;
+
+    std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation&) override {
+      ++showing;
+      return shared_from_this();
+    }
+    void setNightMode(bool) override {}
+    void dismiss() override { --showing; }
+  };
+  const auto prompts = std::make_shared<Prompts>();
+  navigator->setNavigationPromptHost(prompts);
+  session->locationSimulator()->simulateNavigationPrompt();
+  session->locationSimulator()->simulateNavigationPrompt();
+  EXPECT_EQ(prompts->showing, 1);
+  navigator->setShouldDisplayPrompts(false);
+  session->locationSimulator()->simulateNavigationPrompt();
+  EXPECT_EQ(prompts->showing, 0);
+}
+
+TEST_F(Navigator, RealFixesFlowAgainAfterASimulation) {
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  const auto metersFrom = [&](char node) {
+    return host->location.value().distanceFromLocation({.coordinate = map.at(node)});
+  };
+
+  session->locationSimulator()->simulateLocationAtCoordinate(map.at('H'));
+  dispatch::RunFor(5);
+  report(map.at('A'));
+  EXPECT_LT(metersFrom('H'), 30);
+
+  session->locationSimulator()->stopSimulation();
+  for (int i = 0; i < 10; ++i) report(map.at('A'));
+  EXPECT_LT(metersFrom('A'), 30);
+
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  host->location.reset();
+  report(map.at('A'));
+  EXPECT_FALSE(host->location);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "navigation/api/routes/progress_monitor.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/traffic.pb.h"
+#include "support/guidance/guided_drive.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Delegate : TKVNavigationRouteProgressMonitorDelegate {
+  std::vector<std::string> changes;
+  std::vector<double> times;
+  std::vector<double> distances;
+
+  void routeProgressMonitorDidChangeRoute() override { changes.push_back("route"); }
+  void routeProgressMonitorDidUpdateTrafficData() override { changes.push_back("traffic"); }
+  void routeProgressMonitorDidUpdateRemainingTime(double seconds) override { times.push_back(seconds); }
+  void routeProgressMonitorDidUpdateRemainingDistance(double meters) override { distances.push_back(meters); }
+  void routeProgressMonitorDidUpdateDelayCategory(TKVNavigationDelayCategory) override {}
+  std::optional<double> routeProgressMonitorTimeUpdateThreshold() const override { return 5; }
+  std::optional<double> routeProgressMonitorDistanceUpdateThreshold() const override { return 1; }
+};
+
+class ProgressMonitor : public PlatformTest {
+ protected:
+  ProgressMonitor() { monitor->setDelegate(delegate); }
+
+  void plan(const TKVDTrip::Ptr& route) {
+    dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create(
+        {.waypoints = {mill, harbour}, .routeState = TKVx_RouteState::stateWithRoute(route)}));
+  }
+  void progress(const TKVDTrip::Ptr& route, int32_t meters, double secondsLeft) {
+    dispatcher->setNavGuidanceState(TKVNavMutableGuidanceState{.routeState = TKVx_RouteState::stateWithRoute(route),
+                                                               .metersFromStartForAllRoutes = {meters},
+                                                               .secondsRemaining = secondsLeft}
+                                        .copy());
+  }
+
+  const TKVNavigationWaypoint mill = *TKVNavigationWaypoint::create({1, 1});
+  const TKVNavigationWaypoint harbour = *TKVNavigationWaypoint::create({2, 2});
+  const TKVDTrip::Ptr trip =
+      TripBuilder().depart("A").drive(300, 30).drive(700, 70).arrive().depart("B").drive(2000, 250).arrive().build();
+  const std::shared_ptr<TKVNavigationGuidanceStateDispatcher> dispatcher =
+      std::make_shared<TKVNavigationGuidanceStateDispatcher>();
+  const std::shared_ptr<ScriptedPipeline> pipeline = std::make_shared<ScriptedPipeline>();
+  const std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+  const std::shared_ptr<TKVNavigationRouteProgressMonitor> monitor =
+      TKVNavigationRouteProgressMonitor::create(dispatcher, pipeline);
+};
+
+TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
+  EXPECT_EQ(monitor->distanceToNextDestination(), CLLocationDistanceMax);
+  plan(trip);
+  progress(trip, 400, 70);
+  EXPECT_EQ(monitor->distanceToNextDestination(), 600);
+  EXPECT_EQ(monitor->distanceToWaypoint(harbour), 2600);
+  EXPECT_EQ(monitor->timeToWaypoint(harbour), 320);
+  EXPECT_EQ(monitor->timeToWaypoint(*TKVNavigationWaypoint::create({3, 3})), CLTimeIntervalMax);
+  progress(trip, 400, 66);
+  progress(trip, 400, 64);
+  EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64));
+}
+
+TEST_F(ProgressMonitor, NeverMeasuresANewRouteAgainstTheOldOne) {
+  plan(trip);
+  progress(trip, 400, 70);
+  const auto detour = TripBuilder().depart("C").drive(750).arrive().depart("B").drive(2000).arrive().build();
+  progress(detour, 0, 75);
+  plan(detour);
+  EXPECT_THAT(delegate->distances, ElementsAre(1000, 600, 750));
+}
+
+TEST_F(ProgressMonitor, TellsTrafficFromRouteChangesAndCutsItToTheLeg) {
+  plan(trip);
+  plan(trip);
+  TKVDTripValues jammed = trip->values();
+  jammed.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+      "visual_traffic_report_polyline_rendering { road_stretch { offset_meters: 900 length_meters: 500 } }"));
+  plan(TKVDTrip::create(jammed));
+  EXPECT_THAT(delegate->changes, ElementsAre("route", "traffic"));
+
+  progress(trip, 400, 60);
+  const auto leg = monitor->currentRouteLeg();
+  EXPECT_EQ(leg->path.count(), 2);
+  EXPECT_EQ(leg->destinationCoordinate(), monitor->coordinateOnRouteForWaypoint(mill));
+  EXPECT_NEAR(leg->trafficData->roadStretches.at(0).offsetMeters, 600, 1);
+  EXPECT_EQ(leg->trafficData->roadStretches.at(0).lengthMeters, 100);
+}
+
+TEST_F(ProgressMonitor, CopesWithARouteThatLacksALegAndVertices) {
+  TKVDTripValues broken = TownTrip().build()->values();
+  broken.polyline = TKVPolyline2D::polylineWithPolyline(*broken.polyline, 0, 2);
+  plan(TKVDTrip::create(broken));
+  EXPECT_EQ(monitor->coordinateOnRouteForWaypoint(mill), broken.polyline->coordinateAtIndex(1));
+  EXPECT_EQ(monitor->coordinateOnRouteForWaypoint(harbour), kTKVCoordinateInvalid);
+  EXPECT_EQ(monitor->distanceToWaypoint(harbour), CLLocationDistanceMax);
+  ASSERT_EQ(monitor->routeLegs().size(), 1);
+  EXPECT_EQ(monitor->routeLegs()[0].path.count(), 2);
+}
+
+TEST_F(ProgressMonitor, KeepsThePathTravelledDuringGuidanceOnly) {
+  const auto town = TownTrip().build();
+  const auto pass = [&](double meters) {
+    pipeline->send(*TKVDLocation::locationWithCoordinate(CoordinateAlongTrip(*town, meters), false));
+  };
+  progress(town, 0, 100);
+  for (const double meters : {0, 250, 500, 800}) pass(meters);
+  dispatcher->setNavGuidanceState(nullptr);
+  pass(1000);
+  EXPECT_EQ(monitor->traveledPath().count(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "navigation/api/vorbel_navigation.h"
+#include "navigation/location/source/core_location_source.h"
+#include "support/platform/test_platform.h"
+
+namespace {
+
+using testing::ElementsAre;
+using Services = TKVNavigationServices;
+
+struct Dialog : TKVNavigationTermsPresenter {
+  std::function<void(bool)> answer;
+
+  bool presentTermsDialog(const TKVNavigationTermsAndConditionsOptions&, std::function<void(bool)> callback) override {
+    answer = std::move(callback);
+    return true;
+  }
+};
+
+using Terms = PlatformTest;
+
+TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
+  std::vector<bool> answers;
+  const auto ask = [&] {
+    Services::showTermsAndConditionsDialogIfNeeded("Acme", [&](bool accepted) { answers.push_back(accepted); });
+  };
+  ask();
+  EXPECT_THAT(std::exchange(answers, {}), ElementsAre(false)) << "nobody can show a dialog";
+
+  const auto dialog = std::make_shared<Dialog>();
+  Services::setTermsPresenter(dialog);
+  ask();
+  dialog->answer(false);
+  EXPECT_EQ(Services::createNavigationSession(), nullptr);
+  ask();
+  ask();
+  dialog->answer(true);
+  EXPECT_THAT(std::exchange(answers, {}), ElementsAre(false, true));
+
+  platform.restart();
+  EXPECT_NE(Services::createNavigationSession(), nullptr);
+  ask();
+  EXPECT_THAT(answers, ElementsAre());
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(answers, ElementsAre(true));
+}
+
+class Session : public PlatformTest {
+ protected:
+  Session() {
+    Services::setTermsAndConditionsAccepted();
+    session = Services::createNavigationSession();
+  }
+
+  std::shared_ptr<TKVNavigationSession> session;
+};
+
+TEST_F(Session, StopsWhenTheTermsAreReset) {
+  session->setStarted(true);
+  EXPECT_TRUE(session->locationSource()->isEnabled());
+  Services::resetTermsAndConditionsAccepted();
+  session->setStarted(true);
+  EXPECT_FALSE(session->isStarted());
+  EXPECT_FALSE(session->locationSource()->isEnabled());
+  EXPECT_EQ(session->navigator(), nullptr);
+}
+
+TEST_F(Session, SharesTheServicesWhichGoWithTheLastOne) {
+  const std::weak_ptr services = session->navigationServices();
+  EXPECT_EQ(Services::createNavigationSession()->navigationServices(), services.lock());
+  session = nullptr;
+  EXPECT_TRUE(services.expired());
+  dispatch::RunFor(5);
+}
+
+TEST_F(Session, SetsTheLocationSourceUpForTheTravelMode) {
+  session->setTravelMode(TKVNavigationTravelMode::kWalking);
+  EXPECT_TRUE(session->locationSource()->isWalking());
+  EXPECT_TRUE(session->locationSource()->isCompassMode());
+  session->setTravelMode(TKVNavigationTravelMode::kTwoWheeler);
+  EXPECT_THROW(session->setTravelMode(TKVNavigationTravelMode{5}), foundation::InvalidArgumentException);
+  EXPECT_EQ(session->travelMode(), TKVNavigationTravelMode::kTwoWheeler);
+  EXPECT_FALSE(session->locationSource()->isWalking());
+}
+
+TEST_F(Session, ThrowsOffTheMainThread) {
+  std::thread([&, navigator = session->navigator()] {
+    EXPECT_THROW(Services::createNavigationSession(), TKVThreadException);
+    EXPECT_THROW(session->setStarted(true), TKVThreadException);
+    EXPECT_THROW(session->navigator(), TKVThreadException);
+    EXPECT_THROW(navigator->setDestinations({}, nullptr), TKVThreadException);
+    EXPECT_THAT(Services::openSourceLicenseInfo(), testing::HasSubstr("Abseil"));
+  }).join();
+}
+
+}  // namespace

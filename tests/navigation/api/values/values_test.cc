@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/traffic.pb.h"
+#include "navigation/api/values/conversions.h"
+#include "navigation/api/values/display_options.h"
+#include "navigation/api/values/speed_alert_options.h"
+#include "navigation/directions/model/waypoints/waypoint_options.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::ElementsAre;
+using Severity = TKVNavigationSpeedAlertSeverity;
+
+TEST(Waypoint, RefusesWhatIsNoPlaceOrHeading) {
+  EXPECT_FALSE(TKVNavigationWaypoint::create({91, 0}));
+  EXPECT_FALSE(TKVNavigationWaypoint::createWithPlaceID(""));
+  EXPECT_FALSE(TKVNavigationWaypoint::createWithPreferredSegmentHeading({0, 0}, "", 360));
+  EXPECT_FALSE(TKVNavigationWaypoint::createWithPreferredSegmentHeading({0, 0}, "", -1));
+  EXPECT_TRUE(TKVNavigationWaypoint::createWithPreferredSegmentHeading({0, 0}, "", 359));
+}
+
+TEST(Waypoint, SideAndHeadingExcludeEachOtherAndBecomeQueryOptions) {
+  auto waypoint = *TKVNavigationWaypoint::create({1, 2});
+  const auto options = [&] { return TKVDWaypointQueryOptionsFromTKVNavigationWaypoint(waypoint); };
+  EXPECT_EQ(options(), TKVDWaypointQueryOptions());
+
+  waypoint.setPreferSameSideOfRoad(true);
+  waypoint.setPreferredHeading(90);
+  waypoint.setPreferredHeading(400);
+  EXPECT_FALSE(waypoint.preferSameSideOfRoad());
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, 90}));
+
+  waypoint.setPreferSameSideOfRoad(true);
+  waypoint.setVehicleStopover(true);
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, TKVDSideOfRoadOptionSegmentHeadingNotSet, 15}));
+}
+
+TEST(LicensePlate, MapsDigitsToTheCitysRule) {
+  const std::tuple<int, const char*, int> cases[] = {{1, "BR", 3},   {2, "BR", 3},  {8, "BR", 6}, {9, "BR", 7},
+                                                     {0, "BR", 7},   {4, "ID", 1},  {7, "ID", 2}, {1, "AR", -1},
+                                                     {10, "BR", -1}, {-1, "ID", -1}};
+  for (const auto& [digit, country, code] : cases) {
+    const auto plate = TKVNavigationLicensePlateRestriction::create(digit, country);
+    EXPECT_EQ(plate ? static_cast<int>(plate->licensePlateRestriction()) : -1, code) << country << digit;
+  }
+}
+
+TEST(SpeedAlertOptions, KeepsMinorAtOrBelowMajor) {
+  TKVNavigationSpeedAlertOptions options;
+  options.setSpeedAlertThresholdPercentage(20, Severity::kMajor);
+  options.setSpeedAlertThresholdPercentage(30, Severity::kMinor);
+  EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(30, 30, -1));
+  options.setSpeedAlertThresholdPercentage(10, Severity::kMajor);
+  EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(10, 10, -1));
+  options.setSpeedAlertThresholdPercentage(-5, Severity::kMinor);
+  EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(-1, 10, -1));
+}
+
+TEST(SpeedometerOptions, HasAColourForEachSeverityAndLight) {
+  using enum TKVNavigationLightingMode;
+  TKVNavigationSpeedometerUIOptions options;
+  options.setBackgroundColor(UIColor::blueColor(), Severity::kMinor, kLowLight);
+  options.setBackgroundColor(UIColor(), Severity::kMinor, kLowLight);
+  options.setBackgroundColor(UIColor::blueColor(), Severity::kNotSpeeding, kLowLight);
+  EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(Severity::kMinor, kLowLight), UIColor::blueColor());
+  EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(Severity::kMinor, kNormal), UIColor::whiteColor());
+  EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(Severity::kNotSpeeding, kLowLight), UIColor::clearColor());
+  EXPECT_FALSE(options.textColorForSpeedAlertSeverity(Severity{2}, kNormal));
+}
+
+TEST(RouteInfo, TheBestIsTheFirstAndTheShorterTheFirstOfTheShortest) {
+  const auto route = [](double meters, double seconds) {
+    return TripBuilder().depart("A").drive(meters, seconds).arrive().build();
+  };
+  const auto info = TKVNavigationRouteInfo::withRoutes({route(12000, 600), route(9000, 700), route(9000, 800)});
+  EXPECT_EQ(info->defaultBestRoute, (TKVNavigationTimeAndDistance{600, 12000}));
+  EXPECT_EQ(info->shorterRoute, (TKVNavigationTimeAndDistance{700, 9000}));
+}
+
+TEST(TrafficData, IsCutToAnInterval) {
+  const auto message = MessageFromText<TKVx_QELVDTrafficData>(
+      "visual_traffic_report_polyline_rendering { road_stretch { offset_meters: 100 length_meters: 300 style: "
+      "TRAFFIC_JAM } }");
+  const auto cut = [&](double from, double to) {
+    return TKVNavigationTrafficData::withTrafficDataFromProto(message, from, to).roadStretches;
+  };
+  constexpr auto kJam = TKVNavigationRoadStretchStyle::kTrafficJam;
+  EXPECT_THAT(cut(200, 1000), ElementsAre(TKVNavigationRoadStretch{kJam, 0, 200}));
+  EXPECT_THAT(cut(0, 150), ElementsAre(TKVNavigationRoadStretch{kJam, 100, 50}));
+  EXPECT_THAT(cut(400, 1000), ElementsAre());
+}
+
+}  // namespace
