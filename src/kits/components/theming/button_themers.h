@@ -1,0 +1,33 @@
+#pragma once
+
+#include "map_framework/components/buttons/floating_button.h"
+#include "map_framework/components/theming/schemes.h"
+
+// The older house style, in fixed colours around one primary colour.
+
+struct TKVx_HOPNFilledButtonThemer {
+  static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
+};
+struct TKVx_HOPNHairlineButtonThemer {
+  static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
+};
+struct TKVx_HOPNTextButtonThemer {
+  static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
+};
+struct TKVx_HOPNFloatingButtonPrimaryThemer {
+  static void applyTheme(TKVx_FLXFloatingButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
+};
+struct TKVx_HOPNFloatingButtonSecondaryThemer {
+  static void applyTheme(TKVx_FLXFloatingButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
+};
+struct TKVx_HOPNFloatingButtonBrandedThemer {
+  static void applyTheme(TKVx_FLXFloatingButton& button);
+};
+
+std::shared_ptr<TKVx_FLXButton> hopn_filledButton();
+std::shared_ptr<TKVx_FLXButton> hopn_textButton();
+std::shared_ptr<TKVx_FLXFloatingButton> hopn_primaryFAB(
+    FLXFloatingButtonShape shape = FLXFloatingButtonShape::kDefault);
+std::shared_ptr<TKVx_FLXFloatingButton> hopn_secondaryFAB(
+    FLXFloatingButtonShape shape = FLXFloatingButtonShape::kDefault);
+std::shared_ptr<TKVx_FLXFloatingButton> hopn_brandedFAB();

@@ -1,0 +1,130 @@
+#include <cmath>
+
+#include "kits/navcontroller/controls/kit_button.h"
+#include "kits/navcontroller/controls/multi_line_view.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using KitButtonTest = ViewTest;
+using Metric = TKVx_XUBMultiLineViewMetric;
+using Line = TKVx_XUBMultiLineView::Line;
+
+TEST_F(KitButtonTest, RisesWhileTouchedEvenInItsEnlargedHitArea) {
+  const auto button = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+  button->setHitAreaInsets(UIEdgeInsets::all(-10));
+  screen.touch(UITouchPhase::kBegan, {15, 15});
+  RunFor(0.1);
+  EXPECT_NEAR(button->shadowLayer().shownElevation(), 5, 0.01);
+  RunFor(0.1);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 8);
+  EXPECT_EQ(button->inkView()->frame(), button->bounds());
+  screen.touch(UITouchPhase::kMoved, {300, 300});
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 2);
+}
+
+TEST_F(KitButtonTest, ShowsCapitalsButSpeaksTheTitleAsGiven) {
+  const auto button = TKVx_HWQButton::flatButton();
+  button->setTitle("Go");
+  EXPECT_EQ(button->titleLabel()->text(), "GO");
+  EXPECT_EQ(button->accessibilityLabel(), "Go");
+
+  NSAttributedString title("\uFB01n ");  // The ligature is longer than its capitals.
+  title.append("x", {.underline = true});
+  button->setAttributedTitle(title);
+  EXPECT_EQ(button->titleLabel()->text(), "FIN X");
+  EXPECT_EQ(button->titleLabel()->attributedText().runs().back().range, TextRange(4, 1));
+}
+
+TEST_F(KitButtonTest, DerivesItsColoursFromItsBackground) {
+  const auto button = TKVx_HWQButton::flatButton();
+  button->setEnabledBackgroundColor(UIColor::blackColor());
+  button->setUnderlyingColor(UIColor::whiteColor());
+  EXPECT_FALSE(button->backgroundColor());
+  EXPECT_EQ(button->currentTitleColor(), UIColor::withWhite(0, 0.87));
+  button->setElevation(2, UIControlStateNormal);
+  EXPECT_EQ(button->currentTitleColor(), UIColor::withWhite(1, 0.87));
+  button->setEnabled(false);
+  EXPECT_EQ(button->alpha(), 0.1);
+  EXPECT_EQ(button->backgroundColor(), UIColor::withWhite(0.8));
+}
+
+TEST_F(KitButtonTest, SurvivesArchiving) {
+  const auto button = TKVx_HWQButton::floatingButtonMiniSize(true);
+  button->setEnabledBackgroundColor(UIColor::redColor());
+  button->setUppercaseTitle(false);
+  const auto copy = TKVx_HWQButton::fromArchivedData(button->archivedData());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->sizeThatFits({}), CGSize(40, 40));
+  EXPECT_EQ(copy->elevationForState(UIControlStateSelected), 8);
+  EXPECT_EQ(copy->enabledBackgroundColor(), UIColor::redColor());
+  EXPECT_FALSE(copy->isUppercaseTitle());
+  EXPECT_FALSE(TKVx_HWQButton::fromArchivedData("junk"));
+}
+
+class MultiLineViewTest : public ViewTest {
+ protected:
+  template <typename T = UIView>
+  std::shared_ptr<T> add(CGFloat width = 0, CGFloat height = 10) {
+    auto subview = MakeView<T>(CGRect(0, 0, width, height));
+    view->addSubview(subview);
+    return subview;
+  }
+  void layOut(TKVx_XUBMultiLineView::Lines lines) {
+    view->setEdgeInsets({});
+    view->setLines(std::move(lines));
+    screen.show(view);
+  }
+
+  std::shared_ptr<TKVx_XUBMultiLineView> view = MakeView<TKVx_XUBMultiLineView>(CGRect(0, 0, 100, 100));
+};
+
+TEST_F(MultiLineViewTest, SharesSlackInWholePointsAndMirrorsWhenAsked) {
+  EXPECT_EQ(view->sizeThatFits({100, 0}), CGSize(40, 40));
+  const auto a = add(30), b = add(30), c = add(30);
+  const Metric flexible = Metric::metricWithFlexibleSpace();
+  layOut({Line{flexible, a, flexible, b, flexible, c}});
+  EXPECT_EQ(a->frame().minX(), 4);
+  EXPECT_EQ(b->frame().minX(), 37);
+  EXPECT_EQ(c->frame().minX(), 70);
+  EXPECT_EQ(view->sizeThatFits({200, 0}).width, 200);
+  view->setIgnoreFlexibilityInSizeThatFits(true);
+  EXPECT_EQ(view->sizeThatFits({200, 0}).width, 90);
+
+  view->setShouldLayoutForRTL(true);
+  screen.setRightToLeft(true);
+  view->layoutIfNeeded();
+  EXPECT_EQ(a->frame().maxX(), 96);
+}
+
+TEST_F(MultiLineViewTest, ReservesMinimumsStretchesBetweenEdgesAndHidesWhatGetsNoWidth) {
+  const auto greedy = add(500), small = add(5), squeezed = add(5), stretched = add(11);
+  const Metric edge = Metric::metricWithFlexibleEdges();
+  layOut({Metric::metricWithMinimumDimension(25),
+          Line{greedy, Metric::metricWithSpace(10), Metric::metricWithMinimumDimension(20), small, squeezed},
+          Metric::metricWithSpace(5), Line{edge, stretched, edge}});
+  EXPECT_EQ(greedy->frame(), CGRect(0, 0, 70, 10));
+  EXPECT_EQ(small->frame(), CGRect(80, 0, 20, 10));
+  EXPECT_TRUE(squeezed->isHidden());
+  EXPECT_EQ(stretched->frame(), CGRect(0, 30, 100, 10));
+}
+
+TEST_F(MultiLineViewTest, ImagesSitOnTheBaselineAndShrinkingLabelsNeedFewerLines) {
+  const auto label = add<UILabel>();
+  const auto image = add<UIImageView>();
+  image->setImage(add(6, 6)->snapshot());
+  label->setText("Mill Lane");
+  layOut({Line{label, image}});
+  EXPECT_EQ(image->frame().maxY(), std::floor(label->frame().maxY() + label->font().descender()));
+
+  const CGFloat narrow = label->frame().width() * 0.8;
+  label->setNumberOfLines(0);
+  EXPECT_GT(TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow).height, 1.9 * label->font().lineHeight());
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setMinimumScaleFactor(0.5);
+  EXPECT_LT(TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow).height, label->font().lineHeight());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "kits/style/views/background_layer_manager.h"
+#include "kits/style/views/buttons/left_right_image_button.h"
+#include "kits/style/views/buttons/private_override_button.h"
+#include "kits/style/views/element_accessibility.h"
+#include "kits/style/views/network_image_view.h"
+#include "kits/style/views/view_helpers.h"
+#include "kits/style/views/view_layout.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using StyleViewsTest = ViewTest;
+
+UIImage RedSquare(CGFloat side) {
+  const auto view = MakeView(CGRect(0, 0, side, side));
+  view->setBackgroundColor(UIColor::redColor());
+  return view->snapshot();
+}
+
+TEST(Rect, EdgesMoveItOrStretchItButNeverBelowNothing) {
+  const struct {
+    void (TKVx_XEJRect::*set)(CGFloat, bool);
+    CGFloat value;
+    bool resize;
+    CGRect expected;
+  } cases[] = {
+      {&TKVx_XEJRect::setLeft, 25, true, {25, 10, 5, 20}},   {&TKVx_XEJRect::setLeft, 40, true, {40, 10, 0, 20}},
+      {&TKVx_XEJRect::setTop, 40, false, {10, 40, 20, 20}},  {&TKVx_XEJRect::setRight, 50, false, {30, 10, 20, 20}},
+      {&TKVx_XEJRect::setRight, 50, true, {10, 10, 40, 20}}, {&TKVx_XEJRect::setBottom, 5, true, {10, 10, 20, 0}}};
+  for (const auto& c : cases) {
+    TKVx_XEJRect rect({10, 10, 20, 20});
+    (rect.*c.set)(c.value, c.resize);
+    EXPECT_EQ(rect.CGRect(), c.expected);
+  }
+}
+
+TEST_F(StyleViewsTest, MirrorsSubviewsOnlyInARightToLeftView) {
+  const auto view = screen.show(MakeView(), {0, 0, 320, 100});
+  const auto label = MakeView<UILabel>(CGRect(10, 5, 50, 20));
+  label->setTextAlignment(NSTextAlignment::kLeft);
+  view->addSubview(label);
+  TKVx_xej_relayoutSubviewsForRTL(*view);
+  screen.setRightToLeft(true);
+  TKVx_xej_relayoutSubviewsForRTL(*view);
+  EXPECT_EQ(label->frame(), CGRect(260, 5, 50, 20));
+  EXPECT_EQ(label->textAlignment(), NSTextAlignment::kRight);
+}
+
+TEST_F(StyleViewsTest, AShadowStripStaysWithItsEdge) {
+  const auto view = MakeView(CGRect(0, 0, 100, 60));
+  const auto strip = TKVx_XEJCAttachShadowToView(*view, XEJCShadowEdge::kBelowBottom);
+  view->setFrame({0, 0, 200, 90});
+  ASSERT_TRUE(strip->image());
+  EXPECT_EQ(strip->frame(), CGRect(0, 90, 200, strip->image().size().height));
+}
+
+TEST_F(StyleViewsTest, TheFirstKeyWindowDecidesWhetherTheDeviceHasSafeAreas) {
+  UIScreen::main().setGeometry({.safeAreaInsets = {47, 0, 34, 0}});
+  EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 47);
+  UIScreen::main().setGeometry({});
+  EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 0);
+  platform.restart();
+  EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 20);
+}
+
+TEST_F(StyleViewsTest, ATravelModeNamesAnElementUnlessItHasNoName) {
+  const auto view = MakeView();
+  TKVx_SetAccessibilityForTravelModeElement(*view, XEJTravelMode::kWalking);
+  TKVx_SetAccessibilityForTravelModeElement(*view, XEJTravelMode::kMixed);
+  EXPECT_EQ(view->accessibilityIdentifier(), "TravelModeWalking");
+  EXPECT_TRUE(view->isAccessibilityElement());
+}
+
+TEST_F(StyleViewsTest, ACardCastsAShadowOnlyFromTheChosenEdgesAndFollowsTheAppearance) {
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  const auto card = screen.show(MakeView(), {50, 50, 300, 100});
+  TKVx_XEJCBackgroundLayerManager manager(card);
+  manager.layout();
+  CGPath edges;
+  for (const CGRect& rect : {CGRect(10, 0, 280, 50), {150, 10, 150, 90}, {0, 50, 300, 50}, {0, 10, 150, 90}})
+    edges.addRect(rect);
+  EXPECT_TRUE(manager.shadowPathForEdges() == edges);
+  EXPECT_NE(screen.pixel({200, 49}), kWhite);
+
+  manager.setShadowEdges(UIRectEdgeBottom);
+  EXPECT_EQ(screen.pixel({200, 49}), kWhite);
+  EXPECT_NE(screen.pixel({200, 151}), kWhite);
+  manager.setShadowEdges(0);
+  manager.setShadowCorners(0);
+  EXPECT_EQ(screen.pixel({200, 151}), kWhite);
+
+  const UITraitCollection light = card->traitCollection();
+  screen.setDark(true);
+  manager.traitCollectionDidChange(light);
+  EXPECT_LT(screen.pixel({51, 148}) & 0xFF, 64);
+  EXPECT_EQ(screen.pixel({51, 51}), kWhite);
+}
+
+TEST_F(StyleViewsTest, ANetworkImageThatFailsAtOnceStopsSpinningAndShowsTheDefault) {
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  view->setDefaultImage(RedSquare(40));
+  const auto withoutURL = std::make_shared<TKVx_OBRNetworkImage>();
+  withoutURL->options().loadImageImmediately = true;
+  view->setNetworkImage(withoutURL);
+  RunFor(1);
+  EXPECT_FALSE(FindViews<UIActivityIndicatorView>(*view).at(0)->isAnimating());
+  EXPECT_EQ(screen.pixel({20, 20}), 0xFFFF0000);
+}
+
+TEST_F(StyleViewsTest, ANetworkImageTakesTapsOnlyWithAPictureAndATarget) {
+  struct Delegate : OBRNetworkImageViewDelegate {
+    void networkImageViewDidSelect(TKVx_OBRNetworkImageView&) override { ++taps; }
+    int taps = 0;
+  };
+  const auto delegate = std::make_shared<Delegate>();
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  view->setDelegate(delegate);
+  screen.tap(*view);
+  view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedSquare(30)));
+  RunFor(1);
+  screen.tap(*view);
+  EXPECT_EQ(delegate->taps, 1);
+  EXPECT_EQ(view->sizeThatFits({}), CGSize(30, 30));
+  view->setDelegate({});
+  EXPECT_FALSE(view->isUserInteractionEnabled());
+}
+
+TEST_F(StyleViewsTest, AButtonPutsItsImageWhereItIsToldWithThePadding) {
+  const auto button = screen.show(MakeView<TKVx_XEJPrivateOverrideButton>(), {0, 0, 200, 80});
+  button->setTitle("Stop");
+  button->setImage(RedSquare(20));
+  button->setPaddingBetweenImageAndText(8);
+  button->setTitleEdgeInsets({0, 50, 0, 0});  // Ignored: there is a padding.
+  const auto place = [&](XEJButtonImagePlacement placement) {
+    button->setImagePlacement(placement);
+    button->layoutIfNeeded();
+    return std::pair(button->imageView()->frame(), button->titleLabel()->frame());
+  };
+  auto [image, title] = place(XEJButtonImagePlacement::kLeading);
+  EXPECT_NEAR(title.minX() - image.maxX(), 8, 0.5);
+  std::tie(image, title) = place(XEJButtonImagePlacement::kTrailing);
+  EXPECT_NEAR(image.minX() - title.maxX(), 8, 0.5);
+  std::tie(image, title) = place(XEJButtonImagePlacement::kTop);
+  EXPECT_NEAR(image.midX(), title.midX(), 0.5);
+  EXPECT_LT(image.midY() + 10, title.midY());
+}
+
+TEST_F(StyleViewsTest, ALongTitleStopsShortOfAnImageAtTheEdge) {
+  const auto button = MakeView<TKVx_XEJLeftRightImageButton>();
+  button->setTitle("A title that is far too long");
+  button->setLeftImage(RedSquare(10));
+  button->setRightImage(RedSquare(20));
+  button->setRightImagePlacement(XEJRightImagePlacement::kAtEdge);
+  screen.show(button, {0, 0, 100, 40});
+  EXPECT_EQ(button->titleLabel()->frame().minX(), 25);
+  EXPECT_EQ(button->titleLabel()->frame().maxX(), 76);
+  EXPECT_EQ(screen.pixel({95, 20}), 0xFFFF0000);
+}
+
+TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
+  const auto button = TKVx_XEJButton::raisedButton();
+  button->setTitleColor(UIColor::redColor(), UIControlStateDisabled);
+  button->setLoading(true);
+  button->setLoading(true);
+  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).size(), 1u);
+  EXPECT_EQ(button->currentTitleColor().alpha(), 0);
+  button->setLoading(false);
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), UIColor::redColor());
+
+  const auto classic = TKVx_XEJFLXButton::raisedButton();
+  classic->setTitle("Send");
+  classic->setLoading(true, "Sending");
+  EXPECT_EQ(classic->currentTitle(), "SENDING");
+  classic->setLoading(false);
+  EXPECT_EQ(classic->currentTitle(), "SEND");
+  EXPECT_TRUE(FindViews<TKVx_FLXActivityIndicator>(*classic).empty());
+}
+
+}  // namespace
