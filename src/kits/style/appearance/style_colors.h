@@ -19,6 +19,10 @@ enum class XEJTransitNoticeSeverity : int32_t { kAlert = 0, kWarning = 1, kInfor
 
 // Wherever a scheme, category or severity has no colour, the result is no colour.
 
+constexpr XEJColorScheme XEJColorSchemeForNightMode(bool night) {
+  return night ? XEJColorScheme::kNight : XEJColorScheme::kLight;
+}
+
 /// Picks one of three colours by the scheme.
 UIColor ColorForScheme(XEJColorScheme scheme, const UIColor& dynamic, const UIColor& light, const UIColor& night);
 

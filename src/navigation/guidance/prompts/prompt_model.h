@@ -34,7 +34,7 @@ enum class TKVNPromptType : int32_t {
   kStartOfNavigationNotice = 16,
 };
 
-enum class TKVNPromptDefaultButton : int32_t { kDismiss = 0, kAccept = 1 };
+enum class TKVNPromptDefaultButton : int32_t { kDismiss = 0, kAccept = 1, kNone = 2 };
 
 /// Either picture may be absent.
 struct TKVNPromptIcon {
