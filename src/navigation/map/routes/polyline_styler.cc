@@ -1,0 +1,161 @@
+#include "navigation/map/routes/polyline_styler.h"
+
+#include <algorithm>
+#include <array>
+
+#include "map_framework/services/error_reporter.h"
+
+TKVPolylineDrawStyle::Ptr TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle style, bool isSelectedRoute,
+                                                                 bool isSelectedPath) {
+  struct Row {
+    TKVPolylineDrawStyle::Ptr selectedPath, alternateRoute, otherPath;
+
+    Row(TKVNamedStyle selected, TKVNamedStyle consumed, TKVNamedStyle alternate, TKVNamedStyle other)
+        : selectedPath(TKVPolylineDrawStyle::styleWithNamedStyle(selected, consumed, 1)),
+          alternateRoute(TKVPolylineDrawStyle::styleWithNamedStyle(alternate, TKVNamedStyle::kNone, 1)),
+          otherPath(TKVPolylineDrawStyle::styleWithNamedStyle(other, TKVNamedStyle::kNone, 0)) {}
+  };
+  using enum TKVNamedStyle;
+  static const std::array rows = {Row(kRoute, kConsumedRoute, kAlternateRoute, kLaterLeg),
+                                  Row(kRouteSlow, kConsumedRouteSlow, kAlternateRouteSlow, kLaterLegSlow),
+                                  Row(kRouteJam, kConsumedRouteJam, kAlternateRouteJam, kLaterLegJam)};
+  const auto index = static_cast<size_t>(style);
+  if (index >= rows.size()) return nullptr;
+  if (!isSelectedRoute) return rows[index].alternateRoute;
+  return isSelectedPath ? rows[index].selectedPath : rows[index].otherPath;
+}
+
+namespace maps_prw_geometry {
+
+TKVx_PolylineStyler::TKVx_PolylineStyler(const TKVDTrip& trip, bool is_selected_route, int64_t selected_path_index)
+    : traffic_data_offset_(trip.trafficDataOffset),
+      is_selected_route_(is_selected_route),
+      selected_path_is_last_(selected_path_index == std::ssize(trip.destinationWaypoints()) - 1),
+      polyline_(trip.polyline ? trip.polyline : TKVPolyline2D::create({})),
+      selected_path_end_index_(polyline_->numberOfVertices() - 1) {
+  if (selected_path_index < 0 || selected_path_index >= std::ssize(trip.paths)) return;
+  selected_path_start_index_ = trip.paths[selected_path_index]->startPointIndex();
+  selected_path_end_index_ = trip.paths[selected_path_index]->endPointIndex();
+}
+
+void TKVx_PolylineStyler::SetWorkingRange(int32_t start_index, int32_t end_index) {
+  cursor_ = start_index;
+  end_index_ = end_index;
+}
+
+void TKVx_PolylineStyler::AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t count) {
+  styles_.push_back(std::move(style));
+  sizes_.push_back(count);
+}
+
+TKVPolylineDrawStyle::Ptr TKVx_PolylineStyler::draw_style() const {
+  return styles_.empty() ? nullptr : TKVPolylineDrawStyle::styleWithStyleList(styles_, sizes_);
+}
+
+int32_t TKVx_PolylineStyler::VertexAtMeters(double meters) const {
+  // The nearest, not the one before: an inserted vertex is rounded to world units, and may lie just past its place.
+  const int32_t before = polyline_->vertexIndexNotExceedingMeters(meters);
+  if (before + 1 >= polyline_->numberOfVertices()) return before;
+  const double middle =
+      (polyline_->metersAlongPolylineToVertexIndex(before) + polyline_->metersAlongPolylineToVertexIndex(before + 1)) /
+      2;
+  return meters > middle ? before + 1 : before;
+}
+
+void TKVx_PolylineStyler::AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last) {
+  last = std::min(last, end_index_);
+  if (last <= cursor_) return;
+  if (!styles_.empty() && *styles_.back() == *style) {
+    sizes_.back() += last - cursor_;
+  } else {
+    AppendRun(style, last - cursor_);
+    AddFixedIndex(cursor_);
+  }
+  cursor_ = last;
+}
+
+void TKVx_PolylineStyler::AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last) {
+  if (style < RoadStretchStyle::kNormal || style > RoadStretchStyle::kJam) style = RoadStretchStyle::kNormal;
+  if (cursor_ < selected_path_end_index_) {
+    AddStyleUpTo(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, true),
+                 selected_path_is_last_ ? last : std::min(last, selected_path_end_index_));
+  }
+  AddStyleUpTo(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, false), last);
+}
+
+void TKVx_PolylineStyler::InsertVertices(const std::set<double>& meters) {
+  const std::vector<TKVPoint2D>& input = polyline_->vertices();
+  std::vector<TKVPoint2D> output;
+  output.reserve(input.size() + meters.size());
+  std::vector<int32_t> inserted_after;
+  int32_t next = 0;
+  for (const double distance : meters) {
+    int before = 0;
+    const TKVPoint2D point = polyline_->interpolatedPointAtMetersAlongPolyline(distance, &before);
+    // One outside the working range would shift the indices of steps that are yet to be styled.
+    if (before < cursor_ || before >= std::min(end_index_, polyline_->numberOfVertices() - 1)) continue;
+    if (point == input[before] || point == input[before + 1]) continue;
+    output.insert(output.end(), input.begin() + next, input.begin() + before + 1);
+    next = before + 1;
+    if (point == output.back()) continue;
+    output.push_back(point);
+    inserted_after.push_back(before);
+  }
+  if (inserted_after.empty()) return;
+  output.insert(output.end(), input.begin() + next, input.end());
+  polyline_ = TKVPolyline2D::create(std::move(output));
+  for (int32_t* index : {&selected_path_start_index_, &selected_path_end_index_, &end_index_}) {
+    *index += std::ranges::lower_bound(inserted_after, *index) - inserted_after.begin();
+  }
+  inserted_vertex_count_ += inserted_after.size();
+}
+
+void TKVx_PolylineStyler::ApplyStylesForRoadStretches(const std::vector<RoadStretch>& stretches,
+                                                      const std::vector<RoadStretch>& jams) {
+  const double start_meters = polyline_->metersAlongPolylineToVertexIndex(cursor_);
+  const double base = traffic_data_offset_ + start_meters;
+  std::set<double> boundaries;
+  for (const RoadStretch& stretch : stretches) boundaries.insert({base + stretch.start, base + stretch.end});
+  for (const RoadStretch& jam : jams) {
+    if (jam.start != jam.end) boundaries.insert({base + jam.start, base + jam.end});
+  }
+  InsertVertices(boundaries);
+
+  for (const RoadStretch& stretch : stretches) {
+    if (start_meters > base + stretch.start) continue;
+    AddRoadStretchStyleUpTo(RoadStretchStyle::kNormal, VertexAtMeters(base + stretch.start));
+    AddRoadStretchStyleUpTo(stretch.style, VertexAtMeters(base + stretch.end));
+  }
+  AddRoadStretchStyleUpTo(RoadStretchStyle::kNormal, end_index_);
+}
+
+void TKVx_PolylineStyler::ApplyStylesForPolylineModels(const std::vector<TKVDResolvedPolylineModel>& models) {
+  std::set<double> boundaries;
+  for (const TKVDResolvedPolylineModel& model : models) {
+    if (model.location.lengthMeters == 0) continue;
+    boundaries.insert(model.location.startOffsetMeters);
+    boundaries.insert(model.location.endOffsetMeters());
+  }
+  InsertVertices(boundaries);
+
+  for (const TKVDResolvedPolylineModel& model : models) {
+    AddRoadStretchStyleUpTo(RoadStretchStyle::kNormal, VertexAtMeters(model.location.startOffsetMeters));
+    if (model.drawStyle) {
+      AddStyleUpTo(model.drawStyle, VertexAtMeters(model.location.endOffsetMeters()));
+    } else {
+      TKVReportErrorInternal(
+          "polylineDrawStyle should not be nil! The caller of XEJPolylineStyler should resolve the polyline draw style "
+          "before passing in the polyline models!");
+    }
+  }
+  AddRoadStretchStyleUpTo(RoadStretchStyle::kNormal, end_index_);
+}
+
+void TKVx_PolylineStyler::ClampPolyline(int32_t start, int32_t end) {
+  start_distance_ += std::max(0.0, polyline_->distanceAlongPolylineToVertexIndex(start));
+  polyline_ = TKVPolyline2D::polylineWithPolyline(*polyline_, start, end);
+  selected_path_start_index_ -= start;
+  selected_path_end_index_ -= start;
+}
+
+}  // namespace maps_prw_geometry

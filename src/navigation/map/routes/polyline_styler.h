@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "map_framework/map_view/styles/polyline_draw_style.h"
+#include "navigation/directions/model/trips/trip.h"
+#include "navigation/map/decorations/polyline_model.h"
+
+/// How fast traffic moves on a stretch of road.
+enum class RoadStretchStyle : int32_t { kNormal = 0, kSlow = 1, kJam = 2 };
+
+/// In metres from the start of its traffic data. The server may send any style.
+struct RoadStretch {
+  int64_t start = 0;
+  int64_t end = 0;
+  RoadStretchStyle style = RoadStretchStyle::kNormal;
+
+  bool operator==(const RoadStretch&) const = default;
+};
+
+/// The same object every time; null for an unknown style. An alternate route looks the same on every path.
+TKVPolylineDrawStyle::Ptr TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle style, bool isSelectedRoute,
+                                                                 bool isSelectedPath);
+
+namespace maps_prw_geometry {
+
+/// Gives every stretch of a trip's polyline a style, from its start onwards. Where the style changes between two
+/// vertices, it inserts one.
+class TKVx_PolylineStyler {
+ public:
+  /// With an index that names no path, the whole trip is the selected path.
+  TKVx_PolylineStyler(const TKVDTrip& trip, bool is_selected_route, int64_t selected_path_index);
+
+  /// The vertices of `polyline` that the next styles go to, both included.
+  void SetWorkingRange(int32_t start_index, int32_t end_index);
+  /// Appends a run, even if the last has the same style.
+  void AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t count);
+  void AddFixedIndex(int32_t index) { fixed_indices_.insert(index); }
+
+  /// The stretches count from the start of the working range. The jams only get vertices at their ends.
+  void ApplyStylesForRoadStretches(const std::vector<RoadStretch>& stretches,
+                                   const std::vector<RoadStretch>& jams = {});
+  /// In the order of their starts.
+  void ApplyStylesForPolylineModels(const std::vector<TKVDResolvedPolylineModel>& models);
+  /// Keeps the vertices from `start` up to, but not including, `end`. The fixed indices keep their numbers.
+  void ClampPolyline(int32_t start, int32_t end);
+
+  /// The vertex at a boundary between styles.
+  int32_t VertexAtMeters(double meters) const;
+
+  const TKVPolyline2D::Ptr& polyline() const { return polyline_; }
+  /// Null while there is no run.
+  TKVPolylineDrawStyle::Ptr draw_style() const;
+  const std::set<int32_t>& fixed_indices() const { return fixed_indices_; }
+  int32_t inserted_vertex_count() const { return inserted_vertex_count_; }
+  int32_t selected_path_start_index() const { return selected_path_start_index_; }
+  int32_t selected_path_end_index() const { return selected_path_end_index_; }
+  /// The world units that clamping has cut from the start.
+  double start_distance() const { return start_distance_; }
+
+ private:
+  void InsertVertices(const std::set<double>& meters);
+  // Each styles from the cursor to a vertex, as far as the working range goes, and moves the cursor there.
+  void AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last);
+  void AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last);
+
+  const double traffic_data_offset_;
+  const bool is_selected_route_;
+  const bool selected_path_is_last_;
+  TKVPolyline2D::Ptr polyline_;
+  int32_t cursor_ = 0;
+  int32_t end_index_ = 0;
+  int32_t selected_path_start_index_ = 0;
+  int32_t selected_path_end_index_;
+  int32_t inserted_vertex_count_ = 0;
+  double start_distance_ = 0;
+  std::vector<TKVPolylineDrawStyle::Ptr> styles_;
+  std::vector<int32_t> sizes_;
+  std::set<int32_t> fixed_indices_;
+};
+
+}  // namespace maps_prw_geometry

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "navigation/map/callouts/route/route_callout_model.h"
+
+class TKVDDecorationPresenter;
+
+/// How the ends of the remaining paths are marked. Any other value is taken as `kDestinations`.
+enum class TKVNRouteWaypointDisplayStyle : int64_t {
+  kDestinations = 0,
+  kCounted = 1,
+  kCountedUntilDestination = 2,
+  kPlain = 3,
+};
+
+struct TKVNRoutePresentationOptions {
+  bool tappable = false;
+  bool animatedReveal = false;
+  bool navigating = false;
+  bool nightMode = false;
+  bool darkMode = false;
+  bool showTrafficOnRoute = false;
+  bool showIncidentsOnSelectedRoute = false;
+  bool parkingWalkingRoutesDrawWithSelectedPathStyle = false;
+  /// The dotted arcs between the waypoints and the road.
+  bool drawIndeterminateWalkingSegments = false;
+  TKVNRouteWaypointDisplayStyle routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kDestinations;
+  /// Without one, no decorations are shown. It is compared by identity.
+  std::shared_ptr<TKVDDecorationPresenter> decorationPresenter = {};
+
+  bool operator==(const TKVNRoutePresentationOptions&) const = default;
+};
+
+std::string TKVNRoutePresentationOptionsToString(std::string_view indent, const TKVNRoutePresentationOptions& options);
+
+/// How the routes of a journey are drawn.
+struct RoutePresentationOptions {
+  TKVDRouteCalloutFormat routeCalloutFormat = TKVDRouteCalloutFormat::kTime;
+  bool showTransitStationCallouts = false;
+  std::optional<std::map<std::string, bool>> showTransitStationCalloutsOverrides = {};
+  TKVNRoutePresentationOptions sharedRoutePresentationOptions = {};
+
+  bool operator==(const RoutePresentationOptions&) const = default;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "map_framework/map_view/entities/markup_provider.h"
+#include "navigation/directions/model/trips/trip.h"
+
+/// Over the routes.
+inline constexpr int kTKVDTurnArrowPassID = 24;
+
+/// Marks one maneuver with a short arrow along the route through the turn.
+class TKVDTurnArrowEntityProvider : public TKVMarkupProvider {
+ public:
+  explicit TKVDTurnArrowEntityProvider(int passID = kTKVDTurnArrowPassID) : TKVMarkupProvider(passID) {}
+
+  const TKVDStep::Ptr& step() const { return step_; }
+  const TKVDTrip::Ptr& route() const { return route_; }
+  /// Null hides the arrow. Its length suits the zoom of this moment.
+  void setStep(TKVDStep::Ptr step, TKVDTrip::Ptr route);
+
+  /// The piece of the route that passes through the turn within a square around it; null when there is none.
+  static TKVPolyline2D::Ptr arrowPolylineFromRoute(const TKVDTrip& route, const TKVDStep& step, int32_t radius);
+
+  void didCreateRenderer(TKVRendererResources& resources,
+                         std::shared_ptr<const tkvcore::vector::Camera> behaviorCamera) override;
+
+ private:
+  void updateInstance();
+
+  TKVDStep::Ptr step_;
+  TKVDTrip::Ptr route_;
+  std::shared_ptr<const tkvcore::vector::Camera> camera_;
+  ItemID itemID_ = tkvcore::vector::kMarkupItemIDNew;
+};

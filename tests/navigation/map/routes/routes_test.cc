@@ -1,0 +1,251 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "map_framework/map_view/map_view.h"
+#include "map_framework/messages/traffic.pb.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
+#include "navigation/map/callouts/route/route_callout_provider.h"
+#include "navigation/map/routes/routes_entity_provider.h"
+#include "navigation/map/routes/turn_arrow_entity_provider.h"
+#include "platform/dispatch/run_loop.h"
+#include "support/trips/trip_builder.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::DoubleNear;
+using testing::ElementsAre;
+using testing::Pair;
+using Routes = RouteSelection::Routes;
+
+TKVDTrip::Ptr Straight(double bearing) {
+  return TripBuilder(TripBuilder::kOrigin, bearing).depart("Road").drive(400).arrive().build();
+}
+TripBuilder TwoLegs() { return TripBuilder().depart("A").drive(300).arrive().depart("B").drive(500).arrive(); }
+
+TKVx_DirectionsNotice::Ptr Jam(int32_t offset, int32_t length) {
+  return TKVx_DirectionsNotice::create(
+      {.incidentType = TKVDNoticeIncidentType::kJam, .jamStretch = {{offset, length}}});
+}
+
+auto SlowFor(int meters, std::vector<TKVx_DirectionsNotice::Ptr> jams = {}) {
+  return [=](TKVDTripValues& trip) {
+    trip.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+        "speed_reading {} speed_reading { offset_meters: 100 elapsed_time_seconds: 10 }"
+        "visual_traffic_report_polyline_rendering { road_stretch { style: SLOWER_TRAFFIC length_meters: " +
+        std::to_string(meters) + " } }"));
+    trip.useTrafficProblemNotices = true;
+    trip.onRouteTrafficProblemNotices = jams;
+  };
+}
+
+void OnFoot(TKVDTripValues& trip) {
+  trip.travelMode = XEJTravelMode::kWalking;
+  TKVDPath path = *trip.paths[0];
+  path.stepGroups = {TKVDStepGroup::create({.travelMode = XEJTravelMode::kWalking})};
+  path.stepGroups[0]->setFirstStep(path.steps.front());
+  path.stepGroups[0]->setLastStep(path.steps.back());
+  trip.paths = {TKVDPath::create(path)};
+}
+
+struct Guidance : TKVNavEventDispatcher, RoutesEntityProviderDelegate {
+  void addNavigationEventListener(const std::shared_ptr<TKVNavEventListener>&) override {}
+  void removeNavigationEventListener(const TKVNavEventListener*) override {}
+  void routesEntityProviderDidTapRoute(TKVx_RoutesEntityProvider&, const TKVDTrip::Ptr& route) override {
+    tapped = route;
+  }
+
+  TKVDTrip::Ptr tapped;
+};
+
+class RoutesTest : public ViewTest {
+ protected:
+  RoutesTest() {
+    map().addEntityProvider(routes);
+    dispatch::RunUntilIdle();
+  }
+  TKVMapRendering& map() { return *view->map(); }
+  TKVNRoutePresentationOptions& shared() { return options.sharedRoutePresentationOptions; }
+  void show(TKVx_RouteState::Ptr state) { routes->setRouteState(std::move(state), location, options, source); }
+  void show(Routes trips) { show(TKVx_RouteState::stateWithRoutes(std::move(trips))); }
+  void progress(int32_t meters) {
+    routes->navGuidanceManagerDidProgressWithState(
+        *guidance,
+        TKVNavMutableGuidanceState{.routeState = routes->routeState(), .metersFromStartForAllRoutes = {meters}}.copy());
+  }
+  void moveChevron(const TKVDTrip& trip, double meters) {
+    map().gestureHandlerView()->setUserLatitude(CoordinateAlongTrip(trip, meters).latitude);
+    map().gestureHandlerView()->setUserLongitude(CoordinateAlongTrip(trip, meters).longitude);
+  }
+  /// From the bottom up: each line's style, negative when consumed, and its length in whole metres.
+  std::vector<std::pair<int, int>> lines() {
+    std::vector<std::pair<int, int>> found;
+    for (const TKVSceneLine& line : map().scene().lines) {
+      const double meters = (line.end - line.start) / TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude);
+      if (meters > 0.5)
+        found.emplace_back(static_cast<int>(line.style->namedStyle) * (line.consumed ? -1 : 1), std::lround(meters));
+    }
+    return found;
+  }
+
+  std::shared_ptr<Guidance> guidance = std::make_shared<Guidance>();
+  std::shared_ptr<TKVMapView> view = screen.show(MakeView<TKVMapView>(
+      TKVMapViewOptions{{0, 0, 390, 844}, {TKVPoint2D::MakeWithCoordinate(TripBuilder::kOrigin), 17}}));
+  std::shared_ptr<TKVDCalloutManager> callouts = std::make_shared<TKVDCalloutManager>(view->map());
+  std::shared_ptr<TKVNRouteCalloutProvider> source =
+      std::make_shared<TKVNRouteCalloutProvider>(callouts, std::make_shared<TKVDDistanceFormatter>(nullptr));
+  std::shared_ptr<TKVx_RoutesEntityProvider> routes =
+      TKVx_RoutesEntityProvider::create({.map = view->map(), .calloutManager = callouts, .delegate = guidance});
+  TKVDLocation::Ptr location;
+  RoutePresentationOptions options{.sharedRoutePresentationOptions = {.tappable = true, .showTrafficOnRoute = true}};
+};
+
+TEST_F(RoutesTest, ColoursTrafficAndJamsAboveAnAlternate) {
+  show({TownTrip().edit(SlowFor(1000, {Jam(100, 100), Jam(500, 100)})).build(), Straight(90)});
+  EXPECT_THAT(lines(),
+              ElementsAre(Pair(10, 400), Pair(7, 100), Pair(8, 100), Pair(7, 300), Pair(8, 100), Pair(7, 400)));
+  EXPECT_EQ(map().scene().lines.front().priority, 1u);
+  EXPECT_EQ(map().scene().lines.back().priority, 65535u);
+
+  show({TwoLegs().edit(SlowFor(450)).build()});
+  EXPECT_THAT(lines(), ElementsAre(Pair(293, 150), Pair(292, 350), Pair(7, 300)));
+}
+
+TEST(RoadStretches, AJamReplacesWhatItCovers) {
+  using enum RoadStretchStyle;
+  EXPECT_THAT(TKVx_RoutePresentationProvider::roadStretchesByAddingJams(
+                  {Jam(0, 400)}, {{0, 100, kSlow}, {100, 300, kNormal}, {300, 500, kSlow}}),
+              ElementsAre(RoadStretch{0, 400, kJam}, RoadStretch{400, 500, kSlow}));
+}
+
+TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
+  shared().animatedReveal = true;
+  const auto a = Straight(0), c = Straight(180), d = Straight(270);
+  show({a, Straight(90), c});
+  const auto ids = routes->routeIDs();
+  EXPECT_NEAR(routes->timeBeforeRevealStartsForItemWithID(ids[2]), 1.0, 1e-6);
+  dispatch::RunFor(2);
+
+  show({a, d, c});
+  EXPECT_EQ(routes->routeIDs(), ids);
+  EXPECT_EQ(routes->timeBeforeRevealCompletesForItemWithID(ids[2]), 0);
+  EXPECT_NEAR(routes->timeBeforeRevealCompletesForItemWithID(ids[1]), 0.64, 1e-6);
+  screen.tap(CGPoint{80, 430});
+  EXPECT_EQ(guidance->tapped, d);
+
+  show({TripBuilder()
+            .depart("Road")
+            .drive(9)
+            .arrive()
+            .edit([](auto& trip) { trip.travelMode = XEJTravelMode::kMixed; })
+            .build()});
+  EXPECT_EQ(routes->itemCount(), 0u) << "a route that cannot be drawn leaves nothing behind";
+}
+
+TEST_F(RoutesTest, RouteCalloutsLastUntilTheSelectionOrTheLightChanges) {
+  const auto state = TKVx_RouteState::stateWithRoutes({Straight(0), Straight(180)});
+  show(state);
+  const auto first = map().calloutManager().callouts();
+  ASSERT_EQ(first.size(), 2u);
+  shared().navigating = true;
+  show(state);
+  EXPECT_EQ(map().calloutManager().callouts(), first);
+  shared().nightMode = true;
+  show(state);
+  const auto second = map().calloutManager().callouts();
+  EXPECT_NE(second, first);
+  show(state->stateWithSelectedRouteIndex(1));
+  EXPECT_NE(map().calloutManager().callouts(), second);
+  show(TKVx_RouteState::Ptr());
+  EXPECT_TRUE(map().calloutManager().callouts().empty());
+}
+
+TEST_F(RoutesTest, TheLatestChangeWaitsForARenderer) {
+  map().destroyRenderer();
+  show({Straight(0), Straight(90)});
+  show({Straight(180)});
+  EXPECT_EQ(routes->itemCount(), 0u);
+  map().createRenderer();
+  EXPECT_EQ(routes->itemCount(), 1u);
+  show(TKVx_RouteState::Ptr());
+  EXPECT_TRUE(lines().empty());
+  EXPECT_TRUE(map().scene().points.empty());
+}
+
+TEST_F(RoutesTest, TheConsumedPartFollowsTheChevronOnASecondLeg) {
+  const auto trip = TwoLegs().build();
+  show(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}));
+  progress(100);
+  EXPECT_THAT(lines(), ElementsAre(Pair(-6, 100), Pair(6, 400)));
+  moveChevron(*trip, 420);
+  EXPECT_THAT(lines(), ElementsAre(Pair(-6, 120), Pair(6, 380)));
+
+  routes->navGuidanceManagerDidCancelRoute(*guidance, TKVNavGuidanceState::emptyNavGuidanceState());
+  moveChevron(*trip, 600);
+  EXPECT_THAT(lines(), ElementsAre(Pair(-6, 120), Pair(6, 380)));
+  routes->refreshRoutesWithOptions(options);
+  EXPECT_THAT(lines(), ElementsAre(Pair(6, 500)));
+}
+
+TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
+  shared().routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kCountedUntilDestination;
+  const auto trip =
+      TwoLegs()
+          .edit([](TKVDTripValues& values) {
+            for (int meters : {100, 350, 500, 600, 900})
+              values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
+          })
+          .build();
+  const auto fixtures = [&] {
+    std::vector<double> meters;
+    for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
+      for (const auto& label : ops->labels)
+        meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
+    }
+    return meters;
+  };
+  show({trip});
+  EXPECT_THAT(fixtures(), ElementsAre(DoubleNear(100, 1), DoubleNear(350, 1), DoubleNear(500, 1)));
+  std::vector<int> styles;
+  for (const auto& point : map().scene().points) styles.push_back(static_cast<int>(point.style));
+  EXPECT_THAT(styles, ElementsAre(1, 5, 4));
+
+  show(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}));
+  progress(100);
+  EXPECT_THAT(fixtures(), ElementsAre(DoubleNear(500, 1), DoubleNear(600, 1)));
+  show({TownTrip().edit(OnFoot).build()});
+  EXPECT_TRUE(fixtures().empty());
+}
+
+TEST_F(RoutesTest, AWalkFromParkingIsDottedUnderTheRoute) {
+  shared().parkingWalkingRoutesDrawWithSelectedPathStyle = shared().nightMode = true;
+  show({TownTrip()
+            .edit([](TKVDTripValues& trip) {
+              trip.parkingDetails.setParkingDetails({{.walkingRoute = TownTrip().edit(OnFoot).build()}},
+                                                    trip.waypoints.back());
+            })
+            .build()});
+  progress(100);
+  const TKVSceneLine walk = map().scene().lines.at(0);
+  EXPECT_EQ(walk.style->textureKey, "walking_dot_night");
+  EXPECT_EQ(walk.style->relativeDrawPriority, 0);
+  EXPECT_FALSE(walk.consumed);
+}
+
+TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
+  const auto trip = TownTrip().build();
+  const auto arrow = std::make_shared<TKVDTurnArrowEntityProvider>();
+  arrow->setStep(trip->allSteps()[1], trip);
+  EXPECT_EQ(arrow->itemCount(), 0u);
+  map().addEntityProvider(arrow);
+  show({trip});
+  view->setCamera({TKVPoint2D::MakeWithCoordinate(trip->allSteps()[1]->coordinate), 17});
+  EXPECT_EQ(screen.pixel({195, 440}), 0xffffffff);
+  EXPECT_EQ(screen.pixel({199.6, 440}), 0xff00578e);
+  EXPECT_EQ(screen.pixel({230, 428}), 0xffffffff) << "the head";
+  EXPECT_EQ(screen.pixel({195, 470}), 0xff2f80f5);
+  arrow->setStep(nullptr, nullptr);
+  EXPECT_EQ(screen.pixel({195, 440}), 0xff2f80f5);
+}
+
+}  // namespace
