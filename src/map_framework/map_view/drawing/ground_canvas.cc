@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "util/saturating_cast.h"
+#include <cstring>
 
 namespace map_drawing {
 namespace {
@@ -15,14 +14,39 @@ constexpr float kHazeStartScale = 0.9f;
 constexpr float kHazeFullScale = 0.42f;
 constexpr float kThickestHaze = 0.94f;
 
-/// `amount` runs from 0 to 256.
-inline uint32_t Blend(uint32_t under, uint32_t over, uint32_t amount) {
-  const uint32_t redAndBlue = ((under & 0xff00ff) * (256 - amount) + (over & 0xff00ff) * amount) >> 8;
-  const uint32_t green = ((under & 0xff00) * (256 - amount) + (over & 0xff00) * amount) >> 8;
-  return kOpaque | (redAndBlue & 0xff00ff) | (green & 0xff00);
+// Pixels are worked on four at a time, without branches.
+constexpr int kLanes = 4;
+using Floats [[gnu::vector_size(16)]] = float;
+using Ints [[gnu::vector_size(16)]] = int32_t;
+using Shorts [[gnu::vector_size(16)]] = uint16_t;
+
+/// NaN gives 0.
+inline Floats Limit(Floats values, float most) {
+  values = values > 0 ? values : 0;
+  return values < most ? values : most;
 }
 
-int PixelIndex(float position, int count) { return std::clamp(util::SaturatingCast<int>(position), 0, count); }
+/// Mixes `color` into the first `count` pixels, or four if there are more, by amounts from 0 to 256.
+inline void Blend(uint32_t* pixels, int count, uint32_t color, Floats amounts) {
+  const Ints whole = __builtin_convertvector(amounts, Ints);
+  const auto amount = reinterpret_cast<Shorts>(whole | whole << 16);
+  const auto over = reinterpret_cast<Shorts>(Ints{} + static_cast<int32_t>(kOpaque | color));
+  const auto mix = [&](size_t bytes) {
+    Shorts under = {};
+    std::memcpy(&under, pixels, bytes);
+    const Shorts low = (under & 0xff) * (256 - amount) + (over & 0xff) * amount;
+    const Shorts high = (under >> 8) * (256 - amount) + (over >> 8) * amount;
+    const Shorts mixed = (high & 0xff00) | low >> 8;
+    std::memcpy(pixels, &mixed, bytes);
+  };
+  // A constant size makes the usual case one load and one store.
+  count >= kLanes ? mix(sizeof(Shorts)) : mix(count * sizeof(uint32_t));
+}
+
+/// From 0 to `count`; NaN gives 0.
+inline int PixelIndex(float position, int count) {
+  return static_cast<int>(std::min(std::max(0.0f, position), static_cast<float>(count)));
+}
 
 }  // namespace
 
@@ -44,32 +68,26 @@ void GroundCanvas::stroke(const Segment& segment, double width, uint32_t color, 
   const float perSquaredLength = 1 / std::max(dx * dx + dy * dy, 1e-6f);
   const float strength = 256 * opacity;
   const float lowest = std::max(ay, ay + dy);
-  const float widest = halfWidth * rowScales_[PixelIndex(lowest + 2 * halfWidth, height_ - 1)] + 1;
+  const float widest = halfWidth * rowScales_[PixelIndex(lowest + 2 * halfWidth, height_ - 1)] + 0.5f;
 
-  const int bottom = PixelIndex(lowest + widest + 1, height_);
-  for (int y = PixelIndex(std::min(ay, ay + dy) - widest, height_); y < bottom; ++y) {
+  const float perRise = 1 / std::copysign(std::max(std::abs(dy), 1e-3f), dy);
+
+  const int bottom = PixelIndex(lowest + widest + 0.5f, height_);
+  for (int y = PixelIndex(std::min(ay, ay + dy) - widest + 0.5f, height_); y < bottom; ++y) {
     const float radius = halfWidth * rowScales_[y];
     const float reach = radius + 0.5f;
     const float py = y + 0.5f - ay;
     // Only the part of the segment within reach of this row can touch it.
-    const bool level = std::abs(dy) < 1e-3f;
-    const float x0 = level ? 0 : dx * std::clamp((py - reach) / dy, 0.0f, 1.0f);
-    const float x1 = level ? dx : dx * std::clamp((py + reach) / dy, 0.0f, 1.0f);
-    const int right = PixelIndex(ax + std::max(x0, x1) + reach + 0.5f, width_);
-    const float fullest = std::min(1.0f, 2 * radius);
-    const float solidWithin = opacity >= 1 && radius > 0.5f ? (radius - 0.5f) * (radius - 0.5f) : -1;
-    uint32_t* pixels = row(y);
-    for (int x = PixelIndex(ax + std::min(x0, x1) - reach + 0.5f, width_); x < right; ++x) {
-      const float px = x + 0.5f - ax;
-      const float free = (px * dx + py * dy) * perSquaredLength;
-      const float along = free < 0 ? 0 : free > 1 ? 1 : free;
-      const float squared = (px - along * dx) * (px - along * dx) + (py - along * dy) * (py - along * dy);
-      if (squared <= solidWithin) {
-        pixels[x] = kOpaque | color;
-      } else if (squared < reach * reach) {
-        const float coverage = std::clamp(reach - std::sqrt(squared), 0.0f, fullest);
-        pixels[x] = Blend(pixels[x], color, static_cast<uint32_t>(coverage * strength));
-      }
+    const Floats ends = dx * Limit((py + Floats{-reach, reach}) * perRise, 1);
+    const int right = PixelIndex(ax + std::max(ends[0], ends[1]) + reach + 0.5f, width_);
+    // Across the edge's one pixel the squared distance is as good as linear, which spares a root.
+    const float steepness = strength / std::max(1.0f, 2 * radius);
+    const float fullest = strength * std::min(1.0f, 2 * radius);
+    for (int x = PixelIndex(ax + std::min(ends[0], ends[1]) - reach + 0.5f, width_); x < right; x += kLanes) {
+      const Floats px = (x - ax) + Floats{0.5f, 1.5f, 2.5f, 3.5f};
+      const Floats along = Limit((px * dx + py * dy) * perSquaredLength, 1);
+      const Floats awayX = px - along * dx, awayY = py - along * dy;
+      Blend(row(y) + x, width_ - x, color, Limit((reach * reach - awayX * awayX - awayY * awayY) * steepness, fullest));
     }
   }
 }
@@ -94,8 +112,8 @@ void GroundCanvas::fillTriangle(const std::array<CGPoint, 3>& corners, double bo
 void GroundCanvas::haze(uint32_t color) {
   for (int y = 0; y < height_ && rowScales_[y] < kHazeStartScale; ++y) {
     const float depth = std::min(1.0f, (kHazeStartScale - rowScales_[y]) / (kHazeStartScale - kHazeFullScale));
-    const auto amount = static_cast<uint32_t>(256 * kThickestHaze * depth * std::sqrt(depth));
-    for (uint32_t *pixel = row(y), *end = row(y + 1); pixel != end; ++pixel) *pixel = Blend(*pixel, color, amount);
+    const Floats amounts = Floats{} + 256 * kThickestHaze * depth * std::sqrt(depth);
+    for (int x = 0; x < width_; x += kLanes) Blend(row(y) + x, width_ - x, color, amounts);
   }
 }
 

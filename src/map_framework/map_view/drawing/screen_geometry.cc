@@ -12,6 +12,16 @@ namespace {
 using tkvcore::vector::Camera;
 
 constexpr double kLeastStepPoints = 2;
+/// Points. Every joint costs a round end, so short segments that hardly bend are drawn as one.
+constexpr double kLongestJoined = 24;
+constexpr double kJoinTolerance = 0.25;
+
+bool CanJoin(const Segment& first, const Segment& second) {
+  const CGPoint joint = first.b - first.a, whole = second.b - first.a, rest = second.b - second.a;
+  const double length = Segment{first.a, second.b}.length();
+  return first.b == second.a && length <= kLongestJoined && joint.x * rest.x + joint.y * rest.y >= 0 &&
+         std::abs(joint.x * whole.y - joint.y * whole.x) <= kJoinTolerance * length;
+}
 
 double ScalePerPoint(const Camera& camera) {
   const double halfHeight = std::max(camera.render_height_pt(), 1.0) / 2;
@@ -35,7 +45,7 @@ std::optional<Segment> ClipSegment(Segment segment, const CGRect& rect) {
   };
   if (!narrow(segment.a.x, way.x, rect.minX(), rect.maxX())) return std::nullopt;
   if (!narrow(segment.a.y, way.y, rect.minY(), rect.maxY())) return std::nullopt;
-  return Segment{segment.a + way * enter, segment.a + way * leave};
+  return Segment{segment.a + way * enter, leave == 1 ? segment.b : segment.a + way * leave};
 }
 
 double DistanceToSegments(CGPoint point, const Segments& segments) {
@@ -105,6 +115,7 @@ bool Projector::isOutOfSight(TKVPoint2D a, TKVPoint2D b) const {
 }
 
 void Projector::project(tkvcore::model::PolylineSpan2D vertices, Segments& segments) const {
+  const size_t earlier = segments.size();
   size_t from = 0;
   for (size_t to = 1; to < vertices.size(); ++to) {
     const TKVVector2d step = TKVPoint2DOffset(vertices[from], vertices[to]);
@@ -113,7 +124,13 @@ void Projector::project(tkvcore::model::PolylineSpan2D vertices, Segments& segme
     if (isOutOfSight(start, vertices[to])) continue;
     const auto ends = camera_.ProjectSegment(start, vertices[to]);
     if (!ends) continue;
-    if (const auto visible = ClipSegment({(*ends)[0], (*ends)[1]}, screen_)) segments.push_back(*visible);
+    const auto visible = ClipSegment({(*ends)[0], (*ends)[1]}, screen_);
+    if (!visible) continue;
+    if (segments.size() > earlier && CanJoin(segments.back(), *visible)) {
+      segments.back().b = visible->b;
+    } else {
+      segments.push_back(*visible);
+    }
   }
 }
 
