@@ -22,7 +22,7 @@ struct TKVNIncidentContentViewObject : TKVx_DRUXContentViewObject {
   static std::string zeroIncidentTitle();
   /// A restricted zone has a smaller icon and a narrower margin.
   bool isCompact() const { return incident && incident->noticeType == TKVDNoticeType::kRestrictedZone; }
-  bool isLoading() const { return incident && !incident->detailsResolved; }
+  bool isLoading() const { return incident && !incident->detailsResolved && !incident->isCleared; }
   const ContentViewClass& contentViewClass() const override;
 };
 

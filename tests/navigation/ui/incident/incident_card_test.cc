@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/incidents.pb.h"
+#include "map_framework/services/network/connection.h"
+#include "navigation/ui/incident/incident_content_view.h"
+#include "navigation/ui/incident/incident_header_view.h"
+#include "platform/graphics/context.h"
+#include "support/platform/scripted_network.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct Owner : TKVNavigationIncidentHeaderViewDelegate {
+  void dismissIncidentHeaderView(TKVNavigationIncidentHeaderView&) override { ++dismissals; }
+  void updatedSizeOfIncidentHeaderView(TKVNavigationIncidentHeaderView& card) override {
+    height = card.frame().height();
+  }
+
+  int dismissals = 0;
+  CGFloat height = 0;
+};
+
+TKVx_PRWTrafficIncidentsResponseProto Details(const std::string& title) {
+  TKVx_PRWTrafficIncidentsResponseProto response;
+  response.add_incident_details()->set_caption_text(title);
+  return response;
+}
+
+class IncidentCardTest : public ViewTest {
+ protected:
+  IncidentCardTest() { card->setDelegate(owner); }
+
+  std::shared_ptr<ScriptedTransport> server = ScriptedTransport::install();
+  std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+  std::shared_ptr<TKVNavigationIncidentHeaderView> card =
+      screen.show(MakeView<TKVNavigationIncidentHeaderView>(std::make_shared<TKVDASHConnection>()), {0, 0, 390, 0});
+};
+
+TEST_F(IncidentCardTest, WaitsForDetailsAndGoesWhenTheyFail) {
+  card->setIncident({.title = "Unresolved", .incidentID = 1});
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre());
+  EXPECT_EQ(owner->height, 96);
+  server->calls().back().respond(Details("Crash"));
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("Crash"));
+  EXPECT_EQ(owner->height, 57);
+
+  card->setIncident({.incidentID = 2});
+  server->calls().back().respond(TKVx_PRWTrafficIncidentsResponseProto());
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("This incident has been cleared"));
+
+  card->setIncident({.incidentID = 3});
+  server->calls().back().fail();
+  EXPECT_EQ(owner->dismissals, 1);
+}
+
+TEST_F(IncidentCardTest, LateAnswersAboutEarlierIncidentsAreIgnored) {
+  card->setIncident({.incidentID = 1});
+  const auto first = server->calls().back();
+  card->setIncident({.incidentID = 2});
+  const auto second = server->calls().back();
+  card->setIncident({.title = "Roadworks", .incidentID = 3, .detailsResolved = true});
+  first.respond(Details("Crash"));
+  second.fail();
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("Roadworks"));
+  EXPECT_EQ(owner->dismissals, 0);
+}
+
+TEST_F(IncidentCardTest, StacksEveryLineInsideTheCardAndTakesOneReport) {
+  card->setIncident({.title = "Road closed",
+                     .subtitle = "Bridge repairs",
+                     .schedule = "Until Friday",
+                     .reportAProblem = "Road is open",
+                     .cardIcon = RenderImage({40, 10}, 1, [](CGContext&) {}),
+                     .detailsResolved = true,
+                     .isFromRivo = true,
+                     .type = TKVDIncidentType::kRoadClosed,
+                     .lastUpdatedString = "5 min ago"});
+  card->layoutIfNeeded();
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("Road closed", "Bridge repairs\nUntil Friday", "5 min ago",
+                                               "Reported by Rivo drivers", "ROAD IS OPEN"));
+  EXPECT_EQ(FindViews<TKVx_OBRNetworkImageView>(*card).front()->frame().size, (CGSize{33, 24}));
+  const auto report = FindViews<UILabel>(*card)[4];
+  EXPECT_LT(report->frame().maxY(), card->frame().height());
+
+  int reports = 0;
+  const auto observation =
+      FindViews<TKVNIncidentContentView>(*card).front()->didTapReportAProblem.observe([&] { ++reports; });
+  screen.tap(*report);
+  screen.tap(*report);
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(IncidentCardTest, ClosesOnlyForATouchThatEndsOnTheButton) {
+  card->setIncident({.title = "Roadworks", .detailsResolved = true});
+  const auto button = FindViews<TKVx_FLXButton>(*card).front();
+  card->layoutIfNeeded();
+  screen.drag(screen.centerOf(*button), {screen.frameOf(*button).minX() - 5, 20});
+  EXPECT_EQ(owner->dismissals, 0);
+  screen.tap(*button);
+  EXPECT_EQ(owner->dismissals, 1);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/services/services.h"
+#include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/ui/prompts/prompt_buttons.h"
+#include "navigation/ui/prompts/prompt_controller.h"
+#include "navigation/ui/prompts/prompt_view.h"
+#include "support/views/test_window.h"
+#include "support/voice/voice_rig.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using Controller = TKVx_XEJNavPromptController;
+
+constexpr int32_t kDismissVeType = 501;
+
+/// Stands in for the map: it holds the card, and writes down what happens.
+struct Owner : TKVx_TKVNPromptOverlayHost, TKVx_TKVNPromptControllerDelegate {
+  CGRect maxViewport() const override { return map->bounds(); }
+  std::shared_ptr<UIView> view() const override { return map; }
+  void addOverlayView(const std::shared_ptr<UIView>& overlay, LayoutBlock block) override {
+    map->addSubview(overlay);
+    layout = block;
+    overlay->setFrame(layout(overlay->frame(), map->frame()));
+  }
+  void removeOverlayView(const std::shared_ptr<UIView>&) override {}
+  void navPromptDidAppear(Controller&, bool isAudioOnly) override { events.push_back(isAudioOnly ? "heard" : "seen"); }
+  void navPromptDidDismiss(Controller&, TKVNPromptDismissalReason reason) override {
+    events.push_back("gone " + std::to_string(static_cast<int>(reason)));
+  }
+
+  std::shared_ptr<UIView> map = MakeView(CGRect(0, 0, 390, 844));
+  LayoutBlock layout;
+  std::vector<std::string> events;
+};
+
+class PromptTest : public ViewTest {
+ protected:
+  PromptTest() {
+    screen.show(owner->map);
+    model->dismissButton = {"No thanks", TKVNPromptIcon::dismissButtonIcon(), handler("dismiss"), kDismissVeType};
+  }
+
+  TKVNPromptButton::Action handler(const std::string& name) {
+    return [this, name](bool tapped) { owner->events.push_back(name + (tapped ? " tapped" : " timed out")); };
+  }
+  void offer(bool isDefault) {
+    model->addAcceptButton({"Reroute", TKVNPromptIcon::acceptButtonIcon(), handler("accept")}, isDefault);
+  }
+  void present() { prompt = Controller::present({model, clock, voice.controller, logger}, owner, owner); }
+  void presentAndWait() {
+    present();
+    dispatch::RunFor(0.5);
+  }
+  TKVNPromptView& card() const { return *prompt->promptView(); }
+  auto buttons() const { return FindViews<TKVx_XEJNavPromptButton>(card()); }
+  std::vector<int> interactions() const {
+    dispatch::RunUntilIdle();
+    std::vector<int> actions;
+    for (const auto& event : transport->queuedEventsCopy()) {
+      if (event.logged_ue3().has_user_interaction()) actions.push_back(event.logged_ue3().user_interaction().action());
+    }
+    return actions;
+  }
+
+  VoiceRig voice;
+  std::shared_ptr<TKVTimingClock> clock = TKVx_InjectTKVTimingClock();
+  std::shared_ptr<TKVUserEvent3Transport> transport = TKVCreateUserEvent3Transport(voice.connection, clock);
+  std::shared_ptr<TKVNUserDefaults> defaults = InjectTKVNUserDefaults(voice.session);
+  std::shared_ptr<TKVUserEvent3Logger> logger = std::make_shared<TKVUserEvent3Logger>(
+      clock, defaults, TKVUserEventLogger::create(clock, defaults, transport), transport);
+  std::shared_ptr<Owner> owner = std::make_shared<Owner>();
+  TKVNPromptModel::Ptr model =
+      TKVNPromptModel::create(NSAttributedString("Faster route"), NSAttributedString("Saves 6 min"), {});
+  Controller::Ptr prompt;
+};
+
+TEST_F(PromptTest, SlidesInCountsDownAndDismissesItselfOnce) {
+  present();
+  dispatch::RunFor(0.2);
+  EXPECT_NEAR(card().layer().presentation().position.y, 844, 1);
+  EXPECT_THAT(owner->events, ElementsAre());
+  dispatch::RunFor(2.31);
+  EXPECT_EQ(card().frame().maxY(), 844);
+  EXPECT_FLOAT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).front()->progressRatio(), 0.25);
+
+  dispatch::RunFor(30);
+  prompt->dismiss();
+  EXPECT_THAT(owner->events, ElementsAre("seen", "dismiss timed out", "gone 4"));
+  EXPECT_THAT(interactions(), ElementsAre(7));
+  EXPECT_THAT(owner->map->subviews(), ElementsAre());
+}
+
+TEST_F(PromptTest, ATapCancelsThePlainTimeout) {
+  model->defaultButton = TKVNPromptDefaultButton::kNone;
+  presentAndWait();
+  screen.tap(*buttons().front());
+  dispatch::RunFor(30);
+  EXPECT_THAT(owner->events, ElementsAre("seen", "dismiss tapped", "gone 2"));
+  EXPECT_THAT(interactions(), ElementsAre(1));
+
+  owner->events.clear();
+  present();
+  dispatch::RunFor(30);
+  EXPECT_THAT(owner->events, ElementsAre("seen", "gone 4"));
+}
+
+TEST_F(PromptTest, ATouchOutsideDismissesAMessageButNotAnOffer) {
+  presentAndWait();
+  screen.tap({200, 200});
+  dispatch::RunFor(1);
+  EXPECT_THAT(std::exchange(owner->events, {}), ElementsAre("seen", "dismiss tapped", "gone 2"));
+
+  offer(false);
+  presentAndWait();
+  screen.tap({200, 200});
+  dispatch::RunFor(1);
+  EXPECT_THAT(owner->events, ElementsAre("seen"));
+}
+
+TEST_F(PromptTest, AnAnswerKeepsItsReasonWhenItsHandlerDropsThePrompt) {
+  offer(false);
+  model->acceptButton.handler = [this](bool) { std::exchange(prompt, nullptr)->dismiss(); };
+  presentAndWait();
+  screen.tap(*buttons().back());
+  EXPECT_THAT(owner->events, ElementsAre("seen", "gone 1"));
+  EXPECT_THAT(owner->map->subviews(), ElementsAre());
+}
+
+TEST_F(PromptTest, AnOfferThatAcceptsItselfSaysSoBeforeItLeaves) {
+  offer(true);
+  model->countdownConfirmationDescription = "Taking the faster route";
+  present();
+  dispatch::RunFor(model->promptViewTimeoutInterval() + 1);
+  EXPECT_THAT(VisibleTexts(card()), ElementsAre("Taking the faster route"));
+  const auto green = FindViews<TKVx_XEJNavPromptCountdownButton>(card()).front()->progressTintColorForNightMode(false);
+  EXPECT_EQ(screen.pixel({30, 820}), green.components().argb());
+  dispatch::RunFor(0.6);
+  EXPECT_THAT(owner->events, ElementsAre("seen", "accept timed out", "gone 3"));
+}
+
+TEST_F(PromptTest, AnAudioPromptThatCannotPlayNeverAppears) {
+  model->audioOnly = true;
+  present();
+  EXPECT_THAT(owner->events, ElementsAre("gone 0"));
+  EXPECT_EQ(prompt->promptHeight(), 0);
+}
+
+TEST_F(PromptTest, TheFirstDesignCompressesInALowViewAndDropsIconsThatDoNotFit) {
+  offer(false);
+  prompt = Controller::create(model, clock, false, /*navKV8Enabled=*/false);
+  prompt->setNightMode(true);
+  owner->map->setFrame({0, 0, 568, 420});
+  prompt->showWithOverlayHost(owner, nullptr, nullptr, false);
+  dispatch::RunFor(0.5);
+  EXPECT_FALSE(card().isCompressed());
+  EXPECT_TRUE(buttons().front()->currentImage());
+
+  owner->map->setFrame({0, 0, 568, 419});
+  card().setFrame(owner->layout(card().frame(), owner->map->frame()));
+  card().layoutIfNeeded();
+  EXPECT_TRUE(card().isCompressed());
+  EXPECT_EQ(card().frame().maxY(), 419);
+  EXPECT_FALSE(buttons().front()->currentImage());
+  for (const auto& label : {FindViews<UILabel>(card())[0], FindViews<UILabel>(card())[1]})
+    EXPECT_LE(label->frame().maxX(), buttons().front()->frame().minX());
+}
+
+TEST_F(PromptTest, ALongTitleGivesWayToTheShortOneOnlyWhileItDoesNotFit) {
+  const std::string longTitle =
+      "There is a much faster route by way of the old harbour road and the northern bypass, past the ferry terminal";
+  model->setTitle(NSAttributedString(longTitle));
+  model->setShortTitle(NSAttributedString("Faster route"));
+  presentAndWait();
+  EXPECT_THAT(VisibleTexts(card()), Contains("Faster route"));
+  card().setFrame({{}, card().sizeThatFits({800, 0})});
+  card().layoutIfNeeded();
+  EXPECT_THAT(VisibleTexts(card()), Contains(longTitle));
+}
+
+}  // namespace

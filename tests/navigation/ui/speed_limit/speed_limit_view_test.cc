@@ -1,0 +1,85 @@
+#include "navigation/ui/speed_limit/speed_limit_view.h"
+
+#include <gmock/gmock.h>
+
+#include "navigation/ui/speed_limit/speed_limit_sign_view.h"
+#include "navigation/ui/speed_limit/speedometer_view.h"
+#include "platform/dispatch/run_loop.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::UnorderedElementsAre;
+using enum TKVNSpeedingType;
+using enum TKVNSpeedLimitStyle;
+
+TKVNSpeedLimitInfo Driving(TKVNSpeedLimitStyle style, TKVNSpeedingType speeding = kNotSpeeding) {
+  return {50 / 3.6, 63 / 3.6, style, TKVDSpeedUnits::kKilometersPerHour, speeding};
+}
+
+class SpeedLimitViewTest : public ViewTest {
+ protected:
+  void show(const TKVNSpeedLimitInfo& info) {
+    badge->setSpeedLimitInfo(info);
+    badge->resizeToSize(badge->sizeThatFits({}), false);
+  }
+
+  std::shared_ptr<TKVNSpeedLimitView> badge = screen.show(MakeView<TKVNSpeedLimitView>(false), {100, 100, 0, 0});
+  std::shared_ptr<TKVNSpeedometerView> speedometer = FindViews<TKVNSpeedometerView>(*badge).front();
+};
+
+TEST_F(SpeedLimitViewTest, GrowsForTheSpeedometerBeforeShowingIt) {
+  badge->setSpeedometerEnabled(false);
+  show(Driving(kNorthAmerican));
+  EXPECT_EQ(badge->bounds().size, (CGSize{48, 53}));
+  show(Driving(kStandard));
+  EXPECT_EQ(badge->bounds().size, (CGSize{52, 52}));
+  EXPECT_EQ(badge->accessibilityValue(), "50 kilometers per hour");
+
+  badge->setSpeedometerEnabled(true);
+  badge->resizeToSize(badge->preferredSize(), true);
+  EXPECT_EQ(badge->bounds().size, (CGSize{speedometer->frame().width() + 57, 52}));
+  EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("50"));
+  dispatch::RunFor(0.35);
+  EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("50", "63", "km/h"));
+}
+
+TEST_F(SpeedLimitViewTest, WithoutALimitShowsOnlyTheSpeedOrNothing) {
+  EXPECT_TRUE(badge->isHidden());
+  TKVNSpeedLimitInfo info = Driving(kStandard);
+  show(info);
+  info.speedLimit = TKVNSpeedLimitInfo::kUnknown;
+  show(info);
+  EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("63", "km/h"));
+  EXPECT_EQ(badge->accessibilityValue(), "");
+  badge->setSpeedometerEnabled(false);
+  EXPECT_TRUE(badge->isHidden());
+}
+
+TEST_F(SpeedLimitViewTest, OnlyTheHostsColorForMajorSpeedingTintsTheUnit) {
+  show(Driving(kNorthAmerican, kMajor));
+  const auto labels = FindViews<UILabel>(*speedometer);
+  const UIColor red = labels[0]->textColor();
+  EXPECT_NE(labels[1]->textColor(), red);
+
+  badge->setSpeedometerTextColor(red, kMajor, false);
+  badge->setBackgroundColor(UIColor::blueColor(), kMajor, false);
+  badge->setBackgroundColor(UIColor::greenColor(), kNotSpeeding, false);
+  const CGPoint background = screen.frameOf(*speedometer).origin + CGPoint{3, 25};
+  EXPECT_EQ(labels[1]->textColor(), red);
+  EXPECT_EQ(screen.pixel(background), 0xFF0000FF);
+  badge->setNightMode(true);
+  EXPECT_EQ(screen.pixel(background), 0xFF000000);
+  badge->setNightMode(false);
+  show(Driving(kNorthAmerican));
+  EXPECT_EQ(screen.pixel(background), 0xFFFFFFFF);
+}
+
+TEST_F(SpeedLimitViewTest, ALoneSignNamesItsUnit) {
+  badge = screen.show(MakeView<TKVNSpeedLimitView>(false, /*speedometerCapable=*/false));
+  show({.speedLimit = 24.6, .style = kNorthAmerican, .distanceUnit = TKVDSpeedUnits::kMilesPerHour});
+  EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("55", "MPH"));
+  EXPECT_EQ(FindViews<TKVNSpeedLimitSignView>(*badge).front()->center(), (CGPoint{32.5, 32.5}));
+}
+
+}  // namespace
