@@ -87,6 +87,8 @@ class TKVNavigationServices {
 
   // The rest is for the library's own use.
 
+  /// `areTermsAndConditionsAccepted`, with a warning to the developer when they are not.
+  static bool checkTermsAndConditionsAccepted();
   /// The living instance, or a new one.
   static std::shared_ptr<TKVNavigationServices> sharedNavigationServicesSync();
   /// The root of a new window above all others, for the terms dialog. Null when the host has no window.

@@ -64,15 +64,6 @@ std::shared_ptr<TKVDirectionsService> MakeDirectionsService(const TKVNavigationS
   });
 }
 
-bool TermsAndConditionsAccepted() {
-  if (TKVNavigationServices::areTermsAndConditionsAccepted()) return true;
-  TKVLogDeveloperMessageImpl(
-      "WARNING: The Vorbel Navigation terms and conditions dialog must be shown to the user and accepted before "
-      "navigation features can be used. See the showTermsAndConditionsDialogIfNeededWithCallback method of "
-      "TKVNavigationServices.");
-  return false;
-}
-
 }  // namespace
 
 TKVNavigationSession::TKVNavigationSession(std::shared_ptr<TKVNavigationServices> services)
@@ -109,17 +100,17 @@ void TKVNavigationSession::observeChanges() {
 }
 
 std::shared_ptr<TKVNavigator> TKVNavigationSession::navigator() const {
-  return TermsAndConditionsAccepted() ? navigator_ : nullptr;
+  return TKVNavigationServices::checkTermsAndConditionsAccepted() ? navigator_ : nullptr;
 }
 
 std::shared_ptr<TKVRoadSnappedLocationProvider> TKVNavigationSession::roadSnappedLocationProvider() const {
   logPublicAPICallWithVEType(usage_events::kRoadSnappedLocationProvider);
-  return TermsAndConditionsAccepted() ? roadSnappedLocationProvider_ : nullptr;
+  return TKVNavigationServices::checkTermsAndConditionsAccepted() ? roadSnappedLocationProvider_ : nullptr;
 }
 
 std::shared_ptr<TKVLocationSimulator> TKVNavigationSession::locationSimulator() const {
   logPublicAPICallWithVEType(usage_events::kLocationSimulator);
-  return TermsAndConditionsAccepted() ? locationSimulator_ : nullptr;
+  return TKVNavigationServices::checkTermsAndConditionsAccepted() ? locationSimulator_ : nullptr;
 }
 
 bool TKVNavigationSession::isStarted() const {
@@ -129,7 +120,7 @@ bool TKVNavigationSession::isStarted() const {
 
 void TKVNavigationSession::setStarted(bool started) {
   logPublicAPICallWithVEType(usage_events::kSetStarted);
-  if (TermsAndConditionsAccepted()) setInternalStarted(started);
+  if (TKVNavigationServices::checkTermsAndConditionsAccepted()) setInternalStarted(started);
 }
 
 void TKVNavigationSession::setInternalStarted(bool started) {

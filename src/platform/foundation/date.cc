@@ -97,6 +97,22 @@ std::optional<TimeZone> TimeZone::named(std::string_view name) {
   return TimeZone(std::move(known));
 }
 
+std::optional<TimeZone> TimeZone::withAbbreviation(std::string_view abbreviation) {
+  // Those that the zone database lacks, or gives to a less expected place.
+  constexpr std::pair<std::string_view, std::string_view> kZones[] = {
+      {"ADT", "America/Halifax"},     {"AST", "America/Halifax"},   {"EDT", "America/New_York"},
+      {"CDT", "America/Chicago"},     {"MDT", "America/Denver"},    {"PDT", "America/Los_Angeles"},
+      {"AKDT", "America/Juneau"},     {"AKST", "America/Juneau"},   {"BRT", "America/Sao_Paulo"},
+      {"BST", "Europe/London"},       {"WEST", "Europe/Lisbon"},    {"CEST", "Europe/Paris"},
+      {"EEST", "Europe/Athens"},      {"MSK", "Europe/Moscow"},     {"SGT", "Asia/Singapore"},
+      {"HKT", "Asia/Hong_Kong"},      {"KST", "Asia/Seoul"},        {"AEDT", "Australia/Sydney"},
+      {"AEST", "Australia/Brisbane"}, {"NZDT", "Pacific/Auckland"}, {"NZST", "Pacific/Auckland"}};
+  for (const auto& [shortName, name] : kZones) {
+    if (shortName == abbreviation) return named(name);
+  }
+  return named(abbreviation);
+}
+
 std::optional<TimeZone> TimeZone::fixed(int secondsFromGMT) {
   constexpr int kLargestOffset = 18 * 3600;
   if (secondsFromGMT < -kLargestOffset || secondsFromGMT > kLargestOffset) return std::nullopt;

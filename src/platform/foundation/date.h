@@ -23,6 +23,8 @@ class TimeZone {
   TimeZone() = default;
   /// The zone with an IANA name such as "Europe/Paris", when it is known.
   static std::optional<TimeZone> named(std::string_view name);
+  /// The zone that a short name such as "PDT" usually means; also takes what `named` does.
+  static std::optional<TimeZone> withAbbreviation(std::string_view abbreviation);
   /// A zone at a constant offset of at most 18 hours.
   static std::optional<TimeZone> fixed(int secondsFromGMT);
 

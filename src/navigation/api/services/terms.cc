@@ -35,6 +35,15 @@ void LogAcceptance() {
 
 bool Services::areTermsAndConditionsAccepted() { return Defaults()->isTermsAccepted(); }
 
+bool Services::checkTermsAndConditionsAccepted() {
+  if (areTermsAndConditionsAccepted()) return true;
+  TKVLogDeveloperMessageImpl(
+      "WARNING: The Vorbel Navigation terms and conditions dialog must be shown to the user and accepted before "
+      "navigation features can be used. See the showTermsAndConditionsDialogIfNeededWithCallback method of "
+      "TKVNavigationServices.");
+  return false;
+}
+
 void Services::setTermsAndConditionsAccepted() { Defaults()->setTermsAccepted(true); }
 
 void Services::resetTermsAndConditionsAccepted() {

@@ -6,13 +6,14 @@
 
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/values/enums.h"
+#include "navigation/map/callouts/route/route_callout_provider.h"
 #include "navigation/map/integration/ui_bounds_provider.h"
+#include "navigation/map/routes/routes_entity_provider.h"
 
 class TKVMapView;
 class TKVMarker;
 class TKVNavGuidanceManager;
 class TKVNavigationServices;
-class TKVNPromptModel;
 class TKVx_LocationPipeline;
 
 /// What the callouts of routes compare. The default follows the routing strategy.
@@ -27,6 +28,8 @@ class TKVNavigationRouteRendererDelegate {
 /// Keeps the journey's routes, their callouts and a marker for the next stop on one map, while it is enabled.
 class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListener,
                                          public TKVNavigationUIBoundsProviderDelegate,
+                                         public RoutesEntityProviderDelegate,
+                                         public TKVNRouteCalloutProviderDelegate,
                                          public std::enable_shared_from_this<TKVNavigationRouteRenderer> {
  public:
   /// Starts disabled. The bounds provider and the guidance manager may be null.
@@ -49,16 +52,54 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
   TKVNavigationRouteCalloutFormat routeCalloutFormat() const { return routeCalloutFormat_; }
   void setRouteCalloutFormat(TKVNavigationRouteCalloutFormat format);
   const std::shared_ptr<TKVMarker>& destinationMarker() const { return destinationMarker_; }
+  RoutePresentationOptions routePresentationOptions() const;
 
-  void updateCalloutWithAppearedNavPromptModel(std::shared_ptr<TKVNPromptModel> prompt);
+  void updateCalloutWithAppearedNavPromptModel(std::shared_ptr<const TKVNPromptModel> prompt);
   /// Ignored for any but the prompt that appeared last.
-  void updateCalloutWithDismissedNavPromptModel(const std::shared_ptr<TKVNPromptModel>& prompt);
+  void updateCalloutWithDismissedNavPromptModel(const std::shared_ptr<const TKVNPromptModel>& prompt);
 
+  void stateProviderDidChangeJourneyPlan(Provider&, const TKVNavigationJourneyPlan::Ptr&) override {
+    refreshRoutePresentation();
+  }
+  void stateProviderDidChangeGuidanceActive(Provider&, bool) override { refreshRoutePresentation(); }
+  void stateProviderDidChangeNavigationState(Provider&, const TKVNavGuidanceState::Ptr&) override {
+    updateCalloutRouteOffsetsAndUserLocation();
+  }
+  void stateProviderDidChangeRoutingOptions(Provider&, const std::optional<TKVNavigationRoutingOptions>&) override {
+    refreshOptions();
+  }
   void navUIBoundsProviderDidUpdateBounds(TKVNavigationUIBoundsProvider&) override { updateCalloutRenderer(); }
+  void routesEntityProviderDidTapRoute(TKVx_RoutesEntityProvider&, const TKVDTrip::Ptr& route) override;
+  bool shouldShowMainRouteCalloutForProvider(const TKVNRouteCalloutProvider&) override {
+    return !stateProvider_->isGuidanceActive();
+  }
+  std::shared_ptr<const TKVNPromptModel> currentlyVisibleNavPromptModelForCalloutProvider(
+      const TKVNRouteCalloutProvider&) override {
+    return navPromptModel_;
+  }
 
  private:
-  void updateCalloutRenderer();
+  TKVNavigationRouteRenderer() = default;
 
+  void createProviders(const std::shared_ptr<TKVMapRendering>& map);
+  int64_t effectiveCalloutFormat() const;
+  void refreshRoutePresentation();
+  void refreshOptions() { routesEntityProvider_->refreshRoutesWithOptions(routePresentationOptions()); }
+  void updateCalloutRenderer();
+  void updateCalloutRouteOffsetsAndUserLocation();
+  void setDestinationMarker(std::shared_ptr<TKVMarker> marker);
+
+  std::weak_ptr<TKVMapView> mapView_;
+  std::shared_ptr<TKVNavigationServices> navigationServices_;
+  std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider_;
+  std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider_;
+  std::shared_ptr<TKVx_LocationPipeline> locationPipeline_;
+  std::shared_ptr<TKVDCalloutManager> calloutManager_;
+  std::shared_ptr<TKVNRouteCalloutProvider> routeCalloutProvider_;
+  std::shared_ptr<TKVx_RoutesEntityProvider> routesEntityProvider_;
+  std::weak_ptr<TKVNavGuidanceManager> navGuidanceManager_;
+  std::shared_ptr<const TKVNPromptModel> navPromptModel_;
+  bool routesEntityProviderAdded_ = false;
   bool enabled_ = false;
   bool showsDestinationMarkers_ = true;
   std::weak_ptr<TKVNavigationRouteRendererDelegate> delegate_;

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+
+#include "map_framework/map_view/map_view.h"
+#include "navigation/api/display.h"
+#include "navigation/map/integration/camera_controller.h"
+#include "navigation/map/integration/overlay/overlay_controller.h"
+#include "navigation/map/integration/route_renderer.h"
+#include "navigation/map/integration/ui_settings.h"
+
+class TKVMapViewNavigationUIDelegate;
+class TKVNavigator;
+
+/// The root of navigation on one map view. It builds the overlay, the route renderer and the camera, and turns what
+/// happens on the map and in the settings into changes of these. It starts disabled. Main thread only.
+class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate,
+                                         public TKVNavigationGuidanceStateListener,
+                                         public TKVNavigationOverlayControllerDelegate,
+                                         public TKVNavigationCameraControllerDelegate,
+                                         public TKVNavigationRouteRendererDelegate,
+                                         public TKVUISettingsNavigationDelegate,
+                                         public TKVNavigationPromptHost,
+                                         public TKVx_TKVNPromptControllerDelegate,
+                                         public TKVNavigationIncidentPresenter,
+                                         public std::enable_shared_from_this<TKVNavigationMapController> {
+ public:
+  static std::shared_ptr<TKVNavigationMapController> create(
+      std::shared_ptr<TKVNavigationServices> navigationServices, const std::shared_ptr<TKVMapView>& mapView,
+      std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVNavigator> navigator,
+      std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider);
+
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+
+  TKVNavigationCameraMode cameraMode() const { return camera_->cameraMode(); }
+  void setCameraMode(TKVNavigationCameraMode mode);
+  TKVNavigationLightingMode lightingMode() const { return overlay_->lightingMode(); }
+  void setLightingMode(TKVNavigationLightingMode mode);
+  std::shared_ptr<TKVMapViewNavigationUIDelegate> mapViewNavigationUIDelegate() const { return uiDelegate_.lock(); }
+  void setMapViewNavigationUIDelegate(std::weak_ptr<TKVMapViewNavigationUIDelegate> delegate) {
+    uiDelegate_ = std::move(delegate);
+  }
+
+  // The parts, for the properties that are theirs alone.
+  TKVNavigationOverlayController& navOverlayController() const { return *overlay_; }
+  TKVNavigationRouteRenderer& routeRenderer() const { return *routeRenderer_; }
+  TKVNavigationCameraController& navigationCameraController() const { return *camera_; }
+
+ private:
+  using CameraPosition = tkvcore::vector::CameraPosition;
+
+  TKVNavigationMapController(std::shared_ptr<TKVNavigationServices> navigationServices,
+                             const std::shared_ptr<TKVMapView>& mapView,
+                             std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
+                             std::shared_ptr<TKVNavigator> navigator,
+                             std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider);
+
+  void connect(TKVNavigationUISettings& settings);
+  bool isFollowing() const { return cameraMode() == TKVNavigationCameraMode::kFollowing; }
+  bool isNearFollowingPosition(const TKVGestureHandlerView& view, const TKVDLocation::Ptr& location) const;
+  bool showsIncidentCards() const;
+  void updateButtonVisibility();
+  void updateIncidentPOIsTappable();
+
+  // From the map view.
+  void cameraDidMove(const CameraPosition& from, const CameraPosition& to, TKVCameraMoveReason reason) override;
+  void gestureDidEnd() override;
+  void cameraPositionWasSetProgrammatically() override;
+  void mapUiFrameChanged() override { camera_->refreshCameraPosition(); }
+  void layoutMapViewSubviews() override { overlay_->layoutMapViewSubviews(); }
+  bool handleCompassButtonTap() override;
+  void userDidTapCallout(const std::shared_ptr<TKVCallout>& callout) override;
+  void userDidTapIncidentPOI(const TKVPointOfInterest::Ptr& incident) override;
+  std::optional<CLLocation> lastLocation() const override;
+
+  // From the parts.
+  void cameraDidChangeMode(TKVNavigationCameraMode mode) override;
+  void didTapRecenterButton() override;
+  void navOverlayControllerDidSelectStep(const TKVDStep::Ptr& step) override {
+    camera_->updateCameraPositionToInspectStep(step);
+  }
+  void navOverlayControllerDidResumeFollowing() override { setCameraMode(TKVNavigationCameraMode::kFollowing); }
+  void userDidTapRoute(const TKVDTrip::Ptr& route) override;
+
+  // From the session.
+  void stateProviderDidChangeGuidanceActive(Provider&, bool active) override { overlay_->setGuidanceActive(active); }
+  void showDetailsForIncident(const TKVDIncident& incident) override;
+  std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation& presentation) override;
+  void navPromptDidAppear(TKVx_XEJNavPromptController& prompt, bool isAudioOnly) override;
+  void navPromptDidDismiss(TKVx_XEJNavPromptController& prompt, TKVNPromptDismissalReason reason) override;
+
+  // From the settings.
+  void UISettingsDidChangeNavigationHeaderEnabled(bool enabled) override;
+  void UISettingsDidChangeNavigationFooterEnabled(bool enabled) override;
+  void UISettingsDidChangeNavigationTripProgressBarEnabled(bool enabled) override {
+    overlay_->setTripProgressBarEnabled(enabled);
+  }
+  void UISettingsDidChangeRecenterButtonEnabled(bool enabled) override;
+  void UISettingsDidChangeShowsIncidentCards(bool shows) override;
+  void UISettingsDidChangeShowsDestinationMarkers(bool shows) override {
+    routeRenderer_->setShowsDestinationMarkers(shows);
+  }
+  void UISettingsDidChangeShowsTrafficLights(bool shows) override;
+  void UISettingsDidChangeShowsStopSigns(bool shows) override;
+  void UISettingsDidChangeNavigationHeaderAppearance(const TKVNavHeaderAppearance& appearance) override {
+    overlay_->setHeaderAppearance(appearance);
+  }
+  void UISettingsDidChangeSpeedometerUIOptions(
+      const std::optional<TKVNavigationSpeedometerUIOptions>& options) override {
+    overlay_->setSpeedometerUIOptions(options);
+  }
+
+  const std::weak_ptr<TKVMapView> mapView_;
+  const std::shared_ptr<TKVNavigationServices> services_;
+  const std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider_;
+  const std::shared_ptr<TKVx_LocationPipeline> locationPipeline_;
+  const std::shared_ptr<TKVNavigator> navigator_;
+  const std::shared_ptr<TKVNavigationOverlayController> overlay_;
+  const std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer_;
+  const std::shared_ptr<TKVNavigationCameraController> camera_;
+  std::weak_ptr<TKVMapViewNavigationUIDelegate> uiDelegate_;
+
+  bool enabled_ = false;
+  /// Of the last move that the navigation camera made by itself.
+  float positionerZoomLevel_ = 0;
+  /// A gesture has interrupted following, which resumes if the gesture ends close to where it began.
+  bool snapBackableGestureInProgress_ = false;
+};

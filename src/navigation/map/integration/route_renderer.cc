@@ -1,0 +1,177 @@
+#include "navigation/map/integration/route_renderer.h"
+
+#include <utility>
+#include <vector>
+
+#include "map_framework/map_view/map_view.h"
+#include "map_framework/map_view/marker.h"
+#include "navigation/api/services.h"
+#include "navigation/api/values/conversions.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
+#include "navigation/guidance/guidance_manager.h"
+#include "navigation/location/pipeline/location_pipeline.h"
+#include "navigation/map/decorations/driving_decoration_presenter.h"
+
+namespace {
+
+constexpr int64_t kCalloutsShowTime = 0;
+constexpr int64_t kCalloutsShowDistance = 1;
+
+std::shared_ptr<TKVMarker> MarkerForNextStop(const TKVx_RouteState& routeState) {
+  const std::vector<TKVDWaypoint::Ptr> stops = routeState.remainingWaypoints();
+  return stops.empty() ? nullptr : TKVMarker::markerWithPosition(stops.front()->coordinate);
+}
+
+std::vector<CGRect> RegionsCoveredByViews(const TKVNavigationUIBoundsProvider& views) {
+  std::vector<CGRect> regions{views.headerExtraBounds(), views.recenterButtonBounds(), views.speedLimitBounds()};
+  std::erase_if(regions, [](const CGRect& region) { return region.isEmpty(); });
+  return regions;
+}
+
+}  // namespace
+
+std::shared_ptr<TKVNavigationRouteRenderer> TKVNavigationRouteRenderer::create(
+    const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
+    std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
+    std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
+    std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
+    const std::shared_ptr<TKVNavGuidanceManager>& navGuidanceManager) {
+  std::shared_ptr<TKVNavigationRouteRenderer> self(new TKVNavigationRouteRenderer);
+  self->mapView_ = mapView;
+  self->navigationServices_ = std::move(navigationServices);
+  self->stateProvider_ = std::move(stateProvider);
+  self->navUIBoundsProvider_ = std::move(navUIBoundsProvider);
+  self->locationPipeline_ = std::move(locationPipeline);
+  self->navGuidanceManager_ = navGuidanceManager;
+  self->createProviders(mapView->map());
+  if (navGuidanceManager) navGuidanceManager->addNavigationEventListener(self->routesEntityProvider_);
+  if (self->navUIBoundsProvider_) self->navUIBoundsProvider_->setNavUIBoundsProviderDelegate(self);
+  return self;
+}
+
+void TKVNavigationRouteRenderer::createProviders(const std::shared_ptr<TKVMapRendering>& map) {
+  calloutManager_ = std::make_shared<TKVDCalloutManager>(map);
+  routeCalloutProvider_ = std::make_shared<TKVNRouteCalloutProvider>(
+      calloutManager_, std::make_shared<TKVDDistanceFormatter>(navigationServices_->userDefaults()));
+  routeCalloutProvider_->setDelegate(weak_from_this());
+  routesEntityProvider_ = TKVx_RoutesEntityProvider::create({
+      .map = map,
+      .calloutManager = calloutManager_,
+      .delegate = weak_from_this(),
+      .ue3Logger = navigationServices_->ue3Logger(),
+      .clientParameters = navigationServices_->clientParameters(),
+      .enableCalloutSyncNetworkFix = true,
+  });
+}
+
+TKVNavigationRouteRenderer::~TKVNavigationRouteRenderer() {
+  if (const auto manager = navGuidanceManager_.lock())
+    manager->removeNavigationEventListener(routesEntityProvider_.get());
+}
+
+void TKVNavigationRouteRenderer::setEnabled(bool enabled) {
+  if (std::exchange(enabled_, enabled) == enabled) return;
+  if (enabled) {
+    stateProvider_->addNavGuidanceStateListener(shared_from_this());
+  } else {
+    stateProvider_->removeNavGuidanceStateListener(this);
+  }
+  refreshRoutePresentation();
+}
+
+void TKVNavigationRouteRenderer::setShowsDestinationMarkers(bool shows) {
+  if (std::exchange(showsDestinationMarkers_, shows) != shows) refreshRoutePresentation();
+}
+
+void TKVNavigationRouteRenderer::setLightingMode(TKVNavigationLightingMode mode) {
+  if (std::exchange(lightingMode_, mode) != mode) refreshRoutePresentation();
+}
+
+void TKVNavigationRouteRenderer::setRouteCalloutFormat(TKVNavigationRouteCalloutFormat format) {
+  if (std::exchange(routeCalloutFormat_, format) != format) refreshOptions();
+}
+
+void TKVNavigationRouteRenderer::updateCalloutWithAppearedNavPromptModel(
+    std::shared_ptr<const TKVNPromptModel> prompt) {
+  navPromptModel_ = std::move(prompt);
+  updateCalloutRenderer();
+}
+
+void TKVNavigationRouteRenderer::updateCalloutWithDismissedNavPromptModel(
+    const std::shared_ptr<const TKVNPromptModel>& prompt) {
+  if (prompt != navPromptModel_) return;
+  navPromptModel_ = nullptr;
+  updateCalloutRenderer();
+}
+
+void TKVNavigationRouteRenderer::routesEntityProviderDidTapRoute(TKVx_RoutesEntityProvider&,
+                                                                 const TKVDTrip::Ptr& route) {
+  if (const auto delegate = delegate_.lock()) delegate->userDidTapRoute(route);
+}
+
+int64_t TKVNavigationRouteRenderer::effectiveCalloutFormat() const {
+  const std::optional<TKVNavigationRoutingOptions>& routing = stateProvider_->routingOptions();
+  if (routeCalloutFormat_ == TKVNavigationRouteCalloutFormat::kDefault && routing) {
+    return TKVDRouteCalloutFormatFromTKVNavigationRoutingStrategy(routing->routingStrategy);
+  }
+  return routeCalloutFormat_ == TKVNavigationRouteCalloutFormat::kDistance ? kCalloutsShowDistance : kCalloutsShowTime;
+}
+
+RoutePresentationOptions TKVNavigationRouteRenderer::routePresentationOptions() const {
+  const bool driving = stateProvider_->travelMode() == XEJTravelMode::kDriving;
+  return {
+      .routeCalloutFormat = static_cast<TKVDRouteCalloutFormat>(effectiveCalloutFormat()),
+      .sharedRoutePresentationOptions =
+          {
+              .tappable = true,
+              .navigating = stateProvider_->isGuidanceActive(),
+              .nightMode = lightingMode_ == TKVNavigationLightingMode::kLowLight,
+              .showTrafficOnRoute = true,
+              .showIncidentsOnSelectedRoute = true,
+              .parkingWalkingRoutesDrawWithSelectedPathStyle = true,
+              .drawIndeterminateWalkingSegments = true,
+              .routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kPlain,
+              .decorationPresenter = driving ? std::make_shared<TKVNDrivingDecorationPresenter>() : nullptr,
+          },
+  };
+}
+
+void TKVNavigationRouteRenderer::refreshRoutePresentation() {
+  const TKVNavigationJourneyPlan::Ptr plan = stateProvider_->journeyPlan();
+  if (!enabled_ || !plan || !plan->routeState) {
+    routesEntityProvider_->setRouteState(nullptr, nullptr, {}, {});
+    setDestinationMarker(nullptr);
+    return;
+  }
+  if (const auto mapView = mapView_.lock(); mapView && !std::exchange(routesEntityProviderAdded_, true)) {
+    mapView->map()->addEntityProvider(routesEntityProvider_);
+  }
+  routesEntityProvider_->setRouteState(plan->routeState, locationPipeline_->lastLocation(), routePresentationOptions(),
+                                       routeCalloutProvider_);
+  updateCalloutRenderer();
+  setDestinationMarker(showsDestinationMarkers_ ? MarkerForNextStop(*plan->routeState) : nullptr);
+}
+
+void TKVNavigationRouteRenderer::updateCalloutRenderer() {
+  routeCalloutProvider_->updateCalloutRendererVisibility();
+  routeCalloutProvider_->setCalloutsViewport(navUIBoundsProvider_ ? navUIBoundsProvider_->calloutViewport()
+                                                                  : CGRectZero);
+  updateCalloutRouteOffsetsAndUserLocation();
+  routeCalloutProvider_->setExcludedRegions(navUIBoundsProvider_ ? RegionsCoveredByViews(*navUIBoundsProvider_)
+                                                                 : std::vector<CGRect>());
+}
+
+void TKVNavigationRouteRenderer::updateCalloutRouteOffsetsAndUserLocation() {
+  const TKVNavGuidanceState::Ptr state = stateProvider_->navGuidanceState();
+  const TKVDLocation::Ptr location = locationPipeline_->lastLocation();
+  if (!state || !location) return;
+  routeCalloutProvider_->updateRouteOffsetsWithNavGuidanceState(*state, *location);
+  routesEntityProvider_->refreshRoutesWithLocation(location);
+}
+
+void TKVNavigationRouteRenderer::setDestinationMarker(std::shared_ptr<TKVMarker> marker) {
+  if (marker && destinationMarker_ && marker->position() == destinationMarker_->position()) return;
+  if (destinationMarker_) destinationMarker_->setMap(nullptr);
+  destinationMarker_ = std::move(marker);
+  if (destinationMarker_) destinationMarker_->setMap(mapView_.lock().get());
+}

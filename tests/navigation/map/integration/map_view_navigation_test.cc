@@ -1,0 +1,290 @@
+#include "navigation/map/integration/map_view_navigation.h"
+
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "local_service/base_map/base_map.h"
+#include "local_service/local_service.h"
+#include "local_service/maps/drawing.h"
+#include "map_framework/services/analytics.h"
+#include "navigation/map/integration/map_view_services.h"
+#include "navigation/map/integration/overlay_button.h"
+#include "navigation/ui/dialogs/terms_dialogs.h"
+#include "navigation/ui/progress/trip_progress_bar.h"
+#include "navigation/ui/prompts/prompt_view.h"
+#include "navigation/ui/speed_limit/speed_limit_view.h"
+#include "platform/views/controls/button.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using enum TKVNavigationCameraMode;
+
+class MapDisplay : public ViewTest {
+ protected:
+  MapDisplay() {
+    TKVServices::setTransport(server);
+    mapView->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+    screen.show(mapView, screen.window().bounds());
+  }
+
+  /// Enables navigation and stands still at A, with guidance to F.
+  void navigate() {
+    TKVNavigationServices::setTermsAndConditionsAccepted();
+    setNavigationEnabled(*mapView, true);
+    setShouldDisplaySpeedLimit(*mapView, true);
+    locationSimulator(*mapView)->simulateLocationAtCoordinate(map.at('A'));
+    navigator(*mapView)->setGuidanceActive(true);
+    navigator(*mapView)->setDestinations({*TKVNavigationWaypoint::create(map.at('F'), "Harbour")}, nullptr);
+    dispatch::RunFor(5);
+    ASSERT_TRUE(overlay().isGuidanceActive());
+  }
+
+  void drive(double seconds) {
+    locationSimulator(*mapView)->simulateLocationsAlongExistingRoute();
+    dispatch::RunFor(seconds);
+  }
+
+  void resize(CGSize size) {
+    UIScreen::main().setGeometry({.size = size});
+    dispatch::RunFor(1);
+  }
+
+  template <typename T>
+  std::shared_ptr<T> shown() const {
+    const auto views = FindViews<T>(*mapView);
+    return views.empty() ? nullptr : views.front();
+  }
+
+  TKVNavigationOverlayController& overlay() const {
+    return navigationMapViewServices(*mapView)->navigationMapController().navOverlayController();
+  }
+  TKVNavigationUISettings& settings() const { return navigationUISettings(*mapView->settings()); }
+  TKVGestureHandlerView& gestures() const { return *mapView->map()->gestureHandlerView(); }
+  std::string headerStep() const { return shown<TKVNavHeaderView>()->selectedStep()->text().string(); }
+
+  const local_service::Drawing map{
+      R"(
+      A-------------------B---------C
+                          |
+                          |
+                          |
+                          |
+                          |
+                          |
+                          D-------------------F
+                          |
+                          G )",
+      {{"ABC", "High Street", {{"maxspeed", "50"}}}, {"BDG", "Mill Lane"}, {"DF", "Quay"}}};
+  const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
+  std::shared_ptr<TKVMapView> mapView =
+      MakeView<TKVMapView>(TKVMapViewOptions{.baseMap = local_service::BaseMapOf(server->network())});
+};
+
+struct Banner : TKVNavigationAccessoryView {
+  CGFloat heightForAccessoryViewConstrainedToSize(CGSize, TKVMapView&) override { return height; }
+  CGFloat height = 40;
+};
+
+TEST_F(MapDisplay, ReadingDefaultsMakesNoSession) {
+  mapView->map()->setNightMode(true);
+  EXPECT_EQ(cameraMode(*mapView), kFollowing);
+  EXPECT_EQ(lightingMode(*mapView), TKVNavigationLightingMode::kLowLight);
+  EXPECT_EQ(travelMode(*mapView), TKVNavigationTravelMode::kDriving);
+  EXPECT_FALSE(isNavigationEnabled(*mapView));
+  EXPECT_FALSE(enableNavigationWithSession(*mapView, nullptr));
+  std::thread([&] { EXPECT_THROW(setNavigationEnabled(*mapView, true), TKVThreadException); }).join();
+  EXPECT_FALSE(currentNavigationMapViewServices(*mapView));
+}
+
+TEST_F(MapDisplay, WorksFromTheTermsDialogUntilTheirReset) {
+  setNavigationEnabled(*mapView, true);
+  EXPECT_FALSE(isNavigationEnabled(*mapView));
+
+  TKVNavigationServices::setTermsPresenter(std::make_shared<TKVNavigationTermsDialogPresenter>());
+  TKVNavigationServices::showTermsAndConditionsDialogIfNeeded("Acme",
+                                                              [&](bool) { setNavigationEnabled(*mapView, true); });
+  dispatch::RunFor(1);
+  for (const auto& button : FindViews<UIButton>(*UIScreen::main().keyWindow())) button->accessibilityActivate();
+  dispatch::RunFor(1);
+  EXPECT_TRUE(isNavigationEnabled(*mapView));
+
+  TKVNavigationServices::resetTermsAndConditionsAccepted();
+  EXPECT_FALSE(isNavigationEnabled(*mapView));
+}
+
+TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
+  settings().setNavigationTripProgressBarEnabled(true);
+  settings().setNavigationHeaderPrimaryBackgroundColor(UIColor::fromRGB(0x123456));
+  const size_t mapsOwnViews = mapView->subviews().size();
+  navigate();
+  drive(5);
+  EXPECT_THAT(headerStep(), HasSubstr("Mill Lane"));
+  EXPECT_THAT(VisibleTexts(*shown<TKVNSpeedLimitView>()), Contains("50"));
+  EXPECT_THAT(VisibleTexts(*shown<TKVNavigationFooterView>()), Contains(HasSubstr("min")));
+  EXPECT_EQ(screen.pixel({370, 40}), 0xFF123456);
+  EXPECT_EQ(screen.frameOf(*shown<TKVNavigationFooterView>()), CGRect({8, 774}, {374, 70}));
+  EXPECT_EQ(shown<TKVNavigationTripProgressBar>()->frame().size, CGSize(57, 400));
+  EXPECT_EQ(mapView->uiInsets().bottom, 70);
+  const CGPoint onRoute{195, 520};
+  const uint32_t routeColor = screen.pixel(onRoute);
+  EXPECT_GT(routeColor & 0xFF, (routeColor >> 16 & 0xFF) + 80) << "blue";
+
+  setNavigationEnabled(*mapView, false);
+  dispatch::RunFor(0.1);
+  EXPECT_EQ(mapView->subviews().size(), mapsOwnViews);
+  EXPECT_EQ(mapView->uiInsets(), UIEdgeInsets());
+  EXPECT_NE(screen.pixel(onRoute), routeColor);
+}
+
+TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
+  navigate();
+  drive(600);
+  EXPECT_FALSE(shown<TKVNavHeaderView>() || shown<TKVNavigationFooterView>() || shown<TKVNSpeedLimitView>());
+  EXPECT_THAT(TKVServices::sharedServicesSync()->logger()->takeEvents(),
+              Contains(testing::Field(&TKVMXLogEvent::eventType, 3007)));
+}
+
+TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
+  struct Host : TKVMapViewNavigationUIDelegate {
+    void mapViewDidTapRecenterButton(TKVMapView&) override { ++taps; }
+    int taps = 0;
+  };
+  const auto host = std::make_shared<Host>();
+  navigate();
+  setNavigationUIDelegate(*mapView, host);
+
+  gestures().beginPan(CGPoint{195, 620});
+  gestures().updatePan({50, 0});
+  EXPECT_EQ(cameraMode(*mapView), kFree);
+  EXPECT_FALSE(shown<TKVNOverlayButton>());
+  gestures().endPan({});
+  EXPECT_EQ(cameraMode(*mapView), kFollowing);
+  dispatch::RunFor(3);
+
+  screen.drag({100, 620}, {300, 620});
+  EXPECT_EQ(cameraMode(*mapView), kFree);
+  EXPECT_FALSE(shown<TKVNSpeedLimitView>());
+  ASSERT_TRUE(shown<TKVNOverlayButton>());
+  screen.tap(*shown<TKVNOverlayButton>());
+  EXPECT_EQ(cameraMode(*mapView), kFollowing);
+  EXPECT_EQ(host->taps, 1);
+  EXPECT_TRUE(shown<TKVNSpeedLimitView>());
+}
+
+TEST_F(MapDisplay, OtherMovesFreeTheCameraForGood) {
+  navigate();
+  const std::function<void()> moves[] = {
+      [&] { gestures().tiltBy(-5); }, [&] { gestures().rotateBy(5, {195, 620}); },
+      [&] { mapView->setCamera(mapView->camera()); },
+      [&] { setCameraMode(*mapView, kOverview), gestures().zoomBy(0.1, {195, 620}); }};
+  for (const auto& move : moves) {
+    setCameraMode(*mapView, kFollowing);
+    dispatch::RunFor(3);
+    move();
+    EXPECT_EQ(cameraMode(*mapView), kFree);
+    EXPECT_TRUE(shown<TKVNOverlayButton>());
+  }
+  settings().setRecenterButtonEnabled(false);
+  EXPECT_FALSE(shown<TKVNOverlayButton>());
+  EXPECT_TRUE(mapView->settings()->vorbelLogoButtonInternal());
+}
+
+TEST_F(MapDisplay, APagedStepIsInspectedUntilTheDriverPassesIt) {
+  navigate();
+  drive(3);
+  screen.pan({330, 50}, {40, 50});
+  dispatch::RunFor(3);
+  EXPECT_THAT(headerStep(), HasSubstr("Quay"));
+  EXPECT_EQ(cameraMode(*mapView), kFree);
+  ASSERT_TRUE(dispatch::RunUntil([&] { return cameraMode(*mapView) == kFollowing; }, 300));
+  EXPECT_THAT(headerStep(), testing::Not(HasSubstr("onto Quay")));
+  EXPECT_TRUE(navigator(*mapView)->isGuidanceActive());
+}
+
+TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
+  navigate();
+  const auto header = navigationHeaderLayoutGuide(*mapView), footer = navigationFooterLayoutGuide(*mapView);
+  for (const auto& [width, inset] : {std::pair{700.0, 385.0}, {570, 310}, {390, 0}}) {
+    resize({width, 500});
+    EXPECT_EQ(shown<TKVNavHeaderView>()->frame().width(), width - inset);
+    EXPECT_EQ(header->layoutFrame(), CGRect({}, {width - inset, overlay().calloutViewport().origin.y}));
+    EXPECT_EQ(footer->layoutFrame(), shown<TKVNavigationFooterView>()->frame());
+  }
+}
+
+TEST_F(MapDisplay, LayoutChangesOfOneTurnAreReportedOnce) {
+  struct Counter : TKVNavigationUIBoundsProviderDelegate {
+    void navUIBoundsProviderDidUpdateBounds(TKVNavigationUIBoundsProvider&) override { ++reports; }
+    int reports = 0;
+  };
+  const auto counter = std::make_shared<Counter>();
+  navigate();
+  overlay().setNavUIBoundsProviderDelegate(counter);
+  settings().setNavigationHeaderEnabled(false);
+  settings().setNavigationFooterEnabled(false);
+  setShouldDisplaySpeedLimit(*mapView, false);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(counter->reports, 1);
+  EXPECT_EQ(overlay().calloutViewport(), mapView->bounds());
+}
+
+TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
+  navigate();
+  const auto first = MakeView<Banner>(), second = MakeView<Banner>();
+  const CGFloat headerBottom = overlay().calloutViewport().origin.y;
+  setHeaderAccessoryView(*mapView, first);
+  dispatch::RunFor(1);
+  EXPECT_EQ(first->frame(), CGRect({8, headerBottom + 8}, {374, 40}));
+  first->height = 60;
+  invalidateLayoutForAccessoryView(*mapView, *first);
+  EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom + 60);
+
+  setHeaderAccessoryView(*mapView, nullptr);
+  setHeaderAccessoryView(*mapView, second);  // While the first is still leaving.
+  resize({1000, 700});
+  EXPECT_FALSE(first->superview());
+  EXPECT_EQ(second->frame().width(), shown<TKVNavigationFooterView>()->frame().width());
+  resize({390, 400});
+  EXPECT_FALSE(second->superview());
+}
+
+TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
+  navigate();
+  locationSimulator(*mapView)->simulateNavigationPrompt();
+  locationSimulator(*mapView)->simulateTrafficIncidentReport();
+  dispatch::RunFor(1);
+  ASSERT_TRUE(shown<TKVNPromptView>() && shown<TKVNavigationIncidentHeaderView>());
+  EXPECT_GT(mapView->uiInsets().bottom, 70);
+  EXPECT_GE(overlay().calloutViewport().origin.y, shown<TKVNavigationIncidentHeaderView>()->frame().height());
+
+  overlay().removeOverlayView(MakeView());
+  EXPECT_TRUE(shown<TKVNPromptView>()) << "only the prompt itself removes it";
+  settings().setShowsIncidentCards(false);
+  EXPECT_FALSE(shown<TKVNavigationIncidentHeaderView>());
+  dispatch::RunFor(60);
+  EXPECT_FALSE(shown<TKVNPromptView>());
+  EXPECT_EQ(mapView->uiInsets().bottom, 70);
+}
+
+TEST_F(MapDisplay, AnotherSessionReplacesTheFirstAndOutlivesTheMap) {
+  navigate();
+  const auto session = TKVNavigationServices::createNavigationSession();
+  ASSERT_TRUE(enableNavigationWithSession(*mapView, session));
+  EXPECT_FALSE(shown<TKVNavHeaderView>());
+  const std::weak_ptr services = currentNavigationMapViewServices(*mapView);
+  ASSERT_TRUE(enableNavigationWithSession(*mapView, session));
+  EXPECT_FALSE(services.expired());
+
+  navigate();
+  drive(2);
+  std::exchange(mapView, nullptr)->removeFromSuperview();
+  dispatch::RunFor(600);
+  EXPECT_TRUE(services.expired());
+  EXPECT_FALSE(session->navigator()->isGuidanceActive()) << "it has arrived";
+}
+
+}  // namespace
