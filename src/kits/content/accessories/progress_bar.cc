@@ -88,7 +88,7 @@ const ContentViewClass& Row::contentViewClass() const { return ContentViewClass:
 void View::setUp() {
   TKVx_DRUXAccessoryButtonContentView::setUp();
   progressView_->setBackgroundColor(TKVx_InjectWEFColor()->transparentSurface());
-  progressView_->setClipsToBounds(true);
+  progressView_->setBackwardProgressAnimationMode(FLXProgressViewBackwardAnimationMode::kAnimate);
   addSubview(progressView_);
 }
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "kits/components/progress/progress_view.h"
 #include "kits/content/accessories/accessory_button.h"
-#include "platform/views/controls/progress_view.h"
 
 class TKVx_DRUXProgressBarContentViewObject;
 
@@ -69,5 +69,5 @@ class TKVx_DRUXProgressBarContentView : public TKVx_DRUXAccessoryButtonContentVi
   virtual void updateWithProgressLayoutSpec(const DRUXProgressBarContentLayoutSpec& spec);
 
  private:
-  std::shared_ptr<UIProgressView> progressView_ = MakeView<UIProgressView>();
+  std::shared_ptr<TKVx_FLXProgressView> progressView_ = MakeView<TKVx_FLXProgressView>();
 };
