@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "maps/prw/snapping/flow/flow_tile_decoder.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 
 namespace maps_prw_snapping {
@@ -48,6 +49,7 @@ PatchworkSnaptileMapOptions GetMapOptions(const SnaptileLocationIntegratorOption
   map.decode_altitudes = options.decode_altitudes;
   map.fetch_lane_tiles = options.use_lane_tiles;
   map.use_flow_line_tiles = options.use_flow_line_tiles;
+  map.flow_line_tile_decoder = DecodeFlowLineTile;
   map.use_lane_tile = options.use_lane_tiles;
   map.decode_snaptile_lanes = options.decode_snaptile_lanes;
   map.lanes_in_bounds_queries = options.lane_level_hypotheses;

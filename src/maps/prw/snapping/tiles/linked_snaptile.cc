@@ -1,5 +1,7 @@
 #include "maps/prw/snapping/tiles/linked_snaptile.h"
 
+#include <array>
+
 #include "proto/tiles/snaptile.pb.h"
 
 namespace maps_prw_snapping {
@@ -36,9 +38,16 @@ double LinkedSnaptile::GetAltitudeStandardDeviation() const { return link().alti
 
 bool LinkedSnaptile::GetPlotwispRainbowAltitudes() const { return link().rainbow_altitudes; }
 
-int LinkedSnaptile::GetConnectionCountOverride(const MapSegment* segment, int count) const {
+int LinkedSnaptile::RoadId(int name_index, int road_index) const {
+  const int32_t road = name_index >= 0 ? name_index : ~road_index;
+  const std::array<int32_t, 5> words = {id_.tile.x, id_.tile.y, id_.tile.zoom, id_.version, road};
+  return static_cast<int>(HashForEdgeSegmentId(std::as_bytes(std::span(words))));
+}
+
+int LinkedSnaptile::ConnectionCountOnMap(const MapSegment* segment, int own_count) const {
   SnaptileMap* map = link().map;
-  return map ? map->GetConnectionCountOverride(id_.version, segment, count) : SnaptileMap::kNoOverride;
+  const int count = map ? map->GetConnectionCountOverride(id_.version, segment, own_count) : own_count;
+  return count == SnaptileMap::kNoOverride ? own_count : count;
 }
 
 MapSegmentRef LinkedSnaptile::GetConnectionOverride(const MapSegment* segment, int count, int index) const {

@@ -23,10 +23,14 @@ class LinkedSnaptile : public GenericSnaptile {
   int header_zoom() const { return header_zoom_; }
   int16_t compact_tile_id() const { return compact_tile_id_; }
 
+  /// The id shared by this tile's roads of one name. A road with a negative `name_index` has its own.
+  int RoadId(int name_index, int road_index) const;
+
   float GetMapLocationStandardDeviation() const;
   double GetAltitudeStandardDeviation() const;
   bool GetPlotwispRainbowAltitudes() const;
-  int GetConnectionCountOverride(const MapSegment* segment, int count) const;
+  /// How many connections a segment that knows of `own_count` has on the map.
+  int ConnectionCountOnMap(const MapSegment* segment, int own_count) const;
   MapSegmentRef GetConnectionOverride(const MapSegment* segment, int count, int index) const;
   /// The head of a road segment in the loaded tile of this tile's version that covers `tile`, or null.
   MapSegmentRef GetRemoteConnection(const TileId& tile, int segment_index, int lane_index,

@@ -1,7 +1,6 @@
 #include "maps/prw/snapping/tiles/loaded_snaptile_segment.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 #include "maps/prw/snapping/segments/altitude_code.h"
@@ -38,9 +37,7 @@ int LoadedSnaptileSegment::OwnConnectionCount() const {
 }
 
 int LoadedSnaptileSegment::ConnectionCount(const OwnerPtr& owner) const {
-  const int count = OwnConnectionCount();
-  const int overridden = OwnerOf(owner).GetConnectionCountOverride(this, count);
-  return overridden == SnaptileMap::kNoOverride ? count : overridden;
+  return OwnerOf(owner).ConnectionCountOnMap(this, OwnConnectionCount());
 }
 
 MapSegmentRef LoadedSnaptileSegment::Connection(const OwnerPtr& owner, int index) const {
@@ -62,10 +59,7 @@ MapSegmentRef LoadedSnaptileSegment::GetSibling(const OwnerPtr& owner) const {
 }
 
 int LoadedSnaptileSegment::RoadId(const OwnerPtr& owner) const {
-  const SnaptileId& id = OwnerOf(owner).snaptile_id();
-  const int32_t road = road_.name_index != kNone ? road_.name_index : ~road_.index;
-  const std::array<int32_t, 5> words = {id.tile.x, id.tile.y, id.tile.zoom, id.version, road};
-  return static_cast<int>(HashForEdgeSegmentId(std::as_bytes(std::span(words))));
+  return OwnerOf(owner).RoadId(road_.name_index, road_.index);
 }
 
 EdgeSegmentId LoadedSnaptileSegment::GetEdgeSegmentId(const OwnerPtr& owner) const {

@@ -16,13 +16,15 @@ class LaneTile;
 
 namespace maps_prw_snapping {
 
+class Fuzzer;
 class GenericSnaptile;
 using vorbel::vehicle::datalayers::proto::schema::LaneTile;
 
 struct PatchworkSnaptileMapOptions {
   /// Decodes a tile at lane level; the lane tile may be null. Runs on the map's executor and never returns null.
-  using FlowLineTileDecoder = std::function<std::shared_ptr<GenericSnaptile>(
-      const SnaptileId&, const pathfinder::Snaptile&, const LaneTile*, const PatchworkSnaptileMapOptions&)>;
+  using FlowLineTileDecoder =
+      std::function<std::shared_ptr<GenericSnaptile>(const SnaptileId&, const pathfinder::Snaptile&, const LaneTile*,
+                                                     const PatchworkSnaptileMapOptions&, const Fuzzer&)>;
 
   /// Language and region of the tiles to ask for; used only if both are given.
   std::string localization_field_1;

@@ -7,8 +7,8 @@
 
 #include <s2/s2latlng.h>
 
-#include "maps/prw/geometry/m2_cell_id.h"
 #include "maps/prw/snapping/tiles/snaptile_polylines.h"
+#include "maps/prw/snapping/tiles/sub_grid_index.h"
 #include "proto/tiles/snaptile.pb.h"
 
 namespace maps_prw_snapping {
@@ -16,9 +16,6 @@ namespace {
 
 using Point = geometry3d::Point2<int>;
 constexpr int32_t kNone = LoadedSnaptileSegment::kNone;
-
-/// No road runs straight across this many tiles; indexing one that claimed to could exhaust the memory.
-constexpr double kMaxPieceLengthInTiles = 1024;
 
 bool IsDrivable(const pathfinder::SnaptileSegment& road) { return (road.non_driving_flags() & 1) == 0; }
 bool IsFollowable(const pathfinder::SnaptileArc& arc) { return (arc.not_followable() & 1) == 0; }
@@ -82,9 +79,8 @@ class RoadDecoder {
   }
 
   bool HasSoundGeometry() const {
-    const double max_length =
-        kMaxPieceLengthInTiles * maps_prw_geometry::M2CellId::SizeAtLevel(message_.header().cell_zoom_level());
-    const auto too_far_apart = [&](Point a, Point b) { return maps_prw_geometry::DistanceBetween(a, b) > max_length; };
+    const int zoom = message_.header().cell_zoom_level();
+    const auto too_far_apart = [&](Point a, Point b) { return !SubGridIndex::CanSpan(zoom, a, b); };
     return std::ranges::all_of(polylines_, [&](const SnaptilePolyline& polyline) {
       return std::ranges::adjacent_find(polyline.points, too_far_apart) == polyline.points.end();
     });

@@ -23,26 +23,37 @@ M2CellUnionBuilder CellsCrossedBy(const MapSegment& segment, int level) {
 
 SubGridIndex::SubGridIndex(const TileId& tile, int32_t segment_count,
                            absl::FunctionRef<const MapSegment&(int32_t)> segment_at)
-    : origin_(tile.GetCorrespondingIdAtZoomLevel(tile.zoom + kExtraLevels)) {
+    : SubGridIndex(
+          Of(tile, segment_count, [&](int32_t i, int level) { return CellsCrossedBy(segment_at(i), level); })) {}
+
+SubGridIndex SubGridIndex::Of(const TileId& tile, int32_t count, CellsOfItem cells_of) {
+  SubGridIndex index;
+  index.origin_ = tile.GetCorrespondingIdAtZoomLevel(tile.zoom + kExtraLevels);
   M2CellUnionBuilder coverage;
   coverage.Add(tile.ToM2CellId());
   absl::flat_hash_map<Key, std::vector<int32_t>> lists;
-  for (int32_t i = 0; i < segment_count; ++i) {
-    const M2CellUnionBuilder crossed = CellsCrossedBy(segment_at(i), origin_.zoom);
+  for (int32_t i = 0; i < count; ++i) {
+    const M2CellUnionBuilder crossed = cells_of(i, index.origin_.zoom);
     for (const M2CellId cell : crossed.cells()) {
       coverage.Add(cell.parent(tile.zoom));
-      lists[SubGridCoordsFromM2CellId(cell)].push_back(i);
+      lists[index.SubGridCoordsFromM2CellId(cell)].push_back(i);
     }
   }
-  coverage_ = coverage.Build();
-  coverage_.Pack();
+  index.coverage_ = coverage.Build();
+  index.coverage_.Pack();
 
-  list_offsets_.reserve(lists.size());
+  index.list_offsets_.reserve(lists.size());
   for (const auto& [key, list] : lists) {
-    list_offsets_.emplace(key, static_cast<int32_t>(lists_.size()));
-    lists_.insert(lists_.end(), list.begin(), list.end());
-    lists_.push_back(kEndOfList);
+    index.list_offsets_.emplace(key, static_cast<int32_t>(index.lists_.size()));
+    index.lists_.insert(index.lists_.end(), list.begin(), list.end());
+    index.lists_.push_back(kEndOfList);
   }
+  return index;
+}
+
+bool SubGridIndex::CanSpan(int tile_zoom, MapSegment::Point a, MapSegment::Point b) {
+  constexpr double kMaxLengthInTiles = 1024;
+  return maps_prw_geometry::DistanceBetween(a, b) <= kMaxLengthInTiles * M2CellId::SizeAtLevel(tile_zoom);
 }
 
 std::vector<int32_t> SubGridIndex::FindCandidates(const M2CellUnion& bounds) const {

@@ -25,6 +25,14 @@ class SubGridIndex {
   /// Indexes `segment_at(0)` up to `segment_at(segment_count - 1)`.
   SubGridIndex(const TileId& tile, int32_t segment_count, absl::FunctionRef<const MapSegment&(int32_t)> segment_at);
 
+  /// Given an item's index and a level, the cells of that level which the item crosses.
+  using CellsOfItem = absl::FunctionRef<maps_prw_geometry::M2CellUnionBuilder(int32_t index, int level)>;
+  /// Indexes things other than segments.
+  static SubGridIndex Of(const TileId& tile, int32_t count, CellsOfItem cells_of);
+
+  /// False for points further apart than any road runs straight; indexing such a line could exhaust the memory.
+  static bool CanSpan(int tile_zoom, MapSegment::Point a, MapSegment::Point b);
+
   /// The indices, ascending, of the segments that share a grid cell with `bounds`.
   std::vector<int32_t> FindCandidates(const maps_prw_geometry::M2CellUnion& bounds) const;
 

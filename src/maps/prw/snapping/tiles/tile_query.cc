@@ -246,7 +246,7 @@ class QueryProcessor {
     } else if (!snaptile) {
       ++shared_.tile_loads_failed;
     } else {
-      return DecodeSnaptileProto(id, *snaptile, TileIn<LaneTile>(lane_result), shared_.options);
+      return DecodeSnaptileProto(id, *snaptile, TileIn<LaneTile>(lane_result), shared_.options, shared_.fuzzer);
     }
     return std::make_shared<InvalidSnaptile>(id);
   }
@@ -265,7 +265,7 @@ void RunTileQuery(TileQuery query) { QueryProcessor(std::move(query)).Run(); }
 
 std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const pathfinder::Snaptile& snaptile,
                                                      const LaneTile* lane_tile,
-                                                     const PatchworkSnaptileMapOptions& options) {
+                                                     const PatchworkSnaptileMapOptions& options, const Fuzzer& fuzzer) {
   if (!options.use_flow_line_tiles) {
     return std::make_shared<LoadedSnaptile>(id, snaptile,
                                             LoadedSnaptile::Options{.decode_altitudes = options.decode_altitudes});
@@ -275,7 +275,7 @@ std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const
       embedded.ParseFromString(snaptile.dev_addendum().payload())) {
     lane_tile = &embedded;
   }
-  return options.flow_line_tile_decoder(id, snaptile, lane_tile, options);
+  return options.flow_line_tile_decoder(id, snaptile, lane_tile, options, fuzzer);
 }
 
 }  // namespace maps_prw_snapping

@@ -123,6 +123,16 @@ TEST_F(IntegratorTest, FollowsARouteOverATileBorderAndRoundATurn) {
   }
 }
 
+TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
+  options.use_flow_line_tiles = true;
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
+  ExpectToFollowTheRoute(answers);
+  EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+  EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+}
+
 TEST_F(IntegratorTest, LeavesTheRouteWithTheDriver) {
   const auto integrator = MakeIntegrator();
   integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));

@@ -256,7 +256,7 @@ TEST_F(PatchworkSnaptileMapTest, HandsTheLaneDecoderAFetchedLaneTileOrElseAnEmbe
   std::map<TileId, std::string> lanes_given;
   options_.fetch_lane_tiles = options_.use_flow_line_tiles = options_.use_lane_tile = true;
   options_.flow_line_tile_decoder = [&](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile* lanes,
-                                        const auto&) {
+                                        const auto&, const auto&) {
     if (lanes) lanes_given[id.tile] = lanes->SerializeAsString();
     return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options());
   };
@@ -278,7 +278,7 @@ TEST_F(PatchworkSnaptileMapTest, BeaconsComeAndGoWithTheirTile) {
   message.mutable_beacons()->add_id_low_delta(1);
   options_.use_flow_line_tiles = true;
   options_.flow_line_tile_decoder = [](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile*,
-                                       const auto&) {
+                                       const auto&, const auto&) {
     return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options{.decode_beacons = true});
   };
 

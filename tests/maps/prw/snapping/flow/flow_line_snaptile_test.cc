@@ -1,0 +1,379 @@
+#include "maps/prw/snapping/flow/flow_line_snaptile.h"
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/snapping/hypotheses/fuzzer.h"
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
+#include "proto/snapping/geometry_cache.pb.h"
+#include "proto/tiles/lane_tile.pb.h"
+#include "support/tiles/road_network.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+namespace lanes = vorbel::vehicle::datalayers::proto::schema;
+using ::testing::DoubleNear;
+using ::testing::ElementsAre;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+using Point = MapSegment::Point;
+
+constexpr int kVersion = 7;
+constexpr FlowLineSnaptileOptions kWithLanes = {.decode_snaptile_lanes = true, .lanes_in_bounds_queries = true};
+const TileId kHome = support::Layout().tile;
+
+/// A drawing whose messages a test may edit before it builds them. Roads are numbered in the order of their ways, a
+/// two-way stretch taking two numbers.
+class Town : public SnaptileMap {
+ public:
+  Town(std::string_view drawing, std::vector<support::Way> ways, double meters_per_character = 20)
+      : network(drawing, std::move(ways), {.meters_per_character = meters_per_character}),
+        messages(network.MakeSnaptiles()) {}
+
+  pathfinder::Snaptile& message() { return messages.at(kHome); }
+
+  /// Gives every road its lanes, and leads each to the lane of the same number on every way on.
+  void AddLanes() {
+    for (auto& [id, tile] : messages) {
+      for (pathfinder::SnaptileSegment& road : *tile.mutable_segment()) {
+        for (int i = 0; i < tile.shared_segment(road.shared_segment_index()).forward_lane_count(); ++i) {
+          pathfinder::SnaptileLane* lane = road.add_lane();
+          for (int arc = 0; arc < road.outgoing_arc_size(); ++arc) {
+            auto* connection = lane->add_connection();
+            connection->set_arc_number(arc);
+            connection->set_target_lane(i);
+          }
+        }
+      }
+    }
+  }
+
+  const FlowLineSnaptile& Build(FlowLineSnaptileOptions options = {}) {
+    for (const auto& [id, tile] : messages) {
+      tiles_[id] = std::make_shared<FlowLineSnaptile>(SnaptileId{id, kVersion}, tile, &lane_tile, options, Fuzzer());
+      tiles_[id]->AssociateWithSnaptileMap(this);
+    }
+    return *tiles_.at(kHome);
+  }
+
+  MapSegmentRef Road(int index, int lane = -1) const { return tiles_.at(kHome)->GetHeadSegment(index, lane); }
+
+  /// Metres east and north of a node.
+  geometry3d::Vector2<double> From(char node, Point point) const {
+    return (point - network.PointOf(node)).Cast<double>() / geo::WorldUnitsPerMeterAtY(point.y);
+  }
+
+  /// The pattern of each marking abreast of a place, and the metres that it lies to the right when facing east.
+  std::vector<std::pair<int, double>> MarksAt(char node, double meters_east) const {
+    LocalRoadMarks marks(network.PointNear(node, meters_east, 0));
+    tiles_.at(kHome)->AddLocalRoadMarks(&marks);
+    marks.BuildRoadMarkVectorSpatialIndex();
+    std::vector<std::pair<int, double>> found;
+    for (const LaneMarking& mark : marks.GetExpectedMarkings(marks.centre(), 90))
+      found.emplace_back(mark.pattern, mark.right_m);
+    return found;
+  }
+
+  /// Writes a line through places given in metres east and north of a node.
+  void Survey(lanes::Wgs84CoordinateSequence* line, char node, std::vector<std::pair<double, double>> places) {
+    constexpr double kScale = 1e-7;
+    lane_tile.mutable_header()->mutable_scale_factors()->set_lat_lng_scale(kScale);
+    int64_t last_lat = 0, last_lng = 0;
+    for (const auto& [east, north] : places) {
+      const auto [lat, lng] = geo::LatLngFromWorldUnits(network.PointNear(node, east, north));
+      line->add_latitude_deltas(std::llround(lat / kScale) - std::exchange(last_lat, std::llround(lat / kScale)));
+      line->add_longitude_deltas(std::llround(lng / kScale) - std::exchange(last_lng, std::llround(lng / kScale)));
+    }
+  }
+
+  double GetMapLocationStandardDeviation() const override { return 5; }
+  double GetAltitudeStandardDeviation() const override { return 3; }
+  bool GetPlotwispRainbowAltitudes() const override { return false; }
+  int GetConnectionCountOverride(int, const MapSegment*, int) override { return kNoOverride; }
+  MapSegmentRef GetConnectionOverride(int, const MapSegment*, int, int) override { return {}; }
+  MapSegmentRef GetRemoteConnection(const SnaptileId& id, int segment, int lane,
+                                    const ExternalSegmentRef* from) override {
+    return tiles_.at(id.tile)->GetHeadSegment(segment, lane, from);
+  }
+
+  support::RoadNetwork network;
+  support::RoadNetwork::Snaptiles messages;
+  LaneTile lane_tile;
+
+ private:
+  std::map<TileId, std::shared_ptr<FlowLineSnaptile>> tiles_;
+};
+
+auto Near(double meters) { return DoubleNear(meters, 0.1); }
+
+/// The first piece of the road that a connection leads to. The pieces on the way must meet.
+MapSegmentRef Across(MapSegmentRef from, int connection) {
+  for (;; connection = 0) {
+    const MapSegmentRef next = from.Connection(connection);
+    EXPECT_LT(geo::DistanceBetweenInMercatorMeters(from->GetEnd(), next->GetStart()), 0.2);
+    if (!IsConnectorPolylineId(next.PolylineId())) return next;
+    from = next;
+  }
+}
+
+std::vector<MapSegmentRef> AllAcross(const MapSegmentRef& from) {
+  std::vector<MapSegmentRef> roads;
+  for (int i = 0; i < from.ConnectionCount(); ++i) roads.push_back(Across(from, i));
+  return roads;
+}
+
+constexpr char kCrossroads[] = R"(
+         N
+         |
+         |
+    W----X----E
+         |
+         |
+         S)";
+
+TEST(FlowTile, MovesEachCarriagewayToItsOwnSide) {
+  for (const bool on_right : {true, false}) {
+    Town town("A----B", {{"AB", "High Street"}});
+    if (!on_right) town.message().add_country()->set_drive_on_right(false);  // Without countries, traffic keeps right.
+    town.Build();
+    const MapSegmentRef east = town.Road(0), west = town.Road(1);
+    const double left = on_right ? -1.8 : 1.8;
+    EXPECT_THAT(town.From('A', east->GetStart()).y, Near(left));
+    EXPECT_THAT(town.From('A', west->GetEnd()).y, Near(-left));
+    EXPECT_THAT(east.DistanceLeftOfCenterlineWu() / east->GetWupm(), Near(left));
+    EXPECT_EQ(east.DriveOnRight(), on_right);
+    EXPECT_EQ(east.GetSibling(), west);
+    EXPECT_EQ(west.GetSibling(), east);
+    EXPECT_EQ(east.RoadId(), west.RoadId());
+    EXPECT_EQ(FlowLineMapSegment::MapVersionOfEdgeId(east.GetEdgeSegmentId()), kVersion);
+  }
+}
+
+TEST(FlowTile, KeepsTheOffsetOfAWideRoad) {
+  Town town("A----B", {{"AB", "", 3, 3}});
+  town.Build();
+  EXPECT_THAT(town.Road(0).DistanceLeftOfCenterlineWu() / town.Road(0)->GetWupm(), Near(-5.4));
+}
+
+TEST(FlowTile, CutsRoadsBackFromTheirJunctions) {
+  const struct {
+    double length;
+    int formal_meters;
+    double start;
+  } cases[] = {{60, 0, 10}, {21.5, 0, 9}, {60, 25, 25}};
+  for (const auto& [length, formal_meters, start] : cases) {
+    Town town("ABCD", {{"AB"}, {"BC"}, {"CD"}}, length);
+    town.message().mutable_shared_segment(1)->set_start_retraction_meters(formal_meters);
+    town.Build({.keep_redundant_connectors = true});
+    EXPECT_THAT(town.From('B', town.Road(2)->GetStart()).x, Near(start));
+    EXPECT_THAT(town.Road(2).DistanceAlongPolyline(), Near(start));
+    EXPECT_THAT(town.From('C', town.Road(2)->GetEnd()).x, Near(-std::min(start, 10.0)));
+    EXPECT_THAT(town.From('A', town.Road(0)->GetStart()).x, Near(0)) << "nothing leads into it";
+  }
+
+  Town cramped("ABCD", {{"AB"}, {"BC"}, {"CD"}}, 15);
+  cramped.Build({.keep_redundant_connectors = true});
+  EXPECT_THAT(cramped.Road(2)->GetLengthMeters(), Near(1));
+  cramped.Build();
+  EXPECT_EQ(cramped.Road(0).Connection(0), cramped.Road(2)) << "the connector merges into the road";
+}
+
+TEST(FlowTile, CarriesEveryArcAcrossACrossroads) {
+  Town town(kCrossroads, {{"WXE", "High Street"}, {"NXS", "Mill Lane"}});
+  town.AddLanes();
+  for (const int lane : {-1, 0}) {
+    std::set<EdgeSegmentId> ids;
+    const std::vector<MapSegmentRef> all =
+        town.Build(lane < 0 ? FlowLineSnaptileOptions() : kWithLanes).GetAllSegments();
+    for (const MapSegmentRef& piece : all)
+      EXPECT_TRUE(ids.insert(piece.GetLaneSegment(lane).GetEdgeSegmentId()).second);
+
+    for (const int road : {0, 3, 4, 7}) {
+      std::vector<MapSegmentRef> expected;
+      for (const auto& arc : town.message().segment(road).outgoing_arc())
+        expected.push_back(town.Road(arc.target(), lane));
+      EXPECT_EQ(town.Road(road, lane)->IsLane(), lane >= 0);
+      EXPECT_EQ(AllAcross(town.Road(road, lane)), expected);
+    }
+    EXPECT_EQ(Across(town.Road(4, lane), town.Road(4, lane).GetNaturalContinuationIndex()), town.Road(6, lane));
+  }
+}
+
+TEST(FlowTile, ContinuesOnTheSameNameRatherThanTheStraighterRoad) {
+  Town town(R"(
+                   D
+    A---B
+
+                   C)",
+            {{"AB", "High Street"}, {"BD", "Mill Lane"}, {"BC", "High Street"}});
+  town.Build();
+  const MapSegmentRef road = town.Road(0);
+  ASSERT_EQ(road.ConnectionCount(), 2);
+  EXPECT_EQ(road.GetNaturalContinuationIndex(), 1);
+  EXPECT_EQ(town.Road(3).GetNaturalContinuationIndex(), kNoNaturalContinuation);
+}
+
+TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
+  Town town("A----BC----D", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}});
+  town.AddLanes();
+  pathfinder::Snaptile& message = town.message();
+  message.mutable_shared_segment(1)->set_fully_retracted(true);
+  message.mutable_segment(1)->mutable_lane(1)->mutable_connection(0)->set_target_lane(0);
+  *message.add_segment() = message.segment(2);
+  message.mutable_segment(3)->set_is_shadow(true);
+  message.mutable_segment(1)->mutable_outgoing_arc(0)->set_target(3);
+  message.mutable_header()->set_num_local_segments(4);
+  town.Build(kWithLanes);
+
+  EXPECT_TRUE(town.Road(1).IsNull());
+  EXPECT_EQ(town.Road(3), town.Road(2));
+  EXPECT_THAT(AllAcross(town.Road(0, 1)), ElementsAre(town.Road(2, 0)));
+  EXPECT_FALSE(town.Road(0).Connection(0)->IsFullyRetracted());
+  EXPECT_TRUE(town.Road(0).Connection(0).Connection(0)->IsFullyRetracted());
+}
+
+TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
+  Town town("A------B----C", {{"AB", "", 3, 0}, {"BC", "", 3, 0}});
+  town.AddLanes();
+  const FlowLineSnaptile& tile = town.Build(kWithLanes);
+  for (const int i : {0, 1, 2}) {
+    const MapSegmentRef lane = town.Road(0, i);
+    EXPECT_THAT(town.From('A', lane->GetStart()).y, Near(3.6 - 3.6 * i));
+    EXPECT_EQ(lane.GetAdjacentLaneLeft(0).segment, i > 0 ? town.Road(0, i - 1) : MapSegmentRef());
+    EXPECT_EQ(lane.GetAdjacentLaneRight(0).segment, i < 2 ? town.Road(0, i + 1) : MapSegmentRef());
+    EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, i)));
+  }
+  EXPECT_EQ(town.Road(0, 5), town.Road(0, 0));
+
+  std::vector<MapSegmentRef> found;
+  tile.AppendSegmentsStartingInBounds(town.network.BoundsAround('A', 5), &found);
+  EXPECT_THAT(found, ElementsAre(town.Road(0, 0), town.Road(0, 1), town.Road(0, 2)));
+  EXPECT_THAT(town.MarksAt('A', 60),
+              ElementsAre(Pair(17, Near(-5.45)), Pair(18, Near(-1.85)), Pair(18, Near(1.75)), Pair(17, Near(5.45))));
+}
+
+TEST(FlowTile, DrawsTheCentreLineOnce) {
+  Town town("A------B", {{"AB"}});
+  town.Build();
+  EXPECT_THAT(town.MarksAt('A', 60), ElementsAre(Pair(17, Near(-3.65)), Pair(17, Near(0)), Pair(17, Near(3.65))));
+}
+
+TEST(FlowTile, KeepsLanesOnTheirWayWhenAnotherWayHasNoConnector) {
+  Town town("A---B---C\n\n\n    D", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"BD", "", 2, 0}});
+  town.AddLanes();
+  // With a negative length nothing is cut, so the first way has no room for a connector.
+  town.message().mutable_shared_segment(0)->set_end_retraction_meters(-1);
+  town.message().mutable_shared_segment(1)->set_start_retraction_meters(-1);
+  town.Build(kWithLanes);
+  const MapSegmentRef lane = town.Road(0, 1);
+  ASSERT_EQ(lane.ConnectionCount(), 2);
+  EXPECT_EQ(lane.Connection(0), town.Road(1, 1));
+  EXPECT_TRUE(IsConnectorPolylineId(lane.Connection(1).PolylineId()));
+}
+
+TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
+  for (const int lane : {-1, 0}) {
+    Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
+    town.AddLanes();
+    town.Build(lane < 0 ? FlowLineSnaptileOptions() : kWithLanes);
+    MapSegmentRef lead_out = town.Road(0, lane).Connection(0);
+    while (lead_out.Connection(0).GetName() != "Beyond") lead_out = lead_out.Connection(0);
+    const MapSegmentRef lead_in = lead_out.Connection(0);
+    EXPECT_EQ(lead_in->IsLane(), lane >= 0);
+    EXPECT_EQ(lead_out->GetEnd(), lead_in->GetStart());
+    EXPECT_THAT(town.From('B', lead_in->GetStart()).y, Near(-1.8));
+    EXPECT_EQ(lead_in.GetRoadSegment().GetPositionStandardDeviation(), 15);
+  }
+}
+
+TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
+  Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+  const auto add_lane = [&](int segment) {
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    lane->set_segment_index(segment);
+    lane->add_bounding_lane_markers_17();
+    return lane;
+  };
+  lanes::FlowLane* first = add_lane(0);
+  town.Survey(first->mutable_line_of_extrusion(), 'A', {{0, 2}, {95, 2}});
+  town.Survey(first->add_connectors()->mutable_line_of_extrusion(), 'B', {{-10, 2}, {10, 2}});
+  first->mutable_connectors(0)->mutable_destination()->set_segment_index(1);
+  lanes::FlowLane* second = add_lane(1);
+  second->set_direction(lanes::FlowLane::BACKWARD);
+  town.Survey(second->mutable_line_of_extrusion(), 'B', {{100, 2}, {10, 2}});
+  town.Survey(add_lane(99)->mutable_line_of_extrusion(), 'B', {{0, 0}, {10, 0}});
+
+  auto* stripes = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern();
+  stripes->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::DASHED);
+  stripes->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::SOLID);
+  town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, 4}, {90, 4}});
+  town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, -1}, {90, -1}});
+
+  town.Build({.use_lane_tile = true, .keep_redundant_connectors = true});
+  EXPECT_THAT(town.From('A', town.Road(0, 0)->GetEnd()).y, Near(2));
+  EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(1, 0)));
+  EXPECT_THAT(town.MarksAt('A', 40), UnorderedElementsAre(Pair(36, Near(-4)), Pair(36, Near(1))));
+
+  // With the connector merged into the road, its surveyed line has no pieces to lie beside.
+  town.Build({.use_lane_tile = true});
+  EXPECT_EQ(town.Road(0, 0).Connection(0), town.Road(1, 0));
+}
+
+TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
+  Town town("A----B", {{.nodes = "AB", .tunnel = true, .altitudes = {10, 20}}});
+  pathfinder::Snaptile& message = town.message();
+  message.add_country()->set_country_code("CH");
+  message.add_country()->set_country_code("LI");
+  message.mutable_shared_segment(0)->set_country_index(1);
+  message.mutable_segment(0)->set_non_driving_flags(1);
+  message.mutable_segment(1)->add_speed_limits();
+  message.mutable_segment(1)->set_experiment_index(1);
+  message.add_segment_experiment_table();
+  message.add_segment_experiment_table()->add_experiments(42);
+  town.Build({.serialise_geometry = true, .keep_flow_tile_builder = true, .decode_altitudes = true});
+
+  EXPECT_TRUE(town.Road(0).IsNull());
+  const MapSegmentRef road = town.Road(1);
+  EXPECT_EQ(road.GetCountryCode(), "LI");
+  EXPECT_EQ(road->GetTunnelness(0), Tunnelness::kTunnel);
+  EXPECT_NEAR(road->GetAltitude(50), 15, 0.2);
+  EXPECT_NEAR(road.PolylineLength(), 100, 1);
+  EXPECT_THAT(road.GetSegmentExperiment()->experiments(), ElementsAre(42));
+  EXPECT_EQ(road.GetSnaptileSegmentProto()->speed_limits_size(), 1);
+
+  prw::location::model::VmsForwardSnaptilePaths_GeometryCacheEntry entry;
+  ASSERT_TRUE(road->FillForwardPathGeometryForPolyline(road.owner(), entry));
+  EXPECT_TRUE(entry.reversed());
+  EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(0), entry.longitudes(0)), town.network.PointOf('A'));
+  EXPECT_EQ(entry.beziers_size(), 1);
+}
+
+TEST(FlowTile, FailsToLoadUnsoundData) {
+  using pathfinder::Snaptile;
+  const std::function<void(Snaptile&)> faults[] = {
+      [](Snaptile& tile) { tile.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(-1); },
+      [](Snaptile& tile) { tile.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(99); },
+      [](Snaptile& tile) { tile.mutable_segment(0)->add_incoming_external_arc()->set_target(99); },
+      [](Snaptile& tile) { tile.mutable_segment(0)->set_shared_segment_index(-1); },
+      [](Snaptile& tile) { tile.add_shared_segment(); },
+      [](Snaptile& tile) { tile.mutable_header()->set_cell_zoom_level(40); },
+      [](Snaptile& tile) { tile.mutable_shared_segment(0)->set_backward_lane_count(INT_MAX); },
+  };
+  for (const auto& fault : faults) {
+    Town town(kCrossroads, {{"WXE"}, {"NXS"}});
+    fault(town.message());
+    const FlowLineSnaptile& tile = town.Build();
+    EXPECT_FALSE(tile.IsLoadedSuccessfully()) << "fault " << &fault - faults;
+    EXPECT_TRUE(tile.GetAllSegments().empty());
+  }
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
