@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "navigation/api/values/enums.h"
+#include "platform/location/coordinate.h"
+
+namespace drive {
+
+/// The command line. An empty path stands for an option that was not given.
+struct Options {
+  bool hasRecording() const { return !fixes.empty() || !track.empty(); }
+
+  std::filesystem::path map;
+  std::optional<CLLocationCoordinate2D> from;
+  std::vector<CLLocationCoordinate2D> to;
+  TKVNavigationTravelMode mode = TKVNavigationTravelMode::kDriving;
+  std::filesystem::path fixes;
+  std::filesystem::path track;
+  std::filesystem::path state;
+  bool json = false;
+};
+
+/// Gives nothing once it has printed the help. Throws `Failure` for a bad command line.
+std::optional<Options> ParseOptions(int argc, char** argv);
+
+}  // namespace drive

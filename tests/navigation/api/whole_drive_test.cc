@@ -1,0 +1,130 @@
+#include <gmock/gmock.h>
+
+#include "map_framework/messages/request_ids.h"
+#include "support/drive/drive.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr char kBlock[] = R"(
+    A------B------C------F
+           |      |
+           |      |
+           |      |
+           D------E )";
+const std::vector<local_service::DrawnWay> kBlockWays = {
+    {"ABCF", "High Street"}, {"BD", "Mill Lane"}, {"DE", "Quay"}, {"EC", "Bridge Road"}};
+
+TEST(WholeDrive, AnnouncesATurnBeforeItAndArrives) {
+  Drive drive(kBlock, kBlockWays);
+  ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+  drive.follow("AB");
+  EXPECT_THAT(drive.speech(), Contains(HasSubstr("right onto Mill Lane")));
+  drive.follow("BD");
+  EXPECT_TRUE(drive.arrived());
+  EXPECT_EQ(drive.reroutes(), 0);
+  EXPECT_EQ(drive.navigator().navigatorState(), TKVNavigatorState::kRouteReady);
+}
+
+TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
+  Drive drive(kBlock, kBlockWays);
+  drive.navigate("A", "F");
+  drive.follow("ABDECF");
+  EXPECT_EQ(drive.reroutes(), 1);
+  EXPECT_THAT(drive.roadNames(), ElementsAre("High Street", "Mill Lane", "Quay", "Bridge Road", "High Street"));
+  EXPECT_TRUE(drive.arrived());
+}
+
+TEST(WholeDrive, ASecondLegHasItsOwnSteps) {
+  Drive drive(kBlock, kBlockWays);
+  drive.navigate("A", "DE");
+  drive.follow("ABD");
+  ASSERT_EQ(drive.arrivals(), 1);
+  drive.follow("DE");
+  EXPECT_THAT(drive.steps(), Contains(HasSubstr("Head ")).Times(2));
+  EXPECT_THAT(drive.steps(), Contains(HasSubstr("onto Mill Lane")).Times(1));
+  EXPECT_THAT(drive.steps(), Contains(HasSubstr("Arrive")).Times(2));
+  EXPECT_TRUE(drive.arrived());
+  EXPECT_EQ(drive.reroutes(), 0);
+}
+
+constexpr char kParallel[] = R"(
+           P--------------Q
+    A-----B----------------C-----D )";
+const std::vector<local_service::DrawnWay> kParallelWays = {{"ABCD", "Main Road", {{"highway", "primary"}}},
+                                                            {"BPQC", "Back Lane"}};
+
+TEST(WholeDrive, StaysOnTheRouteWhenFixesStrayTowardsAParallelRoad) {
+  Drive drive(kParallel, kParallelWays);
+  drive.navigate("A", "D");
+  drive.errorMetersNorth = 18;
+  drive.follow("ABCD");
+  EXPECT_EQ(drive.reroutes(), 0);
+  EXPECT_THAT(drive.roadNames(), ElementsAre("Main Road"));
+}
+
+TEST(WholeDrive, NoticesTheDriverOnAParallelRoad) {
+  Drive drive(kParallel, kParallelWays);
+  drive.navigate("A", "D");
+  drive.follow("ABPQCD");
+  EXPECT_THAT(drive.roadNames(), Contains("Back Lane"));
+  EXPECT_TRUE(drive.arrived());
+}
+
+TEST(WholeDrive, CrossesATunnelWithoutFixes) {
+  Drive drive("A--------B--------C------D",
+              {{"AB", "West Road"}, {"BC", "Hill Tunnel", {{"tunnel", "yes"}}}, {"CD", "East Road"}});
+  drive.navigate("A", "D");
+  drive.follow("AB");
+  drive.followWithoutFixes("BC");
+  EXPECT_LT(drive.metersTo('C'), drive.metersTo('B'));
+  drive.follow("CD");
+  EXPECT_EQ(drive.reroutes(), 0);
+  EXPECT_TRUE(drive.arrived());
+}
+
+TEST(WholeDrive, WalkersAndCyclistsTakeThePathThatCarsCannot) {
+  for (const auto& [mode, speed] :
+       {std::pair(TKVNavigationTravelMode::kWalking, 1.4), {TKVNavigationTravelMode::kCycling, 5}}) {
+    Drive drive(
+        kBlock,
+        {{"ABCF", "High Street"}, {"BD", "Park Path", {{"highway", "path"}}}, {"DE", "Quay"}, {"EC", "Bridge Road"}},
+        mode);
+    drive.metersPerSecond = speed;
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    drive.follow("ABD");
+    EXPECT_THAT(drive.steps(), Contains(HasSubstr("Park Path")));
+    EXPECT_EQ(drive.reroutes(), 0);
+    EXPECT_TRUE(drive.arrived());
+  }
+}
+
+TEST(WholeDrive, GuidanceGoesOnWhenTheServersFail) {
+  Drive drive(kBlock, kBlockWays);
+  drive.metersPerSecond = 5;  // Slow enough for trip updates to fall due.
+  drive.navigate("A", "F");
+  drive.follow("AB");
+  drive.service().setFault(kTKVRequestIDDirections, {.body = "garbage"});
+  drive.service().setFault(kTKVRequestIDRoadGraphTile,
+                           {.error = foundation::MakeURLError(foundation::URLError::kTimedOut)});
+  drive.follow("BCF");
+  EXPECT_GT(drive.service().requestCount(kTKVRequestIDDirections), 1);
+  EXPECT_TRUE(drive.arrived());
+}
+
+TEST(WholeDrive, AListenerMayClearTheDestinationsFromItsCallback) {
+  Drive drive(kBlock, kBlockWays);
+  drive.navigate("A", "F");
+  drive.onNavInfo = [&](const TKVNavigationNavInfo& info) {
+    if (info.distanceToFinalDestinationMeters() < 500) drive.navigator().clearDestinations();
+  };
+  drive.follow("ABCF");
+  EXPECT_EQ(drive.navigator().navigatorState(), TKVNavigatorState::kNoRoute);
+  EXPECT_FALSE(drive.arrived());
+  EXPECT_LT(drive.metersTo('F'), 10);
+}
+
+}  // namespace

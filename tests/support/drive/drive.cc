@@ -1,0 +1,123 @@
+#include "support/drive/drive.h"
+
+#include <cmath>
+
+#include "local_service/speech/speech_service.h"
+#include "map_framework/geometry/point2d.h"
+#include "map_framework/services/services.h"
+#include "navigation/guidance/guidance_state.h"
+#include "platform/audio/audio_device.h"
+#include "platform/dispatch/clock.h"
+#include "platform/location/location_device.h"
+
+namespace {
+
+constexpr double kMetersPerCharacter = 50;
+constexpr double kMetersPerDegree = 111'195;
+
+void AppendIfNew(std::vector<std::string>& texts, const std::string& text) {
+  if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(text);
+}
+
+}  // namespace
+
+class Drive::Recorder final : public TKVNavigatorListener,
+                              public TKVRoadSnappedLocationProviderListener,
+                              public AudioSink {
+ public:
+  explicit Recorder(Drive& drive) : drive_(drive) {}
+
+  void navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInfo& info) override {
+    if (info.currentStep()) AppendIfNew(drive_.steps_, info.currentStep()->fullInstructionText());
+    AppendIfNew(drive_.roadNames_, info.guidanceState()->currentRoadName());
+    if (drive_.onNavInfo) drive_.onNavInfo(info);
+  }
+
+  void navigatorDidArriveAtWaypoint(TKVNavigator& navigator, const TKVNavigationWaypoint&) override {
+    if (++drive_.arrivals_ == drive_.destinationCount_) return;
+    navigator.continueToNextDestination();
+    navigator.setGuidanceActive(true);
+  }
+
+  void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override {
+    ++drive_.reroutes_;
+  }
+  void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& location) override {
+    drive_.lastLocation_ = location;
+  }
+
+  bool play(PlaybackID, const AudioClip::Ptr& clip, float) override {
+    AppendIfNew(drive_.speech_, clip->title());
+    return true;
+  }
+
+ private:
+  Drive& drive_;
+};
+
+Drive::Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways, TKVNavigationTravelMode mode)
+    : drawing_(drawing, ways, kMetersPerCharacter),
+      service_(std::make_shared<local_service::LocalService>(drawing_.map())),
+      recorder_(std::make_shared<Recorder>(*this)) {
+  TKVServices::setTransport(service_);
+  local_service::InstallSpeech(*service_, local_service::Voice::kSilent);
+  AudioDevice::shared().setSink(recorder_);
+
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  session_ = TKVNavigationServices::createNavigationSession();
+  session_->setTravelMode(mode);
+  session_->setStarted(true);
+  navigator().addListener(recorder_);
+  session_->roadSnappedLocationProvider()->addListener(recorder_);
+  session_->roadSnappedLocationProvider()->startUpdatingLocation();
+  dispatch::RunUntilIdle();
+}
+
+Drive::~Drive() {
+  session_.reset();
+  dispatch::RunUntilIdle();
+  AudioDevice::shared().reset();
+  TKVNavigationServices::resetForTest();
+}
+
+TKVRouteStatus Drive::navigate(std::string_view from, std::string_view to) {
+  reportFix(drawing_.at(from.front()), /*course=*/-1, /*speed=*/0);
+  TKVNavigationWaypoints destinations;
+  for (char node : to) destinations.push_back(TKVNavigationWaypoint::create(drawing_.at(node), {node}).value());
+  destinationCount_ = static_cast<int>(to.size());
+  arrivals_ = 0;
+
+  TKVRouteStatus result = TKVRouteStatus::kInternalError;
+  navigator().setGuidanceActive(true);
+  navigator().setDestinations(destinations, [&](TKVRouteStatus status) { result = status; });
+  dispatch::RunFor(1);
+  return result;
+}
+
+void Drive::travel(std::string_view nodes, bool withFixes) {
+  for (size_t i = 1; i < nodes.size(); ++i) {
+    const TKVCoordinate from = drawing_.at(nodes[i - 1]), to = drawing_.at(nodes[i]);
+    const auto start = TKVPoint2D::MakeWithCoordinate(from), end = TKVPoint2D::MakeWithCoordinate(to);
+    const double meters = start.distanceToPoint(end);
+    const double seconds = std::ceil(meters / metersPerSecond);
+    for (int second = 1; second <= seconds; ++second) {
+      const TKVCoordinate position{std::lerp(from.latitude, to.latitude, second / seconds),
+                                   std::lerp(from.longitude, to.longitude, second / seconds)};
+      if (withFixes) reportFix(position, TKVPoint2DBearingToPoint(start, end), meters / seconds);
+      dispatch::RunFor(1);
+    }
+  }
+}
+
+void Drive::reportFix(TKVCoordinate position, double course, double speed) const {
+  position.latitude += errorMetersNorth / kMetersPerDegree;
+  LocationDevice::shared().reportLocation({.coordinate = position,
+                                           .horizontalAccuracy = std::max(5.0, std::abs(errorMetersNorth)),
+                                           .course = course,
+                                           .speed = speed,
+                                           .timestamp = dispatch::Now()});
+}
+
+double Drive::metersTo(char node) const {
+  return lastLocation_.distanceFromLocation({.coordinate = drawing_.at(node)});
+}
