@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
+#include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
 namespace {
@@ -125,6 +126,20 @@ TEST(WholeDrive, AListenerMayClearTheDestinationsFromItsCallback) {
   EXPECT_EQ(drive.navigator().navigatorState(), TKVNavigatorState::kNoRoute);
   EXPECT_FALSE(drive.arrived());
   EXPECT_LT(drive.metersTo('F'), 10);
+}
+
+TEST(WholeDrive, ReroutesAndArrivesOnFlowTiles) {
+  for (const bool withLanes : {false, true}) {
+    SCOPED_TRACE(withLanes);
+    prw::SnappingParameters snapping;
+    snapping.set_use_flow_tiles(true);
+    snapping.set_use_lane_boundary_observations(withLanes);
+    Drive drive(kBlock, kBlockWays, TKVNavigationTravelMode::kDriving, snapping.SerializeAsString());
+    drive.navigate("A", "F");
+    drive.follow("ABDECF");
+    EXPECT_EQ(drive.reroutes(), 1);
+    EXPECT_TRUE(drive.arrived());
+  }
 }
 
 }  // namespace

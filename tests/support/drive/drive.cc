@@ -4,6 +4,7 @@
 
 #include "local_service/speech/speech_service.h"
 #include "map_framework/geometry/point2d.h"
+#include "map_framework/services/client_parameters.h"
 #include "map_framework/services/services.h"
 #include "navigation/guidance/guidance_state.h"
 #include "platform/audio/audio_device.h"
@@ -55,13 +56,18 @@ class Drive::Recorder final : public TKVNavigatorListener,
   Drive& drive_;
 };
 
-Drive::Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways, TKVNavigationTravelMode mode)
+Drive::Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways, TKVNavigationTravelMode mode,
+             std::string snappingParameters)
     : drawing_(drawing, ways, kMetersPerCharacter),
       service_(std::make_shared<local_service::LocalService>(drawing_.map())),
       recorder_(std::make_shared<Recorder>(*this)) {
   TKVServices::setTransport(service_);
   local_service::InstallSpeech(*service_, local_service::Voice::kSilent);
   AudioDevice::shared().setSink(recorder_);
+
+  TKVNavigationParameters parameters = TKVx_InjectTKVClientParameters()->navigationParameters();
+  parameters.snappingParameters = std::move(snappingParameters);
+  TKVx_InjectTKVClientParameters()->setNavigationParameters(std::move(parameters));
 
   TKVNavigationServices::setTermsAndConditionsAccepted();
   session_ = TKVNavigationServices::createNavigationSession();

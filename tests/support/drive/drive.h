@@ -21,7 +21,7 @@
 class Drive {
  public:
   Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways,
-        TKVNavigationTravelMode mode = TKVNavigationTravelMode::kDriving);
+        TKVNavigationTravelMode mode = TKVNavigationTravelMode::kDriving, std::string snappingParameters = {});
   ~Drive();
 
   /// Stands at the node `from` and starts guidance to each node of `to` in turn.
