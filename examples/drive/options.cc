@@ -28,6 +28,39 @@ CLLocationCoordinate2D ParseCoordinate(const std::string& option, const std::str
   return coordinate;
 }
 
+CGSize ParseSize(const std::string& text) {
+  const std::vector<std::string> parts = absl::StrSplit(text, 'x');
+  int width = 0, height = 0;
+  if (parts.size() != 2 || !absl::SimpleAtoi(parts[0], &width) || !absl::SimpleAtoi(parts[1], &height) ||
+      std::min(width, height) < 100 || std::max(width, height) > 4000) {
+    throw Failure(kBadInput, "--size: \"" + text + "\" is not a width and a height from 100 to 4000, such as 390x844");
+  }
+  return {static_cast<CGFloat>(width), static_cast<CGFloat>(height)};
+}
+
+void AddDisplayOptions(CLI::App& app, DisplayOptions& display) {
+  auto* screenshot =
+      app.add_option("--screenshot", display.screenshot, "Stops on the way and saves a picture of the display")
+          ->option_text("FILE.png");
+  app.add_option("--at", display.screenshotSeconds, "How far into the journey the picture is taken; by default 10")
+      ->option_text("SECONDS")
+      ->needs(screenshot);
+  app.add_flag("--window", display.window, "The live display, with sound. The mouse acts as a finger; its wheel zooms")
+      ->excludes(screenshot);
+  app.add_option_function<std::string>(
+         "--size", [&](const std::string& text) { display.size = ParseSize(text); },
+         "Of the display, in points; by default 390x844")
+      ->option_text("WxH");
+  app.add_option("--scale", display.scale, "Pixels to a point, from 1 to 3; by default 1")->option_text("N");
+  app.add_flag("--night", display.night, "The display's colours for low light");
+}
+
+void CheckDisplay(const DisplayOptions& display) {
+  if (!(display.screenshotSeconds >= 0 && display.screenshotSeconds <= 1e6))
+    throw Failure(kBadInput, "--at: the seconds must be from 0 to a million");
+  if (!(display.scale >= 1 && display.scale <= 3)) throw Failure(kBadInput, "--scale: it must be from 1 to 3");
+}
+
 void CheckJourney(const Options& options) {
   if (options.hasRecording()) return;
   if (!options.map.empty() && (!options.from || options.to.empty())) {
@@ -61,6 +94,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   app.add_option("--state", options.state, "Where settings and tiles are kept; by default a temporary folder")
       ->option_text("DIR");
   app.add_flag("--json", options.json, "One JSON object a line in place of the text");
+  AddDisplayOptions(app, options.display);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -76,6 +110,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   if (*fromOption) options.from = ParseCoordinate("--from", from);
   for (const std::string& text : to) options.to.push_back(ParseCoordinate("--to", text));
   CheckJourney(options);
+  CheckDisplay(options.display);
   return options;
 }
 

@@ -5,9 +5,23 @@
 #include <vector>
 
 #include "navigation/api/values/enums.h"
+#include "platform/graphics/geometry.h"
 #include "platform/location/coordinate.h"
 
 namespace drive {
+
+struct DisplayOptions {
+  bool isWanted() const { return window || !screenshot.empty(); }
+
+  bool window = false;
+  std::filesystem::path screenshot;
+  /// Into the journey.
+  double screenshotSeconds = 10;
+  CGSize size = {390, 844};
+  /// Pixels to a point.
+  double scale = 1;
+  bool night = false;
+};
 
 /// The command line. An empty path stands for an option that was not given.
 struct Options {
@@ -21,6 +35,7 @@ struct Options {
   std::filesystem::path track;
   std::filesystem::path state;
   bool json = false;
+  DisplayOptions display;
 };
 
 /// Gives nothing once it has printed the help. Throws `Failure` for a bad command line.

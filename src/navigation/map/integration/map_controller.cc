@@ -157,6 +157,16 @@ bool Controller::isNearFollowingPosition(const TKVGestureHandlerView& view, cons
   return there.in_front && std::hypot(here.point.x - there.point.x, here.point.y - there.point.y) < kSnapBackPoints;
 }
 
+void Controller::resumeFollowingAtChosenZoom() {
+  const float chosen = camera_->zoomOverride(), hosts = camera_->followingZoomLevel();
+  if (chosen == TKVx_kCameraPositionNoZoomLevelOverride) return camera_->setCameraMode(Mode::kFollowing);
+  // Following starts at the host's zoom level, so the user's stands in for that.
+  camera_->setFollowingZoomLevel(chosen);
+  camera_->setCameraMode(Mode::kFollowing);
+  camera_->setFollowingZoomLevel(hosts);
+  camera_->setZoomOverride(chosen);
+}
+
 void Controller::gestureDidEnd() {
   const auto mapView = mapView_.lock();
   const TKVDLocation::Ptr location = locationPipeline_->lastLocation();
@@ -164,7 +174,7 @@ void Controller::gestureDidEnd() {
     TKVGestureHandlerView& view = *mapView->map()->gestureHandlerView();
     if (isNearFollowingPosition(view, location)) {
       view.stopDeceleration();
-      camera_->setCameraMode(Mode::kFollowing);
+      resumeFollowingAtChosenZoom();
     }
   }
   snapBackableGestureInProgress_ = false;

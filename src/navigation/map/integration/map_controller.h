@@ -59,6 +59,7 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
   void connect(TKVNavigationUISettings& settings);
   bool isFollowing() const { return cameraMode() == TKVNavigationCameraMode::kFollowing; }
   bool isNearFollowingPosition(const TKVGestureHandlerView& view, const TKVDLocation::Ptr& location) const;
+  void resumeFollowingAtChosenZoom();
   bool showsIncidentCards() const;
   void updateButtonVisibility();
   void updateIncidentPOIsTappable();

@@ -64,6 +64,11 @@ std::vector<double> ConstraintLayout::solve(UILayoutConstraintAxis axis) const {
       const UILayoutItem* other = (constraint->first().item == item ? constraint->second() : constraint->first()).item;
       const UIView* around = other ? other->layoutContainer() : nullptr;
       if (around && around->isDescendantOfView(dynamic_cast<const UIView*>(item))) continue;
+      // Nor does an item give way to a view elsewhere that is pinned to it.
+      const bool isPinnedFromOutside = other == constraint->first().item && around != &container_ &&
+                                       other->isPlacedByConstraints() &&
+                                       !container_.isDescendantOfView(dynamic_cast<const UIView*>(other));
+      if (isPinnedFromOutside) continue;
       rules.push_back(ruleFor(*constraint));
     }
   }

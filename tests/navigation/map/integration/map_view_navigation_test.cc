@@ -175,6 +175,15 @@ TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
   EXPECT_TRUE(shown<TKVNSpeedLimitView>());
 }
 
+TEST_F(MapDisplay, FollowingKeepsTheZoomThatTheUserChose) {
+  navigate();
+  const float chosen = mapView->camera().zoom() - 1;
+  gestures().zoomBy(-1, {195, 690});
+  drive(10);
+  EXPECT_EQ(cameraMode(*mapView), kFollowing);
+  EXPECT_NEAR(mapView->camera().zoom(), chosen, 0.01);
+}
+
 TEST_F(MapDisplay, OtherMovesFreeTheCameraForGood) {
   navigate();
   const std::function<void()> moves[] = {
@@ -208,11 +217,16 @@ TEST_F(MapDisplay, APagedStepIsInspectedUntilTheDriverPassesIt) {
 TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
   navigate();
   const auto header = navigationHeaderLayoutGuide(*mapView), footer = navigationFooterLayoutGuide(*mapView);
+  const auto hostView = screen.show(MakeView());  // Beside the map view, not in it.
+  hostView->setTranslatesAutoresizingMaskIntoConstraints(false);
+  hostView->topAnchor().equalTo(footer->topAnchor());
+  hostView->leadingAnchor().equalTo(footer->trailingAnchor());
   for (const auto& [width, inset] : {std::pair{700.0, 385.0}, {570, 310}, {390, 0}}) {
     resize({width, 500});
     EXPECT_EQ(shown<TKVNavHeaderView>()->frame().width(), width - inset);
     EXPECT_EQ(header->layoutFrame(), CGRect({}, {width - inset, overlay().calloutViewport().origin.y}));
     EXPECT_EQ(footer->layoutFrame(), shown<TKVNavigationFooterView>()->frame());
+    EXPECT_EQ(hostView->frame().origin, CGPoint({footer->layoutFrame().maxX(), 430}));
   }
 }
 

@@ -20,6 +20,7 @@ using Overlay = TKVNavigationOverlayController;
 
 namespace {
 
+constexpr CGFloat kRecenterPadding = 14;
 constexpr CGFloat kSpeedLimitMargin = 8;
 /// The logo is at the bottom left whatever the reading direction.
 constexpr CGFloat kSpeedLimitMarginAboveLogo = 36;
@@ -46,6 +47,7 @@ void Overlay::makeRecenterButton() {
   recenterButton_->setTitle(
       TKVx_XEJCUppercaseLocalizedString(TKVDResources::shared(), directions_strings::kRecenterButton));
   recenterButton_->setIconView(icon);
+  recenterButton_->setContentEdgeInsets({.left = kRecenterPadding, .right = kRecenterPadding});
   recenterButton_->setBackgroundColor(TKVx_XEJStyleCore::backgroundColorForNightMode(isNight()));
   const CGSize size = recenterButton_->sizeThatFits({});
   recenterButton_->widthAnchor().equalTo(size.width);

@@ -55,6 +55,7 @@ void Overlay::makeHeaderView() {
   const auto laneIcons = std::make_shared<TKVDLaneIconResources>(/*navKV8Enabled=*/true);
   laneIcons->loadIcons();
   headerView_ = MakeView<TKVNavigationHeaderView>(TKVNavHeaderViewLayout::kRegular, /*navKV8Enabled=*/true);
+  headerView_->setClipsToBounds(true);  // In landscape the next page would show beside it.
   headerView_->setDelegate(weak_from_this());
   styleHeader();
   headerView_->setStepDataSource(std::make_shared<TKVNavStepPagingScrollViewDataSource>(
@@ -106,7 +107,10 @@ void Overlay::updateHeaderDistance() {
   const int32_t meters = MetersToNextStep(*state_);
   if (pages.metersToFirstStep() == meters) return;
   pages.setMetersToFirstStep(meters);
-  if (isHeaderVisible()) headerView_->reloadStepData();
+  if (!isHeaderVisible()) return;
+  const CGFloat lanesBefore = headerView_->laneGuidanceHeight();
+  headerView_->reloadStepData();
+  if (headerView_->laneGuidanceHeight() != lanesBefore) updateViewport();  // Or they would cover the compass.
 }
 
 void Overlay::checkIfManuallySelectedStepHasBeenPassed() {
