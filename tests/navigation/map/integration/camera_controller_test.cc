@@ -1,0 +1,107 @@
+#include "navigation/map/integration/camera_controller.h"
+
+#include <gmock/gmock.h>
+
+#include "navigation/map/camera/legacy_camera_controller.h"
+#include "session_on_map.h"
+
+namespace {
+
+using enum TKVNavigationCameraMode;
+using enum TKVNavigationCameraPerspective;
+
+struct ModeRecorder : TKVNavigationCameraControllerDelegate {
+  void cameraDidChangeMode(TKVNavigationCameraMode mode) override { modes.push_back(mode); }
+  std::vector<TKVNavigationCameraMode> modes;
+};
+
+class NavigationCamera : public SessionOnMap {
+ protected:
+  NavigationCamera() {
+    camera->setDelegate(recorder);
+    camera->setCameraMode(kFollowing);
+    mapView->setUiInsets({.top = 150, .left = 0, .bottom = 94, .right = 0});
+  }
+
+  CGPoint shown(TKVPoint2D point) const { return gestures.viewCameraCopy().GetScreenCoordinatesPt(point).point; }
+
+  TKVGestureHandlerView& gestures = *mapView->map()->gestureHandlerView();
+  std::shared_ptr<ModeRecorder> recorder = std::make_shared<ModeRecorder>();
+  std::shared_ptr<TKVNavigationCameraController> camera =
+      TKVNavigationCameraController::create(mapView, services, state, pipeline,
+                                            std::make_shared<TKVDLegacyCameraController>(
+                                                mapView->map()->gestureHandlerView(), services->clock(),
+                                                std::make_shared<TKVx_CameraPositionerManager>(
+                                                    10, 16, directions_camera_positioner::XEJCameraPositioner2DData(),
+                                                    directions_camera_positioner::XEJCameraPositioner3DData()),
+                                                false),
+                                            kTilted);
+};
+
+TEST_F(NavigationCamera, FollowsOnlyWhileEnabledAndInTheTravelModeSetBefore) {
+  state->setTravelMode(XEJTravelMode::kWalking);
+  camera->setEnabled(true);
+  reportFix(TripBuilder::kOrigin, 0);
+  EXPECT_EQ(gestures.cameraZoomLevel(), 18.25);
+  EXPECT_TRUE(mapView->map()->myLocationAvailable());
+  state->setTravelMode(XEJTravelMode::kDriving);
+  EXPECT_EQ(gestures.cameraZoomLevel(), 16.25);
+
+  const auto before = mapView->camera();
+  camera->setEnabled(false);
+  reportFix(CoordinateAlongTrip(*trip, 10), 0);
+  EXPECT_EQ(mapView->camera(), before);
+  EXPECT_FALSE(gestures.cameraFollowsUser());
+  EXPECT_THAT(recorder->modes, testing::IsEmpty());
+}
+
+TEST_F(NavigationCamera, PerspectiveAndZoomSurviveChangesOfMode) {
+  camera->setEnabled(true);
+  reportFix(TripBuilder::kOrigin, 30);
+  camera->setFollowingZoomLevel(17);
+  for (const auto& [perspective, tilt, bearing] :
+       {std::tuple(kTopDownNorthUp, 0, 0), {kTopDownHeadingUp, 0, 30}, {kTilted, 65, 30}}) {
+    camera->setCameraMode(kFree);
+    camera->setFollowingPerspective(perspective);
+    camera->setCameraMode(kFollowing);
+    EXPECT_NEAR(gestures.cameraViewingAngle(), tilt, 1e-6);
+    EXPECT_NEAR(gestures.cameraBearing(), bearing, 1e-6);
+    EXPECT_EQ(gestures.cameraZoomLevel(), 17);
+  }
+}
+
+TEST_F(NavigationCamera, GuidancePutsTheChevronAboveTheFooterAndInspectingFreesTheCamera) {
+  camera->setEnabled(true);
+  plan({trip});
+  startGuidance();
+  reportFix(TripBuilder::kOrigin, 0);
+  EXPECT_NEAR(shown(trip->polyline->pointAtIndex(0)).y, 844 - 94 - 60 - 10, 1);
+
+  camera->updateCameraPositionToInspectStep(trip->allSteps()[2]);
+  reportFix(CoordinateAlongTrip(*trip, 10), 0);
+  EXPECT_EQ(camera->cameraMode(), kFree);
+  EXPECT_EQ(mapView->camera().target(), trip->polyline->pointAtIndex(2));
+  EXPECT_NEAR(gestures.cameraBearing(), 90, 0.01);
+}
+
+TEST_F(NavigationCamera, TheOverviewNeedsRoutesAndFramesThem) {
+  camera->setEnabled(true);
+  reportFix(TripBuilder::kOrigin, 30);
+  camera->setCameraMode(kOverview);
+  EXPECT_EQ(camera->cameraMode(), kFollowing);
+
+  plan({trip});
+  camera->setCameraMode(kOverview);
+  const auto longer = TripBuilder().depart("High Street").drive(9000).arrive().build();
+  plan({trip, longer});
+  EXPECT_EQ(gestures.cameraBearing(), 0);
+  EXPECT_NEAR(shown(longer->polyline->lastVertex()).y, 150 + 45, 1);
+  EXPECT_NEAR(shown(longer->polyline->pointAtIndex(0)).y, 750 - 10, 1);
+  startGuidance();
+  EXPECT_NEAR(shown(longer->polyline->lastVertex()).y, 150 + 52, 1);
+
+  state->setJourneyPlan(nullptr);
+  EXPECT_THAT(recorder->modes, testing::ElementsAre(kOverview, kFree));
+}
+
+}  // namespace

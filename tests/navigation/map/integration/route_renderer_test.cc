@@ -1,0 +1,79 @@
+#include "navigation/map/integration/route_renderer.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/map_view/marker.h"
+#include "map_framework/map_view/scene.h"
+#include "session_on_map.h"
+
+namespace {
+
+struct Overlay : TKVNavigationUIBoundsProvider, TKVNavigationRouteRendererDelegate {
+  CGRect calloutViewport() const override { return {0, 100, 390, 600}; }
+  CGRect headerExtraBounds() const override { return {}; }
+  CGRect recenterButtonBounds() const override { return recenterButton; }
+  CGRect speedLimitBounds() const override { return {}; }
+  void userDidTapRoute(const TKVDTrip::Ptr& route) override { tapped = route; }
+
+  CGRect recenterButton;
+  TKVDTrip::Ptr tapped;
+};
+
+class RouteRenderer : public SessionOnMap {
+ protected:
+  RouteRenderer() { mapView->setCamera({trip->polyline->pointAtIndex(0), 15}); }
+
+  size_t linesOnMap() const {
+    dispatch::RunUntilIdle();
+    return mapView->map()->scene().lines.size();
+  }
+
+  std::shared_ptr<Overlay> overlay = std::make_shared<Overlay>();
+  std::shared_ptr<TKVNavigationRouteRenderer> renderer =
+      TKVNavigationRouteRenderer::create(mapView, services, state, overlay, pipeline, nullptr);
+};
+
+TEST_F(RouteRenderer, ShowsRoutesAndTheNextStopOnlyWhileEnabled) {
+  const auto twoStops = TownTrip().depart("Quay").drive(400).arrive().build();
+  plan({twoStops});
+  EXPECT_EQ(linesOnMap(), 0);
+  renderer->setEnabled(true);
+  EXPECT_GT(linesOnMap(), 0);
+  const auto marker = renderer->destinationMarker();
+  EXPECT_EQ(marker->position(), twoStops->waypoints[1]->coordinate);
+  renderer->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  EXPECT_THAT(mapView->map()->markers(), testing::ElementsAre(marker));
+
+  renderer->setEnabled(false);
+  EXPECT_EQ(linesOnMap(), 0);
+  EXPECT_THAT(mapView->map()->markers(), testing::IsEmpty());
+  EXPECT_THAT(mapView->map()->calloutManager().callouts(), testing::IsEmpty());
+}
+
+TEST_F(RouteRenderer, CalloutsFollowAStrategySetBeforeEnablingUnlessTheHostChooses) {
+  state->setRoutingOptions(TKVNavigationRoutingOptions{.routingStrategy = TKVNavigationRoutingStrategy::kShorter});
+  renderer->setEnabled(true);
+  EXPECT_EQ(renderer->routePresentationOptions().routeCalloutFormat, TKVDRouteCalloutFormat::kDistance);
+  renderer->setRouteCalloutFormat(TKVNavigationRouteCalloutFormat::kTime);
+  EXPECT_EQ(renderer->routePresentationOptions().routeCalloutFormat, TKVDRouteCalloutFormat::kTime);
+}
+
+TEST_F(RouteRenderer, KeepsCalloutsClearOfTheViewsThatAreShown) {
+  overlay->recenterButton = {10, 600, 120, 48};
+  overlay->navUIBoundsProviderDelegate()->navUIBoundsProviderDidUpdateBounds(*overlay);
+  EXPECT_EQ(mapView->map()->calloutState()->callout_viewport, overlay->calloutViewport());
+  EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames, testing::ElementsAre(overlay->recenterButton));
+}
+
+TEST_F(RouteRenderer, ReportsATapOnAnAlternate) {
+  const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
+  renderer->setDelegate(overlay);
+  renderer->setEnabled(true);
+  plan({trip, alternate});
+  screen.render();
+  dispatch::RunFor(1);
+  screen.tap(CGPoint{195, 422 + 100});
+  EXPECT_EQ(overlay->tapped, alternate);
+}
+
+}  // namespace
