@@ -14,6 +14,12 @@
 extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
 #endif
 
+#ifdef __SANITIZE_THREAD__
+// Pango has fontconfig load and match fonts on threads of its own and hands the results over through glib's futex
+// locks, which the race detector cannot see.
+extern "C" [[gnu::weak]] const char* __tsan_default_suppressions() { return "race:libfontconfig.so"; }
+#endif
+
 namespace graphics_internal {
 namespace {
 
