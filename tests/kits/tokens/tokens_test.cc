@@ -5,6 +5,7 @@
 #include "kits/tokens/typescale_tokens.h"
 #include "map_framework/appearance/palettes.h"
 #include "platform/graphics/context.h"
+#include "support/views/test_window.h"
 
 namespace {
 
@@ -70,6 +71,18 @@ TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
   EXPECT_EQ(migration->legacyColorOnSurfaceKV8OnCautionContainer(), colors->onCautionContainer());
   EXPECT_EQ(migration->legacyColorSelectedContainerKV8Blue500Dark400Alpha12().resolvedColor(kDark),
             TKVx_NIRQNonDynamicColorPaletteBlue400V052().withAlphaComponent(0.12));
+}
+
+using DesignSystemInAView = ViewTest;
+
+TEST_F(DesignSystemInAView, SurfaceFollowsTheScreenAppearance) {
+  auto view = screen.show(MakeView<UIView>(), {0, 0, 40, 40});
+  view->setBackgroundColor(TKVx_InjectWEFColor()->surface1());
+  screen.rootView().setBackgroundColor(UIColor::redColor());
+  EXPECT_EQ(screen.pixel({20, 20}), 0xFFFFFFFF);
+  screen.setDark(true);
+  EXPECT_EQ(screen.pixel({20, 20}), 0xFF2A2B2E);
+  EXPECT_EQ(screen.pixel({60, 60}), 0xFFFF0000);
 }
 
 TEST(NavigationColorService, LivesOnlyAsLongAsItsSession) {
