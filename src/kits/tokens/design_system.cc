@@ -34,5 +34,7 @@ std::shared_ptr<const TKVx_WEFMigrationColor> InjectWEFMigrationColor() {
 }
 
 std::shared_ptr<const TKVx_WEFNavigationColor> InjectWEFNavigationColor(const TKVMapSessionID& sessionID) {
-  return sessionID ? Registry().service<TKVx_WEFNavigationColor>(sessionID) : nullptr;
+  if (!TKVx_QNVAssertParameterIsNotNil(sessionID.get(), "id<TKVMapSessionID>", "InjectWEFNavigationColor()"))
+    return nullptr;
+  return Registry().service<TKVx_WEFNavigationColor>(sessionID);
 }

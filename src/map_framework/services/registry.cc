@@ -1,5 +1,7 @@
 #include "map_framework/services/registry.h"
 
+#include "map_framework/services/error_reporter.h"
+
 // Throughout, services being let go are declared before the lock, so that their destructors run after it is released.
 
 namespace {
@@ -82,4 +84,10 @@ void TKVx_QNVRegistry::reset() {
   instances.swap(instances_);
   installed.swap(installed_);
   appended.swap(appended_);
+}
+
+bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function) {
+  if (parameter) return true;
+  TKVReportErrorInternal(std::string(function).append(" was given no ").append(type));
+  return false;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ using TKVMapSessionID = std::shared_ptr<TKVMapSessionScope>;
 
 /// A new ID, distinct from every other.
 inline TKVMapSessionID TKVMapSessionIDMake() { return std::make_shared<TKVMapSessionScope>(); }
+
+/// Whether a lookup was given its argument; a missing one is reported as a fault of the caller, naming the
+/// parameter's type and the function.
+bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function);
 
 /// Hands out shared services by interface. The library binds factories; a host or a test may install an object in
 /// their place. Thread-safe. Factories run with no lock held and may look up other services.

@@ -1,13 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "kits/tokens/color_tokens.h"
 #include "kits/tokens/design_system.h"
 #include "kits/tokens/typescale_tokens.h"
 #include "map_framework/appearance/palettes.h"
+#include "map_framework/services/error_reporter.h"
 #include "platform/graphics/context.h"
 #include "support/views/test_window.h"
 
 namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr UITraitCollection kLight = UITraitCollection::light();
 constexpr UITraitCollection kDark = UITraitCollection::dark();
@@ -86,7 +91,12 @@ TEST_F(DesignSystemInAView, SurfaceFollowsTheScreenAppearance) {
 }
 
 TEST(NavigationColorService, LivesOnlyAsLongAsItsSession) {
+  std::vector<std::string> reported;
+  const Observation observation = TKVObserveDiagnostics(
+      TKVDiagnosticKind::kInternalError, [&](const std::string& message) { reported.push_back(message); });
   EXPECT_EQ(InjectWEFNavigationColor(nullptr), nullptr);
+  EXPECT_THAT(reported, ElementsAre(HasSubstr("InjectWEFNavigationColor()")));
+
   TKVMapSessionID session = TKVMapSessionIDMake();
   const std::weak_ptr service = InjectWEFNavigationColor(session);
   ASSERT_EQ(service.lock(), InjectWEFNavigationColor(session));

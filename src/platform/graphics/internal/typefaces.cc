@@ -15,9 +15,17 @@ extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "lea
 #endif
 
 #ifdef __SANITIZE_THREAD__
-// Pango has fontconfig load and match fonts on threads of its own and hands the results over through glib's futex
-// locks, which the race detector cannot see.
-extern "C" [[gnu::weak]] const char* __tsan_default_suppressions() { return "race:libfontconfig.so"; }
+// Pango has fontconfig load and match fonts on threads of its own, and the text libraries hand memory and results
+// between threads through glib's futex locks, atomics and slice allocator, none of which the race detector sees.
+extern "C" [[gnu::weak]] const char* __tsan_default_suppressions() {
+  return "race:libfontconfig.so\n"
+         "race:libglib-2.0.so\n"
+         "race:libpangoft2-1.0.so\n"
+         "race:libpango-1.0.so\n"
+         "race:libharfbuzz.so\n"
+         "race:libcairo.so\n"
+         "race:libgdk_pixbuf-2.0.so\n";
+}
 #endif
 
 namespace graphics_internal {
