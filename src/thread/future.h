@@ -1,12 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include <absl/functional/any_invocable.h>
-#include <absl/synchronization/mutex.h>
 #include <absl/time/time.h>
 
 #include "thread/executor.h"
@@ -25,28 +28,41 @@ class Future {
       : state_(std::make_shared<State>(std::move(producer), std::move(on_delete))) {}
 
   bool ready() const {
-    absl::MutexLock lock(&state_->mutex);
+    const std::lock_guard lock(state_->mutex);
     return state_->HasValue();
   }
 
   /// Waits at most `timeout` for the value, and never runs the producer. Test `ready` afterwards.
   void Get(absl::Duration timeout) const {
-    absl::MutexLock lock(&state_->mutex);
-    state_->mutex.AwaitWithTimeout(absl::Condition(state_.get(), &State::HasValue), timeout);
+    using Clock = std::chrono::steady_clock;
+    const auto has_value = [this] { return state_->HasValue(); };
+    std::unique_lock lock(state_->mutex);
+    const Clock::time_point now = Clock::now();
+    const Clock::duration wait = absl::ToChronoNanoseconds(std::max(timeout, absl::ZeroDuration()));
+    if (wait >= Clock::time_point::max() - now) {
+      state_->delivered.wait(lock, has_value);
+    } else {
+      state_->delivered.wait_until(lock, now + wait, has_value);
+    }
   }
 
   /// Runs the producer if nobody has yet, and waits for the value. It lives as long as any copy of the future, and a
   /// sole consumer may move from it.
   T& Get() const {
     RunProducer();
-    absl::MutexLock lock(&state_->mutex, absl::Condition(state_.get(), &State::HasValue));
+    std::unique_lock lock(state_->mutex);
+    state_->delivered.wait(lock, [this] { return state_->HasValue(); });
     return *state_->value;
   }
 
   /// Delivers the value. Only the first delivery counts.
   void Return(T value) const {
-    absl::MutexLock lock(&state_->mutex);
-    if (!state_->HasValue()) state_->value.emplace(std::move(value));
+    {
+      const std::lock_guard lock(state_->mutex);
+      if (state_->HasValue()) return;
+      state_->value.emplace(std::move(value));
+    }
+    state_->delivered.notify_all();
   }
 
   /// Runs the deferred producer on the calling thread, unless it was already started or is no longer needed.
@@ -63,14 +79,16 @@ class Future {
     }
     bool HasValue() const { return value.has_value(); }
 
-    absl::Mutex mutex;
+    // Standard primitives rather than abseil's, so that the thread sanitizer sees the value handed over.
+    std::mutex mutex;
+    std::condition_variable delivered;
     std::optional<T> value;
     Producer producer;
     Task on_delete;
   };
 
   Producer TakeProducer() const {
-    absl::MutexLock lock(&state_->mutex);
+    const std::lock_guard lock(state_->mutex);
     return state_->HasValue() ? nullptr : std::exchange(state_->producer, nullptr);
   }
 

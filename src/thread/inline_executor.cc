@@ -1,9 +1,9 @@
 #include "thread/inline_executor.h"
 
+#include <mutex>
 #include <utility>
 
 #include <absl/cleanup/cleanup.h>
-#include <absl/synchronization/mutex.h>
 
 namespace thread {
 namespace {
@@ -16,7 +16,8 @@ class InlineExecutor final : public Executor {
     if (!task) return;
     Executor* const outer = std::exchange(*CurrentExecutorPointerInternal(), this);
     const absl::Cleanup restore = [outer] { *CurrentExecutorPointerInternal() = outer; };
-    absl::MutexLockMaybe lock(synchronized_ ? &mutex_ : nullptr);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (synchronized_) lock.lock();
     std::move(task)();
   }
 
@@ -37,7 +38,7 @@ class InlineExecutor final : public Executor {
     return [this, task = std::move(task)]() mutable { Schedule(std::move(task)); };
   }
 
-  absl::Mutex mutex_;
+  std::mutex mutex_;
   const bool synchronized_;
 };
 

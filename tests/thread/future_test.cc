@@ -19,6 +19,7 @@ TEST(Future, TimedGetGivesUpAndUntimedGetWaitsForAnotherThread) {
   EXPECT_FALSE(future.ready());
   const std::jthread producer(std::move(deliver), std::make_unique<int>(7));
   EXPECT_EQ(*future.Get(), 7);
+  future.Get(absl::InfiniteDuration());
   future.Return(std::make_unique<int>(8));
   EXPECT_EQ(*future.Get(), 7);
 }

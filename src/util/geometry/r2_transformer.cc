@@ -4,6 +4,10 @@
 #include <vector>
 
 R2BoundingBox R2Transformer::TransformBoundingBox(const R2BoundingBox& box) const {
+  // A scaling of each axis without a flip keeps the corners in their places.
+  if (x_row_.x >= 0 && y_row_.y >= 0 && x_row_.y == 0 && y_row_.x == 0) {
+    return {TransformPoint(box.lo), TransformPoint(box.hi)};
+  }
   return R2BoundingBox::Around(std::array{TransformPoint(box.lo), TransformPoint({box.lo.x, box.hi.y}),
                                           TransformPoint(box.hi), TransformPoint({box.hi.x, box.lo.y})});
 }
