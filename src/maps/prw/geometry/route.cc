@@ -70,8 +70,8 @@ std::optional<RoutePosition> Route::GetClosestProjectionAsRoutePosition(const Po
 }
 
 double Route::GetDistanceOnRouteMeters(const RoutePosition& position) const {
-  const double to_vertex = distances_meters_.at(position.polyline_segment_index());
-  return to_vertex + position.polyline_segment_distance_wu() / GetWupm(position);
+  const double wupm = GetWupm(position);  // Checks that the segment exists.
+  return distances_meters_[position.polyline_segment_index()] + position.polyline_segment_distance_wu() / wupm;
 }
 
 std::optional<RoutePosition> Route::GetPositionFromMetersFromStart(double meters, bool clamp_to_end) const {

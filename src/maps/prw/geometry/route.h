@@ -42,7 +42,7 @@ class Route {
   std::optional<RoutePosition> GetClosestProjectionAsRoutePosition(const Point2<int>& point) const;
 
   double GetWupm(const RoutePosition& position) const { return position.GetWupm(polyline_); }
-  /// Metres from the route's start. Throws `std::out_of_range` for a segment index beyond the vertices.
+  /// Metres from the route's start. The position's segment must exist.
   double GetDistanceOnRouteMeters(const RoutePosition& position) const;
   /// None for a route without segments.
   std::optional<RoutePosition> GetPositionFromMetersFromStart(double meters, bool clamp_to_end) const;
