@@ -1,0 +1,69 @@
+#include "kits/navcontroller/dialogs/dialog_view.h"
+
+#include "platform/views/controls/label.h"
+#include "platform/views/scrolling/scroll_view.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using Style = XUBDialogActionStyle;
+
+class DialogViewTest : public ViewTest {
+ protected:
+  std::shared_ptr<TKVx_XUBDialogView> dialog = MakeView<TKVx_XUBDialogView>();
+
+  /// Fails the test when there is none.
+  UIButton& button(const std::string& identifier) const {
+    for (const auto& action : dialog->actions()) {
+      if (action.button->accessibilityIdentifier() == identifier) return *action.button;
+    }
+    throw std::logic_error("no button " + identifier);
+  }
+  void showDialog() {
+    dialog->sizeToFit();
+    screen.show(dialog, {{20, 100}, dialog->frame().size});
+  }
+};
+
+TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+  dialog->titleLabel()->setText("Delete the route?");
+  dialog->subtitleLabel()->setText("It cannot be brought back.");
+  dialog->addAction("OK", Style::kDefault, "ok", [] {});
+  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  showDialog();
+
+  const UIButton& ok = button("ok");
+  const UIButton& cancel = button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier);
+  EXPECT_EQ(dialog->frame().width(), TKVx_XUBDialogView::kCompactWidth);
+  EXPECT_EQ(dialog->actions().front().style, Style::kCancel);
+  EXPECT_EQ(ok.superview(), dialog.get());
+  EXPECT_EQ(cancel.frame().minY(), ok.frame().minY());
+  EXPECT_EQ(ok.frame().minX() - cancel.frame().maxX(), 8);
+  EXPECT_EQ(dialog->bounds().width() - ok.frame().maxX(), 16);
+  EXPECT_GE(ok.frame().width(), 64);
+  EXPECT_EQ(ok.frame().minY(), dialog->scrollView()->frame().maxY() + 8);
+  EXPECT_EQ(dialog->bounds().height() - ok.frame().maxY(), 8);
+  EXPECT_EQ(ok.titleLabel()->text(), "OK");
+  screen.savePNG(testing::TempDir() + "dialog_row.png");
+}
+
+TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+  dialog->titleLabel()->setText("Leave navigation?");
+  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  dialog->addAction("Keep the route for later and leave", Style::kDefault, "keep", [] {});
+  showDialog();
+
+  const UIButton& keep = button("keep");
+  const UIButton& cancel = button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier);
+  EXPECT_FALSE(dialog->shouldLayoutButtonsHorizontally());
+  EXPECT_EQ(dialog->actions().back().style, Style::kCancel);
+  EXPECT_EQ(cancel.superview(), dialog->scrollView().get());
+  EXPECT_GT(cancel.frame().minY(), keep.frame().maxY() - 1);
+  EXPECT_EQ(cancel.frame().maxX(), dialog->bounds().width() - 16);  // Dialog buttons stack at the right.
+  EXPECT_EQ(keep.frame().maxX(), cancel.frame().maxX());
+  screen.savePNG(testing::TempDir() + "dialog_stack.png");
+}
+
+}  // namespace
