@@ -36,7 +36,8 @@ CGSize TKVx_XUBDialogActionFLXButton::titleSizeWithWidth(CGFloat width) const {
 TKVx_XUBDialogActionFLXButton::ContentLayout TKVx_XUBDialogActionFLXButton::contentLayout(CGSize size) const {
   const UIEdgeInsets content = contentEdgeInsets();
   const CGFloat minimumHeight = minimumContentHeight_ + content.top + content.bottom;
-  if (titleLabel()->numberOfLines() == 1) return {AtLeast(TKVx_FLXButton::sizeThatFits(size), minimumWidth_, minimumHeight)};
+  if (titleLabel()->numberOfLines() == 1)
+    return {AtLeast(TKVx_FLXButton::sizeThatFits(size), minimumWidth_, minimumHeight)};
 
   const CGRect contentRect = contentRectForBounds({{}, size});
   const UIImage image = currentImage();
@@ -52,11 +53,10 @@ TKVx_XUBDialogActionFLXButton::ContentLayout TKVx_XUBDialogActionFLXButton::cont
   const CGSize titleSize = titleSizeWithWidth(titleArea.width() - (titleInsets.left + titleInsets.right));
   const CGRect titleFrame = {titleArea.origin + CGPoint(titleInsets.left, titleInsets.top), titleSize};
 
-  const CGSize fitted = AtLeast(imageRect.unionWith(titleFrame.inset(-titleInsets)).inset(-content).size,
-                                minimumWidth_, minimumHeight);
+  const CGSize fitted =
+      AtLeast(imageRect.unionWith(titleFrame.inset(-titleInsets)).inset(-content).size, minimumWidth_, minimumHeight);
   // Icon and title sit side by side from the left, each centred in the whole height.
-  return {fitted,
-          CGRect({imageFrame.minX(), std::floor((fitted.height - imageFrame.height()) / 2)}, imageFrame.size),
+  return {fitted, CGRect({imageFrame.minX(), std::floor((fitted.height - imageFrame.height()) / 2)}, imageFrame.size),
           CGRect({titleFrame.minX(), std::floor((fitted.height - titleSize.height) / 2)}, titleSize)};
 }
 

@@ -8,10 +8,10 @@
 #include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/theming/typography.h"
+#include "platform/views/controllers/view_controller.h"
 #include "platform/views/controls/image_view.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/controls/link_label.h"
-#include "platform/views/controllers/view_controller.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "platform/views/window.h"
 
@@ -160,7 +160,7 @@ void TKVx_XUBDialogView::xub_setAdjustsFontForContentSizeCategory(bool adjusts) 
 
 void TKVx_XUBDialogView::updateFonts() {
   titleLabel_->setFont(actionLayoutStyle_ != XUBDialogActionLayoutStyle::kDialog ? dynamicMenuTitleFont()
-                                                                                  : dynamicDialogTitleFont());
+                                                                                 : dynamicDialogTitleFont());
   subtitleLabel_->setFont(dynamicDialogBodyFont());
   checkboxButton_->titleLabel()->setFont(dynamicDialogBodyFont());
   if (!buttonTitleFont_) {
@@ -240,8 +240,8 @@ bool TKVx_XUBDialogView::hasHeaderBand() const { return static_cast<bool>(header
 // Lines.
 
 void TKVx_XUBDialogView::addVerticalSpacingToLines(Lines& lines) const {
-  lines.emplace_back(Metric::metricWithSpace(lines.empty() ? titleBackgroundImageViewInsets_.top
-                                                           : kDefaultVerticalSpacing));
+  lines.emplace_back(
+      Metric::metricWithSpace(lines.empty() ? titleBackgroundImageViewInsets_.top : kDefaultVerticalSpacing));
 }
 
 void TKVx_XUBDialogView::addLineWithView(const std::shared_ptr<UIView>& view, const UIEdgeInsets& insets,
@@ -249,9 +249,11 @@ void TKVx_XUBDialogView::addLineWithView(const std::shared_ptr<UIView>& view, co
   using Alignment = UIControlContentHorizontalAlignment;
   addVerticalSpacingToLines(lines);
   Line line = {Metric::metricWithSpace(insets.left)};
-  if (alignment == Alignment::kCenter || alignment == Alignment::kRight) line.emplace_back(Metric::metricWithFlexibleSpace());
+  if (alignment == Alignment::kCenter || alignment == Alignment::kRight)
+    line.emplace_back(Metric::metricWithFlexibleSpace());
   line.emplace_back(view);
-  if (alignment == Alignment::kCenter || alignment == Alignment::kLeft) line.emplace_back(Metric::metricWithFlexibleSpace());
+  if (alignment == Alignment::kCenter || alignment == Alignment::kLeft)
+    line.emplace_back(Metric::metricWithFlexibleSpace());
   line.emplace_back(Metric::metricWithSpace(insets.right));
   lines.emplace_back(std::move(line));
 }
@@ -275,8 +277,8 @@ void TKVx_XUBDialogView::addLineWithInsetView(const std::shared_ptr<UIView>& vie
 }
 
 void TKVx_XUBDialogView::addLineWithRightAlignedButtonInset(const std::shared_ptr<UIView>& view, Lines& lines) const {
-  lines.emplace_back(Line{Metric::metricWithSpace(16), Metric::metricWithFlexibleSpace(), view,
-                          Metric::metricWithSpace(16)});
+  lines.emplace_back(
+      Line{Metric::metricWithSpace(16), Metric::metricWithFlexibleSpace(), view, Metric::metricWithSpace(16)});
 }
 
 void TKVx_XUBDialogView::addExtraContentViewToLines(Lines& lines) const {

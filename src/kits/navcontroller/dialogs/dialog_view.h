@@ -174,8 +174,8 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
 
   /// Styles a custom button of a dialog: font, wrapping and content insets that centre one line in the height.
   static void applyDialogButtonStyle(XUBDialogActionStyle style, UIButton& button, bool shouldWrapButtonLabels,
-                                     const UIEdgeInsets& insets, CGFloat minimumHeight,
-                                     const UIColor& backgroundColor, XUBDialogActionLayoutStyle layoutStyle);
+                                     const UIEdgeInsets& insets, CGFloat minimumHeight, const UIColor& backgroundColor,
+                                     XUBDialogActionLayoutStyle layoutStyle);
   void applyDialogButtonStyle(XUBDialogActionStyle style, UIButton& button, bool shouldWrapButtonLabels) const;
   static void applyDefaultDialogButtonStyle(XUBDialogActionStyle style, UIButton& button, bool shouldWrapButtonLabels,
                                             XUBDialogActionLayoutStyle layoutStyle = XUBDialogActionLayoutStyle::kMenu);

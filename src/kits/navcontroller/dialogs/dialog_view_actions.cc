@@ -61,7 +61,8 @@ void TKVx_XUBDialogView::addAction(const std::string& title, const UIImage& icon
   button->setAlpha(buttonOpacity_);
 
   if (showsActionImages_ && icon) {
-    const bool tint = colorizesButtons_ && buttonIconColor_ && icon.renderingMode() != UIImageRenderingMode::kAlwaysTemplate;
+    const bool tint =
+        colorizesButtons_ && buttonIconColor_ && icon.renderingMode() != UIImageRenderingMode::kAlwaysTemplate;
     button->setImage(tint ? icon.withRenderingMode(UIImageRenderingMode::kAlwaysTemplate) : icon, UIControlStateNormal);
   } else if (!icon) {
     // Icons are shown for all actions or for none.
@@ -91,8 +92,8 @@ void TKVx_XUBDialogView::addButton(std::shared_ptr<UIButton> button, XUBDialogAc
   TKVx_XUBDialogViewAction record{.button = button, .insets = insets, .block = std::move(action), .style = style};
   prepareButtonInterface(*button);
   if (drawsButtonDividers_) {
-    if (showHorizontalDivider) record.horizontalDivider = dividerWithDisposition(DividerDisposition::kHorizontal,
-                                                                                 backgroundColor());
+    if (showHorizontalDivider)
+      record.horizontalDivider = dividerWithDisposition(DividerDisposition::kHorizontal, backgroundColor());
     record.verticalDivider = dividerWithDisposition(DividerDisposition::kVertical, backgroundColor());
   }
   button->setEnabled(shouldEnableButtonWithStyle(style));
@@ -170,7 +171,8 @@ void TKVx_XUBDialogView::prepareButtonInterface(UIButton& button) {
   button.setContentHorizontalAlignment(buttonAlignment_);
   if (auto* dialogButton = dynamic_cast<TKVx_XUBDialogActionFLXButton*>(&button)) {
     dialogButton->setMinimumContentHeight(minimumActionButtonHeight_ - button.contentEdgeInsets().vertical());
-    if (actionLayoutStyle_ == XUBDialogActionLayoutStyle::kDialog) dialogButton->setMinimumWidth(kDialogButtonMinimumWidth);
+    if (actionLayoutStyle_ == XUBDialogActionLayoutStyle::kDialog)
+      dialogButton->setMinimumWidth(kDialogButtonMinimumWidth);
   }
   tapObservations_[&button] = button.tapped.observe(guarded([this, sender = &button] { actionButtonDidTap(*sender); }));
 }
@@ -324,7 +326,9 @@ void TKVx_XUBDialogView::attachDividers(bool sideBySide) {
 }
 
 TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::actionButtonLines(bool sideBySide) const {
-  const auto isCancel = [](const TKVx_XUBDialogViewAction& action) { return action.style == XUBDialogActionStyle::kCancel; };
+  const auto isCancel = [](const TKVx_XUBDialogViewAction& action) {
+    return action.style == XUBDialogActionStyle::kCancel;
+  };
   if (sideBySide && !actions_.empty() && isCancel(actions_.back())) {
     std::rotate(actions_.begin(), actions_.end() - 1, actions_.end());
   } else if (!sideBySide && !actions_.empty() && isCancel(actions_.front())) {
@@ -368,7 +372,8 @@ TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::actionButtonLines(bool sideBySi
     lines.emplace_back(std::move(line));
   }
   if (dialogStyle) {
-    lines.emplace_back(Metric::metricWithSpace(buttonBottomMargin_ != 0 ? buttonBottomMargin_ : kDefaultButtonBottomMargin));
+    lines.emplace_back(
+        Metric::metricWithSpace(buttonBottomMargin_ != 0 ? buttonBottomMargin_ : kDefaultButtonBottomMargin));
   }
   return lines;
 }

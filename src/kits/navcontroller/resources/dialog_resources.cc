@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kits/style/images/svg_images.h"
 #include "map_framework/components/support/icons.h"
 #include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/right_to_left.h"
@@ -55,6 +56,7 @@ UIImage MirroredForRightToLeft(const UIImage& image) {
 }  // namespace
 
 UIImage XUBDialogResources::dialogImageWithResourceName(std::string_view name) {
+  InstallSVGRenderer();
   return TKVx_XUBResources::imageWithResourceName(name, kArrowsBundle);
 }
 
@@ -75,6 +77,7 @@ UIFont XUBDialogResources::dialogSubtitleFont() { return TKVx_FLXTypography::fon
 UIFont XUBDialogResources::dialogButtonFont() { return TKVx_FLXTypography::fontLoader().regularFontOfSize(16); }
 
 UIImage XUBDialogResources::dialogImageWithIconName(std::string_view name) {
+  InstallSVGRenderer();
   for (const char* bundle : {kIconsBundle, kApplicationBundle}) {
     if (UIImage image = TKVx_XUBResources::imageWithResourceName(name, bundle)) return image;
   }
@@ -146,8 +149,8 @@ CGSize TKVx_XUBSizeOfStringConstrainedToSize(std::string_view text, const UIFont
   if (text.empty()) return {};
   NSParagraphStyle paragraph;
   paragraph.lineBreakMode = mode;
-  const CGSize measured = MeasureText(NSAttributedString(std::string(text), {.font = font, .paragraphStyle = paragraph}),
-                                      size);
+  const CGSize measured =
+      MeasureText(NSAttributedString(std::string(text), {.font = font, .paragraphStyle = paragraph}), size);
   return {std::min(measured.width, size.width), std::min(measured.height, size.height)};
 }
 

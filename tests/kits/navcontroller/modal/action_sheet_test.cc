@@ -1,0 +1,99 @@
+#include "kits/navcontroller/modal/action_sheet.h"
+
+#include <fstream>
+
+#include "kits/navcontroller/modal/modal_window_controller.h"
+#include "kits/navcontroller/resources/dialog_resources.h"
+#include "platform/views/controls/label.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+
+class ActionSheetTest : public ViewTest {
+ protected:
+  TKVx_XUBModalWindowController& stack = TKVx_XUBModalWindowController::sharedController();
+  std::shared_ptr<TKVx_XUBActionSheet> sheet = TKVx_XUBActionSheet::actionSheet();
+  std::vector<std::string> posted;
+  std::vector<Observation> observations;
+
+  void SetUp() override {
+    for (const char* name :
+         {TKVx_kXUBModalWindowControllerWillAddModalNotification, TKVx_kXUBModalWindowControllerDidAddModalNotification,
+          TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+          TKVx_kXUBModalWindowControllerDidRemoveModalNotification}) {
+      observations.push_back(foundation::NotificationCenter::defaultCenter().observe(
+          name, [this](const foundation::Notification& note) { posted.push_back(note.name); }));
+    }
+  }
+  UIButton& button(std::string_view identifier) const {
+    for (const auto& action : sheet->dialogView()->actions()) {
+      if (action.button->accessibilityIdentifier() == identifier) return *action.button;
+    }
+    throw std::logic_error("no button " + std::string(identifier));
+  }
+  UIWindow& modalWindow() { return *stack.window(); }
+  /// The application's window with the modal window over it.
+  void savePicture(const std::string& name) {
+    CGContext context(UIScreen::main().bounds().size, 2);
+    screen.window().render(context);
+    modalWindow().render(context);
+    std::ofstream(std::filesystem::path(testing::TempDir()) / name, std::ios::binary)
+        << context.makeCGImage()->encodePNG();
+  }
+  void tapInModalWindow(const UIView& view) {
+    modalWindow().layoutIfNeeded();
+    const CGPoint point = view.convertPointToView(view.bounds().center(), &modalWindow());
+    modalWindow().sendTouch(UITouchPhase::kBegan, point);
+    modalWindow().sendTouch(UITouchPhase::kEnded, point);
+  }
+  CGRect shownDialogFrame() const { return sheet->dialogView()->layer().presentation().frame(); }
+};
+
+TEST_F(ActionSheetTest, SlidesUpOverDimmingAndCancelGivesTheKeyWindowBack) {
+  bool shared = false;
+  sheet->addMessage("Share the arrival time");
+  sheet->addTitle("Message", XUBDialogResources::dialogMessageImage(), XUBDialogActionStyle::kDefault, "message",
+                  [&] { shared = true; });
+  sheet->addTitle("Copy link", XUBDialogResources::dialogCopyLinkIconImage(), XUBDialogActionStyle::kDefault, "copy",
+                  [] {});
+  sheet->show();
+  ASSERT_TRUE(modalWindow().isKeyWindow());
+  const CGRect onscreen = sheet->frameForOnscreenDialog();
+  EXPECT_EQ(onscreen.maxY(), modalWindow().bounds().height());
+  EXPECT_EQ(onscreen.width(), modalWindow().bounds().width());
+
+  RunFor(0.1);
+  EXPECT_GT(shownDialogFrame().minY(), onscreen.minY() + 1);
+  EXPECT_LT(shownDialogFrame().minY(), modalWindow().bounds().height());
+  RunFor(0.11);
+  EXPECT_EQ(shownDialogFrame(), onscreen);
+  EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0.5);
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillAddModalNotification,
+                                  TKVx_kXUBModalWindowControllerDidAddModalNotification));
+
+  // The last action waits for the cancel row; the first has the margin above it.
+  const auto& actions = sheet->dialogView()->actions();
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[0].insets.top, 8);
+  EXPECT_EQ(actions[1].insets.top, 0);
+  EXPECT_EQ(actions[2].style, XUBDialogActionStyle::kCancel);
+  for (const auto& action : actions) EXPECT_GE(action.button->frame().height(), 56);
+  EXPECT_EQ(button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).titleLabel()->text(), "Cancel");
+  modalWindow().layoutIfNeeded();
+  savePicture("action_sheet.png");
+
+  posted.clear();
+  tapInModalWindow(button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier));
+  RunFor(0.2);
+  EXPECT_FALSE(shared);
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+                                  TKVx_kXUBModalWindowControllerDidRemoveModalNotification));
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_FALSE(stack.hasWindow());
+  EXPECT_FALSE(sheet->dialogView());
+}
+
+}  // namespace
