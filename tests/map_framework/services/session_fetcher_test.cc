@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include "map_framework/services/registry.h"
 #include "platform/dispatch/queue.h"
@@ -15,6 +17,51 @@ namespace {
 using foundation::URLError;
 
 std::string Failed(URLError code) { return "error " + std::to_string(static_cast<int>(code)); }
+
+/// A key and a certificate that it signs itself, for a server that no one trusts.
+struct SelfSignedIdentity {
+  SelfSignedIdentity() {
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
+    X509_set_pubkey(certificate.get(), key.get());
+    X509_NAME* const name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(certificate.get(), name);
+    X509_sign(certificate.get(), key.get(), EVP_sha256());
+  }
+
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_EC_gen("P-256"), EVP_PKEY_free};
+  std::unique_ptr<X509, decltype(&X509_free)> certificate{X509_new(), X509_free};
+};
+
+/// Serves "/hello" on a port of this machine until it is destroyed.
+template <typename Server>
+class LocalServer {
+ public:
+  template <typename... Args>
+  explicit LocalServer(Args&&... args) : server_(std::forward<Args>(args)...) {
+    setenv("no_proxy", "127.0.0.1", 1);
+    server_.Get("/hello", [](auto&, auto& response) { response.set_content("world", "text/plain"); });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    serving_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~LocalServer() { stop(); }
+
+  Server& server() { return server_; }
+  std::string url(const std::string& scheme, const std::string& path) const {
+    return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  void stop() {
+    server_.stop();
+    if (serving_.joinable()) serving_.join();
+  }
+
+ private:
+  Server server_;
+  int port_ = 0;
+  std::thread serving_;
+};
 
 class SessionFetcher : public PlatformTest {
  protected:
@@ -78,25 +125,28 @@ TEST_F(SessionFetcher, AStoppedFetchIsNeitherRetriedNorAnswered) {
 }
 
 TEST_F(SessionFetcher, TalksToARealServer) {
-  setenv("no_proxy", "127.0.0.1", 1);
   TKVx_QNVRegistry::shared().install<TKVHTTPClient>(nullptr);
-  httplib::Server server;
-  server.Get("/hello", [](auto&, auto& response) { response.set_content("world", "text/plain"); });
+  LocalServer<httplib::Server> site;
+  auto& server = site.server();
   server.Get("/moved", [](auto&, auto& response) { response.set_redirect("/hello"); });
   server.Get("/escape", [](auto&, auto& response) { response.set_redirect("file:///etc/passwd"); });
   server.Post("/echo", [](auto& request, auto& response) {
     response.set_content(request.get_header_value("X-Key") + request.body, "text/plain");
   });
-  const std::string host = "://127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));
-  std::thread serving([&] { server.listen_after_bind(); });
 
-  EXPECT_EQ(fetch({"http" + host + "/moved"}, local), "world");
-  EXPECT_EQ(fetch({"http" + host + "/moved", {{"X-Key", "k"}}}, local), "error 302");
-  EXPECT_EQ(fetch({"http" + host + "/escape"}, local), Failed(URLError::kUnsupportedURL));
-  EXPECT_EQ(fetch({"http" + host + "/echo", {{"X-Key", "k"}}, std::string("\0!", 2)}, local), std::string("k\0!", 3));
-  server.stop();
-  serving.join();
-  EXPECT_EQ(fetch({"http" + host + "/hello"}, local), Failed(URLError::kCannotConnectToHost));
+  EXPECT_EQ(fetch({site.url("http", "/moved")}, local), "world");
+  EXPECT_EQ(fetch({site.url("http", "/moved"), {{"X-Key", "k"}}}, local), "error 302");
+  EXPECT_EQ(fetch({site.url("http", "/escape")}, local), Failed(URLError::kUnsupportedURL));
+  EXPECT_EQ(fetch({site.url("http", "/echo"), {{"X-Key", "k"}}, std::string("\0!", 2)}, local), std::string("k\0!", 3));
+  site.stop();
+  EXPECT_EQ(fetch({site.url("http", "/hello")}, local), Failed(URLError::kCannotConnectToHost));
+}
+
+TEST_F(SessionFetcher, RefusesAServerWhoseCertificateIsNotTrusted) {
+  TKVx_QNVRegistry::shared().install<TKVHTTPClient>(nullptr);
+  const SelfSignedIdentity identity;
+  LocalServer<httplib::SSLServer> site(identity.certificate.get(), identity.key.get());
+  EXPECT_EQ(fetch({site.url("https", "/hello")}, plain), Failed(URLError::kSecureConnectionFailed));
 }
 
 }  // namespace
