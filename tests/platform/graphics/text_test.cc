@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -147,6 +149,25 @@ TEST(TextLayout, RightToLeftTextStartsAtTheRight) {
   EXPECT_EQ(layout.characterIndexAt({layout.lines()[0].frame.minX() + 1, 10}), 9u);
   EXPECT_EQ(layout.characterIndexAt({2, 10}), std::nullopt);
   EXPECT_GT(InkOf(layout, 0x000000).minX(), 100);
+}
+
+TEST(TextLayout, IsSetAndDrawnAlikeOnSeveralThreadsAtOnce) {
+  const TextLayout shared(Text("Keep left שלום"), {.size = {150, 0}});
+  const auto render = [&](int thread) {
+    CGContext context({150, 50}, 2);
+    shared.draw(context, CGPointZero);
+    TextLayout(Text("Exit " + std::to_string(thread))).draw(context, {0, 25});
+    return UIImage::withData(context.bitmap()->encodePNG());
+  };
+  std::vector<UIImage> drawn(4);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&, i] { drawn[i] = render(i); });
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < 4; ++i) {
+    const UIImage expected = render(i);
+    ASSERT_TRUE(drawn[i]);
+    EXPECT_TRUE(std::ranges::equal(drawn[i].bitmap()->bytes(), expected.bitmap()->bytes())) << "thread " << i;
+  }
 }
 
 }  // namespace
