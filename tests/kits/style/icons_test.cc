@@ -89,6 +89,10 @@ TEST_F(Icons, MissingImagesShareOnePlaceholderForEachURL) {
   const auto day = TKVx_IconResource::create(walker_, "https://h/day", kRegular);
   dictionary.setIconResource(day, day->key());
 
+  EXPECT_TRUE(dictionary.iconResourceForIconID("https://h/day", kRegular, kDefault));
+  EXPECT_FALSE(dictionary.iconResourceForIconID("https://h/day", kRegular, kDark));
+  EXPECT_NE((TKVx_IconKey{"https://h/day", ""}), (TKVx_IconKey{"https://h/day", ""}));
+
   IconsToResolve wanted;
   const TKVx_XEJCRenderableComponentIcon first(icon, "", &wanted, &dictionary, XEJTravelMode::kTransit);
   const TKVx_XEJCRenderableComponentIcon second(icon, "", &wanted, &dictionary, XEJTravelMode::kTransit);
@@ -112,6 +116,7 @@ TEST_F(Icons, AnSVGResourceDrawsEachSizeOnceUntilItsDataChanges) {
   const UIImage image = resource->imageWithSize({8, 8});
   ASSERT_TRUE(image);
   EXPECT_EQ(resource->imageWithSize({8, 8}), image);
+  EXPECT_EQ(resource->imageWithSize({0, 6}).size(), (CGSize{6, 6}));
   EXPECT_TRUE(RoundTrip(resource)->imageWithSize({8, 8}));
   resource->setSvgData("<svg></svg>");
   EXPECT_NE(resource->imageWithSize({8, 8}), image);

@@ -1,3 +1,5 @@
+#include <absl/strings/escaping.h>
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
 #include "kits/style/network_images/network_image.h"
@@ -92,6 +94,20 @@ TEST_F(NetworkImages, FailuresAreAnnouncedAndRetriedOnlyWhenAllowed) {
   image->stopFetchingImages();
   picture()->fetchThumbnail();
   EXPECT_THAT(outcomes(), IsEmpty());
+}
+
+TEST_F(NetworkImages, OnlyAThumbnailMayBeWrittenIntoItsAddress) {
+  const auto address = [&](const char* name) {
+    return absl::StrCat("data:image/png;name=", name, ";base64,", absl::Base64Escape(png_));
+  };
+  const auto image =
+      TKVx_XEJCreateFullImageOBRNetworkImage(address("full"), address("small"), nullptr, 0, /*cached=*/true, false);
+  image->fetchThumbnail();
+  EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  EXPECT_EQ(image->thumbnail().size(), (CGSize{400, 300}));
+  image->fetchFullImage();
+  EXPECT_THAT(outcomes(), ElementsAre(static_cast<int64_t>(foundation::URLError::kUnsupportedURL)));
+  EXPECT_THAT(http_->requests, IsEmpty());
 }
 
 TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {

@@ -24,6 +24,44 @@ std::string Square(const std::string& attributes = "") { return "<rect width='20
 
 MATCHER_P2(IsNear, x, y, "") { return std::abs(arg.x - x) < 0.01 && std::abs(arg.y - y) < 0.01; }
 
+TEST(SVGDocument, TheFirstSvgElementGivesTheSize) {
+  const struct {
+    const char* text;
+    CGSize size;
+    CGRect viewBox;
+  } cases[] = {
+      {"<svg width='24px' height='12pt' viewBox='0 0 48 24'/>", {24, 12}, {0, 0, 48, 24}},
+      {"<svg viewBox='0 0 24 24 '/>", {100, 100}, CGRectNull},
+      {"<svg viewBox='0 0 24'/>", {100, 100}, CGRectNull},
+      {"<g width='abc'/>", {100, 100}, CGRectNull},
+      {"<g><svg width='5' height='6'/><svg width='abc'/></g>", {5, 6}, CGRectNull},
+  };
+  for (const auto& [text, size, viewBox] : cases) {
+    const std::optional<SVGDocument> document = TKVx_SVGDocumentCreateFromData(text);
+    ASSERT_TRUE(document) << text;
+    EXPECT_EQ(document->imageSize, size) << text;
+    EXPECT_EQ(document->viewBox, viewBox) << text;
+  }
+  EXPECT_EQ(TKVx_SVGDocumentGetImageAspectRatio(*TKVx_SVGDocumentCreateFromData(cases[0].text)), 0.5);
+  EXPECT_EQ(TKVx_SVGDocumentGetImageAspectRatio(*TKVx_SVGDocumentCreateFromData(cases[1].text)), 1);
+  for (const char* text : {"", "not XML", "<svg height='abc'/>", "<svg width='1' height='1'"})
+    EXPECT_FALSE(TKVx_SVGDocumentCreateFromData(text)) << text;
+}
+
+TEST(SVGStyleSheets, OnlyRulesForOneClassAreRead) {
+  using Declarations = SVGCSS::mapped_type;
+  const std::pair<const char*, SVGCSS> valid[] = {
+      {".a { fill : red ; }", {{"a", Declarations{{"fill", "red"}}}}},
+      {".a{fill:#f00;opacity:0.5}.b{stroke-width:3}", {{"a", {{"fill", "#f00"}}}, {"b", {{"stroke-width", "3"}}}}},
+      {".a{fill:red}.a{fill:blue}\n.c{fill:red", {{"a", {{"fill", "red"}}}}},
+      {"", {}},
+  };
+  for (const auto& [text, sheet] : valid) EXPECT_EQ(TKVx_SVGCSSCreateWithData(text), sheet) << text;
+  for (const char* text :
+       {"path{fill:red}", "#x{fill:red}", ".a,.b{fill:red}", "/* c */ .a{fill:red}", ".a\n{fill:red}"})
+    EXPECT_FALSE(TKVx_SVGCSSCreateWithData(text)) << text;
+}
+
 TEST(SVGValues, Numbers) {
   const std::pair<const char*, double> valid[] = {{"1e3", 1000},
                                                   {"-.5", -0.5},
@@ -95,10 +133,16 @@ TEST(SVGRendering, TheCentrePixel) {
       {"<g visibility='hidden'>" + Square("visibility='visible'") + "</g>", kBlack},
       {"<defs>" + Square() + "</defs>", 0},
       {"<g fill='red' transform='scale(0)'>" + Square() + "</g>" + Square(), kBlack},
+      {"<clipPath>" + Square("fill='red'") + "</clipPath>", kRed},
       {"<svg width='8' height='8'>" + Square() + "</svg>", 0},
+      {"<svg width='10' height='10' viewBox='0 0 1 1'>" + Square() + "</svg>", 0},
       {"<style>.a { fill : blue; }.a{fill:lime}</style>" + Square("class='a' fill='lime'"), kBlue},
       {"<style>.a{fill:blue}</style>" + Square("style='fill: red' class='a' fill='lime'"), kRed},
       {"<style>.a{fill:blue} path{fill:red}</style>" + Square("class='a'"), kBlack},
+      {"<style><![CDATA[.a{fill:red}]]></style>" + Square("class='a'"), kBlack},
+      {"<style>.a{fill:red}</style>" + Square("class='a b'"), kBlack},
+      {"<style>.{fill:red}</style>" + Square(), kRed},
+      {Square("fill-opacity='.5' style='fill-opacity:.5'"), 0x40000000},
       {gradient + Square("fill='url(#g)'"), kBlue},
       {gradient + "<path d='M9 10H29' stroke='url(#g)' stroke-width='4'/>", kRed},
       {Square("fill='url(#g)'") + gradient, 0},
@@ -119,6 +163,20 @@ TEST(SVGRendering, TheViewBoxIsFittedAndAligned) {
                                {48, 48});
     for (int y = 0; y < 48; ++y) EXPECT_EQ(image->argbAt(47, y), y >= top && y < top + 24 ? kBlack : 0) << ratio << y;
   }
+}
+
+TEST(SVGRendering, WithoutAViewBoxTheDeclaredSizeIsFitted) {
+  const CGImage image = Draw("<svg width='24' height='12'><rect y='6' width='24' height='6'/></svg>", {48, 48});
+  for (int y = 0; y < 48; ++y) EXPECT_EQ(image->argbAt(0, y), y >= 24 && y < 36 ? kBlack : 0) << y;
+}
+
+TEST(SVGRendering, CornersAreLimitedToHalfTheSide) {
+  for (const char* corner : {"rx='50'", "ry='10'"}) {
+    const CGImage image = Draw(Svg(Square(corner)));
+    EXPECT_EQ(image->argbAt(1, 1), 0u) << corner;
+    EXPECT_EQ(image->argbAt(10, 1), kBlack) << corner;
+  }
+  EXPECT_EQ(Draw(Svg(Square("rx='-1'")))->argbAt(10, 10), 0u);
 }
 
 TEST(SVGRendering, BrokenInputGivesNoImage) {

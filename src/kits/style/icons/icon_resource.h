@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "kits/style/icons/icon_types.h"
 #include "platform/graphics/image.h"
@@ -25,6 +26,11 @@ struct TKVx_IconKey {
   void fields(foundation::Archive& archive);
 
   auto operator<=>(const TKVx_IconKey&) const = default;
+  /// A key without a type names no icon, so it equals no key, not even an identical one.
+  bool operator==(const TKVx_IconKey& other) const {
+    return !iconType.empty() &&
+           std::tie(iconID, iconType, uiContext) == std::tie(other.iconID, other.iconType, other.uiContext);
+  }
 
   template <typename H>
   friend H AbslHashValue(H state, const TKVx_IconKey& key) {

@@ -19,9 +19,10 @@ void TKVx_XEJSVGResource::updateWithServerResource(const TKVServerResource& reso
 }
 
 UIImage TKVx_XEJSVGResource::imageWithSize(CGSize size) const {
-  if (svgData_.empty() || size.isEmpty()) return {};
-  UIImage& image = imagesBySize_[{size.width, size.height}];
-  if (!image) image = TKVx_XEJCImageFromSVGData(svgData_, size, MainScreenScale());
+  const std::pair key(size.width, size.height);
+  if (const auto found = imagesBySize_.find(key); found != imagesBySize_.end()) return found->second;
+  UIImage image = TKVx_XEJCImageFromSVGData(svgData_, size, MainScreenScale());
+  if (image) imagesBySize_.emplace(key, image);
   return image;
 }
 

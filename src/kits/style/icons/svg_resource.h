@@ -28,7 +28,8 @@ class TKVx_XEJSVGResource {
   /// Takes the data of an SVG download of this URL, and ignores anything else.
   void updateWithServerResource(const TKVServerResource& resource);
 
-  /// No image until there is data that parses.
+  /// At the width in points, or at the height when the width is 0, in the document's proportions. No image until
+  /// there is data that parses.
   UIImage imageWithSize(CGSize size) const;
 
   void fields(foundation::Archive& archive);
