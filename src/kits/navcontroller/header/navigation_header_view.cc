@@ -124,8 +124,9 @@ void TKVx_XUBUINavigationHeaderView::setTitleView(std::shared_ptr<UIView> view) 
 }
 
 void TKVx_XUBUINavigationHeaderView::setTitleTextAlignment(NSTextAlignment alignment) {
-  if (alignment == NSTextAlignment::kLeft || alignment == NSTextAlignment::kCenter)
-    titleLabel_->setTextAlignment(alignment);
+  if (alignment != NSTextAlignment::kLeft && alignment != NSTextAlignment::kCenter) return;
+  titleLabel_->setTextAlignment(alignment);
+  setNeedsLayout();  // The title's place depends on it.
 }
 
 void TKVx_XUBUINavigationHeaderView::setContainerView(std::shared_ptr<UIView> view) {

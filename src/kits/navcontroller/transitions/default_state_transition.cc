@@ -158,47 +158,34 @@ XUBUIViewControllerTransition TKVx_XUBUINavigationDefaultStateTransition::footer
 
 // The pieces, each at progress p from 0 to 1.
 
-void TKVx_XUBUINavigationDefaultStateTransition::pushViewWithTween(CGFloat p) {
+void TKVx_XUBUINavigationDefaultStateTransition::pushPartWithTween(CGFloat p, Part part) {
   const CGFloat width = view().bounds().size.width;
   const CGFloat away = isPush_ ? -width : width;
   if (currentState_) {
-    const CGRect rest = currentState_->frameForView();
-    SetFrame(currentState_->view(), rectTweenedFrom(rest, rest.offsetBy(away, 0), p));
+    const CGRect rest = part.restingFrame(*currentState_);
+    SetFrame(part.view(*currentState_), rectTweenedFrom(rest, rest.offsetBy(away, 0), p));
   }
   if (nextState_) {
-    const CGRect rest = nextState_->frameForView();
-    SetFrame(nextState_->view(), rectTweenedFrom(rest.offsetBy(-away, 0), rest, p));
+    const CGRect rest = part.restingFrame(*nextState_);
+    SetFrame(part.view(*nextState_), rectTweenedFrom(rest.offsetBy(-away, 0), rest, p));
   }
+}
+
+void TKVx_XUBUINavigationDefaultStateTransition::pushViewWithTween(CGFloat p) {
+  pushPartWithTween(p, {[](State::element_type& state) { return state.view(); },
+                        [](State::element_type& state) { return state.frameForView(); }});
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::pushHeaderViewWithTween(CGFloat p) {
-  if (!WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper))
-    return;
-  const CGFloat width = view().bounds().size.width;
-  const CGFloat away = isPush_ ? -width : width;
-  if (currentState_) {
-    const CGRect rest = currentState_->frameForHeaderView();
-    SetFrame(currentState_->headerView(), rectTweenedFrom(rest, rest.offsetBy(away, 0), p));
-  }
-  if (nextState_) {
-    const CGRect rest = nextState_->frameForHeaderView();
-    SetFrame(nextState_->headerView(), rectTweenedFrom(rest.offsetBy(-away, 0), rest, p));
-  }
+  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper))
+    pushPartWithTween(p, {[](State::element_type& state) { return state.headerView(); },
+                          [](State::element_type& state) { return state.frameForHeaderView(); }});
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::pushFooterViewWithTween(CGFloat p) {
-  if (!WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper))
-    return;
-  const CGFloat width = view().bounds().size.width;
-  const CGFloat away = isPush_ ? -width : width;
-  if (currentState_) {
-    const CGRect rest = currentState_->frameForFooterView();
-    SetFrame(currentState_->footerView(), rectTweenedFrom(rest, rest.offsetBy(away, 0), p));
-  }
-  if (nextState_) {
-    const CGRect rest = nextState_->frameForFooterView();
-    SetFrame(nextState_->footerView(), rectTweenedFrom(rest.offsetBy(-away, 0), rest, p));
-  }
+  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper))
+    pushPartWithTween(p, {[](State::element_type& state) { return state.footerView(); },
+                          [](State::element_type& state) { return state.frameForFooterView(); }});
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::slideViewWithTween(CGFloat p) {

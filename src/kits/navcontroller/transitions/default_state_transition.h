@@ -58,6 +58,12 @@ class TKVx_XUBUINavigationDefaultStateTransition
   void tweenView(CGFloat progress, bool animating);
   void tweenHeaderView(CGFloat progress, bool animating);
   void tweenFooterView(CGFloat progress, bool animating);
+  /// One of the view, the header and the footer of a state, and where it rests.
+  struct Part {
+    std::shared_ptr<UIView> (*view)(TKVx_XUBUINavigationState&);
+    CGRect (*restingFrame)(TKVx_XUBUINavigationState&);
+  };
+  void pushPartWithTween(CGFloat progress, Part part);
   void pushViewWithTween(CGFloat progress);
   void pushHeaderViewWithTween(CGFloat progress);
   void pushFooterViewWithTween(CGFloat progress);

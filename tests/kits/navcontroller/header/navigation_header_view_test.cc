@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+
+#include "kits/navcontroller/header/navigation_header_view.h"
+#include "platform/graphics/context.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using testing::IsEmpty;
+using Header = TKVx_XUBUINavigationHeaderView;
+
+std::shared_ptr<UIBarButtonItem> ImageItem() {
+  auto item = std::make_shared<UIBarButtonItem>();
+  item->setImage(RenderImage({24, 24}, 0, [](CGContext& context) { context.fillRect({0, 0, 24, 24}); }));
+  return item;
+}
+
+std::shared_ptr<UIBarButtonItem> TextItem(const std::string& title) {
+  auto item = std::make_shared<UIBarButtonItem>();
+  item->setTitle(title);
+  return item;
+}
+
+class HeaderTest : public ViewTest {
+ protected:
+  std::shared_ptr<Header> makeHeader(const std::string& title, UINavigationItem::Items left = {},
+                                     UINavigationItem::Items right = {}) {
+    auto header = MakeView<Header>(CGRect(0, 0, 390, 0));
+    header->setStatusBarOffset(20);
+    item.setLeftBarButtonItems(std::move(left));
+    item.setRightBarButtonItems(std::move(right));
+    header->updateWithTitle(title, item);
+    screen.show(header);
+    return header;
+  }
+  static auto& button(const std::shared_ptr<UIView>& view) {
+    return dynamic_cast<TKVx_XUBUINavigationHeaderButton&>(*view);
+  }
+
+  UINavigationItem item;
+};
+
+TEST_F(HeaderTest, ItemViewsAreAtLeastATapWideAndTheOutermostKeepsToTheEdge) {
+  const auto header = makeHeader("Stops", {ImageItem(), ImageItem(), ImageItem()}, {TextItem("Done")});
+  EXPECT_EQ(header->frame(), CGRect(0, 0, 390, 80));
+  EXPECT_EQ(header->containerView()->frame(), CGRect(0, 20, 390, 60));
+  for (const auto& view : header->leftBarButtons()) {
+    EXPECT_GE(view->frame().size.width, 48);
+    EXPECT_EQ(view->frame().size.height, 60);
+  }
+  EXPECT_EQ(button(header->leftBarButtons()[0]).contentEdgeInsets(), UIEdgeInsets(18, 15, 18, 15));
+  EXPECT_EQ(button(header->leftBarButtons()[1]).contentEdgeInsets(), UIEdgeInsets(18, 10, 18, 15));
+  EXPECT_EQ(header->leftBarButtons()[1]->frame().origin.x, header->leftBarButtons()[0]->frame().maxX());
+  EXPECT_EQ(header->leftContentEdge(), header->leftBarButtons()[2]->frame().maxX());
+
+  TKVx_XUBUINavigationHeaderButton& done = button(header->rightBarButtons()[0]);
+  EXPECT_EQ(done.frame().maxX(), 390);
+  EXPECT_EQ(done.contentEdgeInsets(), UIEdgeInsets(1, 23, 1, 23));
+  EXPECT_EQ(done.backgroundEdgeInsets, UIEdgeInsets::all(10));
+  EXPECT_EQ(done.subviews().front()->frame(), done.bounds().inset(UIEdgeInsets::all(10)));
+  EXPECT_EQ(header->rightContentEdge(), done.frame().minX());
+}
+
+TEST_F(HeaderTest, ALongTitleShrinksToSixteenPointsAndStaysClearOfTheItems) {
+  const std::string title = "Alternative routes avoiding tolls and motorways";
+  const auto header = makeHeader(title, {ImageItem()}, {TextItem("Done")});
+  const UILabel& label = *header->titleLabel();
+  EXPECT_EQ(label.font().pointSize(), 16);
+  EXPECT_GE(label.frame().minX(), header->leftContentEdge());
+  EXPECT_LE(label.frame().maxX(), header->rightContentEdge());
+
+  const auto shortTitle = makeHeader("Stops");
+  EXPECT_EQ(shortTitle->titleLabel()->font().pointSize(), 21);
+  EXPECT_NEAR(shortTitle->titleLabel()->frame().center().x, 195, 1);
+  shortTitle->setTitleTextAlignment(NSTextAlignment::kLeft);
+  shortTitle->setTitleTextAlignment(NSTextAlignment::kRight);  // Not taken.
+  shortTitle->layoutIfNeeded();
+  EXPECT_EQ(shortTitle->titleLabel()->frame().origin.x, 18);
+}
+
+TEST_F(HeaderTest, TheBarsBackgroundFollowsTheStatusBarAndOrientation) {
+  const auto header = makeHeader("Stops");
+  const auto backgroundHeight = [&] {
+    return header->backgroundView()->backgroundColor().patternImage().size().height;
+  };
+  EXPECT_EQ(backgroundHeight(), 80);
+  header->setStatusBarOffset(0);
+  EXPECT_EQ(backgroundHeight(), 60);
+  EXPECT_EQ(header->frame().size.height, 60);
+
+  header->setInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft);
+  EXPECT_EQ(backgroundHeight(), 38);
+  EXPECT_EQ(header->frame().size.height, 38);
+  EXPECT_EQ(header->titleLabel()->font().pointSize(), 17);
+
+  UIScreen::main().setTraits({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad});
+  header->setInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft);
+  EXPECT_EQ(header->frame().size.height, 60);
+  EXPECT_EQ(header->titleLabel()->font().pointSize(), 21);
+}
+
+TEST_F(HeaderTest, AChangedCustomViewTakesThePlaceOfTheOldOne) {
+  const auto first = MakeView<UIButton>();
+  const auto item = std::make_shared<UIBarButtonItem>();
+  item->setCustomView(first);
+  const auto header = makeHeader("Stops", {}, {item});
+  auto& box = dynamic_cast<TKVx_XUBUINavigationHeaderCustomView&>(*header->rightBarButtons()[0]);
+  EXPECT_EQ(first->contentEdgeInsets(), UIEdgeInsets(0, 10, 0, 10));
+
+  const auto second = MakeView(CGRect(0, 0, 30, 30));
+  item->setCustomView(second);
+  header->rightBarButtonItemAtIndex(0, *item, UIBarButtonItem::Property::kCustomView);
+  header->layoutIfNeeded();
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(second->superview(), &box);
+  EXPECT_EQ(second->frame(), box.bounds());
+
+  item->setCustomView(nullptr);
+  header->rightBarButtonItemAtIndex(0, *item, UIBarButtonItem::Property::kCustomView);
+  EXPECT_THAT(box.subviews(), IsEmpty());
+  header->rightBarButtonItemAtIndex(3, *item, UIBarButtonItem::Property::kCustomView);  // Out of range: ignored.
+}
+
+TEST_F(HeaderTest, ReplacedItemsFadeAndTheOldViewsGo) {
+  const auto header = makeHeader("Stops", {}, {TextItem("Edit")});
+  const auto old = header->rightBarButtons()[0];
+  header->setRightBarButtonItems({TextItem("Done"), ImageItem()}, true);
+  ASSERT_EQ(header->rightBarButtons().size(), 2u);
+  dispatch::RunFor(0.1);
+  EXPECT_GT(old->layer().presentation().opacity, 0.1);
+  EXPECT_LT(old->layer().presentation().opacity, 0.9);
+  dispatch::RunFor(0.2);
+  EXPECT_EQ(old->superview(), nullptr);
+  EXPECT_EQ(header->rightBarButtons()[0]->alpha(), 1);
+  header->setRightBarButtonItems({}, false);
+  EXPECT_THAT(header->rightBarButtons(), IsEmpty());
+}
+
+TEST_F(HeaderTest, ATitleSlidesOnlyWhenItChanges) {
+  const auto from = makeHeader("Stops");
+  const auto same = makeHeader("Stops");
+  from->willTransitionToHeaderView(*same, true, 0.4);
+  EXPECT_FALSE(from->isPerformingTitleTransition());
+  EXPECT_TRUE(from->titleLabel()->isHidden());
+  EXPECT_EQ(same->titleLabel()->alpha(), 1);
+  from->animateTransitionToHeaderView(*same, true);
+  from->didTransitionToHeaderView(*same, true);
+  EXPECT_FALSE(from->titleLabel()->isHidden());
+
+  const auto other = makeHeader("Route options", {ImageItem()});
+  const CGRect home = other->titleLabel()->frame();
+  const CGRect fromHome = from->titleLabel()->frame();
+  from->willTransitionToHeaderView(*other, true, 0.4);
+  EXPECT_TRUE(from->isPerformingTitleTransition());
+  EXPECT_EQ(other->titleLabel()->alpha(), 0);
+  EXPECT_EQ(other->titleLabel()->frame(), home.offsetBy(40, 0));
+  EXPECT_EQ(other->leftBarButtons()[0]->alpha(), 0);
+  EXPECT_TRUE(other->backgroundView()->isHidden());
+  from->animateTransitionToHeaderView(*other, true);
+  EXPECT_EQ(other->titleLabel()->frame(), home);
+  EXPECT_EQ(other->leftBarButtons()[0]->alpha(), 1);
+  EXPECT_EQ(from->titleLabel()->frame(), fromHome.offsetBy(-40, 0));
+  EXPECT_EQ(from->titleLabel()->alpha(), 0);
+  from->didTransitionToHeaderView(*other, true);
+  EXPECT_EQ(from->titleLabel()->frame(), fromHome);
+  EXPECT_EQ(from->titleLabel()->alpha(), 1);
+  EXPECT_FALSE(from->backgroundView()->isHidden());
+  EXPECT_FALSE(from->isPerformingTitleTransition());
+}
+
+TEST_F(HeaderTest, TheFloatingLookSitsInsideMarginsOverTheContent) {
+  const auto header = makeHeader("Stops");
+  bool done = false;
+  header->setShowsHorizontalMargins(true, false, {}, [&](bool) { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(header->frame().size.height, 70);
+  EXPECT_EQ(header->containerView()->frame(), CGRect(10, 30, 370, 40));
+  EXPECT_EQ(header->floatingHeaderView()->frame(), CGRect(5, 25, 380, 50));
+  EXPECT_TRUE(header->backgroundView()->isHidden());
+  EXPECT_FALSE(header->floatingHeaderView()->isHidden());
+  header->setShowsHorizontalMargins(true, false, {}, [&](bool) { ADD_FAILURE() << "Unchanged"; });
+}
+
+}  // namespace

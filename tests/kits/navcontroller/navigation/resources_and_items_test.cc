@@ -1,0 +1,152 @@
+#include "kits/navcontroller/navigation/navigation_resources.h"
+#include "navigation_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+using Nav = TKVx_XUBUINavigationController;
+
+TEST(NavigationResources, TextsDescriptionsAndOrientations) {
+  const TestPlatform platform;
+  EXPECT_EQ(uinavigationStringForId(0), "Back");
+  EXPECT_EQ(uinavigationStringForId(1), "Back");
+  EXPECT_EQ(uinavigationStringForId(2), std::nullopt);
+  EXPECT_EQ(uinavigationStringForId(-1), std::nullopt);
+  EXPECT_EQ(uinavigationBackString(), "Back");
+
+  EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::string>{}), "[\n  ]");
+  EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::string>{"a", "b"}), "[\n    a,\n    b,\n  ]");
+  EXPECT_EQ(TKVx_XUBIndentedDescription("<x> {\n  y\n}"), "<x> {\n    y\n  }");
+
+  EXPECT_EQ(TKVx_XUBInferredInterfaceOrientationFromTargetSize(500, 500), UIInterfaceOrientation::kPortrait);
+  EXPECT_EQ(TKVx_XUBInferredInterfaceOrientationFromTargetSize(501, 500), UIInterfaceOrientation::kLandscapeLeft);
+}
+
+TEST(NavigationResources, ImagesByState) {
+  const TestPlatform platform;
+  EXPECT_FALSE(uinavigationImageForNavigationBarBackButtonWithState(UIControlStateHighlighted));
+  EXPECT_EQ(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted | UIControlStateSelected),
+            uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted));
+  EXPECT_NE(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateNormal),
+            uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted));
+  EXPECT_FALSE(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateDisabled));
+  EXPECT_EQ(uinavigationImageForNavigationBarButtonBackgroundWithState(0).capInsets(), UIEdgeInsets::all(6));
+  EXPECT_EQ(uinavigationImageForFloatingHeader().capInsets(), UIEdgeInsets::all(5));
+  EXPECT_EQ(uinavigationColorForViewBackground(), UIColor(238.0f / 255, 238.0f / 255, 238.0f / 255, 1));
+}
+
+TEST_F(NavigationTest, TheBackArrowPointsTheOtherWayRightToLeft) {
+  const auto arrowTip = [&] {
+    const auto view = screen.show(MakeView<UIImageView>(uinavigationImageForNavigationBarBackButtonWithState(0)),
+                                  {0, 0, 24, 24});
+    const bool left = (screen.pixel({8, 8}) & 0xFF) < 0xC0;
+    const bool right = (screen.pixel({16, 8}) & 0xFF) < 0xC0;
+    view->removeFromSuperview();
+    return std::pair(left, right);
+  };
+  EXPECT_EQ(arrowTip(), std::pair(true, false));
+  screen.setRightToLeft(true);
+  EXPECT_EQ(arrowTip(), std::pair(false, true));
+}
+
+// A controller that says which header it wants.
+class Typed : public Screen {
+ public:
+  using Screen::Screen;
+  std::optional<XUBUIHeaderViewType> headerViewType() const override { return type; }
+  std::optional<std::shared_ptr<UIView>> headerView() const override { return ownHeader; }
+  void loadHeaderViewWithBounds(const CGRect& bounds) override {
+    ++loads;
+    ownHeader = MakeView(CGRect(0, 0, bounds.size.width, 50));
+  }
+
+  XUBUIHeaderViewType type = XUBUIHeaderViewType::kDefault;
+  std::shared_ptr<UIView> ownHeader;
+  int loads = 0;
+};
+
+TEST_F(NavigationTest, AControllerMayHaveNoHeaderOrBuildItsOwnOnce) {
+  const auto none = MakeController<Typed>("None");
+  none->type = XUBUIHeaderViewType::kNone;
+  const auto nav = MakeController<Nav>(none);
+  install(nav);
+  EXPECT_EQ(nav->headerView(), nullptr);
+  EXPECT_FALSE(nav->topViewControllerWrapper()->isObservingViewController());
+  EXPECT_EQ(none->view()->frame(), nav->view()->bounds());
+
+  const auto own = MakeController<Typed>("Own");
+  own->type = XUBUIHeaderViewType::kCustom;
+  nav->pushViewController(own, false);
+  EXPECT_EQ(nav->headerView(), own->ownHeader);
+  EXPECT_EQ(own->ownHeader->superview(), nav->view().get());
+  EXPECT_EQ(own->view()->frame().origin.y, 50);
+  nav->headerView();
+  EXPECT_EQ(own->loads, 1);
+}
+
+TEST_F(NavigationTest, EachBarButtonItemIsObservedOnceAndUntilThePop) {
+  const auto a = screenNamed("A");
+  const auto nav = MakeController<Nav>(screenNamed("Root"));
+  install(nav);
+  nav->pushViewController(a, false);
+  const auto wrapper = nav->topViewControllerWrapper();
+  EXPECT_EQ(wrapper->observedBarButtonItemCount(), 1u);  // The back item.
+
+  const auto x = std::make_shared<UIBarButtonItem>();
+  const auto y = std::make_shared<UIBarButtonItem>();
+  const auto z = std::make_shared<UIBarButtonItem>();
+  a->navigationItem().setRightBarButtonItems({x, y});
+  a->navigationItem().setRightBarButtonItems({y, z});
+  EXPECT_EQ(wrapper->observedBarButtonItemCount(), 3u);
+  auto& header = headerOf(*nav);
+  y->setEnabled(false);
+  EXPECT_FALSE(dynamic_cast<UIControl&>(*header.rightBarButtons()[0]).isEnabled());
+  x->setEnabled(false);  // No longer shown: nothing happens.
+
+  nav->popViewControllerAnimated(false);
+  EXPECT_FALSE(wrapper->isObservingViewController());
+  EXPECT_EQ(wrapper->observedBarButtonItemCount(), 0u);
+  wrapper->stopObserving();
+  EXPECT_EQ(wrapper->observedBarButtonItemCount(), 0u);
+  a->setTitle("Changed");
+  EXPECT_EQ(header.titleLabel()->text(), "A");
+}
+
+TEST_F(NavigationTest, AControllerFindsItsNavigationControllerThroughItsParents) {
+  const auto root = screenNamed("Root");
+  const auto nav = MakeController<Nav>(root);
+  const auto nested = MakeController();
+  root->addChildViewController(nested);
+  EXPECT_EQ(TKVx_xub_navigationController(*root), nav.get());
+  EXPECT_EQ(TKVx_xub_navigationController(*nested), nav.get());
+  EXPECT_EQ(TKVx_xub_navigationController(*nav), nullptr);
+  EXPECT_EQ(TKVx_xub_navigationController(*screenNamed("Other")), nullptr);
+}
+
+TEST(BarButtonItems, ReadyMadeItems) {
+  const TestPlatform platform;
+  const auto more = TKVx_XUBUIBarButtonItem::barButtonItemWithTemplatedType(HWQIconType::kMore, {});
+  EXPECT_EQ(more->layoutInsets, UIEdgeInsets(0, -3, 0, -7));
+  EXPECT_TRUE(more->image());
+  EXPECT_EQ(more->accessibilityIdentifier(), TKVx_HWQIcon::identifierForType(HWQIconType::kMore));
+  EXPECT_EQ(TKVx_XUBUIBarButtonItem::barButtonItemWithTemplatedType(HWQIconType::kEdit, {})->layoutInsets,
+            UIEdgeInsets());
+
+  int taps = 0;
+  const auto clear = TKVx_XUBUIBarButtonItem::itemWithType(XUBUIBarButtonItemType::kClear, [&] { ++taps; });
+  auto& button = dynamic_cast<UIButton&>(*clear->customView());
+  EXPECT_EQ(button.accessibilityIdentifier(), "system_icons/clear");
+  EXPECT_TRUE(button.imageForState(UIControlStateNormal));
+  EXPECT_NE(button.imageForState(UIControlStateNormal), button.imageForState(UIControlStateHighlighted));
+  button.tapped.emit();
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(TKVx_XUBUIBarButtonItem::imageNameForBarButtonItemType(static_cast<XUBUIBarButtonItemType>(3)),
+            std::nullopt);
+
+  const auto onBlue = TKVx_XUBUIBarButtonItem::barButtonItemWithTypeOnBackgroundColor(
+      HWQIconType::kClose, UIColor::fromRGB(0x1A73E8), [&] { ++taps; });
+  onBlue->tapped.emit();
+  EXPECT_EQ(taps, 2);
+}
+
+}  // namespace
