@@ -350,6 +350,19 @@ CGRect TKVx_XUBUINavigationController::maxViewport() const {
   return state ? state->maxViewport() : CGRect();
 }
 
+UIStatusBarStyle TKVx_XUBUINavigationController::statusBarStyle() const {
+  const auto state = topState();
+  return state ? state->statusBarStyle() : UIStatusBarStyle::kDefault;
+}
+std::shared_ptr<UIView> TKVx_XUBUINavigationController::rotatingHeaderView() const {
+  const auto state = topState();
+  return state ? state->rotatingHeaderView() : nullptr;
+}
+std::shared_ptr<UIView> TKVx_XUBUINavigationController::rotatingFooterView() const {
+  const auto state = topState();
+  return state ? state->rotatingFooterView() : nullptr;
+}
+
 void TKVx_XUBUINavigationController::addOverlayView(const std::shared_ptr<UIView>& view,
                                                     TKVx_XUBUIOverlay::LayoutBlock layoutBlock) {
   if (const auto state = topState()) state->addOverlayView(view, std::move(layoutBlock));

@@ -90,6 +90,10 @@ class TKVx_XUBUINavigationController : public UIViewController, public TKVx_XUBU
   bool footerViewHidden() const;
   CGRect viewport() const;
   CGRect maxViewport() const;
+  UIStatusBarStyle statusBarStyle() const;
+  /// Those that cross-fade while the screen turns.
+  std::shared_ptr<UIView> rotatingHeaderView() const;
+  std::shared_ptr<UIView> rotatingFooterView() const;
   void addOverlayView(const std::shared_ptr<UIView>& view, TKVx_XUBUIOverlay::LayoutBlock layoutBlock);
   void removeOverlayView(const std::shared_ptr<UIView>& view);
   /// The default header for a controller on this stack.
@@ -101,6 +105,9 @@ class TKVx_XUBUINavigationController : public UIViewController, public TKVx_XUBU
   // Layout.
   unsigned edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
   void setEdgesForExtendedLayout(unsigned edges) { edgesForExtendedLayout_ = edges; }
+  /// Full-screen layout extends under every edge.
+  bool wantsFullScreenLayout() const { return edgesForExtendedLayout_ == 15; }
+  void setWantsFullScreenLayout(bool wants) { edgesForExtendedLayout_ = wants ? 15 : 0; }
   bool prefersStatusBarHidden() const override { return prefersStatusBarHidden_; }
   void setPrefersStatusBarHidden(bool hidden) { prefersStatusBarHidden_ = hidden; }
   void setModalPresentationStyle(UIModalPresentationStyle style) override;

@@ -507,7 +507,8 @@ void TKVx_XUBUINavigationDefaultStateTransition::viewControllerDidAppear(UIViewC
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::didCompleteTransitionAnimated(bool animated) {
-  const auto self = shared_from_this();  // The delegate lets go of this transition.
+  const auto self = shared_from_this();         // The delegate lets go of this transition.
+  if (navigationController_.expired()) return;  // Its screens went with it.
   if (isFooterChanging_ &&
       WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper)) {
     if (nextState_ && nextState_->footerControllerWrapper) nextState_->footerControllerWrapper->footerDidAppear();

@@ -1,6 +1,7 @@
+#include "kits/navcontroller/header/navigation_header_view.h"
+
 #include <gmock/gmock.h>
 
-#include "kits/navcontroller/header/navigation_header_view.h"
 #include "platform/graphics/context.h"
 #include "support/views/test_window.h"
 

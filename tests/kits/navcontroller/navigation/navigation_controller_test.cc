@@ -275,6 +275,21 @@ TEST_F(NavigationTest, AnOverlayThatAgreesToStayIsKeptWhole) {
   EXPECT_THAT(nav->topState()->overlayViews(), ElementsAre(badge));
 }
 
+TEST_F(NavigationTest, AControllerDroppedDuringAChangeTakesItsScreensWithIt) {
+  auto nav = MakeController<Nav>(screenNamed("A"));
+  install(nav);
+  const auto b = screenNamed("B");
+  nav->pushViewController(b, true);
+  RunFor(0.1);
+  const std::weak_ptr<Nav> gone = nav;
+  screen.window().setRootViewController(MakeController());
+  nav = nullptr;
+  RunFor(1);
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_THAT(recorder->log, testing::Not(testing::Contains("did-push B animated")));
+}
+
 TEST_F(NavigationTest, TheViewControllersCanBeReplacedInEitherDirection) {
   const auto a = screenNamed("A");
   const auto b = screenNamed("B");

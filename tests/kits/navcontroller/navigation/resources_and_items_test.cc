@@ -25,8 +25,9 @@ TEST(NavigationResources, TextsDescriptionsAndOrientations) {
 TEST(NavigationResources, ImagesByState) {
   const TestPlatform platform;
   EXPECT_FALSE(uinavigationImageForNavigationBarBackButtonWithState(UIControlStateHighlighted));
-  EXPECT_EQ(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted | UIControlStateSelected),
-            uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted));
+  EXPECT_EQ(
+      uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted | UIControlStateSelected),
+      uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted));
   EXPECT_NE(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateNormal),
             uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateHighlighted));
   EXPECT_FALSE(uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateDisabled));
@@ -37,8 +38,8 @@ TEST(NavigationResources, ImagesByState) {
 
 TEST_F(NavigationTest, TheBackArrowPointsTheOtherWayRightToLeft) {
   const auto arrowTip = [&] {
-    const auto view = screen.show(MakeView<UIImageView>(uinavigationImageForNavigationBarBackButtonWithState(0)),
-                                  {0, 0, 24, 24});
+    const auto view =
+        screen.show(MakeView<UIImageView>(uinavigationImageForNavigationBarBackButtonWithState(0)), {0, 0, 24, 24});
     const bool left = (screen.pixel({8, 8}) & 0xFF) < 0xC0;
     const bool right = (screen.pixel({16, 8}) & 0xFF) < 0xC0;
     view->removeFromSuperview();
