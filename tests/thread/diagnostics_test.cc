@@ -1,3 +1,5 @@
+#include <atomic>
+#include <csignal>
 #include <future>
 #include <latch>
 
@@ -8,6 +10,7 @@
 #include "thread/diagnostics/watchdog.h"
 #include "thread/threads/live_thread.h"
 #include "thread/threads/thread.h"
+#include "thread/threads/thread_control.h"
 
 namespace thread {
 namespace {
@@ -35,6 +38,22 @@ TEST(Thread, ChecksItsNamePrefix) {
   EXPECT_THAT(answer.get(), ContainsRegex("^F \\(unnamed/[0-9]+\\)$"));
 }
 
+TEST(ThreadControlDeathTest, BackgroundThreadsCanBeAvoidedOnlyBeforeAnybodyAsked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        DeprecatedThreadControl::AvoidBackgroundThreads();
+        std::exit(DeprecatedThreadControl::BackgroundThreadsAllowed() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_DEATH(
+      {
+        DeprecatedThreadControl::BackgroundThreadsAllowed();
+        DeprecatedThreadControl::AvoidBackgroundThreads();
+      },
+      "Attempt to make single threaded after threads started");
+}
+
 TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
   std::latch working(1), finish(1);
   ClosureThread worker({.joinable = true}, "loader", [&] {
@@ -59,6 +78,35 @@ TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
   StringWriter after;
   Thread_SignalSafe_DumpStacksTo(after);
   EXPECT_THAT(after.text, AllOf(HasSubstr("(name: main/"), Not(HasSubstr("loader")), HasSubstr("Memory map")));
+}
+
+TEST(StackDump, CountsAThreadThatDoesNotAnswerAndReachesItsOwn) {
+  std::latch deaf(1), finish(1);
+  ClosureThread worker({.joinable = true}, "deaf", [&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    deaf.count_down();
+    finish.wait();
+  });
+  worker.Start();
+  deaf.wait();
+
+  std::atomic<const LiveThread*> ran_in = nullptr;
+  const auto record = [&](const ucontext_t*, const LiveThread& self) { ran_in = &self; };
+  const auto deaf_or_me = [](const LiveThread& entry) {
+    return entry.name_prefix() == "deaf" || &entry == Thread_GetMyLiveThread();
+  };
+  EXPECT_EQ(Thread_ForEach(deaf_or_me, record, /*timeout_ms=*/10), 1);
+  EXPECT_EQ(ran_in, Thread_GetMyLiveThread());
+
+  StringWriter dump;
+  Thread_ExtractStacks(dump);
+  EXPECT_THAT(dump.text,
+              AllOf(ContainsRegex("\\(name: deaf/[0-9]+\\) stack: ---\nstatus: could not fetch stack trace\n"),
+                    ContainsRegex("\n---- no stack trace for [1-9][0-9]* threads ----\n")));
+  finish.count_down();
+  worker.Join();
 }
 
 TEST(StackDump, SaysWhenATraceIsMissingOrOlderThanTheNotes) {
@@ -92,12 +140,18 @@ class WatchDogTest : public ::testing::Test {
 TEST_F(WatchDogTest, FiresOnceForEachExpiryUnlessIdleOrPaused) {
   int fired = 0;
   WatchDog dog("dog", absl::Seconds(1));
-  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) {
+    ++fired;
+    CheckAfter(absl::Milliseconds(1));  // Passes the dog over while its callback runs.
+  }));
   CheckAfter(absl::Seconds(5));
   EXPECT_EQ(fired, 0);
   CheckAfter(absl::Milliseconds(1));
-  CheckAfter(absl::Seconds(5));
   EXPECT_EQ(fired, 1);
+  CheckAfter(absl::Seconds(4));
+  EXPECT_EQ(fired, 1);
+  CheckAfter(absl::Seconds(2));
+  EXPECT_EQ(fired, 2);
 
   dog.SetIdle();
   CheckAfter(absl::Hours(1));
@@ -106,7 +160,7 @@ TEST_F(WatchDogTest, FiresOnceForEachExpiryUnlessIdleOrPaused) {
   CheckAfter(absl::Hours(1));
   WatchDog::ResumeChecks();
   CheckAfter(absl::Seconds(5));
-  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(fired, 2);
 }
 
 TEST_F(WatchDogTest, ACallbackMayDestroyItsDogAndOthersThatAreDue) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <thread>
 
 #include <absl/time/clock.h>
 #include <gmock/gmock.h>
@@ -55,10 +56,10 @@ TEST(ThreadPool, RunsDelayedTasksWhenDueOrWhenDestroyed) {
   std::atomic<int> runs = 0;
   std::latch overdue(1);
   {
-    ThreadPool pool(3);
+    ThreadPool pool(1);
     pool.StartWorkers();
     for (int i = 0; i < 3; ++i) pool.ScheduleAfterForMigration(absl::Hours(1), [&] { ++runs; });
-    pool.ScheduleAfterForMigration(absl::Hours(1), nullptr);
+    pool.ScheduleAt(absl::InfinitePast(), nullptr);  // Must not stop the only worker.
     pool.ScheduleAt(absl::InfinitePast(), [&] { overdue.count_down(); });
     overdue.wait();
     EXPECT_EQ(runs, 0);
@@ -103,6 +104,19 @@ TEST(CancellableClosure, RunsAtMostOnceWhoeverComesFirst) {
   EXPECT_TRUE(awaited->WaitUntil(CancellableClosure::kForever, CancellableClosure::kRunInCaller));
   awaited->Run();
   awaited->Unref();
+
+  // A runner that comes while a waiter runs the closure leaves it running.
+  Gate gate;
+  auto* shared = CancellableClosure::New(ToCallback(gate.task()));
+  std::thread waiter([&] { shared->WaitUntil(CancellableClosure::kForever, CancellableClosure::kRunInCaller); });
+  gate.entered.wait();
+  shared->Run();
+  EXPECT_FALSE(shared->WaitUntil(/*deadline_ms=*/1, 0));
+  EXPECT_EQ(shared->Cancel(&returned), Result::kRunning);
+  gate.open.count_down();
+  waiter.join();
+  EXPECT_EQ(shared->Cancel(&returned), Result::kAlreadyDone);
+  shared->Unref();
 
   auto* cancelled = CancellableClosure::New(ToCallback([&] { ++runs; }));
   EXPECT_EQ(cancelled->Cancel(&returned), Result::kCancelled);

@@ -27,6 +27,9 @@ constexpr int kTicksPerWatchdogCheck = 3;
 constexpr int kHungExitStatus = 2;
 
 std::atomic<bool> process_is_dying = false;
+std::atomic<void (*)(absl::Duration)> sleep_source = absl::SleepFor;
+
+void Sleep(absl::Duration duration) { sleep_source.load()(duration); }
 
 // Raw threads, since they must work while the rest of the process is wedged or being torn down.
 int TryStartRawThread(void* (*body)(void*)) {
@@ -50,35 +53,37 @@ absl::Duration ExitTimeout() { return absl::Seconds(flags().exit_timeout_seconds
 
 // Ends the process even if the watcher gets stuck writing to standard error.
 void* ExitBackstop(void*) {
-  absl::SleepFor(ExitTimeout() + kTrapGrace + kBackstopGrace);
+  Sleep(ExitTimeout() + kTrapGrace + kBackstopGrace);
   _exit(kHungExitStatus);
 }
 
 void* WatchExit(void*) {
   Thread_RegisterExternalThread("ExitTimeoutWatcher");
-  while (!process_is_dying) absl::SleepFor(absl::Seconds(1));
+  while (!process_is_dying) Sleep(absl::Seconds(1));
   if (TryStartRawThread(ExitBackstop) != 0) _exit(kHungExitStatus);
 
   StderrThreadStackWriter standard_error;
-  absl::SleepFor(ExitTimeout());
+  Sleep(ExitTimeout());
   standard_error.Write("exit() hanging: killing process with SIGTRAP\n");
   kill(getpid(), SIGTRAP);
-  absl::SleepFor(kTrapGrace);
+  Sleep(kTrapGrace);
   standard_error.Write("exit() hanging: exiting process with _exit()\n");
   _exit(kHungExitStatus);
 }
 
 void* WatchLiveness(void*) {
   Thread_RegisterExternalThread("ThreadLivenessWatcher");
-  absl::SleepFor(absl::Seconds(1));
+  Sleep(absl::Seconds(1));
   while (true) {
     WatchDog::CheckAlive();
-    absl::SleepFor(absl::Seconds(kTicksPerWatchdogCheck));
+    Sleep(absl::Seconds(kTicksPerWatchdogCheck));
   }
   return nullptr;
 }
 
 }  // namespace
+
+void SetWatcherSleep(void (*sleep)(absl::Duration)) { sleep_source = sleep ? sleep : absl::SleepFor; }
 
 void StartWatchersOnce() {
   static std::once_flag exit_watcher, liveness_watcher;
