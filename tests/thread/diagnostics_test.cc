@@ -3,6 +3,7 @@
 #include <future>
 #include <latch>
 
+#include <absl/cleanup/cleanup.h>
 #include <gmock/gmock.h>
 
 #include "thread/diagnostics/stack_dump.h"
@@ -36,6 +37,21 @@ TEST(Thread, ChecksItsNamePrefix) {
     name.set_value(DebugName());
   });
   EXPECT_THAT(answer.get(), ContainsRegex("^F \\(unnamed/[0-9]+\\)$"));
+}
+
+TEST(Thread, ExitInsideRunUnwindsTheThreadAndRunsTheExitHandlers) {
+  static std::atomic<int> handled = 0;
+  [[maybe_unused]] static const bool registered = (Thread::RegisterExitHandler([] { ++handled; }), true);
+  const int handled_before = handled;
+  bool unwound = false;
+  ClosureThread worker({.joinable = true}, "exiting", [&] {
+    const absl::Cleanup on_unwind = [&] { unwound = true; };
+    pthread_exit(nullptr);
+  });
+  worker.Start();
+  worker.Join();
+  EXPECT_TRUE(unwound);
+  EXPECT_EQ(handled, handled_before + 1);
 }
 
 TEST(ThreadControlDeathTest, BackgroundThreadsCanBeAvoidedOnlyBeforeAnybodyAsked) {
