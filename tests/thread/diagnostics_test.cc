@@ -2,8 +2,11 @@
 #include <csignal>
 #include <future>
 #include <latch>
+#include <utility>
 
 #include <absl/cleanup/cleanup.h>
+#include <absl/strings/match.h>
+#include <absl/strings/str_split.h>
 #include <gmock/gmock.h>
 
 #include "thread/diagnostics/stack_dump.h"
@@ -88,6 +91,9 @@ TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
   EXPECT_THAT(during.text, ContainsRegex("^--- Thread [0-9a-f]+ \\(name: loader/[0-9]+\\) stack: ---\n"
                                          "status: busy\nnote: loading tiles\nnote: tile 7\n"
                                          "(     ( 0x[0-9a-f]+){1,7}\n)+      creator:( 0x[0-9a-f]+)+\n$"));
+  for (absl::string_view line : absl::StrSplit(during.text, '\n')) {
+    if (absl::StartsWith(line, "      0x")) EXPECT_LT(line.size(), 80) << line;
+  }
   finish.count_down();
   worker.Join();
 
@@ -123,6 +129,29 @@ TEST(StackDump, CountsAThreadThatDoesNotAnswerAndReachesItsOwn) {
                     ContainsRegex("\n---- no stack trace for [1-9][0-9]* threads ----\n")));
   finish.count_down();
   worker.Join();
+}
+
+TEST(StackDump, ASignalSafeDumpWritesNothingWhileAnotherIsUnderWay) {
+  // Holds the dump that writes to it up at its first piece.
+  struct HoldingWriter : ThreadStackWriter {
+    void Write(std::string_view) override {
+      if (!std::exchange(written, true)) {
+        writing.count_down();
+        release.wait();
+      }
+    }
+    bool written = false;
+    std::latch writing{1}, release{1};
+  };
+  HoldingWriter holding;
+  ClosureThread dumper({.joinable = true}, "dumper", [&] { Thread_SignalSafe_DumpStacksTo(holding); });
+  dumper.Start();
+  holding.writing.wait();
+  StringWriter second;
+  Thread_SignalSafe_DumpStacksTo(second);
+  holding.release.count_down();
+  dumper.Join();
+  EXPECT_EQ(second.text, "");
 }
 
 TEST(StackDump, SaysWhenATraceIsMissingOrOlderThanTheNotes) {
