@@ -1,13 +1,17 @@
 #include "thread/pool/thread_pool.h"
 
+#include <array>
 #include <atomic>
 #include <future>
 #include <latch>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <absl/time/clock.h>
 #include <gmock/gmock.h>
 
+#include "thread/timers/add_after_helper.h"
 #include "thread/timers/cancellable.h"
 #include "thread/timers/timed_call.h"
 
@@ -65,6 +69,72 @@ TEST(ThreadPool, RunsDelayedTasksWhenDueOrWhenDestroyed) {
     EXPECT_EQ(runs, 0);
   }
   EXPECT_EQ(runs, 3);
+}
+
+/// A timer that keeps its tasks until the test runs or drops them.
+class HeldTimer final : public Executor {
+ public:
+  void Schedule(Task task) override { tasks.push_back(std::move(task)); }
+  bool TrySchedule(Task task) override {
+    Schedule(std::move(task));
+    return true;
+  }
+  bool ScheduleIfReadyToRun(Task) override { return false; }
+  void ScheduleAt(absl::Time, Task task) override { Schedule(std::move(task)); }
+  int num_pending_closures() const override { return static_cast<int>(tasks.size()); }
+
+  void RunAll() {
+    for (Task& task : std::exchange(tasks, {})) std::move(task)();
+  }
+
+  std::vector<Task> tasks;
+};
+
+TEST(AddAfterHelper, ShutdownForwardsEveryWaitingTaskOnceAndThenRefusesWork) {
+  HeldTimer timer;
+  std::vector<int> ran;
+  AddAfterHelper helper(&timer, [&](Task task) { std::move(task)(); });
+  for (int i = 0; i < 3; ++i) helper.ScheduleAddAfter(absl::Hours(1), ToCallback([&ran, i] { ran.push_back(i); }));
+  helper.ScheduleAddAfterAt(absl::Now(), [&] { ran.push_back(3); });
+  Task due = std::move(timer.tasks.back());
+  timer.tasks.pop_back();
+  std::move(due)();
+  timer.tasks.erase(timer.tasks.begin() + 1);  // A timer that drops a task leaves it to the shutdown.
+  EXPECT_THAT(ran, ElementsAre(3));
+
+  helper.ShutdownAndRunPendingImmediately();
+  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+  timer.RunAll();
+  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+
+  EXPECT_TRUE(helper.IsShuttingDown());
+  helper.ScheduleAddAfter(absl::Hours(1), ToCallback([&] { ran.push_back(4); }));  // Deleted unrun.
+  EXPECT_TRUE(timer.tasks.empty());
+  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+}
+
+TEST(Cancel, NamesClosuresByShardAndKeyForAsLongAsTheyWait) {
+  HeldTimer timer;
+  int runs = 0;
+  std::array<ExecutorHandle, 3> handles;
+  for (ExecutorHandle& handle : handles) AddCancellable(&timer, absl::Hours(1), ToCallback([&] { ++runs; }), &handle);
+  const auto shard = [](ExecutorHandle handle) { return static_cast<uint64_t>(handle) & 0xFF; };
+  const auto key = [](ExecutorHandle handle) { return static_cast<uint64_t>(handle) >> 8; };
+  EXPECT_GE(key(handles[0]), 1);
+  EXPECT_EQ(shard(handles[1]), shard(handles[0]));
+  EXPECT_EQ(key(handles[1]), key(handles[0]) + 1);
+  EXPECT_TRUE(internal::IsActiveExecutorHandle(handles[0]));
+
+  timer.tasks.pop_back();  // Dropped unrun: the closure goes with it.
+  EXPECT_FALSE(internal::IsActiveExecutorHandle(handles[2]));
+  timer.RunAll();
+  EXPECT_EQ(runs, 2);
+  TKVx_Closure* returned = nullptr;
+  for (ExecutorHandle handle : {handles[0], ExecutorHandle{}}) {
+    EXPECT_FALSE(internal::IsActiveExecutorHandle(handle));
+    EXPECT_TRUE(Cancel(handle, absl::ZeroDuration(), &returned));
+    EXPECT_EQ(returned, nullptr);
+  }
 }
 
 TEST(Cancel, HandsBackAClosureThatHasNotStartedButNotOneThatRuns) {
