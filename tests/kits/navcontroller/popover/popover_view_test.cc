@@ -1,0 +1,130 @@
+#include "kits/navcontroller/popover/popover_view.h"
+
+#include "platform/views/controls/label.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using Edge = XUBPopoverArrowEdge;
+
+/// Records what the popover reports.
+struct Reports : TKVx_XUBPopoverViewDelegate {
+  void popoverViewDidAppear(TKVx_XUBPopoverView& /*popover*/) override { ++appeared; }
+  void popoverViewDidDisappear(TKVx_XUBPopoverView& /*popover*/) override { ++disappeared; }
+  int appeared = 0;
+  int disappeared = 0;
+};
+
+class PopoverViewTest : public ViewTest {
+ protected:
+  /// The screen is 390 x 844; the popover's content is 100 x 50, so with its 21-point insets it is 142 x 92.
+  std::shared_ptr<TKVx_XUBPopoverView> popover(CGSize content = {100, 50}) {
+    auto view = MakeView<TKVx_XUBPopoverView>(CGRect(), MakeView<UIView>(CGRect({}, content)));
+    screen.rootView().addSubview(view);
+    return view;
+  }
+};
+
+TEST_F(PopoverViewTest, TakesTheFirstSideThatFitsAndSlidesAlongIt) {
+  struct Case {
+    const char* name;
+    CGRect target;
+    unsigned directions;
+    Edge edge;
+    CGFloat offset;
+    CGPoint origin;
+  };
+  const Case cases[] = {
+      {"room above", {150, 400, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, 318}},
+      {"above, slid right", {0, 400, 20, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 27, {-16, 318}},
+      {"below only", {150, 400, 40, 20}, UIPopoverArrowDirectionUp, Edge::kTop, 71, {100, 410}},
+      {"no room above", {150, 20, 40, 20}, UIPopoverArrowDirectionDown | UIPopoverArrowDirectionLeft, Edge::kLeft, 46,
+       {180, -16}},
+      {"room to the right only", {0, 0, 10, 844}, UIPopoverArrowDirectionAny, Edge::kLeft, 46, {0, 376}},
+  };
+  for (const Case& test : cases) {
+    const auto view = popover();
+    view->pointAtRect(test.target, test.directions);
+    EXPECT_EQ(view->arrowEdge(), test.edge) << test.name;
+    EXPECT_EQ(view->arrowOffset(), test.offset) << test.name;
+    EXPECT_EQ(view->frame(), CGRect(test.origin, {142, 92})) << test.name;
+    view->removeFromSuperview();
+  }
+}
+
+TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
+  const auto wide = popover({500, 50});
+  wide->pointAtRect({150, 400, 40, 20}, UIPopoverArrowDirectionAny);
+  EXPECT_EQ(wide->arrowEdge(), Edge::kNone);
+  EXPECT_EQ(wide->arrowDirection(), 0u);
+  EXPECT_EQ(wide->frame(), CGRect(-16, 410, 542, 92));
+
+  const auto tall = popover({100, 2000});
+  tall->pointAtRect({150, 400, 40, 20}, UIPopoverArrowDirectionAny);
+  EXPECT_EQ(tall->frame().height(), 844);
+
+  const auto free = popover();
+  free->setDisableMinimumInsets(true);
+  free->pointAtRect({0, 400, 20, 20}, UIPopoverArrowDirectionDown);
+  EXPECT_EQ(free->frame().minX(), -21);  // The bubble itself may touch the edge.
+
+  const auto loose = MakeView<TKVx_XUBPopoverView>(CGRect(0, 0, 50, 50), MakeView<UIView>());
+  loose->setFrame({0, 0, 50, 50});
+  EXPECT_EQ(loose->frame().height(), 0);
+}
+
+TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
+  const auto content = MakeView<UILabel>(CGRect(0, 0, 160, 40));
+  content->setText("Avoid tolls on this route");
+  content->setTextAlignment(NSTextAlignment::kCenter);
+  const auto view = MakeView<TKVx_XUBPopoverView>(CGRect(), content);
+  const auto reports = std::make_shared<Reports>();
+  view->setDelegate(reports);
+  screen.rootView().setBackgroundColor(UIColor::withWhite(0.9));
+  screen.rootView().addSubview(view);  // Placed before it is laid out: it measures the content's present size.
+  view->pointAtRect({170, 500, 50, 30}, UIPopoverArrowDirectionAny);
+  EXPECT_EQ(view->frame().size, CGSize(202, 82));
+  view->animateInWithDuration(0.2);
+  RunFor(0.1);
+  EXPECT_LT(view->layer().presentation().opacity, 1);
+  RunFor(0.6);
+  EXPECT_EQ(reports->appeared, 1);
+  screen.render();
+  screen.savePNG(testing::TempDir() + "popover.png");
+  const CGRect frame = view->frame();
+  // White inside the bubble and on the arrow, which points down at the target's top.
+  EXPECT_EQ(screen.pixel({frame.midX(), frame.minY() + 30}), 0xFFFFFFFFu);
+  EXPECT_EQ(screen.pixel({195, frame.maxY() - 13}), 0xFFFFFFFFu);
+  EXPECT_NE(screen.pixel({frame.minX() + 22, frame.maxY() - 13}), 0xFFFFFFFFu);
+
+  UIView::animateKeyframes({.duration = 0.2}, view->animateOut(), [view](bool) { view->didAnimateOut(); });
+  RunFor(0.3);
+  EXPECT_EQ(view->alpha(), 0);
+  EXPECT_EQ(reports->disappeared, 1);
+}
+
+TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
+  const auto menu = MakeView<TKVx_XUBPopoverMenuView>(CGRect(), MakeView<UIView>(CGRect(0, 0, 120, 80)));
+  screen.rootView().addSubview(menu);
+  menu->setFrame({0, 0, 120, 80});
+  EXPECT_EQ(menu->contentInsets(), UIEdgeInsets());
+  menu->pointAtRect({300, 700, 60, 40}, XUBPopoverMenuAnchorCorner::kAutomatic);
+  EXPECT_EQ(menu->anchorCorner(), XUBPopoverMenuAnchorCorner::kBottomRight);
+  EXPECT_EQ(menu->frame(), CGRect(240, 660, 120, 80));
+  EXPECT_FALSE(menu->shouldDisplayArrow());
+
+  menu->pointAtRect({20, 20, 60, 40}, 0u);  // The corner stays.
+  EXPECT_EQ(menu->anchorCorner(), XUBPopoverMenuAnchorCorner::kBottomRight);
+  EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
+
+  menu->animateInWithDuration(0.2);
+  EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(1, 1));
+  EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
+  RunFor(0.3);
+  EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(0.5, 0.5));
+  EXPECT_EQ(menu->frame(), CGRect(5, 5, 120, 80));
+  EXPECT_EQ(menu->transform(), CGAffineTransform());
+}
+
+}  // namespace
