@@ -176,8 +176,9 @@ void TKVx_XUBPopoverView::showAtPoint(CGPoint point, unsigned arrowDirections) {
     return;
   }
   arrowEdge_ = XUBPopoverArrowEdge::kNone;
-  setFrame({{Clamp(point.x, region.minX(), region.maxX() - width), Clamp(point.y, region.minY(), region.maxY() - height)},
-            size});
+  setFrame(
+      {{Clamp(point.x, region.minX(), region.maxX() - width), Clamp(point.y, region.minY(), region.maxY() - height)},
+       size});
 }
 
 // Drawing.
@@ -244,8 +245,9 @@ void TKVx_XUBPopoverView::animateInWithDuration(double duration) {
                    .translatedBy(unit.x * distance * -kAppearPullBack, unit.y * distance * -kAppearPullBack));
   const auto appeared = guarded([this](bool) { tellDelegateDidAppear(); });
   const bool springIsLonger = kSpringDuration >= duration;
-  animate({.duration = kSpringDuration, .curve = CAMediaTimingFunction::spring(kSpringDamping)},
-          [&] { setTransform(shown); }, springIsLonger ? appeared : Completion());
+  animate(
+      {.duration = kSpringDuration, .curve = CAMediaTimingFunction::spring(kSpringDamping)},
+      [&] { setTransform(shown); }, springIsLonger ? appeared : Completion());
   animate({.duration = duration}, [&] { setAlpha(1); }, springIsLonger ? Completion() : appeared);
 }
 
@@ -289,7 +291,8 @@ void TKVx_XUBPopoverMenuView::pointAtRect(const CGRect& rect, XUBPopoverMenuAnch
 }
 
 void TKVx_XUBPopoverMenuView::pointAtRect(const CGRect& rect, unsigned arrowDirections) {
-  if (anchorCorner_ == XUBPopoverMenuAnchorCorner::kNone) return TKVx_XUBPopoverView::pointAtRect(rect, arrowDirections);
+  if (anchorCorner_ == XUBPopoverMenuAnchorCorner::kNone)
+    return TKVx_XUBPopoverView::pointAtRect(rect, arrowDirections);
   updateAnchorCornerForRect(rect);
   const CGSize size = bounds().size;
   CGPoint corner;
@@ -315,8 +318,8 @@ void TKVx_XUBPopoverMenuView::pointAtRect(const CGRect& rect, unsigned arrowDire
 
 void TKVx_XUBPopoverMenuView::updateAnchorCornerForRect(const CGRect& rect) {
   if (anchorCorner_ != XUBPopoverMenuAnchorCorner::kAutomatic) return;
-  const CGRect screen = superview() ? superview()->convertRectFromView(UIScreen::main().bounds(), nullptr)
-                                    : UIScreen::main().bounds();
+  const CGRect screen =
+      superview() ? superview()->convertRectFromView(UIScreen::main().bounds(), nullptr) : UIScreen::main().bounds();
   const CGPoint middle = rect.center();
   const bool hangsDown = screen.maxY() - middle.y > middle.y - screen.minY();
   const bool growsRight = screen.maxX() - middle.x > middle.x - screen.minX();
@@ -331,15 +334,16 @@ void TKVx_XUBPopoverMenuView::animateInWithDuration(double duration) {
   setAlpha(0);
   setTransform(CGAffineTransform::scale(kMenuScale, kMenuScale));
   XUBPopoverSetAnchorPointForView(*this, anchorPointForCorner(anchorCorner_));
-  animate({.duration = duration, .curve = CAMediaTimingFunction::easeOut()},
-          [&] {
-            setAlpha(1);
-            setTransform({});
-          },
-          guarded([this](bool) {
-            tellDelegateDidAppear();
-            XUBPopoverSetAnchorPointForView(*this, {0.5, 0.5});
-          }));
+  animate(
+      {.duration = duration, .curve = CAMediaTimingFunction::easeOut()},
+      [&] {
+        setAlpha(1);
+        setTransform({});
+      },
+      guarded([this](bool) {
+        tellDelegateDidAppear();
+        XUBPopoverSetAnchorPointForView(*this, {0.5, 0.5});
+      }));
 }
 
 void TKVx_XUBPopoverMenuView::prepareToAnimateOut() {
@@ -361,7 +365,9 @@ std::vector<UIViewKeyframe> TKVx_XUBPopoverMenuView::animateOut() {
 void XUBPopoverSetAnchorPointForView(UIView& view, CGPoint anchorPoint) {
   CALayer& layer = view.layer();
   const CGRect bounds = layer.bounds();
-  const CGPoint middle = view.superview() ? view.convertPointToView(bounds.center(), view.superview()) : layer.position();
+  const CGPoint middle =
+      view.superview() ? view.convertPointToView(bounds.center(), view.superview()) : layer.position();
   layer.setAnchorPoint(anchorPoint);
-  layer.setPosition({middle.x + (anchorPoint.x - 0.5) * bounds.width(), middle.y + (anchorPoint.y - 0.5) * bounds.height()});
+  layer.setPosition(
+      {middle.x + (anchorPoint.x - 0.5) * bounds.width(), middle.y + (anchorPoint.y - 0.5) * bounds.height()});
 }

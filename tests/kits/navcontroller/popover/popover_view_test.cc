@@ -39,7 +39,11 @@ TEST_F(PopoverViewTest, TakesTheFirstSideThatFitsAndSlidesAlongIt) {
       {"room above", {150, 400, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, 318}},
       {"above, slid right", {0, 400, 20, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 27, {-16, 318}},
       {"below only", {150, 400, 40, 20}, UIPopoverArrowDirectionUp, Edge::kTop, 71, {100, 410}},
-      {"no room above", {150, 20, 40, 20}, UIPopoverArrowDirectionDown | UIPopoverArrowDirectionLeft, Edge::kLeft, 46,
+      {"no room above",
+       {150, 20, 40, 20},
+       UIPopoverArrowDirectionDown | UIPopoverArrowDirectionLeft,
+       Edge::kLeft,
+       46,
        {180, -16}},
       {"room to the right only", {0, 0, 10, 844}, UIPopoverArrowDirectionAny, Edge::kLeft, 46, {0, 376}},
   };

@@ -1,0 +1,64 @@
+#include "kits/navcontroller/cards/card_cell.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "kits/navcontroller/cards/card_style.h"
+#include "kits/navcontroller/cards/table_view.h"
+#include "map_framework/components/support/kit_resources.h"
+#include "map_framework/components/support/right_to_left.h"
+
+bool TKVx_XUBCardTableViewCell::shouldUpdateCellWithObject(const ContentViewObjectPtr& object) {
+  const ContentViewClass& viewClass = object->contentViewClass();
+  if (cardContentView_ && typeid(*cardContentView_) != viewClass.type) {
+    cardContentView_->removeFromSuperview();
+    cardContentView_ = nullptr;
+  }
+  if (!cardContentView_) {
+    cardContentView_ = viewClass.make();
+    cardContentView_->setFrame(contentView()->bounds());
+    cardContentView_->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+    contentView()->addSubview(cardContentView_);
+  }
+  cardContentView_->updateViewWithObject(object);
+  cardContentView_->setNeedsLayout();
+  return true;
+}
+
+void TKVx_XUBCardTableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
+  if (accessoryView_) accessoryView_->removeFromSuperview();
+  accessoryView_ = std::move(view);
+  if (accessoryView_) addSubview(accessoryView_);
+  setNeedsLayout();
+}
+
+CGFloat TKVx_XUBCardTableViewCell::heightForObject(const TKVx_DRUXContentViewObject& object,
+                                                   const TKVx_XUBTableView& table, XUBCellAccessoryType accessory) {
+  CGFloat width = table.bounds().inset(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table)).width();
+  if (accessory == XUBCellAccessoryType::kDetailDisclosureButton) {
+    width -= TKVx_kXUBCardTableViewCellDetailDisclosureIndicatorWidth;
+  } else if (accessory == XUBCellAccessoryType::kDisclosureIndicator) {
+    width -= TKVx_kXUBCardTableViewCellDisclosureIndicatorWidth;
+  }
+  return std::max(kMinimumCellHeight, HeightOfContentViewObject(object, width));
+}
+
+void TKVx_XUBCardTableViewCell::prepareForReuse() {
+  UICollectionViewCell::prepareForReuse();
+  if (cardContentView_) cardContentView_->prepareForReuse();
+}
+
+void TKVx_XUBCardTableViewCell::layoutSubviews() {
+  UIView::performWithoutAnimation([&] {
+    UICollectionViewCell::layoutSubviews();
+    TKVx_XUBTableCellStyle::layoutSubviewsOfCell(*this);
+  });
+  if (typeid(*this) == typeid(TKVx_XUBCardTableViewCell)) TKVx_xub_relayoutSubviewsForRTL(*this);
+}
+
+std::shared_ptr<TKVx_XUBDisclosureAccessoryView> TKVx_XUBDisclosureAccessoryView::accessoryView(bool mirrored) {
+  const UIImage image = TKVx_XUBResources::cellDisclosureAccessoryImage();
+  const auto view = MakeView<TKVx_XUBDisclosureAccessoryView>(mirrored ? TKVx_XUBFlippedImageForRTL(image) : image);
+  view->setFrame({{}, image.size()});
+  return view;
+}

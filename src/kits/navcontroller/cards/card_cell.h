@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include "kits/content/rows/content_view.h"
+#include "platform/views/collections/collection_cell.h"
+#include "platform/views/controls/image_view.h"
+
+/// What a row shows at its trailing edge.
+enum class XUBCellAccessoryType { kNone = 0, kDisclosureIndicator = 1, kDetailDisclosureButton = 2 };
+
+inline constexpr CGFloat TKVx_kXUBCardTableViewCellDisclosureIndicatorWidth = 18;
+inline constexpr CGFloat TKVx_kXUBCardTableViewCellDetailDisclosureIndicatorWidth = 50;
+
+/// A row of a card table: one content view for its object, on the card background of its place in the section.
+class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
+ public:
+  static constexpr CGFloat kMinimumCellHeight = 50;
+
+  using UICollectionViewCell::UICollectionViewCell;
+
+  const std::shared_ptr<TKVx_XUBContentView>& cardContentView() const { return cardContentView_; }
+  /// Keeps the content view while the object's names the same class. Always true.
+  bool shouldUpdateCellWithObject(const ContentViewObjectPtr& object);
+  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
+  void setSelectedBackgroundView(std::shared_ptr<UIView> view) { selectedBackgroundView_ = std::move(view); }
+  const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
+  void setAccessoryView(std::shared_ptr<UIView> view);
+  XUBCellAccessoryType accessoryType() const { return accessoryType_; }
+  void setAccessoryType(XUBCellAccessoryType type) { accessoryType_ = type; }
+  /// Transparent cells draw no card.
+  virtual bool isTransparent() const { return false; }
+
+  /// At least the minimum height, as the object's view class measures it in the table's content width.
+  static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, const class TKVx_XUBTableView& table,
+                                 XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
+
+  void prepareForReuse() override;
+  void layoutSubviews() override;
+
+ private:
+  std::shared_ptr<TKVx_XUBContentView> cardContentView_;
+  std::shared_ptr<UIView> selectedBackgroundView_;
+  std::shared_ptr<UIView> accessoryView_;
+  XUBCellAccessoryType accessoryType_ = XUBCellAccessoryType::kNone;
+};
+
+/// A row without a card of its own.
+class TKVx_XUBTransparentTableViewCell : public TKVx_XUBCardTableViewCell {
+ public:
+  using TKVx_XUBCardTableViewCell::TKVx_XUBCardTableViewCell;
+  bool isTransparent() const override { return true; }
+};
+
+/// The chevron at the end of a row that leads on.
+class TKVx_XUBDisclosureAccessoryView : public UIImageView {
+ public:
+  using UIImageView::UIImageView;
+  static std::shared_ptr<TKVx_XUBDisclosureAccessoryView> accessoryView(bool mirrored = false);
+};

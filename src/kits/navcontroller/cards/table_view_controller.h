@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+
+#include "kits/navcontroller/cards/card_style.h"
+#include "kits/navcontroller/cards/table_view.h"
+#include "kits/navcontroller/cards/table_view_animations.h"
+#include "platform/views/controllers/view_controller.h"
+
+/// The view controller of a card table: it sizes rows, headers and footers through its cell style, makes header cards
+/// of the section titles, removes a section whose card was swiped away, and keeps the navigation header's shadow in
+/// step with scrolling. Feature screens configure or subclass it.
+class TKVx_XUBTableViewController : public UIViewController,
+                                    public TKVx_XUBTableViewDelegate,
+                                    public TKVx_XUBTableViewDismissDelegate {
+ public:
+  explicit TKVx_XUBTableViewController(UITableViewStyle style = UITableViewStyle::kGrouped);
+  ~TKVx_XUBTableViewController() override;
+
+  /// Made when the view loads, unless given before.
+  const std::shared_ptr<TKVx_XUBTableView>& tableView() const { return tableView_; }
+  void setTableView(std::shared_ptr<TKVx_XUBTableView> table) { tableView_ = std::move(table); }
+  const std::shared_ptr<TKVx_XUBTableViewModel>& model() const { return model_; }
+  /// Becomes the table's data source at once when the view is loaded.
+  void setModel(std::shared_ptr<TKVx_XUBTableViewModel> model);
+  const std::shared_ptr<TKVx_XUBTableCellStyle>& cellStyle() const { return cellStyle_; }
+  const std::shared_ptr<TKVx_XUBTableViewAnimations>& tableViewAnimations() const { return animations_; }
+  bool clearsSelectionOnViewWillAppear() const { return clearsSelectionOnViewWillAppear_; }
+  void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelectionOnViewWillAppear_ = clears; }
+  bool scrollViewUpdatesHeaderShadow() const { return scrollViewUpdatesHeaderShadow_; }
+  void setScrollViewUpdatesHeaderShadow(bool updates) { scrollViewUpdatesHeaderShadow_ = updates; }
+  /// Points, passed to the navigation header's bottom shadow.
+  CGFloat headerShadowOffset() const { return headerShadowOffset_; }
+  void setHeaderShadowOffset(CGFloat offset) { headerShadowOffset_ = offset; }
+  bool respondsToKeyboardEvents() const { return respondsToKeyboardEvents_; }
+  void setRespondsToKeyboardEvents(bool responds);
+  void setStatusBarStyle(UIStatusBarStyle style) { statusBarStyle_ = style; }
+  UIStatusBarStyle preferredStatusBarStyle() const override { return statusBarStyle_; }
+
+  std::shared_ptr<UIScrollView> navigationPrimaryScrollView() const { return tableView_; }
+  void setNavigationBarBottomShadowHidden(bool hidden, bool animated);
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  CGFloat tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) override;
+  CGFloat tableViewHeightForHeaderInSection(TKVx_XUBTableView& table, int section) override;
+  CGFloat tableViewHeightForFooterInSection(TKVx_XUBTableView& table, int section) override;
+  std::shared_ptr<UIView> tableViewViewForHeaderInSection(TKVx_XUBTableView& table, int section) override;
+  void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path) override;
+
+  bool tableViewCanSwipeToDismissAtSection(TKVx_XUBTableView& /*table*/, int /*section*/) override { return false; }
+  void tableViewDidEndSwipeToDismissAtSection(TKVx_XUBTableView& table, int section) override;
+
+  // Scrolling; each does nothing unless the table updates the header's shadow.
+  bool scrollViewShouldScrollToTop();
+  void scrollViewWillEndDragging(CGPoint targetContentOffset);
+  void scrollViewDidScroll();
+
+ protected:
+  virtual void loadTableView();
+
+ private:
+  void followKeyboard();
+
+  UITableViewStyle tableViewStyle_;
+  std::shared_ptr<TKVx_XUBTableView> tableView_;
+  std::shared_ptr<TKVx_XUBTableViewModel> model_;
+  std::shared_ptr<TKVx_XUBTableCellStyle> cellStyle_ = std::make_shared<TKVx_XUBTableCellStyle>();
+  std::shared_ptr<TKVx_XUBTableViewAnimations> animations_;
+  bool isViewVisible_ = false;
+  bool clearsSelectionOnViewWillAppear_ = true;
+  bool scrollViewUpdatesHeaderShadow_ = true;
+  bool respondsToKeyboardEvents_ = false;
+  CGFloat headerShadowOffset_ = 0;
+  UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::kDefault;
+  Observation keyboardHandling_;
+};

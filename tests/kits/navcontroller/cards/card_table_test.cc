@@ -1,0 +1,148 @@
+#include <cmath>
+
+#include "kits/content/rows/text_content_view_object.h"
+#include "kits/navcontroller/cards/card_cell.h"
+#include "kits/navcontroller/cards/table_view_controller.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using State = UIGestureRecognizerState;
+
+ContentViewObjectPtr Row(const std::string& title, const std::string& subtitle = "") {
+  return std::make_shared<TKVx_DRUXTextContentViewObject>(DRUXText(title), DRUXText(subtitle));
+}
+
+/// Lets every card be swiped, and counts what it is told.
+class SwipeableAnimations : public TKVx_XUBTableViewAnimations {
+ public:
+  using TKVx_XUBTableViewAnimations::TKVx_XUBTableViewAnimations;
+  bool tableViewCanSwipeToDismissAtSection(TKVx_XUBTableView& /*table*/, int /*section*/) override { return true; }
+  void tableViewDidCancelSwipeToDismissAtSection(TKVx_XUBTableView& table, int section) override {
+    ++cancelled;
+    TKVx_XUBTableViewAnimations::tableViewDidCancelSwipeToDismissAtSection(table, section);
+  }
+  int cancelled = 0;
+};
+
+class CardTableTest : public ViewTest {
+ protected:
+  /// A grouped table 375 points wide on the 2x screen.
+  void SetUp() override {
+    controller->setModel(std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{
+        {"Saved places", {Row("Home", "12 Mill Lane"), Row("Work", "Quay Street 4"), Row("Gym")}},
+        {"", {Row("Share your trips")}},
+        {"Recent", {Row("Bridge Road"), Row("High Street")}}}));
+    controller->view()->setFrame({0, 0, 375, 844});
+    screen.show(controller->view());
+  }
+  TKVx_XUBTableView& table() const { return *controller->tableView(); }
+
+  std::shared_ptr<TKVx_XUBTableViewController> controller = MakeController<TKVx_XUBTableViewController>();
+};
+
+TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
+  EXPECT_EQ(table().style(), UITableViewStyle::kGrouped);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetsForTableView(table()), UIEdgeInsets(0, 9, 0, 9));
+  EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table()), UIEdgeInsets(0, 10.5, 0, 10.5));
+  struct Case {
+    NSIndexPath path;
+    CGFloat extraHeight;
+    UIEdgeInsets insets;
+  };
+  for (const Case& test : {Case{{0, 0}, 1.5, {1.5, 10.5, 0, 10.5}}, Case{{0, 1}, 1, {0, 10.5, 0, 10.5}},
+                           Case{{0, 2}, 1.5, {0, 10.5, 1.5, 10.5}}, Case{{1, 0}, 3, {1.5, 10.5, 1.5, 10.5}}}) {
+    EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath(test.path, table()), test.extraHeight) << test.path;
+    EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsAtIndexPath(test.path, table()), test.insets) << test.path;
+  }
+  // A short row is 50 points high before its extra height.
+  EXPECT_EQ(controller->tableViewHeightForRow(table(), {1, 0}), 53);
+  EXPECT_EQ(controller->tableViewHeightForHeaderInSection(table(), 0), 62);
+  EXPECT_EQ(controller->tableViewHeightForHeaderInSection(table(), 1), 10);
+  EXPECT_EQ(controller->tableViewHeightForHeaderInSection(table(), 2), 61);
+  EXPECT_EQ(controller->tableViewHeightForFooterInSection(table(), 1), 1);
+  EXPECT_EQ(controller->tableViewHeightForFooterInSection(table(), 2), 11);
+  EXPECT_EQ(controller->cellStyle()->backgroundTagForFirst(true, false, true), 6);
+  EXPECT_EQ(controller->cellStyle()->cacheKeyForFirst(true, false, false, true), 25);
+
+  const auto cell = std::dynamic_pointer_cast<TKVx_XUBCardTableViewCell>(table().cellForItemAtIndexPath({0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->backgroundView()->frame(), CGRect(9, 0, 357, cell->bounds().height()));
+  EXPECT_EQ(cell->contentView()->frame().minX(), 10.5);
+  EXPECT_EQ(cell->contentView()->frame().minY(), 1.5);
+  EXPECT_TRUE(controller->tableViewViewForHeaderInSection(table(), 0));
+  EXPECT_FALSE(controller->tableViewViewForHeaderInSection(table(), 1));
+  screen.render();
+  screen.savePNG(testing::TempDir() + "card_table.png");
+}
+
+TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
+  const auto made = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kGrouped);
+  TKVx_XUBTableView& table = *made;
+  const auto card = MakeView();
+  table.registerHeaderView(card, 3);
+  EXPECT_EQ(table.headerRegistrySize(), 4u);
+  EXPECT_FALSE(table.xub_headerViewForSection(1));
+  EXPECT_EQ(table.xub_headerViewForSection(3), card);
+
+  table.insertSections({1});
+  EXPECT_FALSE(table.xub_headerViewForSection(3));
+  EXPECT_EQ(table.xub_headerViewForSection(4), card);
+
+  const auto other = MakeView();
+  table.registerHeaderView(other, 1);
+  table.deleteSections({1, 3});
+  EXPECT_EQ(table.headerRegistrySize(), 3u);
+  EXPECT_EQ(table.xub_headerViewForSection(2), card);
+  table.reloadData();
+  EXPECT_FALSE(table.xub_headerViewForSection(2));
+}
+
+TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
+  swipe.handlePan(State::kBegan, {}, {}, onHome);
+  ASSERT_TRUE(swipe.dismissSnapshotView());
+  EXPECT_EQ(swipe.dismissSection(), 0);
+  EXPECT_EQ(swipe.dismissIndexPaths().size(), 3u);
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 1})->alpha(), 0);
+
+  swipe.handlePan(State::kChanged, {40, 0}, {}, onHome);
+  EXPECT_EQ(swipe.dismissSnapshotView()->transform(), CGAffineTransform::translation(40, 0));
+  EXPECT_EQ(swipe.dismissSnapshotView()->alpha(), 1);
+  swipe.handlePan(State::kChanged, {300, 0}, {}, onHome);
+  const double angle = 250.0 / 375 * std::numbers::pi / 6;
+  EXPECT_NEAR(std::atan2(swipe.dismissSnapshotView()->transform().b, swipe.dismissSnapshotView()->transform().a),
+              angle, 1e-9);
+  EXPECT_EQ(swipe.dismissSnapshotView()->alpha(), 0.5);
+
+  // 150 points and 50 more of momentum are past half the width.
+  swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
+  swipe.handlePan(State::kEnded, {150, 0}, {1000, 0}, onHome);
+  const auto flown = swipe.dismissSnapshotView();
+  RunFor(0.35);
+  EXPECT_FALSE(flown->superview());
+  EXPECT_EQ(table().numberOfSections(), 2);
+  EXPECT_EQ(controller->model()->titleForSection(0), "");
+  EXPECT_EQ(swipe.cancelled, 0);
+
+  const CGPoint onShare = table().rectForRowAtIndexPath({0, 0}).center();
+  swipe.handlePan(State::kBegan, {}, {}, onShare);
+  swipe.handlePan(State::kChanged, {150, 0}, {}, onShare);
+  swipe.handlePan(State::kEnded, {150, 0}, {0, 0}, onShare);
+  RunFor(0.25);
+  EXPECT_EQ(swipe.cancelled, 1);
+  EXPECT_FALSE(swipe.dismissSnapshotView()->superview());
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
+  EXPECT_EQ(table().numberOfSections(), 2);
+}
+
+TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  swipe.handlePan(State::kBegan, {}, {}, {100, 830});
+  EXPECT_FALSE(swipe.dismissSnapshotView());
+  EXPECT_EQ(swipe.cancelled, 0);
+}
+
+}  // namespace
