@@ -25,7 +25,8 @@ bool IsSharpScreen() { return MainScreenScale() > 1; }
 // The card style.
 
 TKVx_XUBCardStyle::TKVx_XUBCardStyle()
-    : dividerColor_(UIColor::withPatternImage(TKVx_XUBResources::imageWithResourceName("cell_divider", kCardStyleBundle))) {}
+    : dividerColor_(
+          UIColor::withPatternImage(TKVx_XUBResources::imageWithResourceName("cell_divider", kCardStyleBundle))) {}
 
 void TKVx_XUBCardStyle::setUsesDarkTheme(bool dark) {
   if (dark == usesDarkTheme_) return;
@@ -229,10 +230,12 @@ std::shared_ptr<UIView> TKVx_XUBTableCellStyle::tableViewViewForContentViewObjec
 
   if (!didSizeSections_) {
     const auto cells = table.visibleCells();
-    const auto measured = std::ranges::find_if(cells, [](const auto& each) { return each->backgroundView() != nullptr; });
+    const auto measured =
+        std::ranges::find_if(cells, [](const auto& each) { return each->backgroundView() != nullptr; });
     if (measured != cells.end()) {
       (*measured)->layoutIfNeeded();
-      const CGRect frame = (*measured)->backgroundView()->convertRectToView((*measured)->backgroundView()->bounds(), &table);
+      const CGRect frame =
+          (*measured)->backgroundView()->convertRectToView((*measured)->backgroundView()->bounds(), &table);
       sectionHeaderInsets_.left = frame.minX();
       sectionHeaderInsets_.right = table.bounds().maxX() - frame.maxX();
       didSizeSections_ = true;

@@ -95,7 +95,7 @@ class TKVx_XUBTableCellStyle : public TKVx_XUBCardStyle {
 
   /// A card that shows the object, in a container as wide as the table.
   std::shared_ptr<UIView> tableViewViewForContentViewObject(TKVx_XUBTableView& table,
-                                                             const ContentViewObjectPtr& object, int section);
+                                                            const ContentViewObjectPtr& object, int section);
   void tableViewUpdateBackgroundForHeaderView(TKVx_XUBTableView& table, UIView& headerView, int section);
   void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path);
   bool shouldLayoutCellViewsForRTL() const;

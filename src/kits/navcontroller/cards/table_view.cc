@@ -105,7 +105,7 @@ CollectionObjectPtr TKVx_XUBTableViewModel::objectAtIndexPath(NSIndexPath path) 
 }
 
 std::shared_ptr<UICollectionViewCell> TKVx_XUBTableViewModel::cellForItemAtIndexPath(UICollectionView& view,
-                                                                                      NSIndexPath path) {
+                                                                                     NSIndexPath path) {
   const auto cell = view.dequeueReusableView<TKVx_XUBCardTableViewCell>("TKVx_XUBCardTableViewCell");
   if (const auto object = contentObjectAtIndexPath(path)) cell->shouldUpdateCellWithObject(object);
   return cell;
@@ -321,12 +321,12 @@ void TKVx_XUBTableView::redrawHeaderViewsForSections(const std::set<int>& sectio
 
 void TKVx_XUBTableView::reloadVisibleCells() {
   pendingReload_ = dispatch::MainQueue().after(TKVx_kXUBMutationTypeMoveReloadDelay, guarded([this] {
-    std::set<NSIndexPath> paths;
-    for (const auto& cell : visibleCells()) {
-      if (const auto path = indexPathForCell(*cell)) paths.insert(*path);
-    }
-    reloadItemsAtIndexPaths(std::move(paths), /*animated=*/false);
-  }));
+                                                 std::set<NSIndexPath> paths;
+                                                 for (const auto& cell : visibleCells()) {
+                                                   if (const auto path = indexPathForCell(*cell)) paths.insert(*path);
+                                                 }
+                                                 reloadItemsAtIndexPaths(std::move(paths), /*animated=*/false);
+                                               }));
 }
 
 // Header cards.

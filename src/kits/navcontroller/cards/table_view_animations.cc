@@ -144,12 +144,13 @@ void TKVx_XUBTableViewAnimations::animateFinalCardDismissalToTranslationX(CGFloa
   const CGAffineTransform final = snapshot_->transform().translatedBy(x, 0);
   tableViewDidEndSwipeToDismissAtSection(*table, dismissSection_);
   const auto snapshot = snapshot_;
-  UIView::animate({.duration = kFlightDuration, .curve = CAMediaTimingFunction::easeOut()},
-                  [&] {
-                    snapshot->setTransform(final);
-                    snapshot->setAlpha(0);
-                  },
-                  [snapshot](bool) { snapshot->removeFromSuperview(); });
+  UIView::animate(
+      {.duration = kFlightDuration, .curve = CAMediaTimingFunction::easeOut()},
+      [&] {
+        snapshot->setTransform(final);
+        snapshot->setAlpha(0);
+      },
+      [snapshot](bool) { snapshot->removeFromSuperview(); });
 }
 
 void TKVx_XUBTableViewAnimations::restorePanningCardIfNecessaryWithMomentumX(CGFloat momentum) {
@@ -158,9 +159,9 @@ void TKVx_XUBTableViewAnimations::restorePanningCardIfNecessaryWithMomentumX(CGF
   const auto snapshot = snapshot_;
   UIView::animateKeyframes(
       {.duration = kSpringBackDuration},
-      {{.relativeStart = 0, .relativeDuration = 0.5, .changes = [snapshot, current, momentum] {
-          snapshot->setTransform(current.translatedBy(momentum, 0));
-        }},
+      {{.relativeStart = 0,
+        .relativeDuration = 0.5,
+        .changes = [snapshot, current, momentum] { snapshot->setTransform(current.translatedBy(momentum, 0)); }},
        {.relativeStart = 0.5, .relativeDuration = 0.5, .changes = [snapshot] { snapshot->setTransform({}); }},
        {.relativeStart = 0, .relativeDuration = 1, .changes = [snapshot] { snapshot->setAlpha(1); }}},
       [this, alive = std::weak_ptr(alive_)](bool) {

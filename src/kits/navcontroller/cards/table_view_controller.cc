@@ -102,7 +102,7 @@ CGFloat TKVx_XUBTableViewController::tableViewHeightForFooterInSection(TKVx_XUBT
 }
 
 std::shared_ptr<UIView> TKVx_XUBTableViewController::tableViewViewForHeaderInSection(TKVx_XUBTableView& table,
-                                                                                       int section) {
+                                                                                     int section) {
   if (table.numberOfSections() == 0) return nullptr;
   if (auto registered = table.xub_headerViewForSection(section)) return registered;
   const std::string title = model_ ? model_->titleForSection(section) : "";

@@ -113,8 +113,8 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_EQ(swipe.dismissSnapshotView()->alpha(), 1);
   swipe.handlePan(State::kChanged, {300, 0}, {}, onHome);
   const double angle = 250.0 / 375 * std::numbers::pi / 6;
-  EXPECT_NEAR(std::atan2(swipe.dismissSnapshotView()->transform().b, swipe.dismissSnapshotView()->transform().a),
-              angle, 1e-9);
+  EXPECT_NEAR(std::atan2(swipe.dismissSnapshotView()->transform().b, swipe.dismissSnapshotView()->transform().a), angle,
+              1e-9);
   EXPECT_EQ(swipe.dismissSnapshotView()->alpha(), 0.5);
 
   // 150 points and 50 more of momentum are past half the width.

@@ -1,5 +1,8 @@
 #include "kits/navcontroller/dialogs/dialog_view.h"
 
+#include <cmath>
+
+#include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "support/views/test_window.h"
@@ -64,6 +67,39 @@ TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
   EXPECT_EQ(cancel.frame().maxX(), dialog->bounds().width() - 16);  // Dialog buttons stack at the right.
   EXPECT_EQ(keep.frame().maxX(), cancel.frame().maxX());
   screen.savePNG(testing::TempDir() + "dialog_stack.png");
+}
+
+TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
+  dialog->checkboxButton()->setTitle("I have read the terms");
+  dialog->setRequireCheckboxForNonCancelActions(true);
+  dialog->addAction("Accept", XUBDialogResources::dialogDoneIconImage(), Style::kDefault, "accept",
+                    UIAccessibilityTraitNone, {}, false, [] {});
+  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  EXPECT_FALSE(button("accept").isEnabled());
+  EXPECT_TRUE(button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).isEnabled());
+  showDialog();
+  screen.tap(*dialog->checkboxButton());
+  EXPECT_TRUE(dialog->isChecked());
+  EXPECT_TRUE(button("accept").isEnabled());
+  dialog->setChecked(false);
+  EXPECT_FALSE(button("accept").isEnabled());
+
+  // The cancel action came without an icon, so no action shows one.
+  EXPECT_FALSE(button("accept").currentImage());
+  dialog->addAction("Later", XUBDialogResources::dialogEditIconImage(), Style::kDefault, "later",
+                    UIAccessibilityTraitNone, {}, false, [] {});
+  EXPECT_FALSE(button("later").currentImage());
+}
+
+TEST_F(DialogViewTest, CentresASingleTitleLineInTheLeastHeight) {
+  const auto made = MakeView<TKVx_XUBDialogActionFLXButton>();
+  UIButton& action = *made;
+  // Menu style, no wrapping: the title's line height decides the spacing above and below it.
+  TKVx_XUBDialogView::applyDefaultDialogButtonStyle(Style::kDefault, action, /*shouldWrapButtonLabels=*/false);
+  const CGFloat free = 48 - action.titleLabel()->font().lineHeight();
+  EXPECT_EQ(action.contentEdgeInsets(), UIEdgeInsets(std::floor(free / 2), 16, std::ceil(free / 2), 16));
+  EXPECT_EQ(made->calculatedContentEdgeInsets(), action.contentEdgeInsets());
+  EXPECT_EQ(action.imageEdgeInsets(), UIEdgeInsets(0, 0, 0, 16));
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+#include "kits/navcontroller/modal/modal_view.h"
+#include "kits/navcontroller/modal/modal_window_controller.h"
+#include "platform/views/controls/button.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+using testing::ElementsAre;
+
+/// A modal view that writes down what the stack tells it.
+class RecordingModal : public TKVx_XUBModalView {
+ public:
+  explicit RecordingModal(std::weak_ptr<const void> target = {}, bool dims = true)
+      : TKVx_XUBModalView(std::move(target)), dims_(dims) {}
+  void dismissDialog(bool /*animated*/) override { calls.push_back("dismissDialog"); }
+  void revealDialog() override { calls.push_back("revealDialog"); }
+  void dismissWithCancelAction(bool cancel) override { calls.push_back(cancel ? "cancel" : "dismiss"); }
+  bool shouldDimBackground() const override { return dims_; }
+  std::vector<std::string> calls;
+
+ private:
+  bool dims_;
+};
+
+class ModalStackTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {TKVx_kXUBModalWindowControllerDidAddModalNotification,
+                             TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+                             TKVx_kXUBModalWindowControllerDidRemoveModalNotification}) {
+      observations.push_back(
+          foundation::NotificationCenter::defaultCenter().observe(name, [this](const foundation::Notification& note) {
+            posted.push_back(note.name);
+            if (const auto* next = note.find<std::shared_ptr<TKVx_XUBModalPresentation>>(
+                    TKVx_kXUBModalWindowControllerWillRemoveNextModalKey)) {
+              nextModals.push_back(next->get());
+            }
+          }));
+    }
+  }
+  void TearDown() override {
+    for (const auto& modal : stack.modalViewStack()) stack.dismissModal(modal);
+  }
+
+  TKVx_XUBModalWindowController& stack = TKVx_XUBModalWindowController::sharedController();
+  std::vector<std::string> posted;
+  std::vector<const TKVx_XUBModalPresentation*> nextModals;
+  std::vector<Observation> observations;
+};
+
+TEST_F(ModalStackTest, StacksModalViewsAndRunsEveryCompletion) {
+  const auto first = MakeView<RecordingModal>();
+  const auto second = MakeView<RecordingModal>(std::weak_ptr<const void>(), /*dims=*/false);
+  stack.presentModal(first);
+  RunFor(0.25);
+  EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0.5);
+  EXPECT_EQ(first->frame(), stack.window()->bounds());
+
+  posted.clear();
+  stack.presentModal(second);
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerDidAddModalNotification));  // At once: it does not dim.
+  EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0);
+  EXPECT_THAT(first->calls, ElementsAre("dismissDialog"));
+
+  // Popping the top one above another still gives its completion.
+  posted.clear();
+  std::vector<bool> completions;
+  stack.dismissModal(second, std::nullopt, [&](bool finished) { completions.push_back(finished); });
+  EXPECT_THAT(completions, ElementsAre(true));
+  EXPECT_THAT(first->calls, ElementsAre("dismissDialog", "revealDialog"));
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillRemoveModalNotification));
+  EXPECT_THAT(nextModals, ElementsAre(first.get()));
+  EXPECT_FALSE(second->superview());
+
+  posted.clear();
+  stack.dismissModal(first, std::nullopt, [&](bool finished) { completions.push_back(finished); });
+  EXPECT_THAT(completions, ElementsAre(true, true));
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+                                  TKVx_kXUBModalWindowControllerDidRemoveModalNotification));
+  EXPECT_FALSE(stack.hasWindow());
+  EXPECT_TRUE(screen.window().isKeyWindow());
+
+  // Without a modal window nothing happens.
+  stack.dismissModal(first, std::nullopt, [&](bool finished) { completions.push_back(finished); });
+  EXPECT_EQ(completions.size(), 2u);
+}
+
+TEST_F(ModalStackTest, PoppingAModalViewBelowTheTopRevealsNothing) {
+  const auto bottom = MakeView<RecordingModal>();
+  const auto top = MakeView<RecordingModal>();
+  stack.presentModal(bottom);
+  stack.presentModal(top);
+  stack.dismissModal(bottom);
+  EXPECT_TRUE(top->calls.empty());
+  EXPECT_EQ(stack.modalViewStack().size(), 1u);
+}
+
+TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  const auto other = MakeView<UIWindow>();
+  other->makeKeyAndVisible();
+  stack.dismissModal(modal);
+  EXPECT_TRUE(other->isKeyWindow());
+  EXPECT_EQ(stack.displacedKeyWindow().get(), &screen.window());
+}
+
+TEST_F(ModalStackTest, SendsTheTargetsActionsOnlyWhileItLives) {
+  auto target = std::make_shared<int>(0);
+  const auto modal = MakeView<RecordingModal>(target);
+  modal->setUserObject(std::string("at tap time"));
+  std::vector<std::string> received;
+  const auto record = [&](TKVx_XUBModalView& sender, const std::any& object) {
+    EXPECT_EQ(&sender, modal.get());
+    received.push_back(object.has_value() ? std::any_cast<std::string>(object) : "none");
+  };
+  modal->addTitleWithSelector("Own", std::string("given"), record);
+  modal->addTitleWithSelector("Default", record);
+  modal->addButtonWithSelector(MakeView<UIButton>(), std::any(), record);
+  const auto& actions = modal->dialogView()->actions();
+  ASSERT_EQ(actions.size(), 3u);
+  for (const auto& action : actions) action.button->tapped.emit();
+  EXPECT_THAT(received, ElementsAre("given", "at tap time", "none"));
+  EXPECT_THAT(modal->calls, ElementsAre("dismiss", "dismiss"));
+
+  target.reset();
+  modal->addTitleWithSelector("Gone", record);
+  modal->addButtonWithSelector(MakeView<UIButton>(), std::any(), record);
+  modal->dialogView()->actions()[3].button->tapped.emit();
+  modal->dialogView()->actions()[4].button->tapped.emit();
+  EXPECT_EQ(received.size(), 3u);
+  EXPECT_THAT(modal->calls, ElementsAre("dismiss", "dismiss", "dismiss"));  // The dialog goes all the same.
+}
+
+TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
+  const auto modal = MakeView<RecordingModal>();
+  const std::string sameText = TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
+  modal->addTitleWithCancelAction("Close", [] {});
+  modal->addTitle("Look alike", UIImage(), XUBDialogActionStyle::kCancel, sameText, [] {});
+  for (const auto& action : modal->dialogView()->actions()) action.button->tapped.emit();
+  EXPECT_THAT(modal->calls, ElementsAre("cancel", "dismiss"));
+  // A second tap on a button whose action has run does nothing.
+  modal->dialogView()->actions()[0].button->tapped.emit();
+  EXPECT_EQ(modal->calls.size(), 2u);
+}
+
+}  // namespace
