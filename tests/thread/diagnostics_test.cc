@@ -5,10 +5,13 @@
 #include <utility>
 
 #include <absl/cleanup/cleanup.h>
+#include <absl/flags/flag.h>
+#include <absl/flags/reflection.h>
 #include <absl/strings/match.h>
 #include <absl/strings/str_split.h>
 #include <gmock/gmock.h>
 
+#include "thread/default_executor.h"
 #include "thread/diagnostics/stack_dump.h"
 #include "thread/diagnostics/stack_trace.h"
 #include "thread/diagnostics/watchdog.h"
@@ -71,6 +74,16 @@ TEST(ThreadControlDeathTest, BackgroundThreadsCanBeAvoidedOnlyBeforeAnybodyAsked
         DeprecatedThreadControl::AvoidBackgroundThreads();
       },
       "Attempt to make single threaded after threads started");
+}
+
+TEST(ThreadControl, SetsAFlagOnlyWhileItHasItsDefault) {
+  const absl::FlagSaver restore;
+  SetFlagIfDefault("default_executor_threads", "3");
+  SetFlagIfDefault("default_executor_threads", "5");
+  SetFlagIfDefault("no_such_flag", "1");
+  SetFlagIfDefault(nullptr, nullptr);
+  EXPECT_EQ(absl::GetFlag(FLAGS_default_executor_threads), 3);
+  EXPECT_EQ(python::MaybeAdjustStackSize(65536, "pool"), 65536);
 }
 
 TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
