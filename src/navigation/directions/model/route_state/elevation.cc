@@ -41,8 +41,8 @@ TKVx_ElevationState TKVx_ElevationState::createWithRoutes(const std::vector<TKVD
   for (const TKVDTrip::Ptr& route : routes) {
     const bool byOwnEffort =
         route->travelMode == kBicycling || route->travelMode == kWalking || route->travelMode == kBikesharing;
-    state.elevationProfiles.push_back(
-        byOwnEffort && route->elevationProfile ? route->elevationProfile : ShareMessage(TKVx_QELVDElevationProfile()));
+    state.elevationProfiles.push_back(byOwnEffort ? route->elevationProfile
+                                                  : ShareMessage(TKVx_QELVDElevationProfile()));
   }
   return state;
 }

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "map_framework/services/timing_clock.h"
 #include "maps/prw/snapping/location/core_location_observation.h"
 #include "maps/prw/snapping/location/likely_future_path.h"
 #include "platform/foundation/archive.h"
@@ -50,6 +51,16 @@ TEST(Location, EqualityIgnoresTimesAndAbsentValues) {
   EXPECT_EQ(a, b);
   b.setLongitude(0);
   EXPECT_NE(a, b);
+}
+
+TEST(Location, GoesStaleAfterFiveMinutes) {
+  dispatch::UseSteppedTime();
+  TKVDLocation location;
+  location.timestamp = TKVTimingClock().currentTimeMillis() - 300'000;
+  EXPECT_FALSE(location.isStaleWithClock(TKVTimingClock()));
+  --location.timestamp;
+  EXPECT_TRUE(location.isStaleWithClock(TKVTimingClock()));
+  dispatch::UseRealTime();
 }
 
 struct OlderArchive {

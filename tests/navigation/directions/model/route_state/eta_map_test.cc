@@ -37,6 +37,8 @@ TKVPolyline2D::Ptr Line() {
 TEST(ETAMap, AddsUpStepsAcrossPathsAndCutsAPathBackOut) {
   const std::vector paths = {PathWithSteps({{0, 0}, {5, 30}, {5, 10}, {9, 60}}),
                              PathWithSteps({{9, 0}, {12, 7}, {15, 8}})};
+  EXPECT_THAT(VerticesAndETAs(TKVx_ETAMap::mapWithSteps(paths[0]->steps, Line())),
+              ElementsAre(Pair(0, 100), Pair(5, 60), Pair(9, 0)));
   const auto map = TKVx_ETAMap::mapWithPaths(paths, Line());
   EXPECT_THAT(VerticesAndETAs(map), ElementsAre(Pair(0, 115), Pair(5, 75), Pair(9, 15), Pair(12, 8), Pair(15, 0)));
   EXPECT_THAT(VerticesAndETAs(map->mapWithStartVertexIndex(0, 9)), ElementsAre(Pair(0, 100), Pair(5, 60), Pair(9, 0)));

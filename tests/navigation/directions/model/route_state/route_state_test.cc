@@ -1,5 +1,7 @@
 #include "navigation/directions/model/route_state/route_state.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "platform/foundation/archive.h"
@@ -84,6 +86,26 @@ TEST_F(RouteState, InterpolatesTheSelectedPathAloneAlsoAfterArchiving) {
               1e-6);
   EXPECT_EQ(decoded->interpolatorForRouteAtIndex(2), nullptr);
   EXPECT_EQ(TKVx_RouteState::stateWithRoutes({two}, -1)->interpolatorForRouteAtIndex(0), nullptr);
+}
+
+TEST_F(RouteState, EqualsAStateOfTheSameTripsInTheSameOrder) {
+  EXPECT_EQ(*TKVx_RouteState::stateWithRoutes({three, two}, 1, {1, 0}), *state);
+  EXPECT_EQ(TKVx_RouteState::stateWithRoutes({three, two}, 1, {1, 0})->hash(), state->hash());
+  EXPECT_NE(*TKVx_RouteState::stateWithRoutes({two, three}, 0, {0, 1}), *state);
+
+  TKVDTripValues sameLine = three->values();
+  sameLine.polyline = TKVPolyline2D::create(three->polyline->vertices());
+  EXPECT_THAT(state->selectedPathIndicesForRoutes({TKVDTrip::create(sameLine), three}), ElementsAre(0, 1));
+}
+
+TEST_F(RouteState, ThreadsAskingAtOnceGetOneInterpolator) {
+  const auto fresh = TKVx_RouteState::stateWithRoutes({three, two}, 1, {1, 0});
+  TKVx_RouteInterpolator::Ptr first, second;
+  std::thread other([&] { first = fresh->interpolatorForRouteAtIndex(1); });
+  second = fresh->interpolatorForRouteAtIndex(1);
+  other.join();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
 }
 
 }  // namespace
