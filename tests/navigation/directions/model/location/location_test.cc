@@ -1,5 +1,7 @@
 #include "navigation/directions/model/location/location.h"
 
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/services/timing_clock.h"
@@ -91,6 +93,19 @@ TEST(Location, FlattensTheFuturePathOnce) {
   EXPECT_EQ(location.mostLikelyFuturePathCachedPolyline(), polyline);
   setPath({{{5, 5}, {5, 5}, nullptr}});
   EXPECT_EQ(location.mostLikelyFuturePathCachedPolyline(), nullptr);
+}
+
+TEST(Location, ThreadsAskingAtOnceGetOneFlattenedPath) {
+  TKVDLocation building;
+  building.setMostLikelyFuturePath(std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
+      std::vector<LikelyPathSegment>{{{0, 0}, {90000, 0}, {90000, 90000}, nullptr}}));
+  const TKVDLocation::Ptr location = building.copy();
+  TKVPolyline2D::Ptr first;
+  std::thread other([&] { first = location->mostLikelyFuturePathCachedPolyline(); });
+  const TKVPolyline2D::Ptr second = location->mostLikelyFuturePathCachedPolyline();
+  other.join();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
 }
 
 TEST(LocationProjection, FindsEverySegmentWithinReachAndPrefersTheFirst) {
