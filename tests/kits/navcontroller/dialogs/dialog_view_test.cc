@@ -69,6 +69,30 @@ TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
   screen.savePNG(testing::TempDir() + "dialog_stack.png");
 }
 
+TEST_F(DialogViewTest, KeepsTheTitleInAHeaderAboveTheScrollingMessage) {
+  dialog->titleLabel()->setText("Road closed ahead");
+  dialog->subtitleLabel()->setText("The route goes round it.");
+  showDialog();
+  const CGRect title = dialog->titleLabel()->frame();
+  EXPECT_EQ(title.minY(), 24);  // The first line stands below the top inset.
+  EXPECT_EQ(dialog->scrollView()->frame().minY(), title.maxY() + 8);
+  const CGRect message = dialog->subtitleLabel()->convertRectToView(dialog->subtitleLabel()->bounds(), dialog.get());
+  EXPECT_EQ(message.minY() - title.maxY(), 16);  // Two spacings between title and message.
+
+  dialog->headerBackgroundView()->setBackgroundColor(UIColor::withWhite(0.95));
+  dialog->setNeedsLayout();
+  dialog->layoutIfNeeded();
+  EXPECT_EQ(dialog->headerBackgroundView()->frame().height(), dialog->titleLabel()->frame().maxY() + 24);
+  EXPECT_EQ(dialog->scrollView()->frame().minY(), dialog->headerBackgroundView()->frame().maxY());
+
+  const auto untitled = MakeView<TKVx_XUBDialogView>();
+  untitled->subtitleLabel()->setText("No title here.");
+  untitled->sizeToFit();
+  screen.show(untitled, {{20, 500}, untitled->frame().size});
+  EXPECT_EQ(untitled->headerHeight(), 0);
+  EXPECT_EQ(untitled->scrollView()->frame().minY(), 0);
+}
+
 TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
   dialog->checkboxButton()->setTitle("I have read the terms");
   dialog->setRequireCheckboxForNonCancelActions(true);

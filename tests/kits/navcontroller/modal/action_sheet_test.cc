@@ -96,4 +96,28 @@ TEST_F(ActionSheetTest, SlidesUpOverDimmingAndCancelGivesTheKeyWindowBack) {
   EXPECT_FALSE(sheet->dialogView());
 }
 
+TEST_F(ActionSheetTest, WithoutAMarginHandsEachActionOverAtOnceAndFollowsTheKeyboardOnlyWhileShown) {
+  sheet->setActionButtonsVerticalMargin(0);
+  sheet->addTitle("Report a problem", [] {});
+  EXPECT_EQ(sheet->dialogView()->actions().size(), 1u);
+  EXPECT_FALSE(sheet->lastAddedAction());
+
+  const CGRect before = sheet->dialogView()->frame();
+  UIScreen::main().setKeyboardHeight(300, 0);
+  RunFor(0.1);
+  EXPECT_EQ(sheet->dialogView()->frame(), before);  // Not shown yet.
+
+  sheet->showWithCancelButton(false);
+  RunFor(0.3);
+  EXPECT_EQ(sheet->dialogView()->frame().maxY(), modalWindow().bounds().height() - 300);
+  UIScreen::main().setKeyboardHeight(0, 0.25);
+  RunFor(0.3);
+  EXPECT_EQ(sheet->dialogView()->frame().maxY(), modalWindow().bounds().height());
+  EXPECT_EQ(sheet->dialogView()->actions().size(), 1u);  // No cancel row.
+
+  EXPECT_TRUE(sheet->accessibilityPerformEscape());
+  RunFor(0.2);
+  EXPECT_FALSE(stack.hasWindow());
+}
+
 }  // namespace
