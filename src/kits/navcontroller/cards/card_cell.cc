@@ -43,6 +43,16 @@ CGFloat TKVx_XUBCardTableViewCell::heightForObject(const TKVx_DRUXContentViewObj
   return std::max(kMinimumCellHeight, HeightOfContentViewObject(object, width));
 }
 
+bool TKVx_XUBCardTableViewCell::cellIsActionable() const {
+  const TKVx_XUBTableView* table = TKVx_XUBTableCellStyle::parentTableViewForCell(*this);
+  const auto path = table ? table->indexPathForCell(*this) : std::nullopt;
+  return path && table->isRowActionable(*path);
+}
+
+void TKVx_XUBCardTableViewCell::setSelected(bool selected) {
+  UICollectionViewCell::setSelected(selected && cellIsActionable());
+}
+
 void TKVx_XUBCardTableViewCell::prepareForReuse() {
   UICollectionViewCell::prepareForReuse();
   if (cardContentView_) cardContentView_->prepareForReuse();

@@ -35,6 +35,10 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
   static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, const class TKVx_XUBTableView& table,
                                  XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
 
+  /// Whether a tap on the row does something; only such a row shows selection.
+  bool cellIsActionable() const;
+  void setSelected(bool selected) override;
+
   void prepareForReuse() override;
   void layoutSubviews() override;
 

@@ -84,6 +84,9 @@ class TKVx_XUBTableView::DisplayForwarder : public UICollectionViewDelegate {
   void willDisplayCell(UICollectionView& /*view*/, UICollectionViewCell& cell, NSIndexPath path) override {
     if (const auto delegate = table_.tableDelegate()) delegate->tableViewWillDisplayCell(table_, cell, path);
   }
+  void didSelectItemAtIndexPath(UICollectionView& view, NSIndexPath path) override {
+    if (table_.actions()) table_.actions()->didSelectItemAtIndexPath(view, path);
+  }
 
  private:
   TKVx_XUBTableView& table_;
@@ -152,6 +155,13 @@ void TKVx_XUBTableView::setTableDelegate(std::weak_ptr<TKVx_XUBTableViewDelegate
 
 TKVx_XUBTableViewModel* TKVx_XUBTableView::model() const {
   return dynamic_cast<TKVx_XUBTableViewModel*>(dataSource().get());
+}
+
+bool TKVx_XUBTableView::isRowActionable(NSIndexPath path) const {
+  const TKVx_XUBTableViewModel* kitModel = model();
+  if (!kitModel || !actions_) return false;
+  const CollectionActions::Actions* found = actions_->actionForObjectOrClassOfObject(kitModel->objectAtIndexPath(path));
+  return found && (found->tapAction || found->detailAction || found->navigateAction);
 }
 
 void TKVx_XUBTableView::setTableHeaderView(std::shared_ptr<UIView> view) {

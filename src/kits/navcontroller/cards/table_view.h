@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/content/rows/content_view.h"
+#include "map_framework/components/collections/collection_actions.h"
 #include "map_framework/components/collections/collection_object.h"
 #include "platform/dispatch/queue.h"
 #include "platform/views/collections/collection_view.h"
@@ -74,6 +75,10 @@ class TKVx_XUBTableView : public UICollectionView {
   void setTableDelegate(std::weak_ptr<TKVx_XUBTableViewDelegate> delegate);
   /// Null when the data source is not the kit's model.
   TKVx_XUBTableViewModel* model() const;
+  /// What tapping a row does; rows without an action show no selection.
+  const std::shared_ptr<CollectionActions>& actions() const { return actions_; }
+  void setActions(std::shared_ptr<CollectionActions> actions) { actions_ = std::move(actions); }
+  bool isRowActionable(NSIndexPath path) const;
   /// Stands above the first section; a placeholder is tagged `kXUBNilHeaderViewTag`.
   const std::shared_ptr<UIView>& tableHeaderView() const { return tableHeaderView_; }
   void setTableHeaderView(std::shared_ptr<UIView> view);
@@ -124,6 +129,7 @@ class TKVx_XUBTableView : public UICollectionView {
   std::shared_ptr<DisplayForwarder> forwarder_;
   std::shared_ptr<TKVx_XUBTableCellStyle> cellStyle_;
   std::weak_ptr<TKVx_XUBTableViewDelegate> tableDelegate_;
+  std::shared_ptr<CollectionActions> actions_;
   std::shared_ptr<UIView> tableHeaderView_;
   /// Entry i is the header card of section i; null is a placeholder.
   std::vector<std::shared_ptr<UIView>> sectionHeaderViews_;

@@ -3,6 +3,7 @@
 #include "kits/content/rows/text_content_view_object.h"
 #include "kits/navcontroller/cards/card_cell.h"
 #include "kits/navcontroller/cards/table_view_controller.h"
+#include "map_framework/components/collections/collection_actions.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -136,6 +137,21 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_FALSE(swipe.dismissSnapshotView()->superview());
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_EQ(table().numberOfSections(), 2);
+}
+
+TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
+  const auto actions = std::make_shared<CollectionActions>();
+  int taps = 0;
+  actions->attachToObject(controller->model()->objectAtIndexPath({0, 1}), [&](auto&&...) {
+    ++taps;
+    return false;
+  });
+  table().setActions(actions);
+  screen.tap(*table().cellForItemAtIndexPath({0, 1}));
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(table().cellForItemAtIndexPath({0, 1})->isSelected());
+  screen.tap(*table().cellForItemAtIndexPath({0, 0}));
+  EXPECT_FALSE(table().cellForItemAtIndexPath({0, 0})->isSelected());
 }
 
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
