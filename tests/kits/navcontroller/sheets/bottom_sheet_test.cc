@@ -1,0 +1,163 @@
+#include "kits/navcontroller/sheets/bottom_sheet_controller.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using dispatch::RunFor;
+
+class CancelCounter : public TKVx_XUBBottomSheetControllerDelegate {
+ public:
+  int cancels = 0;
+  bool dismisses = true;
+  void bottomSheetControllerDidCancel(TKVx_XUBBottomSheetController& controller) override {
+    ++cancels;
+    if (dismisses) controller.dismissViewController(true);
+  }
+};
+
+class BottomSheetTest : public ViewTest {
+ protected:
+  std::shared_ptr<UIViewController> content = MakeController();
+  std::shared_ptr<TKVx_XUBBottomSheetController> sheet = MakeController<TKVx_XUBBottomSheetController>(content);
+  std::shared_ptr<CancelCounter> delegate = std::make_shared<CancelCounter>();
+
+  void SetUp() override {
+    UIScreen::main().setGeometry({.size = {390, 800}});
+    content->view()->setBackgroundColor(UIColor(0.2, 0.5, 0.9, 1));
+    sheet->setDelegate(delegate);
+  }
+  void present() {
+    screen.rootController().presentViewController(sheet, true);
+    RunFor(2);
+  }
+  TKVx_XUBSheetContainerView& container() const { return *sheet->sheetContainer(); }
+  /// How much of the sheet shows, as drawn.
+  CGFloat shownHeight() const {
+    return container().bounds().maxY() - container().sheet()->layer().presentation().frame().minY();
+  }
+};
+
+TEST_F(BottomSheetTest, RisesToNineSixteenthsOverHalfDimming) {
+  screen.rootController().presentViewController(sheet, true);
+  const auto dimming = sheet->dimmingView();
+  ASSERT_NE(dimming, nullptr);
+  EXPECT_EQ(dimming->referenceCount(), 1u);
+  RunFor(0.1);
+  EXPECT_GT(dimming->layer().presentation().opacity, 0.05);
+  EXPECT_LT(dimming->layer().presentation().opacity, 0.5);
+  RunFor(0.125);
+  EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, TKVx_XUBDimmingBackgroundDefaultAlpha);
+  RunFor(2);
+  EXPECT_EQ(container().frame().height(), 800);
+  EXPECT_EQ(container().preferredSheetHeight(), 450);
+  EXPECT_NEAR(shownHeight(), 450, 0.5);
+  EXPECT_FALSE(container().animator()->isRunning());
+  // The cancel button covers the dimmed band above the sheet.
+  EXPECT_FALSE(sheet->cancelButton()->isHidden());
+  EXPECT_NEAR(sheet->cancelButton()->frame().height(), 350, 0.5);
+}
+
+TEST_F(BottomSheetTest, ThePreferredHeightIsUsedOnlyWhenAskedForAndFollowsTheContent) {
+  content->setPreferredContentSize({390, 300});
+  present();
+  EXPECT_EQ(container().preferredSheetHeight(), 450);
+  sheet->setUsePreferredHeight(true);
+  EXPECT_EQ(container().preferredSheetHeight(), 300);
+  content->setPreferredContentSize({390, 320});
+  EXPECT_EQ(container().preferredSheetHeight(), 320);
+  RunFor(2);
+  EXPECT_NEAR(shownHeight(), 320, 0.5);
+  content->setPreferredContentSize({390, 0});
+  EXPECT_EQ(container().preferredSheetHeight(), 450);
+}
+
+TEST_F(BottomSheetTest, DraggedAboveItsMaximumTheSheetFollowsOneSixthOfTheFinger) {
+  present();
+  const CGFloat top = container().sheet()->frame().minY();
+  screen.touch(UITouchPhase::kBegan, {200, 600});
+  screen.touch(UITouchPhase::kMoved, {200, 580});
+  screen.touch(UITouchPhase::kMoved, {200, 560});
+  ASSERT_TRUE(container().isDragging());
+  const CGFloat above = container().sheet()->frame().minY();
+  ASSERT_LT(above, top);  // Already above its maximum height of 450.
+  screen.touch(UITouchPhase::kMoved, {200, 500});
+  EXPECT_NEAR(container().sheet()->frame().minY(), above - 10, 0.01);
+  // With only two rests, a still release sends the sheet away.
+  screen.touch(UITouchPhase::kEnded, {200, 500});
+  EXPECT_FALSE(container().isDragging());
+  EXPECT_EQ(container().sheetState(), XUBSheetState::kHidden);
+  RunFor(2);
+  EXPECT_EQ(delegate->cancels, 1);
+}
+
+TEST_F(BottomSheetTest, ADownwardReleaseBelowRestCancelsOnceAndTheSheetShowsAgain) {
+  present();
+  screen.drag({200, 500}, {200, 650});
+  RunFor(2);
+  EXPECT_EQ(delegate->cancels, 1);
+  EXPECT_EQ(container().sheetState(), XUBSheetState::kPreferred);
+  EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
+  RunFor(1);
+  EXPECT_EQ(sheet->dimmingView(), nullptr);
+
+  // Dismissal slid and faded the sheet out; it must come back whole.
+  present();
+  EXPECT_EQ(delegate->cancels, 1);
+  EXPECT_FLOAT_EQ(sheet->view()->alpha(), 1);
+  EXPECT_TRUE(sheet->view()->transform().isIdentity());
+  EXPECT_NEAR(shownHeight(), 450, 0.5);
+  EXPECT_EQ(screen.pixel({200, 700}), 0xFF3380E6u);
+}
+
+TEST_F(BottomSheetTest, ACancelledDragEndsAndTheSheetSettles) {
+  // Scrolling content 700 high gives the sheet a maximum above its preferred height.
+  auto scrolling = MakeView<UIScrollView>();
+  scrolling->setContentSize({390, 700});
+  content->setView(scrolling);
+  present();
+  EXPECT_EQ(container().maximumSheetHeight(), 700);
+  screen.touch(UITouchPhase::kBegan, {200, 500});
+  screen.touch(UITouchPhase::kMoved, {200, 470});
+  screen.touch(UITouchPhase::kMoved, {200, 440});
+  ASSERT_TRUE(container().isDragging());
+  TKVx_xub_cancel(*container().sheet()->dragRecognizer());
+  EXPECT_FALSE(container().isDragging());
+  RunFor(2);
+  EXPECT_NEAR(shownHeight(), 450, 0.5);
+  EXPECT_EQ(delegate->cancels, 0);
+}
+
+TEST_F(BottomSheetTest, ATapOnTheDimmedAreaCancelsAndATapOnTheContentDoesNot) {
+  delegate->dismisses = false;
+  present();
+  screen.tap({200, 600});
+  EXPECT_EQ(delegate->cancels, 0);
+  screen.tap({200, 100});
+  EXPECT_EQ(delegate->cancels, 1);
+  EXPECT_TRUE(sheet->cancelButton()->accessibilityActivate());
+  EXPECT_EQ(delegate->cancels, 2);
+  EXPECT_EQ(screen.rootController().presentedViewController(), sheet);
+  EXPECT_TRUE(sheet->accessibilityPerformEscape());
+  EXPECT_EQ(delegate->cancels, 3);
+}
+
+TEST_F(BottomSheetTest, TwoSheetsShareOneDimmingViewThatStaysHalfDark) {
+  present();
+  const auto dimming = sheet->dimmingView();
+  auto upperContent = MakeController();
+  auto upper = MakeController<TKVx_XUBBottomSheetController>(upperContent);
+  screen.rootController().presentViewController(upper, true);
+  ASSERT_NE(upper->transitionController(), nullptr);
+  upper->setDimmingView(dimming);
+  EXPECT_EQ(dimming->referenceCount(), 2u);
+  RunFor(0.1);
+  EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, 0.5);
+  upper->dismissViewController(true);
+  RunFor(0.1);
+  EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, 0.5);
+  RunFor(1);
+  EXPECT_EQ(dimming->referenceCount(), 1u);
+  EXPECT_NE(dimming->superview(), nullptr);
+}
+
+}  // namespace
