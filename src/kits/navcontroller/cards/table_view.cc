@@ -124,6 +124,12 @@ std::set<int> TKVx_XUBTableViewModel::removeSectionAtIndex(int section) {
   return {section};
 }
 
+void TKVx_XUBTableViewModel::insertObject(ContentViewObjectPtr object, NSIndexPath path) {
+  if (path.section < 0 || path.section >= numberOfSections()) return;
+  auto& objects = sections_[path.section].objects;
+  objects.insert(objects.begin() + std::clamp<int>(path.item, 0, static_cast<int>(objects.size())), std::move(object));
+}
+
 void TKVx_XUBTableViewModel::tableViewMoveRow(TKVx_XUBTableView& table, NSIndexPath from, NSIndexPath to) {
   if (!contentObjectAtIndexPath(from) || to.section < 0 || to.section >= numberOfSections()) return;
   const ContentViewObjectPtr object = contentObjectAtIndexPath(from);

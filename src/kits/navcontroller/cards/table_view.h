@@ -50,6 +50,8 @@ class TKVx_XUBTableViewModel : public CollectionModel {
   std::string titleForSection(int section) const;
   /// The sections removed.
   std::set<int> removeSectionAtIndex(int section);
+  /// Into an existing section, at most one past its last row.
+  void insertObject(ContentViewObjectPtr object, NSIndexPath path);
   /// Moves the row in the table too.
   void tableViewMoveRow(TKVx_XUBTableView& table, NSIndexPath from, NSIndexPath to);
 

@@ -27,6 +27,16 @@ class SwipeableAnimations : public TKVx_XUBTableViewAnimations {
   int cancelled = 0;
 };
 
+/// Counts the rows that the cell style is asked to dress.
+class CountingController : public TKVx_XUBTableViewController {
+ public:
+  void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path) override {
+    ++displayed;
+    TKVx_XUBTableViewController::tableViewWillDisplayCell(table, cell, path);
+  }
+  int displayed = 0;
+};
+
 class CardTableTest : public ViewTest {
  protected:
   /// A grouped table 375 points wide on the 2x screen.
@@ -40,7 +50,7 @@ class CardTableTest : public ViewTest {
   }
   TKVx_XUBTableView& table() const { return *controller->tableView(); }
 
-  std::shared_ptr<TKVx_XUBTableViewController> controller = MakeController<TKVx_XUBTableViewController>();
+  std::shared_ptr<CountingController> controller = MakeController<CountingController>();
 };
 
 TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
@@ -137,6 +147,28 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_FALSE(swipe.dismissSnapshotView()->superview());
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_EQ(table().numberOfSections(), 2);
+}
+
+TEST_F(CardTableTest, RedrawsTheCardsOnceAtTheEndOfTheOutermostUpdate) {
+  TKVx_XUBTableViewModel& model = *controller->model();
+  controller->displayed = 0;
+  table().beginUpdates();
+  table().beginUpdates();
+  model.insertObject(Row("Station"), {2, 2});
+  table().insertRowsAtIndexPaths({{2, 2}});
+  table().endUpdates();
+  model.insertObject(Row("Harbour"), {2, 3});
+  table().insertRowsAtIndexPaths({{2, 3}});
+  EXPECT_EQ(controller->displayed, 0);
+  table().endUpdates();
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(table().numberOfRowsInSection(2), 4);
+  const int visible = static_cast<int>(table().visibleCells().size());
+  EXPECT_GE(controller->displayed, visible);
+  EXPECT_LE(controller->displayed, visible + 2);  // The two new rows may be dressed as they come into sight too.
+  // The old last row of the section is a middle row now, with a divider under it.
+  const auto highStreet = table().cellForItemAtIndexPath({2, 1});
+  EXPECT_EQ(highStreet->backgroundView()->tag(), controller->cellStyle()->backgroundTagForFirst(false, false, true));
 }
 
 TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
