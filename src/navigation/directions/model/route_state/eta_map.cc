@@ -1,7 +1,9 @@
 #include "navigation/directions/model/route_state/eta_map.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include <absl/strings/str_format.h>
 #include <absl/strings/str_join.h>
@@ -19,6 +21,17 @@ TKVx_ETAMap::Ptr MapIfValid(TKVx_ETAMap::Points points) {
 }
 
 size_t Previous(size_t index) { return index == 0 ? 0 : index - 1; }
+
+/// The time remaining at `offset`, between the two points.
+double ETABetween(const TKVx_ETAPoint& before, const TKVx_ETAPoint& after, double offset) {
+  if (!(after.offset > before.offset)) return before.eta;
+  return std::lerp(before.eta, after.eta,
+                   std::clamp((offset - before.offset) / (after.offset - before.offset), 0.0, 1.0));
+}
+
+bool HasEnds(const TKVx_ETAMap::Points& points, int64_t startVertexIndex, int64_t endVertexIndex) {
+  return points.front().vertexIndex == startVertexIndex && points.back().vertexIndex == endVertexIndex;
+}
 
 }  // namespace
 
@@ -120,9 +133,7 @@ size_t TKVx_ETAMap::vertexIndexForOffsetMeters(double offsetMeters, std::span<co
 }
 
 TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithStartVertexIndex(int64_t startVertexIndex, int64_t endVertexIndex) const {
-  if (points_.empty() ||
-      (points_.front().vertexIndex == startVertexIndex && points_.back().vertexIndex == endVertexIndex))
-    return shared_from_this();
+  if (points_.empty() || HasEnds(points_, startVertexIndex, endVertexIndex)) return shared_from_this();
 
   const size_t first = mapIndexForVertexIndex(startVertexIndex, SearchOption::kFirstEqual);
   const size_t last = std::min(count() - 1, mapIndexForVertexIndex(endVertexIndex, SearchOption::kFirstEqual));
@@ -130,6 +141,40 @@ TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithStartVertexIndex(int64_t startVertexIndex, 
   for (size_t i = first; i <= last; ++i) {
     stretch.emplace_back(points_[i].offset, points_[i].vertexIndex, points_[i].eta - points_[last].eta);
   }
+  return create(std::move(stretch));
+}
+
+TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithStartVertexIndex(int64_t startVertexIndex, int64_t endVertexIndex,
+                                                      const TKVPolyline2D& polyline) const {
+  if (points_.empty() || HasEnds(points_, startVertexIndex, endVertexIndex) || startVertexIndex >= endVertexIndex)
+    return mapWithStartVertexIndex(startVertexIndex, endVertexIndex);
+  const TKVx_ETAPoint start(polyline.metersAlongPolylineToVertexIndex(startVertexIndex), startVertexIndex, 0);
+  const TKVx_ETAPoint end(polyline.metersAlongPolylineToVertexIndex(endVertexIndex), endVertexIndex, 0);
+  const auto liesOn = [](const TKVx_ETAPoint& point, const TKVx_ETAPoint& vertex) {
+    return point.vertexIndex == vertex.vertexIndex && point.offset == vertex.offset;
+  };
+  // Where a vertex lies between two points, a point is made there.
+  const auto between = [&](size_t after, const TKVx_ETAPoint& vertex) -> std::optional<TKVx_ETAPoint> {
+    if (after == 0 || after >= count() || liesOn(points_[after], vertex)) return std::nullopt;
+    return TKVx_ETAPoint(vertex.offset, vertex.vertexIndex,
+                         ETABetween(points_[after - 1], points_[after], vertex.offset));
+  };
+
+  const size_t first = mapIndexForVertexIndex(startVertexIndex, SearchOption::kFirstEqual);
+  const size_t beyond = mapIndexForVertexIndex(endVertexIndex, SearchOption::kFirstEqual);
+  const std::optional<TKVx_ETAPoint> madeStart = between(first, start);
+  const std::optional<TKVx_ETAPoint> madeEnd = between(beyond, end);
+  // The last point of the map that stays, plus one.
+  const size_t stop = madeEnd ? beyond : std::min(count() - 1, beyond) + 1;
+  const double endETA = madeEnd ? madeEnd->eta : points_[stop - 1].eta;
+
+  Points stretch;
+  const auto add = [&](const TKVx_ETAPoint& point) {
+    stretch.emplace_back(point.offset, point.vertexIndex, point.eta - endETA);
+  };
+  if (madeStart) add(*madeStart);
+  for (size_t i = first; i < stop; ++i) add(points_[i]);
+  if (madeEnd) add(*madeEnd);
   return create(std::move(stretch));
 }
 

@@ -76,6 +76,10 @@ class TKVx_ETAMap : public std::enable_shared_from_this<TKVx_ETAMap> {
 
   /// From the first point at or after one vertex to the first at or after the other, with times that end there.
   Ptr mapWithStartVertexIndex(int64_t startVertexIndex, int64_t endVertexIndex) const;
+  /// The same stretch, beginning and ending exactly at the two vertices of `polyline`: where no point lies on one, a
+  /// point is put there with the time interpolated from its neighbours. Points from speed readings seldom lie on the
+  /// vertices between two paths.
+  Ptr mapWithStartVertexIndex(int64_t startVertexIndex, int64_t endVertexIndex, const TKVPolyline2D& polyline) const;
 
   /// The first point with no more than that time remaining, or the count.
   size_t mapIndexNotExceedingSeconds(double seconds) const;

@@ -54,9 +54,9 @@ TKVx_RouteInterpolator::Ptr TKVx_RouteState::makeInterpolator(int64_t index) con
   const TKVDTrip& route = *routes_[index];
   if (route.paths.empty()) return TKVx_RouteInterpolator::createWithRoute(route);
   const TKVDPath::Ptr path = selectedPathOfRouteAtIndex(index);
-  if (!path) return nullptr;
+  if (!path || !route.polyline) return nullptr;
   TKVx_ETAMap::Ptr map = route.etaMap();
-  if (map) map = map->mapWithStartVertexIndex(path->startPointIndex(), path->endPointIndex());
+  if (map) map = map->mapWithStartVertexIndex(path->startPointIndex(), path->endPointIndex(), *route.polyline);
   return TKVx_RouteInterpolator::create(std::move(map), route.polyline, path->durationSeconds(), path->distanceMeters,
                                         route.allSteps());
 }

@@ -67,4 +67,28 @@ TEST(ETAMap, FollowsSpeedReadings) {
   EXPECT_EQ(mapFrom(3, 250), nullptr);
 }
 
+TEST(ETAMap, APathOfReadingsBeginsAndEndsAtItsWaypoints) {
+  const auto line = Line();
+  const auto metersTo = [&](int vertex) { return line->metersAlongPolylineToVertexIndex(vertex); };
+  // Readings fall between vertices, and none on vertex 5, where the second path begins.
+  const auto map = TKVx_ETAMap::create({{0, 0, 150},
+                                        {metersTo(2) + 50, 2, 100},
+                                        {metersTo(6) + 50, 6, 60},
+                                        {metersTo(12) + 20, 12, 10},
+                                        {metersTo(15), 15, 0}});
+  const auto near = [](double seconds) { return testing::DoubleNear(seconds, 0.01); };
+
+  const auto first = map->mapWithStartVertexIndex(0, 5, *line);
+  EXPECT_THAT(VerticesAndETAs(first), ElementsAre(Pair(0, near(75)), Pair(2, near(25)), Pair(5, 0)));
+  EXPECT_EQ(first->lastObject().offset, metersTo(5));
+  const auto second = map->mapWithStartVertexIndex(5, 15, *line);
+  EXPECT_THAT(VerticesAndETAs(second), ElementsAre(Pair(5, near(75)), Pair(6, 60), Pair(12, 10), Pair(15, 0)));
+  EXPECT_EQ(second->firstObject().offset, metersTo(5));
+  EXPECT_TRUE(TKVx_ETAMap::isValidETAPointsArray(first->points()));
+  EXPECT_TRUE(TKVx_ETAMap::isValidETAPointsArray(second->points()));
+
+  EXPECT_THAT(VerticesAndETAs(map->mapWithStartVertexIndex(3, 4, *line)), ElementsAre(Pair(3, near(10)), Pair(4, 0)));
+  EXPECT_EQ(map->mapWithStartVertexIndex(0, 15, *line), map);
+}
+
 }  // namespace
