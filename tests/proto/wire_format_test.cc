@@ -8,6 +8,9 @@
 #include "proto/directions/route_decorations.pb.h"
 #include "proto/lane_scoring/equality.h"
 #include "proto/lane_scoring/trip_with_segments.pb.h"
+#include "proto/location/descriptor_enums.pb.h"
+#include "proto/location/lat_lng.pb.h"
+#include "proto/location/nested_enums.pb.h"
 #include "proto/offline/routing_format.h"
 #include "proto/offline/routing_resource.pb.h"
 #include "proto/perception/physical_lane_detail.pb.h"
@@ -81,6 +84,12 @@ TEST(TileBytes, DefaultsAreReadButNotWritten) {
   EXPECT_EQ(note.priority(), 48);
   EXPECT_EQ(note.route_name().language(), "en");
 
+  const auto routile = RoundTrip<pathfinder::Routile>("");
+  EXPECT_EQ(routile.lane_offset_scale(), 0.1f);
+  EXPECT_EQ(routile.value_26(), 10000);
+  EXPECT_EQ(routile.value_27(), 10000);
+  EXPECT_TRUE(pathfinder::RoutileCountry().drive_on_right());
+
   EXPECT_EQ(pathfinder::Snaptile().lane_offset_scale(), 0.1f);
   EXPECT_TRUE(pathfinder::SnaptileCountry().drive_on_right());
 }
@@ -93,6 +102,18 @@ TEST(TileBytes, UnknownEnumValuesAndExtensionsAreWrittenBack) {
             pathfinder::ManeuverAttributes::MANEUVER_PEDESTRIAN_WALKWAY);
   EXPECT_EQ(RoundTrip<pathfinder::RoutileNote>("2875").type(), pathfinder::RoutileNote::SEGMENT_BUILT_UP_AREA);
   EXPECT_FALSE(RoundTrip<pathfinder::RoutileNote>("2876").has_type());
+
+  const auto options = RoundTrip<prw::directions::Options>("b00304");  // Field 54 holds only 0 to 3.
+  EXPECT_FALSE(options.has_value_54());
+  EXPECT_EQ(options.value_54(), prw::directions::Options::VALUE54_1);
+}
+
+TEST(TileBytes, EnumsKnowExactlyTheirValues) {
+  EXPECT_FALSE(pathfinder::RoutileCountry_DistanceUnits_IsValid(2));
+  EXPECT_FALSE(pathfinder::RoutileNote_Type_IsValid(5));
+  EXPECT_FALSE(pathfinder::RoutileNote_Type_IsValid(118));
+  EXPECT_TRUE(pathfinder::RoutileNote_ElevationCategory_IsValid(3));
+  EXPECT_FALSE(pathfinder::RoutileNote_ElevationCategory_IsValid(0));
 }
 
 TEST(TileBytes, ANameWithoutTextFailsItsWholeTile) {
@@ -100,8 +121,9 @@ TEST(TileBytes, ANameWithoutTextFailsItsWholeTile) {
   EXPECT_FALSE(Parses<pathfinder::Routile>("3a05 3a03 120141"));
 }
 
-TEST(TileBytes, LaneTileRefusesInvalidUtf8) {
+TEST(TileBytes, LaneTileKeepsOpaqueFieldsAndRefusesInvalidUtf8) {
   using vorbel::vehicle::datalayers::proto::schema::LaneTile;
+  EXPECT_EQ(RoundTrip<LaneTile>("3202 0801  1005").signs_size(), 1);  // A sign with contents; undefined field 2.
   EXPECT_THAT(RoundTrip<LaneTile>("4a02 4e4f").country_codes(), ElementsAre("NO"));
   EXPECT_FALSE(Parses<LaneTile>("4a02 c328"));
 }
@@ -136,10 +158,36 @@ TEST(SnappingBytes, TracesKeepUnknownEnumValues) {
   EXPECT_EQ(RoundTrip<SnappingTraceEvent>("6004").event_details_case(), SnappingTraceEvent::kGuidanceEnded);
   EXPECT_EQ(RoundTrip<SnappingTraceEvent>("6007").event_details_case(), SnappingTraceEvent::EVENT_DETAILS_NOT_SET);
 
+  // A boolean member is written even when false; an event with nothing set is empty.
+  EXPECT_FALSE(RoundTrip<SnappingTraceEvent>("800100").is_navigating());
+  EXPECT_EQ(SnappingTraceEvent().ByteSizeLong(), 0u);
+
   const auto descriptor = RoundTrip<location::unified::LoggedDescriptor>("100c 0814");
   EXPECT_EQ(descriptor.producer(), location::unified::DEVICE_LOCATION);
   EXPECT_FALSE(descriptor.has_role());
   EXPECT_EQ(descriptor.role(), location::unified::UNKNOWN_ROLE);
+}
+
+TEST(SnappingBytes, LocationEnumsKnowTheirValuesAndNames) {
+  using namespace location::unified;
+  EXPECT_TRUE(LocationRole_IsValid(-1));
+  EXPECT_FALSE(LocationRole_IsValid(14));
+  EXPECT_TRUE(LocationRoleProto_LocationRole_IsValid(13));
+  EXPECT_FALSE(LocationProvenance_IsValid(13));
+  EXPECT_TRUE(LocationProvenance_IsValid(200));
+  EXPECT_EQ(ActivityRecord_Type_Name(ActivityRecord_Type_EXPERIMENTAL_EXTRA_PERSONAL_VEHICLE),
+            "EXPERIMENTAL_EXTRA_PERSONAL_VEHICLE");
+  EXPECT_EQ(ActivityRecord_Type_Name(static_cast<ActivityRecord_Type>(22)), "");
+
+  LocationSemantic semantic = SEMANTIC_UNKNOWN;
+  EXPECT_FALSE(LocationSemantic_Parse("semantic_home", &semantic));
+  EXPECT_EQ(semantic, SEMANTIC_UNKNOWN);
+  EXPECT_TRUE(LocationSemantic_Parse("SEMANTIC_HOME", &semantic));
+  EXPECT_EQ(semantic, 4);
+
+  LatLng point;
+  point.set_latitude_e7(-1);
+  EXPECT_EQ(absl::BytesToHexString(point.SerializeAsString()), "0dffffffff");
 }
 
 TEST(SnappingBytes, UnreadMessagesAndIdsPassUnchanged) {

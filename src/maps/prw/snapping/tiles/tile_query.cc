@@ -1,11 +1,11 @@
 #include "maps/prw/snapping/tiles/tile_query.h"
 
 #include <algorithm>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "maps/prw/snapping/tiles/loaded_snaptile.h"
+#include "proto/tiles/lane_tile_reader.h"
 #include "util/saturating_cast.h"
 
 namespace maps_prw_snapping {
@@ -20,11 +20,11 @@ using tile_fetcher::FutureResult;
 using tile_fetcher::GetTileRequest;
 using tile_fetcher::QueryTilesResponse;
 using tile_fetcher::TileSetMetadata;
+using vorbel::vehicle::datalayers::proto::schema::EmbeddedLaneTile;
 
 constexpr absl::Duration kProviderTimeout = absl::Seconds(15);
 constexpr size_t kMaxFetchesPerAsynchronousQuery = 4;
 constexpr size_t kMaxReportedMissingTiles = 128;
-constexpr std::string_view kLaneTileTypeName = "vorbel.vehicle.datalayers.proto.schema.LaneTile";
 
 template <typename T>
 bool Await(const FutureResult<T>& future) {
@@ -270,11 +270,9 @@ std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const
     return std::make_shared<LoadedSnaptile>(id, snaptile,
                                             LoadedSnaptile::Options{.decode_altitudes = options.decode_altitudes});
   }
-  LaneTile embedded;
-  if (options.use_lane_tile && !lane_tile && snaptile.dev_addendum().type_name() == kLaneTileTypeName &&
-      embedded.ParseFromString(snaptile.dev_addendum().payload())) {
-    lane_tile = &embedded;
-  }
+  std::optional<LaneTile> embedded;
+  if (options.use_lane_tile && !lane_tile) embedded = EmbeddedLaneTile(snaptile);
+  if (embedded) lane_tile = &*embedded;
   return options.flow_line_tile_decoder(id, snaptile, lane_tile, options, fuzzer);
 }
 
