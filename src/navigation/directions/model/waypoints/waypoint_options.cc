@@ -18,8 +18,10 @@ void TKVx_WaypointParkingOptions::fields(foundation::Archive& archive) {
 }
 
 uint64_t TKVDWaypointQueryOptions::hash() const {
+  constexpr uint64_t kMultiplier = 37;
   const uint64_t parking = parkingOptions ? parkingOptions->hash() : 0;
-  return FoldHash(parking + preferSameSideOfRoad, 37, {0, preferredSegmentHeading, locationFilters}) + 76;
+  return kMultiplier * kMultiplier * kMultiplier * (parking + preferSameSideOfRoad) +
+         kMultiplier * HashTerm(preferredSegmentHeading).value + HashTerm(locationFilters).value + 76;
 }
 
 void TKVDWaypointQueryOptions::fields(foundation::Archive& archive) {

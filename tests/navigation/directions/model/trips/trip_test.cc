@@ -4,6 +4,7 @@
 
 #include "map_framework/messages/directions.pb.h"
 #include "navigation/directions/model/archiving.h"
+#include "navigation/directions/model/route_state/eta_map.h"
 #include "navigation/directions/model/trips/summary_records.h"
 #include "navigation/directions/model/trips/trip_group.h"
 #include "support/trips/trip_builder.h"
@@ -72,6 +73,29 @@ TKVDTrip::Ptr JammedLastLeg() {
             "on_route_traffic_trend_notice { headline: 'Worsening' }"));
       })
       .build();
+}
+
+TEST(Trip, TimesTrafficFromThePathItBeginsIn) {
+  const auto firstVertexTimed = [](double offset) {
+    const auto trip =
+        TwoLegs()
+            .edit([&](TKVDTripValues& v) {
+              // The paths' own lengths decide, so this one is longer than drawn.
+              TKVDPath first = *v.paths[0];
+              first.distanceMeters = 5000;
+              v.paths[0] = TKVDPath::create(first);
+              v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+                  "speed_reading { speed_category: NORMAL } "
+                  "speed_reading { offset_meters: 100 elapsed_time_seconds: 20 speed_category: NORMAL }"));
+              v.trafficDataOffset = offset;
+            })
+            .build();
+    EXPECT_EQ(trip->etaMap()->lastObject().vertexIndex, 2);
+    return trip->etaMap()->firstObject().vertexIndex;
+  };
+  EXPECT_EQ(firstVertexTimed(4999), 0);
+  EXPECT_EQ(firstVertexTimed(5000), 1);
+  EXPECT_EQ(firstVertexTimed(9000), 1);
 }
 
 TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
