@@ -55,7 +55,9 @@ struct TKVGaussianMixtureFilterParams {
   float bearingMinimumAccuracyDeg = 5;
   float bearingAccuracyScale = 1;
   float speedMinimumAccuracyMetersPerSec = 0.5;
-  float speedAccuracyScale = 1;
+  /// For a fix that gives no speed accuracy. Speed measured from the signal's Doppler shift is far better than the
+  /// position: about a fifth of a metre a second for each metre of horizontal accuracy.
+  float speedAccuracyScale = 0.2;
   float locationMaxReportedSpeedToCalculatedSpeedRatio = 2;
   bool applySpeedAndBearingAccuracy = true;
 };
