@@ -300,6 +300,8 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   TKVx_RerouteRequestToken::Ptr outstandingReroute_;
   TKVx_DirectionsUpdateToken::Ptr outstandingTripUpdate_;
   int64_t lastRerouteRequestIssueTime_ = 0;
+  /// Where the driver was when the last reroute was asked for.
+  TKVDLocation::Ptr lastRerouteLocation_;
   int64_t lastTripUpdateStartTime_ = 0;
   /// Of the last reroute that the server was asked for.
   std::optional<foundation::Error> rerouteResponseError_;

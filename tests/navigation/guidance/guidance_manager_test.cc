@@ -80,6 +80,23 @@ TEST_F(Guidance, ReroutesAfterTheGracePeriodAndHoldsBackWhileOffline) {
   EXPECT_TRUE(state()->isOnRoute());
 }
 
+TEST_F(Guidance, AsksAgainForARouteThatMissesTheDriverOnlyAtTheNextFix) {
+  const auto other = fresh(Straight(270, 300));
+  start({fresh(TownTrip())});
+  dispatch::RunFor(4);
+  driveTo(other, 300);
+  ASSERT_EQ(service->reroutes.size(), 1u);
+  service->reroutes[0](TKVDResponse::create({.routes = {fresh(TownTrip())}}), {});
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(service->reroutes.size(), 1u);
+  EXPECT_THAT(recorder->take(), Contains("failed 4"));
+
+  driveTo(other, 310);
+  ASSERT_EQ(service->reroutes.size(), 2u);
+  service->reroutes[1](TKVDResponse::create({.routes = {other}}), {});
+  EXPECT_EQ(state()->currentRoute(), other);
+}
+
 TEST_F(Guidance, DoesNotArriveFarFromALostRoute) {
   const auto other = fresh(Straight(270, 3000, 30'000));
   start({fresh(TownTrip())});

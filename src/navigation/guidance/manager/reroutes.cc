@@ -119,6 +119,7 @@ bool TKVNavGuidanceManager::issueReroute(TKVDJourneyParameters journey, bool did
             self.timingClock_->currentTimeMillis() - startTime, status.isOfflineResponse);
       }));
   lastRerouteRequestIssueTime_ = startTime;
+  lastRerouteLocation_ = locationPipeline_->lastLocation();
   VORBEL_LOG(kInfo) << "Reroute request issued.";
   return true;
 }
@@ -131,6 +132,11 @@ bool TKVNavGuidanceManager::shouldIgnoreReroute(int64_t startTime, bool didDiver
   if (const TKVDTrip::Ptr route = selectedRoute(); !route || !autoReroutingEnabled_) {
     VORBEL_LOG(kInfo) << "Suppressing reroute: enabled=" << int{autoReroutingEnabled_}
                       << " currentRoute=" << (route ? route->tripId : 0);
+    return true;
+  }
+  // A route that misses the driver would be asked for again with the same fix, and come back the same, for ever.
+  if (didDivergeFromRoute && lastRerouteLocation_ && locationPipeline_->lastLocation() == lastRerouteLocation_) {
+    VORBEL_LOG(kInfo) << "Suppressing reroute: no new location since the last one";
     return true;
   }
   const int64_t delay = startTime - lastRerouteRequestIssueTime_;
