@@ -264,7 +264,8 @@ std::shared_ptr<TKVx_XUBDimmingBackgroundView> TKVx_XUBBottomSheetController::di
 }
 
 void TKVx_XUBBottomSheetController::setDimmingView(std::shared_ptr<TKVx_XUBDimmingBackgroundView> view) {
-  if (transitionController_) transitionController_->setDimmingView(std::move(view));
+  if (transitionController_) return transitionController_->setDimmingView(std::move(view));
+  pendingDimmingView_ = std::move(view);
 }
 
 UIInterfaceOrientationMask TKVx_XUBBottomSheetController::supportedInterfaceOrientations() const {
@@ -294,6 +295,7 @@ TKVx_XUBBottomSheetController::animationControllerForPresentedController(UIViewC
     transitionController_->presentationTransitionDuration = presentationDuration_;
     transitionController_->dismissalTransitionDuration = dismissalDuration_;
     transitionController_->dimmingBackgroundColor = dimmingBackgroundColor;
+    transitionController_->setDimmingView(std::exchange(pendingDimmingView_, nullptr));
   }
   return transitionController_;
 }

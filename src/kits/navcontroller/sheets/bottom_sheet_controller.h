@@ -121,6 +121,7 @@ class TKVx_XUBBottomSheetController : public UIViewController,
 
   /// The running transition's dimming view; none without a transition.
   std::shared_ptr<TKVx_XUBDimmingBackgroundView> dimmingView() const;
+  /// Before the presentation has begun, the view waits for the transition that it makes.
   void setDimmingView(std::shared_ptr<TKVx_XUBDimmingBackgroundView> view);
   std::shared_ptr<UIView> contentView() const { return contentViewController_->view(); }
 
@@ -158,4 +159,5 @@ class TKVx_XUBBottomSheetController : public UIViewController,
   double presentationDuration_ = TKVx_kXUBBottomSheetTransitionControllerDefaultPresentationDuration;
   double dismissalDuration_ = TKVx_kXUBBottomSheetTransitionControllerDefaultDismissalDuration;
   std::shared_ptr<TKVx_XUBBottomSheetTransitionController> transitionController_;
+  std::shared_ptr<TKVx_XUBDimmingBackgroundView> pendingDimmingView_;
 };
