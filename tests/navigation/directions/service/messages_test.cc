@@ -3,11 +3,17 @@
 #include "map_framework/messages/resources.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/service/building/better_route_prompt.h"
+#include "navigation/directions/model/formatting/license_plate_text.h"
+#include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/building/request_messages.h"
 
 namespace {
 
 using MessagesTest = ServiceTest;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kFoundPlace[] = "waypoint_query { position { lat: 48.1 lng: 11.1 } }";
 
 TKVx_DirectionsResponseBuilder Parse(const std::string& text, TKVHybridResponseStatus status = {}) {
   TKVx_DirectionsResponseBuilder builder({.message = ShareMessage(Directions(text)), .responseStatus = status}, nullptr,
@@ -102,6 +108,89 @@ TEST_F(MessagesTest, IndicesFromTheServerAreChecked) {
   EXPECT_EQ(response->activeTripIndex, 0);
   EXPECT_EQ(response->routes.at(0)->polyline, nullptr);
   EXPECT_EQ(response->routes[0]->parkingDetails.waypointParkingDetailsCount(), 1);
+}
+
+TEST_F(MessagesTest, ServerPlacesFillInTheSearchWithoutLosingAny) {
+  const auto cafe = TKVDWaypoint::waypointWithPlaceID("a", "Cafe");
+  const auto museum = TKVDWaypoint::waypointWithPlaceID("b", "Museum");
+  TKVDSearch asked = *RequestTo(cafe)->search;
+  asked.waypoints.push_back(museum);
+  const auto parse = [&](const std::string& results) {
+    TKVx_DirectionsResponseBuilder builder({.message = ShareMessage(Directions(results)),
+                                            .request = TKVx_DirectionsRequest::create({TKVDSearch::create(asked)}),
+                                            .originalWaypoints = asked.waypoints},
+                                           nullptr, 0);
+    builder.parseRoutes();
+    return builder;
+  };
+  const std::string found = std::string("waypoint_result { waypoint { ") + kFoundPlace + " } } ";
+
+  // The server found the cafe but said nothing of the museum.
+  const auto refined = parse("waypoint_result {} " + found).serverRefinedRequest();
+  ASSERT_TRUE(refined);
+  ASSERT_EQ(refined->search->waypoints.size(), 2);
+  EXPECT_TRUE(refined->search->waypoints[0]->isCoordinateValid());
+  EXPECT_EQ(refined->search->waypoints[1], museum);
+
+  // A result without a place still stands for its waypoint.
+  const TKVDResponse::Ptr response = parse("waypoint_result {} waypoint_result {} " + found).response();
+  const auto& waypoints = response->waypoints;
+  ASSERT_EQ(waypoints.size(), 3);
+  EXPECT_EQ(waypoints[1]->title, "Cafe");
+  EXPECT_EQ(waypoints[2]->title, "Museum");
+  EXPECT_TRUE(waypoints[2]->isCoordinateValid());
+}
+
+TEST_F(MessagesTest, SummaryNoticesAreRewordedForTheRoute) {
+  TKVDSearch asked;
+  asked.options.routeScoring = TKVDRouteScoring::kWheelchairAccessible;
+  const auto headlines = [&](const std::string& trip) {
+    TKVx_DirectionsResponseBuilder builder(
+        {.message = ShareMessage(Directions("trip { " + trip + " }")),
+         .request = TKVx_DirectionsRequest::create({TKVDSearch::create(asked)})},
+        nullptr, 0);
+    builder.parseRoutes();
+    std::vector<std::string> texts;
+    for (const auto& notice : builder.response()->routes.at(0)->notices) texts.push_back(notice->headline);
+    return texts;
+  };
+  const std::string plate = R"(summary { notice { type: 27 headline: "Plates" } notice { type: 2 headline: "Toll" } } )";
+  EXPECT_THAT(headlines(plate), ElementsAre("Toll")) << "no restriction, no licence-plate notice";
+  EXPECT_THAT(headlines(plate + "license_plate_restriction: ODD_PLATE_ROADS"),
+              ElementsAre(*TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kOddPlate), "Toll"));
+  EXPECT_THAT(headlines("summary { travel_mode: WALK }"),
+              ElementsAre(TKVDLocalizedString(directions_strings::kTransitAccessibilityWarning)));
+  EXPECT_THAT(headlines("summary { travel_mode: DRIVE }"), IsEmpty());
+}
+
+TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
+  const auto defaults = InjectTKVNUserDefaults(TKVMapSessionIDMake());
+  defaults->setTravelMode(2);
+  defaults->setDistanceUnitPreference(2);
+  const auto base = TKVx_DirectionsProtoUtil::defaultRequestProtoFromUserDefaults(*defaults, {}, std::nullopt, nullptr);
+  EXPECT_EQ(base.request().options().travel_mode_options().preferred_travel_mode(), TKVx_QELVDTravelMode::WALK);
+  EXPECT_EQ(base.request().distance_units(), 1);
+  EXPECT_EQ(base.request().detail_level(), 4);
+  EXPECT_EQ(base.request().waypoint_size(), 0);
+
+  const auto asked = MessageFromText<RequestProto>(R"(request {
+      options { travel_mode_options { preferred_travel_mode: WALK } }
+      preferred_transit_pattern_token: "pattern" input_camera {} })");
+  const auto answer = Directions(std::string("waypoint_result {} waypoint_result {} waypoint_result { waypoint { ") +
+                                 kFoundPlace + " } } parking_details {} parking_details { offstreet_parking { parking_location { " +
+                                 kFoundPlace + " } walking_trip {} } }");
+  const TKVDSearch search =
+      TKVx_DirectionsProtoUtil::directionsSearchFromDirectionsResponseProto(answer, asked, {}, {48, 11});
+  EXPECT_EQ(search.travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(search.preferredTransitPatternToken, "pattern");
+  EXPECT_FALSE(search.transitRouteStartSpecifier);
+  EXPECT_TRUE(search.camera);
+  ASSERT_TRUE(search.destination());
+  EXPECT_TRUE(search.destination()->isCoordinateValid());
+  const auto parking = search.waypointOptions.waypointQueryOptionsForWaypoint(search.destination());
+  ASSERT_TRUE(parking && parking->parkingOptions);
+  EXPECT_TRUE(parking->parkingOptions->calculateWalkingTrip);
+  EXPECT_TRUE(parking->parkingOptions->parkingWaypoint->isCoordinateValid());
 }
 
 TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
