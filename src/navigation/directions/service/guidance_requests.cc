@@ -109,7 +109,7 @@ TKVx_RerouteRequestToken::Ptr TKVx_DirectionsService::requestRerouteWithLocation
 
 void TKVx_DirectionsService::buildRerouteResponse(Builder::Input input, const TKVx_RerouteRequestToken::Ptr& token,
                                                   const RerouteHandler& handler) {
-  logFerrowResponse(*input.message);
+  if (input.message) logFerrowResponse(*input.message);
   if (!handler) return;
   const TKVHybridResponseStatus status = input.responseStatus;
   resolveDirectionsFromResponseProto(std::move(input), [status, token, handler](const Builder& builder) {
@@ -150,7 +150,7 @@ TKVx_DirectionsUpdateToken::Ptr TKVx_DirectionsService::requestDirectionsUpdate(
   TKVRPC call = uses_.kelvoryDirectionsService->RPCToGetDirectionsWithRequest(
       request, [=, self = shared_from_this()](MessagePtr<ResponseProto> message, const Error& error) mutable {
         if (error) return handler(pending.routeState, nullptr, token, error);
-        self->logFerrowResponse(*message);
+        if (message) self->logFerrowResponse(*message);
         input.message = std::move(message);
         self->resolveDirectionsFromResponseProto(std::move(input), complete);
       });

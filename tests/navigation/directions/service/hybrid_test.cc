@@ -14,12 +14,8 @@ TEST_F(HybridTest, ARetryPolicyLetsTheOnlineSourceAnswerAgain) {
     const char* script;
     const char* heard;
   } cases[] = {
-      {false, "oTS", "o T offline S "},
-      {true, "oTS", "o T offline S online "},
-      {false, "FFx", "F F x error "},
-      {true, "FFx", "F F error x "},
-      {true, "xFS", "x F error S online "},
-      {false, "oFT", "o F offline T "},
+      {false, "oTS", "o T offline S "}, {true, "oTS", "o T offline S online "}, {false, "FFx", "F F x error "},
+      {true, "FFx", "F F error x "},    {true, "xFS", "x F error S online "},   {false, "oFT", "o F offline T "},
   };
   const auto service = std::make_shared<TKVBaseHybridService>(nullptr, services->clock());
   for (const auto& each : cases) {

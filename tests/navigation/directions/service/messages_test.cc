@@ -2,9 +2,9 @@
 #include "kits/style/icons/icon_dictionary.h"
 #include "map_framework/messages/resources.pb.h"
 #include "navigation/directions/model/archiving.h"
-#include "navigation/directions/service/building/better_route_prompt.h"
 #include "navigation/directions/model/formatting/license_plate_text.h"
 #include "navigation/directions/model/resources/directions_resources.h"
+#include "navigation/directions/service/building/better_route_prompt.h"
 #include "navigation/directions/service/building/request_messages.h"
 
 namespace {
@@ -13,6 +13,7 @@ using MessagesTest = ServiceTest;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+const auto kStop = TKVDWaypoint::waypointWithCoordinate({48.1, 11.1}, "Stop");
 constexpr char kFoundPlace[] = "waypoint_query { position { lat: 48.1 lng: 11.1 } }";
 
 TKVx_DirectionsResponseBuilder Parse(const std::string& text, TKVHybridResponseStatus status = {}) {
@@ -59,6 +60,22 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
       "filter_elevated: true filter_ferry: true filter_limited_access: true filter_underground: true allow_hov: false");
   EXPECT_TRUE(inner.waypoint(2).prefer_same_side_of_road());
   EXPECT_FALSE(inner.waypoint(2).has_preferred_segment_heading() || inner.waypoint(2).has_location_filters());
+}
+
+TEST_F(MessagesTest, AStartSpecifierTravelsOnlyWithItsTransitPattern) {
+  for (const std::optional<std::string> token :
+       {std::optional<std::string>("pattern"), std::optional<std::string>(""), std::optional<std::string>()}) {
+    TKVDSearch asked = *RequestTo(kStop)->search;
+    asked.preferredTransitPatternToken = token;
+    asked.transitRouteStartSpecifier = "next";
+    const auto inner = TKVx_DirectionsProtoUtil::directionsRequestProtoWithDirectionsRequest(
+                           {TKVDSearch::create(asked)}, XEJDistanceUnit::kAutomatic, *services->clientParameters())
+                           .request();
+    const bool hasPattern = token && !token->empty();
+    EXPECT_EQ(inner.has_preferred_transit_pattern_token(), hasPattern) << token.value_or("none");
+    EXPECT_EQ(inner.has_transit_route_start_specifier(), hasPattern) << token.value_or("none");
+    EXPECT_FALSE(inner.has_distance_units());
+  }
 }
 
 TEST_F(MessagesTest, TwoLegsBecomeLinkedStepsWithIcons) {
@@ -145,16 +162,16 @@ TEST_F(MessagesTest, SummaryNoticesAreRewordedForTheRoute) {
   TKVDSearch asked;
   asked.options.routeScoring = TKVDRouteScoring::kWheelchairAccessible;
   const auto headlines = [&](const std::string& trip) {
-    TKVx_DirectionsResponseBuilder builder(
-        {.message = ShareMessage(Directions("trip { " + trip + " }")),
-         .request = TKVx_DirectionsRequest::create({TKVDSearch::create(asked)})},
-        nullptr, 0);
+    TKVx_DirectionsResponseBuilder builder({.message = ShareMessage(Directions("trip { " + trip + " }")),
+                                            .request = TKVx_DirectionsRequest::create({TKVDSearch::create(asked)})},
+                                           nullptr, 0);
     builder.parseRoutes();
     std::vector<std::string> texts;
     for (const auto& notice : builder.response()->routes.at(0)->notices) texts.push_back(notice->headline);
     return texts;
   };
-  const std::string plate = R"(summary { notice { type: 27 headline: "Plates" } notice { type: 2 headline: "Toll" } } )";
+  const std::string plate =
+      R"(summary { notice { type: 27 headline: "Plates" } notice { type: 2 headline: "Toll" } } )";
   EXPECT_THAT(headlines(plate), ElementsAre("Toll")) << "no restriction, no licence-plate notice";
   EXPECT_THAT(headlines(plate + "license_plate_restriction: ODD_PLATE_ROADS"),
               ElementsAre(*TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kOddPlate), "Toll"));
@@ -176,9 +193,10 @@ TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
   const auto asked = MessageFromText<RequestProto>(R"(request {
       options { travel_mode_options { preferred_travel_mode: WALK } }
       preferred_transit_pattern_token: "pattern" input_camera {} })");
-  const auto answer = Directions(std::string("waypoint_result {} waypoint_result {} waypoint_result { waypoint { ") +
-                                 kFoundPlace + " } } parking_details {} parking_details { offstreet_parking { parking_location { " +
-                                 kFoundPlace + " } walking_trip {} } }");
+  const auto answer =
+      Directions(std::string("waypoint_result {} waypoint_result {} waypoint_result { waypoint { ") + kFoundPlace +
+                 " } } parking_details {} parking_details { offstreet_parking { parking_location { " + kFoundPlace +
+                 " } walking_trip {} } }");
   const TKVDSearch search =
       TKVx_DirectionsProtoUtil::directionsSearchFromDirectionsResponseProto(answer, asked, {}, {48, 11});
   EXPECT_EQ(search.travelMode, XEJTravelMode::kWalking);

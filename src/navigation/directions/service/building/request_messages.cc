@@ -121,8 +121,9 @@ RequestProto TKVx_DirectionsProtoUtil::directionsRequestProtoWithDirectionsReque
   AddWaypoints({search.startingPoint}, search.waypointOptions, clientParameters, inner);
   AddWaypoints(search.waypoints, search.waypointOptions, clientParameters, inner);
 
-  if (const auto& token = search.preferredTransitPatternToken) {
-    if (!token->empty()) inner.set_preferred_transit_pattern_token(*token);
+  // A start specifier means nothing without the pattern it picks a trip of.
+  if (const auto& token = search.preferredTransitPatternToken; token && !token->empty()) {
+    inner.set_preferred_transit_pattern_token(*token);
     if (search.transitRouteStartSpecifier) inner.set_transit_route_start_specifier(*search.transitRouteStartSpecifier);
   }
   inner.set_transit_pattern_matching_mode(search.transitPatternMatchingMode);
