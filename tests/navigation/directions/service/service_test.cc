@@ -2,6 +2,7 @@
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
 #include "map_framework/messages/incidents.pb.h"
+#include "map_framework/services/error_reporter.h"
 #include "navigation/directions/service/incident_resolution.h"
 
 namespace {
@@ -121,14 +122,21 @@ TEST_F(ServiceTest, OfflineAndOnlineAnswersRace) {
   }
 }
 
-TEST_F(ServiceTest, OfflineOnlyFailsWithoutASourceAndAnAbandonedRequestIsSilent) {
+TEST_F(ServiceTest, WithoutAnOfflineSourceFailuresComeAtOnceAndAnAbandonedRequestIsSilent) {
+  int unreachable = 0;
+  const auto observation = foundation::NotificationCenter::defaultCenter().observe(
+      kXEJBaseHybridServiceOfflineNotification, [&](const auto&) { ++unreachable; });
   const auto record = [this](auto, auto, auto error) { answers.push_back({nullptr, error}); };
   hybrid->hybridDirectionsWithRequest({}, kOfflineOnly, dispatch::MainQueue(), record);
   hybrid->hybridDirectionsWithRequest({}, kOnlineOnly, dispatch::MainQueue(), record).abandon();
-  ASSERT_EQ(sent().size(), 1);
+  hybrid->hybridDirectionsWithRequest({}, kOnlineOrBothOnlineOffline, dispatch::MainQueue(), record);
+  ASSERT_EQ(sent().size(), 2);
   sent()[0].fail();
-  ASSERT_EQ(answers.size(), 1);
+  sent()[1].fail();
+  ASSERT_EQ(answers.size(), 2);
   EXPECT_EQ(answers[0].error->userInfo.at("reason"), "Offroad is disabled.");
+  EXPECT_TRUE(TKVIsOfflineError(answers[1].error.value()));
+  EXPECT_EQ(unreachable, 1) << "only a request that could have been answered offline says the network is gone";
 }
 
 TEST_F(ServiceTest, IncidentCallersShareARequestAndMayRetryFromTheirCallback) {
