@@ -55,9 +55,17 @@ class ServiceTest : public PlatformTest {
   std::shared_ptr<TKVx_XEJHybridDirectionsService> hybrid =
       std::make_shared<TKVx_XEJHybridDirectionsService>(online, nullptr, services->connection(), services->clock());
   TKVDLocation::Ptr location = TKVDLocation::locationWithCoordinate({48, 11}, false);
-  std::shared_ptr<TKVx_DirectionsService> service =
-      std::make_shared<TKVx_DirectionsService>(TKVx_DirectionsService::Dependencies{
-          online, hybrid, services->clientParameters(), InjectTKVNUserDefaults(TKVMapSessionIDMake()),
-          [this] { return location; }, [this] { return location; }, services->resourceManager(), services->clock()});
+  TKVx_DirectionsService::Dependencies dependencies() {
+    return {online,
+            hybrid,
+            services->clientParameters(),
+            InjectTKVNUserDefaults(TKVMapSessionIDMake()),
+            [this] { return location; },
+            [this] { return location; },
+            services->resourceManager(),
+            services->clock()};
+  }
+
+  std::shared_ptr<TKVx_DirectionsService> service = std::make_shared<TKVx_DirectionsService>(dependencies());
   std::vector<Answer> answers;
 };

@@ -43,6 +43,29 @@ TEST_F(ServiceTest, CacheServesOnlyARecentNearbySearchForTheSamePlace) {
   }
 }
 
+TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgradedOnce) {
+  struct WatchedService : TKVx_DirectionsService {
+    using TKVx_DirectionsService::TKVx_DirectionsService;
+    void didFindResponseInCache(const TKVDResponse&, bool isPrefetchUpgrade) override {
+      upgrades.push_back(isPrefetchUpgrade);
+    }
+    std::vector<bool> upgrades;
+  };
+  const auto watched = std::make_shared<WatchedService>(dependencies());
+  service = watched;
+  TKVx_DirectionsRequest prefetch = *DirectionsRequestWithUpdatedMyLocation(RequestTo(kHarbour), location);
+  prefetch.isPrefetch = true;
+  service->handleDirectionsResponse(ShareMessage(Directions("trip {}")), /*cacheable=*/true,
+                                    TKVx_DirectionsRequest::create(prefetch), location, nullptr, nullptr);
+  dispatch::RunUntilIdle();
+  search(RequestTo(kHarbour));
+  search(RequestTo(kHarbour));
+  EXPECT_TRUE(sent().empty());
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_TRUE(answers[0].response && !answers[0].error);
+  EXPECT_THAT(watched->upgrades, ElementsAre(true, false));
+}
+
 TEST_F(ServiceTest, ASupersededSearchIsAnsweredButNotCached) {
   search(RequestTo(kHarbour));
   moveTo({48.001, 11});
