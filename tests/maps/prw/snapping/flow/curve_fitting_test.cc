@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "maps/prw/snapping/flow/builder/local_plane.h"
+
 namespace maps_prw_snapping::flow {
 namespace {
 
@@ -54,6 +56,18 @@ TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
   const auto [head, tail] = Quadratic{{0, 0}, {40, 0}, {40, 40}}.Split(0.3);
   EXPECT_LT(Distance(TryCombineTwoQuadratics(head, tail, 2).value(), {40, 0}), 0.01);
   EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {15, 0}, {35, 0}}, {{35, 0}, {40, 0}, {40, 40}}, 2));
+}
+
+TEST(LocalPlane, KeepsEveryPointOnTheWorldPlane) {
+  using maps_prw_geometry::kHalfWorldSize;
+  const LocalPlane plane({1000, 2000});
+  EXPECT_EQ(plane.ToWorld(plane.FromWorld({1500, 2500})), (geometry3d::Point2<int>{1500, 2500}));
+  // Points that damaged data moves past a pole stay on the world's edge; x always wraps.
+  EXPECT_EQ(plane.ToWorld({0, 1e12}).y, kHalfWorldSize);
+  EXPECT_EQ(plane.ToWorld({0, -1e12}).y, -kHalfWorldSize);
+  const int far_east = plane.ToWorld({1e12, 0}).x;
+  EXPECT_GE(far_east, -kHalfWorldSize);
+  EXPECT_LT(far_east, kHalfWorldSize);
 }
 
 }  // namespace

@@ -365,6 +365,7 @@ TEST(FlowTile, FailsToLoadUnsoundData) {
       [](Snaptile& tile) { tile.add_shared_segment(); },
       [](Snaptile& tile) { tile.mutable_header()->set_cell_zoom_level(40); },
       [](Snaptile& tile) { tile.mutable_shared_segment(0)->set_backward_lane_count(INT_MAX); },
+      [](Snaptile& tile) { tile.mutable_shared_segment(1)->set_forward_lane_count(-1); },
   };
   for (const auto& fault : faults) {
     Town town(kCrossroads, {{"WXE"}, {"NXS"}});

@@ -1,6 +1,8 @@
 #include "maps/prw/snapping/flow/builder/flow_tile_builder.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace maps_prw_snapping::flow {
 namespace {
@@ -15,6 +17,13 @@ void LengthenLonePoint(SnaptilePolyline& polyline) {
   if (points.size() == 2 && points[1] - points[0] == geometry3d::Vector2<int>{1, 0}) {
     points[1].x = points[0].x + kWorldUnitsPerE5Longitude;
   }
+}
+
+/// Lane numbers are kept in 8 bits, and lane counts are summed and turned into offsets: larger counts are damage.
+bool HasCountableLanes(const pathfinder::SnaptileSharedSegment& shared) {
+  constexpr int kMaxLaneCount = std::numeric_limits<int8_t>::max();
+  const auto countable = [](int count) { return count >= 0 && count <= kMaxLaneCount; };
+  return countable(shared.forward_lane_count()) && countable(shared.backward_lane_count());
 }
 
 bool IsUsable(const SnaptilePolyline& polyline) {
@@ -49,6 +58,7 @@ bool FlowTileBuilder::SetPolylines(std::vector<SnaptilePolyline> polylines) {
   };
   if (std::ssize(polylines) != snaptile_.shared_segment_size()) return false;
   if (!std::ranges::all_of(snaptile_.segment(), has_polyline)) return false;
+  if (!std::ranges::all_of(snaptile_.shared_segment(), HasCountableLanes)) return false;
 
   polylines_ = std::move(polylines);
   std::ranges::for_each(polylines_, LengthenLonePoint);

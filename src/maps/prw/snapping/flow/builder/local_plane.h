@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,9 +22,12 @@ class LocalPlane {
     return geometry3d::ToPoint((maps_prw_geometry::WrappedDelta(origin_wu_, point) / wu_per_meter_).Cast<float>());
   }
 
+  /// Always a point of the world plane: a point moved past a pole stays on its edge, so that arithmetic on the
+  /// result cannot overflow. Such a point lies far from any tile, which then fails to load.
   WorldPoint ToWorld(Point point) const {
+    using maps_prw_geometry::kHalfWorldSize;
     const WorldPoint world = maps_prw_geometry::RoundToWorldPoint(origin_wu_ + point.ToVector() * wu_per_meter_);
-    return {maps_prw_geometry::WrapX(world.x), world.y};
+    return {maps_prw_geometry::WrapX(world.x), std::clamp(world.y, -kHalfWorldSize, kHalfWorldSize)};
   }
 
   /// Empty if any coordinate is not a finite number.
