@@ -43,8 +43,10 @@ pathfinder::Rectangle MakeRectangle(const geometry3d::Rectangle<int>& tiles) {
 }
 
 geometry3d::Rectangle<int> MaxZoomRectFrom(const pathfinder::Rectangle& rectangle) {
+  // The message may come from elsewhere: a high corner at the least integer stays there.
+  const auto last_of = [](int32_t high) { return util::SaturatingCast<int>(int64_t{high} - 1); };
   const Point a = {rectangle.low().x(), rectangle.low().y()};
-  const Point b = {rectangle.high().x() - 1, rectangle.high().y() - 1};
+  const Point b = {last_of(rectangle.high().x()), last_of(rectangle.high().y())};
   return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
 }
 

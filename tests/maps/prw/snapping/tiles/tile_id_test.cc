@@ -1,5 +1,7 @@
 #include "maps/prw/snapping/tiles/tile_id.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "maps/prw/snapping/tiles/tile_requests.h"
@@ -34,6 +36,9 @@ TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
   EXPECT_EQ(request.regions(0).high().x(), 16);
   EXPECT_EQ(MaxZoomRectFrom(request.regions(0)), (Rectangle{{12, 20}, {15, 23}}));
   EXPECT_EQ(MaxZoomRectFrom(request.regions(1)), (Rectangle{{4, 5}, {4, 5}}));
+  pathfinder::Rectangle damaged;  // No low corner, which reads as the origin, and the least high x.
+  damaged.mutable_high()->set_x(std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(MaxZoomRectFrom(damaged), (Rectangle{{std::numeric_limits<int32_t>::min(), -1}, {0, 0}}));
   EXPECT_NEAR(request.preferred_routile_version_parameters().location().longitude_e7(), -20'000'000, 3);
 }
 
