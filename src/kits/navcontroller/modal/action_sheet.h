@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "kits/navcontroller/modal/modal_view.h"
 
@@ -85,6 +86,9 @@ class TKVx_XUBActionSheet : public TKVx_XUBModalView {
 
  protected:
   void setUp() override;
+  std::shared_ptr<XUBActionSheetDelegate> delegate() const { return delegate_.lock(); }
+  /// Hands over the action that waits for the next one, for a subclass that adds it its own way.
+  std::optional<TKVx_XUBModalViewAction> takeLastAddedAction() { return std::exchange(lastAddedAction_, std::nullopt); }
 
  private:
   void keyboardStateChanged(const UIKeyboardChange& change);
