@@ -59,8 +59,9 @@ void UIDynamicItemBehavior::collectItems(std::vector<std::shared_ptr<UIView>>& i
 }
 
 void UIDynamicAnimator::addBehavior(std::shared_ptr<UIDynamicBehavior> behavior) {
-  if (!behavior || std::ranges::find(behaviors_, behavior) != behaviors_.end()) return;
-  behaviors_.push_back(std::move(behavior));
+  if (!behavior) return;
+  // Adding a behaviour again wakes an animator that has come to rest.
+  if (std::ranges::find(behaviors_, behavior) == behaviors_.end()) behaviors_.push_back(std::move(behavior));
   start();
 }
 

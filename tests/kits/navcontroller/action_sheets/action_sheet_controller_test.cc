@@ -199,6 +199,9 @@ TEST_F(ActionSheetControllerTest, AnOffsetMovesThePopoversSourceRectangle) {
   sheet->offset = {10, -5};
   sheet->presentFromViewController(screen.rootController(), false);
   EXPECT_EQ(sheet->popoverViewController()->sourceRect, (CGRect{10, -5, 120, 44}));
+  sheet->dismissViewController(false);
+  RunFor(1);
+  EXPECT_EQ(TKVx_xub_presentingSheetController(*sheet->containerViewController()), nullptr);
 }
 
 }  // namespace
