@@ -6,11 +6,24 @@
 #include "kits/navcontroller/dialogs/dialog_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/dispatch/queue.h"
+#include "platform/views/controllers/presentation_controller.h"
 
 namespace {
 
 /// The share of its height at which a sheet rests unless the content asks for its own height.
 constexpr CGFloat kDefaultHeightShare = 0.0625 * 9;
+
+/// Lets a bottom sheet presented without animation run the same preparation as an animated one.
+class BottomSheetPresentationController : public UIPresentationController {
+ public:
+  using UIPresentationController::UIPresentationController;
+
+  void presentationTransitionWillBegin() override {
+    const auto sheet = std::dynamic_pointer_cast<TKVx_XUBBottomSheetController>(presentedViewController());
+    const auto coordinator = sheet ? sheet->transitionCoordinator() : nullptr;
+    if (sheet && (!coordinator || !coordinator->isAnimated())) sheet->presentWithoutAnimation(*this);
+  }
+};
 
 }  // namespace
 
@@ -99,6 +112,8 @@ void TKVx_XUBBottomSheetTransitionController::installDimmingViewForView(UIView& 
     if (dimmingBackgroundColor) view->setBackgroundColor(*dimmingBackgroundColor);
     setDimmingView(std::move(view));
   }
+  // A view shared with a lower sheet stays under that sheet, which keeps its dimming when this one leaves.
+  if (!shouldChangeDimmingAlpha() && dimmingView_->superview()) return;
   dimmingView_->setFrame(container.bounds());
   container.addSubview(dimmingView_);
 }
@@ -285,6 +300,25 @@ bool TKVx_XUBBottomSheetController::prefersStatusBarHidden() const {
 bool TKVx_XUBBottomSheetController::accessibilityPerformEscape() {
   if (sheetContainer_) sheetContainerViewDidHide(*sheetContainer_);
   return true;
+}
+
+std::shared_ptr<UIPresentationController>
+TKVx_XUBBottomSheetController::presentationControllerForPresentedViewController(UIViewController& presented) {
+  if (&presented != this) return nullptr;
+  return MakePresentationController<BottomSheetPresentationController>(presented);
+}
+
+void TKVx_XUBBottomSheetController::presentWithoutAnimation(UIPresentationController& presentation) {
+  const auto animator = animationControllerForPresentedController(*this);
+  animator->animateTransition({.containerView = presentation.containerView(),
+                               .fromViewController = shared(presentingViewController()),
+                               .toViewController = shared(this),
+                               .toView = presentation.presentedView(),
+                               .finalFrame = presentation.frameOfPresentedViewInContainerView(),
+                               .isPresenting = true,
+                               .isAnimated = false,
+                               .completeTransition = [] {}});
+  animator->animationEnded();
 }
 
 std::shared_ptr<UIViewControllerAnimatedTransitioning>

@@ -135,8 +135,13 @@ class TKVx_XUBBottomSheetController : public UIViewController,
   bool prefersStatusBarHidden() const override;
   bool accessibilityPerformEscape() override;
 
+  std::shared_ptr<UIPresentationController> presentationControllerForPresentedViewController(
+      UIViewController& presented) override;
   std::shared_ptr<UIViewControllerAnimatedTransitioning> animationControllerForPresentedController(
       UIViewController& presented) override;
+  /// Without animation the platform runs no animator, so the sheet prepares its transition itself: dimming, the
+  /// sheet's place and the tap outside.
+  void presentWithoutAnimation(UIPresentationController& presentation);
   std::shared_ptr<UIViewControllerAnimatedTransitioning> animationControllerForDismissedController(
       UIViewController& dismissed) override;
   void sheetContainerViewDidHide(TKVx_XUBSheetContainerView& container) override;

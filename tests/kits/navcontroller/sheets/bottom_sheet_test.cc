@@ -141,14 +141,33 @@ TEST_F(BottomSheetTest, ATapOnTheDimmedAreaCancelsAndATapOnTheContentDoesNot) {
   EXPECT_EQ(delegate->cancels, 3);
 }
 
+TEST_F(BottomSheetTest, PresentedWithoutAnimationItIsDimmedAtOnceAndATapOutsideCancels) {
+  delegate->dismisses = false;
+  screen.rootController().presentViewController(sheet, false);
+  const auto dimming = sheet->dimmingView();
+  ASSERT_NE(dimming, nullptr);
+  EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, TKVx_XUBDimmingBackgroundDefaultAlpha);
+  EXPECT_TRUE(sheet->view()->transform().isIdentity());
+  RunFor(2);
+  EXPECT_NEAR(shownHeight(), 450, 0.5);
+  screen.tap({200, 100});
+  EXPECT_EQ(delegate->cancels, 1);
+  sheet->dismissViewController(false);
+  EXPECT_EQ(dimming->referenceCount(), 0u);
+  EXPECT_EQ(dimming->superview(), nullptr);
+}
+
 TEST_F(BottomSheetTest, TwoSheetsShareOneDimmingViewThatStaysHalfDark) {
   present();
   const auto dimming = sheet->dimmingView();
   auto upperContent = MakeController();
   auto upper = MakeController<TKVx_XUBBottomSheetController>(upperContent);
+  // Offered before the upper sheet has a transition, the view waits for it.
+  upper->setDimmingView(dimming);
+  EXPECT_EQ(dimming->referenceCount(), 1u);
   screen.rootController().presentViewController(upper, true);
   ASSERT_NE(upper->transitionController(), nullptr);
-  upper->setDimmingView(dimming);
+  EXPECT_EQ(upper->dimmingView(), dimming);
   EXPECT_EQ(dimming->referenceCount(), 2u);
   RunFor(0.1);
   EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, 0.5);
