@@ -1,5 +1,7 @@
 #include "kits/navcontroller/action_sheets/popover_action_sheet.h"
 
+#include <fstream>
+
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "support/views/test_window.h"
 
@@ -55,6 +57,12 @@ TEST_F(PopoverActionSheetTest, PointsWithAnArrowWithoutDimmingOrACancelRowAndATa
   EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0);
   // Above the view it points at, which sits low on the screen.
   EXPECT_LE(popover->frame().maxY(), 600 + TKVx_XUBPopoverView::kArrowLength);
+
+  CGContext context(UIScreen::main().bounds().size, 2);
+  screen.window().render(context);
+  stack.window()->render(context);
+  std::ofstream(std::filesystem::path(testing::TempDir()) / "popover_action_sheet.png", std::ios::binary)
+      << context.makeCGImage()->encodePNG();
 
   sheet->setPopoverBackgroundColor(UIColor(1, 1, 0.9, 1));
   EXPECT_EQ(sheet->popoverBackgroundColor(), UIColor(1, 1, 0.9, 1));

@@ -47,7 +47,9 @@ TEST_F(BottomSheetTest, RisesToNineSixteenthsOverHalfDimming) {
   EXPECT_LT(dimming->layer().presentation().opacity, 0.5);
   RunFor(0.125);
   EXPECT_FLOAT_EQ(dimming->layer().presentation().opacity, TKVx_XUBDimmingBackgroundDefaultAlpha);
+  sheet->setCornerRoundingBehavior(XUBSheetCornerRounding::kAlways);
   RunFor(2);
+  screen.savePNG(std::filesystem::path(testing::TempDir()) / "bottom_sheet.png");
   EXPECT_EQ(container().frame().height(), 800);
   EXPECT_EQ(container().preferredSheetHeight(), 450);
   EXPECT_NEAR(shownHeight(), 450, 0.5);
