@@ -1,5 +1,6 @@
 #include "navigation/directions/model/search/search.h"
 
+#include <absl/strings/str_cat.h>
 #include <gtest/gtest.h>
 
 #include "map_framework/messages/options.pb.h"
@@ -74,6 +75,54 @@ TEST(SearchOptions, SendTimesAsTheLocalClockReadsThem) {
   const auto read = TKVDSearchOptions::withOptionsProto(message, zone);
   EXPECT_EQ(read.time, absl::FromUnixSeconds(1000));
   EXPECT_EQ(read.timeAnchoring, TKVDTimeAnchoring::kArrival);
+}
+
+TEST(SearchOptions, AnchorATripAsItsModeAllows) {
+  using enum TKVDTimeAnchoring;
+  using Aggregation = TKVDTransitTripAggregation;
+  constexpr auto kTransit = XEJTravelMode::kTransit;
+  constexpr auto kWalking = XEJTravelMode::kWalking;
+  const auto date = absl::FromUnixSeconds(1000);
+  struct Case {
+    TKVDTimeAnchoring anchoring;
+    std::optional<foundation::Date> date;
+    XEJTravelMode mode;
+    Aggregation aggregation;
+    bool tripGroups;
+    int32_t expectedAggregation;  // 0 when none is written.
+    /// Without a date no time is sent, and so no anchoring either.
+    TKVx_QELVDAnchoredTime::Anchoring expectedAnchoring;
+  };
+  const Case cases[] = {
+      {kDeparture, {}, kDriving, {}, true, 0, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kDeparture, date, kDriving, {}, true, 6, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kDeparture, {}, kTransit, {}, true, 6, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kArrival, date, kTransit, {}, false, 1, TKVx_QELVDAnchoredTime::ARRIVAL},
+      {kArrival, {}, kWalking, {}, false, 0, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kLastAvailable, date, kDriving, {}, false, 0, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kLastAvailable, date, kTransit, {}, false, 5, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kLastAvailable, {}, kDriving, Aggregation::kDepartureWindow, true, 7, TKVx_QELVDAnchoredTime::DEPARTURE},
+  };
+  for (const Case& c : cases) {
+    TKVx_PRWDOptions message;
+    TKVDUpdateTripOptions(message, c.anchoring, c.date, foundation::TimeZone::system(), c.mode, c.aggregation);
+    const std::string label = absl::StrCat(static_cast<int>(c.anchoring), " ", static_cast<int>(c.mode));
+    EXPECT_EQ(message.enable_trip_groups(), c.tripGroups) << label;
+    EXPECT_EQ(message.transit_options().has_aggregation() ? message.transit_options().aggregation() : 0,
+              c.expectedAggregation)
+        << label;
+    EXPECT_EQ(message.has_time(), c.date.has_value()) << label;
+    EXPECT_EQ(message.time().anchoring(), c.expectedAnchoring) << label;
+  }
+}
+
+TEST(SearchOptions, WriteOnlyTheWholeMetresOfATargetDistance) {
+  for (const auto& [meters, written] : {std::pair(0.0, -1), {0.5, 0}, {1500.7, 1500}}) {
+    const auto message = TKVDSearchOptions{.targetDistance = meters}.optionsProtoWithTravelMode(kDriving);
+    EXPECT_EQ(message.has_target_distance_meters() ? message.target_distance_meters() : -1, written) << meters;
+  }
+  EXPECT_EQ(TKVDSearchOptions{.targetDistance = 10.2}, TKVDSearchOptions{.targetDistance = 10.9});
+  EXPECT_NE(TKVDSearchOptions{.targetDistance = 10.2}, TKVDSearchOptions{.targetDistance = 11});
 }
 
 TEST(SearchOptions, UpdatesAreStrictAndLeaveOutWhatIsUnknown) {
