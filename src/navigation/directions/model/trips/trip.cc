@@ -104,7 +104,7 @@ TKVDTrip::Ptr TKVDTrip::tripWithTrafficFromTrip(const TKVDTrip& update, int64_t 
   TKVDTripValues merged = values();
   static_cast<TKVDTripConditions&>(merged) = update;
   UpdateDelayCategories(merged.paths, update.paths, selectedPathIndex);
-  if (update.trafficData) merged.lastUpdateTimeMs = update.lastUpdateTimeMs;
+  if (update.hasTrafficData()) merged.lastUpdateTimeMs = update.lastUpdateTimeMs;
 
   // The update measures from where the driver is, this trip from its origin.
   const auto driven =

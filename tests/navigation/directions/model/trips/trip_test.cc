@@ -123,6 +123,16 @@ TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
   EXPECT_EQ(cleared->onRouteTrafficTrendNotice(), nullptr);
 }
 
+TEST(Trip, KeepsItsTimeWhenAnUpdateKnowsNoTraffic) {
+  const auto trip = TwoLegs().build()->tripWithUpdatedTime(3);
+  auto blind = JammedLastLeg()->values();
+  auto rated = blind;
+  blind.delayCategory = TKVDDelayCategory::kUnknown;
+  rated.trafficData.reset();
+  EXPECT_EQ(trip->tripWithTrafficFromTrip(*TKVDTrip::create(blind), 1, 0, {}, {})->lastUpdateTimeMs, 3);
+  EXPECT_EQ(trip->tripWithTrafficFromTrip(*TKVDTrip::create(rated), 1, 0, {}, {})->lastUpdateTimeMs, 5);
+}
+
 TEST(Trip, MergesAnUpdateThatDoesNotLineUp) {
   const auto trip = TownTrip().build();
   const auto merged = trip->tripWithTrafficFromTrip(*JammedLastLeg(), 1, 0, {}, {});
