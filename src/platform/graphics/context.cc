@@ -68,6 +68,7 @@ void CGContext::setLineWidth(CGFloat width) { canvas_->state().line.width = widt
 void CGContext::setLineCap(CGLineCap cap) { canvas_->state().line.cap = cap; }
 void CGContext::setLineJoin(CGLineJoin join) { canvas_->state().line.join = join; }
 void CGContext::setMiterLimit(CGFloat limit) { canvas_->state().line.miterLimit = limit; }
+CGFloat CGContext::alpha() const { return canvas_->state().alpha; }
 void CGContext::setAlpha(CGFloat alpha) { canvas_->state().alpha = alpha > 0 ? std::min(alpha, 1.0) : 0; }
 void CGContext::setBlendMode(CGBlendMode mode) { canvas_->state().blendMode = mode; }
 void CGContext::setShadow(const Shadow& shadow) { canvas_->state().shadow = shadow; }

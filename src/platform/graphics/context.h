@@ -129,6 +129,7 @@ class CGContext {
   void setMiterLimit(CGFloat limit);
   /// Lengths that are all 0, or any of them negative, give a solid line.
   void setLineDash(CGFloat phase, std::vector<CGFloat> lengths);
+  CGFloat alpha() const;
   void setAlpha(CGFloat alpha);
   void setBlendMode(CGBlendMode mode);
   void setShadow(const Shadow& shadow);

@@ -45,6 +45,11 @@ TEST_F(RenderingTest, OrdersByDepthAndFadesATreeAsOne) {
   faded->setAlpha(0.5);
   EXPECT_NEAR(Green(screen.pixel({110, 10})), 127, 1);
   EXPECT_EQ(screen.pixel({110, 10}), screen.pixel({170, 10}));
+
+  // Without group opacity each part fades on its own, and the red shows the blue through it.
+  faded->layer().setAllowsGroupOpacity(false);
+  EXPECT_NE(screen.pixel({110, 10}), screen.pixel({170, 10}));
+  EXPECT_LT(Green(screen.pixel({110, 10})), Green(screen.pixel({170, 10})));
 }
 
 TEST_F(RenderingTest, ShadowsFollowTheBackgroundOrElseTheContent) {

@@ -89,12 +89,12 @@ void TKVx_XUBDialogView::setUp() {
   titleBackgroundImageView_->setClipsToBounds(true);
   scrollView_ = MakeView<UIScrollView>(bounds());
 
-  for (const std::shared_ptr<UIView> view :
+  for (const std::shared_ptr<UIView>& view :
        {std::shared_ptr<UIView>(scrollView_), headerBackgroundView_, std::shared_ptr<UIView>(titleBackgroundImageView_),
         std::shared_ptr<UIView>(imageView_), std::shared_ptr<UIView>(titleLabel_)}) {
     addSubview(view);
   }
-  for (const std::shared_ptr<UIView> view :
+  for (const std::shared_ptr<UIView>& view :
        {std::shared_ptr<UIView>(subtitleLabel_), std::shared_ptr<UIView>(attributedTextLabel_),
         std::shared_ptr<UIView>(checkboxButton_), std::shared_ptr<UIView>(extraContentView_)}) {
     scrollView_->addSubview(view);

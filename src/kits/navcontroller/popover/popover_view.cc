@@ -249,7 +249,10 @@ void TKVx_XUBPopoverView::animateInWithDuration(double duration) {
       {.duration = kSpringDuration, .curve = CAMediaTimingFunction::spring(kSpringDamping)},
       [&] { setTransform(shown); }, springIsLonger ? appeared : Completion());
   animate({.duration = duration}, [&] { setAlpha(1); }, springIsLonger ? Completion() : appeared);
+  layer().setAllowsGroupOpacity(true);
 }
+
+void TKVx_XUBPopoverView::prepareToAnimateOut() { layer().setAllowsGroupOpacity(true); }
 
 std::vector<UIViewKeyframe> TKVx_XUBPopoverView::animateOut() {
   return {{.relativeStart = 0, .relativeDuration = 1, .changes = guarded([this] { setAlpha(0); })}};
@@ -334,14 +337,17 @@ void TKVx_XUBPopoverMenuView::animateInWithDuration(double duration) {
   setAlpha(0);
   setTransform(CGAffineTransform::scale(kMenuScale, kMenuScale));
   XUBPopoverSetAnchorPointForView(*this, anchorPointForCorner(anchorCorner_));
+  const bool grouped = layer().allowsGroupOpacity();
+  layer().setAllowsGroupOpacity(true);
   animate(
       {.duration = duration, .curve = CAMediaTimingFunction::easeOut()},
       [&] {
         setAlpha(1);
         setTransform({});
       },
-      guarded([this](bool) {
+      guarded([this, grouped](bool) {
         tellDelegateDidAppear();
+        layer().setAllowsGroupOpacity(grouped);
         XUBPopoverSetAnchorPointForView(*this, {0.5, 0.5});
       }));
 }

@@ -67,8 +67,9 @@ class TKVx_XUBPopoverView : public UIView {
   void setFrame(const CGRect& frame) override;
 
   // Appearing and disappearing, as a presenter drives them.
+  /// Both fade the popover as one picture, from here on.
   virtual void animateInWithDuration(double duration);
-  virtual void prepareToAnimateOut() {}
+  virtual void prepareToAnimateOut();
   /// Keyframes for the presenter's keyframe animation.
   virtual std::vector<UIViewKeyframe> animateOut();
   void didAnimateOut();

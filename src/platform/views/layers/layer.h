@@ -86,6 +86,10 @@ class CALayer {
   void setHidden(bool hidden) { update(hidden_, hidden); }
   CGFloat opacity() const { return values_.opacity; }
   void setOpacity(CGFloat opacity) { setValueForKey("opacity", opacity); }
+  /// Whether a partly transparent layer is composited as one picture (the default), or its opacity applies to each
+  /// part of it, so that overlapping sublayers show through one another.
+  bool allowsGroupOpacity() const { return allowsGroupOpacity_; }
+  void setAllowsGroupOpacity(bool allows) { update(allowsGroupOpacity_, allows); }
   const UIColor& backgroundColor() const { return values_.backgroundColor; }
   void setBackgroundColor(const UIColor& color) { setValueForKey("backgroundColor", color); }
   CGFloat cornerRadius() const { return values_.cornerRadius; }
@@ -203,6 +207,7 @@ class CALayer {
   bool frameIsAsSet_ = false;
   bool hidden_ = false;
   bool masksToBounds_ = false;
+  bool allowsGroupOpacity_ = true;
   bool needsLayout_ = true;
   bool needsDisplay_ = false;
   unsigned maskedCorners_ = kCALayerAllCorners;

@@ -93,7 +93,7 @@ void LayerRenderer::group(const CGRect& extent, CGFloat alpha, Draw draw) {
   if (!fromPixels || extent.isEmpty() || !(alpha > 0)) return;
   const ScopedGState saved(context_);
   context_.clipToPath(CGPath::withRect(context_.ctm().apply(extent).integral()).applying(*fromPixels));
-  context_.setAlpha(alpha);
+  context_.setAlpha(context_.alpha() * alpha);
   context_.beginTransparencyLayer();
   draw();
   context_.endTransparencyLayer();
@@ -113,6 +113,10 @@ void LayerRenderer::render(const CALayer& layer, const CALayerValues& shown) {
   if (!area.intersects(context_.clipBoundingBox())) return;
   context_.setTraits(context_.traits().overriddenBy(layer.traitOverrides()));
   if (shown.opacity >= 1) return renderDissolving(layer, shown);
+  if (!layer.allowsGroupOpacity()) {
+    context_.setAlpha(context_.alpha() * shown.opacity);
+    return renderDissolving(layer, shown);
+  }
   group(area, shown.opacity, [&] { renderDissolving(layer, shown); });
 }
 

@@ -102,6 +102,9 @@ TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
   EXPECT_EQ(screen.pixel({195, frame.maxY() - 13}), 0xFFFFFFFFu);
   EXPECT_NE(screen.pixel({frame.minX() + 22, frame.maxY() - 13}), 0xFFFFFFFFu);
 
+  view->layer().setAllowsGroupOpacity(false);
+  view->prepareToAnimateOut();
+  EXPECT_TRUE(view->layer().allowsGroupOpacity());
   UIView::animateKeyframes({.duration = 0.2}, view->animateOut(), [view](bool) { view->didAnimateOut(); });
   RunFor(0.3);
   EXPECT_EQ(view->alpha(), 0);
@@ -122,10 +125,13 @@ TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
   EXPECT_EQ(menu->anchorCorner(), XUBPopoverMenuAnchorCorner::kBottomRight);
   EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
 
+  menu->layer().setAllowsGroupOpacity(false);
   menu->animateInWithDuration(0.2);
   EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(1, 1));
   EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
+  EXPECT_TRUE(menu->layer().allowsGroupOpacity());  // Fades as one while it grows.
   RunFor(0.3);
+  EXPECT_FALSE(menu->layer().allowsGroupOpacity());
   EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(0.5, 0.5));
   EXPECT_EQ(menu->frame(), CGRect(5, 5, 120, 80));
   EXPECT_EQ(menu->transform(), CGAffineTransform());

@@ -58,10 +58,10 @@ TEST_F(DialogResourcesTest, MeasuresTextWithinItsRoom) {
 TEST_F(DialogResourcesTest, CoversTheKeyWindowOrTheScreenAsTheDeviceIsHeld) {
   UIDevice& device = *UIDevice::currentDevice();
   const CGSize screen = UIScreen::main().bounds().size;
-  for (const auto [orientation, exchanged] : {std::pair{CLDeviceOrientation::kLandscapeLeft, true},
-                                              {CLDeviceOrientation::kLandscapeRight, true},
-                                              {CLDeviceOrientation::kFaceUp, false},
-                                              {CLDeviceOrientation::kPortrait, false}}) {
+  for (const auto& [orientation, exchanged] : {std::pair{CLDeviceOrientation::kLandscapeLeft, true},
+                                               {CLDeviceOrientation::kLandscapeRight, true},
+                                               {CLDeviceOrientation::kFaceUp, false},
+                                               {CLDeviceOrientation::kPortrait, false}}) {
     device.setOrientation(orientation);
     EXPECT_EQ(WindowFrameToCoverKeyWindowOrScreen().size, exchanged ? CGSize(screen.height, screen.width) : screen);
   }
