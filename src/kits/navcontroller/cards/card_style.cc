@@ -5,6 +5,7 @@
 #include "kits/navcontroller/cards/card_cell.h"
 #include "kits/navcontroller/cards/table_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
+#include "kits/style/images/svg_images.h"
 #include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/right_to_left.h"
 #include "platform/graphics/context.h"
@@ -20,13 +21,16 @@ constexpr CGFloat kImageCap = 24;
 
 bool IsSharpScreen() { return MainScreenScale() > 1; }
 
+UIColor DividerColor() {
+  InstallSVGRenderer();  // The divider is drawn from a vector picture.
+  return UIColor::withPatternImage(TKVx_XUBResources::imageWithResourceName("cell_divider", kCardStyleBundle));
+}
+
 }  // namespace
 
 // The card style.
 
-TKVx_XUBCardStyle::TKVx_XUBCardStyle()
-    : dividerColor_(
-          UIColor::withPatternImage(TKVx_XUBResources::imageWithResourceName("cell_divider", kCardStyleBundle))) {}
+TKVx_XUBCardStyle::TKVx_XUBCardStyle() : dividerColor_(DividerColor()) {}
 
 void TKVx_XUBCardStyle::setUsesDarkTheme(bool dark) {
   if (dark == usesDarkTheme_) return;

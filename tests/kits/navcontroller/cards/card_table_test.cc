@@ -86,6 +86,14 @@ TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
   EXPECT_FALSE(controller->tableViewViewForHeaderInSection(table(), 1));
   screen.render();
   screen.savePNG(testing::TempDir() + "card_table.png");
+  // An inset divider under every row of a card but its last.
+  const CGRect home = cell->convertRectToView(cell->bounds(), nullptr);
+  const auto gym = table().cellForItemAtIndexPath({0, 2});
+  ASSERT_TRUE(gym);
+  const CGRect last = gym->convertRectToView(gym->bounds(), nullptr);
+  EXPECT_NE(screen.pixel({home.midX(), home.maxY() - 0.5}), 0xFFFFFFFFu);
+  EXPECT_EQ(screen.pixel({home.minX() + 9 + 12, home.maxY() - 0.5}), 0xFFFFFFFFu);
+  EXPECT_EQ(screen.pixel({last.midX(), last.maxY() - 3}), 0xFFFFFFFFu);
 }
 
 TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
