@@ -96,6 +96,29 @@ TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
   EXPECT_EQ(screen.pixel({last.midX(), last.maxY() - 3}), 0xFFFFFFFFu);
 }
 
+TEST_F(CardTableTest, MirrorsTheRowsRightToLeft) {
+  screen.setRightToLeft(true);
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  const UIImage shot = screen.render();
+  screen.savePNG(testing::TempDir() + "card_table_rtl.png");
+  // The text of a row stands at the right of its card.
+  const auto home = table().cellForItemAtIndexPath({0, 0});
+  const CGRect rect = home->convertRectToView(home->bounds(), nullptr);
+  const CGFloat scale = shot.scale();
+  int left = 0, right = 0;
+  for (CGFloat y = rect.minY() + 4; y < rect.maxY() - 4; ++y) {
+    for (CGFloat x = rect.minX() + 12; x < rect.maxX() - 12; ++x) {
+      const uint32_t argb = shot.bitmap()->argbAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+      if ((argb >> 8 & 0xFF) > 128) continue;
+      ++(x < rect.midX() ? left : right);
+    }
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_GT(right, 0);
+  screen.setRightToLeft(false);
+}
+
 TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
   const auto made = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kGrouped);
   TKVx_XUBTableView& table = *made;

@@ -51,6 +51,36 @@ TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   screen.savePNG(testing::TempDir() + "dialog_row.png");
 }
 
+TEST_F(DialogViewTest, MirrorsTheTextAndTheRowOfActionsRightToLeft) {
+  screen.setRightToLeft(true);
+  dialog = MakeView<TKVx_XUBDialogView>();  // Made in the direction it is shown in.
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+  dialog->titleLabel()->setText("Delete the route?");
+  dialog->subtitleLabel()->setText("It cannot be brought back.");
+  dialog->checkboxButton()->setTitle("Ask every time");
+  dialog->addAction("OK", Style::kDefault, "ok", [] {});
+  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  showDialog();
+  screen.render();
+  screen.savePNG(testing::TempDir() + "dialog_row_rtl.png");
+
+  const UIButton& ok = button("ok");
+  const UIButton& cancel = button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier);
+  const CGFloat width = dialog->bounds().width();
+  EXPECT_EQ(ok.frame().minX(), 16);  // The row sits at the left, Cancel still first to read.
+  EXPECT_EQ(cancel.frame().minX() - ok.frame().maxX(), 8);
+  EXPECT_EQ(dialog->titleLabel()->frame().maxX(), width - 24);
+  EXPECT_EQ(dialog->titleLabel()->textAlignment(), NSTextAlignment::kRight);
+  const CGRect message = dialog->subtitleLabel()->convertRectToView(dialog->subtitleLabel()->bounds(), dialog.get());
+  EXPECT_EQ(message.maxX(), width - 24);
+  const CGRect checkbox = dialog->checkboxButton()->convertRectToView(dialog->checkboxButton()->bounds(), dialog.get());
+  EXPECT_EQ(checkbox.maxX(), width - 24);
+  // The checkbox's box stands on the right of its title.
+  EXPECT_GT(dialog->checkboxButton()->imageView()->frame().minX(),
+            dialog->checkboxButton()->titleLabel()->frame().minX());
+  screen.setRightToLeft(false);
+}
+
 TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Leave navigation?");
@@ -102,6 +132,8 @@ TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
   EXPECT_FALSE(button("accept").isEnabled());
   EXPECT_TRUE(button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).isEnabled());
   showDialog();
+  screen.render();
+  screen.savePNG(testing::TempDir() + "dialog_checkbox.png");
   screen.tap(*dialog->checkboxButton());
   EXPECT_TRUE(dialog->isChecked());
   EXPECT_TRUE(button("accept").isEnabled());

@@ -96,6 +96,28 @@ TEST_F(ActionSheetTest, SlidesUpOverDimmingAndCancelGivesTheKeyWindowBack) {
   EXPECT_FALSE(sheet->dialogView());
 }
 
+TEST_F(ActionSheetTest, PutsIconsAndTitlesOnTheRightInRightToLeft) {
+  screen.setRightToLeft(true);
+  sheet->addMessage("Share the arrival time");
+  sheet->addTitle("Message", XUBDialogResources::dialogMessageImage(), XUBDialogActionStyle::kDefault, "message",
+                  [] {});
+  sheet->addTitleWithDestructiveAction("Delete the trip", [] {});
+  sheet->show();
+  RunFor(0.3);
+  modalWindow().layoutIfNeeded();
+  savePicture("action_sheet_rtl.png");
+  const CGFloat width = sheet->dialogView()->bounds().width();
+  for (const auto& action : sheet->dialogView()->actions()) {
+    const UIButton& row = *action.button;
+    EXPECT_GT(row.imageView()->frame().minX(), row.titleLabel()->frame().maxX()) << row.currentTitle();
+    EXPECT_GT(row.convertRectToView(row.imageView()->frame(), sheet->dialogView().get()).maxX(), width - 40);
+  }
+  EXPECT_EQ(sheet->dialogView()->subtitleLabel()->textAlignment(), NSTextAlignment::kRight);
+  sheet->dismiss();
+  RunFor(0.2);
+  screen.setRightToLeft(false);
+}
+
 TEST_F(ActionSheetTest, WithoutAMarginHandsEachActionOverAtOnceAndFollowsTheKeyboardOnlyWhileShown) {
   sheet->setActionButtonsVerticalMargin(0);
   sheet->addTitle("Report a problem", [] {});
