@@ -172,14 +172,27 @@ UIInterfaceOrientationMask TKVx_XUBModalWindowViewController::supportedInterface
       [](UIViewController& target) { return target.supportedInterfaceOrientations(); });
 }
 
+UIInterfaceOrientation TKVx_XUBModalWindowViewController::preferredInterfaceOrientationForPresentation() const {
+  static bool asking = false;
+  return AskDisplaced<UIInterfaceOrientation>(
+      *this, asking, UIViewController::preferredInterfaceOrientationForPresentation(),
+      [](UIViewController& target) { return target.preferredInterfaceOrientationForPresentation(); });
+}
+
+// The deepest child that the displaced full-screen controller lets speak for the status bar decides.
+
 UIStatusBarStyle TKVx_XUBModalWindowViewController::preferredStatusBarStyle() const {
-  UIViewController* controller = displacedFullscreenViewController();
-  return controller && controller != this ? controller->preferredStatusBarStyle() : UIStatusBarStyle::kDefault;
+  UIViewController* fullscreen = displacedFullscreenViewController();
+  if (!fullscreen) return UIStatusBarStyle::kDefault;
+  const UIViewController& speaker = TKVx_xub_deepestChildViewControllerForStatusBarStyle(*fullscreen);
+  return &speaker != this ? speaker.preferredStatusBarStyle() : UIStatusBarStyle::kDefault;
 }
 
 bool TKVx_XUBModalWindowViewController::prefersStatusBarHidden() const {
-  UIViewController* controller = displacedFullscreenViewController();
-  return controller && controller != this && controller->prefersStatusBarHidden();
+  UIViewController* fullscreen = displacedFullscreenViewController();
+  if (!fullscreen) return false;
+  const UIViewController& speaker = TKVx_xub_deepestChildViewControllerForStatusBarHidden(*fullscreen);
+  return &speaker != this && speaker.prefersStatusBarHidden();
 }
 
 // The shared controller.

@@ -57,6 +57,7 @@ class TKVx_XUBModalWindowViewController : public UIViewController {
   void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation);
   bool shouldAutorotate() const override;
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+  UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;
   UIStatusBarStyle preferredStatusBarStyle() const override;
   bool prefersStatusBarHidden() const override;
 

@@ -11,6 +11,7 @@
 #include "map_framework/resources/core_resources.h"
 #include "platform/graphics/text_layout.h"
 #include "platform/location/device.h"
+#include "platform/views/controllers/view_controller.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -171,4 +172,16 @@ UIView* TKVx_xub_rootView(UIView& view) {
     current = current->superview();
   }
   return nullptr;
+}
+
+UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarStyle(UIViewController& controller) {
+  UIViewController* deepest = &controller;
+  while (UIViewController* child = deepest->childViewControllerForStatusBarStyle()) deepest = child;
+  return *deepest;
+}
+
+UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarHidden(UIViewController& controller) {
+  UIViewController* deepest = &controller;
+  while (UIViewController* child = deepest->childViewControllerForStatusBarHidden()) deepest = child;
+  return *deepest;
 }

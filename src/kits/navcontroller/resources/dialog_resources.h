@@ -10,6 +10,7 @@
 #include "platform/graphics/image.h"
 
 class UIView;
+class UIViewController;
 
 /// The texts of the dialogs, by number.
 enum class XUBDialogStringId : uint32_t {
@@ -109,3 +110,8 @@ CGRect WindowFrameToCoverKeyWindowOrScreen();
 
 /// The view's ancestor, or the view itself, that lies directly in a window; null when it is in none.
 UIView* TKVx_xub_rootView(UIView& view);
+
+/// The controller reached by following the children that stand for their parents' status bar style, or hidden state;
+/// the controller itself when it names none.
+UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarStyle(UIViewController& controller);
+UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarHidden(UIViewController& controller);

@@ -106,6 +106,9 @@ class UIViewController : public UIResponder, public UIViewOwner {
   }
   virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::kDefault; }
   virtual bool prefersStatusBarHidden() const { return false; }
+  /// A child whose wishes for the status bar stand for this controller's; none to answer itself.
+  virtual UIViewController* childViewControllerForStatusBarStyle() const { return nullptr; }
+  virtual UIViewController* childViewControllerForStatusBarHidden() const { return nullptr; }
 
   virtual void viewWillAppear(bool /*animated*/) {}
   virtual void viewDidAppear(bool /*animated*/) {}

@@ -96,6 +96,39 @@ TEST_F(ModalStackTest, PoppingAModalViewBelowTheTopRevealsNothing) {
   EXPECT_EQ(stack.modalViewStack().size(), 1u);
 }
 
+/// An application controller with wishes of its own, or one that lets a child speak for its status bar.
+class Wishing : public UIViewController {
+ public:
+  UIStatusBarStyle preferredStatusBarStyle() const override { return style; }
+  bool prefersStatusBarHidden() const override { return hidden; }
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+    return UIInterfaceOrientationMaskPortrait;
+  }
+  UIViewController* childViewControllerForStatusBarStyle() const override { return speaker.get(); }
+  UIViewController* childViewControllerForStatusBarHidden() const override { return speaker.get(); }
+  UIStatusBarStyle style = UIStatusBarStyle::kDefault;
+  bool hidden = false;
+  std::shared_ptr<Wishing> speaker;
+};
+
+TEST_F(ModalStackTest, TheApplicationsControllersAnswerForTheModalWindow) {
+  const auto root = MakeController<Wishing>();
+  root->speaker = MakeController<Wishing>();
+  root->speaker->style = UIStatusBarStyle::kLightContent;
+  root->speaker->hidden = true;
+  screen.window().setRootViewController(root);
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  const TKVx_XUBModalWindowViewController& modalRoot = *stack.modalViewController();
+  EXPECT_EQ(modalRoot.supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
+  EXPECT_EQ(modalRoot.preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+  EXPECT_TRUE(modalRoot.prefersStatusBarHidden());
+  root->speaker = nullptr;
+  EXPECT_EQ(modalRoot.preferredStatusBarStyle(), UIStatusBarStyle::kDefault);
+  EXPECT_FALSE(modalRoot.prefersStatusBarHidden());
+  stack.dismissModal(modal);
+}
+
 TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
   const auto modal = MakeView<RecordingModal>();
   stack.presentModal(modal);

@@ -80,7 +80,7 @@ TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
 
 TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
   const auto content = MakeView<UILabel>(CGRect(0, 0, 160, 40));
-  content->setText("Avoid tolls on this route");
+  content->setText("Avoid tolls here");
   content->setTextAlignment(NSTextAlignment::kCenter);
   const auto view = MakeView<TKVx_XUBPopoverView>(CGRect(), content);
   const auto reports = std::make_shared<Reports>();
