@@ -1,5 +1,8 @@
+#include <fstream>
+
 #include <gmock/gmock.h>
 
+#include "maps/prw/offline/common/flate.h"
 #include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
 #include "offline_store/conversion/dataset_conversion.h"
 #include "offline_store/conversion/rcell_builder.h"
@@ -155,6 +158,85 @@ TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
   EXPECT_EQ(segment.outgoing_arc(1).not_followable(), 0);
   EXPECT_EQ((*converted)->name_set(segment.name_set_index()).name(0).flags(), 0);
   EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1);
+}
+
+/// Loads and converts a cell whose data or header has one byte changed behind its checksums' back.
+class DamagedCellTest : public ::testing::Test {
+ protected:
+  DamagedCellTest() {
+    RoutilesForCell source = EmptyCell(5, 5, 4);
+    Routile& tile = AddLayer(source, {{1, 4}, {2}});
+    tile.mutable_segment(0)->set_other_note_set(0);
+    tile.mutable_segment(0)->set_route_name_note_set(0);
+    tile.mutable_node(0)->mutable_outgoing_arc(0)->add_cost_modifier();
+    pathfinder::RoutileCellId(4, 5).ToProto(tile.add_external_ref()->mutable_cell());
+    AddNote(source, Note::DRIVING_LANES).set_lane_count(3);
+    AddNote(source, Note::ROUTE_NAME).mutable_route_name()->set_text("Quay");
+    AddNote(source, Note::TOLL).add_forward_arc(0);
+    AddLayer(source, {{3}, {0}});
+    built = *BuildRCell(source);
+    built.header.add_data_file_ids("cell");
+    built.header.add_data_file_flags(false);
+    built.header.add_data_file_keys("");
+
+    pathfinder::RoutileDatasetMetadata dataset;
+    dataset.set_version(1);
+    dataset.mutable_tiling()->set_level(15);
+    db->SetRoutileDatasetMetadata(dataset);
+  }
+
+  /// Whether the cell could be read whole.
+  bool Convert(const RCellHeader& header, const std::string& data) {
+    std::ofstream(db->DataFilename("cell"), std::ios::binary | std::ios::trunc) << data;
+    if (!db->SetRCellHeader(kKey, header).ok()) return false;
+    GlobalRGraph graph(db);
+    const RCell* cell = graph.GetOrLoadRCell({*graph.GetOrLoadDatasetForVersion(1), 5, 5});
+    if (cell == nullptr) return false;
+    for (int index = 0; index < cell->segments().size(); ++index) {
+      for (const RGraphSegment& next : RGraphSegment(cell, index).GetOutgoingSegments()) (void)next.length_meters();
+      for (auto notes = RGraphSegment(cell, index).CreateNoteIterator(PDataNoteType::kToll); notes && !notes->done();)
+        notes->Next();
+    }
+    return SnaptileConverter(*cell, pathfinder::ROUTILE_TYPE_1).Convert().ok() && graph.first_error().ok();
+  }
+
+  const RoutingDB::PrimaryKey kKey{{5, 5}, 15, 1, 2};
+  TemporaryFolder folder;
+  std::shared_ptr<RoutingDB> db = *RoutingDB::LoadMutable(folder.path(), folder.path());
+  BuiltRCell built;
+};
+
+TEST_F(DamagedCellTest, AnyChangedByteOfTheDataFailsOrReadsWithoutHarm) {
+  ASSERT_TRUE(Convert(built.header, built.data_file));
+  int refused = 0;
+  for (size_t at = 0; at < built.data_file.size(); ++at) {
+    for (const char mask : {'\x01', '\x80', '\xFF'}) {
+      std::string data = built.data_file;
+      data[at] ^= mask;
+      RCellHeader header = built.header;
+      for (RCellSliceProto& slice : *header.mutable_slices()) {
+        if (slice.has_crc32())
+          slice.set_crc32(common::Crc32(
+              std::string_view(data).substr(slice.begin_offset(), slice.end_offset() - slice.begin_offset())));
+      }
+      refused += !Convert(header, data);
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST_F(DamagedCellTest, AnyChangedByteOfTheHeaderFailsOrReadsWithoutHarm) {
+  const std::string stored = built.header.SerializeAsString();
+  int refused = 0;
+  for (size_t at = 0; at < stored.size(); ++at) {
+    for (const char mask : {'\x01', '\x80', '\xFF'}) {
+      std::string bytes = stored;
+      bytes[at] ^= mask;
+      RCellHeader header;
+      if (header.ParseFromString(bytes)) refused += !Convert(header, built.data_file);
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 TEST(BuildRCell, RefusesTilesThatContradictThemselves) {
