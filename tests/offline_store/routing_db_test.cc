@@ -19,8 +19,8 @@ const Key kCell{{1000, 700}, 12, 1, 1};
 
 class RoutingDBTest : public ::testing::Test {
  protected:
-  std::shared_ptr<RoutingDBSnapshotManager> Open() {
-    return *RoutingDBSnapshotManager::Load(folder_.path(), folder_.path());
+  std::shared_ptr<RoutingDBSnapshotManager> Open(common::PosixIO& io = common::PosixIO::instance()) {
+    return *RoutingDBSnapshotManager::Load(folder_.path(), folder_.path(), io);
   }
   std::string Path(const std::string& name) { return folder_.path() / name; }
 
@@ -100,6 +100,44 @@ TEST_F(RoutingDBTest, ADeletedCellStaysUntilItsLastReaderGoes) {
   EXPECT_THAT(Files(), UnorderedElementsAre("index", "rgraph-old.data"));
   reader.reset();
   EXPECT_THAT(Files(), ElementsAre("index"));
+}
+
+TEST_F(RoutingDBTest, AReservedDataFileOutlivesTheReaderThatWasItsLastUser) {
+  const auto manager = Open();
+  RoutingDB writer(manager);
+  Add(writer, kCell, "old");
+  Add(writer, {{1001, 700}, 12, 1, 1}, "reused");
+  ASSERT_TRUE(writer.Persist().ok());
+  auto reader = RoutingDB::LoadImmutable(manager);
+
+  ASSERT_TRUE(writer.DeleteRCellHeader(kCell).ok());
+  ASSERT_TRUE(writer.DeleteRCellHeader({{1001, 700}, 12, 1, 1}).ok());
+  ASSERT_TRUE(writer.Persist().ok());
+  ASSERT_TRUE(writer.CleanupUnusedRGraphDataFiles().ok());
+  writer.ReserveDataFileForWriting("reused");
+  reader.reset();
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "rgraph-reused.data"));
+}
+
+/// Fails every rename, as when the disk fills up just before the index is replaced.
+struct NoRenameIO : common::PosixIO {
+  int rename(const std::string&, const std::string&) override { return errno = ENOSPC, -1; }
+};
+
+TEST_F(RoutingDBTest, AFailedPersistLeavesTheDatabaseAsItWas) {
+  NoRenameIO failing;
+  RoutingDB db(Open(failing));
+  Add(db, kCell);
+  const Status failed = db.Persist();
+  EXPECT_EQ(failed.code(), StatusCode::kOutOfSpace);
+  EXPECT_FALSE(*db.HasRCell(kCell));
+  EXPECT_TRUE(db.IsEmpty());
+  EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
+
+  RoutingDB retried(Open());
+  Add(retried, kCell);
+  ASSERT_TRUE(retried.Persist().ok());
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a"));
 }
 
 TEST_F(RoutingDBTest, StartsAfreshAfterDeletingEverything) {
