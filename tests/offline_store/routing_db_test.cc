@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "maps/prw/offline/common/flate.h"
+#include "offline_store/database/routing_db_provider.h"
 #include "support/platform/test_platform.h"
 
 namespace maps_prw_offline::routing {
@@ -174,6 +175,38 @@ TEST_F(RoutingDBTest, ARegionNeedsItsDataset) {
   EXPECT_EQ(db.GetRegionMetadata("home")->grid_zoom(), 13);
   db.DeleteDatasetMetadata(4);
   EXPECT_EQ(db.GetRegionMetadata("home").code(), StatusCode::kNotFound);
+}
+
+TEST(RoutingDBProvider, SharesOneWriterAndOneManager) {
+  const TemporaryFolder folder;
+  RoutingDBProvider provider(folder.path(), folder.path());
+  auto writer = *provider.GetMutableRoutingDB();
+  writer->DeleteDatasetMetadata(1);  // An edit that only this object knows of.
+  EXPECT_EQ(*provider.GetMutableRoutingDB(), writer);
+  const auto reader = *provider.GetRoutingDB();
+  EXPECT_NE(*provider.GetRoutingDB(), reader);
+  EXPECT_EQ(*provider.GetOrMakeSnapshotManager(), *provider.GetOrMakeSnapshotManager());
+
+  writer.reset();
+  EXPECT_TRUE((*provider.GetMutableRoutingDB())->IsEmpty());
+}
+
+/// Fails the first unlink only.
+struct OneFailedUnlinkIO : common::PosixIO {
+  int unlink(const std::string& path) override { return failed++ ? PosixIO::unlink(path) : (errno = EIO, -1); }
+  int failed = 0;
+};
+
+TEST(RoutingDBProvider, ADamagedIndexIsWipedOnceTheWipeWorks) {
+  const TemporaryFolder folder;
+  ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), folder.path() / "index", "damaged").ok());
+  OneFailedUnlinkIO io;
+  RoutingDBProvider provider(folder.path(), folder.path(), io);
+  EXPECT_EQ(provider.GetRoutingDB().error().logged_code, kUnlinkFailed);
+  const auto db = provider.GetRoutingDB();
+  ASSERT_TRUE(db.ok());
+  EXPECT_TRUE((*db)->IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "index"));
 }
 
 TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {
