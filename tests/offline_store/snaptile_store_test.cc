@@ -147,7 +147,10 @@ TEST(SnaptileStore, ReadsWhileAnotherThreadReplacesTheTile) {
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Add(*store, Tile(25)));
     done = true;
   });
-  while (!done) ASSERT_EQ(Fetch(*store, 25), StatusCode::kOk);
+  while (!done) {
+    ASSERT_EQ(Fetch(*store, 25), StatusCode::kOk);
+    ASSERT_THAT(List(*store), ElementsAre("7:25,50,13"));
+  }
 }
 
 }  // namespace

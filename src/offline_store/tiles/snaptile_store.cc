@@ -101,7 +101,10 @@ std::vector<Status> SnaptileStore::AddSnaptiles(std::span<const DeliveredSnaptil
   const std::lock_guard lock(writer_mutex_);
   std::vector<Status> outcomes;
   for (const DeliveredSnaptile& tile : tiles) outcomes.push_back(StageSnaptile(tile));
-  if (std::ranges::none_of(outcomes, &Status::ok)) return outcomes;
+  if (std::ranges::none_of(outcomes, &Status::ok)) {
+    writer_->DropAllPendingMutations();  // A failed delivery changes nothing, now or at the next commit.
+    return outcomes;
+  }
   if (const Status committed = Commit(); !committed.ok()) std::ranges::replace_if(outcomes, &Status::ok, committed);
   return outcomes;
 }
