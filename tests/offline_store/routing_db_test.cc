@@ -141,6 +141,28 @@ TEST_F(RoutingDBTest, AFailedPersistLeavesTheDatabaseAsItWas) {
   EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a"));
 }
 
+TEST_F(RoutingDBTest, ASnapshotSeesTheLatestSuperblockVersionNotAfterIt) {
+  const auto manager = Open();
+  std::map<uint64_t, RoutingDBSnapshotManager::SnapshotPtr> snapshots;
+  std::map<uint64_t, SuperblockPtr> superblocks;
+  for (uint64_t version = 0; version <= 5; ++version) {
+    if (version > 0) {
+      RCellIndex index;
+      index.set_format_version(8);
+      ASSERT_TRUE(manager->SetNewIndex(index).ok());
+    }
+    snapshots[version] = manager->GetCurrentSnapshot();
+    if (version == 2 || version == 5) {
+      superblocks[version] = RoutingDBSnapshotManager::AllocateSuperblock();
+      manager->LoadSuperblockForTest({1, 1}, superblocks[version]);
+    }
+  }
+  RoutingDBStats stats;
+  for (const auto& [version, expected] : {std::pair{1, 2}, {3, 2}, {4, 2}, {5, 5}}) {
+    EXPECT_EQ(*manager->GetSuperblock({1, 1}, *snapshots[version], stats), superblocks[expected]) << version;
+  }
+}
+
 TEST_F(RoutingDBTest, StartsAfreshAfterDeletingEverything) {
   RoutingDB db(Open());
   Add(db, kCell);
