@@ -160,6 +160,34 @@ TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
   EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1);
 }
 
+TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
+  const TemporaryFolder folder;
+  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(1);
+  dataset.mutable_tiling()->set_level(13);
+  db->SetRoutileDatasetMetadata(dataset);
+  GlobalRGraph graph(db);
+  ASSERT_EQ(*graph.GetOrLoadDatasetForVersion(1), 0);
+
+  const auto cell_at = [&](std::optional<int> cell_zoom) {
+    auto header = std::make_shared<RCellHeader>();
+    pathfinder::RoutileCellId(40, 48).ToProto(header->mutable_header()->mutable_cell());
+    header->mutable_header()->set_level(13);
+    if (cell_zoom) header->mutable_header()->set_cell_zoom_level(*cell_zoom);
+    return std::make_unique<RCell>(header, graph, 0);
+  };
+  const auto large = cell_at(10), small = cell_at(std::nullopt);
+  EXPECT_TRUE(large->ContainsCoords({47, 55}));
+  EXPECT_FALSE(large->ContainsCoords({48, 55}));
+  EXPECT_TRUE(small->ContainsCoords({40, 48}));
+  EXPECT_FALSE(small->ContainsCoords({41, 48}));
+  const auto [low, high] = large->GetRectAtMaxZoom();
+  EXPECT_EQ(std::tuple(low.x, low.y, high.x, high.y), std::tuple(160, 192, 192, 224));
+  const auto [small_low, small_high] = small->GetRectAtMaxZoom();
+  EXPECT_EQ(std::tuple(small_low.x, small_low.y, small_high.x, small_high.y), std::tuple(160, 192, 164, 196));
+}
+
 /// Loads and converts a cell whose data or header has one byte changed behind its checksums' back.
 class DamagedCellTest : public ::testing::Test {
  protected:
