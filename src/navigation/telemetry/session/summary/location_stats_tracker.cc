@@ -19,14 +19,15 @@ class TKVNLocationStatsTrackerListener : public TKVx_LocationListener {
   using Method = void (TKVNLocationStatsTracker::*)(const TKVDLocation::Ptr&);
 
   TKVNLocationStatsTrackerListener(TKVNLocationStatsTracker& target, Method method)
-      : target_(target), method_(method) {}
+      : target_(&target), method_(method) {}
 
   void updateLocation(const TKVDLocation::Ptr& location, TKVx_LocationDispatcher&) override {
-    std::invoke(method_, target_, location);
+    if (target_) std::invoke(method_, *target_, location);
   }
+  void detach() { target_ = nullptr; }
 
  private:
-  TKVNLocationStatsTracker& target_;
+  TKVNLocationStatsTracker* target_;
   const Method method_;
 };
 
@@ -91,6 +92,12 @@ TKVNLocationStatsTracker::TKVNLocationStatsTracker(std::weak_ptr<const TKVNavGui
           std::make_shared<TKVNLocationStatsTrackerListener>(*this, &TKVNLocationStatsTracker::updateSourceLocation)),
       outputListener_(
           std::make_shared<TKVNLocationStatsTrackerListener>(*this, &TKVNLocationStatsTracker::updateOutputLocation)) {}
+
+TKVNLocationStatsTracker::~TKVNLocationStatsTracker() {
+  // A dispatch under way, whose listener ended this tracker, may still hold these.
+  for (const auto& listener : {sourceListener_, outputListener_})
+    std::static_pointer_cast<TKVNLocationStatsTrackerListener>(listener)->detach();
+}
 
 TKVDLocation::Ptr TKVNLocationStatsTracker::extrapolatedLocation(const TKVDLocation& location,
                                                                  double deltaTimeSeconds) {

@@ -43,6 +43,7 @@ struct TKVx_InternalLocationQualityTracker {
 class TKVNLocationStatsTracker {
  public:
   explicit TKVNLocationStatsTracker(std::weak_ptr<const TKVNavGuidanceManager> navGuidanceManager);
+  ~TKVNLocationStatsTracker();
   TKVNLocationStatsTracker(const TKVNLocationStatsTracker&) = delete;
   TKVNLocationStatsTracker& operator=(const TKVNLocationStatsTracker&) = delete;
 
@@ -62,7 +63,7 @@ class TKVNLocationStatsTracker {
 
  private:
   const std::weak_ptr<const TKVNavGuidanceManager> navGuidanceManager_;
-  // The pipeline holds these weakly, so they end with this object.
+  // The pipeline holds these weakly, so they end with this object, and do nothing once it has gone.
   const std::shared_ptr<TKVx_LocationListener> sourceListener_;
   const std::shared_ptr<TKVx_LocationListener> outputListener_;
 
