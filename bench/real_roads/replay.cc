@@ -88,10 +88,14 @@ nlohmann::ordered_json ReplayDrive(World& world, const std::filesystem::path& cs
   const Pass fetching = Snap(world, fixes);
   const Pass stored = Snap(world, fixes);
 
+  // Tiles that arrive with one fix are decoded between it and the next.
+  const auto loadsTiles = [&](size_t i) {
+    return fetching.fetchingFixes.contains(i) || (i > 0 && fetching.fetchingFixes.contains(i - 1));
+  };
   double total = 0, worst = 0, worstLoading = 0;
   for (size_t i = 0; i < stored.cpuSeconds.size(); ++i) {
     total += stored.cpuSeconds[i];
-    double& slot = fetching.fetchingFixes.contains(i) ? worstLoading : worst;
+    double& slot = loadsTiles(i) ? worstLoading : worst;
     slot = std::max(slot, stored.cpuSeconds[i]);
   }
   return {{"fixes", fixes.size()},
