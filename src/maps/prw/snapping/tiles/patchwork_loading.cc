@@ -92,6 +92,8 @@ void PatchworkSnaptileMap::QueryAndQueueSnaptileLoad(int64_t now_ms, std::option
 void PatchworkSnaptileMap::ProcessCompletedTileRequests(int64_t now_ms) {
   const int32_t old_generation = tile_set_generation_;
   shared_->latest_query_time_ms = now_ms;
+  // Taken once, as background work may change the best version while tiles are attached.
+  const int best_version = shared_->version_tracker.Get()->best_version();
   CollectBackgroundCounters();
 
   const auto loaded_tiles_snapshot =
@@ -101,7 +103,7 @@ void PatchworkSnaptileMap::ProcessCompletedTileRequests(int64_t now_ms) {
   bool attached_other = false;
   for (const auto& [requested_id, tile] : *loaded_tiles_snapshot) {
     if (!AttachIfNew(requested_id, tile)) continue;
-    (IsBestVersion(tile->snaptile_id().version) ? attached_best : attached_other) = true;
+    (tile->snaptile_id().version == best_version ? attached_best : attached_other) = true;
   }
   if (attached_best) Count(SnappingEvent::kLoadedTileOfBestVersion);
   if (attached_other) Count(SnappingEvent::kLoadedTileOfOtherVersion);

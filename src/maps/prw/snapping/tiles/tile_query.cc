@@ -22,15 +22,8 @@ using tile_fetcher::QueryTilesResponse;
 using tile_fetcher::TileSetMetadata;
 using vorbel::vehicle::datalayers::proto::schema::EmbeddedLaneTile;
 
-constexpr absl::Duration kProviderTimeout = absl::Seconds(15);
 constexpr size_t kMaxFetchesPerAsynchronousQuery = 4;
 constexpr size_t kMaxReportedMissingTiles = 128;
-
-template <typename T>
-bool Await(const FutureResult<T>& future) {
-  future.Get(kProviderTimeout);
-  return future.ready();
-}
 
 /// Null if the fetch failed or gave another kind of tile.
 template <typename Message>
@@ -67,6 +60,12 @@ class QueryProcessor {
   };
 
   bool IsUnwanted() const { return shared_.IsCancelledOrStale(*query_.deadline_ms); }
+
+  template <typename T>
+  bool Await(const FutureResult<T>& future) const {
+    future.Get(query_.provider_timeout);
+    return future.ready();
+  }
 
   void Process(const QueryTilesResponse& response) {
     tracker_ = shared_.version_tracker.Get();

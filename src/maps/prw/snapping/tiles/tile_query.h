@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include <absl/time/time.h>
+
 #include "maps/prw/snapping/tiles/interthread_shared_data.h"
 #include "maps/prw/snapping/tiles/m2_cell_union_map.h"
 
@@ -20,6 +22,8 @@ struct TileQuery {
   M2CellUnionMap cell_map;
   /// A synchronous query fetches every useful tile, not just the first few.
   bool synchronous;
+  /// How long to wait for each answer of the provider before giving the query up.
+  absl::Duration provider_timeout = absl::Seconds(15);
 };
 
 /// Learns which tiles are stored, reports those to be fetched online, and decodes and publishes the ones that improve

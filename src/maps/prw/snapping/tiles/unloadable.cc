@@ -9,7 +9,7 @@ using tile_fetcher::FutureResult;
 
 bool UnloadableExecutor::HandOverOrRun(Task task, absl::FunctionRef<bool(Task)> hand_over) {
   {
-    const absl::MutexLock lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     if (inner_) return hand_over(std::move(task));
   }
   if (task) std::move(task)();
@@ -40,19 +40,19 @@ void UnloadableExecutor::ScheduleAt(absl::Time when, Task task) {
 }
 
 int UnloadableExecutor::num_pending_closures() const {
-  const absl::MutexLock lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   return inner_ ? inner_->num_pending_closures() : 0;
 }
 
 void UnloadableExecutor::Unload() {
-  const absl::MutexLock lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   inner_ = nullptr;
 }
 
 template <typename Result, typename Request>
 FutureResult<Result> UnloadableOfflineTileProvider::Forward(
     FutureResult<Result> (OfflineTileProvider::*operation)(const Request&), const Request& request) {
-  const absl::ReaderMutexLock lock(&mutex_);
+  const std::shared_lock lock(mutex_);
   if (inner_) return (inner_->*operation)(request);
   return FailedPast<Result>("OfflineTileProvider was unloaded", maps_prw_offline::common::StatusCode::kError);
 }
@@ -73,7 +73,7 @@ FutureResult<tile_fetcher::DeserializedTile> UnloadableOfflineTileProvider::GetD
 }
 
 void UnloadableOfflineTileProvider::Unload() {
-  const absl::MutexLock lock(&mutex_);
+  const std::lock_guard lock(mutex_);
   inner_ = nullptr;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <absl/synchronization/mutex.h>
+#include <mutex>
+#include <shared_mutex>
+
+#include <absl/functional/function_ref.h>
 
 #include "maps/prw/offline/common/offline_tile_provider.h"
 #include "maps/prw/snapping/tiles/tile_requests.h"
@@ -32,7 +35,8 @@ class UnloadableExecutor final : public thread::Executor {
   /// Answers what `hand_over` does, or true after running the task here.
   bool HandOverOrRun(thread::Task task, absl::FunctionRef<bool(thread::Task)> hand_over);
 
-  mutable absl::Mutex mutex_;
+  // Standard primitives rather than abseil's, so that the thread sanitizer sees them.
+  mutable std::mutex mutex_;
   thread::Executor* inner_;
 };
 
@@ -56,7 +60,7 @@ class UnloadableOfflineTileProvider final : public tile_fetcher::OfflineTileProv
   tile_fetcher::FutureResult<Result> Forward(
       tile_fetcher::FutureResult<Result> (OfflineTileProvider::*operation)(const Request&), const Request& request);
 
-  absl::Mutex mutex_;
+  std::shared_mutex mutex_;  // Calls share it; unloading takes it alone.
   tile_fetcher::OfflineTileProvider* inner_;
 };
 

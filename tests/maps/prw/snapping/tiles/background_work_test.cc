@@ -1,0 +1,171 @@
+// How the patchwork map's tile loading behaves off the owner's thread: wrappers that outlive their targets, answers
+// that never come, and a real worker thread.
+
+#include <memory>
+#include <optional>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/snapping/hypotheses/fuzzer.h"
+#include "maps/prw/snapping/tiles/background_executor.h"
+#include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
+#include "maps/prw/snapping/tiles/tile_query.h"
+#include "support/tiles/in_memory_tile_provider.h"
+#include "support/tiles/road_network.h"
+#include "thread/pool/thread_pool.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using maps_prw_geometry::M2CellUnion;
+using maps_prw_offline::common::StatusCode;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr TileId kWest = support::Layout().tile;
+constexpr TileId kFarAway = {100, 100, 15};
+
+/// Keeps its answers back on request, as a provider does whose disk or network has hung.
+class StallingTileProvider final : public support::InMemoryTileProvider {
+ public:
+  using InMemoryTileProvider::InMemoryTileProvider;
+
+  tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse> QueryTiles(
+      const tile_fetcher::QueryTilesRequest& request) override {
+    if (stall_queries) return tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse>();
+    return InMemoryTileProvider::QueryTiles(request);
+  }
+  tile_fetcher::FutureResult<tile_fetcher::DeserializedTile> GetDeserializedTile(
+      const tile_fetcher::GetTileRequest& request) override {
+    if (stall_fetches) return tile_fetcher::FutureResult<tile_fetcher::DeserializedTile>();
+    return InMemoryTileProvider::GetDeserializedTile(request);
+  }
+
+  bool stall_queries = false;
+  bool stall_fetches = false;
+};
+
+const support::RoadNetwork& Town() {
+  static const support::RoadNetwork town(R"(
+      A-----B--C--D
+               |
+               E )",
+                                         {{"ABCD"}, {"CE"}}, {.meters_per_character = 100});
+  return town;
+}
+
+TEST(UnloadableExecutor, ForwardsUntilUnloadedAndThenRunsTasksAtOnce) {
+  BackgroundExecutor inner;
+  UnloadableExecutor executor(&inner);
+  int runs = 0;
+  executor.Schedule([&] { ++runs; });
+  EXPECT_EQ(executor.num_pending_closures(), 1);
+  EXPECT_EQ(runs, 0);
+
+  executor.Unload();
+  executor.Unload();
+  EXPECT_EQ(executor.num_pending_closures(), 0);
+  EXPECT_TRUE(executor.TrySchedule([&] { ++runs; }));
+  EXPECT_TRUE(executor.ScheduleIfReadyToRun([&] { ++runs; }));
+  executor.ScheduleAt(absl::InfiniteFuture(), [&] { ++runs; });
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(inner.ExecuteQueue(), 1);
+  EXPECT_EQ(runs, 4);
+
+  UnloadableExecutor without_inner(nullptr);
+  without_inner.Schedule([&] { ++runs; });
+  EXPECT_EQ(runs, 5);
+}
+
+TEST(UnloadableOfflineTileProvider, FailsEveryCallOnceUnloaded) {
+  support::InMemoryTileProvider inner(Town());
+  UnloadableOfflineTileProvider provider(&inner);
+  const auto request = MakeQueryTilesRequest(M2CellUnion(kWest.ToM2CellId()), std::nullopt, tile_fetcher::SNAPTILE);
+  EXPECT_TRUE(provider.QueryTiles(request).Get().ok());
+
+  provider.Unload();
+  const auto answer = provider.QueryTiles(request);
+  ASSERT_TRUE(answer.ready());
+  ASSERT_FALSE(answer.Get().ok());
+  EXPECT_EQ(answer.Get().ReleaseFailure().code, StatusCode::kError);
+  EXPECT_FALSE(provider.GetDeserializedTile(MakeGetTileRequest(kWest, 1, tile_fetcher::SNAPTILE, "")).Get().ok());
+  EXPECT_THAT(inner.queries, SizeIs(1));
+}
+
+class TileQueryTimeoutTest : public ::testing::Test {
+ protected:
+  /// Runs a query of the western tile that waits no time at all for each answer.
+  void RunQuery() {
+    const M2CellUnion region(kWest.ToM2CellId());
+    RunTileQuery({.shared = shared_,
+                  .deadline_ms = std::make_shared<const int64_t>(60'000),
+                  .request = MakeQueryTilesRequest(region, std::nullopt, tile_fetcher::SNAPTILE),
+                  .position = std::nullopt,
+                  .cell_map = M2CellUnionMap(region),
+                  .synchronous = true,
+                  .provider_timeout = absl::ZeroDuration()});
+  }
+
+  StallingTileProvider provider_{Town()};
+  const std::shared_ptr<InterthreadSharedData> shared_ =
+      std::make_shared<InterthreadSharedData>(PatchworkSnaptileMapOptions(), Fuzzer(), nullptr, &provider_);
+};
+
+TEST_F(TileQueryTimeoutTest, AQueryNotAnsweredInTimeIsDropped) {
+  provider_.stall_queries = true;
+  RunQuery();
+  EXPECT_EQ(shared_->queries_dropped, 1);
+  EXPECT_EQ(shared_->work_abandoned, 0);
+  EXPECT_EQ(shared_->online_tiles_needed_but_missing.Get(), nullptr);
+}
+
+TEST_F(TileQueryTimeoutTest, AFetchNotAnsweredInTimeAbandonsTheRestOfTheQuery) {
+  provider_.stall_fetches = true;
+  RunQuery();
+  EXPECT_EQ(shared_->work_abandoned, 1);
+  EXPECT_EQ(shared_->queries_dropped, 0);
+  EXPECT_THAT(*shared_->completed_tiles.Get(), IsEmpty());
+
+  provider_.stall_fetches = false;
+  RunQuery();
+  EXPECT_THAT(*shared_->completed_tiles.Get(), SizeIs(1));
+}
+
+/// Waits until the pool has run everything scheduled on it so far.
+void AwaitIdle(ThreadPool& pool) {
+  auto [done, deliver] = concurrent::MakeFuturePair<bool>();
+  pool.Schedule([deliver = std::move(deliver)]() mutable { std::move(deliver)(true); });
+  done.Get(absl::InfiniteDuration());
+}
+
+TEST(PatchworkSnaptileMapOnAThread, LoadsWhileItIsUsedAndMayGoWhileAQueryRuns) {
+  support::InMemoryTileProvider provider(Town());
+  ThreadPool pool(1);
+  pool.StartWorkers();
+  Metrics metrics;
+  std::optional<PatchworkSnaptileMap> map;
+  map.emplace(&provider, &pool, PatchworkSnaptileMap::Options(), Fuzzer(), &metrics);
+  int64_t now_ms = 1'000'000;
+  const auto touch = [&](const TileId& tile) {
+    map->TouchCellsTouchingBoundsInternal(now_ms += 1000, tile.GetCenterPoint(), M2CellUnion(tile.ToM2CellId()),
+                                          true, false);
+  };
+
+  // Each round lets at least one query of at most four tiles finish; the second pass of a round races with it.
+  int round = 0;
+  do {
+    touch(kWest);
+    touch(kWest);
+    AwaitIdle(pool);
+  } while (map->GetLoadedTileIds().size() < 9 && ++round < 10);
+  touch(kWest);
+  EXPECT_THAT(map->GetLoadedTileIds(), SizeIs(9));
+  EXPECT_TRUE(map->HaveMapForEntireBounds(M2CellUnion(kWest.ToM2CellId())));
+
+  touch(kFarAway);
+  map.reset();
+  AwaitIdle(pool);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
