@@ -147,8 +147,8 @@ TEST(PatchworkSnaptileMapOnAThread, LoadsWhileItIsUsedAndMayGoWhileAQueryRuns) {
   map.emplace(&provider, &pool, PatchworkSnaptileMap::Options(), Fuzzer(), &metrics);
   int64_t now_ms = 1'000'000;
   const auto touch = [&](const TileId& tile) {
-    map->TouchCellsTouchingBoundsInternal(now_ms += 1000, tile.GetCenterPoint(), M2CellUnion(tile.ToM2CellId()),
-                                          true, false);
+    map->TouchCellsTouchingBoundsInternal(now_ms += 1000, tile.GetCenterPoint(), M2CellUnion(tile.ToM2CellId()), true,
+                                          false);
   };
 
   // Each round lets at least one query of at most four tiles finish; the second pass of a round races with it.

@@ -104,6 +104,23 @@ TEST_F(PatchworkSnaptileMapTest, KeepsOneQueryInFlightUntilItIsAMinuteOld) {
   EXPECT_THAT(provider_.queries, SizeIs(1));
   Touch();
   EXPECT_EQ(CountOf(SnappingEvent::kTileWorkAbandoned), 1);
+
+  Touch();
+  Load();  // A synchronous pass does not wait for the query in flight.
+  EXPECT_THAT(provider_.queries, SizeIs(2));
+}
+
+TEST_F(PatchworkSnaptileMapTest, AsksForTilesInALanguageOnlyWithItsRegion) {
+  Store(kWest, 1);
+  options_.localization_field_1 = "de";
+  Load();
+  options_.localization_field_2 = "CH";
+  map_.reset();
+  Load();
+  ASSERT_THAT(provider_.fetches, SizeIs(2));
+  EXPECT_FALSE(provider_.fetches[0].has_localization_info());
+  EXPECT_EQ(provider_.fetches[1].localization_info().language(), "de");
+  EXPECT_EQ(provider_.fetches[1].localization_info().region(), "CH");
 }
 
 TEST_F(PatchworkSnaptileMapTest, ReportsTilesThatStayMissingEverLessOften) {
@@ -298,8 +315,11 @@ TEST(BackgroundExecutor, OneDrainRunsTasksInOrderAndThoseTheySchedule) {
     executor.Schedule([&] { order += "c"; });
   });
   executor.Schedule([&] { order += "b"; });
+  EXPECT_EQ(executor.num_pending_closures(), 2);
   EXPECT_EQ(executor.ExecuteQueue(), 3);
   EXPECT_EQ(order, "abc");
+  EXPECT_EQ(executor.num_pending_closures(), 0);
+  EXPECT_EQ(executor.ExecuteQueue(), 0);
 }
 
 }  // namespace
