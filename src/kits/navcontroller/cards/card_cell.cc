@@ -1,6 +1,7 @@
 #include "kits/navcontroller/cards/card_cell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "kits/navcontroller/cards/card_style.h"
@@ -61,6 +62,11 @@ void TKVx_XUBCardTableViewCell::prepareForReuse() {
 void TKVx_XUBCardTableViewCell::layoutSubviews() {
   UIView::performWithoutAnimation([&] {
     UICollectionViewCell::layoutSubviews();
+    // A row centres its accessory in its height; the cell style then places it along the row.
+    if (accessoryView_) {
+      const CGRect frame = accessoryView_->frame();
+      accessoryView_->setFrame({{frame.minX(), std::floor((bounds().height() - frame.height()) / 2)}, frame.size});
+    }
     TKVx_XUBTableCellStyle::layoutSubviewsOfCell(*this);
   });
   if (typeid(*this) == typeid(TKVx_XUBCardTableViewCell)) TKVx_xub_relayoutSubviewsForRTL(*this);

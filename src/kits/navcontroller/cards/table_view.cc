@@ -111,6 +111,8 @@ std::shared_ptr<UICollectionViewCell> TKVx_XUBTableViewModel::cellForItemAtIndex
                                                                                      NSIndexPath path) {
   const auto cell = view.dequeueReusableView<TKVx_XUBCardTableViewCell>("TKVx_XUBCardTableViewCell");
   if (const auto object = contentObjectAtIndexPath(path)) cell->shouldUpdateCellWithObject(object);
+  if (const auto* table = dynamic_cast<const TKVx_XUBTableView*>(&view))
+    cell->setAccessoryType(table->accessoryTypeForRow(path));
   return cell;
 }
 
@@ -168,6 +170,15 @@ bool TKVx_XUBTableView::isRowActionable(NSIndexPath path) const {
   if (!kitModel || !actions_) return false;
   const CollectionActions::Actions* found = actions_->actionForObjectOrClassOfObject(kitModel->objectAtIndexPath(path));
   return found && (found->tapAction || found->detailAction || found->navigateAction);
+}
+
+XUBCellAccessoryType TKVx_XUBTableView::accessoryTypeForRow(NSIndexPath path) const {
+  const TKVx_XUBTableViewModel* kitModel = model();
+  if (!kitModel || !actions_) return XUBCellAccessoryType::kNone;
+  const CollectionActions::Actions* found = actions_->actionForObjectOrClassOfObject(kitModel->objectAtIndexPath(path));
+  if (found && found->detailAction) return XUBCellAccessoryType::kDetailDisclosureButton;
+  if (found && found->navigateAction) return XUBCellAccessoryType::kDisclosureIndicator;
+  return XUBCellAccessoryType::kNone;
 }
 
 void TKVx_XUBTableView::setTableHeaderView(std::shared_ptr<UIView> view) {

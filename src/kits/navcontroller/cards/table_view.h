@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/content/rows/content_view.h"
+#include "kits/navcontroller/cards/card_cell.h"
 #include "map_framework/components/collections/collection_actions.h"
 #include "map_framework/components/collections/collection_object.h"
 #include "platform/dispatch/queue.h"
@@ -81,6 +82,8 @@ class TKVx_XUBTableView : public UICollectionView {
   const std::shared_ptr<CollectionActions>& actions() const { return actions_; }
   void setActions(std::shared_ptr<CollectionActions> actions) { actions_ = std::move(actions); }
   bool isRowActionable(NSIndexPath path) const;
+  /// What the row's actions call for at its trailing edge: a detail button, a disclosure chevron, or nothing.
+  XUBCellAccessoryType accessoryTypeForRow(NSIndexPath path) const;
   /// Stands above the first section; a placeholder is tagged `kXUBNilHeaderViewTag`.
   const std::shared_ptr<UIView>& tableHeaderView() const { return tableHeaderView_; }
   void setTableHeaderView(std::shared_ptr<UIView> view);

@@ -87,8 +87,9 @@ void TKVx_XUBTableViewController::viewWillDisappear(bool animated) {
 
 CGFloat TKVx_XUBTableViewController::tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) {
   const auto object = model_ ? model_->contentObjectAtIndexPath(path) : nullptr;
-  const CGFloat height = object ? TKVx_XUBCardTableViewCell::heightForObject(*object, table)
-                                : TKVx_XUBCardTableViewCell::kMinimumCellHeight;
+  const CGFloat height =
+      object ? TKVx_XUBCardTableViewCell::heightForObject(*object, table, table.accessoryTypeForRow(path))
+             : TKVx_XUBCardTableViewCell::kMinimumCellHeight;
   return height + TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath(path, table);
 }
 

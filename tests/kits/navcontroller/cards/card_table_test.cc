@@ -217,6 +217,30 @@ TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
   EXPECT_FALSE(table().cellForItemAtIndexPath({0, 0})->isSelected());
 }
 
+TEST_F(CardTableTest, ARowThatLeadsOnShowsAChevronAtItsEnd) {
+  const auto actions = std::make_shared<CollectionActions>();
+  actions->attachToObject(
+      controller->model()->objectAtIndexPath({0, 1}), [](auto&&...) { return false; },
+      &CollectionActions::Actions::navigateAction);
+  table().setActions(actions);
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  screen.savePNG(testing::TempDir() + "card_table_chevron.png");
+
+  EXPECT_EQ(table().accessoryTypeForRow({0, 1}), XUBCellAccessoryType::kDisclosureIndicator);
+  EXPECT_EQ(table().accessoryTypeForRow({0, 0}), XUBCellAccessoryType::kNone);
+  const auto work = std::dynamic_pointer_cast<TKVx_XUBCardTableViewCell>(table().cellForItemAtIndexPath({0, 1}));
+  const auto home = std::dynamic_pointer_cast<TKVx_XUBCardTableViewCell>(table().cellForItemAtIndexPath({0, 0}));
+  ASSERT_TRUE(work && home);
+  ASSERT_TRUE(dynamic_cast<TKVx_XUBDisclosureAccessoryView*>(work->accessoryView().get()));
+  EXPECT_FALSE(home->accessoryView());
+  const CGFloat chevron = work->accessoryView()->bounds().width();
+  const CGFloat cardEnd = work->backgroundView()->frame().maxX();
+  EXPECT_EQ(work->accessoryView()->frame().minX(), cardEnd - chevron - 16);
+  EXPECT_NEAR(work->accessoryView()->frame().midY(), work->bounds().midY(), 1);
+  EXPECT_EQ(home->contentView()->frame().maxX() - work->contentView()->frame().maxX(), chevron + 6);
+}
+
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   swipe.handlePan(State::kBegan, {}, {}, {100, 830});
