@@ -25,14 +25,15 @@ using ::testing::SizeIs;
 constexpr TileId kWest = support::Layout().tile;
 constexpr TileId kFarAway = {100, 100, 15};
 
-/// Keeps its answers back on request, as a provider does whose disk or network has hung.
-class StallingTileProvider final : public support::InMemoryTileProvider {
+/// Keeps its answers back on request, as a provider does whose disk or network has hung, or gives a set answer.
+class ScriptedTileProvider final : public support::InMemoryTileProvider {
  public:
   using InMemoryTileProvider::InMemoryTileProvider;
 
   tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse> QueryTiles(
       const tile_fetcher::QueryTilesRequest& request) override {
     if (stall_queries) return tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse>();
+    if (answer) return concurrent::Past(maps_prw_offline::common::StatusOr(*answer));
     return InMemoryTileProvider::QueryTiles(request);
   }
   tile_fetcher::FutureResult<tile_fetcher::DeserializedTile> GetDeserializedTile(
@@ -43,6 +44,7 @@ class StallingTileProvider final : public support::InMemoryTileProvider {
 
   bool stall_queries = false;
   bool stall_fetches = false;
+  std::optional<tile_fetcher::QueryTilesResponse> answer;
 };
 
 const support::RoadNetwork& Town() {
@@ -92,7 +94,7 @@ TEST(UnloadableOfflineTileProvider, FailsEveryCallOnceUnloaded) {
   EXPECT_THAT(inner.queries, SizeIs(1));
 }
 
-class TileQueryTimeoutTest : public ::testing::Test {
+class TileQueryTest : public ::testing::Test {
  protected:
   /// Runs a query of the western tile that waits no time at all for each answer.
   void RunQuery() {
@@ -106,12 +108,12 @@ class TileQueryTimeoutTest : public ::testing::Test {
                   .provider_timeout = absl::ZeroDuration()});
   }
 
-  StallingTileProvider provider_{Town()};
+  ScriptedTileProvider provider_{Town()};
   const std::shared_ptr<InterthreadSharedData> shared_ =
       std::make_shared<InterthreadSharedData>(PatchworkSnaptileMapOptions(), Fuzzer(), nullptr, &provider_);
 };
 
-TEST_F(TileQueryTimeoutTest, AQueryNotAnsweredInTimeIsDropped) {
+TEST_F(TileQueryTest, AQueryNotAnsweredInTimeIsDropped) {
   provider_.stall_queries = true;
   RunQuery();
   EXPECT_EQ(shared_->queries_dropped, 1);
@@ -119,7 +121,7 @@ TEST_F(TileQueryTimeoutTest, AQueryNotAnsweredInTimeIsDropped) {
   EXPECT_EQ(shared_->online_tiles_needed_but_missing.Get(), nullptr);
 }
 
-TEST_F(TileQueryTimeoutTest, AFetchNotAnsweredInTimeAbandonsTheRestOfTheQuery) {
+TEST_F(TileQueryTest, AFetchNotAnsweredInTimeAbandonsTheRestOfTheQuery) {
   provider_.stall_fetches = true;
   RunQuery();
   EXPECT_EQ(shared_->work_abandoned, 1);
@@ -128,6 +130,25 @@ TEST_F(TileQueryTimeoutTest, AFetchNotAnsweredInTimeAbandonsTheRestOfTheQuery) {
 
   provider_.stall_fetches = false;
   RunQuery();
+  EXPECT_THAT(*shared_->completed_tiles.Get(), SizeIs(1));
+}
+
+TEST_F(TileQueryTest, CountsEachUnusableTileSetOfAnAnswerAndUsesTheRest) {
+  tile_fetcher::QueryTilesResponse& answer = provider_.answer.emplace();
+  const auto add_set = [&](tile_fetcher::TileType type, std::optional<int> version, const TileId& tile) {
+    tile_fetcher::TileSetMetadata* set = answer.add_tile_sets();
+    set->set_tile_type(type);
+    if (version) set->mutable_version()->set_version(*version);
+    *set->add_tiles()->mutable_coordinate() = MakeTileCoordinate(tile);
+  };
+  add_set(tile_fetcher::SNAPTILE, std::nullopt, kWest);                // No version.
+  add_set(tile_fetcher::SNAPTILE, 1, {1 << 20, kWest.y, kWest.zoom});  // Off the grid.
+  add_set(tile_fetcher::LANE_TILE, 1, kWest);                          // Lane tiles not wanted.
+  add_set(tile_fetcher::SEGMENT_FEATURE_TILE, 1, kWest);               // Not a kind of road tile.
+  add_set(tile_fetcher::SNAPTILE, support::InMemoryTileProvider::kDefaultVersion, kWest);
+  RunQuery();
+  EXPECT_EQ(shared_->queries_failed, 4);
+  EXPECT_THAT(provider_.fetches, SizeIs(1));
   EXPECT_THAT(*shared_->completed_tiles.Get(), SizeIs(1));
 }
 
