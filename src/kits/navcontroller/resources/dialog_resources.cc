@@ -174,14 +174,20 @@ UIView* TKVx_xub_rootView(UIView& view) {
   return nullptr;
 }
 
-UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarStyle(UIViewController& controller) {
+namespace {
+
+UIViewController& DeepestChild(UIViewController& controller, UIViewController* (UIViewController::*child)() const) {
   UIViewController* deepest = &controller;
-  while (UIViewController* child = deepest->childViewControllerForStatusBarStyle()) deepest = child;
+  while (UIViewController* next = (deepest->*child)()) deepest = next;
   return *deepest;
 }
 
+}  // namespace
+
+UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarStyle(UIViewController& controller) {
+  return DeepestChild(controller, &UIViewController::childViewControllerForStatusBarStyle);
+}
+
 UIViewController& TKVx_xub_deepestChildViewControllerForStatusBarHidden(UIViewController& controller) {
-  UIViewController* deepest = &controller;
-  while (UIViewController* child = deepest->childViewControllerForStatusBarHidden()) deepest = child;
-  return *deepest;
+  return DeepestChild(controller, &UIViewController::childViewControllerForStatusBarHidden);
 }
