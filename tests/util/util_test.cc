@@ -10,6 +10,7 @@
 #include "util/listener_set.h"
 #include "util/lru_cache.h"
 #include "util/saturating_cast.h"
+#include "util/set/disjoint_set_forest.h"
 #include "util/signal.h"
 
 namespace util {
@@ -73,6 +74,24 @@ TEST(LruCache, ForgetsTheEntryUsedLongestAgo) {
   EXPECT_EQ(cache.Find("b"), nullptr);
   EXPECT_EQ(*cache.Find("a"), 1);
   EXPECT_EQ(*cache.Find("c"), 4);
+}
+
+TEST(DisjointSetForest, JoinsSetsUnderTheRootOfTheHigherRank) {
+  DisjointSetForest<std::string> forest;
+  EXPECT_EQ(forest.FindSet("a"), "") << "not a member";
+  forest.MakeSet("a");
+  forest.MakeSet("a");
+  forest.Union("b", "c");
+  EXPECT_EQ(forest.num_sets(), 2);
+  EXPECT_EQ(forest.FindSet("c"), "b") << "on equal ranks the first root stays";
+  forest.Union("a", "c");
+  EXPECT_EQ(forest.FindSet("a"), "b") << "the single a goes under the pair";
+  forest.Union("d", "e");
+  forest.Union("e", "f");
+  forest.Union("a", "f");
+  EXPECT_EQ(forest.num_sets(), 1);
+  EXPECT_EQ(forest.FindSet("f"), "b");
+  EXPECT_EQ(forest.FindSet("e"), "b");
 }
 
 TEST(EmbeddedResources, AreFoundByTheirWholePathOnly) {

@@ -6,6 +6,7 @@
 
 #include "maps/prw/geometry/gaussian.h"
 #include "maps/prw/snapping/hypotheses/allocation_pool.h"
+#include "maps/prw/snapping/hypotheses/recording_resolver.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/records/tracker_options.h"
 #include "maps/prw/snapping/records/tracking_result.h"
@@ -41,7 +42,7 @@ class Population {
     while (!queue.empty()) {
       OnSegmentHypothesis* hypothesis = queue.top().hypothesis;
       queue.pop();
-      hypothesis->CloneToNeighbourSegments(options, queue, all, pool, weight, nullptr);
+      hypothesis->CloneToNeighbourSegments(options, queue, all, pool, weight, resolver);
     }
   }
 
@@ -55,6 +56,7 @@ class Population {
 
   static constexpr auto kEqualWeights = [](const MapSegmentRef&, const MapSegmentRef&) { return 1.0; };
   MapLocationTrackerOptions options;
+  AcausalResolver* resolver = nullptr;
   AllocationPool pool;
   OnSegmentHypothesis::List all;
 };
@@ -254,6 +256,43 @@ TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
   EXPECT_NEAR(migrant.GetHypothesisProbability(), probability + 1, 1e-12);
   EXPECT_NEAR(migrant.GetDistanceAlongSegment(), 120 + 1 / (probability + 1), 1e-9);
   EXPECT_TRUE(alike.IsDegenerate());
+}
+
+TEST_F(OnSegmentHypothesisTest, TellsTheResolverWhereItsProbabilityWent) {
+  SketchedRoad opposite(road.GetEnd(), road.GetStart());
+  road.sibling = &opposite;
+  opposite.sibling = &road;
+  road.next = {&west, &ahead};
+  RecordingResolver resolver;
+  Population population(PlainOn(road, {80, 20}, {4, 1}));
+  population.resolver = &resolver;
+  population.Drive(1);
+  ASSERT_EQ(resolver.clones.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(resolver.clones[i].origin, road.ref());
+    EXPECT_EQ(resolver.clones[i].segment, population[i + 1].GetSegment());
+    EXPECT_NEAR(resolver.clones[i].probability, population[i + 1].GetHypothesisProbability(), 1e-12);
+  }
+  EXPECT_NEAR(resolver.clones[0].probability, population.ProbabilityOn(west), 1e-12);
+
+  resolver.clones.clear();
+  Population reversing(PlainOn(road, {32, -2}, {1, 0.01}));
+  reversing.resolver = &resolver;
+  reversing.Drive(1);
+  ASSERT_EQ(resolver.clones.size(), 1u);
+  EXPECT_EQ(resolver.clones[0].origin, road.ref());
+  EXPECT_EQ(resolver.clones[0].segment, opposite.ref());
+  EXPECT_NEAR(resolver.clones[0].probability, reversing.ProbabilityOn(opposite), 1e-12);
+
+  resolver.clones.clear();
+  population[0].SplitHypothesisForFloating(population.pool, population.all, &resolver);
+  population[0].MigrateToApproximateSegment(east.ref(), 10, &resolver);
+  ASSERT_EQ(resolver.clones.size(), 2u);
+  EXPECT_EQ(resolver.clones[0].segment, road.ref()) << "the coasting half stays where it was";
+  EXPECT_NEAR(resolver.clones[0].probability, population[3].GetHypothesisProbability(), 1e-12);
+  EXPECT_EQ(resolver.clones[1].origin, road.ref());
+  EXPECT_EQ(resolver.clones[1].segment, east.ref());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "maps/prw/geometry/gaussian.h"
 #include "maps/prw/snapping/hypotheses/filter_math.h"
 #include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
+#include "maps/prw/snapping/hypotheses/recording_resolver.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/observations/observation_variant.h"
 #include "maps/prw/snapping/records/side_information.h"
@@ -178,6 +179,27 @@ TEST_F(ObservationsTest, HeightLocatesTheVehicleOnARampOnceItCanTellRoadsApart) 
   EXPECT_FALSE(AtmosphericPressureObservation(0, 101325, 0, 0).CanApplyToHypothesis(prior, side, options));
   straight.tunnelness = Tunnelness::kTunnel;
   EXPECT_FALSE(sea_level.CanApplyToHypothesis(prior, side, options));
+}
+
+TEST_F(ObservationsTest, APressureTellsTheResolverTheBiasWhereTheRoadPinsTheAltitudeDown) {
+  straight.slope = 0.1;
+  side.map_altitude_variance = 3;
+  const AtmosphericPressureObservation pressure(0, 100000, 7, 1);
+  RecordingResolver resolver;
+  PlainOn(straight, {50, 10}, {4, 1}).ApplyToAcausalResolver(&resolver, side, pressure);
+  ASSERT_EQ(resolver.pressure_biases.size(), 1u);
+  const RecordingResolver::PressureBias& seen = resolver.pressure_biases[0];
+  EXPECT_EQ(seen.segment, straight.ref());
+  EXPECT_FLOAT_EQ(seen.map_altitude, 5);
+  EXPECT_FLOAT_EQ(seen.distance_along, 50);
+  EXPECT_FLOAT_EQ(seen.bias, 5 - pressure.BarometricAltitude()) << "the bias the observation carries is left out";
+  EXPECT_NEAR(pressure.BarometricAltitude(), 111.0, 0.1);
+  EXPECT_FLOAT_EQ(seen.bias_sd, std::hypot(0.2, 2));
+
+  PlainOn(straight, {50, 10}, {1600, 1}).ApplyToAcausalResolver(&resolver, side, pressure);
+  PlainOn(straight, {101, 10}, {4, 1}).ApplyToAcausalResolver(&resolver, side, pressure);
+  PlainOn(straight, {50, 10}, {4, 1}).ApplyToAcausalResolver(nullptr, side, pressure);
+  EXPECT_EQ(resolver.pressure_biases.size(), 1u) << "too vague, or too much of it off the segment";
 }
 
 TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "maps/prw/snapping/hypotheses/location_hypothesis.h"
+#include "maps/prw/snapping/records/acausal_resolver.h"
+
+namespace maps_prw_snapping {
+
+/// Keeps what the hypotheses and observations tell a resolver, as it stood at the moment of telling.
+class RecordingResolver final : public AcausalResolver {
+ public:
+  struct Clone {
+    MapSegmentRef origin;
+    MapSegmentRef segment;
+    double probability;
+  };
+  struct PressureBias {
+    MapSegmentRef segment;
+    float bias;
+    float bias_sd;
+    float distance_along;
+    float map_altitude;
+  };
+
+  void DidClone(const MapSegmentRef& origin, const LocationHypothesis& hypothesis) override {
+    clones.push_back({origin, hypothesis.GetSegment(), hypothesis.GetHypothesisProbability()});
+  }
+  void DidObservePressureBias(const MapSegmentRef& segment, float bias, float bias_sd, float distance_along,
+                              float map_altitude) override {
+    pressure_biases.push_back({segment, bias, bias_sd, distance_along, map_altitude});
+  }
+
+  void Start() override {}
+  bool IsStarted() const override { return true; }
+  void Flush() override {}
+  void DidFailsafe() override {}
+  void Stop() override {}
+  void DidMerge(const LocationHypothesis&, const LocationHypothesis&) override {}
+  void HypothesesAtTime(int64_t, std::span<const LocationHypothesis* const>, const MapSegmentRef&) override {}
+  std::shared_ptr<const Sums> GetResults() override { return nullptr; }
+  std::vector<MapVersusSensorInconsistency> GetAndClearMapVersusSensorInconsistencies() override { return {}; }
+  void DidReroute() override {}
+  std::pair<double, double> GetPressureBiasAndSd() const override { return {0, 0}; }
+  void WokeFromSleep(int64_t, int64_t) override {}
+
+  std::vector<Clone> clones;
+  std::vector<PressureBias> pressure_biases;
+};
+
+}  // namespace maps_prw_snapping
