@@ -230,6 +230,23 @@ TEST_F(OnSegmentHypothesisTest, SidewaysMassMovesToTheAdjacentLaneInItsOwnCoordi
   }
 }
 
+TEST_F(OnSegmentHypothesisTest, LanesShareWhatIsLeftAfterTheMassThatGoesAhead) {
+  SketchedRoad left(At(-4, 0), At(-4, 100));
+  SketchedRoad right(At(4, 0), At(4, 100));
+  road.left = &left;
+  road.right = &right;
+  road.next = {&ahead};
+  Population population(LaneAwareOn(road, {95, 10, 0, 0}, {1, 1, 4, 100}));
+  const double probability = population[0].GetHypothesisProbability();
+  population.Drive(1);
+  const double on_lanes = population.ProbabilityOn(left) + population.ProbabilityOn(right);
+  EXPECT_NEAR(population.ProbabilityOn(ahead), probability, 0.01 * probability);
+  EXPECT_GT(on_lanes, 0) << "the lanes wanted far more, and get what is left";
+  EXPECT_NEAR(population.ProbabilityOn(left), population.ProbabilityOn(right), 1e-12);
+  EXPECT_NEAR(population.ProbabilityOn(road), 0, 1e-12);
+  EXPECT_NEAR(population.ProbabilityOn(ahead) + on_lanes, probability, 1e-12);
+}
+
 TEST_F(OnSegmentHypothesisTest, ALaneCloneIsStretchedToFit) {
   ahead.width = 2;
   Population population(LaneAwareOn(road, {30, 10, 1, 0}, {1, 1, 1, 1}));
