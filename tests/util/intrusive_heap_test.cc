@@ -46,7 +46,9 @@ TEST(IntrusiveHeap, KeepsTheSmallestOnTopWhateverIsWithdrawnOrChanged) {
       keys.insert(key);
     }
     ASSERT_EQ(heap.empty(), keys.empty());
-    if (!keys.empty()) ASSERT_EQ(heap.top()->key, *keys.begin()) << "step " << step;
+    if (!keys.empty()) {
+      ASSERT_EQ(heap.top()->key, *keys.begin()) << "step " << step;
+    }
   }
 }
 
