@@ -45,7 +45,7 @@ PointAndAngle LikelyPathSegment::PointAndAngleAtDistanceWuAlong(double distance)
   const Point p1 = Unwrapped(start, control);
   const Point p2 = Unwrapped(start, end);
   const double t = bezier::ParametricDistanceFromPathLength(start, p1, p2, distance, 1e-7, 1e-12);
-  const Point point = geo::RoundToWorldPoint(bezier::PointAtT(start, p1, p2, t));
+  const Point point = t >= 1 ? p2 : t <= 0 ? start : geo::RoundToWorldPoint(bezier::PointAtT(start, p1, p2, t));
   const double angle = 90 - bezier::AngleRadAtT(start, p1, p2, t) * (180 / std::numbers::pi);
   return {{geo::WrapX(point.x), point.y}, angle < 0 ? angle + 360 : angle};
 }

@@ -49,8 +49,10 @@ void MapLocationTracker::MigrateStateToNewSegments(std::span<const MapSegmentRef
     return found == segments.end() ? MapSegmentRef() : *found;
   };
   mixture_.MigrateToSegments(twin);
-  segment_transition_evaluator_.RemapModalSegment(
-      [&](const SegmentPosition& old) { return SegmentPosition{twin(old.segment), old.distance}; });
+  segment_transition_evaluator_.RemapModalSegment([&](const SegmentPosition& old) {
+    MapSegmentRef found = twin(old.segment);
+    return found.IsNull() ? SegmentPosition() : SegmentPosition{std::move(found), old.distance};
+  });
   mixture_.SortAndDiscardUnlikelyHypotheses();
 }
 

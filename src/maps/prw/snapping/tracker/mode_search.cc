@@ -39,6 +39,9 @@ class ModeSearch {
     double density;
   };
 
+  /// `bounds` holds every iterate within its truncation; it need not be a member.
+  explicit ModeSearch(const Hypothesis& bounds) : bounds_(bounds) {}
+
   void Add(const Hypothesis& hypothesis) { members_.push_back(&hypothesis); }
 
   /// The highest of the peaks that the hypotheses lead to. `alone` means that the span holds no other hypothesis,
@@ -76,7 +79,7 @@ class ModeSearch {
 
       // Relative to x and to the density, so that neither huge coordinates nor tiny weights cost precision.
       State next = x + gaussian::Inverse<N>(precision / density) * (pull / density);
-      if constexpr (!kOffRoad) next = members_.front()->state().Clamp(next);
+      if constexpr (!kOffRoad) next = bounds_.state().Clamp(next);
       if (MetersBetween(std::exchange(x, next), next) <= kConvergedMeters) break;
     }
     if (score_last_step && DensityAt(x) > best.density) best.point = x;
@@ -114,6 +117,7 @@ class ModeSearch {
       return std::abs(a(kAlong) - b(kAlong));
   }
 
+  const Hypothesis& bounds_;
   absl::InlinedVector<const Hypothesis*, 8> members_;
   absl::InlinedVector<Matrix<N>, 8> precisions_;
 };
@@ -121,14 +125,17 @@ class ModeSearch {
 template <typename Hypothesis>
 SpanPeak FindMostLikelyPoint(HypothesisMixture::OnRoad hypotheses, bool include_dangling, MapTrackingResult* result) {
   SpanPeak found;
-  ModeSearch<Hypothesis> search;
+  if (hypotheses.empty()) return found;
+  // The span's first hypothesis bounds the search and writes the answer, even when it is left out as dangling.
+  const auto& first = static_cast<const Hypothesis&>(*hypotheses.front());
+  ModeSearch<Hypothesis> search(first);
   for (const auto* hypothesis : hypotheses) {
     if (!include_dangling && hypothesis->IsDanglingHypothesis(kDanglingMarginMeters)) continue;
     found.probability += hypothesis->GetHypothesisProbability();
     search.Add(static_cast<const Hypothesis&>(*hypothesis));
   }
   if (const auto peak = search.FindHighestPeak(hypotheses.size() == 1, include_dangling)) {
-    static_cast<const Hypothesis&>(*hypotheses.front()).SetMapTrackingResult(peak->point, result);
+    first.SetMapTrackingResult(peak->point, result);
     found.density = peak->density;
   }
   return found;
@@ -168,9 +175,10 @@ SpanPeak FindMostLikelyPointInSpan(HypothesisMixture::OnRoad hypotheses, bool la
 }
 
 NonMapMatchedResult FindOffSegmentMode(HypothesisMixture::OffRoad hypotheses) {
-  ModeSearch<OffSegmentHypothesis> search;
-  for (const auto* hypothesis : hypotheses) search.Add(*hypothesis);
   NonMapMatchedResult mode;
+  if (hypotheses.empty()) return mode;
+  ModeSearch<OffSegmentHypothesis> search(*hypotheses.front());
+  for (const auto* hypothesis : hypotheses) search.Add(*hypothesis);
   if (const auto peak = search.FindHighestPeak(hypotheses.size() == 1, /*score_last_step=*/true)) {
     OffSegmentHypothesis::SetMapTrackingResult(peak->point, &mode);
   }

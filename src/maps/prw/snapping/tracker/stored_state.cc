@@ -48,7 +48,7 @@ Population MostProbable(Population population) {
 /// Metres and degrees of mismatch count alike. Null if there are no segments.
 SegmentPosition FindBestSegmentForHypothesis(MapSegment::Point point, double distance, double bearing,
                                              std::span<const MapSegmentRef> segments) {
-  SegmentPosition best;
+  SegmentPosition best{.distance = NAN};
   double lowest_cost = INFINITY;
   for (const MapSegmentRef& segment : segments) {
     MapSegment::Point projected;

@@ -1,9 +1,12 @@
 #include "maps/prw/snapping/segments/map_segment_curver.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "../hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/records/tracker_options.h"
+#include "maps/prw/snapping/records/tracking_result.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -95,6 +98,172 @@ TEST_F(Curver, RebuildsWhenConnectionsChangeAndStraightensADogleg) {
   EXPECT_FALSE(dogleg->IsCurved());
   EXPECT_LT(maps_prw_geometry::DistanceBetweenInMercatorMeters(dogleg->GetStart(), At(85, -10)), 0.1);
   EXPECT_EQ(dogleg->CurvedConnection(0)->base(), slip.ref());
+}
+
+double Meters(MapSegment::Point a, MapSegment::Point b) {
+  return maps_prw_geometry::DistanceBetweenInMercatorMeters(a, b);
+}
+
+/// A road that may lead into a tile that is not loaded (a null way on) and that has a name.
+class OpenRoad : public SketchedRoad {
+ public:
+  using SketchedRoad::SketchedRoad;
+  MapSegmentRef Connection(const OwnerPtr&, int index) const override {
+    return next[index] ? next[index]->ref() : MapSegmentRef();
+  }
+  std::string GetName(const OwnerPtr&) const override { return name; }
+  std::string name;
+};
+
+TEST_F(Curver, ShapesTheEndOfABaseByItsConnections) {
+  OpenRoad base(At(0, 0), At(100, 0)), on(At(100, 0), At(200, 0)), back(At(100, 0), At(0, 1)),
+      tiny(At(0, 0), At(1.5, 0));
+  // A dead end: straight from the middle to the very end, with nothing beyond.
+  auto tree = curver->GetSubTree(base.ref());
+  ASSERT_TRUE(tree->straight_connector);
+  EXPECT_LT(Meters(tree->straight_connector->GetStart(), At(50, 0)), 0.05);
+  EXPECT_EQ(tree->straight_connector->GetEnd(), At(100, 0));
+  EXPECT_EQ(ToMapSegmentRef(tree->straight_connector).ConnectionCount(), 0);
+  // Too short to keep a connector, or a first half.
+  EXPECT_FALSE(curver->GetSubTree(tiny.ref())->straight_connector);
+  EXPECT_TRUE(curver->GetSubTree(tiny.ref())->corners.empty());
+  EXPECT_TRUE(curver->GetCurvedVersions(std::array{tiny.ref()}).empty());
+  EXPECT_TRUE(curver->GetCurvedVersions({}).empty());
+
+  // Straight on along one road: one straight piece from middle to middle.
+  base.next = {&on};
+  tree = curver->GetSubTree(base.ref());
+  EXPECT_FALSE(tree->straight_connector);
+  ASSERT_EQ(tree->corners.size(), 1);
+  EXPECT_FALSE(tree->corners[0]->IsCurved());
+  EXPECT_LT(Meters(tree->corners[0]->GetStart(), At(50, 0)), 0.05);
+  EXPECT_LT(Meters(tree->corners[0]->GetEnd(), At(150, 0)), 0.05);
+
+  // A U-turn is not rounded: the connector runs to the end and the way back starts there.
+  base.next = {&back};
+  tree = curver->GetSubTree(base.ref());
+  ASSERT_TRUE(tree->straight_connector);
+  EXPECT_EQ(tree->straight_connector->GetEnd(), At(100, 0));
+  EXPECT_EQ(tree->corners[0]->GetStart(), At(100, 0));
+  EXPECT_EQ(tree->corners[0]->base(), back.ref());
+}
+
+TEST_F(Curver, RebuildsOnceAMissingConnectionLoads) {
+  OpenRoad base(At(0, 0), At(100, 0)), left(At(100, 0), At(100, 100)), right(At(100, 0), At(100, -100));
+  base.next = {nullptr, &right};
+  const auto before = curver->GetSubTree(base.ref());
+  EXPECT_FALSE(before->corners[0]);
+  EXPECT_EQ(curver->GetSubTree(base.ref()), before);
+  base.next[0] = &left;
+  const auto after = curver->GetSubTree(base.ref());
+  ASSERT_TRUE(after->corners[0]);
+  EXPECT_EQ(after->corners[0]->base(), left.ref());
+  EXPECT_EQ(ToMapSegmentRef(after->straight_connector).ConnectionCount(), 2);
+}
+
+TEST(CurvedMapSegment, StraightensPointsOnALineAndMapsPlacesAcrossItsCorner) {
+  const SketchedRoad before(At(0, 0), At(100, 0)), after(At(100, 0), At(200, 0));
+  const CurvedMapSegment piece({}, {.base = after.ref(), .prev = before.ref()}, At(90, 0), At(100, 0), At(110, 0), {});
+  EXPECT_FALSE(piece.IsCurved());
+  EXPECT_EQ(piece.GetControl(), piece.GetStart());
+  EXPECT_NEAR(piece.GetLengthMeters(), 20, 0.05);
+  EXPECT_NEAR(piece.GetLengthRatioVsBase(), 1, 1e-6);
+  const struct {
+    double distance;
+    const SketchedRoad* base;
+    double base_distance;
+  } cases[] = {{0, &before, 90}, {9, &before, 99}, {15, &after, 5}};
+  for (const auto& c : cases) {
+    const SegmentPosition on_base = piece.GetBaseSegmentAndPosition(c.distance);
+    EXPECT_EQ(on_base.segment, c.base->ref()) << c.distance;
+    EXPECT_NEAR(on_base.distance, c.base_distance, 0.05) << c.distance;
+  }
+
+  // Without its curver a piece has no ways on and no place on a moved map.
+  EXPECT_EQ(piece.ConnectionCount({}), 0);
+  const CurvedMapSegmentRef held = std::make_shared<const CurvedMapSegment>(
+      std::weak_ptr<MapSegmentCurver>(), CurvedMapSegment::Bases{.base = after.ref()}, At(100, 0), At(100, 0),
+      At(150, 0), std::nullopt);
+  EXPECT_TRUE(
+      held->GetCorrespondingSegmentPosition(ToMapSegmentRef(held), 5, [](auto& p) { return p; }).segment.IsNull());
+}
+
+TEST(CurvedMapSegment, SplitsAHypothesisByTheMassOnEachSideOfItsCorner) {
+  const SketchedRoad before(At(0, 0), At(100, 0)), after(At(100, 0), At(200, 0));
+  const CurvedMapSegment piece({}, {.base = after.ref(), .prev = before.ref()}, At(90, 0), At(90, 0), At(110, 0), {});
+  const struct {
+    double mean, lower, upper;
+    double on_before;  // Share of the probability.
+    double mean_before;
+  } cases[] = {{2, 0, 20, 1, 92}, {18, 0, 20, 0, 108}, {10, 0, 20, 0.5, 100}, {2, 2, 2, 0.5, 92}};
+  for (const auto& c : cases) {
+    OnSegmentHypothesisProto hypothesis;
+    hypothesis.set_probability(0.6);
+    hypothesis.set_distance_mean_meters(c.mean);
+    hypothesis.set_distance_variance(0.25);
+    hypothesis.set_distance_lower_truncation_meters(c.lower);
+    hypothesis.set_distance_upper_truncation_meters(c.upper);
+    std::vector<LocationProbabilityBall::OnSegmentHypothesisAndSegment> out;
+    piece.AppendEquivalentHypothesesOnBaseSegments(hypothesis, &out);
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0].segment, before.ref());
+    EXPECT_NEAR(out[0].hypothesis.probability(), 0.6 * c.on_before, 0.02) << c.mean;
+    EXPECT_NEAR(out[1].hypothesis.probability(), 0.6 * (1 - c.on_before), 0.02) << c.mean;
+    EXPECT_NEAR(out[0].hypothesis.distance_mean_meters(), c.mean_before, 0.05);
+    EXPECT_NEAR(out[1].hypothesis.distance_mean_meters(), c.mean_before - 100, 0.05);
+    EXPECT_LE(out[0].hypothesis.distance_upper_truncation_meters(), 100);
+    EXPECT_GE(out[1].hypothesis.distance_lower_truncation_meters(), 0);
+    EXPECT_EQ(out[1].hypothesis.segment_identifier().id_low(), after.ref().GetEdgeSegmentId().low);
+  }
+}
+
+TEST(CurvedMapSegment, TakesItsAttributesFromItsBases) {
+  OpenRoad high(At(0, 0), At(100, 0)), street(At(100, 0), At(200, 0)), lane(At(100, 0), At(100, 100));
+  high.name = street.name = "High Street";
+  lane.name = "Mill Lane";
+  lane.width = 9;
+  const auto piece = [](const SketchedRoad& prev, const SketchedRoad& base) {
+    return CurvedMapSegment({}, {.base = base.ref(), .prev = prev.ref()}, At(90, 0), At(100, 0), base.GetEnd(), {});
+  };
+  const CurvedMapSegment on = piece(high, street), turn = piece(high, lane), other_turn = piece(high, street);
+  const CurvedMapSegment straight({}, {.base = lane.ref()}, At(100, 0), At(100, 0), At(100, 50), {});
+  EXPECT_EQ(on.GetName({}), "High Street");
+  EXPECT_EQ(turn.GetName({}), "");
+  EXPECT_EQ(turn.RoadWidth({}), 9);
+  EXPECT_TRUE(turn.IsEqualOrSiblingLaneOf(&other_turn));
+  EXPECT_FALSE(straight.IsEqualOrSiblingLaneOf(&turn));
+  EXPECT_FALSE(straight.IsEqualOrSiblingLaneOf(&lane));
+  EXPECT_TRUE(straight.IsEqualOrSiblingLaneOf(&straight));
+
+  const EdgeSegmentId id = turn.GetEdgeSegmentId({});
+  EXPECT_EQ(id.schema(), EdgeIdSchemas::kCurved);
+  EXPECT_EQ(id, piece(high, lane).GetEdgeSegmentId({}));
+  EXPECT_NE(id, straight.GetEdgeSegmentId({}));
+}
+
+TEST_F(Curver, RewritesAResultOntoTheBaseSegments) {
+  const CurvedMapSegmentRef corner = CornerAfter(bend.east);
+  const MapSegmentRef curved = ToMapSegmentRef(corner);
+  MapTrackingResult result;
+  result.segment = curved;
+  result.distance_along_segment = corner->GetLengthMeters() - 0.01;
+  OnSegmentHypothesisProto hypothesis;
+  hypothesis.set_probability(1);
+  hypothesis.set_distance_mean_meters(1);
+  hypothesis.set_distance_variance(1);
+  hypothesis.set_distance_upper_truncation_meters(corner->GetLengthMeters());
+  result.probability_ball.hypotheses_and_segments = {{hypothesis, curved}};
+  result.segment_modes[curved] = {1, 0.5};
+  curver->RewriteResultToBaseSegments(&result);
+
+  EXPECT_EQ(result.segment, bend.north.ref());
+  EXPECT_NEAR(result.distance_along_segment, corner->GetBaseSegmentAndPosition(corner->GetLengthMeters()).distance,
+              0.02);
+  ASSERT_EQ(result.probability_ball.hypotheses_and_segments.size(), 2);
+  EXPECT_EQ(result.probability_ball.hypotheses_and_segments[0].segment, bend.east.ref());
+  ASSERT_EQ(result.segment_modes.size(), 1);
+  EXPECT_TRUE(result.segment_modes.contains(bend.east.ref()));
+  EXPECT_EQ(result.segment_modes.begin()->second.density, 0.5);
 }
 
 }  // namespace

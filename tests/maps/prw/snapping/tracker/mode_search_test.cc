@@ -1,0 +1,133 @@
+#include "maps/prw/snapping/tracker/mode_search.h"
+
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+double Meters(MapSegment::Point a, MapSegment::Point b) {
+  return maps_prw_geometry::DistanceBetweenInMercatorMeters(a, b);
+}
+
+TEST(ModeSearch, ScoresTheLastStepOnlyWhenDanglingHypothesesAreAdmitted) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  Plain heavy = PlainOn(road, {50, 10}, {25, 1}), light = PlainOn(road, {50.1, 10}, {25, 1});
+  light.ScaleProbabilityDensity(0.5);
+  const std::vector<OnSegmentHypothesis*> span = {&heavy, &light};
+
+  // Both searches stop after one step of less than 0.1 m; only the second looks at where that step led.
+  MapTrackingResult result;
+  const SpanPeak strict = FindMostLikelyPointInSpan(span, false, false, &result);
+  EXPECT_EQ(result.distance_along_segment, 50);
+  const double at_start = heavy.GetDensityAtPoint({50, 10}) + light.GetDensityAtPoint({50, 10});
+  EXPECT_DOUBLE_EQ(*strict.density, at_start);
+  EXPECT_NEAR(strict.probability, heavy.GetHypothesisProbability() + light.GetHypothesisProbability(), 1e-12);
+
+  const SpanPeak relaxed = FindMostLikelyPointInSpan(span, false, true, &result);
+  EXPECT_NEAR(result.distance_along_segment, 50.033, 0.005);
+  EXPECT_DOUBLE_EQ(*relaxed.density, at_start);
+  EXPECT_TRUE(result.valid && result.on_road);
+  EXPECT_EQ(result.segment, road.ref());
+  EXPECT_NEAR(result.bearing, 90, 1e-9);
+}
+
+TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeUnlessItDanglesUnadmitted) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  for (const bool lane_level : {false, true}) {
+    Plain plain = PlainOn(road, {210, 10}, {4, 1});
+    LaneAware lane_aware = LaneAwareOn(road, {210, 10, 0, 0}, {4, 1, 1, 0.1});
+    OnSegmentHypothesis* alone = lane_level ? static_cast<OnSegmentHypothesis*>(&lane_aware) : &plain;
+    const std::vector<OnSegmentHypothesis*> span = {alone};
+    MapTrackingResult result;
+    const SpanPeak admitted = FindMostLikelyPointInSpan(span, lane_level, true, &result);
+    EXPECT_EQ(result.distance_along_segment, road.GetLengthMeters());
+    ASSERT_TRUE(admitted.density);
+    EXPECT_GT(*admitted.density, 0);
+    EXPECT_EQ(lane_level, result.centerline_position.has_value());
+
+    const SpanPeak left_out = FindMostLikelyPointInSpan(span, lane_level, false, &result);
+    EXPECT_FALSE(left_out.density);
+    EXPECT_EQ(left_out.probability, 0);
+  }
+}
+
+TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
+  const struct {
+    double slope;  // Metres of altitude per metre along.
+    double density_scale;
+    bool altitude_known, consistent;
+  } cases[] = {{0.1, 1, true, true}, {0.2, 1, true, false}, {0, 1, false, false}, {0.1, 0, false, false}};
+  for (const auto& c : cases) {
+    SketchedRoad road(At(0, 0), At(200, 0));
+    road.slope = c.slope;
+    Plain hypothesis = PlainOn(road, {50, 10}, {9, 4});
+    hypothesis.ScaleProbabilityDensity(c.density_scale);
+    const std::vector<OnSegmentHypothesis*> span = {&hypothesis};
+    MapTrackingResult result;
+    FindMostLikelyPointInSpan(span, false, true, &result);
+    CalculateOverviewAccuracyOnSegment(span, &result);
+    if (c.density_scale == 0) {
+      EXPECT_TRUE(std::isinf(result.position_standard_deviation) && std::isinf(result.speed_standard_deviation));
+      EXPECT_TRUE(std::isinf(result.bearing_standard_deviation) && std::isinf(result.altitude_standard_deviation));
+      continue;
+    }
+    // Three samples a deviation of sqrt(1.5) apart give back the deviation itself.
+    EXPECT_NEAR(result.position_standard_deviation, 3, 0.01) << c.slope;
+    EXPECT_NEAR(result.speed_standard_deviation, 2, 0.01);
+    EXPECT_NEAR(result.bearing_standard_deviation, road.GetBearingStandardDeviation({}), 1e-6);
+    EXPECT_EQ(result.overview_range_narrow, c.consistent) << c.slope;
+    if (!c.altitude_known) {
+      EXPECT_TRUE(std::isinf(result.altitude_standard_deviation));
+      continue;
+    }
+    const double map_variance = std::pow(road.ref().GetAltitudeStandardDeviation(), 2);
+    const double expected = std::sqrt(map_variance + 9 * c.slope * c.slope * hypothesis.GetHypothesisProbability());
+    EXPECT_NEAR(result.altitude_standard_deviation, std::max(0.5, expected), 1e-6) << c.slope;
+  }
+}
+
+TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
+  using Off = OffSegmentHypothesis;
+  const double sd_wu = 10 * kWupm;
+  const Off::Covariance covariance = Vector<4>(sd_wu * sd_wu, sd_wu * sd_wu, 1, 1).asDiagonal();
+  Off west(0, 0.5, {0, 0, 0, 10}, covariance), east(0, 0.5, {10 * kWupm, 0, 0, 10}, covariance);
+  const std::vector<Off*> both = {&west, &east};
+  const NonMapMatchedResult mode = FindOffSegmentMode(both);
+  ASSERT_TRUE(mode.valid);
+  EXPECT_LT(Meters(mode.position, At(5, 0)), 0.2);
+  EXPECT_NEAR(mode.speed, 10, 1e-6);
+  EXPECT_NEAR(mode.bearing, 0, 1e-6);
+  EXPECT_FALSE(FindOffSegmentMode({}).valid);
+
+  NonMapMatchedResult loose;
+  MaybeUpdateWithOffSegmentMode(both, mode, 7000, &loose);
+  EXPECT_TRUE(loose.valid);
+  EXPECT_EQ(loose.time, 7000);
+  EXPECT_EQ(loose.position, mode.position);
+  EXPECT_NEAR(loose.position_standard_deviation, std::sqrt((5 * 5 + 2 * 10 * 10) / 2.0), 0.3);
+  EXPECT_EQ(loose.outlier_probability, 1e-6);
+  EXPECT_EQ(loose.speed, 10);
+  EXPECT_NEAR(loose.speed_standard_deviation, 1, 0.1);
+  EXPECT_EQ(loose.bearing, 0);
+
+  NonMapMatchedResult tight{.speed = 7, .speed_standard_deviation = 0.3, .bearing = 45, .bearing_standard_deviation = 1};
+  MaybeUpdateWithOffSegmentMode(both, mode, 7000, &tight);
+  EXPECT_EQ(tight.speed, 7);
+  EXPECT_EQ(tight.speed_standard_deviation, 0.3);
+  EXPECT_EQ(tight.bearing, 45);
+  EXPECT_EQ(tight.bearing_standard_deviation, 1);
+
+  NonMapMatchedResult untouched;
+  MaybeUpdateWithOffSegmentMode(both, NonMapMatchedResult(), 7000, &untouched);
+  MaybeUpdateWithOffSegmentMode({}, mode, 7000, &untouched);
+  EXPECT_FALSE(untouched.valid);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping

@@ -1,0 +1,57 @@
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/tracker/map_location_tracker.h"
+#include "proto/snapping/state_for_replay.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+OnSegmentHypothesisReplayProto StoredAt(double along, double lower, double upper) {
+  OnSegmentHypothesisReplayProto stored;
+  const MapSegment::Point point = At(along, 0);
+  stored.set_point_x(point.x);
+  stored.set_point_y(point.y);
+  stored.set_bearing(90);
+  stored.set_speed(10);
+  stored.set_density_scale(1);
+  stored.set_distance_along_segment(along);
+  stored.set_lower_distance_truncation(lower);
+  stored.set_upper_distance_truncation(upper);
+  return stored;
+}
+
+TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
+  const SketchedRoad first(At(0, 0), At(200, 0)), twin(At(0, 0), At(200, 0)), across(At(60, -100), At(60, 100));
+  const struct {
+    OnSegmentHypothesisReplayProto stored;
+    double along;  // On the restored segment.
+  } cases[] = {
+      {StoredAt(60, 0, 200), 60},   // Stored from the same segment.
+      {StoredAt(60, 20, 90), 60},   // From a piece of it.
+      {StoredAt(60, 60, 60), 60},   // From a piece without length.
+  };
+  for (const auto& c : cases) {
+    MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+    StateForReplay state;
+    *state.add_on_segment_hypotheses() = c.stored;
+    tracker.RestoreState(1000, state, std::array{across.ref(), twin.ref(), first.ref()});
+    // Equally good segments: the first of them wins.
+    EXPECT_TRUE(tracker.HypothesisOnSegment([&](auto& segment) { return segment == twin.ref(); }));
+    EXPECT_FALSE(tracker.HypothesisOnSegment([&](auto& segment) { return segment != twin.ref(); }));
+    const OnSegmentHypothesisReplayProto restored = tracker.GetStateForReplay(false).on_segment_hypotheses(0);
+    EXPECT_NEAR(restored.distance_along_segment(), c.along, 0.05) << c.stored.lower_distance_truncation();
+    EXPECT_NEAR(restored.upper_distance_truncation(), twin.GetLengthMeters(), 1e-3);
+  }
+
+  MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+  StateForReplay state;
+  *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
+  tracker.RestoreState(1000, state, {});
+  EXPECT_EQ(tracker.GetStateForReplay(false).on_segment_hypothesis_count(), 0);
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
