@@ -27,6 +27,10 @@ TEST(LikelyFuturePath, WalksStraightAndCurvedPiecesAndExtendsBeyondThem) {
     EXPECT_EQ(found.point, c.point) << c.distance;
     EXPECT_NEAR(found.angle, c.angle, 1e-3) << c.distance;
   }
+  const PointAndAngle degenerate = LikelyPathSegment({5, 5}, {5, 5}, {5, 5}, nullptr).PointAndAngleAtDistanceWuAlong(3);
+  EXPECT_EQ(degenerate.point, Point(5, 5));
+  EXPECT_EQ(degenerate.angle, 0);
+  EXPECT_EQ(RouteSnappedLikelyFuturePath({}).PointAndAngleAtDistanceWuAlong(3).point, Point(0, 0));
 }
 
 TEST(LikelyFuturePath, ReplacesWholeGroupsAndMarksTheirStarts) {
@@ -40,6 +44,11 @@ TEST(LikelyFuturePath, ReplacesWholeGroupsAndMarksTheirStarts) {
   EXPECT_TRUE(proto.segments(0).starts_group() && !proto.segments(0).has_start());
   EXPECT_EQ(maps_prw_geometry::RoutePosition(proto.segments(1).end()), group->end);
   EXPECT_EQ(proto.segments(2).ByteSizeLong(), 0);
+
+  // A stretch of the route that starts where it ends leaves nothing of its group.
+  const auto emptied = path.WithOnRoutePartsReplaced([](const SegmentGroup&) { return std::vector<Point>{{11, 1}}; });
+  ASSERT_EQ(emptied->segments().size(), 1);
+  EXPECT_EQ(emptied->segments()[0].group, nullptr);
 }
 
 TEST(LikelyFuturePath, FollowsTheRouteWhereItCoversASegmentWhole) {

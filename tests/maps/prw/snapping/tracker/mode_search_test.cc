@@ -116,7 +116,8 @@ TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
   EXPECT_NEAR(loose.speed_standard_deviation, 1, 0.1);
   EXPECT_EQ(loose.bearing, 0);
 
-  NonMapMatchedResult tight{.speed = 7, .speed_standard_deviation = 0.3, .bearing = 45, .bearing_standard_deviation = 1};
+  NonMapMatchedResult tight{
+      .speed = 7, .speed_standard_deviation = 0.3, .bearing = 45, .bearing_standard_deviation = 1};
   MaybeUpdateWithOffSegmentMode(both, mode, 7000, &tight);
   EXPECT_EQ(tight.speed, 7);
   EXPECT_EQ(tight.speed_standard_deviation, 0.3);

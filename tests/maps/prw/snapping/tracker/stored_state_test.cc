@@ -29,9 +29,9 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
     OnSegmentHypothesisReplayProto stored;
     double along;  // On the restored segment.
   } cases[] = {
-      {StoredAt(60, 0, 200), 60},   // Stored from the same segment.
-      {StoredAt(60, 20, 90), 60},   // From a piece of it.
-      {StoredAt(60, 60, 60), 60},   // From a piece without length.
+      {StoredAt(60, 0, 200), 60},  // Stored from the same segment.
+      {StoredAt(60, 20, 90), 60},  // From a piece of it.
+      {StoredAt(60, 60, 60), 60},  // From a piece without length.
   };
   for (const auto& c : cases) {
     MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
@@ -51,6 +51,20 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
   *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
   tracker.RestoreState(1000, state, {});
   EXPECT_EQ(tracker.GetStateForReplay(false).on_segment_hypothesis_count(), 0);
+}
+
+TEST(StoredTrackerState, RemapsHypothesesOntoReplacedSegments) {
+  const SketchedRoad old_road(At(0, 0), At(200, 0)), new_road(At(-5, 0), At(200, 0));
+  MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+  StateForReplay state;
+  *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
+  tracker.RestoreState(1000, state, std::array{old_road.ref()});
+  tracker.RemapHypotheses([&](const SegmentPosition& position) {
+    return position.segment == old_road.ref() ? SegmentPosition{new_road.ref(), position.distance + 5}
+                                              : SegmentPosition();
+  });
+  EXPECT_FALSE(tracker.HypothesisOnSegment([&](auto& segment) { return segment != new_road.ref(); }));
+  EXPECT_NEAR(tracker.GetStateForReplay(false).on_segment_hypotheses(0).distance_along_segment(), 65, 0.05);
 }
 
 }  // namespace
