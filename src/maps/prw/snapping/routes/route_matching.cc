@@ -57,7 +57,8 @@ std::optional<RouteMatching::Approach> RouteMatching::FindApproach(const MapSegm
   Approach approach;
   absl::flat_hash_set<const MapSegment*> seen;
   MapSegmentRef current = segment;
-  for (OnRouteType depth = std::min(on_route_type_, type);; depth = AfterOneHop(depth)) {
+  // Each hop is bounded by the matching's own depth again, as a query from the next segment would be.
+  for (OnRouteType depth = std::min(on_route_type_, type);; depth = std::min(on_route_type_, AfterOneHop(depth))) {
     approach.infos = FindInfos(current);
     if (approach.infos) return approach;
     if (depth == OnRouteType::kStrict) return std::nullopt;

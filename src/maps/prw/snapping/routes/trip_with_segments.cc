@@ -107,7 +107,7 @@ void AddLanes(const MapSegmentRef& road, const RouteMatching& matching, scoring:
       all_derived = all_derived && lane->GetLaneGeometrySource() == LaneGeometrySource::kDerived;
     }
   }
-  if (all_derived && !out.lanes().empty()) {
+  if (all_derived) {
     out.add_lane_geometry_source(scoring::LANE_GEOMETRY_LANE_TILE);
   } else if (const pathfinder::SegmentExperiment* experiment = road.GetSegmentExperiment()) {
     AddExperimentSources(*experiment, out);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,12 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   const std::vector<Point> points = matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 10);
   ASSERT_EQ(points.size(), 3);
   EXPECT_NEAR(DistanceBetweenInMercatorMeters(town_.network.PointOf('B'), points.back()), 30, 0.1);
+  EXPECT_TRUE(matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 0).empty());
+
+  // A fraction that is no number puts the end of the path at the start of its edge.
+  update.mutable_paths(0)->mutable_segment_path()->mutable_end()->mutable_position()->set_fraction(std::nanf(""));
+  EXPECT_EQ(EdgeSegmentRouteMatchings(update).GetDestinationOnSegment(RouteIdPattern::kAll, town_.Segment("CD")),
+            town_.Segment("CD")->GetStart());
 
   update.mutable_paths(0)->mutable_segment_path()->add_segments()->set_id_low(99);
   EXPECT_THAT(EdgeSegmentRouteMatchings(update).MatchedRoutes(), testing::ElementsAre(kSecond));

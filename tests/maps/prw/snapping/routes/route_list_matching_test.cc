@@ -49,6 +49,9 @@ TEST_F(RouteListMatchingTest, OnRoutenessCountsRoadsWithoutABranch) {
   EXPECT_TRUE(matching_->get(kFirst).GetPointsOnRoute(town_.Segment("PQ"), OnRouteType::kUnbounded).empty());
   const auto strict = town_.Match({town_.Line("ABCD")}, OnRouteType::kStrict);
   EXPECT_FALSE(strict->SegmentOnRouteFunctor(RouteIdPattern::kAll, OnRouteType::kOneHop)(town_.Segment("YA")));
+  // A depth below -1 is unbounded for one hop only; from there on the matching's own depth holds.
+  EXPECT_EQ(strict->SegmentOnRouteness(RouteIdPattern::kAll, town_.Segment("YA"), OnRouteType{-5}), 1);
+  EXPECT_EQ(strict->SegmentOnRouteness(RouteIdPattern::kAll, town_.Segment("XY"), OnRouteType{-5}), kNotOnRoute);
 }
 
 TEST_F(RouteListMatchingTest, WeighsTheSelectedRouteAboveAlternatesAboveOtherRoads) {
@@ -82,6 +85,7 @@ TEST_F(RouteListMatchingTest, ListsPointsDownTheRouteUntilItEnds) {
   EXPECT_NEAR(geo::DistanceBetweenInMercatorMeters(town_.network.PointOf('C'), points.back()), 40, 0.1);
   EXPECT_THAT(matching_->GetPointsDownRoute(town_.BallOn("CD"), 35, 10), ElementsAre(town_.network.PointOf('D')));
   EXPECT_TRUE(matching_->GetPointsDownRoute(town_.BallOn("PQ"), 35, 10).empty());
+  EXPECT_TRUE(matching_->GetPointsDownRoute(town_.BallOn("ABC"), 35, 0).empty());
 }
 
 TEST_F(RouteListMatchingTest, PlacesAResultByItsSegmentElseByItsDensestMode) {
@@ -123,6 +127,9 @@ TEST_F(RouteListMatchingTest, DescribesTripsForLaneScoring) {
   ASSERT_FALSE(segments.empty());
   EXPECT_EQ(segments.begin()->map_id(), 1);
   EXPECT_TRUE(segments.begin()->lanes_do_not_continue());
+  // A road without lanes has none from elsewhere than the lane tile.
+  EXPECT_THAT(segments.begin()->lane_geometry_source(),
+              ElementsAre(maps_prw_nav::lane_scoring::LANE_GEOMETRY_LANE_TILE));
   EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(segments.rbegin()->end_position())), 300, 1);
 }
 
