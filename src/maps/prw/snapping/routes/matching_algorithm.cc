@@ -19,14 +19,16 @@ using Algorithm = RouteListMatchingAlgorithm;
 constexpr double kCrossingPrecisionWu = 10;
 constexpr double kSampleSpacingInMargins = 0.95;
 
-/// What is left of `span` after a path that ends at `end`; always less than all of it.
+/// What is left of `span` after a path that ends at `end`. A remainder that would be this very span again skips on to
+/// the next vertex, so that the search cannot repeat itself for ever.
 TrimmedSpan RemainderAfterPath(const TrimmedSpan& span, const RouteMatchPoint& end) {
   const int index = end.route_segment_index;
   const double fraction = geo::Uninterpolate(span[index], span[index + 1], end.point);
   if (fraction >= 1) return span.RemainderAfter(index);
   const Algorithm::Point start = PointAtFraction(span[index], span[index + 1], std::max(fraction, 0.0));
-  const bool stuck = index == span.start_segment_index && (fraction <= 0 || start == span.start_point);
-  return stuck ? span.RemainderAfter(index) : span.RemainderFrom(index, start);
+  const bool at_start = index == span.start_segment_index;
+  const bool again = start == span.start_point && !span.start_may_be_mid_segment;
+  return at_start && (fraction <= 0 || again) ? span.RemainderAfter(index) : span.RemainderFrom(index, start);
 }
 
 }  // namespace

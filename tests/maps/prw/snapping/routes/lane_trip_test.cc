@@ -69,7 +69,8 @@ TEST(LaneTrip, DescribesTheLanesOfEachRoadAndWhereTheyLead) {
 
   // One message for each road, of which the one in the junction is a connector.
   std::vector<uint64_t> polylines;
-  for (const auto& [segment, info] : matching->get(kFirst).ordered_segments()) polylines.push_back(segment.PolylineId());
+  for (const auto& [segment, info] : matching->get(kFirst).ordered_segments())
+    polylines.push_back(segment.PolylineId());
   ASSERT_EQ(polylines.size(), 3);
   ASSERT_EQ(trip.segments_size(), 3);
   for (int i = 0; i < 3; ++i) {
