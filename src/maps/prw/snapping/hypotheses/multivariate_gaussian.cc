@@ -106,12 +106,12 @@ bool FixCovarianceMatrix(Matrix<N>& covariance) {
 }
 
 template <int N>
-Marginal GetMarginal(std::array<int, 2> components, const Vector<N>& mean, const Matrix<N>& covariance) {
+Marginal GetMarginal(std::array<int, 2> components, const Vector<N>& in_mean, const Matrix<N>& covariance) {
   const auto [i, j] = components;
   const Eigen::Vector2i dim_map(i, j);
   VORBEL_CHECK((dim_map.array() >= 0).all());
-  VORBEL_CHECK((dim_map.array() < N).all());
-  return {Vector<2>(mean(i), mean(j)),
+  VORBEL_CHECK((dim_map.array() < in_mean.rows()).all());
+  return {Vector<2>(in_mean(i), in_mean(j)),
           Matrix<2>{{covariance(i, i), covariance(i, j)}, {covariance(j, i), covariance(j, j)}}};
 }
 

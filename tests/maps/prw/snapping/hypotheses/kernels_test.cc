@@ -65,6 +65,13 @@ TEST(Gaussian, RepairsOnlyAsymmetricCovariances) {
   EXPECT_TRUE(rounded.isApprox(sound));
 }
 
+TEST(GaussianDeathTest, AMarginalOfAComponentOutsideTheStateIsAProgrammingError) {
+  EXPECT_DEATH(gaussian::GetMarginal<4>({0, 4}, Vector<4>::Zero(), kCorrelated),
+               R"re(\(dim_map.array\(\) < in_mean.rows\(\)\).all\(\))re");
+  EXPECT_DEATH(gaussian::GetMarginal<4>({-1, 0}, Vector<4>::Zero(), kCorrelated),
+               R"re(\(dim_map.array\(\) >= 0\).all\(\))re");
+}
+
 TEST(Gaussian, MergesThoseThatAreAlikeIntoTheMomentsOfTheirMixture) {
   const Vector<2> origin(0, 0);
   const auto considers = [&](double distance, double variance) {
