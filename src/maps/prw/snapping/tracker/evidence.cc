@@ -153,9 +153,7 @@ bool MapLocationTracker::AdmitOffRoad(const Observation& observation, const Obse
       added->set_failsafe(true);
     }
   } else if (!mixture_.off_road().empty()) {
-    const OffSegmentHypothesis& best = *mixture_.off_road().front();
-    if (auto* added = mixture_.AddOffRoad(best.GetPosition())) {
-      added->SetPosition(best);
+    if (auto* added = mixture_.AddOffRoad(*mixture_.off_road().front())) {
       added->ApplyObservation(observation, side, options_);
     }
   }

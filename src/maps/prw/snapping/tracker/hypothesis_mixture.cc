@@ -96,6 +96,11 @@ OffSegmentHypothesis* HypothesisMixture::AddOffRoad(const OffSegmentHypothesisRe
   return Enlist(off_road_, off_road_pool_.Create<OffSegmentHypothesis>(stored));
 }
 
+OffSegmentHypothesis* HypothesisMixture::AddOffRoad(const OffSegmentHypothesis& original) {
+  return Enlist(off_road_, off_road_pool_.Create<OffSegmentHypothesis>(kNewHypothesisWeight, original.mean(),
+                                                                       original.covariance(), original.drift_state()));
+}
+
 void HypothesisMixture::End(OnSegmentHypothesis*& slot) { on_road_pool_.Destroy(std::exchange(slot, nullptr)); }
 void HypothesisMixture::End(OffSegmentHypothesis*& slot) { off_road_pool_.Destroy(std::exchange(slot, nullptr)); }
 

@@ -35,6 +35,8 @@ class HypothesisMixture {
   /// An improbable hypothesis that knows nothing yet.
   OffSegmentHypothesis* AddOffRoad(MapSegment::Point position);
   OffSegmentHypothesis* AddOffRoad(const OffSegmentHypothesisReplayProto& stored);
+  /// An improbable hypothesis in the state of `original`.
+  OffSegmentHypothesis* AddOffRoad(const OffSegmentHypothesis& original);
 
   void Clear();
   void DropOffSegmentHypotheses();

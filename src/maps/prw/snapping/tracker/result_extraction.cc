@@ -180,9 +180,13 @@ bool MapLocationTracker::DecideOnRoad(int64_t time_ms, const MapTrackingResult& 
 
   const double threshold =
       on_road_ ? tuneables_.go_off_road_likelihood_threshold : tuneables_.go_on_road_likelihood_threshold;
-  if (ComputeOnRoadLikelihood(time_ms) >= threshold) last_on_road_likely_time_ = time_ms;
-  const bool fast_on_major_road = result.speed > kFastSpeed && result.segment.GetPriority() > kMajorRoadPriority;
-  return in_tunnel || fast_on_major_road || last_on_road_likely_time_ + kGraceMs > time_ms;
+  const bool likely = ComputeOnRoadLikelihood(time_ms) >= threshold;
+  if (likely) last_on_road_likely_time_ = time_ms;
+  if (!result.on_road) return false;
+  const bool fast_on_major_road =
+      result.speed > kFastSpeed && !result.segment.IsNull() && result.segment.GetPriority() > kMajorRoadPriority;
+  // Fixes that stray from the road for a moment do not take the answer off it.
+  return in_tunnel || fast_on_major_road || likely || last_on_road_likely_time_ + kGraceMs > time_ms;
 }
 
 double MapLocationTracker::ComputeOnRoadLikelihood(int64_t time_ms) const {

@@ -30,6 +30,15 @@ class Resolver : public testing::Test {
     const Plain hypothesis = On(road);
     resolver.HypothesesAtTime(1000 * second, std::array<const LocationHypothesis*, 1>{&hypothesis}, road.ref());
   }
+  /// Measures `bias` on `road` beside a worse and an unusable measurement, then moves on for good.
+  void DriveOver(const SketchedRoad& road, float bias, const SketchedRoad& next, float map_altitude = 0) {
+    resolver.DidObservePressureBias(road.ref(), 99, 5, 0, map_altitude);
+    resolver.DidObservePressureBias(road.ref(), bias, 2, 0, map_altitude);
+    resolver.DidObservePressureBias(road.ref(), 99, 0, 0, map_altitude);
+    Flow(road, next);
+    Occupy(1, next);
+    resolver.Flush();
+  }
 
   SketchedRoad a{At(0, 0), At(600, 0)}, b{At(600, 0), At(1200, 0)}, c{At(1200, 0), At(1800, 0)};
   SketchedRoad d{At(1800, 0), At(2400, 0)};
@@ -75,18 +84,10 @@ TEST_F(Resolver, OfTwoWaysInOnlyAClearMajorityIsDriven) {
 
 TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   b.tunnelness = Tunnelness::kTunnel;
-  const auto pass = [&](const SketchedRoad& road, float bias, const SketchedRoad& next) {
-    resolver.DidObservePressureBias(road.ref(), 99, 5, 0, 0);
-    resolver.DidObservePressureBias(road.ref(), bias, 2, 0, 0);
-    resolver.DidObservePressureBias(road.ref(), 99, 0, 0, 0);
-    Flow(road, next);
-    Occupy(1, next);
-    resolver.Flush();
-  };
-  pass(a, 10, b);
-  pass(b, 15, c);
+  DriveOver(a, 10, b);
+  DriveOver(b, 15, c);
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
-  pass(c, 12, d);
+  DriveOver(c, 12, d);
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(DoubleNear(11, 1e-6), DoubleNear(std::sqrt(2), 1e-6)));
   resolver.WokeFromSleep(60'000, 61'000);
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(DoubleNear(11, 1e-6), DoubleNear(std::sqrt(2) + 1.2, 1e-6)));
@@ -95,6 +96,30 @@ TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
   Occupy(71, d);
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+}
+
+/// A road that a trace can name.
+struct ExportedRoad : SketchedRoad {
+  using SketchedRoad::SketchedRoad;
+  ExportId GetExportId(const OwnerPtr&, float distance) const override { return {.id = 7, .distance = distance}; }
+};
+
+TEST_F(Resolver, ReportsWhereTheMapAltitudeDisagreesWithTheCalibratedBarometer) {
+  ExportedRoad e{At(2400, 0), At(3000, 0)}, f{At(3000, 0), At(3600, 0)};
+  DriveOver(a, 10, b);
+  DriveOver(b, 12, c);
+  DriveOver(c, 11.2f, d);  // Small differences go unreported.
+  EXPECT_THAT(resolver.GetAndClearMapVersusSensorInconsistencies(), testing::IsEmpty());
+  DriveOver(e, 11, f, 50);  // Agrees with the estimate of 11.07 m.
+  EXPECT_THAT(resolver.GetAndClearMapVersusSensorInconsistencies(), testing::IsEmpty());
+  DriveOver(f, 30, a, 50);  // Nineteen metres off, an outlier that leaves the estimate alone.
+  const std::vector found = resolver.GetAndClearMapVersusSensorInconsistencies();
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].export_id.id, 7);
+  EXPECT_NEAR(found[0].sensor_altitude, (10 + 12 + 11.2 + 11) / 4 - 30 + 50, 1e-4);
+  EXPECT_NEAR(found[0].sensor_altitude_sd, 1, 1e-6);
+  EXPECT_EQ(found[0].map_altitude, 50);
+  EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, (10 + 12 + 11.2 + 11) / 4, 1e-4);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "maps/prw/snapping/tracker/hypothesis_mixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/records/tracker_options.h"
+#include "proto/snapping/state_for_replay.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+using testing::ElementsAreArray;
+
+/// A hypothesis of the given probability whose mean lies `beyond_end` metres past the end of `road`.
+OnSegmentHypothesis* AddAt(HypothesisMixture& mixture, const SketchedRoad& road, double beyond_end,
+                           double probability) {
+  OnSegmentHypothesisReplayProto stored;
+  stored.set_distance_along_segment(static_cast<float>(road.GetLengthMeters() + beyond_end));
+  stored.set_distance_variance(1e6);
+  stored.set_density_scale(1);
+  OnSegmentHypothesis* added = mixture.AddOnRoad(road.ref(), stored);
+  added->ScaleProbabilityDensity(probability / added->GetHypothesisProbability());
+  return added;
+}
+
+TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
+  constexpr double kOnRoad = -150, kFarPastTheEnd = 1500;
+  struct Tail {
+    int first, end;
+    double beyond_end, probability;
+  };
+  struct Case {
+    const char* name;
+    int count;
+    std::vector<Tail> tail;
+    size_t kept;
+  } cases[] = {
+      {"all dangling and improbable", 50, {{11, 50, kFarPastTheEnd, 0.001}}, 11},
+      {"a probable one stops the walk", 50, {{11, 30, kFarPastTheEnd, 0.01}, {30, 50, kFarPastTheEnd, 0.001}}, 30},
+      {"one on the road is passed over",
+       50,
+       {{11, 40, kFarPastTheEnd, 0.001}, {40, 41, kOnRoad, 0.001}, {41, 50, kFarPastTheEnd, 0.001}},
+       12},
+      {"short of the cap", 49, {{11, 49, kFarPastTheEnd, 0.001}}, 49},
+  };
+  const SketchedRoad road(At(0, 0), At(300, 0));
+  const MapLocationTrackerOptions options;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HypothesisMixture mixture(options, 1e-9, nullptr);
+    double tail_probability = 0;
+    for (const Tail& part : c.tail) {
+      for (int i = part.first; i < part.end; ++i) AddAt(mixture, road, part.beyond_end, part.probability);
+      tail_probability += (part.end - part.first) * part.probability;
+    }
+    for (int i = 0; i < 11; ++i) AddAt(mixture, road, kOnRoad, (1 - tail_probability) / 11);
+    ASSERT_EQ(mixture.on_road().size(), c.count);
+    mixture.SortAndDiscardUnlikelyHypotheses();
+    EXPECT_EQ(mixture.on_road().size(), c.kept);
+  }
+}
+
+/// A road whose lanes lie side by side, left to right.
+struct LanedRoad : SketchedRoad {
+  struct Lane : SketchedRoad {
+    Lane(const LanedRoad& road, int number) : SketchedRoad(At(0, 0), At(300, 0)), road(road) { lane_number = number; }
+    bool IsLane() const override { return true; }
+    MapSegmentRef GetRoadSegment(const OwnerPtr&) const override { return road.ref(); }
+    const LanedRoad& road;
+  };
+
+  LanedRoad() : SketchedRoad(At(0, 0), At(300, 0)) {
+    for (size_t i = 1; i < lanes.size(); ++i) {
+      lanes[i - 1].right = &lanes[i];
+      lanes[i].left = &lanes[i - 1];
+    }
+  }
+  MapSegmentRef GetLaneSegment(const OwnerPtr&, int number) const override { return lanes.at(number).ref(); }
+
+  std::array<Lane, 3> lanes{Lane(*this, 0), Lane(*this, 1), Lane(*this, 2)};
+};
+
+TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis) {
+  struct Case {
+    std::vector<int> occupied;
+    int pool_size;
+    std::vector<int> added;
+  } cases[] = {
+      {{1}, 50, {0, 2}},
+      {{2, 0}, 50, {1}},
+      {{0, 1, 2}, 50, {}},
+      {{1}, 2, {0}},  // No room for the second.
+  };
+  const LanedRoad road;
+  for (const Case& c : cases) {
+    MapLocationTrackerOptions options;
+    options.lane_level_hypotheses = true;
+    options.hypothesis_pool_size = c.pool_size;
+    HypothesisMixture mixture(options, 1e-9, nullptr);
+    for (const int lane : c.occupied) mixture.AddOnRoad(road.lanes[lane].ref());
+    const double probability = mixture.on_road().front()->GetHypothesisProbability();
+
+    mixture.MaybeAddFailsafeCrossTrackHypotheses();
+    std::vector<int> added;
+    for (const OnSegmentHypothesis* hypothesis : mixture.on_road().subspan(c.occupied.size())) {
+      added.push_back(hypothesis->GetSegment()->GetLaneNumber());
+      EXPECT_NEAR(hypothesis->GetHypothesisProbability(), 0.001 * probability, 1e-9 * probability);
+    }
+    EXPECT_THAT(added, ElementsAreArray(c.added)) << "occupied: " << testing::PrintToString(c.occupied);
+  }
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
