@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../hypotheses/sketched_roads.h"
+#include "laned_road.h"
 #include "maps/prw/snapping/records/tracker_options.h"
 #include "proto/snapping/state_for_replay.pb.h"
 
@@ -61,36 +61,13 @@ TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
   }
 }
 
-/// A road whose lanes lie side by side, left to right.
-struct LanedRoad : SketchedRoad {
-  struct Lane : SketchedRoad {
-    Lane(const LanedRoad& road, int number) : SketchedRoad(At(0, 0), At(300, 0)), road(road) { lane_number = number; }
-    bool IsLane() const override { return true; }
-    MapSegmentRef GetRoadSegment(const OwnerPtr&) const override { return road.ref(); }
-    const LanedRoad& road;
-  };
-
-  LanedRoad() : SketchedRoad(At(0, 0), At(300, 0)) {
-    for (size_t i = 1; i < lanes.size(); ++i) {
-      lanes[i - 1].right = &lanes[i];
-      lanes[i].left = &lanes[i - 1];
-    }
-  }
-  MapSegmentRef GetLaneSegment(const OwnerPtr&, int number) const override { return lanes.at(number).ref(); }
-
-  std::array<Lane, 3> lanes{Lane(*this, 0), Lane(*this, 1), Lane(*this, 2)};
-};
-
 TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis) {
   struct Case {
     std::vector<int> occupied;
     int pool_size;
     std::vector<int> added;
   } cases[] = {
-      {{1}, 50, {0, 2}},
-      {{2, 0}, 50, {1}},
-      {{0, 1, 2}, 50, {}},
-      {{1}, 2, {0}},  // No room for the second.
+      {{1}, 50, {0, 2}}, {{2, 0}, 50, {1}}, {{0, 1, 2}, 50, {}}, {{1}, 2, {0}},  // No room for the second.
   };
   const LanedRoad road;
   for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 #include "maps/prw/snapping/tracker/map_location_tracker.h"
 
+#include <numeric>
 #include <random>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "laned_road.h"
 #include "maps/prw/geometry/bearing.h"
 #include "maps/prw/snapping/segments/map_segment_curver.h"
 #include "maps/prw/snapping/tracker/driven_probability_resolver.h"
@@ -282,6 +284,42 @@ TEST(Tracker, StoresOnlyTheProbableAndRestoresOnlyWhatFits) {
   EXPECT_EQ(stored.on_segment_hypothesis_count(), 30);
   EXPECT_EQ(stored.off_segment_hypothesis_count(), 2);
   EXPECT_EQ(tracker.GetStateForReplay(true).on_segment_hypotheses_size(), 30);
+}
+
+TEST(Tracker, ReportsTheLaneDistributionOfTheModalRoadFromTheLeft) {
+  struct Case {
+    std::array<int, 3> numbers;
+    bool drive_on_right;
+    std::vector<int> likeliest_first;  // Lane numbers, most probable first.
+  } cases[] = {
+      {{0, 1, 2}, true, {0, 1, 2}},
+      {{0, 1, 2}, false, {2, 1, 0}},  // Counted from the left, lane 0 is now the last.
+      {{0, 1, 150}, true, {0, 1}},    // Numbers above 99 are no lanes.
+  };
+  for (const Case& c : cases) {
+    LanedRoad road(c.numbers, 3.5);
+    road.drive_on_right = c.drive_on_right;
+    MapLocationTrackerOptions options;
+    options.lane_level_hypotheses = true;
+    MapLocationTracker tracker(nullptr, options);
+    const auto load = [&](const geo::M2CellUnion&) {
+      return std::vector<MapSegmentRef>{road.lanes[0].ref(), road.lanes[1].ref(), road.lanes[2].ref()};
+    };
+    MapTrackingResult result;
+    for (int second = 1; second <= 15; ++second) {
+      const int64_t now = 1'000'000 + 1000 * second;
+      tracker.AddObservationVariant(GaussianPositionObservation(now, At(10.0 * second, 0), 1, 1e-6f));
+      tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(now, 10, 90, 1, 5));
+      tracker.Update(now, [](auto&, auto&) { return 1.0; }, load, &result);
+    }
+    ASSERT_TRUE(result.valid);
+    const std::vector<double>& lanes = result.lane_probabilities;
+    ASSERT_EQ(lanes.size(), c.likeliest_first.size());
+    std::vector<int> likeliest_first(lanes.size());
+    std::iota(likeliest_first.begin(), likeliest_first.end(), 0);
+    std::ranges::sort(likeliest_first, std::greater(), [&](int lane) { return lanes[lane]; });
+    EXPECT_EQ(likeliest_first, c.likeliest_first) << testing::PrintToString(lanes);
+  }
 }
 
 TEST(HypothesisMixture, KeepsAPlaceForAFreshFailsafeAndCountsWhatNormalisingRemoves) {
