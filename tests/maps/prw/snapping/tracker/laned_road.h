@@ -10,8 +10,7 @@ namespace maps_prw_snapping {
 /// apart. The road and its lanes must stay where they were made.
 struct LanedRoad : SketchedRoad {
   struct Lane : SketchedRoad {
-    Lane(const LanedRoad& road, int number, double north)
-        : SketchedRoad(At(0, north), At(300, north)), road(road) {
+    Lane(const LanedRoad& road, int number, double north) : SketchedRoad(At(0, north), At(300, north)), road(road) {
       lane_number = number;
       width = 3.5;
     }

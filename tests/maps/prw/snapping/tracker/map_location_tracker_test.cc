@@ -251,6 +251,17 @@ TEST(Tracker, RepairsInconsistentTimes) {
   EXPECT_LT(drive.Error(), 3);
 }
 
+TEST(Tracker, ForgetsWhatWasQueuedOnlyAfterALongSleep) {
+  const LoadedMap town = Town();
+  for (const auto& [slept_ms, keeps] : {std::pair(1000, true), std::pair(1001, false)}) {
+    MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+    tracker.AddObservationVariant(GaussianPositionObservation(9000, town.network.PointOf('A'), 5, 1e-6f));
+    tracker.WokeFromSleep(slept_ms, 700);
+    EXPECT_EQ(tracker.last_update_time(), 700);
+    EXPECT_EQ(tracker.GetPreUpdateAreasOfInterest().empty(), !keeps) << slept_ms;
+  }
+}
+
 TEST(Tracker, MigratesToTwinSegmentsAndDropsTheRest) {
   LoadedMap town = Town(), reloaded = Town();
   Drive drive(town);
