@@ -131,6 +131,11 @@ class Junctions {
   std::vector<std::vector<Edge>> leaving_;
 };
 
+struct Trip {
+  TKVCoordinate from;
+  TKVCoordinate to;
+};
+
 struct Outcome {
   bool routed = false;
   bool arrived = false;
@@ -166,6 +171,11 @@ class Driver {
       const TKVCoordinate to = randomPlace();
       if (const double meters = local_service::Meters(from, to); meters > 700 && meters < 5000) return to;
     }
+  }
+
+  Trip randomTrip() {
+    const TKVCoordinate from = randomPlace();
+    return {from, randomDestination(from)};
   }
 
   Outcome drive(TKVNavigationSession& session, Watcher& watcher, TKVCoordinate from, TKVCoordinate to, bool wrongTurn);
@@ -306,68 +316,78 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+/// A journey in a session of its own, which the watcher saw.
+Outcome DriveAlone(Driver& driver, const Trip& trip, bool wrongTurn, Watcher& watcher) {
+  const auto session = TKVNavigationServices::createNavigationSession();
+  watcher.attach(*session);
+  const Outcome outcome = driver.drive(*session, watcher, trip.from, trip.to, wrongTurn);
+  session->setStarted(false);
+  dispatch::RunUntilIdle();
+  return outcome;
+}
+
+nlohmann::ordered_json Place(TKVCoordinate place) { return {place.latitude, place.longitude}; }
+
 }  // namespace
 
 nlohmann::ordered_json RandomJourneys(World& world, int count, uint64_t seed) {
+  // Some streets are islands that no car may leave: a journey from or to one is drawn again.
+  constexpr int kMostRedraws = 100;
   Driver driver(world, seed);
-  std::vector<std::pair<TKVCoordinate, TKVCoordinate>> trips;
-  for (int i = 0; i < count; ++i) {
-    const TKVCoordinate from = driver.randomPlace();
-    trips.emplace_back(from, driver.randomDestination(from));
+  std::vector<Trip> trips;
+  int redrawn = 0, storms = 0, arrived = 0, uncaused = 0, journeysWithUncaused = 0, fixes = 0;
+  int steps = 0, announced = 0;
+  double cpu = 0;
+  nlohmann::ordered_json failures = nlohmann::json::array();
+  while (std::ssize(trips) < count) {
+    const Trip trip = driver.randomTrip();
+    const auto watcher = std::make_shared<Watcher>();
+    const Outcome outcome = DriveAlone(driver, trip, /*wrongTurn=*/false, *watcher);
+    fixes += outcome.fixes;
+    cpu += outcome.cpuSeconds;
+    if (!outcome.routed && redrawn < kMostRedraws) {
+      ++redrawn;
+      continue;
+    }
+    trips.push_back(trip);
+    storms += watcher->rerouteStorms;
+    arrived += outcome.arrived;
+    uncaused += outcome.reroutes;
+    journeysWithUncaused += outcome.reroutes > 0;
+    steps += watcher->stepsPassed;
+    announced += watcher->stepsAnnounced;
+    if (!outcome.arrived || outcome.reroutes > 0 || watcher->stepsAnnounced < watcher->stepsPassed) {
+      failures.push_back({{"from", Place(trip.from)},
+                          {"to", Place(trip.to)},
+                          {"arrived", outcome.arrived},
+                          {"reroutes", outcome.reroutes},
+                          {"unannounced", watcher->unannounced}});
+    }
   }
 
-  int storms = 0;
-  int routed = 0, arrived = 0, uncaused = 0, journeysWithUncaused = 0, fixes = 0;
-  int steps = 0, announced = 0, turnedWrong = 0;
-  double cpu = 0;
-  std::vector<double> rerouteSeconds;
-  nlohmann::ordered_json failures = nlohmann::json::array();
-  for (const bool wrongTurn : {false, true}) {
-    for (const auto& [from, to] : trips) {
-      const auto session = TKVNavigationServices::createNavigationSession();
-      const auto watcher = std::make_shared<Watcher>();
-      watcher->attach(*session);
-      const Outcome outcome = driver.drive(*session, *watcher, from, to, wrongTurn);
-      session->setStarted(false);
-      dispatch::RunUntilIdle();
-      fixes += outcome.fixes;
-      cpu += outcome.cpuSeconds;
-      storms += watcher->rerouteStorms;
-      if (!wrongTurn) {
-        routed += outcome.routed;
-        arrived += outcome.arrived;
-        uncaused += outcome.reroutes;
-        journeysWithUncaused += outcome.reroutes > 0;
-        steps += watcher->stepsPassed;
-        announced += watcher->stepsAnnounced;
-        if (outcome.routed &&
-            (!outcome.arrived || outcome.reroutes > 0 || watcher->stepsAnnounced < watcher->stepsPassed)) {
-          failures.push_back({{"from", {from.latitude, from.longitude}},
-                              {"to", {to.latitude, to.longitude}},
-                              {"arrived", outcome.arrived},
-                              {"reroutes", outcome.reroutes},
-                              {"unannounced", watcher->unannounced}});
-        }
-      } else if (outcome.turnedWrong) {
-        ++turnedWrong;
-        rerouteSeconds.push_back(outcome.rerouteAfterSeconds.value_or(INFINITY));
-        if (!outcome.rerouteAfterSeconds) {
-          failures.push_back({{"from", {from.latitude, from.longitude}},
-                              {"to", {to.latitude, to.longitude}},
-                              {"unnoticed_wrong_turn", {outcome.wrongTurn.latitude, outcome.wrongTurn.longitude}}});
-        }
-      }
+  std::vector<double> rerouteSeconds;  // Infinite for a wrong turn that was not noticed.
+  for (const Trip& trip : trips) {
+    const auto watcher = std::make_shared<Watcher>();
+    const Outcome outcome = DriveAlone(driver, trip, /*wrongTurn=*/true, *watcher);
+    fixes += outcome.fixes;
+    cpu += outcome.cpuSeconds;
+    storms += watcher->rerouteStorms;
+    if (!outcome.turnedWrong) continue;
+    rerouteSeconds.push_back(outcome.rerouteAfterSeconds.value_or(INFINITY));
+    if (!outcome.rerouteAfterSeconds) {
+      failures.push_back(
+          {{"from", Place(trip.from)}, {"to", Place(trip.to)}, {"unnoticed_wrong_turn", Place(outcome.wrongTurn)}});
     }
   }
   const auto noticed = std::ranges::count_if(rerouteSeconds, [](double s) { return std::isfinite(s); });
   return {{"journeys", count},
-          {"routed", routed},
+          {"redrawn_without_route", redrawn},
           {"arrived", arrived},
           {"steps_passed", steps},
           {"steps_announced", announced},
           {"uncaused_reroutes", uncaused},
           {"journeys_with_uncaused_reroutes", journeysWithUncaused},
-          {"wrong_turns", turnedWrong},
+          {"wrong_turns", rerouteSeconds.size()},
           {"wrong_turns_noticed", noticed},
           {"median_reroute_s", Median(rerouteSeconds)},
           {"reroute_storms", storms},
