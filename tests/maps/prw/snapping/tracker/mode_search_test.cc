@@ -57,6 +57,33 @@ TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeUnlessItDanglesUnadmitted) {
   }
 }
 
+TEST(ModeSearch, StartsFromTheModeOfTheTruncatedDistribution) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  // Far below the slowest speed allowed: the speed is pinned there, and the distance follows it.
+  Plain reversing(0, road.ref(), 1, {100, -20}, Matrix<2>{{16, 4}, {4, 4}});
+  const std::vector<OnSegmentHypothesis*> span = {&reversing};
+  MapTrackingResult result;
+  const SpanPeak peak = FindMostLikelyPointInSpan(span, false, false, &result);
+  EXPECT_NEAR(result.speed_along_segment, reversing.GetLowerSpeedTruncation(), 1e-9);
+  EXPECT_NEAR(result.distance_along_segment, 100 + 4 * (reversing.GetLowerSpeedTruncation() + 20) / 4, 1e-9);
+  EXPECT_DOUBLE_EQ(*peak.density,
+                   reversing.GetDensityAtPoint({result.distance_along_segment, result.speed_along_segment}));
+}
+
+TEST(ModeSearch, MeasuresTheSpreadAcrossTheSeamOfTheWorld) {
+  const auto east_of_seam = [](double meters) {
+    return MapSegment::Point(maps_prw_geometry::WrapX(int64_t{(int64_t{1} << 29) + std::llround(meters * kWupm)}), 0);
+  };
+  const SketchedRoad road(east_of_seam(-50), east_of_seam(150));
+  Plain hypothesis = PlainOn(road, {50, 10}, {9, 4});
+  const std::vector<OnSegmentHypothesis*> span = {&hypothesis};
+  MapTrackingResult result;
+  FindMostLikelyPointInSpan(span, false, true, &result);
+  CalculateOverviewAccuracyOnSegment(span, &result);
+  EXPECT_LT(Meters(result.position, east_of_seam(0)), 0.1);
+  EXPECT_NEAR(result.position_standard_deviation, 3, 0.01);
+}
+
 TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
   const struct {
     double slope;  // Metres of altitude per metre along.
