@@ -251,6 +251,34 @@ TEST(Tracker, RepairsInconsistentTimes) {
   EXPECT_LT(drive.Error(), 3);
 }
 
+TEST(Tracker, AppliesObservationsInBatchesOfAtMostFiveWithinTheLag) {
+  struct Case {
+    std::vector<int> offsets_ms;
+    std::vector<int> batch_times_ms;  // To which the hypotheses had been advanced when each was applied.
+  } cases[] = {
+      {{10, 40, 70, 100, 130, 160}, {40, 40, 100, 100, 160, 160}},
+      {{1, 2, 3, 4, 5, 6}, {5, 5, 5, 5, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    LoadedMap town = Town();
+    Drive drive(town);
+    drive.East('A', 20, 60);
+    const int64_t start = drive.now;
+    std::vector<int> applied_at(c.offsets_ms.size(), -1);
+    for (size_t i = 0; i < c.offsets_ms.size(); ++i) {
+      auto functions = std::make_shared<TestObservation::Functions>();
+      functions->can_apply = [](auto&, auto&, auto&) { return true; };
+      functions->modified_scale_on_road = [](auto&, auto&, auto&) { return 1.0; };
+      functions->apply_on_road = [&, i](auto*, auto&, auto&) {
+        applied_at[i] = static_cast<int>(drive.tracker.last_update_time() - start);
+      };
+      drive.tracker.AddObservationVariant(TestObservation(start + c.offsets_ms[i], functions));
+    }
+    drive.Update(200);
+    EXPECT_EQ(applied_at, c.batch_times_ms);
+  }
+}
+
 TEST(Tracker, ForgetsWhatWasQueuedOnlyAfterALongSleep) {
   const LoadedMap town = Town();
   for (const auto& [slept_ms, keeps] : {std::pair(1000, true), std::pair(1001, false)}) {
