@@ -142,6 +142,8 @@ void TKVx_XUBAlertView::revealDialog() {
                     [&] { dialog->setTransform(resting); });
     UIView::animate({.duration = kRevealFadeDuration}, [&] { dialog->setAlpha(1); });
   }
+  // The alert fades as one picture, not part by part.
+  layer().setAllowsGroupOpacity(true);
   UIAccessibility& accessibility = UIAccessibility::shared();
   accessibility.post({.kind = UIAccessibilityNotification::Kind::kScreenChanged,
                       .text = XUBDialogResources::dialogAccessibilityAlertString()});
@@ -167,6 +169,7 @@ void TKVx_XUBAlertView::dismissWithCancelAction(bool cancel) {
     delegate->alertViewDidDisappear(*this, cancel);
   }
   dismissing_ = true;
+  layer().setAllowsGroupOpacity(true);
   std::vector<UIViewKeyframe> fade;
   if (!UIAccessibilityIsVoiceOverRunning()) {
     fade.push_back({.relativeStart = 0, .relativeDuration = 1, .changes = [self] { self->setAlpha(0); }});

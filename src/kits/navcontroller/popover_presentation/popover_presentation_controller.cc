@@ -188,14 +188,17 @@ void TKVx_XUBPopoverViewController::setDismissalTransitionDuration(double second
   if (presentationController_) presentationController_->dismissalTransitionDuration = seconds;
 }
 
+// The status bar keeps the wishes of whatever the presenter shows.
 UIStatusBarStyle TKVx_XUBPopoverViewController::preferredStatusBarStyle() const {
-  const auto* presenter = presentingViewController();
-  return presenter ? presenter->preferredStatusBarStyle() : UIViewController::preferredStatusBarStyle();
+  UIViewController* presenter = presentingViewController();
+  return presenter ? TKVx_xub_deepestChildViewControllerForStatusBarStyle(*presenter).preferredStatusBarStyle()
+                   : UIViewController::preferredStatusBarStyle();
 }
 
 bool TKVx_XUBPopoverViewController::prefersStatusBarHidden() const {
-  const auto* presenter = presentingViewController();
-  return presenter ? presenter->prefersStatusBarHidden() : UIViewController::prefersStatusBarHidden();
+  UIViewController* presenter = presentingViewController();
+  return presenter ? TKVx_xub_deepestChildViewControllerForStatusBarHidden(*presenter).prefersStatusBarHidden()
+                   : UIViewController::prefersStatusBarHidden();
 }
 
 void TKVx_XUBPopoverViewController::preferredContentSizeDidChangeForChildContentContainer(UIViewController& child) {

@@ -287,14 +287,17 @@ UIInterfaceOrientationMask TKVx_XUBBottomSheetController::supportedInterfaceOrie
   return contentViewController_->supportedInterfaceOrientations();
 }
 
+// The status bar keeps the wishes of whatever the presenter shows.
 UIStatusBarStyle TKVx_XUBBottomSheetController::preferredStatusBarStyle() const {
-  const auto* presenter = presentingViewController();
-  return presenter ? presenter->preferredStatusBarStyle() : UIViewController::preferredStatusBarStyle();
+  UIViewController* presenter = presentingViewController();
+  return presenter ? TKVx_xub_deepestChildViewControllerForStatusBarStyle(*presenter).preferredStatusBarStyle()
+                   : UIViewController::preferredStatusBarStyle();
 }
 
 bool TKVx_XUBBottomSheetController::prefersStatusBarHidden() const {
-  const auto* presenter = presentingViewController();
-  return presenter ? presenter->prefersStatusBarHidden() : UIViewController::prefersStatusBarHidden();
+  UIViewController* presenter = presentingViewController();
+  return presenter ? TKVx_xub_deepestChildViewControllerForStatusBarHidden(*presenter).prefersStatusBarHidden()
+                   : UIViewController::prefersStatusBarHidden();
 }
 
 bool TKVx_XUBBottomSheetController::accessibilityPerformEscape() {

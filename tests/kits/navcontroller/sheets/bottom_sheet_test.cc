@@ -15,6 +15,18 @@ class CancelCounter : public TKVx_XUBBottomSheetControllerDelegate {
   }
 };
 
+/// A screen that lets its child speak for the status bar.
+class StatusBarScreen : public UIViewController {
+ public:
+  std::shared_ptr<UIViewController> speaker;
+  UIStatusBarStyle style = UIStatusBarStyle::kDefault;
+  bool hidden = false;
+  UIStatusBarStyle preferredStatusBarStyle() const override { return style; }
+  bool prefersStatusBarHidden() const override { return hidden; }
+  UIViewController* childViewControllerForStatusBarStyle() const override { return speaker.get(); }
+  UIViewController* childViewControllerForStatusBarHidden() const override { return speaker.get(); }
+};
+
 class BottomSheetTest : public ViewTest {
  protected:
   std::shared_ptr<UIViewController> content = MakeController();
@@ -179,6 +191,20 @@ TEST_F(BottomSheetTest, TwoSheetsShareOneDimmingViewThatStaysHalfDark) {
   RunFor(1);
   EXPECT_EQ(dimming->referenceCount(), 1u);
   EXPECT_NE(dimming->superview(), nullptr);
+}
+
+TEST_F(BottomSheetTest, TheStatusBarKeepsTheWishesOfWhatThePresenterShows) {
+  const auto presenter = MakeController<StatusBarScreen>();
+  const auto shown = MakeController<StatusBarScreen>();
+  shown->style = UIStatusBarStyle::kLightContent;
+  shown->hidden = true;
+  presenter->speaker = shown;
+  presenter->addChildViewController(shown);
+  screen.rootController().presentViewController(presenter, false);
+  presenter->presentViewController(sheet, false);
+  RunFor(1);
+  EXPECT_EQ(sheet->preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+  EXPECT_TRUE(sheet->prefersStatusBarHidden());
 }
 
 }  // namespace
