@@ -125,6 +125,11 @@ UIInterfaceOrientationMask TKVx_XUBActionSheetDialogViewController::supportedInt
   return answer;
 }
 
+void TKVx_XUBActionSheetDialogViewController::viewDidDisappear(bool animated) {
+  UIViewController::viewDidDisappear(animated);
+  if (isBeingDismissed() && didDisappearByDismissal) didDisappearByDismissal();
+}
+
 void TKVx_XUBActionSheetDialogViewController::didMoveToParentViewController(UIViewController* parent) {
   UIViewController::didMoveToParentViewController(parent);
   if (!parent) return;
@@ -137,17 +142,21 @@ void TKVx_XUBActionSheetDialogViewController::didMoveToParentViewController(UIVi
 
 std::shared_ptr<TKVx_XUBActionSheetController> TKVx_XUBActionSheetController::actionSheetController(
     const std::string& message) {
-  auto controller = std::make_shared<TKVx_XUBActionSheetController>(message);
+  auto controller = std::make_shared<TKVx_XUBActionSheetController>(MadeByFactory(), message);
   controller->chooseContainer();
   return controller;
 }
 
-TKVx_XUBActionSheetController::TKVx_XUBActionSheetController(const std::string& message)
+TKVx_XUBActionSheetController::TKVx_XUBActionSheetController(MadeByFactory, const std::string& message)
     : actionsController_(MakeController<TKVx_XUBActionSheetDialogViewController>(message)) {
   dialog().setShouldDrawButtonDividers(true);
 }
 
 void TKVx_XUBActionSheetController::chooseContainer() {
+  // A container dismissed by someone else, not through this controller, lets it go as well.
+  actionsController_->didDisappearByDismissal = [weak = weak_from_this()] {
+    if (const auto self = weak.lock(); self && !self->dismissing_) self->releaseFromContainer();
+  };
   // Chosen once: a later change of size class keeps the container.
   const auto key = UIScreen::main().keyWindow();
   UIViewController* root = key ? key->rootViewController().get() : nullptr;
@@ -214,8 +223,12 @@ void TKVx_XUBActionSheetController::dismissWithAction(std::shared_ptr<TKVx_XUBAc
     }
     if (completion) completion();
     self->dismissing_ = false;
-    TKVx_xub_setPresentingSheetController(*self->containerViewController_, nullptr);
+    self->releaseFromContainer();
   });
+}
+
+void TKVx_XUBActionSheetController::releaseFromContainer() {
+  TKVx_xub_setPresentingSheetController(*containerViewController_, nullptr);
 }
 
 double TKVx_XUBActionSheetController::presentationTransitionDuration() const {

@@ -85,6 +85,10 @@ class TKVx_XUBActionSheetDialogViewController : public UIViewController, public 
   UIViewController* targetViewControllerForInterfaceOrientationQuery() const;
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
   void didMoveToParentViewController(UIViewController* parent) override;
+  void viewDidDisappear(bool animated) override;
+
+  /// Runs when the container has been dismissed, by whoever dismissed it.
+  std::function<void()> didDisappearByDismissal;
 
  protected:
   void loadView() override;
@@ -107,10 +111,15 @@ class TKVx_XUBActionSheetController : public TKVx_XUBBottomSheetControllerDelega
                                       public TKVx_XUBPopoverViewControllerDelegate,
                                       public std::enable_shared_from_this<TKVx_XUBActionSheetController> {
  public:
+  /// Only `actionSheetController` makes one, since the container is chosen once the controller is shared.
+  class MadeByFactory {
+    friend class TKVx_XUBActionSheetController;
+    MadeByFactory() = default;
+  };
+
   static std::shared_ptr<TKVx_XUBActionSheetController> actionSheetController(const std::string& message = "");
 
-  /// Use `actionSheetController`.
-  explicit TKVx_XUBActionSheetController(const std::string& message);
+  TKVx_XUBActionSheetController(MadeByFactory, const std::string& message);
 
   std::vector<std::shared_ptr<TKVx_XUBAction>> actions() const { return actions_; }
   void addAction(std::shared_ptr<TKVx_XUBAction> action);
@@ -165,6 +174,7 @@ class TKVx_XUBActionSheetController : public TKVx_XUBBottomSheetControllerDelega
 
  private:
   void chooseContainer();
+  void releaseFromContainer();
   TKVx_XUBDialogView& dialog() const { return *actionsController_->actionSheetView(); }
 
   std::vector<std::shared_ptr<TKVx_XUBAction>> actions_;

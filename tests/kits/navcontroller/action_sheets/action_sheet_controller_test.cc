@@ -103,6 +103,25 @@ TEST_F(ActionSheetControllerTest, DraggedAwayItCancelsOnceAndCanBePresentedAgain
   EXPECT_TRUE(alive.expired());  // Dismissal broke the hold of the container.
 }
 
+TEST_F(ActionSheetControllerTest, AContainerDismissedByItsPresenterLetsTheControllerGo) {
+  for (const bool pad : {false, true}) {
+    if (pad) usePad();
+    std::weak_ptr<TKVx_XUBActionSheetController> alive;
+    {
+      const auto sheet = makeSheet();
+      alive = sheet;
+      sheet->sourceView = screen.show(MakeView<UIView>(), {600, 300, 120, 44});
+      sheet->presentFromViewController(screen.rootController(), true);
+    }
+    RunFor(1);
+    ASSERT_FALSE(alive.expired()) << pad;
+    screen.rootController().dismissViewController(true);
+    RunFor(1);
+    EXPECT_FALSE(presented()) << pad;
+    EXPECT_TRUE(alive.expired()) << pad;
+  }
+}
+
 TEST_F(ActionSheetControllerTest, OnARegularPadItIsAPopoverThatATapOutsideCancels) {
   usePad();
   auto source = screen.show(MakeView<UIView>(), {600, 300, 120, 44});
