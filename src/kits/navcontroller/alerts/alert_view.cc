@@ -67,6 +67,31 @@ void TKVx_XUBAlertView::setCustomContentView(std::shared_ptr<UIView> view) {
   customContentView_ = std::move(view);
 }
 
+// Tables.
+
+std::shared_ptr<TKVx_XUBTableView> TKVx_XUBAlertView::tableViewWithModel(
+    const std::shared_ptr<TKVx_XUBTableViewModel>& model, std::shared_ptr<CollectionActions> actions,
+    std::weak_ptr<TKVx_XUBTableViewDelegate> delegate) {
+  auto table = MakeView<TKVx_XUBTableView>(CGRect(), UITableViewStyle::kPlain);
+  table->setScrollEnabled(false);
+  table->setDataSource(model);
+  table->setActions(std::move(actions));
+  table->setTableDelegate(std::move(delegate));
+  return table;
+}
+
+std::shared_ptr<TKVx_XUBTableView> TKVx_XUBAlertView::tableViewWithModel(
+    const std::shared_ptr<TKVx_XUBTableViewModel>& model, std::shared_ptr<CollectionActions> actions) {
+  return tableViewWithModel(model, std::move(actions),
+                            std::static_pointer_cast<TKVx_XUBAlertView>(UIView::shared(this)));
+}
+
+CGFloat TKVx_XUBAlertView::tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) {
+  const TKVx_XUBTableViewModel* model = table.model();
+  const auto object = model ? model->contentObjectAtIndexPath(path) : nullptr;
+  return object ? TKVx_XUBCardTableViewCell::heightForObject(*object, table, table.accessoryTypeForRow(path)) : 0;
+}
+
 // Geometry.
 
 CGRect TKVx_XUBAlertView::boundsForContainerWithInsets(const UIEdgeInsets& insets) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kits/navcontroller/cards/table_view.h"
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/image_view.h"
@@ -21,7 +22,7 @@ class XUBAlertViewDelegate {
 
 /// The kit's centred alert: a dialog card over the dimmed modal window, kept clear of the safe area and the keyboard
 /// with at least `minimumVerticalMargin` points above and below. It springs in from a larger scale and fades out.
-class TKVx_XUBAlertView : public TKVx_XUBModalView {
+class TKVx_XUBAlertView : public TKVx_XUBModalView, public TKVx_XUBTableViewDelegate {
  public:
   static constexpr CGFloat kDefaultMinimumVerticalMargin = 20;
   /// Actions that the capped add method takes on a phone, and on a pad.
@@ -181,6 +182,16 @@ class TKVx_XUBAlertView : public TKVx_XUBModalView {
   void setCustomContentViewInsets(const UIEdgeInsets& insets) { dialogView()->setExtraContentViewInsets(insets); }
   /// Links are kept in the order of the text.
   void applyLink(const std::string& url, std::optional<TextRange> range) { dialogView()->applyLink(url, range); }
+
+  // Tables for the custom content. They do not scroll; the model stays the caller's to keep.
+  static std::shared_ptr<TKVx_XUBTableView> tableViewWithModel(const std::shared_ptr<TKVx_XUBTableViewModel>& model,
+                                                               std::shared_ptr<CollectionActions> actions,
+                                                               std::weak_ptr<TKVx_XUBTableViewDelegate> delegate);
+  /// With this alert as the table's delegate.
+  std::shared_ptr<TKVx_XUBTableView> tableViewWithModel(const std::shared_ptr<TKVx_XUBTableViewModel>& model,
+                                                        std::shared_ptr<CollectionActions> actions = nullptr);
+  /// A row of the kit's model is as tall as its cell measures it; any other row has no height.
+  CGFloat tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) override;
 
   // Geometry.
   CGRect boundsForContainerWithInsets(const UIEdgeInsets& insets) const;

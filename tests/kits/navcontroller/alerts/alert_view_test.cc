@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "kits/content/rows/text_content_view_object.h"
+#include "kits/navcontroller/cards/card_cell.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "support/views/test_window.h"
 
@@ -190,6 +192,24 @@ TEST_F(AlertViewTest, RetryAndInfoDialogsCarryTheirTexts) {
   EXPECT_EQ(TKVx_XUBAlertView::infoDialog(false)->dialogView()->actions().size(), 0u);
   EXPECT_EQ(TKVx_XUBAlertView::infoDialog()->dialogView()->actions().front().button->accessibilityIdentifier(),
             TKVx_kXUBDialogViewAcknowledgeButtonAutomationIdentifier);
+}
+
+TEST_F(AlertViewTest, ATableInTheAlertTakesItsRowHeightsFromTheKitsCells) {
+  const auto alert = makeAlert();
+  const auto row = std::make_shared<TKVx_DRUXTextContentViewObject>(DRUXText("Avoid tolls"), DRUXText("On this trip"));
+  const auto model =
+      std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{{"", {row, row}}});
+  const auto table = alert->tableViewWithModel(model);
+  EXPECT_FALSE(table->isScrollEnabled());
+  EXPECT_EQ(table->tableDelegate(), alert);
+  ASSERT_EQ(table->model(), model.get());
+  const CGFloat height = alert->tableViewHeightForRow(*table, {0, 1});
+  EXPECT_GT(height, 0);
+  EXPECT_EQ(height, TKVx_XUBCardTableViewCell::heightForObject(*row, *table));
+
+  // Rows of any other data source have no height.
+  const auto other = TKVx_XUBAlertView::tableViewWithModel(nullptr, nullptr, alert);
+  EXPECT_EQ(alert->tableViewHeightForRow(*other, {0, 0}), 0);
 }
 
 }  // namespace
