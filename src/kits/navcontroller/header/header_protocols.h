@@ -5,8 +5,19 @@
 #include <vector>
 
 #include "platform/views/controllers/navigation_item.h"
+#include "platform/views/screen.h"
 
 class UIView;
+
+/// A header or footer that lays itself out for the interface orientation that the navigation controller gives it.
+class TKVx_XUBUIView {
+ public:
+  virtual UIInterfaceOrientation interfaceOrientation() const = 0;
+  virtual void setInterfaceOrientation(UIInterfaceOrientation orientation) = 0;
+
+ protected:
+  ~TKVx_XUBUIView() = default;
+};
 
 /// A header that the navigation controller keeps in step with its controller's title and navigation item.
 class TKVx_XUBUINavigationUpdatableHeaderView {

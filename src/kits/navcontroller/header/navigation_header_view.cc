@@ -309,6 +309,7 @@ std::shared_ptr<UIView> TKVx_XUBUINavigationHeaderView::viewFromBarButtonItem(
     for (const UIControlState state : kItemStates)
       button->setBackgroundImage(uinavigationImageForNavigationBarButtonBackgroundWithState(state), state);
   }
+  updateButton(*button, *item);
   button->observe(button->tapped, [weak = std::weak_ptr(item)] {
     if (const auto tapped = weak.lock()) tapped->tapped.emit();
   });
@@ -317,6 +318,24 @@ std::shared_ptr<UIView> TKVx_XUBUINavigationHeaderView::viewFromBarButtonItem(
   button->setAccessibilityHint(item->accessibilityHint());
   button->setAccessibilityIdentifier(item->accessibilityIdentifier());
   return button;
+}
+
+void TKVx_XUBUINavigationHeaderView::updateButton(TKVx_XUBUINavigationHeaderButton& button,
+                                                  const UIBarButtonItem& item) {
+  for (const UIControlState state : kItemStates) {
+    if (const TextAttributes attributes = item.titleTextAttributesForState(state); attributes != TextAttributes())
+      button.setAttributedTitle(NSAttributedString(item.title(), attributes), state);
+    if (const UIImage background = item.backgroundImageForState(state)) button.setBackgroundImage(background, state);
+  }
+}
+
+void TKVx_XUBUINavigationHeaderView::refreshButtonTitle(TKVx_XUBUINavigationHeaderButton& button) {
+  // The new text takes the attributes that each state's title had.
+  const std::string title = button.titleForState(UIControlStateNormal);
+  for (const UIControlState state : kItemStates) {
+    const NSAttributedString old = button.attributedTitleForState(state);
+    if (!old.empty()) button.setAttributedTitle(NSAttributedString(title, old.attributesAt(0)), state);
+  }
 }
 
 TKVx_XUBUINavigationHeaderView::Views TKVx_XUBUINavigationHeaderView::viewsFromBarButtonItems(const Items& items) {
@@ -342,7 +361,10 @@ void TKVx_XUBUINavigationHeaderView::updateBarButton(UIView& view, const UIBarBu
   } else if (auto* button = dynamic_cast<TKVx_XUBUINavigationHeaderButton*>(&view)) {
     if (changed == Property::kEnabled) button->setEnabled(item.isEnabled());
     if (changed == Property::kImage) button->setImage(item.image());
-    if (changed == Property::kTitle) button->setTitle(item.title());
+    if (changed == Property::kTitle) {
+      button->setTitle(item.title());
+      refreshButtonTitle(*button);
+    }
   } else {
     return;
   }
@@ -369,6 +391,9 @@ TKVx_XUBUINavigationHeaderView::Views TKVx_XUBUINavigationHeaderView::replaceBar
 }
 
 void TKVx_XUBUINavigationHeaderView::updateWithTitle(const std::string& title, const UINavigationItem& item) {
+  titleLabel_->setText("");
+  for (const Views* side : {&leftBarButtons_, &rightBarButtons_})
+    for (const auto& view : *side) view->removeFromSuperview();
   viewControllerDidUpdateTitle(title, item.title());
   viewControllerDidUpdateTitleView(item.titleView());
   leftBarButtons_ = viewsFromBarButtonItems(item.leftBarButtonItems());

@@ -39,6 +39,7 @@ class TKVx_XUBUINavigationHeaderCustomView : public UIView {
 /// and right bar button items, over a background, with a shadow below. It is either a full bar under the status bar
 /// or a floating one with margins that sits over the content. It animates the change to the next screen's header.
 class TKVx_XUBUINavigationHeaderView : public UIView,
+                                       public TKVx_XUBUIView,
                                        public TKVx_XUBUINavigationUpdatableHeaderView,
                                        public TKVx_XUBUINavigationHeaderViewTransition {
  public:
@@ -49,8 +50,8 @@ class TKVx_XUBUINavigationHeaderView : public UIView,
   // Settings.
   CGFloat statusBarOffset() const { return statusBarOffset_; }
   void setStatusBarOffset(CGFloat offset);
-  UIInterfaceOrientation interfaceOrientation() const { return interfaceOrientation_; }
-  void setInterfaceOrientation(UIInterfaceOrientation orientation);
+  UIInterfaceOrientation interfaceOrientation() const override { return interfaceOrientation_; }
+  void setInterfaceOrientation(UIInterfaceOrientation orientation) override;
   const std::shared_ptr<UIView>& titleView() const { return titleView_; }
   void setTitleView(std::shared_ptr<UIView> view);
   NSTextAlignment titleTextAlignment() const { return titleLabel_->textAlignment(); }
@@ -121,6 +122,9 @@ class TKVx_XUBUINavigationHeaderView : public UIView,
   void updateContentInsetsForHeaderButton(TKVx_XUBUINavigationHeaderButton& button, bool isEdgeMost, bool isLeft);
   Views viewsFromBarButtonItems(const Items& items);
   std::shared_ptr<UIView> viewFromBarButtonItem(const std::shared_ptr<UIBarButtonItem>& item);
+  /// The item's own title attributes and backgrounds, in the states where it has them.
+  static void updateButton(TKVx_XUBUINavigationHeaderButton& button, const UIBarButtonItem& item);
+  static void refreshButtonTitle(TKVx_XUBUINavigationHeaderButton& button);
   void updateBarButton(UIView& view, const UIBarButtonItem& item, UIBarButtonItem::Property changed);
   Views replaceBarButtons(const Views& old, const Items& items, bool animated);
   /// The title view or, without one, the label.

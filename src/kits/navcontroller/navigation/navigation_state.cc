@@ -356,8 +356,8 @@ void TKVx_XUBUINavigationState::statusBarFrameWillChangeToHeight(CGFloat height)
 // Rotation.
 
 void TKVx_XUBUINavigationState::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation) {
-  if (auto* header = dynamic_cast<TKVx_XUBUINavigationHeaderView*>(headerView().get()))
-    header->setInterfaceOrientation(orientation);
+  for (const auto& part : {headerView(), footerView()})
+    if (auto* oriented = dynamic_cast<TKVx_XUBUIView*>(part.get())) oriented->setInterfaceOrientation(orientation);
   interfaceOrientation = orientation;
 }
 

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/attributed_string.h"
+#include "platform/views/controls/control.h"
 #include "platform/views/view.h"
 
 /// Describes a button of a bar; whoever shows the bar makes the view. Made with `std::make_shared`.
 class UIBarButtonItem : public UIAccessibilityElement {
  public:
-  enum class Property { kTitle, kImage, kCustomView, kEnabled, kTintColor };
+  enum class Property { kTitle, kImage, kCustomView, kEnabled, kTintColor, kTitleTextAttributes, kBackgroundImage };
 
   /// Sent each time a property is set.
   Signal<Property> didChange;
@@ -27,6 +29,19 @@ class UIBarButtonItem : public UIAccessibilityElement {
   const UIColor& tintColor() const { return tintColor_; }
   void setTintColor(const UIColor& color) { set(tintColor_, color, Property::kTintColor); }
 
+  // How the bar draws the item in one control state. A state has only what was set for it, with no fall-back to the
+  // normal state's, so that the bar's own look shows wherever the item sets none.
+  TextAttributes titleTextAttributesForState(UIControlState state) const { return own(titleTextAttributes_, state); }
+  void setTitleTextAttributes(const TextAttributes& attributes, UIControlState state = UIControlStateNormal) {
+    titleTextAttributes_.set(state, attributes);
+    didChange.emit(Property::kTitleTextAttributes);
+  }
+  UIImage backgroundImageForState(UIControlState state) const { return own(backgroundImages_, state); }
+  void setBackgroundImage(const UIImage& image, UIControlState state = UIControlStateNormal) {
+    backgroundImages_.set(state, image);
+    didChange.emit(Property::kBackgroundImage);
+  }
+
   /// 0 leaves the width to the content.
   CGFloat width = 0;
   int tag = 0;
@@ -37,12 +52,18 @@ class UIBarButtonItem : public UIAccessibilityElement {
     member = value;
     didChange.emit(property);
   }
+  template <typename T>
+  static T own(const UIControlStateValues<T>& values, UIControlState state) {
+    return values.has(state) ? values.get(state) : T();
+  }
 
   std::string title_;
   UIImage image_;
   std::shared_ptr<UIView> customView_;
   bool enabled_ = true;
   UIColor tintColor_;
+  UIControlStateValues<TextAttributes> titleTextAttributes_;
+  UIControlStateValues<UIImage> backgroundImages_;
 };
 
 /// What a view controller wants shown in the bar above it.

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/navcontroller/navigation/navigation_resources.h"
 #include "platform/graphics/context.h"
 #include "support/views/test_window.h"
 
@@ -120,6 +121,38 @@ TEST_F(HeaderTest, AChangedCustomViewTakesThePlaceOfTheOldOne) {
   header->rightBarButtonItemAtIndex(0, *item, UIBarButtonItem::Property::kCustomView);
   EXPECT_THAT(box.subviews(), IsEmpty());
   header->rightBarButtonItemAtIndex(3, *item, UIBarButtonItem::Property::kCustomView);  // Out of range: ignored.
+}
+
+TEST_F(HeaderTest, AnItemsOwnTitleLookAndBackgroundsShowInTheirStates) {
+  const auto edit = TextItem("Edit");
+  const UIColor red = {0.9, 0.1, 0.1, 1};
+  edit->setTitleTextAttributes({.foregroundColor = red}, UIControlStateHighlighted);
+  const UIImage pressed = RenderImage({12, 12}, 0, [](CGContext& context) { context.fillRect({0, 0, 12, 12}); });
+  edit->setBackgroundImage(pressed, UIControlStateHighlighted);
+  const auto header = makeHeader("Stops", {}, {edit});
+  TKVx_XUBUINavigationHeaderButton& view = button(header->rightBarButtons()[0]);
+  EXPECT_EQ(view.backgroundImageForState(UIControlStateHighlighted), pressed);
+  EXPECT_EQ(view.backgroundImageForState(UIControlStateNormal),
+            uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlStateNormal));
+  EXPECT_EQ(view.attributedTitleForState(UIControlStateHighlighted).attributesAt(0).foregroundColor, red);
+
+  edit->setTitle("Save");
+  header->rightBarButtonItemAtIndex(0, *edit, UIBarButtonItem::Property::kTitle);
+  const NSAttributedString title = view.attributedTitleForState(UIControlStateHighlighted);
+  EXPECT_EQ(title.string(), "Save");
+  EXPECT_EQ(title.attributesAt(0).foregroundColor, red);
+}
+
+TEST_F(HeaderTest, UpdatingFromANavigationItemStartsAfresh) {
+  const auto header = makeHeader("Stops", {ImageItem()}, {TextItem("Done")});
+  const auto oldLeft = header->leftBarButtons()[0];
+  UINavigationItem other;
+  other.setRightBarButtonItems({TextItem("Edit")});
+  header->updateWithTitle("", other);
+  EXPECT_EQ(oldLeft->superview(), nullptr);
+  EXPECT_THAT(header->leftBarButtons(), IsEmpty());
+  EXPECT_EQ(header->containerView()->subviews().size(), 2u);  // The label and the new item.
+  EXPECT_EQ(header->titleLabel()->text(), "");
 }
 
 TEST_F(HeaderTest, ReplacedItemsFadeAndTheOldViewsGo) {

@@ -290,6 +290,37 @@ TEST_F(NavigationTest, AControllerDroppedDuringAChangeTakesItsScreensWithIt) {
   EXPECT_THAT(recorder->log, testing::Not(testing::Contains("did-push B animated")));
 }
 
+// A footer that lays itself out for the orientation it is given.
+class OrientedFooter : public UIView, public TKVx_XUBUIView {
+ public:
+  using UIView::UIView;
+  UIInterfaceOrientation interfaceOrientation() const override { return orientation; }
+  void setInterfaceOrientation(UIInterfaceOrientation given) override { orientation = given; }
+  UIInterfaceOrientation orientation = UIInterfaceOrientation::kUnknown;
+};
+
+class ScreenWithFooter : public Screen {
+ public:
+  using Screen::Screen;
+  std::optional<std::shared_ptr<UIView>> footerView() const override { return footer; }
+  void loadFooterViewWithBounds(const CGRect& bounds) override {
+    footer = MakeView<OrientedFooter>(CGRect(0, 0, bounds.size.width, 50));
+  }
+  std::shared_ptr<OrientedFooter> footer;
+};
+
+TEST_F(NavigationTest, TheFooterSitsAtTheBottomAndFollowsTheOrientation) {
+  const auto a = MakeController<ScreenWithFooter>("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  ASSERT_NE(a->footer, nullptr);
+  EXPECT_EQ(a->footer->frame(), CGRect(0, 794, 390, 50));
+  EXPECT_EQ(a->view()->frame().maxY(), 794);
+  UIScreen::main().setGeometry({.size = {844, 390}});
+  RunFor(0.5);
+  EXPECT_EQ(a->footer->orientation, UIInterfaceOrientation::kLandscapeLeft);
+}
+
 TEST_F(NavigationTest, TheViewControllersCanBeReplacedInEitherDirection) {
   const auto a = screenNamed("A");
   const auto b = screenNamed("B");
