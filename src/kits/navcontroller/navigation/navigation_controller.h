@@ -91,6 +91,8 @@ class TKVx_XUBUINavigationController : public UIViewController, public TKVx_XUBU
   CGRect viewport() const;
   CGRect maxViewport() const;
   UIStatusBarStyle statusBarStyle() const;
+  /// The top screen's style is the one the status bar shows.
+  UIStatusBarStyle preferredStatusBarStyle() const override { return statusBarStyle(); }
   /// Those that cross-fade while the screen turns.
   std::shared_ptr<UIView> rotatingHeaderView() const;
   std::shared_ptr<UIView> rotatingFooterView() const;

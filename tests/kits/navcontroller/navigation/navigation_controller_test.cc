@@ -321,6 +321,17 @@ TEST_F(NavigationTest, TheFooterSitsAtTheBottomAndFollowsTheOrientation) {
   EXPECT_EQ(a->footer->orientation, UIInterfaceOrientation::kLandscapeLeft);
 }
 
+TEST_F(NavigationTest, TheStatusBarTakesTheTopScreensStyle) {
+  const auto nav = MakeController<Nav>(screenNamed("A"));
+  install(nav);
+  const auto b = screenNamed("B");
+  b->style = UIStatusBarStyle::kLightContent;
+  nav->pushViewController(b, false);
+  EXPECT_EQ(nav->preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+  nav->popViewControllerAnimated(false);
+  EXPECT_EQ(nav->preferredStatusBarStyle(), UIStatusBarStyle::kDefault);
+}
+
 TEST_F(NavigationTest, TheViewControllersCanBeReplacedInEitherDirection) {
   const auto a = screenNamed("A");
   const auto b = screenNamed("B");

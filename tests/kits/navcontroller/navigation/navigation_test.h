@@ -50,6 +50,7 @@ class Screen : public UIViewController, public TKVx_XUBUIViewController {
   std::optional<XUBUIViewControllerTransition> transitionTypeForView() const override { return viewTransition; }
   std::optional<bool> extendsToTopEdge() const override { return extends; }
   std::optional<bool> headerViewShowsHorizontalMargins() const override { return floating; }
+  std::optional<UIStatusBarStyle> statusBarStyle() const override { return style; }
   void viewportWillChange(bool, const CGRect& from, const CGRect& to) override {
     calls.push_back(absl::StrCat("will ", from.size.height, " to ", to.size.height));
   }
@@ -63,6 +64,7 @@ class Screen : public UIViewController, public TKVx_XUBUIViewController {
   std::optional<XUBUIViewControllerTransition> viewTransition;
   std::optional<bool> extends = false;
   std::optional<bool> floating;
+  std::optional<UIStatusBarStyle> style;
   std::vector<std::string> calls;
 };
 
