@@ -34,7 +34,7 @@ class LocationIntegratorsTest : public PlatformTest {
     TKVDLocation::Ptr snapped;
     for (; meters <= endMeters; meters += 10) {
       TKVDMutableLocation location;
-      const auto point = town.PointNear('A', meters, 3);
+      const auto point = town.PointNear('A', meters, metersNorth);
       location.setPoint({point.x, point.y});
       location.hAccuracy = 5;
       location.speed = 10;
@@ -59,6 +59,7 @@ class LocationIntegratorsTest : public PlatformTest {
   TKVx_RouteState::Ptr routes;
   TKVDAccuracyConfidence confidence = TKVDAccuracyConfidence::kHigh;
   double meters = 0;
+  double metersNorth = 3;
   TKVDLocation::Ptr fix;
 };
 
@@ -108,6 +109,20 @@ TEST_F(LocationIntegratorsTest, OnTransitShowsTheSnapOnlyForGoodFixesWellInsideA
   confidence = TKVDAccuracyConfidence::kMedium;
   EXPECT_TRUE(showsSnapAt(680));
   EXPECT_FALSE(showsSnapAt(720));
+}
+
+TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAway) {
+  TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  integrator.setRouteState(routes);
+  const auto isSnapped = [&](double place) {
+    const TKVDLocation::Ptr shown = driveTo(place, integrator);
+    return shown->point() != fix->point();
+  };
+  EXPECT_TRUE(isSnapped(300));
+  // One fix far off the route, which the tracker takes for an outlier.
+  metersNorth = 250;
+  EXPECT_FALSE(isSnapped(310));
 }
 
 }  // namespace

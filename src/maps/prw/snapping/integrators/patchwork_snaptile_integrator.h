@@ -64,6 +64,10 @@ class PatchworkSnaptileIntegrator final : public SnaptileLocationIntegrator {
   }
   void CancelAllBackgroundWork() override { map_.CancelAllBackgroundWork(); }
 
+  /// The speed that the arrival times of the first route through `position` imply there, else the road's own.
+  static std::optional<TrafficSpeed> GetTrafficSpeed(const RouteListMatching& matching,
+                                                     const SegmentPosition& position);
+
  private:
   using M2CellUnion = maps_prw_geometry::M2CellUnion;
 

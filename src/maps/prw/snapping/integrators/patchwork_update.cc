@@ -45,17 +45,6 @@ std::optional<TrafficSpeed> SpeedOnRoute(const Route& route, const maps_prw_geom
   return TrafficSpeed{(static_cast<double>(after->first) - before->first) / seconds, kRouteSpeedStandardDeviation};
 }
 
-std::optional<TrafficSpeed> GetTrafficSpeed(const RouteListMatching& matching, const SegmentPosition& position) {
-  for (const RouteId id : matching.route_list()->route_ids()) {
-    const RouteMatching& route = matching.get(id);
-    const auto on_route = route.GetPointOnRoute(position.segment, position.distance, OnRouteType::kOneHop);
-    if (!on_route) continue;
-    if (const auto speed = SpeedOnRoute(route.route(), *on_route)) return speed;
-    break;
-  }
-  return position.segment->GetEstimatedTrafficSpeed();
-}
-
 std::optional<int> EffectivePriority(const MapSegmentRef& segment) {
   const std::optional<int> priority = segment.GetSnaptileSegmentPriority();
   const pathfinder::SegmentExperiment* experiment = segment.GetSegmentExperiment();
@@ -80,6 +69,18 @@ M2CellUnion GetBoundsForOnSegmentHypotheses(const StateForReplay& state) {
 }
 
 }  // namespace
+
+std::optional<TrafficSpeed> PatchworkSnaptileIntegrator::GetTrafficSpeed(const RouteListMatching& matching,
+                                                                         const SegmentPosition& position) {
+  for (const RouteId id : matching.route_list()->route_ids()) {
+    const RouteMatching& route = matching.get(id);
+    const auto on_route = route.GetPointOnRoute(position.segment, position.distance, OnRouteType::kOneHop);
+    if (!on_route) continue;
+    if (const auto speed = SpeedOnRoute(route.route(), *on_route)) return speed;
+    break;
+  }
+  return position.segment->GetEstimatedTrafficSpeed();
+}
 
 void PatchworkSnaptileIntegrator::GetLocation(int64_t time_ms, LocationIntegratorResult* result) {
   result->route_positions.clear();

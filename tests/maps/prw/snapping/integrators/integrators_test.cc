@@ -177,6 +177,57 @@ TEST_F(IntegratorTest, WeighsTheRouteAboveTheNaturalContinuation) {
   EXPECT_NEAR(weigh("BC", *matchings), 1 + 30.501, 1e-9);
 }
 
+TEST_F(IntegratorTest, ExpectsTheSpeedOfTheFirstRouteWithArrivalTimesThere) {
+  support::LoadedMap map("A----B----C\n     D", {{"ABC"}, {"BD"}});
+  const auto speed_at = [&](std::vector<std::pair<int32_t, int32_t>> eta_points, std::string_view road,
+                            double fraction) {
+    const Route route{maps_prw_geometry::Route(map.network.PolylineOf("ABC")), std::move(eta_points)};
+    const auto routes = std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, route}});
+    const auto matchings = PolylineRouteMatcher(map.map, routes, OnRouteType::kOneHop, false).GetCurrentMatchings();
+    const MapSegmentRef segment = map.Segment(road);
+    return PatchworkSnaptileIntegrator::GetTrafficSpeed(*matchings->DowncastToRouteListMatching(),
+                                                        {segment, fraction * segment->GetLengthMeters()});
+  };
+  const auto meters_per_second = [](const std::optional<TrafficSpeed>& speed) {
+    return speed ? std::optional(speed->speed) : std::nullopt;
+  };
+  const std::vector<std::pair<int32_t, int32_t>> times = {{0, 0}, {10, 1}, {100'000, 10'001}};
+  EXPECT_NEAR(*meters_per_second(speed_at(times, "AB", 0)), 10, 1e-9);
+  EXPECT_NEAR(*meters_per_second(speed_at(times, "BC", 0.5)), 9.999, 1e-9);
+  EXPECT_EQ(speed_at(times, "BC", 0.5)->standard_deviation, 2);
+  // Off the route, past its last time or without times, the road's own estimate holds.
+  const auto own = meters_per_second(map.Segment("BD")->GetEstimatedTrafficSpeed());
+  EXPECT_EQ(meters_per_second(speed_at(times, "BD", 0.5)), own);
+  EXPECT_EQ(meters_per_second(speed_at({{0, 0}, {10, 1}}, "BC", 0.5)),
+            meters_per_second(map.Segment("BC")->GetEstimatedTrafficSpeed()));
+  EXPECT_EQ(meters_per_second(speed_at({{0, 0}}, "AB", 0)),
+            meters_per_second(map.Segment("AB")->GetEstimatedTrafficSpeed()));
+}
+
+TEST_F(IntegratorTest, FollowUpWorkRedoesRouteDataOnlyWhenTheRoutesChange) {
+  options.lane_level_hypotheses = true;
+  options.lane_recommendations_enabled = true;
+  maps_prw_nav::lane_scoring::LaneDecorationConfigProto lanes;
+  lanes.set_continuous_lane_guidance(true);
+  PatchworkSnaptileIntegrator integrator(&tiles, &executor, Fuzzer(), options, lanes);
+  integrator.UpdatePrefetchingVersion(tiles.kDefaultVersion);
+  integrator.ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const std::vector<Answer> answers = Drive(integrator, "ABC");
+  ASSERT_TRUE(answers.back().on_road);
+
+  // Lanes are asked for but not scored here, so the result never has lane decorations or lane classes.
+  integrator.ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const FollowUpWorkResult changed = integrator.DoFollowUpWork(now_ms, /*compute_lanes=*/true);
+  EXPECT_TRUE(changed.has_named_branch_from_route_list());
+  EXPECT_FALSE(changed.has_lane_decoration_result_list());
+  const FollowUpWorkResult unchanged = integrator.DoFollowUpWork(now_ms, /*compute_lanes=*/true);
+  EXPECT_FALSE(unchanged.has_named_branch_from_route_list());
+  EXPECT_FALSE(unchanged.has_lane_decoration_result_list());
+  const Answer next = Locate(integrator);
+  EXPECT_TRUE(next.lane_eligibility.empty());
+  EXPECT_TRUE(next.lane_nudge_text.empty());
+}
+
 TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   tiles.snaptiles.clear();
   const auto integrator = MakeIntegrator();
