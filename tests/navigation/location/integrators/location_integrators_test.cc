@@ -111,7 +111,7 @@ TEST_F(LocationIntegratorsTest, OnTransitShowsTheSnapOnlyForGoodFixesWellInsideA
   EXPECT_FALSE(showsSnapAt(720));
 }
 
-TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAway) {
+TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwayAndThenGoesOffRoad) {
   TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
   routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
   integrator.setRouteState(routes);
@@ -123,6 +123,13 @@ TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwa
   // One fix far off the route, which the tracker takes for an outlier.
   metersNorth = 250;
   EXPECT_FALSE(isSnapped(310));
+
+  // Once it has left the route for good, the traveller is off road and on no route.
+  const TKVDLocation::Ptr away = driveTo(450, integrator);
+  EXPECT_EQ(away->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
+  EXPECT_TRUE(away->hasClosestRoad());
+  EXPECT_FALSE(away->projectionForRoute(routes->selectedRoute()->tripId));
+  EXPECT_FALSE(away->hasOnRouteConfidenceForRoute(routes->selectedRoute()->tripId));
 }
 
 }  // namespace
