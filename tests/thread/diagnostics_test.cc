@@ -105,7 +105,9 @@ TEST(StackDump, ShowsAnotherThreadUntilItEnds) {
                                          "status: busy\nnote: loading tiles\nnote: tile 7\n"
                                          "(     ( 0x[0-9a-f]+){1,7}\n)+      creator:( 0x[0-9a-f]+)+\n$"));
   for (absl::string_view line : absl::StrSplit(during.text, '\n')) {
-    if (absl::StartsWith(line, "      0x")) EXPECT_LT(line.size(), 80) << line;
+    if (absl::StartsWith(line, "      0x")) {
+      EXPECT_LT(line.size(), 80) << line;
+    }
   }
   finish.count_down();
   worker.Join();
