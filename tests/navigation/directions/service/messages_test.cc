@@ -63,7 +63,7 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
 }
 
 TEST_F(MessagesTest, AStartSpecifierTravelsOnlyWithItsTransitPattern) {
-  for (const std::optional<std::string> token :
+  for (const std::optional<std::string>& token :
        {std::optional<std::string>("pattern"), std::optional<std::string>(""), std::optional<std::string>()}) {
     TKVDSearch asked = *RequestTo(kStop)->search;
     asked.preferredTransitPatternToken = token;
