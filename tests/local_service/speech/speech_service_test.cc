@@ -38,7 +38,7 @@ class LocalSpeech : public PlatformTest, public VoiceRig {
 
 TEST_F(LocalSpeech, ASilentVoiceStillDeliversTheWords) {
   announce(Voice::kSilent);
-  EXPECT_THAT(sink->heard(), ElementsAre("In 200 meters, Turn right onto Mill & \"Co\" Lane"));
+  EXPECT_THAT(sink->heard(), ElementsAre("In 200 meters, turn right onto Mill & \"Co\" Lane"));
   EXPECT_THAT(sink->last().clip->decodeMono(), testing::Each(0));
 }
 

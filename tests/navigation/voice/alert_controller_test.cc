@@ -78,7 +78,7 @@ TEST_F(Alerts, APrefetchedClipServesNearbyDistances) {
     server->texts.clear();
     trigger(prepareRight, 5, meters);
     EXPECT_EQ(server->texts.empty(), isReused) << meters;
-    EXPECT_EQ(sink->heard().back() == "In 500 meters, Turn right onto Mill Lane", isReused) << meters;
+    EXPECT_EQ(sink->heard().back() == "In 500 meters, turn right onto Mill Lane", isReused) << meters;
   }
 }
 

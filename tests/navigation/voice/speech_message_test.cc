@@ -42,7 +42,9 @@ TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
                         .drive(2000)
                         .turnLeft("Quay")
                         .with(R"(guidance_event { type: ACT next_step_relevant: true }
-                                guidance_event { type: ACT next_step_relevant: true text_override: "Board" })")
+                                guidance_event { type: ACT next_step_relevant: true text_override: "Board" }
+                                guidance_event { type: PREPARE text_override: "Keep left for the A1" }
+                                guidance_event { type: PREPARE text_override: "A1 closed ahead" })")
                         .drive(30)
                         .arrive()
                         .build();
@@ -50,10 +52,12 @@ TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
   const auto& turn = trip->allSteps()[1]->guidanceEvents;
   EXPECT_EQ(Said(depart[0], -40), "Continue on High Street for 2 kilometers");
   EXPECT_EQ(Said(depart[1], 0), "nothing");
-  EXPECT_EQ(Said(turn[0], 300), "In 300 meters, Turn left onto Quay");
+  EXPECT_EQ(Said(turn[0], 300), "In 300 meters, turn left onto Quay");
   EXPECT_EQ(Said(turn[0], -1), "nothing");
-  EXPECT_EQ(Said(turn[2], 10), "Turn left onto Quay, then You will reach your destination");
+  EXPECT_EQ(Said(turn[2], 10), "Turn left onto Quay, then you will reach your destination");
   EXPECT_EQ(Said(turn[3], 10), "Board");
+  EXPECT_EQ(Said(turn[4], 300), "In 300 meters, keep left for the A1");
+  EXPECT_EQ(Said(turn[5], 300), "In 300 meters, A1 closed ahead");
   EXPECT_EQ(Said(trip->allSteps()[2]->actEvent(), 0), "You have arrived");
 }
 

@@ -45,13 +45,17 @@ class VoiceBundle : public PlatformTest {
 
   TKVx_PRWResourceRequestProto request() { return transport->calls().at(0).message<TKVx_PRWResourceRequestProto>(); }
 
-  void respond(int code, const std::vector<zip::Entry>& entries = Clips()) {
+  static TKVx_PRWResourceResponseProto Answer(int code, const std::vector<zip::Entry>& entries = Clips()) {
     TKVx_PRWResourceResponseProto answer;
     auto& response = *answer.add_response();
     response.set_response_code(code);
     response.set_hash(kHash);
     response.set_body(*zip::Compress(entries));
-    transport->calls().back().respond(answer);
+    return answer;
+  }
+
+  void respond(int code, const std::vector<zip::Entry>& entries = Clips()) {
+    transport->calls().back().respond(Answer(code, entries));
   }
 
   Texts say(std::initializer_list<Canned::Ptr> parts) {
@@ -104,6 +108,24 @@ TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   launchAfter(absl::Hours(31 * 24));
   EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
   EXPECT_FALSE(request().has_hash());
+}
+
+TEST_F(VoiceBundle, AConfirmationRefreshesTheBundleAskedForEvenWhenAnotherIsOpen) {
+  respond(200);
+  rig->canned->setCannedBundleUnits(kImperial);
+  respond(200);
+
+  launchAfter(absl::Hours(25));  // Opens and confirms the metric bundle, then the imperial one.
+  rig->canned->setCannedBundleUnits(kImperial);
+  const auto confirmations = transport->calls();
+  ASSERT_EQ(confirmations.size(), 2u);
+  confirmations[0].respond(Answer(304));
+  confirmations[1].fail();
+
+  launchAfter(absl::Hours(23));
+  rig->canned->setCannedBundleUnits(kImperial);
+  ASSERT_EQ(transport->calls().size(), 1u);
+  EXPECT_EQ(request().url(), "/file/voice_instructions_imperial_ios.zip");
 }
 
 TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunch) {

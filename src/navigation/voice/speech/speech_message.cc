@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <absl/strings/ascii.h>
 #include <absl/strings/str_replace.h>
 
 #include "map_framework/messages/step.pb.h"
@@ -43,6 +44,14 @@ std::string SpokenTextForStepText(const TKVDStep& step) {
     spoken += replaces ? cue->spokenName() : step.text().string().substr(run.range.location, run.range.length);
   }
   return spoken;
+}
+
+/// A sentence spoken after a comma, as in "In 300 meters, turn left": its first word loses its capital, unless the
+/// word is written in capitals throughout, like "A1" or "I-95".
+std::string AsClause(std::string sentence) {
+  if (sentence.size() >= 2 && absl::ascii_isupper(sentence[0]) && absl::ascii_islower(sentence[1]))
+    sentence[0] = absl::ascii_tolower(sentence[0]);
+  return sentence;
 }
 
 Phrase DestinationPhrase(TKVDSide side, bool futureTense) {
@@ -98,7 +107,7 @@ Phrase WithNextStep(Phrase base, const TKVDGuidanceEvent& event) {
   if (!future) return base;
   if (!event.hasOverrideOrNoticeText()) {
     base.spoken.text =
-        foundation::Format(TKVDLocalizedString(kDaCombinedManeuver), base.spoken.text, future->spoken.text);
+        foundation::Format(TKVDLocalizedString(kDaCombinedManeuver), base.spoken.text, AsClause(future->spoken.text));
   }
   const Canned::Ptr then = Canned::predefinedMessageOfType(CannedPredefinitionType::kThen);
   base.canned = Canned::messageFromMessages({base.canned, Canned::optionalMessageFromMessages({then, future->canned})});
@@ -107,7 +116,7 @@ Phrase WithNextStep(Phrase base, const TKVDGuidanceEvent& event) {
 
 Phrase WithDistance(const Phrase& base, int32_t meters, XEJDistanceUnit units) {
   return {{foundation::Format(TKVDLocalizedString(kDaPrepareEvent),
-                              Formatter::inXDistanceStringForMeters(meters, units), base.spoken.text)},
+                              Formatter::inXDistanceStringForMeters(meters, units), AsClause(base.spoken.text))},
           Canned::messageFromMessages({Canned::distanceMessageForMeters(meters, units), base.canned})};
 }
 
