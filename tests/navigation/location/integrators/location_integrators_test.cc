@@ -91,6 +91,22 @@ TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStar
   EXPECT_GT(TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*on road*/ 1], 50);
 }
 
+TEST_F(LocationIntegratorsTest, HearsOfANewerRoadGraphVersion) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  integrator->setRouteState(routes);
+  const auto notOnBestVersion = [] { return TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*not best*/ 9]; };
+  driveTo(300, *integrator);
+  const auto before = notOnBestVersion();
+
+  provider->dataVersionTracker()->setPrefetchVersion(2);
+  driveTo(400, *integrator);
+  EXPECT_GT(notOnBestVersion(), before + 5);
+}
+
 TEST_F(LocationIntegratorsTest, OnTransitShowsTheSnapOnlyForGoodFixesWellInsideARide) {
   TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
   const TKVDTrip::Ptr trip = makeTrip(XEJTravelMode::kTransit);
