@@ -41,11 +41,8 @@ CGFloat CentringOffset(CGFloat room, CGFloat size) { return std::round((room - s
 
 }  // namespace
 
-void TKVx_XUBUINavigationHeaderButton::layoutSubviews() {
-  UIButton::layoutSubviews();
-  // The button's own background view fills the bounds; it is the first subview when there is one.
-  if (backgroundImageForState(UIControlStateNormal) && !subviews().empty())
-    subviews().front()->setFrame(bounds().inset(backgroundEdgeInsets));
+CGRect TKVx_XUBUINavigationHeaderButton::backgroundRectForBounds(const CGRect& bounds) const {
+  return UIButton::backgroundRectForBounds(bounds).inset(backgroundEdgeInsets);
 }
 
 TKVx_XUBUINavigationHeaderCustomView::TKVx_XUBUINavigationHeaderCustomView(std::shared_ptr<UIView> customView) {
@@ -287,6 +284,7 @@ void TKVx_XUBUINavigationHeaderView::updateContentInsetsForHeaderButton(TKVx_XUB
     button.setContentEdgeInsets({});
     button.backgroundEdgeInsets = {};
   }
+  button.setNeedsLayout();  // The background may have moved within the same bounds.
 }
 
 // Items.

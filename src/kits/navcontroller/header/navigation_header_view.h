@@ -15,7 +15,7 @@ class TKVx_XUBUINavigationHeaderButton : public UIButton {
  public:
   UIEdgeInsets backgroundEdgeInsets;
 
-  void layoutSubviews() override;
+  CGRect backgroundRectForBounds(const CGRect& bounds) const override;
 };
 
 /// The box around a bar button item's custom view.

@@ -119,7 +119,7 @@ CGRect UIButton::imageRectForContentRect(const CGRect& contentRect) const {
 
 void UIButton::layoutSubviews() {
   const CGRect content = contentRectForBounds(bounds());
-  if (backgroundView_) backgroundView_->setFrame(bounds());
+  if (backgroundView_) backgroundView_->setFrame(backgroundRectForBounds(bounds()));
   imageView_->setLayoutFrame(imageRectForContentRect(content));
   titleLabel_->setLayoutFrame(titleRectForContentRect(content));
 }

@@ -43,6 +43,8 @@ class UIButton : public UIControl {
   void setAdjustsImageWhenHighlighted(bool adjusts);
   void setAdjustsImageWhenDisabled(bool adjusts);
 
+  /// Where the background image is drawn.
+  virtual CGRect backgroundRectForBounds(const CGRect& bounds) const { return bounds; }
   virtual CGRect contentRectForBounds(const CGRect& bounds) const { return bounds.inset(contentEdgeInsets_); }
   virtual CGRect titleRectForContentRect(const CGRect& contentRect) const;
   virtual CGRect imageRectForContentRect(const CGRect& contentRect) const;

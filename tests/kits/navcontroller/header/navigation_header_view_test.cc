@@ -61,6 +61,10 @@ TEST_F(HeaderTest, ItemViewsAreAtLeastATapWideAndTheOutermostKeepsToTheEdge) {
   EXPECT_EQ(done.backgroundEdgeInsets, UIEdgeInsets::all(10));
   EXPECT_EQ(done.subviews().front()->frame(), done.bounds().inset(UIEdgeInsets::all(10)));
   EXPECT_EQ(header->rightContentEdge(), done.frame().minX());
+
+  header->setInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft);
+  header->layoutIfNeeded();
+  EXPECT_EQ(done.subviews().front()->frame(), done.bounds().inset({5, 10, 5, 10}));
 }
 
 TEST_F(HeaderTest, ALongTitleShrinksToSixteenPointsAndStaysClearOfTheItems) {
