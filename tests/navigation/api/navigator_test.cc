@@ -6,6 +6,7 @@
 #include "local_service/maps/drawing.h"
 #include "map_framework/messages/request_ids.h"
 #include "navigation/api/vorbel_navigation.h"
+#include "navigation/location/chain/location_descriptor_manager.h"
 #include "platform/dispatch/clock.h"
 #include "support/platform/test_platform.h"
 
@@ -256,6 +257,22 @@ TEST_F(Navigator, ShowsOnePromptAtATime) {
   navigator->setShouldDisplayPrompts(false);
   session->locationSimulator()->simulateNavigationPrompt();
   EXPECT_EQ(prompts->showing, 0);
+}
+
+TEST_F(Navigator, ServersLearnWhereTheGuidedRouteStarts) {
+  const auto descriptors = TKVNavigationServices::sharedNavigationServicesSync()->locationDescriptorManager();
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  EXPECT_FALSE(descriptors->directionsStartLocationDescriptor());
+
+  navigator->setGuidanceActive(true);
+  const auto start = descriptors->directionsStartLocationDescriptor();
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->producer(), TKVx_LOCULocationDescriptor::DIRECTIONS_START);
+  EXPECT_NEAR(start->latlng().latitude_e7() / 1e7, map.at('A').latitude, 1e-4);
+  EXPECT_NEAR(start->latlng().longitude_e7() / 1e7, map.at('A').longitude, 1e-4);
+
+  navigator->setGuidanceActive(false);
+  EXPECT_FALSE(descriptors->directionsStartLocationDescriptor());
 }
 
 TEST_F(Navigator, RealFixesFlowAgainAfterASimulation) {

@@ -76,7 +76,8 @@ TKVNavigator::Parts::Parts(const TKVNavigationServices& services,
       progressMonitor(TKVNavigationRouteProgressMonitor::create(stateDispatcher, pipeline)),
       guidanceManager(
           TKVNavGuidanceManager::create({pipeline, directionsService, services.clock(), alertController,
-                                         /*locationDescriptorManager=*/nullptr, services.clientParameters()})),
+                                         std::make_shared<DescriptorManagerAdapter>(services.locationDescriptorManager()),
+                                         services.clientParameters()})),
       speedLimitController(MakeSpeedLimitController(guidanceManager, pipeline)),
       summaryLogger(
           std::make_shared<TKVNavigationUE3SessionLogger>(services.ue3Logger(), services.ue3LoggerTransport(),

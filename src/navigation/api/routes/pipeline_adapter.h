@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "navigation/guidance/location_pipeline.h"
+#include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 
 /// The location pipeline, as guidance and its neighbours know it.
@@ -23,4 +25,20 @@ class PipelineAdapter final : public GuidanceLocationPipeline {
 
  private:
   const std::shared_ptr<TKVx_LocationPipeline> pipeline_;
+};
+
+/// The descriptor manager, as guidance knows it: the start of the route being followed goes to servers as a descriptor.
+class DescriptorManagerAdapter final : public GuidanceLocationDescriptorManager {
+ public:
+  explicit DescriptorManagerAdapter(std::shared_ptr<TKVx_LocationDescriptorManager> manager)
+      : manager_(std::move(manager)) {}
+
+  void setDirectionsStartLocation(const TKVDLocation::Ptr& location) override {
+    manager_->setDirectionsStartLocationDescriptor(
+        location ? std::optional(TKVx_LocationDescriptorManager::directionsStartLocationDescriptorForLocation(*location))
+                 : std::nullopt);
+  }
+
+ private:
+  const std::shared_ptr<TKVx_LocationDescriptorManager> manager_;
 };

@@ -134,4 +134,21 @@ TEST_F(LocationPipelineTest, ListenersCatchUpMayCallBackAndKeepTheSourceRunning)
   EXPECT_FALSE(manager->isUpdatingLocation());
 }
 
+TEST_F(LocationPipelineTest, SnapsOnItsQueueWhileTheMainThreadReadsTheSameRoutes) {
+  const auto trip = alongTheStreet(400);
+  const auto routes = TKVx_RouteState::stateWithRoute(trip);
+  pipeline->setTravelMode(XEJTravelMode::kTransit);
+  dispatch::UseRealTime();
+  pipeline->setRouteState(routes);
+  for (int i = 0; i < 40; ++i) {
+    source->updateWithExternalLocation(
+        {.coordinate = near(20 + 9 * i, 3), .horizontalAccuracy = 5, .course = 90, .speed = 9, .timestamp = dispatch::Now()});
+    EXPECT_TRUE(routes->interpolatorForSelectedRoute());
+    EXPECT_TRUE(pipeline->lastSourceLocation());
+    if (i % 10 == 0) pipeline->setRouteState(TKVx_RouteState::stateWithRoute(trip));
+  }
+  EXPECT_TRUE(dispatch::RunUntil(
+      [&] { return !outputs.empty() && outputs.back()->projectionForRoute(trip->tripId).has_value(); }, 60));
+}
+
 }  // namespace

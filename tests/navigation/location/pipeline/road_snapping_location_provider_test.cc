@@ -106,4 +106,28 @@ TEST_F(RoadSnappingProviderTest, ATrackStartsAfreshOnTheTimesOfItsFixes) {
   EXPECT_EQ(integrator->resets, 1);
 }
 
+TEST_F(RoadSnappingProviderTest, TheMainThreadMayDriveItWhileItSnapsOnItsQueue) {
+  const auto routes = TKVx_RouteState::stateWithRoute(TownTrip().build());
+  dispatch::UseRealTime();
+  provider->startRoadSnappingLocationUpdates();
+  for (int i = 0; i < 200; ++i) {
+    if (i % 7 == 0) {
+      provider->stopRoadSnappingLocationUpdates();
+      provider->startRoadSnappingLocationUpdates();
+    }
+    provider->setRouteState(i % 2 ? routes : nullptr);
+    TKVDMutableLocation fix;
+    fix.setPosition(i * 1e-4, 0);
+    provider->updateLocation(fix.copy(), *dispatcher);
+    provider->routeState();
+  }
+  bool drained = false;
+  provider->waitForWorkQueuePendingOperationsWithHandler([&] {
+    provider->waitForCallbackQueuePendingOperationsWithHandler([&] { drained = true; });
+  });
+  ASSERT_TRUE(dispatch::RunUntil([&] { return drained; }, 60));
+  EXPECT_EQ(output->mostRecentLocation()->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  EXPECT_EQ(integrator->routeStates.back(), routes);
+}
+
 }  // namespace
