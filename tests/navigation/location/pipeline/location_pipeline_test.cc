@@ -134,6 +134,22 @@ TEST_F(LocationPipelineTest, ListenersCatchUpMayCallBackAndKeepTheSourceRunning)
   EXPECT_FALSE(manager->isUpdatingLocation());
 }
 
+TEST_F(LocationPipelineTest, AListenerOfBothEndsKeepsTheSourceWhenItLeavesTheOutput) {
+  struct Listener : TKVx_LocationListener {
+    void updateLocation(const TKVDLocation::Ptr&, TKVx_LocationDispatcher&) override { ++fixes; }
+    int fixes = 0;
+  };
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  const auto listener = std::make_shared<Listener>();
+  pipeline->addPipelineOutputListener(listener);
+  pipeline->addPipelineSourceListener(listener);
+  reportFix(0, 1);
+  EXPECT_EQ(listener->fixes, 2);
+  pipeline->removePipelineOutputListener(listener.get());
+  reportFix(1, 1);
+  EXPECT_EQ(listener->fixes, 3);
+}
+
 TEST_F(LocationPipelineTest, SnapsOnItsQueueWhileTheMainThreadReadsTheSameRoutes) {
   const auto trip = alongTheStreet(400);
   const auto routes = TKVx_RouteState::stateWithRoute(trip);

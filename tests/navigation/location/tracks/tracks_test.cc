@@ -84,6 +84,13 @@ TEST_F(PseudotrackTest, WritesAFixASecondAndOneAtTheEnd) {
             13844);
 }
 
+TEST_F(PseudotrackTest, AFileThatCannotBeWrittenHasNoURL) {
+  const auto trip = TripBuilder().depart("High Street").drive(100).arrive().build();
+  std::filesystem::create_directories(TKVDirectoryURL(foundation::Directory::kDocuments) / "Route X.xml");
+  EXPECT_FALSE(TKVDGeneratePseudotrackForRoute("X", trip));
+  EXPECT_FALSE(TKVDGeneratePseudotrackForRoute("X", nullptr));
+}
+
 TEST_F(PseudotrackTest, StaysOnALineThatIsShorterThanItsSteps) {
   const auto trip = TownTrip()
                         .edit([](TKVDTripValues& values) {
