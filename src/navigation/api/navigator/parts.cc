@@ -74,10 +74,10 @@ TKVNavigator::Parts::Parts(const TKVNavigationServices& services,
       routeFetcher(services.clock(), directionsService, pipeline),
       routeInformationFetcher(services.clock(), directionsService, pipeline),
       progressMonitor(TKVNavigationRouteProgressMonitor::create(stateDispatcher, pipeline)),
-      guidanceManager(
-          TKVNavGuidanceManager::create({pipeline, directionsService, services.clock(), alertController,
-                                         std::make_shared<DescriptorManagerAdapter>(services.locationDescriptorManager()),
-                                         services.clientParameters()})),
+      guidanceManager(TKVNavGuidanceManager::create(
+          {pipeline, directionsService, services.clock(), alertController,
+           std::make_shared<DescriptorManagerAdapter>(services.locationDescriptorManager()),
+           services.clientParameters()})),
       speedLimitController(MakeSpeedLimitController(guidanceManager, pipeline)),
       summaryLogger(
           std::make_shared<TKVNavigationUE3SessionLogger>(services.ue3Logger(), services.ue3LoggerTransport(),

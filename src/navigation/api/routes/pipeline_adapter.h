@@ -35,8 +35,9 @@ class DescriptorManagerAdapter final : public GuidanceLocationDescriptorManager 
 
   void setDirectionsStartLocation(const TKVDLocation::Ptr& location) override {
     manager_->setDirectionsStartLocationDescriptor(
-        location ? std::optional(TKVx_LocationDescriptorManager::directionsStartLocationDescriptorForLocation(*location))
-                 : std::nullopt);
+        location
+            ? std::optional(TKVx_LocationDescriptorManager::directionsStartLocationDescriptorForLocation(*location))
+            : std::nullopt);
   }
 
  private:

@@ -157,14 +157,45 @@ TEST_F(LocationPipelineTest, SnapsOnItsQueueWhileTheMainThreadReadsTheSameRoutes
   dispatch::UseRealTime();
   pipeline->setRouteState(routes);
   for (int i = 0; i < 40; ++i) {
-    source->updateWithExternalLocation(
-        {.coordinate = near(20 + 9 * i, 3), .horizontalAccuracy = 5, .course = 90, .speed = 9, .timestamp = dispatch::Now()});
+    source->updateWithExternalLocation({.coordinate = near(20 + 9 * i, 3),
+                                        .horizontalAccuracy = 5,
+                                        .course = 90,
+                                        .speed = 9,
+                                        .timestamp = dispatch::Now()});
     EXPECT_TRUE(routes->interpolatorForSelectedRoute());
     EXPECT_TRUE(pipeline->lastSourceLocation());
     if (i % 10 == 0) pipeline->setRouteState(TKVx_RouteState::stateWithRoute(trip));
   }
   EXPECT_TRUE(dispatch::RunUntil(
       [&] { return !outputs.empty() && outputs.back()->projectionForRoute(trip->tripId).has_value(); }, 60));
+}
+
+TEST_F(LocationPipelineTest, SnapsToTheRoadsOnItsQueueWhileTilesArriveAndTheMainThreadGoesOn) {
+  const auto trip = alongTheStreet(400);
+  pipeline->setTravelMode(XEJTravelMode::kDriving);
+  const auto routes = TKVx_RouteState::stateWithRoute(trip);
+  dispatch::UseRealTime();
+  pipeline->setRouteState(routes);
+  for (int i = 0; i < 15; ++i) {
+    // A fix in the same millisecond as the last snap would be dropped as out of order.
+    const int64_t lastSnap = dispatch::MonotonicMillis();
+    dispatch::RunUntil([&] { return dispatch::MonotonicMillis() > lastSnap; }, 1);
+    const size_t before = outputs.size();
+    source->updateWithExternalLocation({.coordinate = near(20 + 9 * i, 3),
+                                        .horizontalAccuracy = 5,
+                                        .course = 90,
+                                        .speed = 9,
+                                        .timestamp = dispatch::Now()});
+    EXPECT_TRUE(routes->interpolatorForSelectedRoute());
+    dispatch::RunUntil(
+        [&] {
+          serveTiles();
+          return outputs.size() > before;
+        },
+        10);
+  }
+  EXPECT_EQ(outputs.back()->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  EXPECT_TRUE(outputs.back()->projectionForRoute(trip->tripId));
 }
 
 }  // namespace

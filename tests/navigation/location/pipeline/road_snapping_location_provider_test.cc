@@ -122,9 +122,8 @@ TEST_F(RoadSnappingProviderTest, TheMainThreadMayDriveItWhileItSnapsOnItsQueue) 
     provider->routeState();
   }
   bool drained = false;
-  provider->waitForWorkQueuePendingOperationsWithHandler([&] {
-    provider->waitForCallbackQueuePendingOperationsWithHandler([&] { drained = true; });
-  });
+  provider->waitForWorkQueuePendingOperationsWithHandler(
+      [&] { provider->waitForCallbackQueuePendingOperationsWithHandler([&] { drained = true; }); });
   ASSERT_TRUE(dispatch::RunUntil([&] { return drained; }, 60));
   EXPECT_EQ(output->mostRecentLocation()->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
   EXPECT_EQ(integrator->routeStates.back(), routes);

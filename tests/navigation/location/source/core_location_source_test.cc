@@ -100,14 +100,14 @@ TEST_F(CoreLocationSourceTest, TheCompassFollowsOnlyOrientationsOfTheInterface) 
 
 TEST_F(CoreLocationSourceTest, StartsFromTheDevicesLastFixUnlessOneCameMeanwhile) {
   reportFix(0);
-  const auto fresh = TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), CLLocationManager::create(),
-                                                            device);
+  const auto fresh =
+      TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), CLLocationManager::create(), device);
   dispatch::RunUntilIdle();
   ASSERT_TRUE(fresh->lastLocation());
   EXPECT_EQ(fresh->lastLocation()->coordinate.latitude, 48);
 
-  const auto overtaken = TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(),
-                                                                CLLocationManager::create(), device);
+  const auto overtaken =
+      TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), CLLocationManager::create(), device);
   overtaken->updateWithExternalLocation({.coordinate = {50, 8}, .horizontalAccuracy = 5, .timestamp = dispatch::Now()});
   dispatch::RunUntilIdle();
   EXPECT_EQ(overtaken->lastLocation()->coordinate.latitude, 50);
