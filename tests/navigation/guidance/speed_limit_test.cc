@@ -51,6 +51,40 @@ TEST_F(SpeedLimit, CarriesOverToTheNextStepButNotToAnotherRoute) {
   EXPECT_EQ(driveAt(14, 610), kUnknown);
 }
 
+TEST_F(SpeedLimit, ForgetsTheCarriedLimitAtArrivalAndCancel) {
+  // The second leg shares the first one's line, and nothing before its first turn has a limit.
+  const auto legs =
+      fresh(TripBuilder()
+                .depart("A")
+                .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
+                .drive(500)
+                .turnRight("B")
+                .drive(500)
+                .arrive("Stop")
+                .depart("C")
+                .drive(300)
+                .turnLeft("D")
+                .drive(500)
+                .arrive());
+  for (const bool arrives : {true, false}) {
+    manager->stopGuidance();
+    start({trip = legs});
+    EXPECT_EQ(driveAt(14, 900), kMinor) << arrives;
+    const auto nextLeg = state()->routeState()->stateForNextWaypointInTrip();
+    if (arrives) {
+      recorder->onArrival = [&] { manager->setUpdatedRouteState(nextLeg, nullptr, nullptr); };
+      driveAt(14, 990);
+      ASSERT_TRUE(manager->isProvidingGuidance());
+    } else {
+      manager->stopGuidance();
+      manager->setInitialRouteState(nextLeg, nullptr, nullptr);
+      manager->startGuidance({.playGuidanceAlerts = true});
+    }
+    EXPECT_EQ(driveAt(14, 1150), kUnknown) << arrives;
+    EXPECT_EQ(state()->currentStepIndex(), 1) << arrives;
+  }
+}
+
 TEST_F(SpeedLimit, BlendsAnEstimateOnlyWithAKnownSpeed) {
   driveAt(10, 100);
   dispatch::RunFor(2);
