@@ -170,14 +170,17 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   EXPECT_EQ(service->updates.back().tripUpdateToken, "yes");
 }
 
+struct Presenter : TKVNavPromptPresenter {
+  TKVNPromptModel::Ptr shown;
+  bool displays = true;
+
+  TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
+  bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return false; }
+  bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return displays; }
+  void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
+};
+
 TEST_F(Guidance, APromptWaitsUntilAfterTheNextInstruction) {
-  struct Presenter : TKVNavPromptPresenter {
-    TKVNPromptModel::Ptr shown;
-    TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
-    bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return false; }
-    bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return true; }
-    void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
-  };
   const auto presenter = std::make_shared<Presenter>();
   const auto trip = fresh(TownTrip());
   manager->setPromptPresenter(presenter);
@@ -190,6 +193,51 @@ TEST_F(Guidance, APromptWaitsUntilAfterTheNextInstruction) {
   EXPECT_EQ(presenter->shown, nullptr);
   dispatch::RunFor(0.2);
   EXPECT_EQ(presenter->shown, second);
+}
+
+TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
+  using enum TKVNavPromptQueuePolicy;
+  const auto popup = [](std::string token) {
+    TKVNPromptValues values{.promptType = TKVNPromptType::kNavigationPopup};
+    if (!token.empty()) values.throttlePolicy.emplace().set_dedup_token(token);
+    return TKVNPromptModel::messagePrompt("Pop-up", "", 5, std::move(values));
+  };
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  start({fresh(TownTrip())});
+  const auto traffic = TKVNPromptModel::messagePrompt("Traffic", "", 5, {.promptType = TKVNPromptType::kTrafficReport});
+  const auto first = popup("x"), same = popup("x"), other = popup("y"), plain = popup(""), plainToo = popup("");
+  struct Case {
+    std::vector<TKVNPromptModel::Ptr> queued;
+    TKVNPromptModel::Ptr added;
+    TKVNavPromptQueuePolicy policy;
+    std::vector<TKVNPromptModel::Ptr> expected;
+  };
+  for (const auto& [queued, added, policy, expected] : std::vector<Case>{
+           {{traffic, first}, same, kAppend, {traffic, first, same}},
+           {{first, traffic, other}, same, kReplace, {traffic, same}},
+           {{traffic, first}, same, kToggle, {traffic}},
+           {{traffic}, same, kToggle, {traffic, same}},
+           {{first}, same, kDeduplicate, {first}},
+           {{first}, other, kDeduplicate, {first, other}},
+           {{plain}, plainToo, kDeduplicate, {plain, plainToo}},
+       }) {
+    manager->purgePromptQueue();
+    for (const auto& prompt : queued) manager->enqueueNavPrompt(prompt, kAppend);
+    manager->enqueueNavPrompt(added, policy);
+    std::vector<TKVNPromptModel::Ptr> held;
+    manager->enumerateQueuedPromptsWithBlock([&](const auto& prompt, size_t, bool&) { held.push_back(prompt); });
+    EXPECT_EQ(held, expected) << static_cast<int>(policy);
+  }
+
+  // Nothing is queued behind a prompt of its kind that is on screen.
+  manager->purgePromptQueue();
+  presenter->shown = first;
+  manager->enqueueNavPrompt(other, kAppend);
+  bool any = false;
+  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { any = true; });
+  EXPECT_FALSE(any);
 }
 
 }  // namespace
