@@ -1,0 +1,52 @@
+#include "navigation/guidance/route_helpers.h"
+
+#include <gmock/gmock.h>
+
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using testing::DoubleNear;
+using testing::ElementsAre;
+
+/// World units along the trip's line to the point `meters` along it.
+double DistanceAlong(const TKVDTrip& trip, double meters) {
+  const TKVPolyline2D& line = *trip.polyline;
+  const int vertex = line.vertexIndexNotExceedingMeters(meters);
+  return line.distanceAlongPolylineToVertexIndex(vertex) +
+         TKVPoint2DDistance(line.pointAtIndex(vertex), line.interpolatedPointAtMetersAlongPolyline(meters));
+}
+
+TEST(OffsetsAlongRoutes, MeasureASecondLegFromTheStartOfTheLine) {
+  const auto trip =
+      TripBuilder().depart("A").drive(1200).arrive("Stop").depart("B").drive(800).arrive().build();
+  const auto secondLeg = TKVx_RouteState::stateWithRoutes({trip}, 0, {1});
+  const TKVCoordinate here = CoordinateAlongTrip(*trip, 1350);
+  const double tolerance = DistanceAlong(*trip, 1) * 0.01;
+
+  const auto offsets = TKVNOffsetsAlongRoutes(*secondLeg, here, TKVCoordinate(), {});
+  EXPECT_THAT(offsets, ElementsAre(DoubleNear(DistanceAlong(*trip, 1350), tolerance)));
+  EXPECT_THAT(TKVNOffsetsAlongRoutes(*secondLeg, CoordinateAlongTrip(*trip, 1400), here, offsets),
+              ElementsAre(DoubleNear(DistanceAlong(*trip, 1400), tolerance)));
+  // Not having moved, nothing is measured again.
+  EXPECT_THAT(TKVNOffsetsAlongRoutes(*secondLeg, here, here, {7}), ElementsAre(7));
+}
+
+TEST(OffsetsAlongRoutes, KeepToThePassOfARouteThatCrossesItself) {
+  // Out and back along one road: the point 900 m along is the point 100 m along.
+  TripBuilder builder;
+  builder.depart("Out");
+  for (int i = 0; i < 5; ++i) builder.drive(100);
+  builder.bend(180);
+  for (int i = 0; i < 5; ++i) builder.drive(100);
+  const auto trip = builder.arrive().build();
+  const auto routes = TKVx_RouteState::stateWithRoute(trip);
+  const double tolerance = DistanceAlong(*trip, 1) * 0.01;
+
+  const TKVCoordinate before = CoordinateAlongTrip(*trip, 880);
+  const auto offsets = TKVNOffsetsAlongRoutes(*routes, CoordinateAlongTrip(*trip, 900), before,
+                                              {DistanceAlong(*trip, 880)});
+  EXPECT_THAT(offsets, ElementsAre(DoubleNear(DistanceAlong(*trip, 900), tolerance)));
+}
+
+}  // namespace
