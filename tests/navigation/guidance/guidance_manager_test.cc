@@ -240,4 +240,65 @@ TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
   EXPECT_FALSE(any);
 }
 
+TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
+  const auto reporting = [](std::string token, bool suppressed) {
+    return fresh(TownTrip().edit([=](TKVDTripValues& values) {
+      auto report = MessageFromText<TKVx_QELVDTrafficReportPrompt>(
+          R"(notification { main_title { text_box { text: "Jam ahead" } } })");
+      report.set_report_history_token(token);
+      report.set_prompt_should_be_suppressed(suppressed);
+      values.trafficReportPrompt = ShareMessage(report);
+    }));
+  };
+  start({reporting("read", false)});
+  ASSERT_EQ(recorder->prompts.size(), 1u);
+  EXPECT_EQ(recorder->prompts[0]->promptType, TKVNPromptType::kTrafficReport);
+  EXPECT_EQ(recorder->prompts[0]->notificationText(), "Jam ahead");
+  recorder->prompts[0]->promptDisplayedHandler();
+
+  // Shown, suppressed, then shown again with the token that the suppressed one left; a new token is told.
+  for (const auto& [token, suppressed, told] : {std::tuple{"read", false, false},
+                                                {"hidden", true, false},
+                                                {"hidden", false, false},
+                                                {"", false, true},
+                                                {"", false, true},
+                                                {"new", false, true}}) {
+    recorder->prompts.clear();
+    manager->requestTripUpdate();
+    const auto update = reporting(token, suppressed);
+    service->answerUpdate(TKVx_RouteState::stateWithRoute(update), TKVDResponse::create({}));
+    EXPECT_EQ(recorder->prompts.size(), told ? 1u : 0u) << token;
+  }
+}
+
+TEST_F(Guidance, TellsOfAWaypointAlertAtStartUnlessItHasExpired) {
+  const TKVFeatureID place = TKVFeatureIDMake(1, 2);
+  const auto trip = fresh(TownTrip().edit([&](TKVDTripValues& values) {
+    TKVDWaypoint destination = values.waypoints.back()->mutableCopy();
+    destination.featureID = place;
+    values.waypoints.back() = TKVDWaypoint::create(destination);
+  }));
+  for (const int minutesLeft : {1, -1}) {
+    const TKVDWaypointAlert alert{.type = TKVDWaypointAlertType::kClosingSoon,
+                                  .alertHeadline = "The bakery closes soon",
+                                  .alertShortHeadline = "Closing soon",
+                                  .expirationDate = dispatch::Now() + absl::Minutes(minutesLeft),
+                                  .waypointFeatureIdString = TKVFeatureIDToString(place)};
+    recorder->prompts.clear();
+    driveTo(trip, 0);
+    manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}),
+                                  TKVDResponse::create({.waypointAlerts = {alert}}));
+    manager->startGuidance({.playGuidanceAlerts = true});
+    if (minutesLeft > 0) {
+      ASSERT_EQ(recorder->prompts.size(), 1u);
+      EXPECT_EQ(recorder->prompts[0]->promptType, TKVNPromptType::kWaypointAlert);
+      EXPECT_EQ(recorder->prompts[0]->title().string(), "Closing soon");
+      EXPECT_EQ(recorder->prompts[0]->spokenText(), "The bakery closes soon");
+    } else {
+      EXPECT_TRUE(recorder->prompts.empty());
+    }
+    manager->stopGuidance();
+  }
+}
+
 }  // namespace

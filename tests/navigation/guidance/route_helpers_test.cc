@@ -18,8 +18,7 @@ double DistanceAlong(const TKVDTrip& trip, double meters) {
 }
 
 TEST(OffsetsAlongRoutes, MeasureASecondLegFromTheStartOfTheLine) {
-  const auto trip =
-      TripBuilder().depart("A").drive(1200).arrive("Stop").depart("B").drive(800).arrive().build();
+  const auto trip = TripBuilder().depart("A").drive(1200).arrive("Stop").depart("B").drive(800).arrive().build();
   const auto secondLeg = TKVx_RouteState::stateWithRoutes({trip}, 0, {1});
   const TKVCoordinate here = CoordinateAlongTrip(*trip, 1350);
   const double tolerance = DistanceAlong(*trip, 1) * 0.01;
@@ -44,8 +43,8 @@ TEST(OffsetsAlongRoutes, KeepToThePassOfARouteThatCrossesItself) {
   const double tolerance = DistanceAlong(*trip, 1) * 0.01;
 
   const TKVCoordinate before = CoordinateAlongTrip(*trip, 880);
-  const auto offsets = TKVNOffsetsAlongRoutes(*routes, CoordinateAlongTrip(*trip, 900), before,
-                                              {DistanceAlong(*trip, 880)});
+  const auto offsets =
+      TKVNOffsetsAlongRoutes(*routes, CoordinateAlongTrip(*trip, 900), before, {DistanceAlong(*trip, 880)});
   EXPECT_THAT(offsets, ElementsAre(DoubleNear(DistanceAlong(*trip, 900), tolerance)));
 }
 

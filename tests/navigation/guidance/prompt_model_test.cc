@@ -1,0 +1,82 @@
+#include "navigation/guidance/prompts/prompt_model.h"
+
+#include <gtest/gtest.h>
+
+#include "map_framework/services/timing_clock.h"
+#include "support/platform/test_platform.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using Prompt = TKVNPromptModel;
+
+class PromptModel : public PlatformTest {
+ protected:
+  /// Where a driver is on the town trip's only path.
+  static TKVNavGuidanceState::Ptr At(int32_t meters) {
+    return TKVNavMutableGuidanceState{.routeState = TKVx_RouteState::stateWithRoute(TownTrip().build()),
+                                      .metersFromStartForAllRoutes = {meters}}
+        .copy();
+  }
+};
+
+TEST_F(PromptModel, NeedsTextUnlessOnlyHeard) {
+  EXPECT_EQ(Prompt::create({}, {}, {}), nullptr);
+  EXPECT_NE(Prompt::create({}, {}, {.audioOnly = true}), nullptr);
+  const auto titled = Prompt::create(NSAttributedString("A"), {}, {});
+  EXPECT_EQ(titled->notificationText(), "A");
+  titled->dismissButton.handler(true);  // Set, though nobody gave one.
+  EXPECT_EQ(Prompt::create({}, {}, {.audioOnly = true})->notificationText(), std::nullopt);
+}
+
+TEST_F(PromptModel, StaysOnScreenForItsCountdownWithinBounds) {
+  // Without speech the silent countdown counts.
+  const auto prompt = Prompt::create(NSAttributedString("Roadworks"), {}, {});
+  prompt->setCountdownInterval(5);
+  EXPECT_EQ(prompt->promptViewTimeoutInterval(), 10);
+  prompt->addAcceptButton({.title = "OK"}, /*isDefault=*/true);
+  EXPECT_EQ(prompt->countdownInterval(), 20);
+  EXPECT_EQ(prompt->defaultButton, TKVNPromptDefaultButton::kAccept);
+  EXPECT_EQ(Prompt::messagePrompt("Roadworks", "", 5, {})->promptViewTimeoutInterval(), 6);
+  EXPECT_EQ(Prompt::messagePrompt("Roadworks", "", 60, {})->promptViewTimeoutInterval(), 45);
+  EXPECT_EQ(Prompt::removeStopOrExitPromptWithExitAction([](bool) {}, [](bool) {})->promptViewTimeoutInterval(), 0);
+}
+
+TEST_F(PromptModel, ShowsAPopupFromItsPlaceForTwoKilometres) {
+  TKVx_QELVDStep::NavigationPopup message;
+  message.set_headline("Welcome to France");
+  message.set_step_offset_meters(100);
+  message.add_audio_component()->set_text("Welcome");
+  const auto clock = TKVx_InjectTKVTimingClock();
+  const auto popup = Prompt::navigationPopupPromptWithProto(message, 200, nullptr, *clock, nullptr, {}, nullptr);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->displayAtDistance, 300);
+  EXPECT_EQ(popup->spokenText(), "Welcome ");
+  const int64_t now = clock->currentTimeMillis();
+  for (const auto& [meters, ready, obsolete] :
+       {std::tuple{250, false, false}, {300, true, false}, {2299, true, false}, {2300, true, true}}) {
+    EXPECT_EQ(TKVNavIsPromptReadyToDisplay(*popup, *At(meters)), ready) << meters;
+    EXPECT_EQ(TKVNavIsPromptObsolete(*popup, *At(meters), now), obsolete) << meters;
+  }
+  EXPECT_TRUE(TKVNavIsPromptObsolete(*popup, *At(300), now + 3'600'001));
+}
+
+TEST(PromptButtons, ShareARowByWhichIsWider) {
+  struct Case {
+    TKVNPromptButtonWidths natural;
+    TKVNPromptButtonWidths laidOut;
+  };
+  // A standard width of 120 in a row of 300.
+  for (const auto& [natural, laidOut] : std::vector<Case>{
+           {{80, 100}, {120, 120}},
+           {{130, 200}, {150, 150}},
+           {{200, 80}, {200, 100}},
+           {{250, 80}, {220, 80}},
+           {{80, 200}, {100, 200}},
+           {{80, 250}, {80, 220}},
+       }) {
+    EXPECT_EQ(TKVNLayoutNavPromptButtonsInRow(natural, 120, 300), laidOut) << natural.first << " " << natural.second;
+  }
+}
+
+}  // namespace
