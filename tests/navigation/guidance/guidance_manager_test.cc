@@ -46,6 +46,26 @@ TEST_F(Guidance, AListenerMayGoOnToTheNextLegAtArrival) {
   EXPECT_NEAR(MetersFromPathStartForNavGuidanceState(*state()), 150, 1);
 }
 
+TEST_F(Guidance, ACancelListenerMayBeginTheNextJourney) {
+  const auto next = fresh(Straight(90, 300));
+  for (const bool starts : {false, true}) {
+    start({fresh(TownTrip())});
+    recorder->onCancel = [&] {
+      manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(next), TKVDSearch::create({}), nullptr);
+      if (starts) manager->startGuidance({.playGuidanceAlerts = true});
+    };
+    manager->stopGuidance();
+    recorder->onCancel = [] {};
+    EXPECT_EQ(manager->isProvidingGuidance(), starts);
+    if (!starts) manager->startGuidance({.playGuidanceAlerts = true});
+    recorder->take();
+    driveTo(next, 100);
+    EXPECT_EQ(state()->currentRoute(), next) << starts;
+    EXPECT_THAT(recorder->take(), Contains("progress")) << starts;
+    manager->stopGuidance();
+  }
+}
+
 TEST_F(Guidance, CountsDistanceAcrossALocationWithoutPosition) {
   const auto trip = fresh(TownTrip());
   start({trip}, {.tripOrder = TKVDTripOrder::kClosestToTargetDistanceFirst, .targetDistance = 100});

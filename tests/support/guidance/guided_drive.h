@@ -80,12 +80,16 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   std::vector<std::string> events;
   std::vector<std::shared_ptr<TKVNPromptModel>> prompts;
   std::function<void()> onArrival = [] {};
+  std::function<void()> onCancel = [] {};
 
   std::vector<std::string> take() { return std::exchange(events, {}); }
 
   void navGuidanceManagerDidStartNavigationWithState(Source&, const State&) override { events.push_back("started"); }
   void navGuidanceManagerDidProgressWithState(Source&, const State&) override { events.push_back("progress"); }
-  void navGuidanceManagerDidCancelRoute(Source&, const State&) override { events.push_back("cancelled"); }
+  void navGuidanceManagerDidCancelRoute(Source&, const State&) override {
+    events.push_back("cancelled");
+    onCancel();
+  }
   void navGuidanceManagerDidCompleteRouteSuccessfully(Source&, const State&) override {
     events.push_back("completed");
     onArrival();
