@@ -16,10 +16,6 @@ namespace {
 
 using SpeedReading = TKVx_QELVDTrafficData::SpeedReading;
 
-/// Trips measure where traffic begins by their paths' whole metres, the polyline in fractions of one: traffic that
-/// begins on a path's first vertex may fall this much short of it (half a metre of rounding on each of four paths).
-constexpr double kPathStartSlackMeters = 2;
-
 TKVx_ETAMap::Ptr MapIfValid(TKVx_ETAMap::Points points) {
   return TKVx_ETAMap::isValidETAPointsArray(points) ? TKVx_ETAMap::create(std::move(points)) : nullptr;
 }
@@ -90,7 +86,7 @@ TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithPaths(std::span<const TKVDPath::Ptr> paths,
 TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithSpeedReadings(const SpeedReadings& readings, int64_t pathStartIndex,
                                                    double offsetIntoPolyline, const TKVPolyline2D::Ptr& polyline) {
   if (!polyline || offsetIntoPolyline < 0 || !speedReadingsHaveData(readings) ||
-      polyline->vertexIndexNotExceedingMeters(offsetIntoPolyline + kPathStartSlackMeters) < pathStartIndex)
+      polyline->vertexIndexNotExceedingMeters(offsetIntoPolyline) < pathStartIndex)
     return nullptr;
 
   const auto metersTo = [&](const SpeedReading& reading) { return reading.offset_meters() + offsetIntoPolyline; };

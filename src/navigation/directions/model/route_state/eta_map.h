@@ -52,8 +52,7 @@ class TKVx_ETAMap : public std::enable_shared_from_this<TKVx_ETAMap> {
     return create(ETAPointArrayWithSteps(steps, polyline));
   }
   /// The readings count from `offsetIntoPolyline` metres, which lies on the path that begins at vertex
-  /// `pathStartIndex` (or falls short of its start by no more than the rounding of path lengths). Null when they hold
-  /// no data, begin before that path or contradict each other.
+  /// `pathStartIndex`. Null when they hold no data, begin before that path or contradict each other.
   static Ptr mapWithSpeedReadings(const SpeedReadings& readings, int64_t pathStartIndex, double offsetIntoPolyline,
                                   const TKVPolyline2D::Ptr& polyline);
 

@@ -91,8 +91,11 @@ void TKVDTrip::indexContents() {
 
 std::shared_ptr<const TKVx_ETAMap> TKVDTrip::makeETAMap() const {
   if (trafficData && !trafficData->speed_reading().empty() && polyline && polyline->numberOfVertices() > 0) {
-    if (auto map = TKVx_ETAMap::mapWithSpeedReadings(
-            trafficData->speed_reading(), StartOfPathAt(paths, trafficDataOffset), trafficDataOffset, polyline))
+    // The path is found by the paths' whole metres, which can put its first vertex a little beyond the offset on the
+    // line: traffic that begins at the path's start begins at that vertex.
+    const int32_t pathStart = StartOfPathAt(paths, trafficDataOffset);
+    const double offset = std::max(trafficDataOffset, polyline->metersAlongPolylineToVertexIndex(pathStart));
+    if (auto map = TKVx_ETAMap::mapWithSpeedReadings(trafficData->speed_reading(), pathStart, offset, polyline))
       return map;
   }
   return TKVx_ETAMap::mapWithPaths(paths, polyline);

@@ -98,19 +98,26 @@ TEST(Trip, TimesTrafficFromThePathItBeginsIn) {
   EXPECT_EQ(firstVertexTimed(9000), 1);
 }
 
-TEST(Trip, TimesTrafficThatBeginsWhereItsLegDoes) {
-  // The second leg's first vertex lies a little past 4000 m of polyline, its path begins at 4000 m.
-  const auto trip = TwoLegs()
-                        .edit([](TKVDTripValues& v) {
-                          v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
-                              "speed_reading { speed_category: NORMAL } "
-                              "speed_reading { offset_meters: 1000 elapsed_time_seconds: 300 speed_category: SLOW }"));
-                          v.trafficDataOffset = 4000;
-                        })
-                        .build();
-  ASSERT_GT(trip->polyline->metersAlongPolylineToVertexIndex(1), 4000);
-  EXPECT_EQ(trip->etaMap()->firstObject().vertexIndex, 1);
-  EXPECT_EQ(trip->etaMap()->firstObject().eta, 300);
+TEST(Trip, TimesTrafficThatBeginsOnALegFromItsFirstVertex) {
+  // The second leg's first vertex lies a little past 4000 m of line. Its path begins at 4000 m, or earlier when the
+  // first path's length is short of the line's.
+  for (const auto& [firstPathMeters, offset] : {std::pair{4000, 4000}, {3990, 3995}}) {
+    const auto trip =
+        TwoLegs()
+            .edit([&](TKVDTripValues& v) {
+              TKVDPath first = *v.paths[0];
+              first.distanceMeters = firstPathMeters;
+              v.paths[0] = TKVDPath::create(first);
+              v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+                  "speed_reading { speed_category: NORMAL } "
+                  "speed_reading { offset_meters: 1000 elapsed_time_seconds: 300 speed_category: SLOW }"));
+              v.trafficDataOffset = offset;
+            })
+            .build();
+    ASSERT_GT(trip->polyline->metersAlongPolylineToVertexIndex(1), 4000);
+    EXPECT_EQ(trip->etaMap()->firstObject().vertexIndex, 1) << offset;
+    EXPECT_EQ(trip->etaMap()->firstObject().eta, 300) << offset;
+  }
 }
 
 TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
