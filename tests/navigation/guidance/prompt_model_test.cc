@@ -61,6 +61,19 @@ TEST_F(PromptModel, ShowsAPopupFromItsPlaceForTwoKilometres) {
   EXPECT_TRUE(TKVNavIsPromptObsolete(*popup, *At(300), now + 3'600'001));
 }
 
+TEST_F(PromptModel, SpeaksATrafficReportSentenceBySentence) {
+  const auto report = MessageFromText<TKVx_QELVDTrafficReportPrompt>(R"(
+      audio_component { text: "Heavy traffic ahead." }
+      audio_component { semantic_equivalent: ETA text: "You will be late." }
+      audio_component { semantic_equivalent: BETTER_ROUTE_INSTRUCTIONS })");
+  const auto clock = TKVx_InjectTKVTimingClock();
+  // Without a time to go the server's words stand; the offer's words are the library's own, after a space too.
+  EXPECT_EQ(Prompt::spokenTextForTrafficReportPrompt(report, 0, false, *clock),
+            "Heavy traffic ahead. You will be late. To take it, tap Accept.");
+  EXPECT_EQ(Prompt::spokenTextForTrafficReportPrompt(report, 600, true, *clock),
+            "Heavy traffic ahead. You should arrive by 12:10\u202fPM. To stay on your current route, tap Keep route.");
+}
+
 TEST(PromptButtons, ShareARowByWhichIsWider) {
   struct Case {
     TKVNPromptButtonWidths natural;
