@@ -128,6 +128,44 @@ TEST_F(Guidance, DoesNotArriveFarFromALostRoute) {
   EXPECT_TRUE(manager->isProvidingGuidance());
 }
 
+TEST_F(Guidance, AWalkerArrivesOnlyOnTheDestinationsFloor) {
+  const TKVFeatureID ground = TKVFeatureIDMake(7, 1), gallery = TKVFeatureIDMake(7, 2);
+  const auto on = [](TKVFeatureID level) {
+    return "building_level { feature_id: '" + TKVFeatureIDToString(level) + "' }";
+  };
+  const auto walk = fresh(TripBuilder()
+                              .depart("Hall")
+                              .with(on(ground))
+                              .drive(500)
+                              .turnRight("Stairs")
+                              .with(on(ground))
+                              .drive(300)
+                              .turnLeft("Gallery")
+                              .with(on(gallery))
+                              .drive(200)
+                              .arrive("Gallery shop")
+                              .with(on(gallery))
+                              .edit([](TKVDTripValues& values) {
+                                TKVDPath path = *values.paths[0];
+                                path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+                                values.paths[0] = TKVDPath::create(path);
+                              }));
+  const auto walkTo = [&](double meters, TKVFeatureID level) {
+    TKVDLocation fix = fixAt(walk, meters);
+    fix.speed = 1.5;
+    fix.levelFeatureID = level;
+    pipeline->send(fix);
+  };
+  start({walk});
+  walkTo(700, ground);
+  walkTo(900, gallery);
+  recorder->take();
+  walkTo(960, ground);  // Beneath the shop.
+  EXPECT_THAT(recorder->take(), testing::Not(Contains("completed")));
+  walkTo(960, gallery);
+  EXPECT_THAT(recorder->take(), Contains("completed"));
+}
+
 TEST_F(Guidance, TakesAFasterAlternateUnlessADistanceWasAskedFor) {
   for (const auto order : {TKVDTripOrder::kBestFirst, TKVDTripOrder::kClosestToTargetDistanceFirst}) {
     const auto fast = fresh(Straight(90, 600));
