@@ -298,4 +298,27 @@ TEST_F(Navigator, RealFixesFlowAgainAfterASimulation) {
   EXPECT_FALSE(host->location);
 }
 
+TEST_F(Navigator, SimulatesARouteOfItsOwnAndLeavesTheNavigatorsAlone) {
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  const auto simulator = session->locationSimulator();
+  std::vector<TKVRouteStatus> statuses;
+  const auto note = [&](TKVRouteStatus status) { statuses.push_back(status); };
+
+  simulator->simulateAlongNewRouteToDestinations({stop('G')}, note);
+  simulator->stopSimulation();
+  simulator->simulateAlongNewRouteToDestinations({stop('H')}, note);
+  const auto atH = [&] {
+    return host->location && host->location->distanceFromLocation({.coordinate = map.at('H')}) < 30;
+  };
+  ASSERT_TRUE(dispatch::RunUntil(atH, 600));
+  EXPECT_THAT(statuses, ElementsAre(TKVRouteStatus::kCancelled, TKVRouteStatus::kOK));
+  EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+
+  simulator->simulateAlongNewRouteToDestinations({stop('H'), stop('H')}, note);
+  dispatch::RunFor(1);
+  EXPECT_EQ(statuses.back(), TKVRouteStatus::kDuplicateWaypoints);
+}
+
 }  // namespace

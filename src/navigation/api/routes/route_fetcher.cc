@@ -138,10 +138,11 @@ void Fetcher::stopWaiting() {
 }
 
 void Fetcher::requestDirections(const TKVDLocation& start) {
-  Request& request = *pending_;
-  request.sent = true;
-  if (request.query.metricLogger) request.query.metricLogger->registerDirectionsFetchStart();
-  const auto answer = [this, weak = std::weak_ptr(pending_)](
+  // Held here too: a service may answer, and so end the request, before it returns.
+  const std::shared_ptr<Request> request = pending_;
+  request->sent = true;
+  if (request->query.metricLogger) request->query.metricLogger->registerDirectionsFetchStart();
+  const auto answer = [this, weak = std::weak_ptr(request)](
                           const TKVDResponse::Ptr& response, const TKVx_DirectionsRequest::Ptr& refined,
                           const auto& /*status*/, const auto& /*token*/, const TKVDirectionsService::Error& error) {
     if (weak.expired()) return;
@@ -150,9 +151,11 @@ void Fetcher::requestDirections(const TKVDLocation& start) {
     if (status != TKVRouteStatus::kOK) return complete(status);
     complete(status, refined->search, response);
   };
-  request.token = directionsService_->requestDirections(
-      request.query.directionsRequest(start.coordinate()), /*onlineOnly=*/true,
+  auto token = directionsService_->requestDirections(
+      request->query.directionsRequest(start.coordinate()), /*onlineOnly=*/true,
       TKVx_XEJConcreteDistanceUnitForLocale(foundation::Locale::current()), answer);
+  if (request != pending_) return;
+  request->token = std::move(token);
   stopWaiting();
 }
 

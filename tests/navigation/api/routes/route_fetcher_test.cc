@@ -110,6 +110,21 @@ TEST_F(RouteFetcher, ClassifiesAnswers) {
   }
 }
 
+TEST_F(RouteFetcher, TakesAnAnswerGivenBeforeTheRequestReturns) {
+  struct AtOnce : ScriptedDirections {
+    TKVx_DirectionsSearchToken::Ptr requestDirections(TKVx_DirectionsRequest::Ptr request, bool, XEJDistanceUnit,
+                                                      DirectionsHandler handler) override {
+      handler(nullptr, request, {}, nullptr, foundation::MakeURLError(foundation::URLError::kTimedOut));
+      return std::make_shared<TKVx_DirectionsSearchToken>();
+    }
+  };
+  fetcher.emplace(TKVx_InjectTKVTimingClock(), std::make_shared<AtOnce>(), pipeline);
+  fix(0);
+  request({a});
+  EXPECT_FALSE(fetcher->hasPendingRequest());
+  EXPECT_THAT(take(), ElementsAre(kNetworkError));
+}
+
 TEST(RouteQuery, BecomesSearchOptions) {
   TKVNavigationRouteFetcherQuery query{.routingOptions =
                                            TKVNavigationRoutingOptions::withTargetDistancesMeters({2500.5, 100})};
