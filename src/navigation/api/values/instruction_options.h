@@ -7,7 +7,7 @@
 #include "platform/graphics/attributed_string.h"
 
 class TKVDStep;
-class TKVNavGuidanceState;
+class TKVNInstructionFormatter;
 
 /// The screen that pictures are drawn for.
 struct TKVNavigationScreenMetrics {
@@ -35,6 +35,8 @@ struct TKVNavigationStepInfoImageOptions {
 /// points.
 class TKVNavigationInstructionOptions {
  public:
+  TKVNavigationInstructionOptions();
+
   TKVNavigationStepInfoImageOptions imageOptions;
   /// Keeps naming the maneuver however far away it is.
   bool disableLongDistanceFormat = false;
@@ -59,6 +61,11 @@ class TKVNavigationInstructionOptions {
   /// The picture that goes with a step's instruction.
   UIImage maneuverImageForStep(const TKVDStep& step) const;
 
+  /// Sets the texts; it is given the settings above before each use. Copies of these options share it.
+  std::shared_ptr<TKVNInstructionFormatter> instructionFormatter;
+  /// `instructionFormatter` with the settings above.
+  const TKVNInstructionFormatter& configuredFormatter() const;
+
  private:
   static UIFont orDefault(const UIFont& font);
 
@@ -67,16 +74,4 @@ class TKVNavigationInstructionOptions {
   UIFont tertiaryFont_;
   UIColor textColor_;
   UIColor exitCueBackgroundColor_;
-};
-
-/// Sets instructions and draws lanes for the public step information. The navigation views install one in the registry.
-class TKVNavigationStepRenderer {
- public:
-  virtual ~TKVNavigationStepRenderer() = default;
-
-  /// Longest first.
-  virtual std::vector<NSAttributedString> instructionVariants(const std::shared_ptr<const TKVDStep>& step,
-                                                              const std::shared_ptr<const TKVNavGuidanceState>& state,
-                                                              const TKVNavigationInstructionOptions& options) = 0;
-  virtual UIImage laneGuidanceImage(const std::shared_ptr<const TKVDStep>& step, CGFloat maxHeight, CGFloat scale) = 0;
 };

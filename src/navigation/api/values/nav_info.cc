@@ -7,6 +7,7 @@
 #include "navigation/directions/model/formatting/distance_measurement.h"
 #include "navigation/guidance/guidance_state.h"
 #include "navigation/settings/user_defaults.h"
+#include "navigation/ui/instructions/instruction_formatter.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ double TKVNavigationNavInfo::timeToCurrentStepSeconds() const {
 
 std::vector<NSAttributedString> TKVNavigationNavInfo::instructionsForStep(
     const TKVNavigationStepInfo& step, const TKVNavigationInstructionOptions& options) const {
-  const auto renderer = TKVx_QNVRegistry::shared().service<TKVNavigationStepRenderer>();
-  if (!renderer) return {NSAttributedString(step.fullInstructionText())};
-  return renderer->instructionVariants(step.step(), guidanceState_, options);
+  return options.configuredFormatter()
+      .instructionsForStep(*step.step(), *guidanceState_)
+      .attributedInstructionVariants();
 }
 
 double TKVNavigationNavInfo::roundedTime(double seconds) {

@@ -6,6 +6,8 @@
 
 #include "navigation/api/values/step_info.h"
 
+class TKVNavGuidanceState;
+
 enum class TKVNavigationNavState : int64_t { kEnroute = 1, kRerouting = 2, kOffRoute = 3 };
 
 /// A distance as the driver is shown it.
@@ -42,8 +44,7 @@ class TKVNavigationNavInfo {
   double distanceToFinalDestinationMeters() const;
   double timeToFinalDestinationSeconds() const;
 
-  /// The step's instruction in several lengths, longest first. Without a `TKVNavigationStepRenderer`, only its plain
-  /// text.
+  /// The step's instruction in several lengths, longest first, as it reads at this moment.
   std::vector<NSAttributedString> instructionsForStep(const TKVNavigationStepInfo& step,
                                                       const TKVNavigationInstructionOptions& options = {}) const;
 

@@ -7,6 +7,7 @@
 #include "navigation/api/values/conversions.h"
 #include "navigation/directions/model/icons/maneuver_icons.h"
 #include "navigation/directions/model/trips/trip.h"
+#include "navigation/ui/lanes/lane_guidance_view.h"
 
 namespace {
 
@@ -103,10 +104,10 @@ UIImage TKVNavigationStepInfo::maneuverImageWithOptions(const TKVNavigationStepI
 }
 
 UIImage TKVNavigationStepInfo::lanesImageWithOptions(const TKVNavigationStepInfoImageOptions& options) const {
-  const auto renderer = TKVx_QNVRegistry::shared().service<TKVNavigationStepRenderer>();
-  if (!renderer || step_->laneGuides.empty()) return {};
+  if (step_->laneGuides.empty()) return {};
   return CachedImage(lanesImages_, options, [&] {
-    return renderer->laneGuidanceImage(step_, kMaxLanesImageHeight, options.screenMetrics.scale);
+    return MakeView<TKVDLaneGuidanceView>(*step_)->laneGuidanceImageWithMaxHeight(kMaxLanesImageHeight,
+                                                                                  options.screenMetrics.scale);
   });
 }
 

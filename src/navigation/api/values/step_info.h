@@ -70,7 +70,7 @@ class TKVNavigationStepInfo {
 
   // Pictures are drawn on first request and then kept. Main thread only.
   UIImage maneuverImageWithOptions(const TKVNavigationStepInfoImageOptions& options = {}) const;
-  /// No image for a step without lanes, or without a `TKVNavigationStepRenderer`.
+  /// No image for a step without lanes. At most 50 points high.
   UIImage lanesImageWithOptions(const TKVNavigationStepInfoImageOptions& options = {}) const;
 
   const std::shared_ptr<const TKVDStep>& step() const { return step_; }

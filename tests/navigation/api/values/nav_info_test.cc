@@ -25,6 +25,9 @@ class NavInfo : public PlatformTest {
                                  .depart("High Street")
                                  .drive(500)
                                  .turnRight("Mill Lane")
+                                 .with(R"(lane_guidance { guidance: NOT_ON_ROUTE lane_turn { shape: STRAIGHT } }
+                                          lane_guidance { guidance: RECOMMENDED
+                                                          lane_turn { shape: NORMAL is_right_turn: true } })")
                                  .drive(300)
                                  .arrive("Mill")
                                  .depart("Mill Lane")
@@ -70,6 +73,22 @@ TEST_F(NavInfo, DrawsAManeuverAtEachSize) {
   EXPECT_EQ(step->maneuverImageWithOptions().size().width, 48);
   EXPECT_EQ(step->maneuverImageWithOptions({.maneuverImageSize = TKVNavigationManeuverImageSize::kSmall}).size().width,
             24);
+}
+
+TEST_F(NavInfo, SetsInstructionsAndDrawsLanesAsTheOptionsSay) {
+  const auto info = at(0, 1, 250);
+  TKVNavigationInstructionOptions options;
+  options.setTextColor(UIColor::fromRGB(0xFF0000));
+  const auto variants = info.instructionsForStep(*info.currentStep(), options);
+  ASSERT_FALSE(variants.empty());
+  EXPECT_THAT(variants.front().string(), testing::HasSubstr("Mill Lane"));
+  EXPECT_EQ(variants.front().attributesAt(0).foregroundColor, UIColor::fromRGB(0xFF0000));
+
+  const UIImage lanes = info.currentStep()->lanesImageWithOptions();
+  ASSERT_TRUE(lanes);
+  EXPECT_LE(lanes.size().height, 50);
+  EXPECT_EQ(info.currentStep()->lanesImageWithOptions(), lanes) << "drawn once";
+  EXPECT_FALSE(at(1, 1, 0).currentStep()->lanesImageWithOptions());
 }
 
 TEST(Maneuver, HasTheNumbersThatHostsKnow) {
