@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 
@@ -59,6 +60,10 @@ void CheckDisplay(const DisplayOptions& display) {
   if (!(display.screenshotSeconds >= 0 && display.screenshotSeconds <= 1e6))
     throw Failure(kBadInput, "--at: the seconds must be from 0 to a million");
   if (!(display.scale >= 1 && display.scale <= 3)) throw Failure(kBadInput, "--scale: it must be from 1 to 3");
+  // Found out before the journey rather than at its end.
+  const std::filesystem::path folder = display.screenshot.parent_path();
+  if (!display.screenshot.empty() && !folder.empty() && !std::filesystem::is_directory(folder))
+    throw Failure(kBadInput, "--screenshot: there is no folder " + folder.string());
 }
 
 void CheckJourney(const Options& options) {

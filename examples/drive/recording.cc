@@ -74,6 +74,10 @@ Recording ReadFixes(const std::filesystem::path& csv) {
   std::string line;
   std::getline(file, line);
   const std::vector<std::string> columns = Cells(line);
+  for (const char* needed : {"time_s", "lat", "lon"}) {
+    if (std::ranges::find(columns, needed) == columns.end())
+      Reject(csv.string() + ":1", "there is no column \"" + std::string(needed) + "\"");
+  }
   Recording recording;
   for (int number = 2; std::getline(file, line); ++number) {
     if (absl::StripAsciiWhitespace(line).empty()) continue;
