@@ -5,8 +5,8 @@
 #include <absl/strings/str_format.h>
 
 #include "platform/foundation/random.h"
+#include "platform/views/collections/collection_view.h"
 #include "platform/views/controls/button.h"
-#include "platform/views/scrolling/scroll_view.h"
 
 namespace {
 
@@ -30,13 +30,13 @@ CGSize NaturalSize(UIView& view, CGFloat available) {
     const CGSize title = TKVx_XUBMultiLineView::sizeOfLabel(*button->titleLabel(), available - insets.horizontal());
     return {title.width + insets.horizontal(), title.height + insets.vertical()};
   }
-  auto* scrollView = dynamic_cast<UIScrollView*>(&view);
-  if (auto* content = dynamic_cast<XUBMultiLineReloadableContent*>(scrollView)) {
+  if (auto* table = dynamic_cast<UICollectionView*>(&view)) {
     const CGRect frame = view.frame();
-    view.setFrame({0, 0, available, 0});
-    content->reloadForMeasuring();
-    const CGFloat height = scrollView->contentSize().height;
-    view.setFrame(frame);
+    table->setFrame({0, 0, available, 0});
+    table->reloadData();
+    table->layoutIfNeeded();
+    const CGFloat height = table->contentSize().height;
+    table->setFrame(frame);
     return {available, height};
   }
   return view.sizeThatFits({available, kCGFloatMax});

@@ -39,16 +39,8 @@ class TKVx_XUBMultiLineButtonImplementsSizeThatFits {
   ~TKVx_XUBMultiLineButtonImplementsSizeThatFits() = default;
 };
 
-/// For a scroll view, such as a table, that is to be as high as its content and knows that only after reloading.
-class XUBMultiLineReloadableContent {
- public:
-  virtual void reloadForMeasuring() = 0;
-
- protected:
-  ~XUBMultiLineReloadableContent() = default;
-};
-
-/// Places views, which have to be in it already, in lines from the top. A view that gets no width is hidden.
+/// Places views, which have to be in it already, in lines from the top. A view that gets no width is hidden. A table
+/// (collection view) is as wide as it may be and as high as its content.
 class TKVx_XUBMultiLineView : public UIView, public XUBRightToLeftOptOut {
  public:
   using Metric = TKVx_XUBMultiLineViewMetric;

@@ -2,6 +2,7 @@
 
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/navcontroller/controls/multi_line_view.h"
+#include "platform/views/collections/collection_view.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -109,6 +110,28 @@ TEST_F(MultiLineViewTest, ReservesMinimumsStretchesBetweenEdgesAndHidesWhatGetsN
   EXPECT_EQ(small->frame(), CGRect(80, 0, 20, 10));
   EXPECT_TRUE(squeezed->isHidden());
   EXPECT_EQ(stretched->frame(), CGRect(0, 30, 100, 10));
+}
+
+TEST_F(MultiLineViewTest, ATableIsAsWideAsItMayBeAndAsHighAsItsRows) {
+  struct Rows : UICollectionViewDataSource {
+    int numberOfSections() const override { return 1; }
+    int numberOfItemsInSection(int /*section*/) const override { return count; }
+    std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& table, NSIndexPath) override {
+      return table.dequeueReusableView<UICollectionViewCell>("row");
+    }
+    int count = 3;
+  };
+  const auto layout = std::make_shared<UICollectionViewFlowLayout>();
+  layout->itemSize = {60, 30};
+  const auto rows = std::make_shared<Rows>();
+  const auto table = MakeView<UICollectionView>(CGRect(0, 0, 10, 10), layout);
+  table->setDataSource(rows);
+  view->addSubview(table);
+  layOut({Metric::metricWithSpace(5), table});
+  EXPECT_EQ(table->frame(), CGRect(0, 5, 100, 110));
+  rows->count = 1;
+  EXPECT_EQ(view->sizeThatFits({100, 0}), CGSize(100, 35));
+  EXPECT_EQ(table->frame(), CGRect(0, 5, 100, 110));
 }
 
 TEST_F(MultiLineViewTest, ImagesSitOnTheBaselineAndShrinkingLabelsNeedFewerLines) {

@@ -163,7 +163,9 @@ TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
   button->setTitleColor(UIColor::redColor(), UIControlStateDisabled);
   button->setLoading(true);
   button->setLoading(true);
-  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).size(), 1u);
+  ASSERT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).size(), 1u);
+  screen.show(button, {10, 10, 120, 40});  // Laid out only after loading began.
+  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).at(0)->center(), CGPoint(60, 20));
   EXPECT_EQ(button->currentTitleColor().alpha(), 0);
   button->setLoading(false);
   EXPECT_TRUE(button->isEnabled());

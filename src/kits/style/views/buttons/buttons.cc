@@ -26,6 +26,9 @@ TKVx_FLXActivityIndicator& XEJButtonExtras::beginLoading(UIButton& button, const
   if (hidesTitle) button.setTitleColor(TKVx_InjectWEFColor()->transparentSurface(), UIControlStateDisabled);
   spinner_ = TKVx_FLXActivityIndicator::drux_activityIndicator();
   spinner_->setCenter(button.bounds().center());
+  // A button that is laid out only later, or resized, keeps its spinner in the middle.
+  spinner_->setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                                UIViewAutoresizingFlexibleTopMargin | UIViewAutoresizingFlexibleBottomMargin);
   if (spinnerColor) spinner_->setCycleColors({spinnerColor});
   button.addSubview(spinner_);
   spinner_->startAnimating();
