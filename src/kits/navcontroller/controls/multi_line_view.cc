@@ -1,5 +1,6 @@
 #include "kits/navcontroller/controls/multi_line_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <absl/strings/str_format.h>
@@ -140,6 +141,21 @@ class TKVx_XUBMultiLineViewLine {
   std::optional<CGFloat> baseline_;
 };
 
+/// Each view of the lines once, in order.
+std::vector<UIView*> PlacedViews(const TKVx_XUBMultiLineView::Lines& lines) {
+  std::vector<UIView*> views;
+  const auto add = [&](const std::shared_ptr<UIView>* view) {
+    if (view && *view && std::ranges::find(views, view->get()) == views.end()) views.push_back(view->get());
+  };
+  for (const auto& item : lines) {
+    add(std::get_if<std::shared_ptr<UIView>>(&item));
+    if (const auto* line = std::get_if<Line>(&item)) {
+      for (const auto& element : *line) add(std::get_if<std::shared_ptr<UIView>>(&element));
+    }
+  }
+  return views;
+}
+
 bool IsPlain(const NSAttributedString& text) {
   return text.runs().size() == 1 && text.attributesAt(0) == TextAttributes();
 }
@@ -168,7 +184,12 @@ void TKVx_XUBMultiLineView::setHighlighted(bool highlighted) {
 
 void TKVx_XUBMultiLineView::layoutSubviews() {
   sizeOfContents(bounds().size, /*shouldLayout=*/true);
-  if (typeid(*this) == typeid(TKVx_XUBMultiLineView)) TKVx_xub_relayoutSubviewsForRTL(*this);
+  if (typeid(*this) != typeid(TKVx_XUBMultiLineView) || !TKVx_xub_shouldRelayoutSubviewsForRTL(*this)) return;
+  // Only what was just placed: mirroring the other subviews would flip them back and forth at each layout.
+  for (UIView* view : PlacedViews(lines())) {
+    TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*view, bounds());
+    TKVx_XUBAlignTextForRTLInView(*view);
+  }
 }
 
 CGSize TKVx_XUBMultiLineView::sizeOfContents(CGSize size, bool shouldLayout) const {

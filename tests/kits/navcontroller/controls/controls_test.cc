@@ -94,10 +94,18 @@ TEST_F(MultiLineViewTest, SharesSlackInWholePointsAndMirrorsWhenAsked) {
   view->setIgnoreFlexibilityInSizeThatFits(true);
   EXPECT_EQ(view->sizeThatFits({200, 0}).width, 90);
 
+  const auto background = add(100, 100);  // In no line.
   view->setShouldLayoutForRTL(true);
   screen.setRightToLeft(true);
+  for (int layout = 0; layout < 2; ++layout) {
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(a->frame().maxX(), 96);
+  }
+  background->setFrame({0, 0, 10, 10});
+  view->setNeedsLayout();
   view->layoutIfNeeded();
-  EXPECT_EQ(a->frame().maxX(), 96);
+  EXPECT_EQ(background->frame(), CGRect(0, 0, 10, 10));
 }
 
 TEST_F(MultiLineViewTest, ReservesMinimumsStretchesBetweenEdgesAndHidesWhatGetsNoWidth) {
