@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/resources.pb.h"
+#include "map_framework/services/network/http_client.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/property_list.h"
 #include "platform/zip/zip.h"
@@ -86,6 +87,26 @@ TEST_F(VoiceBundle, ChimesUntilTheBundleHasComeThenPlaysItsClipsInOrder) {
         Canned::stepMessageForId(2), Canned::stepMessageForId(3)}) {
     EXPECT_EQ(say({unavailable, left}), Texts());
   }
+}
+
+TEST_F(VoiceBundle, TakesOverFromNetworkSpeechThatIsLate) {
+  /// Answers each text with its clip after 2.5 s, later than a job waits.
+  struct SlowServer : TKVHTTPClient {
+    void perform(const TKVHTTPRequest& request, std::stop_token, Completion completion) override {
+      dispatch::MainQueue().after(2.5, std::bind_front(completion, TKVHTTPResponse{200, ClipSaying(request.url)}));
+    }
+  };
+  TKVx_QNVRegistry::shared().install<TKVHTTPClient>(std::make_shared<SlowServer>());
+  respond(200);
+
+  rig->sink->sounds.clear();
+  rig->controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+      nullptr, SpeechMessageType::kPrepare, {"Turn left"}, Canned::messageFromMessages({left}),
+      TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true}));
+  dispatch::RunFor(1.9);
+  EXPECT_EQ(rig->sink->heard(), Texts());
+  dispatch::RunFor(5);
+  EXPECT_THAT(rig->sink->heard(), ElementsAre("left"));
 }
 
 TEST_F(VoiceBundle, KeepsToTheRoutesUnitsWhileTheyAreFetched) {
