@@ -2,6 +2,7 @@
 
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/navcontroller/controls/multi_line_view.h"
+#include "platform/foundation/archive.h"
 #include "platform/views/collections/collection_view.h"
 #include "support/views/test_window.h"
 
@@ -63,6 +64,15 @@ TEST_F(KitButtonTest, SurvivesArchiving) {
   EXPECT_EQ(copy->enabledBackgroundColor(), UIColor::redColor());
   EXPECT_FALSE(copy->isUppercaseTitle());
   EXPECT_FALSE(TKVx_HWQButton::fromArchivedData("junk"));
+
+  struct OlderArchive {  // Gave elevations as powers of two.
+    void fields(foundation::Archive& archive) { archive("kHWQButtonUserZIndicesKey", exponents); }
+    std::map<UIControlState, float> exponents = {{UIControlStateNormal, 1}};
+  };
+  const auto older = TKVx_HWQButton::fromArchivedData(foundation::ArchiveObject(OlderArchive()));
+  ASSERT_TRUE(older);
+  EXPECT_EQ(older->elevationForState(UIControlStateNormal), 2);
+  EXPECT_EQ(older->elevationForState(UIControlStateSelected), 8);
 }
 
 class MultiLineViewTest : public ViewTest {
