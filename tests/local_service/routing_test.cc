@@ -92,6 +92,33 @@ TEST(Routing, AvoidsWhatItIsAskedToUnlessThereIsNoOtherWay) {
   EXPECT_EQ(Turns(Ask(strait.map(), request)), Texts({"Take the ferry", "Continue straight onto Quay"}));
 }
 
+TEST(Routing, SetsOffFromNoRoadOfAKindThatTheWaypointFilters) {
+  using Filters = TKVx_QELVDWaypointQuery::LocationFilters;
+  struct Case {
+    Tags tags;
+    void (Filters::*filter)(bool);
+  };
+  const Case cases[] = {
+      {{{"bridge", "yes"}}, &Filters::set_filter_elevated},
+      {{{"tunnel", "yes"}}, &Filters::set_filter_underground},
+      {{{"highway", "motorway"}}, &Filters::set_filter_limited_access},
+      {{{"route", "ferry"}, {"motorcar", "yes"}}, &Filters::set_filter_ferry},
+  };
+  for (const auto& [tags, filter] : cases) {
+    SCOPED_TRACE(tags.begin()->second);
+    const Drawing drawing(R"(
+        A-----B
+              |
+        C-----D )",
+                          {{"AB", "", tags}, {"BD"}, {"CD"}});
+    // Nearer the filtered road than the other.
+    Request request = RequestFor({Moved(drawing.at('A'), {50, -10}), drawing.at('C')});
+    EXPECT_EQ(RouteOf(drawing, request), "BDC");
+    (request.mutable_request()->mutable_waypoint(0)->mutable_location_filters()->*filter)(true);
+    EXPECT_EQ(RouteOf(drawing, request), "C");
+  }
+}
+
 TEST(Routing, AMovingDriverGoesOnAheadRatherThanBack) {
   const Drawing block = Block();
   Request request = RequestFor(block, "AF");
@@ -137,6 +164,10 @@ TEST(Routing, SaysWhyThereIsNoRoute) {
 
   const Drawing stub("A---------B  C-D", {{"AB"}, {"CD"}});
   EXPECT_EQ(RouteOf(stub, RequestFor(stub, "AC")), "AB") << "A stop on a road that is cut off is served from nearby";
+  EXPECT_EQ(Ask(stub.map(), RequestFor(stub, "CA")).status(), Directions::NO_ROUTES_FOUND)
+      << "A route that begins 60 m from the traveller is no route for them";
+  const Drawing nearStub("A---------B  C-D", {{"AB"}, {"CD"}}, 10);
+  EXPECT_EQ(RouteOf(nearStub, RequestFor(nearStub, "CA")), "BA");
 }
 
 TEST(TripUpdate, GivesWhatIsLeftOfTheSameRoute) {

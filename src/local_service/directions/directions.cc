@@ -63,6 +63,7 @@ std::optional<Waypoint> Resolve(const Query& query, const Descriptor* device, bo
   waypoint.avoidBridges = query.location_filters().filter_elevated();
   waypoint.avoidTunnels = query.location_filters().filter_underground();
   waypoint.avoidFastRoads = query.location_filters().filter_limited_access();
+  waypoint.avoidFerries = query.location_filters().filter_ferry();
   if (query.has_preferred_segment_heading()) {
     waypoint.heading = query.preferred_segment_heading();
     waypoint.moving = true;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kFarthestMeters = 2000;
 constexpr double kTieMeters = 1;
+constexpr double kAtHandMeters = 40;
 constexpr double kNearbyMeters = 250;
 constexpr double kSecondsPerMeterOff = 5;
 constexpr double kWrongWaySeconds = 45;
@@ -19,7 +20,7 @@ struct Candidate {
 
 bool IsExcluded(const Road& road, const Waypoint& waypoint) {
   return (waypoint.avoidBridges && road.bridge) || (waypoint.avoidTunnels && road.tunnel) ||
-         (waypoint.avoidFastRoads && road.isFast());
+         (waypoint.avoidFastRoads && road.isFast()) || (waypoint.avoidFerries && road.roadClass == RoadClass::kFerry);
 }
 
 Candidate Judge(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Edge edge, const Foot& foot) {
@@ -47,7 +48,9 @@ Candidate Judge(const RoadNetwork& network, const Waypoint& waypoint, Mode mode,
 }  // namespace
 
 std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach) {
-  const double margin = reach == Reach::kNearestRoad ? kTieMeters : kNearbyMeters;
+  const double margin = reach == Reach::kNearestRoad   ? kTieMeters
+                        : reach == Reach::kRoadsAtHand ? kAtHandMeters
+                                                       : kNearbyMeters;
   std::vector<Candidate> candidates;
   double best = kFarthestMeters;
   for (Edge forward = 0; forward < network.edgeCount(); forward += 2) {

@@ -16,6 +16,7 @@ struct Waypoint {
   bool avoidBridges = false;
   bool avoidTunnels = false;
   bool avoidFastRoads = false;
+  bool avoidFerries = false;
 };
 
 /// A point of an edge at which a leg may begin or end.
@@ -27,7 +28,10 @@ struct Anchor {
 
 enum class Reach {
   kNearestRoad,
-  /// Also the roads around it, for when the nearest is cut off, as it may be at the edge of an extract.
+  /// Also the roads a few metres off, which a traveller's position may equally mean. A route that begins farther
+  /// from the traveller than this is one the client cannot match to where the traveller is.
+  kRoadsAtHand,
+  /// Also the roads around a stop, for when the nearest is cut off, as it may be at the edge of an extract.
   kNearbyRoads,
 };
 

@@ -177,7 +177,9 @@ std::vector<Anchor> AnchorsAfter(const RoadNetwork& network, const Span& last, M
 
 std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journey, const Costs& costs, Reach reach) {
   Route route;
-  std::vector<Anchor> starts = FindAnchors(network, journey.waypoints.front(), journey.mode, reach);
+  // The traveller is at the origin, so the route begins where the client can still match it to them.
+  std::vector<Anchor> starts =
+      FindAnchors(network, journey.waypoints.front(), journey.mode, std::min(reach, Reach::kRoadsAtHand));
   for (size_t i = 1; i < journey.waypoints.size(); ++i) {
     const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach);
     if (ends.empty()) return std::nullopt;
