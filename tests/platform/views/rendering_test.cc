@@ -102,6 +102,20 @@ TEST_F(RenderingTest, FollowsAppearanceTintAndTransforms) {
   EXPECT_EQ(screen.pixel({10, 10}), kRed);
 }
 
+TEST_F(RenderingTest, ASnapshotAtTwiceTheScaleHasTwiceThePixels) {
+  box({10, 10, 20, 20});
+  box({40, 10, 20, 20})->layer().setCornerRadius(10);
+  const UIImage shot = screen.window().snapshot(2);
+  ASSERT_TRUE(shot.bitmap());
+  EXPECT_EQ(shot.bitmap()->width(), 780);
+  EXPECT_EQ(shot.bitmap()->argbAt(19, 19), kWhite);
+  EXPECT_EQ(shot.bitmap()->argbAt(20, 20), kRed);
+  EXPECT_EQ(shot.bitmap()->argbAt(59, 59), kRed);
+  EXPECT_EQ(shot.bitmap()->argbAt(60, 60), kWhite);
+  EXPECT_EQ(shot.bitmap()->argbAt(82, 22), kWhite);  // Outside the rounded corner.
+  EXPECT_EQ(shot.bitmap()->argbAt(100, 40), kRed);
+}
+
 TEST_F(RenderingTest, LabelsStartAtTheLeadingEdge) {
   auto label = screen.show(MakeView<UILabel>(), {0, 0, 200, 40});
   label->setAttributedText(NSAttributedString("      x", {.backgroundColor = UIColor::redColor()}));
