@@ -321,4 +321,52 @@ TEST_F(Navigator, SimulatesARouteOfItsOwnAndLeavesTheNavigatorsAlone) {
   EXPECT_EQ(statuses.back(), TKVRouteStatus::kDuplicateWaypoints);
 }
 
+TEST_F(Navigator, LocationsGoOnInTheBackgroundOnlyWhenAllowed) {
+  const auto provider = session->roadSnappedLocationProvider();
+  int changes = 0;
+  const Observation observed = provider->allowsBackgroundLocationUpdatesDidChange.observe([&] { ++changes; });
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  dispatch::RunFor(1);
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  host->location.reset();
+  report(map.at('A'));
+  EXPECT_FALSE(host->location);
+
+  provider->setAllowsBackgroundLocationUpdates(true);
+  provider->setAllowsBackgroundLocationUpdates(true);
+  EXPECT_EQ(changes, 1);
+  report(map.at('A'));
+  EXPECT_TRUE(host->location);
+  EXPECT_TRUE(provider->removeListener(host.get()));
+  EXPECT_FALSE(provider->removeListener(host.get()));
+}
+
+TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
+  const auto simulator = session->locationSimulator();
+  simulator->setSpeedMultiplier(0);
+  EXPECT_EQ(simulator->speedMultiplier(), 1);
+  simulator->setTravelSpeedMultiplier(-1);
+  EXPECT_EQ(simulator->travelSpeedMultiplier(), 1);
+  simulator->setTravelSpeedMultiplier(0);
+  EXPECT_EQ(simulator->travelSpeedMultiplier(), 0);
+  simulator->setTravelSpeedMultiplier(1);
+
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  simulator->simulateLocationsAlongExistingRoute();
+  dispatch::RunFor(10);
+  simulator->setPaused(true);
+  dispatch::RunFor(1);
+  dispatch::RunFor(10);  // The snapped location comes to rest.
+  const CLLocation paused = host->location.value();
+  dispatch::RunFor(20);
+  EXPECT_LT(host->location->distanceFromLocation(paused), 1);
+  simulator->setPaused(false);
+  dispatch::RunFor(10);
+  EXPECT_GT(host->location->distanceFromLocation(paused), 50);
+}
+
 }  // namespace
