@@ -128,6 +128,8 @@ TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
   EXPECT_FALSE(subpath.MatchesPath(astray, 0, 1, true));
   notes->Next();
   EXPECT_TRUE(notes->done());
+  EXPECT_TRUE(RGraphSegment(cell, 1).HasPDataNotes(PDataNoteType::kToll));
+  EXPECT_FALSE(RGraphSegment(cell, 1).HasPDataNotes(PDataNoteType::kRouteName));
   EXPECT_FALSE(RGraphSegment(cell, 0).HasPDataNotes(PDataNoteType::kToll));
 }
 

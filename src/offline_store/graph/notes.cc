@@ -30,7 +30,8 @@ PDataNoteType PDataNoteTypeFromRoutile(Note::Type type) {
 NoteSet GetNoteSetOfType(const RGraphSegment& segment, Note::Type type) {
   NoteSet set{type == Note::MANEUVER_ATTRIBUTES ? segment.main_segment() : segment};
   const RCellSegment* record = set.segment.record();
-  if (record == nullptr) return set;
+  // A main segment that is itself a shadow is a broken chain, which has no maneuver notes.
+  if (record == nullptr || (type == Note::MANEUVER_ATTRIBUTES && record->has_sibling())) return set;
   const int first = type == Note::ROUTE_NAME            ? record->route_name_note_set
                     : type == Note::MANEUVER_ATTRIBUTES ? record->maneuver_note_set
                                                         : record->other_note_set;

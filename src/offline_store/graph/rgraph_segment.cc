@@ -73,7 +73,14 @@ bool RGraphSegment::UsageInCategory(korvad::Category category) const {
   return !usage.done() && korvad::InCategory(usage.note().segment_usage(), category);
 }
 
-bool RGraphSegment::HasPDataNotes(PDataNoteType type) const { return !RGraphPDataNoteIterator(*this, type).done(); }
+bool RGraphSegment::HasPDataNotes(PDataNoteType type) const {
+  // By the type byte that each note starts with, without decoding any.
+  const pathfinder::RoutileNote::Type wanted = RoutileNoteTypeFromPData(type);
+  const NoteSet set = GetNoteSetOfType(*this, wanted);
+  return std::ranges::any_of(set.entries, [&](const RCellNoteSetEntry& entry) {
+    return set.segment.cell()->BytesAt(entry.position()).starts_with(static_cast<char>(wanted));
+  });
+}
 
 std::unique_ptr<RGraphPDataNoteIterator> RGraphSegment::CreateNoteIterator(PDataNoteType type) const {
   return std::make_unique<RGraphPDataNoteIterator>(*this, type);

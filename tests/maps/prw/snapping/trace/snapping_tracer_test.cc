@@ -110,8 +110,12 @@ TEST(SnappingTracer, FlushesTheSpontaneousWindowOnceItLiesInThePast) {
   EXPECT_FALSE(events[1].raw_location().has_source());
   const auto positions = SummedPositions(*trace);
   EXPECT_EQ(positions[0], std::make_pair(0, 0));
-  const Point reached = Offset(positions[1].first, positions[1].second);
-  EXPECT_LE(maps_prw_geometry::DistanceBetween(reached, second) / kWupm, 1.0);
+  // Each fix lies within a metre of where the deltas lead from the recorded origin.
+  for (const auto& [at, fix] : {std::pair(positions[0], kHere), std::pair(positions[1], second)}) {
+    const Point reached{origin.x + static_cast<int>(std::lround(at.first * kWupm)),
+                        origin.y + static_cast<int>(std::lround(at.second * kWupm))};
+    EXPECT_LE(maps_prw_geometry::DistanceBetween(reached, fix) / kWupm, 1.0);
+  }
 }
 
 TEST(SnappingTracer, GivesNoTraceWithoutALocatedEventOrForAnInvertedInterval) {
