@@ -155,6 +155,23 @@ TEST(FlowTile, MovesEachCarriagewayToItsOwnSide) {
   }
 }
 
+TEST(FlowTile, ReadsACountryThatTheTileDoesNotListAsItsFirst) {
+  Town town("A----B", {{"AB"}});
+  pathfinder::Snaptile& message = town.message();
+  for (const auto& [code, on_right] : {std::pair("FR", true), std::pair("GB", false)}) {
+    pathfinder::SnaptileCountry& country = *message.add_country();
+    country.set_country_code(code);
+    country.set_drive_on_right(on_right);
+  }
+  message.mutable_shared_segment(0)->set_country_index(7);
+  town.Build();
+  // The carriageway lies on the side that its segments report.
+  const MapSegmentRef east = town.Road(0);
+  EXPECT_EQ(east.GetCountryCode(), "FR");
+  EXPECT_TRUE(east.DriveOnRight());
+  EXPECT_THAT(town.From('A', east->GetStart()).y, Near(-1.8));
+}
+
 TEST(FlowTile, KeepsTheOffsetOfAWideRoad) {
   Town town("A----B", {{"AB", "", 3, 3}});
   town.Build();
@@ -217,6 +234,20 @@ TEST(FlowTile, ContinuesOnTheSameNameRatherThanTheStraighterRoad) {
   ASSERT_EQ(road.ConnectionCount(), 2);
   EXPECT_EQ(road.GetNaturalContinuationIndex(), 1);
   EXPECT_EQ(town.Road(3).GetNaturalContinuationIndex(), kNoNaturalContinuation);
+}
+
+TEST(FlowTile, NumbersTheWaysOnInTheOrderThatItsQueueGivesThem) {
+  // Ways on that cross no junction tie in the queue, and four of them leave it as the first, second, fourth, third.
+  Town town(R"(
+         C    D
+    A----B
+         E    F)",
+            {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}, {"BE", "", 1, 0}, {"BF", "", 1, 0}});
+  town.Build();
+  const auto& arcs = town.message().segment(0).outgoing_arc();
+  ASSERT_EQ(arcs.size(), 4);
+  EXPECT_THAT(AllAcross(town.Road(0)), ElementsAre(town.Road(arcs[0].target()), town.Road(arcs[1].target()),
+                                                   town.Road(arcs[3].target()), town.Road(arcs[2].target())));
 }
 
 TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
