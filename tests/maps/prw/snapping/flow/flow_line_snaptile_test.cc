@@ -357,6 +357,25 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   EXPECT_EQ(town.Road(0, 0).Connection(0), town.Road(1, 0));
 }
 
+TEST(FlowTile, TakesALaneConnectorThatNamesNoTileIntoItsOwnTile) {
+  Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
+  // The only way on leaves the tile, and is numbered 0 among the tile's external references.
+  ASSERT_EQ(town.message().segment(0).outgoing_arc(0).target(), town.message().header().num_local_segments());
+  town.lane_tile.mutable_header()->add_snaptile_segment_indices(0);
+  lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+  lane->set_lane_type(1);
+  lane->set_segment_index(0);
+  town.Survey(lane->mutable_line_of_extrusion(), 'A', {{0, 0}, {690, 0}});
+  for (const int segment : {0, 5}) {  // The second is not in the tile's list of segments.
+    lanes::FlowConnector* connector = lane->add_connectors();
+    town.Survey(connector->mutable_line_of_extrusion(), 'B', {{-10, 30}, {10, 30}});
+    connector->mutable_destination()->set_segment_index(segment);
+  }
+  town.Build({.use_lane_tile = true});
+  const MapSegmentRef onward = town.Road(0, 0).Connection(0);
+  EXPECT_THAT(town.From('B', onward->GetStart()).y, Near(0)) << "not along the connector, which leads elsewhere";
+}
+
 TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   Town town("A----B", {{.nodes = "AB", .tunnel = true, .altitudes = {10, 20}}});
   pathfinder::Snaptile& message = town.message();
