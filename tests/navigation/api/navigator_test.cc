@@ -6,8 +6,11 @@
 #include "local_service/maps/drawing.h"
 #include "map_framework/messages/request_ids.h"
 #include "navigation/api/vorbel_navigation.h"
+#include "navigation/directions/service/directions_service.h"
+#include "navigation/guidance/guidance_manager.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "platform/dispatch/clock.h"
+#include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
 
 namespace {
@@ -37,6 +40,9 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
     hear("at " + waypoint.title());
   }
   void navigatorDidClearDestinations(TKVNavigator&) override { hear("cleared"); }
+  void navigatorDidChangeSuggestedLightingMode(TKVNavigator&, TKVNavigationLightingMode mode) override {
+    hear(mode == TKVNavigationLightingMode::kLowLight ? "dark" : "light");
+  }
   void navigatorDidUpdateRemainingDistance(TKVNavigator&, double meters) override { distances.push_back(meters); }
   void navigatorDidUpdateRemainingTime(TKVNavigator&, double) override { ++timeReports; }
   bool wantsRemainingTime() const override { return false; }
@@ -131,6 +137,69 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(host->timeReports, 0);
   EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+}
+
+// The arrival is told on a later turn of the main queue; a journey begun in between goes on.
+TEST_F(Navigator, AnArrivalToldLateDoesNotEndTheJourneyBegunSince) {
+  // Hears of the arrival before the navigator does, and so queues the new journey ahead of its telling.
+  struct Restarter : TKVNavArrivalListener {
+    std::function<void()> onArrival;
+    void navGuidanceManagerDidCompleteRouteSuccessfully(TKVNavEventDispatcher&,
+                                                        const TKVNavGuidanceState::Ptr&) override {
+      dispatch::MainQueue().async(std::exchange(onArrival, nullptr));
+    }
+  };
+  const auto restarter = std::make_shared<Restarter>();
+  restarter->onArrival = [&] {
+    navigator->setGuidanceActive(false);
+    navigator->setGuidanceActive(true);
+  };
+  navigator->navGuidanceManager()->addNavigationEventListener(restarter);
+  std::vector<TKVNavigatorState> statesAtArrival;
+  host->onEvent = [&](std::string_view event) {
+    if (event == "at E") statesAtArrival.push_back(navigator->navigatorState());
+  };
+  navigator->setGuidanceActive(true);
+  route({stop('E')});
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+  ASSERT_FALSE(restarter->onArrival);
+  EXPECT_EQ(statesAtArrival.front(), kNavigating);
+  navigator->navGuidanceManager()->removeNavigationEventListener(restarter.get());
+}
+
+// Only the latest request may change the journey, even when an earlier answer is already on its way.
+TEST_F(Navigator, AnAnswerOvertakenInTheQueueIsCancelled) {
+  // Heard just before the answer is handed on, so the clearing is queued ahead of it.
+  const Observation searched = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kDirectionsServiceDidSearch,
+      [&](const auto&) { dispatch::MainQueue().async([&] { navigator->clearDestinations(); }); });
+  navigator->setGuidanceActive(true);
+  EXPECT_EQ(route({stop('E')}), TKVRouteStatus::kCancelled);
+  dispatch::RunFor(1);
+  EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+  EXPECT_FALSE(navigator->currentWaypoint());
+  EXPECT_THAT(host->events, ElementsAre("cleared"));
+}
+
+TEST_F(Navigator, SuggestsLowLightWhileTheSunIsDown) {
+  EXPECT_EQ(navigator->suggestedLightingMode(), TKVNavigationLightingMode::kNormal);
+  dispatch::SetSteppedWallTime(dispatch::kSteppedTimeStart + absl::Hours(12));  // Two in the morning there.
+  report(map.at('A'));
+  EXPECT_EQ(navigator->suggestedLightingMode(), TKVNavigationLightingMode::kLowLight);
+  dispatch::SetSteppedWallTime(dispatch::kSteppedTimeStart + absl::Hours(24));
+  report(map.at('A'));
+  EXPECT_THAT(host->events, ElementsAre("dark", "light"));
+}
+
+TEST_F(Navigator, RefusesBadTransactionIDsOnALaterTurn) {
+  std::vector<std::string> errors;
+  const auto handler = [&](const foundation::Error& error) { errors.push_back(error.domain); };
+  navigator->setTransactionIDs({"fine"}, handler);
+  navigator->setTransactionIDs({std::string(65, 'x')}, handler);
+  EXPECT_THAT(errors, ElementsAre());
+  dispatch::RunFor(0.1);
+  EXPECT_THAT(errors, ElementsAre("com.vorbel.maps.TKVNavigator"));
 }
 
 class NextLeg : public Navigator, public testing::WithParamInterface<bool> {};

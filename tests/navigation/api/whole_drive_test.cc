@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
+#include "map_framework/services/analytics.h"
+#include "map_framework/services/services.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
@@ -37,6 +39,27 @@ TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
   EXPECT_EQ(drive.reroutes(), 1);
   EXPECT_THAT(drive.roadNames(), ElementsAre("High Street", "Mill Lane", "Quay", "Bridge Road", "High Street"));
   EXPECT_TRUE(drive.arrived());
+  EXPECT_FALSE(drive.navigator().isReroutePending());
+  const auto logged = TKVServices::sharedServicesSync()->logger()->takeEvents();
+  const auto event = [](int32_t type, int32_t status) {
+    return testing::AllOf(testing::Field(&TKVMXLogEvent::eventType, type),
+                          testing::Field(&TKVMXLogEvent::status, status));
+  };
+  EXPECT_THAT(logged, Contains(event(3004, 1))) << "the reroute, timed";
+  EXPECT_THAT(logged, Contains(event(3006, 1))) << "a step announced ahead of it";
+  EXPECT_THAT(logged, Contains(event(3008, 1))) << "the heartbeat at arrival";
+}
+
+TEST(WholeDrive, AReroutePendingEndsWithGuidance) {
+  Drive drive(kBlock, kBlockWays);
+  drive.navigate("A", "F");
+  drive.service().setFault(kTKVRequestIDDirections,
+                           {.error = foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet)});
+  drive.follow("ABD");
+  ASSERT_GE(drive.reroutes(), 1);
+  EXPECT_TRUE(drive.navigator().isReroutePending());
+  drive.navigator().setGuidanceActive(false);
+  EXPECT_FALSE(drive.navigator().isReroutePending());
 }
 
 TEST(WholeDrive, ASecondLegHasItsOwnSteps) {
