@@ -66,12 +66,26 @@ TEST_F(ProgressViewTest, StopMarkRequestsCollapseIntoTheLatest) {
   EXPECT_EQ(view->progress(), 0.7f);
   RunFor(0.4 + 0.24);
   expectBarEndsAt(54);
+  EXPECT_THAT(log, ElementsAre("first cut", "second cut"));
   RunFor(0.24);
   expectBarEndsAt(39);
+  EXPECT_THAT(log, ElementsAre("first cut", "second cut", "third done"));
 
   view->setProgress(7, false, logAs("fourth"));
   EXPECT_EQ(view->progress(), 1);
   EXPECT_THAT(log, ElementsAre("first cut", "second cut", "third done", "fourth done"));
+}
+
+TEST_F(ProgressViewTest, AKnownProgressIsNotCoveredByAnimatingAndTheStopMarkTakesANewTint) {
+  screen.show(view)->setProgress(0.3);
+  view->startAnimating();
+  RunFor(1);
+  expectBarEndsAt(30);
+
+  view->setEnableDeterminateStopMark(true);
+  view->setProgressTintColor(UIColor::greenColor());
+  EXPECT_EQ(colorAt(20), kGreen);
+  EXPECT_EQ(colorAt(98), kGreen);
 }
 
 TEST_F(ProgressViewTest, SegmentsSweepWhileProgressIsUnknown) {

@@ -166,6 +166,7 @@ void StopMarkProgressBar::animateTo(float progress) {
 
 void StopMarkProgressBar::animationDidStop(bool finished) {
   runningAnimation_.reset();
-  if (const auto queued = std::exchange(queuedProgress_, std::nullopt)) animateTo(*queued);
+  // A queued request's completion waits for the end of its own animation.
+  if (const auto queued = std::exchange(queuedProgress_, std::nullopt)) return animateTo(*queued);
   if (const Completion completion = std::exchange(completion_, nullptr)) completion(finished);
 }

@@ -49,8 +49,8 @@ class StopMarkProgressBar : public UIView {
 
   /// What the bar shows or is moving to; a queued request does not count.
   float progress() const { return progress_; }
-  /// An animated request waits for a running animation, at whose end its completion runs. A later request takes its
-  /// place, and its completion is told that it did not finish.
+  /// An animated request waits for a running animation and then runs its own, at whose end its completion runs. A
+  /// later request takes its place, and its completion is told that it did not finish.
   void setProgress(float progress, bool animated, Completion completion);
   void setBarColor(const UIColor& color);
   void setGapColor(const UIColor& color) { gap_->setFillColor(color); }
