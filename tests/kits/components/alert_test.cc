@@ -106,6 +106,35 @@ TEST_F(AlertTest, TermsCanOnlyBeLeftByTheButtonWhoseHandlerRunsOnceAfterwards) {
   EXPECT_TRUE(released.expired());
 }
 
+TEST_F(AlertTest, PresentedAgainItKeepsItsCardWhileTheScrimRuleIsSetForEachShowing) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  alert->setScrimColor(UIColor::withWhite(0, 0.5));
+  alert->setCornerRadius(12);
+  TKVx_flx_dialogPresentationController(*alert)->setDismissOnBackgroundTap(false);
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    present(alert);
+    EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * 0.5, 1);
+    EXPECT_EQ(alert->view()->layer().cornerRadius(), 12);
+    EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dismissOnBackgroundTap(), showing == 1);
+    screen.tap(button(*alert, 0));
+    RunFor(1);
+    ASSERT_FALSE(isShown());
+  }
+}
+
+TEST_F(AlertTest, OnlyARealChangeOfElevationIsPassedOn) {
+  const auto alert = makeAlert("Hello", {});
+  std::vector<CGFloat> heard;
+  alert->flx_elevationDidChangeBlock = [&](CGFloat elevation) { heard.push_back(elevation); };
+  alert->setElevation(8);
+  alert->setElevation(8 + 1e-15);
+  alert->setElevation(0);
+  alert->setElevation(1e-310);
+  EXPECT_THAT(heard, ElementsAre(8, 0));
+  EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dialogElevation(), 1e-310);
+}
+
 TEST_F(AlertTest, TwoTapsWhileItFadesInRunTheHandlerOnce) {
   const auto alert = makeAlert("Hello", {"OK"});
   present(alert, 0.05);

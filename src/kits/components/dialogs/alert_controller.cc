@@ -1,5 +1,8 @@
 #include "kits/components/dialogs/alert_controller.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "platform/foundation/bundle.h"
 
 namespace {
@@ -8,6 +11,12 @@ constexpr char kDialogStrings[] = "FabrineDialogs";
 
 UIColor OrBlack(const UIColor& color) { return color ? color : UIColor::blackColor(); }
 
+/// Equal but for rounding: a few units in the last place of their size, or both next to zero.
+bool NearlyEqual(CGFloat a, CGFloat b) {
+  const CGFloat difference = std::abs(a - b);
+  return difference < DBL_MIN || difference < 3 * DBL_EPSILON * std::abs(a + b);
+}
+
 }  // namespace
 
 TKVx_FLXAlertController::TKVx_FLXAlertController(const std::string& title, std::string message)
@@ -15,6 +24,8 @@ TKVx_FLXAlertController::TKVx_FLXAlertController(const std::string& title, std::
   UIViewController::setTitle(title);
   UIViewController::setTransitioningDelegate(transitionController_);
   UIViewController::setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+  transitionController_->didMakePresentationController =
+      guarded([this](TKVx_FLXDialogPresentationController& presentation) { configurePresentation(presentation); });
 }
 
 std::shared_ptr<TKVx_FLXAlertController> TKVx_FLXAlertController::alertControllerWithTitle(const std::string& title,
@@ -113,17 +124,27 @@ void TKVx_FLXAlertController::setScrimColor(const UIColor& color) {
 
 void TKVx_FLXAlertController::setCornerRadius(CGFloat radius) {
   forward(cornerRadius_, radius, &View::setCornerRadius);
+  cornerRadiusSet_ = true;
   TKVx_flx_dialogPresentationController(*this)->setDialogCornerRadius(radius);
 }
 
 void TKVx_FLXAlertController::setElevation(CGFloat elevation) {
+  const CGFloat previous = std::exchange(elevation_, elevation);
+  elevationSet_ = true;
   TKVx_flx_dialogPresentationController(*this)->setDialogElevation(elevation);
-  if (std::exchange(elevation_, elevation) != elevation) TKVx_flx_elevationDidChange(*view());
+  if (!NearlyEqual(previous, elevation)) TKVx_flx_elevationDidChange(*view());
 }
 
 void TKVx_FLXAlertController::setShadowColor(const UIColor& color) {
   shadowColor_ = color;
   TKVx_flx_dialogPresentationController(*this)->setDialogShadowColor(color);
+}
+
+void TKVx_FLXAlertController::configurePresentation(TKVx_FLXDialogPresentationController& presentation) const {
+  if (scrimColor_) presentation.setScrimColor(scrimColor_);
+  if (cornerRadiusSet_) presentation.setDialogCornerRadius(cornerRadius_);
+  if (elevationSet_) presentation.setDialogElevation(elevation_);
+  presentation.setDialogShadowColor(shadowColor_);
 }
 
 // Loading.

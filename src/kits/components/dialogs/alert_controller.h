@@ -204,6 +204,8 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
   bool makeButtonIfNeeded(const Action& action);
   void addButtonToAlertViewForAction(const Action& action);
   void actionButtonPressed(const UIButton& button);
+  /// Gives a new presentation controller the card's settings that were made on an earlier one.
+  void configurePresentation(TKVx_FLXDialogPresentationController& presentation) const;
 
   std::shared_ptr<TKVx_FLXDialogTransitionController> transitionController_ =
       std::make_shared<TKVx_FLXDialogTransitionController>();
@@ -225,6 +227,8 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
   Alignment columnAlignment_ = Alignment::kCenter;
   CGFloat cornerRadius_ = 0;
   CGFloat elevation_ = 0;
+  bool cornerRadiusSet_ = false;
+  bool elevationSet_ = false;
   bool titlePinsToTop_ = true;
   bool accessoryAboveMessage_ = false;
   bool enableRippleBehavior_ = false;

@@ -13,10 +13,14 @@ class TKVx_FLXDialogTransitionController : public UIViewControllerTransitioningD
   CGFloat dialogInitialScaleFactor = 1;
   /// Passed to the presentation controller at each transition.
   UIEdgeInsets dialogEdgeInsets = FLXDialogEdgeInsets;
+  /// Gets each presentation controller as it is made, one for every presentation.
+  std::function<void(TKVx_FLXDialogPresentationController&)> didMakePresentationController;
 
   std::shared_ptr<UIPresentationController> presentationControllerForPresentedViewController(
       UIViewController& presented) override {
-    return MakePresentationController<TKVx_FLXDialogPresentationController>(presented);
+    auto presentation = MakePresentationController<TKVx_FLXDialogPresentationController>(presented);
+    if (didMakePresentationController) didMakePresentationController(*presentation);
+    return presentation;
   }
   std::shared_ptr<UIViewControllerAnimatedTransitioning> animationControllerForPresentedController(
       UIViewController&) override {
