@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "kits/components/dialogs/alert_controller.h"
+#include "kits/components/dialogs/nonselectable_text_view.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -135,6 +136,33 @@ TEST_F(AlertTest, OnlyARealChangeOfElevationIsPassedOn) {
   EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dialogElevation(), 1e-310);
 }
 
+TEST_F(AlertTest, ItGrowsWithItsShadowAndTheTransitionEndsWithTheLongerAnimation) {
+  const auto alert = makeAlert(Sentences(3), {"OK"});
+  TKVx_FLXDialogTransitionController& transition = alert->dialogTransitionController();
+  transition.opacityAnimationDuration = 0.1;
+  transition.scaleAnimationDuration = 0.3;
+  transition.dialogInitialScaleFactor = 0.8;
+  transition.dialogEdgeInsets = {24, 60, 24, 60};  // Leaves less than the least width.
+  present(alert, 0.15);
+  EXPECT_EQ(alert->view()->layer().presentation().opacity, 1);
+  EXPECT_GT(alert->view()->layer().presentation().transform.a, 0.9);  // Eases out.
+  EXPECT_LT(alert->view()->layer().presentation().transform.a, 1);
+  EXPECT_TRUE(alert->isBeingPresented());
+  RunFor(0.2);
+  EXPECT_FALSE(alert->isBeingPresented());
+  EXPECT_EQ(alert->view()->frame().minX(), 55);
+  EXPECT_EQ(alert->view()->frame().width(), 280);
+
+  alert->dismissViewController(true);
+  EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dialogTransform(), CGAffineTransform::scale(0.8, 0.8));
+  RunFor(0.15);
+  EXPECT_NEAR(alert->view()->layer().presentation().transform.a, 0.9, 0.01);  // Shrinks linearly.
+  EXPECT_EQ(alert->view()->layer().presentation().opacity, 0);
+  RunFor(0.2);
+  EXPECT_FALSE(isShown());
+  EXPECT_EQ(alert->view()->superview(), nullptr);
+}
+
 TEST_F(AlertTest, TwoTapsWhileItFadesInRunTheHandlerOnce) {
   const auto alert = makeAlert("Hello", {"OK"});
   present(alert, 0.05);
@@ -231,6 +259,18 @@ TEST_F(AlertTest, OnlyLinksInTheMessageTakeTouches) {
   alert->attributedMessageAction = nullptr;
   screen.tap(link);
   EXPECT_THAT(opened, ElementsAre("https://example.com/terms"));
+}
+
+TEST_F(AlertTest, PlainTextTakesTouchesOnlyForAScreenReaderAndChoosesItsOwnTopInset) {
+  const auto text = MakeView<TKVx_FLXNonselectableTextView>();
+  text->setTextContainerInset({10, 4, 6, 2});
+  EXPECT_EQ(text->textContainerInset(), UIEdgeInsets(0, 4, 6, 2));
+  text->setText("Drive safely");
+  text->setFrame({0, 0, 200, 40});
+  EXPECT_FALSE(text->pointInside({20, 20}));
+  UIAccessibility::shared().setVoiceOverRunning(true);
+  EXPECT_TRUE(text->pointInside({20, 20}));
+  EXPECT_FALSE(text->pointInside({20, 60}));
 }
 
 }  // namespace
