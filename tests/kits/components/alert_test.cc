@@ -138,11 +138,11 @@ TEST_F(AlertTest, OnlyARealChangeOfElevationIsPassedOn) {
 
 TEST_F(AlertTest, ItGrowsWithItsShadowAndTheTransitionEndsWithTheLongerAnimation) {
   const auto alert = makeAlert(Sentences(3), {"OK"});
-  TKVx_FLXDialogTransitionController& transition = alert->dialogTransitionController();
-  transition.opacityAnimationDuration = 0.1;
-  transition.scaleAnimationDuration = 0.3;
-  transition.dialogInitialScaleFactor = 0.8;
-  transition.dialogEdgeInsets = {24, 60, 24, 60};  // Leaves less than the least width.
+  alert->setPresentationOpacityAnimationDuration(0.1);
+  alert->setPresentationScaleAnimationDuration(0.3);
+  alert->setPresentationInitialScaleFactor(0.8);
+  alert->setDialogEdgeInsets({24, 60, 24, 60});  // Leaves less than the least width.
+  EXPECT_EQ(alert->dialogTransitionController().transitionDuration({}), 0.3);
   present(alert, 0.15);
   EXPECT_EQ(alert->view()->layer().presentation().opacity, 1);
   EXPECT_GT(alert->view()->layer().presentation().transform.a, 0.9);  // Eases out.

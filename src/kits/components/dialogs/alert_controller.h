@@ -142,8 +142,20 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
   void setShadowColor(const UIColor& color);
   CGFloat flx_currentElevation() const override { return elevation_; }
 
-  // Presentation, which cannot be replaced. The transition controller has the durations, scale and edge insets.
+  // Presentation, which cannot be replaced. These four are the transition controller's.
   TKVx_FLXDialogTransitionController& dialogTransitionController() const { return *transitionController_; }
+  double presentationOpacityAnimationDuration() const { return transitionController_->opacityAnimationDuration; }
+  void setPresentationOpacityAnimationDuration(double seconds) {
+    transitionController_->opacityAnimationDuration = seconds;
+  }
+  double presentationScaleAnimationDuration() const { return transitionController_->scaleAnimationDuration; }
+  void setPresentationScaleAnimationDuration(double seconds) {
+    transitionController_->scaleAnimationDuration = seconds;
+  }
+  CGFloat presentationInitialScaleFactor() const { return transitionController_->dialogInitialScaleFactor; }
+  void setPresentationInitialScaleFactor(CGFloat factor) { transitionController_->dialogInitialScaleFactor = factor; }
+  const UIEdgeInsets& dialogEdgeInsets() const { return transitionController_->dialogEdgeInsets; }
+  void setDialogEdgeInsets(const UIEdgeInsets& insets) { transitionController_->dialogEdgeInsets = insets; }
   void setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate>) override {}
   void setModalPresentationStyle(UIModalPresentationStyle) override {}
 
