@@ -32,7 +32,8 @@ Quadratic LeadOutCurve(const Segment& road) {
 void Connect(const Segment& from, const Segment& to, Connection& connection) {
   const Ray leaving = from.EndRay();
   const Ray entering = to.StartRay();
-  const bool is_sharp = std::abs(TurnBetween(leaving, entering)) > kSharpTurn;
+  const float turn = std::abs(TurnBetween(leaving, entering));
+  const bool is_sharp = turn > kSharpTurn;
   connection.sharp_branching_tyne = is_sharp && connection.branching_tyne;
 
   // Where lanes merely part or join, and where roads meet in line, traffic does not swerve.
@@ -40,7 +41,7 @@ void Connect(const Segment& from, const Segment& to, Connection& connection) {
       from.connections.size() == 1 && to.incoming_connections > 1 && to.OwnLaneCount() == to.incoming_lanes;
   const Point junction = from.raw_points.back().loc;
   const bool is_in_line =
-      !is_sharp && connection.via.empty() &&
+      turn < kSharpTurn && connection.via.empty() &&
       std::max(leaving.DistanceTo(junction), entering.DistanceTo(junction)) <= from.OwnWidth() + to.OwnWidth();
   const CurveChain chain =
       QuadraticBeziersFromRays(leaving, entering,

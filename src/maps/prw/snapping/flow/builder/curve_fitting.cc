@@ -242,7 +242,9 @@ std::optional<Point> TryCombineTwoQuadratics(const Quadratic& a, const Quadratic
   if (chain.size() != 3) return std::nullopt;
   const Quadratic combined = {chain[0], chain[1], chain[2]};
   for (const Point point : {a.At(0.5), a.end, b.At(0.5)}) {
-    const bool is_near = Distance(point, combined.At(combined.ClosestT(point))) <= tolerance;
+    // Where the combined curve has no closest point, the origin stands in for it.
+    const double t = combined.ClosestT(point);
+    const bool is_near = Distance(point, std::isnan(t) ? Point() : combined.At(t)) <= tolerance;
     if (!is_near) return std::nullopt;
   }
   return combined.control;

@@ -6,6 +6,7 @@
 
 #include "maps/prw/geometry/line_segment.h"
 #include "maps/prw/snapping/flow/builder/flow_tile_builder.h"
+#include "util/check.h"
 
 namespace maps_prw_snapping::flow {
 namespace {
@@ -33,6 +34,7 @@ float LastStretch(const FlowPoints& points) { return Distance(points[points.size
 
 /// Always leaves a metre of the last stretch that remains.
 void TrimFromEnd(FlowPoints& points, double meters) {
+  VORBEL_CHECK(points.size() >= 2);
   while (points.size() > 2 && meters + 1 > LastStretch(points)) {
     meters -= LastStretch(points);
     points.pop_back();
@@ -174,12 +176,12 @@ void FlowTileBuilder::RealignSmallSegments() {
 
 void FlowTileBuilder::OffsetUndividedRoads() {
   for (Segment* road : roads_) {
-    const double offset = road->UndividedOffsetLeft();
-    if (offset == 0) continue;
+    const float offset = static_cast<float>(road->UndividedOffsetLeft());
+    if (offset == 0) continue;  // NaN moves on.
     FlowPoints moved = road->flow_points;
     for (size_t i = 0; i < moved.size(); ++i) moved[i].loc = Advance(moved[i].loc, LeftAtFlowPoint(*road, i), offset);
     road->flow_points = std::move(moved);
-    for (SegmentLane& lane : road->lanes) lane.offset -= static_cast<float>(offset);
+    for (SegmentLane& lane : road->lanes) lane.offset -= offset;
   }
 }
 

@@ -1,0 +1,135 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "maps/prw/snapping/flow/builder/flow_tile_builder.h"
+#include "support/tiles/road_network.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+using ::testing::DoubleNear;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
+using Point = MapSegment::Point;
+
+constexpr int kVersion = 3;
+const TileId kHome = support::Layout().tile;
+
+/// The builder's work on the home tile of a drawing, one-way roads numbered in the order of their ways.
+class Drawing {
+ public:
+  Drawing(std::string_view drawing, std::vector<support::Way> ways, double meters_per_character)
+      : network(drawing, std::move(ways), {.meters_per_character = meters_per_character}),
+        messages(network.MakeSnaptiles()) {}
+
+  pathfinder::Snaptile& message() { return messages.at(kHome); }
+  pathfinder::SnaptileSharedSegment& shared(int index) { return *message().mutable_shared_segment(index); }
+
+  FlowTileContents Build() {
+    FlowTileBuilder builder(SnaptileId{kHome, kVersion}, message(), nullptr, {});
+    EXPECT_TRUE(builder.SetPolylines(*DecodePolylines(message(), false)));
+    std::optional<FlowTileContents> contents = std::move(builder).BuildFlowLineMapSegments();
+    EXPECT_TRUE(contents.has_value());
+    return contents ? std::move(*contents) : FlowTileContents();
+  }
+
+  /// Metres east and north of a node.
+  geometry3d::Vector2<double> From(char node, Point point) const {
+    return (point - network.PointOf(node)).Cast<double>() / geo::WorldUnitsPerMeterAtY(point.y);
+  }
+
+  support::RoadNetwork network;
+  support::RoadNetwork::Snaptiles messages;
+};
+
+auto Near(double meters) { return DoubleNear(meters, 0.1); }
+
+TEST(FlowTileGeometry, DropsTheVerticesThatTheTileAsksFor) {
+  // A lone one-way road: nothing leads in, so only its end is cut back by the width rule, 10 m.
+  const struct {
+    const char* nodes;
+    int start_vertices;
+    int end_vertices;
+    char start_node;
+    double start_east;
+    char end_node;
+    double end_east;
+  } cases[] = {
+      {"ABCD", 2, 0, 'C', 0, 'D', -10},
+      {"ABCD", 0, 1, 'A', 0, 'C', 0},
+      // The second vertex would leave one stretch: its length is cut instead, keeping a metre, and the end has no
+      // room left to give.
+      {"ABC", 2, 0, 'C', -1, 'C', 0},
+  };
+  for (const auto& [nodes, start_vertices, end_vertices, start_node, start_east, end_node, end_east] : cases) {
+    SCOPED_TRACE(testing::Message() << nodes << " " << start_vertices << " " << end_vertices);
+    Drawing town("A-B-C-D", {{.nodes = nodes, .backward_lanes = 0}}, 10);
+    if (start_vertices > 0) town.shared(0).set_start_retraction_vertices(start_vertices);
+    if (end_vertices > 0) town.shared(0).set_end_retraction_vertices(end_vertices);
+    const FlowTileContents contents = town.Build();
+    ASSERT_FALSE(contents.map_segments.empty());
+    EXPECT_THAT(town.From(start_node, contents.map_segments.front().GetStart()).x, Near(start_east));
+    EXPECT_THAT(town.From(end_node, contents.map_segments.back().GetEnd()).x, Near(end_east));
+  }
+}
+
+TEST(FlowTileGeometry, TurnsAShortRoadToItsStoredBearings) {
+  const struct {
+    int start_bearing;
+    int end_bearing;
+    double east;  // Of the end from the start, in metres per metre of length.
+    double north;
+  } cases[] = {
+      {90, 0, -1, 0},  // The start bearing points out of the start, so the road now runs west.
+      {-1, 0, 0, 1},   // -1 stands for no bearing.
+      {-1, -1, 1, 0},
+  };
+  for (const auto& [start_bearing, end_bearing, east, north] : cases) {
+    SCOPED_TRACE(testing::Message() << start_bearing << " " << end_bearing);
+    Drawing town("A-B", {{.nodes = "AB", .backward_lanes = 0}}, 2.5);
+    town.shared(0).set_start_retraction_tangent(start_bearing);
+    town.shared(0).set_end_retraction_tangent(end_bearing);
+    const FlowTileContents contents = town.Build();
+    ASSERT_FALSE(contents.map_segments.empty());
+    const geometry3d::Vector2<double> along = town.From('A', contents.map_segments.back().GetEnd()) -
+                                              town.From('A', contents.map_segments.front().GetStart());
+    const double length = along.Norm();
+    EXPECT_GT(length, 1);
+    EXPECT_THAT(along.x / length, DoubleNear(east, 0.01));
+    EXPECT_THAT(along.y / length, DoubleNear(north, 0.01));
+  }
+}
+
+TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
+  Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+  pathfinder::Snaptile& message = town.message();
+  const int first_external = message.header().num_local_segments() + message.external_ref_size();
+  for (const int x : {1, 2}) {
+    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
+    ref->mutable_tile_id()->set_x(kHome.x - x);
+    ref->mutable_tile_id()->set_y(kHome.y);
+    ref->set_segment_index(5 * x);
+    message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
+  }
+  message.mutable_segment(0)->set_has_incoming_external_arc(true);
+  const FlowTileContents contents = town.Build();
+
+  const auto from = [&](int x, int segment) {
+    return FlowTileContents::LeadInKey(0, {{TileId(kHome.x - x, kHome.y, kHome.zoom), kVersion}, segment});
+  };
+  EXPECT_THAT(contents.lead_in_index, UnorderedElementsAre(Pair(from(1, 5), 0), Pair(from(2, 10), 1)));
+  EXPECT_EQ(contents.first_map_segment[0], 0);
+  ASSERT_EQ(contents.map_segments.size(), 3);
+  for (const int lead_in : {0, 1}) {
+    const FlowLineMapSegment& piece = contents.map_segments[lead_in];
+    EXPECT_EQ(piece.GetStart(), town.network.PointOf('A'));
+    ASSERT_EQ(piece.internal_connections().size(), 1);
+    EXPECT_EQ(piece.internal_connections()[0].segment_index, 2);
+    EXPECT_EQ(piece.connector_index(), lead_in + 1) << "numbered among the pieces of its polyline";
+  }
+  EXPECT_THAT(town.From('A', contents.map_segments[2].GetStart()).x, Near(10));
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
