@@ -272,12 +272,16 @@ TEST_F(Navigator, AListenerMayDropTheSessionInMidDrive) {
   session->locationSimulator()->simulateLocationsAlongExistingRoute();
   dispatch::RunFor(10);
   const std::weak_ptr services = session->navigationServices();
+  const std::weak_ptr pipeline = session->locationPipeline();
+  const std::weak_ptr dispatcher = session->stateDispatcher();
+  const std::weak_ptr simulator = session->internalLocationSimulator();
   host->onEvent = [&](auto) {
     session = nullptr;
     navigator = nullptr;
   };
   dispatch::RunFor(60);
   EXPECT_TRUE(services.expired());
+  EXPECT_TRUE(pipeline.expired() && dispatcher.expired() && simulator.expired());
 }
 
 TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
