@@ -26,8 +26,8 @@ class Drawing {
   pathfinder::Snaptile& message() { return messages.at(kHome); }
   pathfinder::SnaptileSharedSegment& shared(int index) { return *message().mutable_shared_segment(index); }
 
-  FlowTileContents Build() {
-    FlowTileBuilder builder(SnaptileId{kHome, kVersion}, message(), nullptr, {});
+  FlowTileContents Build(FlowLineSnaptileOptions options = {}) {
+    FlowTileBuilder builder(SnaptileId{kHome, kVersion}, message(), nullptr, options);
     EXPECT_TRUE(builder.SetPolylines(*DecodePolylines(message(), false)));
     std::optional<FlowTileContents> contents = std::move(builder).BuildFlowLineMapSegments();
     EXPECT_TRUE(contents.has_value());
@@ -129,6 +129,34 @@ TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
     EXPECT_EQ(piece.connector_index(), lead_in + 1) << "numbered among the pieces of its polyline";
   }
   EXPECT_THAT(town.From('A', contents.map_segments[2].GetStart()).x, Near(10));
+}
+
+TEST(FlowTileGeometry, LinksTheBendsOfAConnectorThatStepsSideways) {
+  // The one-way road keeps to the centre line, the two-way road beyond moves to its side: the connector is two bends
+  // joined by a sideways step that is not a piece of it. Its lanes are cut from one curve and have no step.
+  Drawing town("A-B-C", {{.nodes = "AB", .backward_lanes = 0}, {"BC"}}, 10);
+  for (pathfinder::SnaptileSegment& road : *town.message().mutable_segment()) {
+    pathfinder::SnaptileLane* lane = road.add_lane();
+    if (road.outgoing_arc_size() > 0) lane->add_connection()->set_target_lane(0);
+  }
+  const FlowTileContents contents = town.Build({.decode_snaptile_lanes = true});
+
+  const std::vector<FlowLineMapSegment>& pieces = contents.map_segments;
+  ASSERT_EQ(contents.first_map_segment[1], 3) << "one road piece and two connector pieces";
+  const FlowLineMapSegment& first = pieces[1];
+  const FlowLineMapSegment& second = pieces[2];
+  EXPECT_NE(first.connector_index(), 0);
+  EXPECT_NE(second.connector_index(), 0);
+  EXPECT_THAT((town.From('B', second.GetStart()) - town.From('B', first.GetEnd())).Norm(), Near(1.8));
+  ASSERT_EQ(first.internal_connections().size(), 1);
+  EXPECT_EQ(first.internal_connections()[0].segment_index, 2);
+  ASSERT_EQ(second.internal_connections().size(), 1);
+  EXPECT_EQ(second.internal_connections()[0].segment_index, 3);
+
+  ASSERT_EQ(contents.LanesOf(1).size(), 1);
+  ASSERT_EQ(contents.LanesOf(2).size(), 1);
+  EXPECT_EQ(contents.LanesOf(1)[0].GetEnd(), contents.LanesOf(2)[0].GetStart());
+  EXPECT_EQ(contents.LanesOf(0)[0].GetEnd(), contents.LanesOf(1)[0].GetStart());
 }
 
 }  // namespace
