@@ -38,6 +38,7 @@ class TKVNavigationShownPrompt {
 /// Shows the navigator's prompts, such as a traffic report or the offer of a faster route.
 class TKVNavigationPromptHost {
  public:
+  /// The prompt, and what its view needs to time, log and dismiss it.
   struct Presentation {
     std::shared_ptr<TKVNPromptModel> prompt;
     std::shared_ptr<TKVTimingClock> clock;

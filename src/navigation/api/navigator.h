@@ -26,6 +26,7 @@ struct TKVDResponse;
 struct TKVDSearch;
 struct TKVNavigationRouteFetcherQuery;
 
+/// Where a navigator stands between having a route and guiding along it.
 enum class TKVNavigatorState : int64_t {
   kNoRoute = 0,
   kAwaitingRoute = 1,  ///< Guidance is switched on, and begins as soon as there is a route.

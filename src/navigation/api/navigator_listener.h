@@ -6,6 +6,7 @@ class TKVNavigationNavInfo;
 class TKVNavigationWaypoint;
 class TKVNavigator;
 
+/// Why the navigator asked for a new route.
 struct TKVNavigatorRerouteRequestEventMetadata {
   /// The driver left every route.
   bool rerouteRequestWasCausedByDivergence = false;

@@ -23,6 +23,7 @@ class TKVRoadSnappedLocationProviderListener {
                                                            const TKVNavigationLocation&) {}
 };
 
+/// What locations are snapped to: the road graph of the stored tiles, for the modes that are snapped, or nothing.
 enum class TKVRoadSnapperType : int64_t { kNone = 0, kRoadGraph = 2 };
 
 /// The device's locations, moved onto the road being driven. It works with or without a route, once its session is

@@ -56,6 +56,7 @@ struct TKVNavigationTermsDialogUIParams {
   UIColor acceptButtonTextColor = {};
 };
 
+/// What the terms dialog shows, and how it looks.
 struct TKVNavigationTermsAndConditionsOptions {
   /// Who offers the application; the dialog names them.
   std::string companyName = {};

@@ -23,15 +23,20 @@ using TKVRouteStatusCallback = std::function<void(TKVRouteStatus)>;
 /// A few English words for a log, such as "no route found".
 std::string_view TKVRouteStatusDescription(TKVRouteStatus status);
 
+/// How the traveller moves. Cars, two-wheelers and taxis are snapped to roads; the others are not.
 enum class TKVNavigationTravelMode : int64_t { kDriving = 0, kCycling = 1, kWalking = 2, kTwoWheeler = 3, kTaxi = 4 };
 
 /// How much traffic slows the way to the next destination.
 enum class TKVNavigationDelayCategory : int64_t { kNoData = 0, kHeavy = 1, kMedium = 2, kLight = 3 };
 
+/// The light that the display and prompts are drawn for.
 enum class TKVNavigationLightingMode : int64_t { kNormal = 0, kLowLight = 1 };
 
+/// How far over the limit the driver is, by the thresholds of `TKVNavigationSpeedAlertOptions`.
 enum class TKVNavigationSpeedAlertSeverity : int64_t { kUnknown = -2, kNotSpeeding = -1, kMinor = 0, kMajor = 1 };
 
+/// What is spoken: nothing, only traffic alerts, or those and the turn-by-turn guidance.
 enum class TKVNavigationVoiceGuidance : int64_t { kSilent = 0, kAlertsOnly = 1, kAlertsAndGuidance = 2 };
 
+/// Where speech is played: always the built-in speaker, or a connected Bluetooth device where there is one.
 enum class TKVVoiceGuidanceAudioDeviceType : int64_t { kBuiltInOnly = 0, kBluetooth = 1 };

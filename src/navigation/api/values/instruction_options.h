@@ -24,6 +24,7 @@ struct TKVNavigationScreenMetrics {
 /// 24 and 48 points square.
 enum class TKVNavigationManeuverImageSize : int64_t { kSmall = 0, kLarge = 1 };
 
+/// The screen and the size that a step's pictures are drawn for. A step keeps one picture for each set of options.
 struct TKVNavigationStepInfoImageOptions {
   TKVNavigationScreenMetrics screenMetrics = TKVNavigationScreenMetrics::mainScreen();
   TKVNavigationManeuverImageSize maneuverImageSize = TKVNavigationManeuverImageSize::kLarge;

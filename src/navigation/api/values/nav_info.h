@@ -8,6 +8,7 @@
 
 class TKVNavGuidanceState;
 
+/// Whether the driver is on the route, off it, or waiting for a new one.
 enum class TKVNavigationNavState : int64_t { kEnroute = 1, kRerouting = 2, kOffRoute = 3 };
 
 /// A distance as the driver is shown it.

@@ -12,6 +12,7 @@
 class TKVDTrip;
 class TKVx_QELVDTrafficData;
 
+/// How long a route takes and how long it is.
 struct TKVNavigationTimeAndDistance {
   double durationSeconds = 0;
   double distanceMeters = 0;
@@ -32,6 +33,7 @@ struct TKVNavigationRouteInfo {
       TKVNavigationRoutingStrategy strategy) const;
 };
 
+/// How traffic flows on a stretch of road.
 enum class TKVNavigationRoadStretchStyle : uint64_t { kUnknown = 0, kSlowerTraffic = 1, kTrafficJam = 2 };
 
 /// A piece of a leg with one kind of traffic.
@@ -48,6 +50,7 @@ struct TKVNavigationRoadStretch {
   bool operator==(const TKVNavigationRoadStretch&) const = default;
 };
 
+/// The traffic along a leg, as stretches of one kind each.
 struct TKVNavigationTrafficData {
   std::vector<TKVNavigationRoadStretch> roadStretches;
 

@@ -13,6 +13,7 @@ enum class TKVNavigationRoutingStrategy : int64_t { kDefaultBest = 0, kShorter =
 /// How many routes are offered beside it.
 enum class TKVNavigationAlternateRoutesStrategy : int64_t { kAll = 0, kNone = 1, kOne = 2 };
 
+/// Which routes to ask for. The default asks for the best route and every alternative.
 struct TKVNavigationRoutingOptions {
   TKVNavigationRoutingStrategy routingStrategy = TKVNavigationRoutingStrategy::kDefaultBest;
   TKVNavigationAlternateRoutesStrategy alternateRoutesStrategy = TKVNavigationAlternateRoutesStrategy::kAll;

@@ -13,6 +13,7 @@
 class TKVDTrip;
 struct TKVDLaneGuide;
 
+/// The shape of one arrow painted on a lane.
 enum class TKVNavigationLaneShape : int64_t {
   kStraight = 1,
   kSlightLeft,
@@ -34,6 +35,7 @@ struct TKVNavigationLaneDirection {
   bool operator==(const TKVNavigationLaneDirection&) const = default;
 };
 
+/// One lane at a step, with its arrows.
 struct TKVNavigationLane {
   std::vector<TKVNavigationLaneDirection> laneDirections;
 
