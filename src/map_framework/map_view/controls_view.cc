@@ -57,9 +57,10 @@ void MapControlsView::setNightMode(bool night) {
 void MapControlsView::layoutSubviews() {
   const CGFloat inset = kMargin + kCompassSize / 2;
   compass_->setCenter({isRightToLeft() ? inset : bounds().width() - inset, inset});
+  // The logo keeps the bottom left in either reading direction: the navigation display puts its speed limit in the
+  // bottom right corner when reading from right to left.
   const CGSize size = logo_->sizeThatFits({});
-  const CGFloat x = isRightToLeft() ? bounds().width() - kMargin - size.width : kMargin;
-  logo_->setFrame({{x, bounds().height() - kMargin - size.height}, size});
+  logo_->setFrame({{kMargin, bounds().height() - kMargin - size.height}, size});
 }
 
 UIView* MapControlsView::hitTest(CGPoint point) {
