@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Scratch() {
-  static const fs::path folder = fs::temp_directory_path() / ("vorbel_fuzz_bundle_" + std::to_string(getpid()));
+  // In memory where possible: every write is flushed to the disk.
+  static const fs::path folder = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                                 ("vorbel_fuzz_bundle_" + std::to_string(getpid()));
   return folder;
 }
 
