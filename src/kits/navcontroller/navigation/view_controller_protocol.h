@@ -28,8 +28,8 @@ inline constexpr XUBUIViewControllerTransition TKVx_XUBUIViewControllerTransitio
 /// The header that a pushed controller wants.
 enum class XUBUIHeaderViewType { kDefault = 0, kCustom = 1, kNone = 2 };
 
-/// What a controller pushed on the kit's navigation controller may say about itself. A question answered with no
-/// value was not implemented, and the navigation controller uses its default; the notifications may be ignored.
+/// What a controller pushed on the kit's navigation controller may say about itself. A question it leaves unanswered
+/// (no value) keeps the navigation controller's default; overriding the notifications is optional.
 class TKVx_XUBUIViewController {
  public:
   virtual std::optional<bool> hasView() const { return std::nullopt; }
