@@ -46,7 +46,10 @@ void AddDisplayOptions(CLI::App& app, DisplayOptions& display) {
   app.add_option("--at", display.screenshotSeconds, "How far into the journey the picture is taken; by default 10")
       ->option_text("SECONDS")
       ->needs(screenshot);
-  app.add_flag("--window", display.window, "The live display, with sound. The mouse acts as a finger; its wheel zooms")
+  // A blank option text keeps CLI11 from printing "Excludes:" in the option column; the description says it.
+  app.add_flag("--window", display.window,
+               "The live display, with sound, in place of --screenshot. The mouse acts as a finger; its wheel zooms")
+      ->option_text(" ")
       ->excludes(screenshot);
   app.add_option_function<std::string>(
          "--size", [&](const std::string& text) { display.size = ParseSize(text); },
