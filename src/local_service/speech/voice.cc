@@ -1,5 +1,8 @@
 #include "local_service/speech/voice.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -27,13 +30,22 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
 /// Gives the sample rate, or 0.
 int StartSynthesiser() {
   constexpr int kWordsPerMinute = 165;
-  constexpr int kVolumePercent = 60;  // Guidance is played with a gain above 1.
   const int sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
   if (sampleRate <= 0 || espeak_SetVoiceByName("en-us") != EE_OK) return 0;
   espeak_SetSynthCallback(Collect);
   espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
-  espeak_SetParameter(espeakVOLUME, kVolumePercent, 0);
   return sampleRate;
+}
+
+/// Scales speech to one peak level. Guidance plays clips with a gain of up to 2.8 (the "louder" setting), so the
+/// peak leaves 9.5 dB of headroom: 2.8 times it stays just under full scale.
+void Normalise(Samples& samples) {
+  constexpr double kPeak = 0.335 * 32767;
+  int peak = 0;
+  for (const int16_t sample : samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  if (peak == 0) return;
+  const double scale = kPeak / peak;
+  for (int16_t& sample : samples) sample = static_cast<int16_t>(std::lround(sample * scale));
 }
 
 std::optional<std::string> Speech(const std::string& text) {
@@ -45,6 +57,7 @@ std::optional<std::string> Speech(const std::string& text) {
       espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples) != EE_OK) {
     return std::nullopt;
   }
+  Normalise(samples);
   return EncodeWAV(samples, sampleRate, text);
 }
 

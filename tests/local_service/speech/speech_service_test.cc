@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "../requests.h"
+#include "local_service/speech/voice.h"
 #include "local_service/speech/voice_bundles.h"
 #include "map_framework/services/services.h"
 #include "navigation/directions/model/steps/step.h"
@@ -47,6 +48,18 @@ TEST_F(LocalSpeech, TheBundleSpeaksWithoutTheSpeechServer) {
   announce(Voice::kSpoken);
   EXPECT_THAT(sink->heard(), ElementsAre("In 200 meters", "Turn right"));
   EXPECT_GT(std::ranges::max(sink->last().clip->decodeMono()), 0.1);
+}
+
+TEST(LocalVoice, SpeechLeavesHeadroomForTheLouderSetting) {
+  constexpr float kLouderGain = 2.8f;
+  for (const char* text : {"In 500 feet, turn sharp right onto Mill Lane", "Continue for 3 kilometers",
+                           "You have arrived at your destination. It is on the left", "Rerouting"}) {
+    const auto clip = AudioClip::fromBytes(Say(text, Voice::kSpoken).value());
+    const std::vector<float> samples = clip->decodeMono();
+    const float peak = std::ranges::max(samples, {}, [](float sample) { return std::abs(sample); });
+    EXPECT_GT(kLouderGain * std::abs(peak), 0.8) << text;
+    EXPECT_LE(kLouderGain * std::abs(peak), 1.0) << text;
+  }
 }
 
 TEST_F(LocalSpeech, ABundleIsSentAgainOnlyWhenItDiffers) {
