@@ -5,6 +5,7 @@
 #include "kits/content/rows/spacer.h"
 #include "kits/content/slider/range_slider_view.h"
 #include "list_test.h"
+#include "map_framework/services/error_reporter.h"
 
 namespace {
 
@@ -167,13 +168,18 @@ TEST_F(SpecialRowTest, AScreenReaderStepsSlidersOfAnySize) {
     }
   };
   const auto labels = std::make_shared<Labels>();
+  std::vector<std::string> errors;
+  const Observation observation = TKVObserveDiagnostics(TKVDiagnosticKind::kInternalError,
+                                                        [&](const std::string& error) { errors.push_back(error); });
   for (const auto& slider : {Slider::create(0, 100, 0, 50), Slider::create(0, 10, 0, 5),
                              Slider::create(INT64_MIN, INT64_MAX, -1, INT64_MAX)}) {
     slider->accessibilityDataSource = labels;
     const auto elements = showAlone<UIView>(slider, {320, 60})->accessibilityElements();
     elements.at(slider->selectedMinimumValue() == 0 ? 1 : 2)->accessibilityIncrement();
+    elements.at(0)->accessibilityIncrement();
   }
   EXPECT_THAT(screen.announcements(), ElementsAre("5", "1", std::to_string(INT64_MAX)));
+  EXPECT_THAT(errors, ElementsAre("The endpoint argument must be given.", testing::_, testing::_));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "kits/content/accessories/accessory_image.h"
 #include "kits/content/accessories/accessory_label.h"
 #include "kits/content/rows/section_headers.h"
+#include "kits/navcontroller/controls/kit_button.h"
+#include "kits/tokens/design_system.h"
 #include "list_test.h"
 
 namespace {
@@ -66,6 +68,61 @@ TEST_F(TextRowTest, AButtonActsOncePerTapAndFollowsItsObject) {
   EXPECT_EQ(*taps, 1);
   shown->prepareForReuse();
   EXPECT_TRUE(row->contentView.expired());
+}
+
+/// A button row whose accessory is the older kit's button, as a subclass may make it.
+class OlderButtonView : public TKVx_DRUXAccessoryButtonContentView {
+ public:
+  using TKVx_DRUXAccessoryButtonContentView::TKVx_DRUXAccessoryButtonContentView;
+
+ protected:
+  std::shared_ptr<UIView> createAccessoryView() override {
+    auto button = TKVx_HWQButton::raisedButton();
+    button->setContentEdgeInsets({});  // The row's title insets take their place.
+    return button;
+  }
+};
+
+class OlderButtonRow : public TKVx_DRUXAccessoryButtonContentViewObject {
+ public:
+  using TKVx_DRUXAccessoryButtonContentViewObject::TKVx_DRUXAccessoryButtonContentViewObject;
+  const ContentViewClass& contentViewClass() const override { return ContentViewClass::of<OlderButtonView>(); }
+};
+
+TEST_F(TextRowTest, AnOlderKitButtonTakesTheThemeAndIsCleanedForReuse) {
+  const auto colors = TKVx_InjectWEFColor();
+  const auto taps = std::make_shared<int>(0);
+  const auto row = std::make_shared<OlderButtonRow>("Offline map");
+  row->accessoryButtonText = "Get";
+  const auto shown = showAlone(row, {320, 64});
+  auto& button = dynamic_cast<TKVx_HWQButton&>(*shown->accessoryView());
+  EXPECT_FALSE(button.isEnabled()) << "no target and action";
+  row->accessoryButtonTarget = taps;
+  row->accessoryButtonAction = [&](auto&) { ++*taps; };
+  shown->updateViewWithObject(row);
+  EXPECT_TRUE(button.isEnabled());
+  EXPECT_EQ(button.customTitleColor(), colors->onPrimaryContainer());
+  EXPECT_EQ(button.enabledBackgroundColor(), colors->primaryContainer());
+  EXPECT_EQ(button.elevationForState(UIControlStateNormal), 2);
+  EXPECT_EQ(button.titleEdgeInsets(), row->accessoryButtonTextInsets);
+  EXPECT_THAT(VisibleTexts(*shown), ElementsAre("Offline map", "GET"));
+  screen.tap(button);
+  EXPECT_EQ(*taps, 1);
+
+  shown->prepareForReuse();
+  EXPECT_EQ(button.titleForState(UIControlStateNormal), "");
+  EXPECT_EQ(button.elevationForState(UIControlStateNormal), 0);
+  EXPECT_EQ(button.titleEdgeInsets(), UIEdgeInsetsZero);
+  EXPECT_EQ(button.enabledBackgroundColor(), colors->surface());
+
+  const auto icon = std::make_shared<OlderButtonRow>("Share trip");
+  icon->accessoryButtonImage = Square(20);
+  icon->accessoryButtonTextColor = UIColor::redColor();
+  shown->updateViewWithObject(icon);
+  shown->layoutIfNeeded();
+  EXPECT_TRUE(button.imageForState(UIControlStateNormal));
+  EXPECT_EQ(button.enabledBackgroundColor(), colors->surface());
+  EXPECT_EQ(shown->accessoryView()->frame().size, (CGSize{44, 44}));
 }
 
 TEST_F(TextRowTest, AnAccessoryLabelEndsAtTheMarginAndCanKeepToHalfTheRow) {

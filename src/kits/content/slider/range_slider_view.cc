@@ -2,6 +2,7 @@
 
 #include "kits/tokens/design_system.h"
 #include "map_framework/components/support/view_helpers.h"
+#include "map_framework/services/error_reporter.h"
 #include "platform/views/input/gesture_recognizer.h"
 
 using Slider = TKVx_DRUXRangeSliderContentViewObject;
@@ -59,8 +60,9 @@ class View::Element : public UIAccessibilityElement {
 
   void step(bool increment) const {
     const auto shown = slider();
-    if (!shown || !isThumb()) return;
+    if (!shown) return;
     view_.lock()->setNeedsLayout();
+    if (!isThumb()) return TKVReportErrorInternal("The endpoint argument must be given.");
     shown->stepEndpoint(endpoint_, increment);
     UIAccessibility::shared().announce(shown->thumbAccessibilityLabel(endpoint_));
   }
