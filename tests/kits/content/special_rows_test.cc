@@ -117,6 +117,9 @@ TEST_F(SwipeTest, RestsClosedOpenOrLockedInEitherDirection) {
       EXPECT_FALSE(row->swipingWithTranslation({sign * -30, 0}));
       EXPECT_TRUE(row->swipingWithTranslation({sign * 30, 0}));
       EXPECT_EQ(x(), sign * 5);
+      row->setNeedsLayout();
+      row->layoutIfNeeded();
+      EXPECT_EQ(x(), sign * 5) << "a layout pass leaves the content under the finger";
       row->finishedSwipingWithTranslation({sign * (released + 25), 0});
       dispatch::RunFor(1);
       EXPECT_EQ(x(), sign * rest) << released;
