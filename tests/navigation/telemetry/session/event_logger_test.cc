@@ -10,6 +10,7 @@
 #include "navigation/telemetry/session/navigation_event_logger.h"
 #include "support/guidance/guided_drive.h"
 #include "support/platform/scripted_network.h"
+#include "support/voice/voice_rig.h"
 
 namespace {
 
@@ -334,6 +335,117 @@ TEST_F(SessionLog, EachSourceIsEncodedAgainstItself) {
   EXPECT_EQ(samples[1].bearing_degrees(), 90);
   EXPECT_EQ(samples[2].ShortDebugString(), "source: RAW_OF_SNAPPED");
   EXPECT_EQ(samples[3].ShortDebugString(), "source: SNAPPED lng_e7: 3 altitude_sign: ZERO altitude_meters: -121");
+}
+
+TEST_F(SessionLog, AnEventFarFromTheLastSampleAsksForAnother) {
+  // One sample in five seconds. An event asks for one more when the last is over the gap old and the next is over the
+  // gap away; the gap is a second.
+  struct Case {
+    int32_t gapTicks;
+    double eventAfterSeconds;
+    uint64_t samples;
+  };
+  for (const auto& [gapTicks, eventAfterSeconds, samples] :
+       {Case{0, 1.5, 1}, {10, 1.5, 2}, {10, 0.5, 1}, {10, 4.5, 1}}) {
+    params->setNavigationParameters({.gaussianMixtureFilterParams = {},
+                                     .snappingParameters = {},
+                                     .loggingCollectionTicks = 50,
+                                     .loggingLowConfidenceCollectionTicks = 0,
+                                     .loggingMaximumGapTicks = gapTicks,
+                                     .loggingUploadIntervalSeconds = 30});
+    begin();
+    pass(10);
+    pass(20, eventAfterSeconds);
+    logger->logDidRequestReroute(true);
+    pass(30, 0.1);
+    logger->stopRecordingSession();
+    manager->stopGuidance();
+    EXPECT_EQ(sent(Event::kStopRecording).back().stop_recording().num_location_samples(), samples)
+        << gapTicks << " ticks, " << eventAfterSeconds << " s";
+  }
+}
+
+TEST_F(SessionLog, TheStartZoneShrinksAsTheDriverLeavesIt) {
+  begin();
+  for (const double meters : {10, 20, 40}) pass(meters);
+  const auto remaining = [&](bool isNewTrip) {
+    return logger->requestReportingParamsForReroute(isNewTrip)->remaining_start_scrubbing_distance_meters();
+  };
+  EXPECT_NEAR(remaining(false), 60, 1);
+  EXPECT_EQ(remaining(true), 100);
+  pass(150);
+  EXPECT_EQ(remaining(false), 0);
+  EXPECT_EQ(logger->requestReportingParamsForReroute(false)->end_scrubbing_distance_meters(), 100);
+}
+
+TEST_F(SessionLog, AFinishedAnnouncementSaysHowItEnded) {
+  ScriptedHTTPClient::install()->responses = {{200, ClipSaying("Turn left")}};
+  TKVx_InjectTKVClientParameters()->setTextToSpeechParameters({true, std::nullopt, "https://speech.test/?$TEXT"});
+  VoiceRig voice;
+  voice.controller->addListener(logger);
+  begin();
+  for (const double meters : {10, 20, 150}) pass(meters);
+  manager->removeNavigationEventListener(logger.get());
+  const auto turn = trip->allSteps()[2];  // Not the one ahead.
+  voice.controller->triggerAlertForGuidanceEvent(turn->actEvent(), 0, XEJDistanceUnit::kMetric);
+  dispatch::RunFor(30);
+
+  const auto cancelled = TKVx_AlertPlayJob::playJobForSpeechMessage(
+      TKVx_SpeechMessage::speechMessageForEvent(turn->actEvent(), 0, XEJDistanceUnit::kMetric, {}), voice.controller,
+      services->clock());
+  cancelled->cancelAndMute(false);
+  logger->alertControllerDidFinishSpeaking(*voice.controller, cancelled);
+  logger->alertControllerDidFinishSpeaking(*voice.controller, nullptr);
+  logger->stopRecordingSession();
+
+  const auto events = sent(Event::kGuidanceStopped);
+  ASSERT_EQ(events.size(), 3);
+  const auto& played = events[0].guidance_stopped();
+  EXPECT_EQ(played.reason(), TKVx_LOGPRWNGuidanceStoppedEvent::PLAYED);
+  EXPECT_NE(played.spoken_text_hash(), 0);
+  EXPECT_EQ(events[0].step_pointer().step_number(), turn->stepNumber);
+  EXPECT_FALSE(events[0].in_scrubbing_zone());
+  EXPECT_EQ(events[1].guidance_stopped().reason(), TKVx_LOGPRWNGuidanceStoppedEvent::CANCELLED);
+  EXPECT_EQ(events[1].guidance_stopped().spoken_text_hash(), played.spoken_text_hash());
+  EXPECT_EQ(events[2].guidance_stopped().ShortDebugString(), "");
+}
+
+TEST_F(SessionLog, AugmentedRealityChangesAreLoggedAsTheyCome) {
+  begin();
+  logger->logDidChangeIsInAr(true);
+  logger->logDidChangeIsArLocalized(false);
+  logger->logDidChangeArIndoorState("venue", "building", "level", 2.5f);
+  logger->logDidChangeArIndoorState("venue", "", "", std::nullopt);
+  logger->stopRecordingSession();
+
+  EXPECT_EQ(sent(Event::kArModeStateEvent).at(0).ar_mode_state_event().ShortDebugString(), "is_in_ar_mode: true");
+  EXPECT_EQ(sent(Event::kArLocalizationChangeEvent).at(0).ar_localization_change_event().ShortDebugString(),
+            "is_localized: false");
+  const auto indoor = sent(Event::kArIndoorStateEvent);
+  ASSERT_EQ(indoor.size(), 2);
+  EXPECT_EQ(indoor[0].ar_indoor_state_event().ShortDebugString(),
+            "venue_feature_id: \"venue\" building_feature_id: \"building\" level_feature_id: \"level\" "
+            "level_number: 2.5");
+  EXPECT_FALSE(indoor[1].ar_indoor_state_event().has_level_number());
+}
+
+TEST_F(SessionLog, TheDeviceIsReportedByWhatChanged) {
+  AudioDevice::shared().setOutputVolume(0.567f);
+  defaults->setMuteState(2);
+  TKVx_NavSessionEventLoggerDeviceStateTracker device(std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
+                                                      defaults);
+  EXPECT_EQ(device.sampleAndReturnEventIfChanged().value().device().ShortDebugString(),
+            "is_projected: false device_volume_percent: 56 bluetooth_headset_connected: false "
+            "wired_headset_connected: false mute_level: 3");
+  EXPECT_EQ(device.sampleAndReturnEventIfChanged(), std::nullopt);
+
+  for (const auto& [muteState, logged] : {std::pair(0, "mute_level: 1"), {7, "mute_level: 0"}, {-1, ""}}) {
+    defaults->setMuteState(muteState);
+    const auto event = device.sampleAndReturnEventIfChanged();
+    EXPECT_EQ(event ? event->device().ShortDebugString() : "", logged) << muteState;
+  }
+  AudioDevice::shared().setOutputVolume(1);
+  EXPECT_EQ(device.sampleAndReturnEventIfChanged().value().device().ShortDebugString(), "device_volume_percent: 100");
 }
 
 TEST(SessionHashes, MatchTheServers) {

@@ -6,6 +6,14 @@
 
 using Tracker = TKVx_NavSessionEventLoggerDeviceStateTracker;
 
+Tracker::TKVx_NavSessionEventLoggerDeviceStateTracker(std::shared_ptr<TKVx_XEJCAudioSessionManager> audioSessionManager,
+                                                      std::shared_ptr<TKVDUserDefaults> userDefaults)
+    : audioSessionManager_(std::move(audioSessionManager)), userDefaults_(std::move(userDefaults)) {
+  // Until the manager has fetched the audio session, it answers a volume of 0 and no outputs: the first sample would
+  // report a silent device, and the next a change that never happened.
+  audioSessionManager_->audioSession();
+}
+
 Tracker::State Tracker::sample() const {
   constexpr int64_t kHighestMuteState = 2;
   const int64_t muteState = userDefaults_->muteState();

@@ -12,8 +12,7 @@ class TKVx_XEJCAudioSessionManager;
 class TKVx_NavSessionEventLoggerDeviceStateTracker {
  public:
   TKVx_NavSessionEventLoggerDeviceStateTracker(std::shared_ptr<TKVx_XEJCAudioSessionManager> audioSessionManager,
-                                               std::shared_ptr<TKVDUserDefaults> userDefaults)
-      : audioSessionManager_(std::move(audioSessionManager)), userDefaults_(std::move(userDefaults)) {}
+                                               std::shared_ptr<TKVDUserDefaults> userDefaults);
 
   /// An event with the fields that differ from the last sample; the first has them all.
   std::optional<ClientNavigationEvent> sampleAndReturnEventIfChanged();
