@@ -82,6 +82,14 @@ TEST_F(SpecialRowTest, AStackDividesItsChildrenAndReportsTaps) {
   EXPECT_EQ(shown->dividerViews().front()->frame(), CGRect(99, 8, 1, 34));
   screen.tap({110, 20});
   EXPECT_THAT(taps->points, ElementsAre(CGPoint{10, 20}));
+
+  for (const auto& [radius, clips] : {std::pair(-5.0, false), {0.0, false}, {8.0, true}}) {
+    row->cornerRadius = radius;
+    shown->updateViewWithObject(row);
+    const UIView& container = *shown->stackedContentViews().front()->superview();
+    EXPECT_EQ(container.layer().cornerRadius(), std::max(0.0, radius));
+    EXPECT_EQ(container.clipsToBounds(), clips) << radius;
+  }
 }
 
 TEST_F(SpecialRowTest, AStackKeepsItsChildrenOnlyBetweenEqualLayouts) {

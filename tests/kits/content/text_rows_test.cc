@@ -134,6 +134,25 @@ TEST_F(TextRowTest, AnAccessoryLabelEndsAtTheMarginAndCanKeepToHalfTheRow) {
   const CGSize narrowed = TKVx_DRUXDynamicTextAccessorySizeProvider(*row, {300, kCGFloatMax});
   EXPECT_LE(narrowed.width, 150);
   EXPECT_GT(narrowed.height, shown->accessoryView()->frame().height());
+
+  screen.setRightToLeft(true);
+  shown->layoutIfNeeded();
+  EXPECT_EQ(shown->accessoryView()->frame().minX(), 16);
+  EXPECT_EQ(dynamic_cast<UILabel&>(*shown->accessoryView()).textAlignment(), NSTextAlignment::kLeft);
+  row->title = "";
+  shown->updateViewWithObject(row);
+  EXPECT_EQ(shown->accessibilityLabel(), "") << "the accessory is not read alone";
+}
+
+TEST_F(TextRowTest, CopiesTheTextsThatAreThereUnlessToldOtherwise) {
+  const std::pair<DRUXText, DRUXText> cases[] = {
+      {"Quay", ""}, {"", "Closed"}, {NSAttributedString("Quay"), "Closed"}, {"", ""}};
+  const std::string copied[] = {"Quay", "Closed", "Quay Closed", ""};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(TextRow(cases[i].first, cases[i].second)->textForPasteboard(), copied[i]);
+  const auto row = TextRow("Quay", "Closed");
+  row->setTextForPasteboard("12 Quay Street");
+  EXPECT_EQ(row->textForPasteboard(), "12 Quay Street");
 }
 
 TEST_F(TextRowTest, AHeadingStartsAtTheMarginUnlessItHasAnImage) {
