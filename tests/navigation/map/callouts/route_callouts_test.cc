@@ -5,6 +5,8 @@
 #include "map_framework/map_view/map.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/incidents.pb.h"
+#include "map_framework/services/services.h"
+#include "map_framework/services/storage.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/guidance/guidance_state.h"
 #include "navigation/guidance/prompts/prompt_model.h"
@@ -12,6 +14,8 @@
 #include "navigation/map/callouts/incident/incident_label_selection.h"
 #include "navigation/map/callouts/maneuver/maneuver_callouts.h"
 #include "navigation/map/callouts/route/route_callout_provider.h"
+#include "navigation/settings/user_defaults.h"
+#include "navigation/telemetry/usage/user_event3_logger.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
 
@@ -170,6 +174,19 @@ TEST_F(RouteCalloutsTest, ADecorationsCalloutStaysOnItsStretchAndItsSide) {
   EXPECT_THAT(SpansOf(make({900, -800})).ranges(), IsEmpty());
 }
 
+TEST_F(RouteCalloutsTest, ShortRoutesAreMatchedByWhereTheyLieAndLongOnesByTheirVertices) {
+  const auto withVertices = [](int count) {
+    std::vector<TKVPoint2D> points;
+    for (int i = 0; i < count; ++i) points.push_back(TKVPoint2DMakeWithLatLong(48, 11 + i * 0.0001));
+    return TKVPolyline2D::create(std::move(points))->vertices();
+  };
+  using Mode = PolylineSpanCalculator::Mode;
+  manager->setCalloutPolylines({withVertices(99), withVertices(20)}, nullptr);
+  EXPECT_EQ(manager->calloutState()->calculator.mode(), Mode::kProximity);
+  manager->setCalloutPolylines({withVertices(100), withVertices(20)}, nullptr);
+  EXPECT_EQ(manager->calloutState()->calculator.mode(), Mode::kMatchingVertices);
+}
+
 /// Out of a station, into the street, round a corner and back.
 TKVDTrip::Ptr Walk(int32_t seconds) {
   using enum TKVDManeuverType;
@@ -195,10 +212,20 @@ TKVDTrip::Ptr Walk(int32_t seconds) {
 }
 
 TEST_F(RouteCalloutsTest, ShortWalksShowTheirTurnsAndStationExits) {
-  const auto walk = TKVDWalkingManeuverRouteCallouts(*Walk(1200), {}, nullptr, nullptr, false);
+  const auto clock = TKVServices::sharedServicesSync()->clock();
+  const auto defaults = std::make_shared<TKVNUserDefaults>(TKVx_InjectStandardUserDefaults());
+  const auto transport = TKVCreateUserEvent3Transport(TKVServices::sharedServicesSync()->connection(), clock);
+  const auto logger = std::make_shared<TKVUserEvent3Logger>(
+      clock, defaults, TKVUserEventLogger::create(clock, defaults, transport), transport);
+
+  const auto walk = TKVDWalkingManeuverRouteCallouts(*Walk(1200), {}, logger, nullptr, false);
   ASSERT_THAT(Texts(walk), ElementsAre("Exit via North Gate", "Mill Lane"));
   EXPECT_EQ(dynamic_cast<const GroundPointCalloutStrategy&>(*walk[0]->strategy()).point(),
             TKVPoint2DMakeWithLatLong(48, 11.001));
+  for (const auto& callout : walk)
+    callout->contentSource()->imageWithArrowPosition(ArrowPosition::kBottom, 18, false, nullptr);
+  EXPECT_EQ(logger->pendingImpressions().count(), 1u) << "only the station's exit is logged when it is drawn";
+  EXPECT_TRUE(logger->pendingImpressions().indexOfImpression("", "", 84528));
   EXPECT_THAT(Texts(TKVDWalkingManeuverRouteCallouts(
                   *Walk(1200), {}, nullptr, [](const auto&) { return false; }, false)),
               ElementsAre("Mill Lane"));
