@@ -34,7 +34,8 @@ std::optional<int64_t> ExchangeLoggedTime(const std::string& counterName) {
 
 TKVNavigationTallyrunLogger::TKVNavigationTallyrunLogger(TKVLoggingParameters loggingParameters, std::string sdkVersion,
                                                          MapsSDKLoggerProvider mapsSDKLoggerProvider)
-    : loggingParams_(std::move(loggingParameters)),
+    : loggingParameters_(std::move(loggingParameters)),
+      loggingParams_(loggingParameters_),
       sdkVersion_(std::move(sdkVersion)),
       realtimeLogger_(kRealtimeLog),
       mapsSDKLoggerProvider_(std::move(mapsSDKLoggerProvider)),
@@ -73,7 +74,7 @@ TKVNavigationTallyrunLogger::Dimensions TKVNavigationTallyrunLogger::dimensionsF
     TKVRealtimeCounter counter, const Dimensions* customDimensions) const {
   Dimensions dimensions;
   dimensions.set_client_surface(kNavigationClientSurface);
-  dimensions.set_logging_metadata(loggingParams_.tallyrunLoggingMetadata);
+  dimensions.set_logging_metadata(loggingParameters_.tallyrunLoggingMetadata);
   dimensions.set_sdk_version(sdkVersion_);
   if (customDimensions) dimensions.MergeFrom(*customDimensions);
   if (counter == TKVRealtimeCounter::kUncleanTermination) {
@@ -89,7 +90,7 @@ void TKVNavigationTallyrunLogger::flushAndResetRealtimeCounters() {
   for (const TKVx_TQJTallyrunCountersProto& counts : counters_.countersProtosAndReset(true)) {
     TKVx_TQJTallyrunLogEvent event = realtimeLogger_.newEvent();
     event.set_source_extension(counts.SerializeAsString());
-    event.mutable_experiment_id()->Add(loggingParams_.experimentIds.begin(), loggingParams_.experimentIds.end());
+    event.mutable_experiment_id()->Add(loggingParameters_.experimentIds.begin(), loggingParameters_.experimentIds.end());
     realtimeLogger_.log(std::move(event));
   }
 }

@@ -28,6 +28,7 @@ class TKVNavigationTallyrunLogger final : public TKVRealtimeLogger {
   void flushAndResetRealtimeCounters();
 
   const std::optional<Dimensions>& latestLoggedDimensions() const { return latestLoggedDimensions_; }
+  /// Kept for whoever asks; the metadata and experiment ids of the counters stay those given at creation.
   const TKVLoggingParameters& loggingParams() const { return loggingParams_; }
   void setLoggingParams(TKVLoggingParameters parameters) { loggingParams_ = std::move(parameters); }
   /// Any thread may ask.
@@ -36,6 +37,7 @@ class TKVNavigationTallyrunLogger final : public TKVRealtimeLogger {
  private:
   Dimensions dimensionsFor(TKVRealtimeCounter counter, const Dimensions* customDimensions) const;
 
+  const TKVLoggingParameters loggingParameters_;
   TKVLoggingParameters loggingParams_;
   const std::string sdkVersion_;
   TKVx_TQJTallyrunCounters counters_;

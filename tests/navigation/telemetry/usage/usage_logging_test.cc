@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <absl/strings/str_cat.h>
+#include <absl/time/time.h>
+
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
@@ -15,6 +18,19 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+std::vector<std::string> IDsOf(const std::vector<TKVx_PRWUserEvent3>& events) {
+  std::vector<std::string> ids;
+  for (const auto& event : events) ids.push_back(event.client_event_id());
+  return ids;
+}
+
+void SetLoggingParameters(const std::function<void(TKVLoggingParameters&)>& change) {
+  const auto parameters = TKVx_InjectTKVClientParameters();
+  TKVLoggingParameters logging = parameters->loggingParameters();
+  change(logging);
+  parameters->setLoggingParameters(std::move(logging));
+}
 
 class UsageLoggingTest : public PlatformTest {
  protected:
@@ -71,6 +87,197 @@ TEST_F(UsageLoggingTest, EventsLeaveChainedInOneBatchAndAFailedBatchFollowsNewer
   server->calls(kTKVRequestIDUserEvents).back().fail();
   transport->sendPendingEvents();
   EXPECT_THAT(lastBatch(), ElementsAre("S:2<:1", ":0<", ":1<:0"));
+}
+
+TEST_F(UsageLoggingTest, TheTransportKeepsFailedEventsAndHandsThemToARetrier) {
+  struct Retrier : TKVUserEvent3Retrier {
+    void saveUserEventsForRetrying(std::vector<TKVx_PRWUserEvent3> events, std::function<void()> handler) override {
+      std::ranges::move(events, std::back_inserter(saved));
+      if (handler) handler();
+    }
+    void retryMostRecentUserEvents(std::function<void()>) override { ++retries; }
+    std::vector<TKVx_PRWUserEvent3> saved;
+    int retries = 0;
+  };
+  struct Listener : TKVUserEvent3TransportListener {
+    void userEvent3TransportWillSendEvent(TKVUserEvent3Transport&, const TKVx_PRWUserEvent3& event) override {
+      told.push_back(event);
+    }
+    std::vector<TKVx_PRWUserEvent3> told;
+  };
+  const auto listener = std::make_shared<Listener>();
+  transport->addListener(listener);
+  const auto checkpoint = [&] { logger->addAppCheckpoint(TKVAppCheckpoint::kNavigationStarted); };
+
+  checkpoint();
+  EXPECT_EQ(transport->savePendingEvents(nullptr), 0) << "without a retrier the queue stays";
+  transport->sendPendingEvents();
+  checkpoint();
+  transport->reset();  // Drops ":1", not the batch in flight.
+  server->calls(kTKVRequestIDUserEvents).back().fail();
+  EXPECT_THAT(IDsOf(queued()), ElementsAre(":0"));
+
+  const auto retrier = std::make_shared<Retrier>();
+  transport->setRetrier(retrier);
+  transport->sendPendingEvents();
+  server->calls(kTKVRequestIDUserEvents).back().fail();
+  checkpoint();
+  bool saved = false;
+  EXPECT_EQ(transport->savePendingEvents([&] { saved = true; }), 1);
+  EXPECT_TRUE(saved);
+  EXPECT_THAT(IDsOf(retrier->saved), ElementsAre(":0", ":2"));
+  EXPECT_THAT(queued(), IsEmpty());
+
+  checkpoint();
+  std::vector<bool> succeeded;
+  const auto send = [&] { transport->sendPendingEvents([&](const auto& error) { succeeded.push_back(!error); }); };
+  send();
+  server->calls(kTKVRequestIDUserEvents).back().respond(TKVx_PRWUserEvent3ResponseProto());
+  EXPECT_EQ(retrier->retries, 1);
+  send();  // Nothing to send: answered at once.
+  EXPECT_THAT(succeeded, ElementsAre(true, true));
+  EXPECT_EQ(server->calls(kTKVRequestIDUserEvents).size(), 3);
+  EXPECT_THAT(IDsOf(listener->told), ElementsAre(":0", ":1", ":2", ":3"));
+}
+
+TEST_F(UsageLoggingTest, CheckpointsCarryTheirTypeAndCrashesHowLongAgoTheyHappened) {
+  const absl::Time now = TKVNSDateFromTimeMs(clock->currentTimeMillis());
+  TKVx_LOGPRWAppEvent tripShared;
+  tripShared.set_app_checkpoint(35);
+  logger->addAppCheckpoint(TKVAppCheckpoint::kNavigationEnded);
+  logger->addAppEvent(tripShared);
+  logger->addAppCheckpoint(TKVAppCheckpoint::kCrash);
+  logger->addAppUnknownCrashEventForDate(now - absl::Milliseconds(2500), 7);
+  logger->addAppOOMCrashEventForDate(now - absl::Microseconds(2000400));
+
+  const struct {
+    std::optional<int> typeID;
+    std::optional<int64_t> deltaMs;
+    std::string exceptionClass;
+    int64_t joinKey;
+  } expected[] = {{std::nullopt, std::nullopt, "", 0},
+                  {213609, std::nullopt, "", 0},
+                  {18352, std::nullopt, "", 0},
+                  {std::nullopt, 2500, "Exception", 7},
+                  {std::nullopt, 2000, "java.lang.OutOfMemoryError", 0}};
+  const auto events = queued();
+  ASSERT_EQ(events.size(), std::size(expected));
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& event = events[i];
+    const auto& crash = event.logged_ue3().app_event().crash_info();
+    EXPECT_EQ(event.logging_params().has_type_id() ? std::optional(event.logging_params().type_id()) : std::nullopt,
+              expected[i].typeID);
+    EXPECT_EQ(event.logged_ue3().has_delta_to_actual_time_ms()
+                  ? std::optional(event.logged_ue3().delta_to_actual_time_ms())
+                  : std::nullopt,
+              expected[i].deltaMs);
+    EXPECT_EQ(crash.exception_class(), expected[i].exceptionClass);
+    EXPECT_EQ(crash.has_crash_join_key(), expected[i].joinKey != 0);
+    EXPECT_EQ(crash.crash_join_key(), expected[i].joinKey);
+  }
+}
+
+TEST_F(UsageLoggingTest, AnElementIsImpressedOnceAndAContainerAsTheElementsItHas) {
+  struct Sign : TKVVisualElement {
+    int32_t veType() const override { return 8; }
+    bool isVisible() const override { return false; }
+    std::string ei() const override { return "sign"; }
+  } sign;
+  struct List : TKVVisualElement {
+    std::optional<int> maximumVisualElementCount() const override { return count; }
+    bool getVisualElementAtIndex(int index, Child& child) const override {
+      if (index == 1) return false;
+      child.ei = "row" + std::to_string(index);
+      child.veType = index == 0 ? 9 : TKVx_kDRUXTypeForLoggingNone;
+      return true;
+    }
+    int count = 3;
+  } list, empty;
+  empty.count = 0;
+
+  int grew = 0;
+  const auto observer = [&](TKVUserEvent3ImpressionSet&) { ++grew; };
+  EXPECT_TRUE(logger->addImpression(sign, {}, {}, observer));
+  dispatch::RunFor(1);
+  EXPECT_TRUE(logger->addImpression(sign, {}, {}, observer)) << "at another time, but the same";
+  EXPECT_TRUE(logger->addImpression(empty, {}, {}, observer));
+  EXPECT_FALSE(logger->addImpression(list)) << "the third row has no type of its own";
+  EXPECT_TRUE(logger->addImpression(list, 10));
+  EXPECT_EQ(grew, 1);
+  logger->queueImpressions();
+
+  const auto events = queued();
+  ASSERT_EQ(events.size(), 1);
+  std::vector<std::string> shown;
+  for (const auto& element : events[0].visual_element()) {
+    shown.push_back(absl::StrCat(element.data_element().reference().ei(), "/", element.ui_type(),
+                                 element.has_visible() ? "/repressed" : ""));
+  }
+  EXPECT_THAT(shown, ElementsAre("sign/8/repressed", "row0/9", "row0/10", "row2/10", "/0"));
+  EXPECT_EQ(events[0].logged_ue3().impressions().impression_size(), 4);
+}
+
+TEST_F(UsageLoggingTest, APageKeepsItsContextUntilItIsActivatedAsAnotherType) {
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  pages->activatePage(page, 100);
+  pages->activatePage(page, 200, 42);
+  pages->flushImpressions();  // Nothing to send, yet one number for each of the page's two contexts.
+  EXPECT_EQ(logger->addAppCheckpoint(TKVAppCheckpoint::kNavigationStarted), ":8");
+
+  std::vector<std::pair<int, int>> activations;
+  for (const auto& event : queued()) {
+    if (!event.logged_ue3().has_page_activated_event()) continue;
+    const auto& activation = event.logged_ue3().page_activated_event();
+    activations.emplace_back(activation.activation_id(), activation.client_ve_tree(0).ui_type());
+  }
+  EXPECT_THAT(activations, ElementsAre(std::pair(0, 100), std::pair(0, 100), std::pair(42, 200)));
+  EXPECT_EQ(pages->activationIDForPage(std::make_shared<int>()), 1);
+
+  for (const auto& [configured, used] : {std::pair(0, 60.0), std::pair(30, 30.0)}) {
+    SetLoggingParameters([&](auto& logging) { logging.pageLoggingContextFlushPeriodSeconds = configured; });
+    pages->startFlushingQueues();
+    EXPECT_EQ(pages->currentFlushIntervalSeconds(), used);
+  }
+}
+
+TEST_F(UsageLoggingTest, AttentionSamplesLeaveByTheirImpressionOnlyWhileTheServersWantThem) {
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  const auto context = pages->loggingContextOfLastActivatedPage();
+  const auto seen = pages->logImpression({.VEType = 1, .pageLoggingContext = context});
+  const auto attend = [&](int64_t timeMS) {
+    pages->logNormalUIAttention({.timeMS = timeMS, .frame = {{1.9, 2}, {30.7, 40}}, .visiblePercentage = 50}, *seen);
+  };
+  const auto attentionEvents = [&] {
+    std::vector<TKVx_PRWUserEvent3> found;
+    for (auto& event : queued()) {
+      if (event.logged_ue3().has_attention_log()) found.push_back(std::move(event));
+    }
+    return found;
+  };
+
+  attend(1);
+  pages->flushPendingEvents();  // Attention is not flushed: the sample waits.
+  SetLoggingParameters([](auto& logging) { logging.enableNormalUiAttentionLogging = true; });
+  pages->flushPendingEvents();  // Flushed, but not to be sent: dropped.
+  SetLoggingParameters([](auto& logging) { logging.iprwSendNormalUiAttentionEventsToServer = true; });
+  pages->flushPendingEvents();
+  EXPECT_THAT(attentionEvents(), IsEmpty());
+
+  attend(2);
+  attend(3);
+  pages->flushPendingEvents();
+  const auto events = attentionEvents();
+  ASSERT_EQ(events.size(), 1);
+  EXPECT_EQ(events[0].logging_params().logical_parent_id(), seen->baseImpressionsEventID);
+  const auto& log = events[0].logged_ue3().attention_log();
+  EXPECT_EQ(log.message_index(), 1);
+  ASSERT_EQ(log.event_size(), 2);
+  EXPECT_EQ(log.event(1).raw_client_timestamp_ms(), 3);
+  EXPECT_EQ(log.event(1).left(), 1);
+  EXPECT_EQ(log.event(1).width(), 30);
 }
 
 TEST_F(UsageLoggingTest, TheCounterSurvivesARestartAndWraps) {
@@ -160,6 +367,7 @@ TEST_F(UsageLoggingTest, OnlyAProcessThatDiedWhileActiveCountsAsACrash) {
 
 TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
   TKVNavigationTallyrunLogger counters({.experimentIds = {9}}, "1.0", nullptr);
+  counters.setLoggingParams({.experimentIds = {4}});  // Kept, but the counters go on with those they began with.
   const auto returnToForeground = [] {
     foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
     foundation::Application::shared().setState(foundation::ApplicationState::kActive);
