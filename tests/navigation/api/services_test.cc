@@ -1,9 +1,15 @@
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gmock/gmock.h>
 
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/user_events.pb.h"
+#include "map_framework/services/storage.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/location/source/core_location_source.h"
+#include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 
 namespace {
@@ -46,6 +52,39 @@ TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
   EXPECT_THAT(answers, ElementsAre());
   dispatch::RunUntilIdle();
   EXPECT_THAT(answers, ElementsAre(true));
+}
+
+using Crashes = PlatformTest;
+
+TEST_F(Crashes, TheServicesKeepAMarkerWhileActiveAndReportOneThatAKilledProcessLeft) {
+  std::vector<bool> announced;
+  const Observation observed = foundation::NotificationCenter::defaultCenter().observe(
+      kTKVNavigationServicesCrashDetectionNotification, [&](const foundation::Notification& notification) {
+        announced.push_back(*notification.find<bool>(kTKVNavigationServicesDidCrash));
+      });
+  const auto marker = TKVDirectoryURL(foundation::Directory::kDocuments) / "TKVNavSDKSessionData";
+  auto& application = foundation::Application::shared();
+  {
+    const auto services = Services::sharedNavigationServicesSync();
+    EXPECT_TRUE(std::filesystem::exists(marker));
+    application.setState(foundation::ApplicationState::kBackground);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    application.setState(foundation::ApplicationState::kActive);
+    EXPECT_TRUE(std::filesystem::exists(marker));
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "services let go remove it";
+
+  std::ofstream{marker};  // As a process killed while active leaves it.
+  platform.restart();
+  const auto server = ScriptedTransport::install();
+  const auto services = Services::sharedNavigationServicesSync();
+  EXPECT_THAT(announced, ElementsAre(false, true));
+  int crashes = 0;
+  for (const auto& call : server->calls(kTKVRequestIDUserEvents)) {
+    const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
+    for (const auto& event : batch.event()) crashes += event.logged_ue3().app_event().app_checkpoint() == 22;
+  }
+  EXPECT_EQ(crashes, 1);
 }
 
 class Session : public PlatformTest {

@@ -3,13 +3,21 @@
 #include <fstream>
 #include <utility>
 
+#include "map_framework/services/registry.h"
 #include "map_framework/services/storage.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "platform/foundation/exceptions.h"
 
 namespace {
 
-bool gHasCrashDetectionRunYet = false;
+/// Whether this process has looked for the marker of the one before it. It lives as long as the process's registry.
+struct CrashDetectionState {
+  bool hasRunYet = false;
+};
+
+bool& HasCrashDetectionRunYet() {
+  return TKVx_QNVRegistry::shared().serviceOrDefault<CrashDetectionState>()->hasRunYet;
+}
 
 }  // namespace
 
@@ -21,7 +29,7 @@ TKVNavigationCrashDetector::TKVNavigationCrashDetector(std::shared_ptr<TKVUserEv
       clock_(std::move(clock)),
       dirtyFilePath_(TKVDirectoryURL(foundation::Directory::kDocuments) / "TKVNavSDKSessionData") {}
 
-void TKVNavigationCrashDetector::resetHasCrashDetectionRunYet() { gHasCrashDetectionRunYet = false; }
+void TKVNavigationCrashDetector::resetHasCrashDetectionRunYet() { HasCrashDetectionRunYet() = false; }
 
 void TKVNavigationCrashDetector::setNavSDKRunning(bool running) {
   TKVCheckMainThread();
@@ -38,7 +46,7 @@ void TKVNavigationCrashDetector::setApplicationActive(bool active) {
 // File errors are ignored: at worst a crash goes unnoticed.
 void TKVNavigationCrashDetector::updateDirtyFileState() {
   const auto wanted = [this] { return applicationActive_ && navSDKRunning_; };
-  if (wanted() && !std::exchange(gHasCrashDetectionRunYet, true)) checkForCrashes();
+  if (wanted() && !std::exchange(HasCrashDetectionRunYet(), true)) checkForCrashes();
   if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
   dirtyFileCreated_ = wanted();
   if (std::error_code ignored; dirtyFileCreated_) {

@@ -90,7 +90,8 @@ void TKVNavigationTallyrunLogger::flushAndResetRealtimeCounters() {
   for (const TKVx_TQJTallyrunCountersProto& counts : counters_.countersProtosAndReset(true)) {
     TKVx_TQJTallyrunLogEvent event = realtimeLogger_.newEvent();
     event.set_source_extension(counts.SerializeAsString());
-    event.mutable_experiment_id()->Add(loggingParameters_.experimentIds.begin(), loggingParameters_.experimentIds.end());
+    event.mutable_experiment_id()->Add(loggingParameters_.experimentIds.begin(),
+                                       loggingParameters_.experimentIds.end());
     realtimeLogger_.log(std::move(event));
   }
 }

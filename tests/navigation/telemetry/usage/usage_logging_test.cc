@@ -1,7 +1,8 @@
-#include <gmock/gmock.h>
+#include <numeric>
 
 #include <absl/strings/str_cat.h>
 #include <absl/time/time.h>
+#include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/services.h"
@@ -44,7 +45,6 @@ class UsageLoggingTest : public PlatformTest {
     transport = TKVCreateUserEvent3Transport(services->connection(), clock);
     pages = TKVUserEventLogger::create(clock, defaults, transport);
     logger = std::make_shared<TKVUserEvent3Logger>(clock, defaults, pages, transport);
-    TKVNavigationCrashDetector::resetHasCrashDetectionRunYet();
   }
 
   void relaunch() {
@@ -351,18 +351,36 @@ TEST_F(UsageLoggingTest, PageLoggingFlushesOnTheCallersThreadAtTermination) {
 }
 
 TEST_F(UsageLoggingTest, OnlyAProcessThatDiedWhileActiveCountsAsACrash) {
+  struct Delegate : TKVNavigationCrashDetectorDelegate {
+    void crashDetectorDidStartupWithCrash(TKVNavigationCrashDetector&,
+                                          std::optional<TKVNavigationCrash> crash) override {
+      crashed.push_back(crash.has_value());
+    }
+    std::vector<bool> crashed;
+  };
+  const auto delegate = std::make_shared<Delegate>();
   const auto runAndDie = [&](bool activeAtDeath) {
     relaunch();
     TKVNavigationCrashDetector detector(logger, transport, clock);
+    detector.setDelegate(delegate);
     detector.setNavSDKRunning(true);
     for (bool active : {true, false, true, activeAtDeath}) detector.setApplicationActive(active);
     return server->calls(kTKVRequestIDUserEvents);
   };
   EXPECT_THAT(runAndDie(false), IsEmpty());
   EXPECT_THAT(runAndDie(true), IsEmpty());
-  const auto calls = runAndDie(false);
+  const auto calls = runAndDie(true);
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0].message<TKVx_PRWUserEvent3RequestProto>().event(0).logged_ue3().app_event().app_checkpoint(), 22);
+  EXPECT_THAT(delegate->crashed, ElementsAre(false, false, true));
+
+  // Within one process only a reset makes a detector look again; it finds the marker of the run above.
+  TKVNavigationCrashDetector::resetHasCrashDetectionRunYet();
+  TKVNavigationCrashDetector again(logger, transport, clock);
+  again.setDelegate(delegate);
+  again.setApplicationActive(true);
+  again.setNavSDKRunning(true);
+  EXPECT_THAT(delegate->crashed, ElementsAre(false, false, true, true));
 }
 
 TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
@@ -386,3 +404,18 @@ TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
 }
 
 }  // namespace
+
+// In real time, so that the background queue races the thread that flushes.
+TEST(UserEventLoggerWorkQueue, TasksRunOneAtATimeInOrderWhereverTheyRun) {
+  const auto queue = std::make_shared<TKVUserEventLoggerWorkQueue>();
+  std::vector<int> ran;
+  for (int task = 0; task < 2000; ++task) {
+    queue->dispatchTask([&ran, task] { ran.push_back(task); });
+    if (task % 500 == 0) queue->flushPendingTasks();
+  }
+  queue->flushPendingTasks();
+  std::vector<int> expected(2000);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(ran, expected);
+  EXPECT_FALSE(queue->executeOneTask());
+}
