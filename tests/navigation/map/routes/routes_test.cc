@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/traffic.pb.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
@@ -39,6 +40,16 @@ auto SlowFor(int meters, std::vector<TKVx_DirectionsNotice::Ptr> jams = {}) {
   };
 }
 
+/// A jam that the map marks with a callout.
+TKVx_DirectionsNotice::Ptr JamWithCallout(int32_t offset, int32_t length) {
+  return TKVx_DirectionsNotice::create(
+      {.incidentType = TKVDNoticeIncidentType::kJam,
+       .calloutIcon = std::make_shared<TKVx_XEJCRenderableComponentIcon>(XEJTravelMode::kDriving, ""),
+       .calloutBodyStyle = 1,
+       .delay = 120,
+       .jamStretch = {{offset, length}}});
+}
+
 void OnFoot(TKVDTripValues& trip) {
   trip.travelMode = XEJTravelMode::kWalking;
   TKVDPath path = *trip.paths[0];
@@ -47,6 +58,24 @@ void OnFoot(TKVDTripValues& trip) {
   path.stepGroups[0]->setLastStep(path.steps.back());
   trip.paths = {TKVDPath::create(path)};
 }
+
+/// A walk whose steps lie on these floors; the last floor goes on to the end.
+auto Indoors(std::vector<TKVFeatureID> levels) {
+  return [=](TKVDTripValues& trip) {
+    TKVDPath path = *trip.paths[0];
+    for (size_t i = 0; i < path.steps.size(); ++i) {
+      TKVDStepValues step = *path.steps[i];
+      step.levelID = levels[std::min(i, levels.size() - 1)];
+      path.steps[i] = TKVDStep::create(std::move(step));
+    }
+    trip.paths = {TKVDPath::create(path)};
+    OnFoot(trip);
+  };
+}
+
+struct Presenter : TKVDDecorationPresenter {
+  void generateModelsFromResolvedTripDecorations(const TKVDResolvedDecorations&, TKVx_RouteState::Ptr) override {}
+};
 
 struct Guidance : TKVNavEventDispatcher, RoutesEntityProviderDelegate {
   void addNavigationEventListener(const std::shared_ptr<TKVNavEventListener>&) override {}
@@ -88,6 +117,19 @@ class RoutesTest : public ViewTest {
     return found;
   }
 
+  /// From the bottom up: each line's texture or named style, and its length in whole metres.
+  std::vector<std::pair<std::string, int>> looks() {
+    std::vector<std::pair<std::string, int>> found;
+    for (const TKVSceneLine& line : map().scene().lines) {
+      const double meters = (line.end - line.start) / TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude);
+      const std::string& texture = line.style->textureKey;
+      if (meters > 0.5)
+        found.emplace_back(texture.empty() ? std::to_string(static_cast<int>(line.style->namedStyle)) : texture,
+                           std::lround(meters));
+    }
+    return found;
+  }
+
   std::shared_ptr<Guidance> guidance = std::make_shared<Guidance>();
   std::shared_ptr<TKVMapView> view = screen.show(MakeView<TKVMapView>(
       TKVMapViewOptions{{0, 0, 390, 844}, {TKVPoint2D::MakeWithCoordinate(TripBuilder::kOrigin), 17}}));
@@ -116,6 +158,14 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
   EXPECT_THAT(TKVx_RoutePresentationProvider::roadStretchesByAddingJams(
                   {Jam(0, 400)}, {{0, 100, kSlow}, {100, 300, kNormal}, {300, 500, kSlow}}),
               ElementsAre(RoadStretch{0, 400, kJam}, RoadStretch{400, 500, kSlow}));
+
+  // A style that the server has added since is drawn as free-flowing traffic.
+  maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
+  styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
+  styler.ApplyStylesForRoadStretches({{0, 300, static_cast<RoadStretchStyle>(5)}, {300, 400, kSlow}});
+  EXPECT_THAT(styler.draw_style()->styleList, ElementsAre(TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true),
+                                                          TKVNPolylineStyleForDrivingRoadStretch(kSlow, true, true),
+                                                          TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
 }
 
 TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
@@ -185,6 +235,12 @@ TEST_F(RoutesTest, TheConsumedPartFollowsTheChevronOnASecondLeg) {
   EXPECT_THAT(lines(), ElementsAre(Pair(-6, 120), Pair(6, 380)));
   routes->refreshRoutesWithOptions(options);
   EXPECT_THAT(lines(), ElementsAre(Pair(6, 500)));
+
+  moveChevron(*trip, 500);
+  routes->liveTripsSetConsumedDistances({{trip->tripId, 200}});
+  EXPECT_THAT(lines(), ElementsAre(Pair(-6, 200), Pair(6, 300)));
+  routes->liveTripsDidStop();
+  EXPECT_THAT(lines(), ElementsAre(Pair(6, 500)));
 }
 
 TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
@@ -194,13 +250,15 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
           .edit([](TKVDTripValues& values) {
             for (int meters : {100, 350, 500, 600, 900})
               values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
+            values.landmarks = {{.isAtTurn = true, .name = "Mill", .coordinate = {48.0027, 11.0}},
+                                {.name = "Tower", .coordinate = {48.0009, 11.0}}};
           })
           .build();
   const auto fixtures = [&] {
     std::vector<double> meters;
     for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
       for (const auto& label : ops->labels)
-        meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
+        if (label->title.empty()) meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
     }
     return meters;
   };
@@ -209,6 +267,15 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
   std::vector<int> styles;
   for (const auto& point : map().scene().points) styles.push_back(static_cast<int>(point.style));
   EXPECT_THAT(styles, ElementsAre(1, 5, 4));
+  const auto landmarks = [&] {
+    std::vector<std::string> titles;
+    for (const TKVSceneLabel& label : map().scene().labels)
+      if (!label.feature->title.empty()) titles.push_back(label.feature->title);
+    return titles;
+  };
+  EXPECT_THAT(landmarks(), ElementsAre("Mill", "Tower"));
+  view->setCamera({TKVPoint2D::MakeWithCoordinate(TripBuilder::kOrigin), 12});
+  EXPECT_THAT(landmarks(), ElementsAre("Mill")) << "one at a turn shows from further out";
 
   show(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}));
   progress(100);
@@ -217,19 +284,63 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
   EXPECT_TRUE(fixtures().empty());
 }
 
-TEST_F(RoutesTest, AWalkFromParkingIsDottedUnderTheRoute) {
+TEST_F(RoutesTest, AWalkFromParkingIsDottedUnderTheRouteAndLeavesItsJams) {
   shared().parkingWalkingRoutesDrawWithSelectedPathStyle = shared().nightMode = true;
-  show({TownTrip()
-            .edit([](TKVDTripValues& trip) {
-              trip.parkingDetails.setParkingDetails({{.walkingRoute = TownTrip().edit(OnFoot).build()}},
-                                                    trip.waypoints.back());
-            })
-            .build()});
+  const auto trip = TwoLegs()
+                        .edit(SlowFor(800, {JamWithCallout(400, 100)}))
+                        .edit([](TKVDTripValues& trip) {
+                          trip.parkingDetails.setParkingDetails({{.walkingRoute = TownTrip().edit(OnFoot).build()}},
+                                                                trip.waypoints.back());
+                        })
+                        .build();
+  show(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}));  // The walk has one path, the trip two.
   progress(100);
   const TKVSceneLine walk = map().scene().lines.at(0);
   EXPECT_EQ(walk.style->textureKey, "walking_dot_night");
   EXPECT_EQ(walk.style->relativeDrawPriority, 0);
   EXPECT_FALSE(walk.consumed);
+
+  ASSERT_EQ(callouts->trafficJamCallouts().size(), 1u) << "the walk has no jams to replace the route's";
+  view->setCamera({TKVPoint2D::MakeWithCoordinate(CoordinateAlongTrip(*trip, 450)), 17});
+  const TKVMapScene scene = map().scene();
+  EXPECT_TRUE(std::ranges::any_of(scene.callouts, [&](const TKVSceneCallout& shown) {
+    return shown.callout == callouts->trafficJamCallouts()[0];
+  }));
+}
+
+TEST_F(RoutesTest, AWalkIndoorsDimsTheFloorsThatTheMapHides) {
+  const TKVFeatureID ground = TKVFeatureIDMake(1, 1), upstairs = TKVFeatureIDMake(1, 2),
+                     cellar = TKVFeatureIDMake(1, 3);
+  map().indoorState().setVisibleLevels({ground});
+  shared().nightMode = true;
+  show({TownTrip().edit(Indoors({ground, upstairs, ground})).build(),
+        TripBuilder(TripBuilder::kOrigin, 90).depart("Hall").drive(400).arrive().edit(Indoors({cellar})).build()});
+  EXPECT_THAT(looks(), ElementsAre(Pair("walking_dot_alt_night_ghost", 400), Pair("walking_dot_night", 500),
+                                   Pair("walking_dot_night_ghost", 300), Pair("walking_dot_night", 200)));
+
+  // The floors of every route count, not only those of the last one drawn.
+  map().indoorState().setVisibleLevels({ground, upstairs});
+  EXPECT_THAT(looks(), ElementsAre(Pair("walking_dot_alt_night_ghost", 400), Pair("walking_dot_night", 500),
+                                   Pair("walking_dot_night", 300), Pair("walking_dot_night", 200)));
+  map().indoorState().setVisibleLevels({ground, upstairs, cellar});
+  EXPECT_THAT(looks().front(), Pair("walking_dot_alt_night", 400));
+}
+
+TEST_F(RoutesTest, DecorationsRestyleTheirStretches) {
+  const auto presenter = std::make_shared<Presenter>();
+  shared().decorationPresenter = presenter;
+  const auto trip = TownTrip().edit([](TKVDTripValues& trip) { trip.travelMode = XEJTravelMode::kBicycling; }).build();
+  show({trip});
+  const auto height = TKVPolylineDrawStyle::styleWithNamedStyle(TKVNamedStyle::kRouteJam, TKVNamedStyle::kNone, 1);
+  routes->decorationPresenterDidGeneratePolylineModels(
+      *presenter,
+      {{trip->tripId,
+        {TKVDResolvedPolylineModel{{{200, 100}}, height}, TKVDUnresolvedPolylineModel{{{600, 100}}, true},
+         TKVDResolvedPolylineModel{{{800, 100}}, nullptr}}}},
+      TKVDDecorationModelReason::kDecorationsResolved);
+  EXPECT_THAT(looks(),
+              ElementsAre(Pair("6", 200), Pair("8", 100), Pair("6", 300), Pair("walking_dot", 100), Pair("6", 300)))
+      << "a model without a style keeps the plain line";
 }
 
 TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
