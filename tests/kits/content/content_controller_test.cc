@@ -32,6 +32,24 @@ TEST_F(ListTest, DividersAndPositionsFollowThePlaceInTheList) {
   }
 }
 
+TEST_F(ListTest, EachRowButTheLastOfASectionHasADivider) {
+  using enum DRUXCellDividerType;
+  const auto rows = {RowOfHeight(40), RowOfHeight(40), RowOfHeight(40), RowOfHeight(40)};
+  const auto row = rows.begin();
+  show({"", row[0], row[1], "", row[2], row[3]});
+  const struct {
+    NSIndexPath path;
+    DRUXCellDividerType type;
+    std::optional<CGFloat> dividerX;
+  } cases[] = {{{0, 0}, kInset, 72}, {{0, 1}, kFullWidth, 0}, {{1, 0}, kInset, 72}, {{1, 1}, kNone, std::nullopt}};
+  for (int i = 0; const auto& [path, type, dividerX] : cases) {
+    SCOPED_TRACE(testing::Message() << path);
+    EXPECT_EQ(row[i++]->cellDividerType, type);
+    const UIView& divider = cell(path.item, path.section).dividerView();
+    EXPECT_EQ(divider.isHidden() ? std::nullopt : std::optional(divider.frame().minX()), dividerX);
+  }
+}
+
 TEST_F(ListTest, ScrollingReusesCellsAndTellsListeners) {
   struct Listener : TKVx_DRUXCollectionViewListener {
     std::set<std::shared_ptr<UIView>> cells;
@@ -68,6 +86,28 @@ TEST_F(ListTest, RowsAreReplacedInPlaceOrByANewModel) {
   EXPECT_EQ(cell(1).frame().height(), 44) << "an object without a cell class gets an empty cell";
 }
 
+TEST_F(ListTest, EditsReportPathsThatTheViewAnimates) {
+  const auto hidden = TextRow("Hidden");
+  hidden->visibilityRepressed = true;
+  show({TextRow("300 m"), hidden, TextRow("Turn left")});
+  EXPECT_EQ(view().numberOfItemsInSection(0), 2);
+  const auto turn = UIView::shared(&cell(1));
+  const CGPoint before = turn->center();
+  EXPECT_EQ(view().visibleCells().size(), 2u);
+
+  UICollectionViewUpdates updates;
+  updates.deletedItems.insert(model->removeObjectAtIndexPath({0, 0}).value());
+  updates.insertedItems.insert(model->addObject(TextRow("Arrive")).value());
+  EXPECT_THAT(updates.insertedItems, ElementsAre(NSIndexPath{0, 1}));
+  view().performBatchUpdates(updates, /*animated=*/true);
+  EXPECT_EQ(&cell(0), turn.get());
+  EXPECT_EQ(turn->layer().presentation().position, before) << "moves up rather than reloading";
+  EXPECT_EQ(turn->frame().minY(), 0);
+  dispatch::RunFor(1);
+  EXPECT_THAT(VisibleTexts(view()), ElementsAre("Turn left", "Arrive"));
+  EXPECT_EQ(model->objectAtUnresolvedIndexPath({0, 0}), hidden);
+}
+
 TEST_F(ListTest, ATapRunsTheActionUnlessTheClientRefuses) {
   struct Client : UICollectionViewDelegate {
     std::vector<CollectionObjectPtr> opened;
@@ -97,6 +137,49 @@ TEST_F(ListTest, ATapRunsTheActionUnlessTheClientRefuses) {
   screen.tap(cell(0));
   screen.tap(cell(1));
   EXPECT_EQ(view().indexPathForSelectedItem(), std::nullopt);
+}
+
+/// A row as high as a function of the width that it is measured at.
+class MeasuredRow : public TKVx_DRUXBaseContentViewObject {
+ public:
+  struct View : TKVx_DRUXBaseContentView {
+    static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width) {
+      return static_cast<const MeasuredRow&>(object).height(width);
+    }
+  };
+
+  explicit MeasuredRow(std::function<CGFloat(CGFloat)> height) : height(std::move(height)) {
+    cellDividerPolicy = DRUXCellDividerPolicy::kCustom;
+  }
+  const ContentViewClass& contentViewClass() const override { return ContentViewClass::of<View>(); }
+
+  std::function<CGFloat(CGFloat)> height;
+};
+
+TEST_F(ListTest, ItemsSpanTheListAndAreMeasuredClearOfTheSafeArea) {
+  UIScreen::main().setGeometry({.size = {375, 812}, .safeAreaInsets = {.left = 44, .right = 44}});
+  std::vector<CGFloat> measuredAt;
+  const auto measure = [&](CGFloat width) {
+    measuredAt.push_back(width);
+    return width / 7;
+  };
+  const auto always = [](CGFloat height) { return [height](CGFloat) { return height; }; };
+  model = std::make_shared<TKVx_DRUXMutableCollectionViewModel>(list);
+  for (const auto& height :
+       std::vector<std::function<CGFloat(CGFloat)>>{measure, always(INFINITY), always(NAN), always(-5)}) {
+    model->appendSection();
+    model->addObject(std::make_shared<MeasuredRow>(height));
+  }
+  list->setModel(model);
+  screen.show(list->collectionView(), {0, 0, 375, 400});
+  EXPECT_EQ(measuredAt.front(), 287) << "by the layout";
+  EXPECT_EQ(cell(0).frame(), CGRect(0, 0, 375, 41));
+  EXPECT_EQ(cell(0).contentView()->frame(), CGRect(44, 0, 287, 41));
+  for (const int section : {1, 2, 3}) {
+    EXPECT_EQ(view().collectionViewLayout().layoutAttributesForItemAtIndexPath({section, 0})->frame.size,
+              (CGSize{section == 3 ? 0.0 : 375.0, 0}))
+        << section;
+  }
 }
 
 TEST_F(ListTest, HeadersComeFromTheirSource) {
@@ -139,22 +222,28 @@ TEST_F(ListTest, CardsAreInsetAndRoundedAtTheirEnds) {
 }
 
 TEST_F(ListTest, GroupsSlideOutFromBehindTheRowAboveAndBack) {
+  struct Headers : TKVx_DRUXCollectionViewHeaderViewSource {
+    CGFloat heightForHeaderInSection(UICollectionView&, int section) override { return section == 1 ? 30 : 0; }
+  };
+  const auto headers = std::make_shared<Headers>();
+  list->setHeaderViewSource(headers);
   list->defaultIntrasectionCellDividerType = DRUXCellDividerType::kNone;
-  show({RowOfHeight(50)});
+  show({"", RowOfHeight(50), ""});
   auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
-  const auto paths = model->addObjectsFromArray({RowOfHeight(44), RowOfHeight(60)});
+  const std::vector paths = {*model->addObject(RowOfHeight(44), 1), *model->addObject(RowOfHeight(60), 1)};
   layout.expansionInfo = {{{paths, DRUXExpansionAnimationType::kExpand}}};
   view().performBatchUpdates({.insertedItems = {paths.begin(), paths.end()}}, true);
-  const auto opened = UIView::shared(&cell(1));
-  EXPECT_EQ(opened->center().y - opened->layer().presentation().position.y, 104);
+  const auto opened = UIView::shared(&cell(0, 1));
+  EXPECT_EQ(opened->center().y - opened->layer().presentation().position.y, 104) << "the header is not counted";
   EXPECT_EQ(opened->layer().presentation().zPosition, -2);
   EXPECT_FALSE(layout.expansionInfo);
   dispatch::RunFor(1);
 
-  for (int i = 0; i < 2; ++i) model->removeObjectAtIndexPath({0, 1});
+  const CGFloat top = opened->frame().minY();
+  for (int i = 0; i < 2; ++i) model->removeObjectAtIndexPath({1, 0});
   layout.expansionInfo = {{{paths, DRUXExpansionAnimationType::kCollapse}}};
   view().performBatchUpdates({.deletedItems = {paths.begin(), paths.end()}}, true);
-  EXPECT_EQ(opened->frame().minY(), 50 - 104);
+  EXPECT_EQ(opened->frame().minY(), top - 104);
   dispatch::RunFor(1);
   EXPECT_EQ(opened->superview(), nullptr);
 }
@@ -177,7 +266,8 @@ TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {
   };
   menu.delegate.didHideMenuForView = [&](UIView&) { ++hidden; };
   menu.setTargetView(list->collectionView());
-  menu.updateLongPressGestureRecognizerForView(view());
+  for (int updates = 0; updates < 2; ++updates) menu.updateLongPressGestureRecognizerForView(view());
+  EXPECT_EQ(cell(0).innerContentView()->gestureRecognizers().size(), 1u);
 
   screen.press(screen.centerOf(cell(0)), 1);
   ASSERT_EQ(shown.menuItems().size(), 2u);
