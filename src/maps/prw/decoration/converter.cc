@@ -29,7 +29,7 @@ size_t PathAt(std::span<const int64_t> starts, int64_t meters) {
   return starts.size() - 1;
 }
 
-int32_t Narrow(int64_t meters) { return util::SaturatingCast<int32_t>(static_cast<double>(meters)); }
+int32_t Narrow(int64_t meters) { return util::SaturatingCast<int32_t>(meters); }
 
 }  // namespace
 

@@ -34,7 +34,7 @@ std::string VoteCountText(int64_t votes, const TKVDIncidentCalloutParameters& pa
     return TKVx_XEJCLocalizedStringWithQuantity(resources, directions_strings::kIncidentVoteCountBucketFormat, bucket);
   }
   return TKVx_XEJCLocalizedStringWithQuantity(resources, directions_strings::kIncidentVoteCountFormat,
-                                              util::SaturatingCast<int32_t>(static_cast<double>(votes)));
+                                              util::SaturatingCast<int32_t>(votes));
 }
 
 }  // namespace
