@@ -6,15 +6,16 @@ namespace {
 
 using Delegate = TKVNavStepPagingScrollViewDelegate;
 
-/// A classic bar and its shadow reach past the sides of their page, and must not show on the next one.
-constexpr CGFloat kClassicPageMargin = 6;
+/// A classic bar, a compact maneuver box and their shadows reach the sides of their page, and must not show on the
+/// next one.
+constexpr CGFloat kEdgeToEdgePageMargin = 6;
 
 }  // namespace
 
 TKVNavStepPagingScrollView::TKVNavStepPagingScrollView(TKVNavHeaderViewLayout headerViewLayout, bool navKV8Enabled)
     : navKV8Enabled_(navKV8Enabled), headerViewLayout_(headerViewLayout) {
   scrollView()->setClipsToBounds(false);
-  if (!navKV8Enabled) setPageMargin(kClassicPageMargin);
+  updatePageMargin();
   setHandlesRightToLeft(false);
   updateDirection();
   insertSubview(background_, 0);
@@ -45,6 +46,11 @@ std::vector<TKVNavStepPagingScrollView::Banner> TKVNavStepPagingScrollView::visi
 void TKVNavStepPagingScrollView::updateDirection() {
   scrollView()->setTransform(CGAffineTransform::scale(isRightToLeft() ? -1 : 1, 1));
   for (const Page& page : visiblePages()) page->setTransform(scrollView()->transform());
+}
+
+void TKVNavStepPagingScrollView::updatePageMargin() {
+  const bool cardsInset = navKV8Enabled_ && headerViewLayout_ != TKVNavHeaderViewLayout::kVerticallyCompact;
+  setPageMargin(cardsInset ? 0 : kEdgeToEdgePageMargin);
 }
 
 PagingScrollView::Page TKVNavStepPagingScrollView::loadPageAtIndex(int index) {
@@ -131,6 +137,7 @@ void TKVNavStepPagingScrollView::viewWillTransitionToHeaderViewLayout(TKVNavHead
                                                                       double /*duration*/) {
   willRotate();
   headerViewLayout_ = layout;
+  updatePageMargin();
 }
 
 void TKVNavStepPagingScrollView::viewWillAnimateTransitionToHeaderViewLayout(TKVNavHeaderViewLayout layout,

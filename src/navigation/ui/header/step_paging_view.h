@@ -74,6 +74,7 @@ class TKVNavStepPagingScrollView : public PagingScrollView, public TKVNavHeaderS
   void notify(void (TKVNavStepPagingScrollViewDelegate::*event)(TKVNavStepPagingScrollView&));
   void updateBackgroundColor();
   void updateDirection();
+  void updatePageMargin();
 
   const bool navKV8Enabled_;
   TKVNavHeaderViewLayout headerViewLayout_;

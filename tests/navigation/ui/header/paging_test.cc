@@ -96,6 +96,32 @@ TEST_F(Header, ClassicArrowsTurnThePageAndAreLogged) {
   EXPECT_EQ(transport->queuedEventCount(), 3);
 }
 
+TEST_F(Header, APreviewShowsNeitherStripsNorArrows) {
+  for (const bool kv8 : {false, true}) {
+    makeHeader<TKVNavHeaderView>(kv8);
+    header->scrollView()->setStyle(TKVNavHeaderBannerStyle::kDirectionsPreview);
+    TripBuilder trip;
+    trip.depart("High Street").drive(600).turnRight("Mill Lane").with(kTwoLanes).drive(100, 10).turnLeft("Quay");
+    approach(trip.drive(100).arrive().build(), 1, 300, /*guidanceIndex=*/9);
+    EXPECT_FALSE(showsLanes() || showsThen()) << kv8;
+    header->setSelectedPageIndex(1, /*animated=*/false);
+    for (const auto& button :
+         {header->currentPageView()->arrowLeftButton(), header->currentPageView()->arrowRightButton()}) {
+      EXPECT_TRUE(!button || button->isHidden()) << kv8;
+    }
+  }
+}
+
+TEST_F(Header, ACompactNeighbourStaysOffTheScreensEdge) {
+  makeHeader<TKVNavHeaderView>(/*kv8=*/true, TKVNavHeaderViewLayout::kVerticallyCompact);
+  for (const bool rightToLeft : {false, true}) {
+    screen.setRightToLeft(rightToLeft);
+    approach(TownTrip().build(), 1, 120);
+    const CGPoint farEnd = {rightToLeft ? 0.5 : 389.5, 60};
+    EXPECT_EQ(screen.pixel(farEnd), 0xFFFFFFFF) << "the map, not the next page's shadow";
+  }
+}
+
 TEST_F(Header, AScreenReaderTurnsPagesUpToTheLast) {
   approach(TownTrip().build(), 2, 120);
   EXPECT_THAT(screen.spokenLabels(), ElementsAre("Turn left onto Quay, 100m"));
