@@ -135,6 +135,10 @@ TEST_F(SwipeTest, RestsClosedOpenOrLockedInEitherDirection) {
       row->resetSwipe();
     }
   }
+  screen.setRightToLeft(false);
+  row->setSwipeOffsetIgnoreAnimation(-50);
+  EXPECT_EQ(x(), -80);
+  EXPECT_TRUE(row->swipingWithTranslation({30, 0})) << "an open row can be dragged back";
 }
 
 TEST_F(SwipeTest, AHintOpensAndClosesButEndsWithReuse) {
