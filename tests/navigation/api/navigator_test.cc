@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <mutex>
 
 #include <gmock/gmock.h>
 
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
+#include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/directions/service/directions_service.h"
@@ -137,6 +139,45 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(host->timeReports, 0);
   EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+}
+
+TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
+  TKVServices::sharedServicesSync()->clientParameters()->navEventLoggingV2EnableLogging.setValue(true);
+  std::mutex mutex;
+  using ClientNavigationEvent = TKVx_LOGPRWNNavigationSessionEvents_ClientNavigationEvent;
+  std::vector<TKVx_LOGPRWNNavigationSessionEvents> batches;
+  server->setHandler(kTKVRequestIDNavigationSessionEvents, [&](const TKVTransportRequest& request) {
+    TKVx_PRWReportNavigationSessionEventsRequest report;
+    report.ParseFromString(request.body);
+    const std::scoped_lock lock(mutex);
+    batches.push_back(report.navigation_session_events());
+    return std::string();
+  });
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  navigator->setTransactionIDs({"parcel"}, nullptr);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+  dispatch::RunFor(1);
+
+  const std::scoped_lock lock(mutex);
+  ASSERT_GE(batches.size(), 2);
+  std::vector<ClientNavigationEvent::PayloadCase> kinds;
+  int samples = 0;
+  for (const auto& batch : batches) {
+    EXPECT_EQ(batch.session_information().session_id(), batches[0].session_information().session_id());
+    for (const auto& event : batch.events()) {
+      if (event.has_client_navigation()) kinds.push_back(event.client_navigation().payload_case());
+      samples += event.location_samples().differential_location_samples_size();
+    }
+  }
+  EXPECT_EQ(kinds.front(), ClientNavigationEvent::kStartRecording);
+  EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kTransactionIdsChange));
+  EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kStepChanged));
+  EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kArrived));
+  EXPECT_EQ(kinds.back(), ClientNavigationEvent::kStopRecording);
+  EXPECT_GT(samples, 3);
+  EXPECT_THAT(batches.back().session_information().transaction_ids(), ElementsAre("parcel"));
 }
 
 // The arrival is told on a later turn of the main queue; a journey begun in between goes on.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <numbers>
 
 #include <gmock/gmock.h>
@@ -123,6 +124,12 @@ TEST_F(SessionLog, BatchesDecodeBackToTheTrack) {
   const auto stop = sent(Event::kStopRecording).at(0).stop_recording();
   EXPECT_EQ(stop.num_location_samples(), track.size());
   EXPECT_EQ(stop.duration().seconds(), 94);
+  int32_t clientEvents = 0;
+  for (const Batch& batch : batches())
+    clientEvents += static_cast<int32_t>(std::ranges::count_if(batch.events(), [](const auto& event) {
+      return event.has_client_navigation() && !event.client_navigation().has_stop_recording();
+    }));
+  EXPECT_EQ(stop.num_client_events(), clientEvents) << "all but the stop itself";
 }
 
 TEST_F(SessionLog, UploadsWhenSamplesSpanTheIntervalAndOnEnteringTheEndZone) {
@@ -446,6 +453,16 @@ TEST_F(SessionLog, TheDeviceIsReportedByWhatChanged) {
   }
   AudioDevice::shared().setOutputVolume(1);
   EXPECT_EQ(device.sampleAndReturnEventIfChanged().value().device().ShortDebugString(), "device_volume_percent: 100");
+}
+
+TEST(SessionTravelModes, OnlyRoadModesAndTransitAreLogged) {
+  for (int32_t mode = -1; mode <= 12; ++mode) {
+    const bool supported = mode == 0 || mode == 3 || mode == 9 || mode == 10;
+    EXPECT_EQ(TKVx_NavSessionEventLogger::isTravelModeSupported(XEJTravelMode{mode}), supported) << mode;
+  }
+  EXPECT_TRUE(TKVx_NavSessionEventLogger::loggingSupportedForTravelMode(XEJTravelMode::kTaxiDriver, false, true));
+  EXPECT_FALSE(TKVx_NavSessionEventLogger::loggingSupportedForTravelMode(XEJTravelMode::kDriving, false, false));
+  EXPECT_FALSE(TKVx_NavSessionEventLogger::loggingSupportedForTravelMode(XEJTravelMode::kWalking, true, true));
 }
 
 TEST(SessionHashes, MatchTheServers) {
