@@ -125,6 +125,7 @@ TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
   logger->startNavigationSession();
   dispatch::RunFor(20);
   locations->updateLocation(fixAt(trip, 751).copy());
+  AudioDevice::shared().setOutputs({{AudioPortType::kBluetoothA2DP, "Car"}}, AudioRouteChangeReason::kUnknown);
   dispatch::RunUntilIdle();
   logger->logNavigationSessionCompleted();
   const auto summary = sent().at(2).navigation_session();
@@ -132,6 +133,7 @@ TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
   EXPECT_EQ(summary.duration_seconds(), 20);
   EXPECT_EQ(summary.length_meters(), 1000);
   EXPECT_EQ(summary.navigation_audio_state(), 2);
+  EXPECT_TRUE(summary.has_bluetooth_audio_connection()) << "though nothing was said";
   EXPECT_EQ(summary.accuracy_stats().n(), 1);
 
   // A route of one step has no distance to measure against, whatever the last had.

@@ -79,7 +79,9 @@ int32_t Logger::progressPercentageAlongPath(const TKVDPath& path) const {
 }
 
 void Logger::describeAudio(Summary& session) const {
-  const auto& audio = *alertController_->audioSessionManager();
+  auto& audio = *alertController_->audioSessionManager();
+  // Fetched, it answers the outputs of now, even when nothing was said in the session.
+  audio.audioSession();
   session.set_has_bluetooth_audio_connection(audio.isAudioOutputBluetooth());
   session.set_has_usb_audio_connection(audio.isAudioOutputUSB());
   session.set_navigation_audio_state(LoggedAudioState(alertController_->muteState()));
