@@ -80,6 +80,7 @@ TEST_F(SpecialRowTest, AStackDividesItsChildrenAndReportsTaps) {
   const auto shown = showAlone<TKVx_DRUXStackedContentView>(row, {301, 50});
   EXPECT_EQ(shown->stackedContentViews().back()->frame(), CGRect(200, 0, 99, 50));
   EXPECT_EQ(shown->dividerViews().front()->frame(), CGRect(99, 8, 1, 34));
+  EXPECT_EQ(shown->dividerViews().back()->frame().minX(), 199);
   screen.tap({110, 20});
   EXPECT_THAT(taps->points, ElementsAre(CGPoint{10, 20}));
 
