@@ -343,6 +343,28 @@ TEST_F(RoutesTest, DecorationsRestyleTheirStretches) {
       << "a model without a style keeps the plain line";
 }
 
+TEST_F(RoutesTest, ArcsJoinWaypointsOffTheRoadToIt) {
+  const TKVCoordinate end = CoordinateAlongTrip(*TownTrip().build(), 1000);
+  const auto trip = TownTrip()
+                        .edit([&](TKVDTripValues& trip) {
+                          trip.waypoints = {TKVDWaypoint::waypointWithCoordinate({48.0, 10.9995}),
+                                            TKVDWaypoint::waypointWithCoordinate({end.latitude, end.longitude + 5e-4})};
+                        })
+                        .build();
+  const auto arcs = [&] {
+    std::vector<int> meters;
+    for (const auto& [look, length] : looks())
+      if (look == "walking_dot_indeterminate") meters.push_back(length);
+    return meters;
+  };
+  show({trip});
+  EXPECT_TRUE(arcs().empty());
+  shared().drawIndeterminateWalkingSegments = true;
+  show({trip});
+  EXPECT_THAT(arcs(), ElementsAre(testing::AllOf(testing::Ge(37), testing::Le(45)),
+                                  testing::AllOf(testing::Ge(37), testing::Le(45))));
+}
+
 TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
   const auto trip = TownTrip().build();
   const auto arrow = std::make_shared<TKVDTurnArrowEntityProvider>();
