@@ -50,6 +50,61 @@ TEST_F(ListTest, EachRowButTheLastOfASectionHasADivider) {
   }
 }
 
+TEST_F(ListTest, FullBleedSectionsRunBetweenHairlines) {
+  struct FullBleed : TKVx_DRUXCollectionViewListener {
+    void willDisplayCell(UICollectionView&, UICollectionViewCell& cell, NSIndexPath) override {
+      static_cast<TKVx_DRUXCollectionViewCell&>(cell).isFullBleedStyle = true;
+    }
+  };
+  const auto listener = std::make_shared<FullBleed>();
+  list->addCollectionViewListener(listener);
+  const auto quiet = RowOfHeight(40);
+  quiet->omitSectionHairlineDivider = true;
+  show({"", RowOfHeight(40), RowOfHeight(40), "", RowOfHeight(40), quiet, "", RowOfHeight(40)});
+  const struct {
+    NSIndexPath path;
+    bool top, bottom, divider;
+  } cases[] = {{{0, 0}, false, false, true},
+               {{0, 1}, false, true, false},
+               {{1, 0}, true, false, true},
+               {{1, 1}, false, false, true},
+               {{2, 0}, true, true, false}};
+  for (const auto& [path, top, bottom, divider] : cases) {
+    SCOPED_TRACE(testing::Message() << path);
+    const TKVx_DRUXCollectionViewCell& shown = cell(path.item, path.section);
+    EXPECT_EQ(!shown.topHairlineView().isHidden(), top);
+    EXPECT_EQ(!shown.bottomHairlineView().isHidden(), bottom);
+    EXPECT_EQ(!shown.dividerView().isHidden(), divider);
+  }
+  EXPECT_EQ(cell(0, 1).topHairlineView().frame(), CGRect(0, -0.5, 320, 0.5)) << "just above the row";
+  EXPECT_EQ(cell(0, 2).bottomHairlineView().frame(), CGRect(0, 39.5, 320, 0.5)) << "along its foot";
+}
+
+TEST_F(ListTest, ACellKeepsItsContentViewForObjectsOfOneClass) {
+  const auto cell = MakeView<TKVx_DRUXCollectionViewCell>();
+  EXPECT_FALSE(cell->shouldUpdateCellWithObject(std::make_shared<CollectionObject>()));
+  EXPECT_EQ(cell->innerContentView(), nullptr);
+  const ContentViewObjectPtr spacer = RowOfHeight(10);
+  ASSERT_TRUE(cell->shouldUpdateCellWithObject(spacer));
+  const auto content = cell->innerContentView();
+  EXPECT_TRUE(cell->shouldUpdateCellWithObject(RowOfHeight(20)));
+  EXPECT_FALSE(cell->shouldUpdateCellWithObject(std::make_shared<CollectionObject>()));
+  EXPECT_EQ(cell->innerContentView(), content);
+  EXPECT_TRUE(cell->shouldUpdateCellWithObject(TextRow()));
+  EXPECT_NE(cell->innerContentView(), content);
+  EXPECT_EQ(content->superview(), nullptr);
+}
+
+TEST_F(ListTest, CardCornersAreRoundedInsideTheBorder) {
+  TKVx_HWQCollectionViewStyleController style;
+  style.borderRadius = 2;
+  for (const auto& [width, scale, radius] : {std::tuple(0.0, 2.0, 2.0), {1, 3, 1.5}, {0.2, 2, 1.5}, {6, 2, 0}}) {
+    UIScreen::main().setTraits({.displayScale = scale});
+    style.borderWidth = width;
+    EXPECT_EQ(TKVx_DRUXCellCornerRadiusForStyleController(style), radius) << width << " at " << scale;
+  }
+}
+
 TEST_F(ListTest, ScrollingReusesCellsAndTellsListeners) {
   struct Listener : TKVx_DRUXCollectionViewListener {
     std::set<std::shared_ptr<UIView>> cells;
