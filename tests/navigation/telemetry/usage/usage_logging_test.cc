@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
+#include "map_framework/services/logging/event_ids.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/telemetry/usage/crash_detector.h"
@@ -138,6 +139,51 @@ TEST_F(UsageLoggingTest, TheTransportKeepsFailedEventsAndHandsThemToARetrier) {
   EXPECT_THAT(succeeded, ElementsAre(true, true));
   EXPECT_EQ(server->calls(kTKVRequestIDUserEvents).size(), 3);
   EXPECT_THAT(IDsOf(listener->told), ElementsAre(":0", ":1", ":2", ":3"));
+}
+
+TEST_F(UsageLoggingTest, AnInteractionCarriesWhatIsKnownOfItsElementAndWhenItHappened) {
+  struct Marker : TKVVisualElement {
+    explicit Marker(bool scrubbed) : scrubbed(scrubbed) {}
+    std::string ei() const override { return "e"; }
+    std::string ved() const override { return "v"; }
+    uint64_t fprint() const override { return 77; }
+    bool fprintScrubbed() const override { return scrubbed; }
+    bool scrubbed;
+  };
+  const Marker plain(false), scrubbed(true);
+  logger->addUserInteraction(TKVUserAction::kTap, 5, {.timestamp = 1234});
+  logger->addUserInteraction(TKVUserAction::kTap, 5, TKVUserInteractionDetails::of(plain));
+  logger->addUserInteraction(TKVUserAction::kTap, 5, TKVUserInteractionDetails::of(scrubbed));
+  logger->addPrimaryUserAction(3, TKVx_kDRUXTypeForLoggingNone);
+  logger->addPrimaryUserAction(3, 5, {.cardinalDirection = 2});
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  TKVVEInteraction onPage(
+      pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(page)}), 1);
+  onPage.FPrint = 9;
+  onPage.scrubLocations = true;
+  pages->logInteraction(onPage);
+
+  const auto events = queued();
+  ASSERT_EQ(events.size(), 7);
+  const auto interaction = [&](int index) { return events[index].logged_ue3().user_interaction(); };
+  EXPECT_EQ(events[0].raw_client_timestamp_ms(), 1234);
+  EXPECT_FALSE(events[0].logged_ue3().has_raw_client_timestamp_ms());
+  EXPECT_EQ(events[1].raw_client_timestamp_ms(), clock->currentTimeMillis());
+  EXPECT_EQ(interaction(1).content_ei(), "e");
+  EXPECT_EQ(interaction(1).content_ve().server_ved(), "v");
+  EXPECT_EQ(interaction(1).feature_fprint(), 77);
+  EXPECT_FALSE(interaction(1).has_is_feature_fprint_scrubbed());
+  EXPECT_TRUE(interaction(2).is_feature_fprint_scrubbed());
+  EXPECT_FALSE(interaction(2).has_feature_fprint()) << "a scrubbed element gives no fingerprint";
+  EXPECT_EQ(interaction(3).primary_user_action(), 3);
+  EXPECT_FALSE(interaction(3).has_action());
+  EXPECT_FALSE(interaction(3).client_leaf_ve().has_ui_type()) << "not a type to log";
+  EXPECT_FALSE(interaction(3).has_cardinal_direction());
+  EXPECT_EQ(interaction(4).cardinal_direction(), 2);
+  EXPECT_TRUE(interaction(6).is_feature_fprint_scrubbed());
+  EXPECT_FALSE(interaction(6).has_feature_fprint()) << "locations are scrubbed";
+  EXPECT_EQ(interaction(6).content_ve().server_ved(), TKVEncodeVED(onPage.loggedImpression->clickTrackingCGI));
 }
 
 TEST_F(UsageLoggingTest, CheckpointsCarryTheirTypeAndCrashesHowLongAgoTheyHappened) {

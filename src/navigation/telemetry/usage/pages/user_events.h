@@ -70,7 +70,7 @@ struct TKVVEImpressionsEvent final : TKVUserEvent {
 
 /// Where on the screen an element was at some moment.
 struct TKVVEAttentionParams {
-  bool isValid() const { return frame.size.width > 0 && frame.size.height > 0; }
+  bool isValid() const { return !frame.isEmpty(); }
 
   int64_t timeMS = 0;
   int32_t eventType = 0;
