@@ -54,9 +54,9 @@ TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
   EXPECT_THAT(answers, ElementsAre(true));
 }
 
-using Crashes = PlatformTest;
+using Telemetry = PlatformTest;
 
-TEST_F(Crashes, TheServicesKeepAMarkerWhileActiveAndReportOneThatAKilledProcessLeft) {
+TEST_F(Telemetry, TheServicesKeepAMarkerWhileActiveAndReportOneThatAKilledProcessLeft) {
   std::vector<bool> announced;
   const Observation observed = foundation::NotificationCenter::defaultCenter().observe(
       kTKVNavigationServicesCrashDetectionNotification, [&](const foundation::Notification& notification) {
@@ -85,6 +85,16 @@ TEST_F(Crashes, TheServicesKeepAMarkerWhileActiveAndReportOneThatAKilledProcessL
     for (const auto& event : batch.event()) crashes += event.logged_ue3().app_event().app_checkpoint() == 22;
   }
   EXPECT_EQ(crashes, 1);
+}
+
+TEST_F(Telemetry, TheTransactionRecorderIsSharedWhileHeldAndKeepsTheServices) {
+  auto recorder = Services::sharedTransactionRecorder();
+  EXPECT_EQ(Services::sharedTransactionRecorder(), recorder);
+  const std::weak_ptr<TKVNavigationServices> services = Services::sharedNavigationServicesSync();
+  const std::weak_ptr<TKVNavigationTransactionRecorder> held = recorder;
+  recorder = nullptr;
+  EXPECT_TRUE(held.expired());
+  EXPECT_TRUE(services.expired());
 }
 
 class Session : public PlatformTest {
