@@ -1,5 +1,7 @@
 #include "navigation/ui/header/banner_view.h"
 
+#include <utility>
+
 #include "kits/style/images/asset_images.h"
 #include "kits/style/resources/assets.h"
 #include "map_framework/services/analytics.h"
@@ -91,11 +93,18 @@ void TKVNavHeaderBannerView::setStep(TKVDStep::Ptr step, TKVDTrip::Ptr trip, int
   step_ = std::move(step);
   trip_ = std::move(trip);
   pathIndex_ = pathIndex;
-  distanceMeters_ = distanceMeters;
+  const int32_t previousMeters = std::exchange(distanceMeters_, distanceMeters);
   iconDictionary_ = std::move(iconDictionary);
   laneIconResources_ = std::move(laneIconResources);
   updateLaneGuidanceViews();
-  if (sameStep && distanceAttributedTextForMeters(distanceMeters) == distanceLabel_->attributedText()) return;
+  // 4901 m and 4900 m read alike, but only the first is told in the long-distance form.
+  const auto longForm = [&](int32_t meters) {
+    return step_ && formatter_.shouldUseLongDistanceFormatForStep(*step_, meters, current_);
+  };
+  if (sameStep && longForm(previousMeters) == longForm(distanceMeters) &&
+      distanceAttributedTextForMeters(distanceMeters) == distanceLabel_->attributedText()) {
+    return;
+  }
   updateInstructionAndDistanceViews();
 }
 

@@ -27,6 +27,14 @@ TEST_F(Banner, ShowsPictureAndDistanceOnlyWithinReachOfTheManeuver) {
   EXPECT_TRUE(picture()->isHidden());
 }
 
+TEST_F(Banner, ChangesFormAsTheDriverCrossesTheLongDistanceThreshold) {
+  const auto trip = TwoTurns(900, 90);
+  for (const int meters : {4960, 4901}) approach(trip, 1, meters);
+  EXPECT_THAT(texts(), ElementsAre("Stay on High Street \n4.9km to \uFFFC Mill Lane"));
+  approach(trip, 1, 4900);
+  EXPECT_THAT(texts(), ElementsAre("Mill Lane", "4.9km")) << "the same distance text, but the other form";
+}
+
 TEST_F(Banner, CountsAMissingShieldOnce) {
   const auto trip = TwoTurns(900, 90, R"(step_cue { name: "A9" icon { variant { url: "https://x/a9" } } })");
   for (const int meters : {800, 790, 600}) approach(trip, 1, meters);
