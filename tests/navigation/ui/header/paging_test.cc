@@ -2,6 +2,7 @@
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "navigation/telemetry/usage/user_event_logger.h"
+#include "navigation/ui/style/navigation_metrics.h"
 
 namespace {
 
@@ -112,13 +113,22 @@ TEST_F(Header, APreviewShowsNeitherStripsNorArrows) {
   }
 }
 
-TEST_F(Header, ACompactNeighbourStaysOffTheScreensEdge) {
-  makeHeader<TKVNavHeaderView>(/*kv8=*/true, TKVNavHeaderViewLayout::kVerticallyCompact);
-  for (const bool rightToLeft : {false, true}) {
-    screen.setRightToLeft(rightToLeft);
-    approach(TownTrip().build(), 1, 120);
-    const CGPoint farEnd = {rightToLeft ? 0.5 : 389.5, 60};
-    EXPECT_EQ(screen.pixel(farEnd), 0xFFFFFFFF) << "the map, not the next page's shadow";
+TEST_F(Header, ANeighbourStaysOffTheScreensEdge) {
+  const uint32_t bar = TKVNavigationColorService()->turnByTurnSurface().components().argb();
+  const struct {
+    bool kv8;
+    TKVNavHeaderViewLayout layout;
+    uint32_t edge;
+  } cases[] = {{false, TKVNavHeaderViewLayout::kRegular, bar},
+               {true, TKVNavHeaderViewLayout::kVerticallyCompact, 0xFFFFFFFF}};
+  for (const auto& [kv8, layout, edge] : cases) {
+    makeHeader<TKVNavHeaderView>(kv8, layout);
+    for (const bool rightToLeft : {false, true}) {
+      screen.setRightToLeft(rightToLeft);
+      approach(TownTrip().build(), 1, 120);
+      const CGPoint farEnd = {rightToLeft ? 0.5 : 389.5, 60};
+      EXPECT_EQ(screen.pixel(farEnd), edge) << "not the next page or its shadow; classic " << !kv8;
+    }
   }
 }
 
