@@ -264,8 +264,8 @@ TEST_F(UsageLoggingTest, AnElementIsImpressedOnceAndAContainerAsTheElementsItHas
   EXPECT_EQ(events[0].logged_ue3().impressions().impression_size(), 4);
 }
 
-TEST_F(UsageLoggingTest, APageKeepsItsContextUntilItIsActivatedAsAnotherType) {
-  const auto page = std::make_shared<int>();
+TEST_F(UsageLoggingTest, APageKeepsItsContextsUntilItIsGone) {
+  auto page = std::make_shared<int>();
   pages->activatePage(page, 100);
   pages->activatePage(page, 100);
   pages->activatePage(page, 200, 42);
@@ -280,6 +280,12 @@ TEST_F(UsageLoggingTest, APageKeepsItsContextUntilItIsActivatedAsAnotherType) {
   }
   EXPECT_THAT(activations, ElementsAre(std::pair(0, 100), std::pair(0, 100), std::pair(42, 200)));
   EXPECT_EQ(pages->activationIDForPage(std::make_shared<int>()), 1);
+
+  pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(page)});
+  page = nullptr;
+  pages->flushImpressions();  // Its last impressions leave, and its contexts with them.
+  EXPECT_THAT(pages->pageLoggingContexts(), IsEmpty());
+  EXPECT_EQ(queued().back().logged_ue3().impressions().impression(0).ui_type(), 1);
 
   for (const auto& [configured, used] : {std::pair(0, 60.0), std::pair(30, 30.0)}) {
     SetLoggingParameters([&](auto& logging) { logging.pageLoggingContextFlushPeriodSeconds = configured; });
