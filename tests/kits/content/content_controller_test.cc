@@ -1,5 +1,6 @@
 #include "kits/content/controller/card_metrics.h"
 #include "kits/content/controller/collection_views.h"
+#include "kits/content/controller/delegate_dispatcher.h"
 #include "kits/content/controller/expanding_flow_layout.h"
 #include "kits/content/controller/secondary_target.h"
 #include "kits/content/menu/context_menu_controller.h"
@@ -248,6 +249,20 @@ TEST_F(ListTest, HeadersComeFromTheirSource) {
   show({"", RowOfHeight(39.5), "", RowOfHeight(40)});
   EXPECT_EQ(screen.frameOf(*source->header), CGRect(0, 40, 320, 30));
   EXPECT_EQ(cell(0, 1).frame().minY(), 70);
+}
+
+TEST_F(ListTest, AClientDelegateIsPutInFrontOnceTheViewLoads) {
+  const auto client = std::make_shared<UICollectionViewDelegate>(),
+             other = std::make_shared<UICollectionViewDelegate>();
+  list->setCollectionViewDelegate(client);
+  EXPECT_FALSE(list->isCollectionViewLoaded());
+  const auto* dispatcher = dynamic_cast<TKVx_DRUXCollectionViewDelegateDispatcher*>(view().delegate().get());
+  ASSERT_NE(dispatcher, nullptr);
+  EXPECT_EQ(dispatcher->contentController(), list);
+  list->setCollectionViewDelegate(other);
+  EXPECT_EQ(view().delegate().get(), dispatcher) << "kept for another client";
+  list->setCollectionViewDelegate({});
+  EXPECT_EQ(view().delegate(), list);
 }
 
 TEST_F(ListTest, CardsAreInsetAndRoundedAtTheirEnds) {
