@@ -122,6 +122,12 @@ TEST_F(InstructionFormatter, ScalesShieldsAndMarksMissingOnes) {
   EXPECT_NEAR(shield.midY(), formatter.primaryInstructionFont.capHeight() / 2, 4);
   EXPECT_FALSE(TKVNFormattedInstruction::stringHasMissingIconAttribute(line));
 
+  formatter.primaryRoadShieldHeight = 0;
+  const NSAttributedString flat = format(stepWith({Shield("A9", "a9", "n")})).instructions.front();
+  EXPECT_EQ(flat.string(), "A9") << "a shield that cannot be drawn reads as its road";
+  EXPECT_TRUE(TKVNFormattedInstruction::stringHasMissingIconAttribute(flat));
+  formatter.primaryRoadShieldHeight = 36;
+
   icons.iconResourceForIconID("a9", TKVx_kIconTypeTransitRegular)->setImage({});
   const NSAttributedString fallback = format(stepWith({Shield("A9", "a9", "n")})).instructions.front();
   EXPECT_EQ(fallback.string(), "A9");
@@ -143,6 +149,24 @@ TEST_F(InstructionFormatter, PutsAnExitsArrowOnItsSide) {
   EXPECT_EQ(left->argbAt(nearEdge, y), kWhite);
   EXPECT_NE(right->argbAt(nearEdge, y), kWhite);
   EXPECT_EQ(right->argbAt(right->width() - nearEdge - 1, y), kWhite);
+}
+
+TEST(InstructionFormatterRules, HintAtTheNextManeuverOnlyWhenItFollowsCloselyOnANearOne) {
+  const struct {
+    double metersToStep, gapMeters, gapSeconds;
+    bool shown;
+  } cases[] = {{500, 900, 59, true}, {501, 900, 59, false}, {300, 499, 60, true}, {300, 500, 60, false}};
+  for (const auto& [metersToStep, gapMeters, gapSeconds, shown] : cases) {
+    TripBuilder builder;
+    builder.depart("High Street").drive(800).turnRight("Mill Lane").drive(gapMeters, gapSeconds);
+    const auto trip = builder.turnLeft("Quay").drive(100).arrive().build();
+    const auto state = TKVNavMutableGuidanceState{.routeState = TKVx_RouteState::stateWithRoutes({trip}, 0),
+                                                  .currentStep = trip->allSteps()[1],
+                                                  .metersToNextStep = metersToStep}
+                           .copy();
+    EXPECT_EQ(TKVNShouldShowNextStepForNavGuidanceState(*state), shown)
+        << metersToStep << " m to the turn, then " << gapMeters << " m and " << gapSeconds << " s";
+  }
 }
 
 TEST(InstructionText, SurvivesFaultyTranslations) {
