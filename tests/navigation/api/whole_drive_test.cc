@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "proto/snapping/snapping_parameters.pb.h"
@@ -163,6 +164,33 @@ TEST(WholeDrive, ReroutesAndArrivesOnFlowTiles) {
     EXPECT_EQ(drive.reroutes(), 1);
     EXPECT_TRUE(drive.arrived());
   }
+}
+
+TEST(WholeDrive, ItsUsageEventsLeaveInTheOrderTheyHappenedEachNamingTheOneBefore) {
+  Drive drive(kBlock, kBlockWays);
+  std::vector<TKVx_PRWUserEvent3> sent;
+  drive.service().setHandler(kTKVRequestIDUserEvents, [&](const TKVTransportRequest& request) {
+    TKVx_PRWUserEvent3RequestProto batch;
+    batch.ParseFromString(request.body);
+    sent.insert(sent.end(), batch.event().begin(), batch.event().end());
+    return std::optional(TKVx_PRWUserEvent3ResponseProto().SerializeAsString());
+  });
+  drive.navigate("A", "D");
+  drive.follow("ABD");
+
+  ASSERT_GE(sent.size(), 2);
+  std::vector<int> checkpoints;
+  int summaries = 0;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const auto& logged = sent[i].logged_ue3();
+    if (logged.has_app_event()) checkpoints.push_back(logged.app_event().app_checkpoint());
+    summaries += logged.has_navigation_session();
+    if (i == 0) continue;
+    EXPECT_EQ(sent[i].logging_params().logical_parent_id(), sent[i - 1].client_event_id()) << i;
+    EXPECT_EQ(logged.sequence_id(), sent[i - 1].logged_ue3().sequence_id() + 1) << i;
+  }
+  EXPECT_THAT(checkpoints, ElementsAre(5, 6)) << "guidance began and ended";
+  EXPECT_EQ(summaries, 1);
 }
 
 }  // namespace
