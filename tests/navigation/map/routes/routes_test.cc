@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/renderable/renderable_component.h"
+#include "map_framework/map_view/accessibility_monitor.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/traffic.pb.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
@@ -182,6 +183,13 @@ TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
   EXPECT_NEAR(routes->timeBeforeRevealCompletesForItemWithID(ids[1]), 0.64, 1e-6);
   screen.tap(CGPoint{80, 430});
   EXPECT_EQ(guidance->tapped, d);
+
+  TKVAccessibilityMonitor::sharedInstance().setReduceMotionEnabled(true);
+  show({Straight(45), Straight(135), Straight(225), Straight(315)});
+  TKVAccessibilityMonitor::sharedInstance().setReduceMotionEnabled(false);
+  for (const auto id : routes->routeIDs()) {
+    EXPECT_EQ(routes->timeBeforeRevealCompletesForItemWithID(id), 0) << "nothing moves, not even a recycled item";
+  }
 
   show({TripBuilder()
             .depart("Road")
@@ -379,6 +387,28 @@ TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
   EXPECT_EQ(screen.pixel({195, 470}), 0xff2f80f5);
   arrow->setStep(nullptr, nullptr);
   EXPECT_EQ(screen.pixel({195, 440}), 0xff2f80f5);
+
+  // The route comes back into the square around the turn: only the piece through the turn is the arrow.
+  const auto loop = TripBuilder()
+                        .depart("A")
+                        .drive(40)
+                        .turnRight("B")
+                        .drive(15)
+                        .turnRight("C")
+                        .drive(5)
+                        .turnRight("D")
+                        .drive(15)
+                        .arrive()
+                        .build();
+  const TKVDStep& turn = *loop->allSteps()[1];
+  const auto radius = static_cast<int32_t>(10 * TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude));
+  const auto piece = TKVDTurnArrowEntityProvider::arrowPolylineFromRoute(*loop, turn, radius);
+  ASSERT_TRUE(piece);
+  EXPECT_NEAR(piece->lengthInMeters(), 20, 0.5);
+  TKVDStepValues beside = turn;
+  beside.coordinate.longitude += 1e-5;
+  EXPECT_FALSE(TKVDTurnArrowEntityProvider::arrowPolylineFromRoute(*loop, *TKVDStep::create(beside), radius))
+      << "no piece passes through it";
 }
 
 }  // namespace
