@@ -8,7 +8,6 @@
 #include "navigation/api/services.h"
 #include "navigation/api/values/conversions.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
-#include "navigation/guidance/guidance_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/map/decorations/driving_decoration_presenter.h"
 
@@ -35,7 +34,7 @@ std::shared_ptr<TKVNavigationRouteRenderer> TKVNavigationRouteRenderer::create(
     std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
     std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
     std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
-    const std::shared_ptr<TKVNavGuidanceManager>& navGuidanceManager) {
+    const std::shared_ptr<TKVNavEventDispatcher>& navGuidanceManager) {
   std::shared_ptr<TKVNavigationRouteRenderer> self(new TKVNavigationRouteRenderer);
   self->mapView_ = mapView;
   self->navigationServices_ = std::move(navigationServices);

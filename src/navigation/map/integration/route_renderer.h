@@ -6,13 +6,13 @@
 
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/values/enums.h"
+#include "navigation/guidance/navigation_events.h"
 #include "navigation/map/callouts/route/route_callout_provider.h"
 #include "navigation/map/integration/ui_bounds_provider.h"
 #include "navigation/map/routes/routes_entity_provider.h"
 
 class TKVMapView;
 class TKVMarker;
-class TKVNavGuidanceManager;
 class TKVNavigationServices;
 class TKVx_LocationPipeline;
 
@@ -32,13 +32,14 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
                                          public TKVNRouteCalloutProviderDelegate,
                                          public std::enable_shared_from_this<TKVNavigationRouteRenderer> {
  public:
-  /// Starts disabled. The bounds provider and the guidance manager may be null.
+  /// Starts disabled. The bounds provider and the source of navigation events (the guidance manager) may be null;
+  /// the routes hear that source's events for as long as the renderer lives.
   static std::shared_ptr<TKVNavigationRouteRenderer> create(
       const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
       std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
       std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
-      const std::shared_ptr<TKVNavGuidanceManager>& navGuidanceManager);
+      const std::shared_ptr<TKVNavEventDispatcher>& navGuidanceManager);
   ~TKVNavigationRouteRenderer() override;
 
   void setDelegate(std::weak_ptr<TKVNavigationRouteRendererDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -97,7 +98,7 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
   std::shared_ptr<TKVDCalloutManager> calloutManager_;
   std::shared_ptr<TKVNRouteCalloutProvider> routeCalloutProvider_;
   std::shared_ptr<TKVx_RoutesEntityProvider> routesEntityProvider_;
-  std::weak_ptr<TKVNavGuidanceManager> navGuidanceManager_;
+  std::weak_ptr<TKVNavEventDispatcher> navGuidanceManager_;
   std::shared_ptr<const TKVNPromptModel> navPromptModel_;
   bool routesEntityProviderAdded_ = false;
   bool enabled_ = false;

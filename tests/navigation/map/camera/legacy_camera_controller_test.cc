@@ -65,6 +65,7 @@ class LegacyCamera : public ViewTest {
   TKVVectorMapLayer::Presentation shown() const { return view->layer().presentationLayer(); }
   double chevronMeters() const { return Meters(TKVPoint2D::MakeWithCoordinate(shown().userPosition).x); }
   double cameraMeters() const { return Meters(shown().cameraPosition.target().x); }
+  bool glides() const { return view->layer().animationForKey("kTKVDSmoothMapAnimatorCameraAnimationKey") != nullptr; }
 
   std::shared_ptr<TKVMapView> mapView = screen.show(MakeView<TKVMapView>(), {0, 0, 390, 844});
   std::shared_ptr<TKVGestureHandlerView> view = mapView->map()->gestureHandlerView();
@@ -149,9 +150,6 @@ TEST_F(LegacyCamera, OverridesLastUntilTheModeIsSetAnew) {
 }
 
 TEST_F(LegacyCamera, AMoveSuspendsTheGlideForItsDuration) {
-  const auto glides = [&] {
-    return view->layer().animationForKey("kTKVDSmoothMapAnimatorCameraAnimationKey") != nullptr;
-  };
   fix(FixAt(0));
   dispatch::RunFor(0.5);
   camera.setCameraPosition(camera.cameraPosition().PositionWithZoom(14), /*animated=*/true, 2);
@@ -159,6 +157,34 @@ TEST_F(LegacyCamera, AMoveSuspendsTheGlideForItsDuration) {
   EXPECT_FALSE(glides());
   dispatch::RunFor(0.2);
   EXPECT_TRUE(glides());
+}
+
+TEST_F(LegacyCamera, AFlybyKeepsTheGlideOffUntilAnotherPositionerTakesOver) {
+  fix(FixAt(0));
+  camera.setMode({kFollowing.mode_ | Mode::kFlyby});
+  for (const double meters : {20, 40}) {  // The second fix comes after the fly-by has handed over.
+    dispatch::RunFor(5);
+    fix(FixAt(meters));
+    EXPECT_FALSE(glides());
+  }
+  camera.setMode(kFollowing);
+  EXPECT_TRUE(glides());
+}
+
+TEST_F(LegacyCamera, OneFieldMovesShowAtOnce) {
+  camera.setCameraTarget({1, 2});
+  camera.setCameraZoomLevel(16);
+  camera.setCameraBearing(30);
+  camera.setCameraViewingAngle(40);
+  camera.setCameraLookAhead(0.25f);
+  const CameraPosition now = shown().cameraPosition;
+  EXPECT_TRUE(TKVCoordinatesAreClose(camera.cameraTarget(), {1, 2}, 1e-6));
+  EXPECT_EQ(now.target(), TKVPoint2D::MakeWithCoordinate({1, 2}));
+  EXPECT_EQ(now.zoom(), 16);
+  EXPECT_NEAR(TKVRadiansToDegrees(now.bearing_radians()), 30, 1e-9);
+  EXPECT_NEAR(camera.cameraViewingAngle(), 40, 1e-9);
+  EXPECT_EQ(now.look_ahead(), 0.25f);
+  EXPECT_THAT(owner->moves, testing::IsEmpty());
 }
 
 TEST_F(LegacyCamera, WithoutAPositionerOnlyTheChevronMoves) {

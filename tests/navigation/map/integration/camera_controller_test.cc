@@ -97,6 +97,12 @@ TEST_F(NavigationCamera, TheOverviewNeedsRoutesAndFramesThem) {
   EXPECT_EQ(gestures.cameraBearing(), 0);
   EXPECT_NEAR(shown(longer->polyline->lastVertex()).y, 150 + 45, 1);
   EXPECT_NEAR(shown(longer->polyline->pointAtIndex(0)).y, 750 - 10, 1);
+  const CGRect framed = mapView->uiFrame().inset(kTKVRouteOverviewViewportInsets).insetBy(-1, -1);
+  for (const auto& route : {trip, longer}) {
+    for (int i = 0; i < route->polyline->numberOfVertices(); ++i) {
+      EXPECT_TRUE(framed.contains(shown(route->polyline->pointAtIndex(i)))) << i;
+    }
+  }
   startGuidance();
   EXPECT_NEAR(shown(longer->polyline->lastVertex()).y, 150 + 52, 1);
 

@@ -4,6 +4,7 @@
 
 #include "map_framework/map_view/marker.h"
 #include "map_framework/map_view/scene.h"
+#include "navigation/guidance/prompts/prompt_model.h"
 #include "session_on_map.h"
 
 namespace {
@@ -17,6 +18,14 @@ struct Overlay : TKVNavigationUIBoundsProvider, TKVNavigationRouteRendererDelega
 
   CGRect recenterButton;
   TKVDTrip::Ptr tapped;
+};
+
+struct EventSource : TKVNavEventDispatcher {
+  void addNavigationEventListener(const std::shared_ptr<TKVNavEventListener>& listener) override {
+    listeners.push_back(listener.get());
+  }
+  void removeNavigationEventListener(const TKVNavEventListener* listener) override { std::erase(listeners, listener); }
+  std::vector<const TKVNavEventListener*> listeners;
 };
 
 class RouteRenderer : public SessionOnMap {
@@ -56,6 +65,31 @@ TEST_F(RouteRenderer, CalloutsFollowAStrategySetBeforeEnablingUnlessTheHostChoos
   EXPECT_EQ(renderer->routePresentationOptions().routeCalloutFormat, TKVDRouteCalloutFormat::kDistance);
   renderer->setRouteCalloutFormat(TKVNavigationRouteCalloutFormat::kTime);
   EXPECT_EQ(renderer->routePresentationOptions().routeCalloutFormat, TKVDRouteCalloutFormat::kTime);
+  EXPECT_NE(renderer->routePresentationOptions().sharedRoutePresentationOptions.decorationPresenter, nullptr);
+  state->setTravelMode(XEJTravelMode::kWalking);
+  EXPECT_EQ(renderer->routePresentationOptions().sharedRoutePresentationOptions.decorationPresenter, nullptr);
+}
+
+TEST_F(RouteRenderer, RouteCalloutsGiveWayToThePromptOnScreenUntilItGoes) {
+  const TKVNRouteCalloutProvider provider(nullptr, nullptr);
+  const auto first = TKVNPromptModel::create(NSAttributedString("Faster route"), {}, {});
+  const auto second = TKVNPromptModel::create(NSAttributedString("Road closed ahead"), {}, {});
+  renderer->updateCalloutWithAppearedNavPromptModel(first);
+  renderer->updateCalloutWithAppearedNavPromptModel(second);
+  renderer->updateCalloutWithDismissedNavPromptModel(first);  // The first ends its slide-out after the second came.
+  EXPECT_EQ(renderer->currentlyVisibleNavPromptModelForCalloutProvider(provider), second);
+  renderer->updateCalloutWithDismissedNavPromptModel(second);
+  EXPECT_EQ(renderer->currentlyVisibleNavPromptModelForCalloutProvider(provider), nullptr);
+}
+
+TEST_F(RouteRenderer, TheRoutesHearNavigationEventsForAsLongAsTheRendererLives) {
+  const auto events = std::make_shared<EventSource>();
+  auto listening = TKVNavigationRouteRenderer::create(mapView, services, state, overlay, pipeline, events);
+  listening->setEnabled(true);
+  listening->setEnabled(false);
+  EXPECT_EQ(events->listeners.size(), 1);
+  listening.reset();
+  EXPECT_THAT(events->listeners, testing::IsEmpty());
 }
 
 TEST_F(RouteRenderer, KeepsCalloutsClearOfTheViewsThatAreShown) {

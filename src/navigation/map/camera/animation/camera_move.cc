@@ -74,9 +74,10 @@ std::optional<TKVDCameraMove> TKVDCameraMove::between(const CameraPosition& from
   if (zoomLevels < kShortMoveZoomLevels && tiles <= kShortMoveTiles) {
     return TKVDCameraMove{from, to, (zoomLevels * 0.125 * 0.75 + 1.5) * kTempo};
   }
-  const double reach = (tiles - kShortMoveTiles) / (tilesAcrossWorld - kShortMoveTiles);
+  // The flight time is reckoned in single precision.
+  const auto reach = static_cast<float>((tiles - kShortMoveTiles) / (tilesAcrossWorld - kShortMoveTiles));
   const double seconds =
-      tiles > kLongestFlightTiles ? kInstantSeconds : std::min(kLongestSeconds, (reach * 4.1 + 1.4) * kTempo);
+      tiles > kLongestFlightTiles ? kInstantSeconds : std::min(kLongestSeconds, (reach * 4.1f + 1.4f) * kTempo);
   if (seconds <= 0) return std::nullopt;
   return TKVDCameraMove{from, to, seconds, std::exp2(2.39 * std::log2(distance) - 58.71)};
 }
