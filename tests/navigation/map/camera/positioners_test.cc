@@ -191,4 +191,12 @@ TEST_F(Positioners, AFlybySwingsHalfATurnAndHandsOver) {
   EXPECT_FALSE(follow().IsValid());
 }
 
+TEST(CameraOptions, EqualKeysHashEqually) {
+  using enum XEJTravelMode;
+  using enum TKVMapBaseType;
+  EXPECT_EQ((TKVx_CameraOptions{false, kDriving, kNormal, 10}.hash()), 10);
+  EXPECT_EQ((TKVx_CameraOptions{true, kWalking, kSatellite, 10}.hash()), 13'258);
+  EXPECT_NE((TKVx_CameraOptions{true, kWalking, kSatellite, 10}), (TKVx_CameraOptions{true, kWalking, kSatellite, 3}));
+}
+
 }  // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <unordered_map>
 
 #include "navigation/map/camera/positioners/camera_data.h"
 #include "navigation/map/camera/positioners/positioner.h"
@@ -16,8 +17,20 @@ struct TKVx_CameraOptions {
   bool oblique = false;
   XEJTravelMode travelMode = XEJTravelMode::kDriving;
   TKVMapBaseType mapBaseType = TKVMapBaseType::kNormal;
+  /// How many waypoints an overview may frame.
+  uint64_t waypointsToFrameCount = 0;
 
-  auto operator<=>(const TKVx_CameraOptions&) const = default;
+  /// Each field weighs a power of 23 more than the next; unsigned, so that it wraps rather than overflows.
+  uint64_t hash() const {
+    return waypointsToFrameCount + 23 * static_cast<uint64_t>(mapBaseType) + 529 * static_cast<uint64_t>(travelMode) +
+           12'167 * uint64_t{oblique};
+  }
+  bool operator==(const TKVx_CameraOptions&) const = default;
+};
+
+template <>
+struct std::hash<TKVx_CameraOptions> {
+  size_t operator()(const TKVx_CameraOptions& options) const { return options.hash(); }
 };
 
 /// Holds one map's positioners, each of which keeps its state from one use to the next.
@@ -33,9 +46,10 @@ class TKVx_CameraPositionerManager {
                                                                     TKVMapBaseType mapBaseType);
 
  private:
-  std::shared_ptr<TKVx_CameraPositioner> find(const TKVx_CameraOptions& options) const;
+  std::shared_ptr<TKVx_CameraPositioner> find(bool oblique, XEJTravelMode travelMode, TKVMapBaseType mapBaseType) const;
   void addTransitPositioners();
 
-  std::map<TKVx_CameraOptions, std::shared_ptr<TKVx_CameraPositioner>> cameraPositioners_;
+  std::unordered_map<TKVx_CameraOptions, std::shared_ptr<TKVx_CameraPositioner>> cameraPositioners_;
   std::shared_ptr<TKVx_ChevronFlybyCameraPositioner> chevronFlybyPositioner_;
+  uint64_t waypointsToFrameCount_;
 };
