@@ -18,7 +18,8 @@ class TKVDTurnArrowEntityProvider : public TKVMarkupProvider {
   /// Null hides the arrow. Its length suits the zoom of this moment.
   void setStep(TKVDStep::Ptr step, TKVDTrip::Ptr route);
 
-  /// The piece of the route that passes through the turn within a square around it; null when there is none.
+  /// The piece of the route that passes through the turn within a square around it, grown over a roundabout to the
+  /// road out; null when there is none.
   static TKVPolyline2D::Ptr arrowPolylineFromRoute(const TKVDTrip& route, const TKVDStep& step, int32_t radius);
 
   void didCreateRenderer(TKVRendererResources& resources,

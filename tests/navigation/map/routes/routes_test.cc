@@ -411,4 +411,57 @@ TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
       << "no piece passes through it";
 }
 
+/// North for 100 m into a ring of 25 m radius, which it leaves that many degrees round onto West Road, then 100 m on.
+/// The ring is drawn in chords of 30°; the middle one has a vertex where the line runs straight on.
+TKVDTrip::Ptr Roundabout(TKVDDrivingSide side, int degreesRound) {
+  const bool keepRight = side == TKVDDrivingSide::kRight;
+  const double way = keepRight ? -1 : 1;
+  const double chord = 2 * 25 * std::sin(TKVDegreesToRadians(15));
+  TripBuilder builder;
+  builder.depart("South Road")
+      .drive(100)
+      .maneuver(TKVDManeuverType::kRoundaboutEnterAndExit, "At the roundabout", "West Road")
+      .with("roundabout_turn_angle: " + std::to_string(degreesRound) +
+            (keepRight ? "" : " driving_side: DRIVE_ON_LEFT"));
+  const int chords = degreesRound / 30;
+  for (int i = 0; i < chords; ++i) {
+    builder.bend(i == 0 ? -way * 75 : way * 30);
+    if (i == chords / 2) builder.drive(chord / 2);
+    builder.drive(i == chords / 2 ? chord / 2 : chord);
+  }
+  return builder.bend(-way * 75).drive(100).arrive().build();
+}
+
+TEST_F(RoutesTest, TheTurnArrowGoesRoundARoundaboutToItsWayOut) {
+  struct Case {
+    TKVDDrivingSide side;
+    int degreesRound;
+    double bearingOut;
+  };
+  for (const auto& [side, degreesRound, bearingOut] :
+       {Case{TKVDDrivingSide::kRight, 270, 270}, Case{TKVDDrivingSide::kRight, 90, 90},
+        Case{TKVDDrivingSide::kLeft, 270, 90}}) {
+    SCOPED_TRACE(testing::Message() << "round " << degreesRound << " keeping " << static_cast<int>(side));
+    const auto trip = Roundabout(side, degreesRound);
+    const TKVDStep& roundabout = *trip->allSteps()[1];
+    const auto radius = static_cast<int32_t>(10 * TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude));
+    const auto arrow = TKVDTurnArrowEntityProvider::arrowPolylineFromRoute(*trip, roundabout, radius);
+    ASSERT_TRUE(arrow);
+    const int out = arrow->numberOfVertices() - 2;
+    EXPECT_NEAR(arrow->bearingForSegment(out), bearingOut, 1) << "the head points along the road out";
+    const double ring = 2 * 25 * std::sin(TKVDegreesToRadians(15)) * degreesRound / 30;
+    EXPECT_NEAR(arrow->lengthInMeters(), 10 + ring + 10, 1) << "from 10 m before the ring to 10 m after it";
+  }
+
+  // Drawn: the head lies on West Road, past the ring's west side, and the arrow passes the ring's far side.
+  const auto trip = Roundabout(TKVDDrivingSide::kRight, 270);
+  const auto arrow = std::make_shared<TKVDTurnArrowEntityProvider>();
+  map().addEntityProvider(arrow);
+  show({trip});
+  arrow->setStep(trip->allSteps()[1], trip);
+  view->setCamera({TKVPoint2D::MakeWithCoordinate(CoordinateAlongTrip(*trip, 100)), 17});
+  EXPECT_EQ(screen.pixel({195, 358}), 0xffffffff) << "the ring's far side";
+  EXPECT_EQ(screen.pixel({125, 390}), 0xffffffff) << "the head";
+}
+
 }  // namespace
