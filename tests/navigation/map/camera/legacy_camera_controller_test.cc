@@ -198,6 +198,19 @@ TEST_F(LegacyCamera, WithoutAPositionerOnlyTheChevronMoves) {
   EXPECT_NEAR(chevronMeters(), 500, 0.2);
 }
 
+TEST_F(LegacyCamera, ATargetAlreadyDueIsOnlySnappedBackTo) {
+  const auto clock = TKVx_InjectTKVTimingClock();
+  TKVDPositionAnimator animator({kTKVLayerUserLatitudeKey, kTKVLayerUserLongitudeKey, kTKVLayerUserBearingKey, "late"},
+                                1000, view->mapLayer(), clock);
+  animator.animateToPoint({{Units(30), 0}, 90}, clock->relativeTimeMillis() - 1);
+  animator.setShouldAnimate(true);
+  const CAAnimation* group = view->layer().animationForKey("late");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->duration, 1);
+  ASSERT_EQ(group->animations.size(), 3);
+  for (const CAAnimation& snapback : group->animations) EXPECT_EQ(snapback.beginTime, 0);
+}
+
 TEST(CameraMove, TakesItsTimeFromZoomAndDistance) {
   constexpr int32_t kTile = kTKVWorldSize >> 16;
   const auto move = [](int32_t fromX, int32_t toX, float fromZoom, float toZoom) {

@@ -68,6 +68,16 @@ TEST_F(NavigationCamera, PerspectiveAndZoomSurviveChangesOfMode) {
     EXPECT_NEAR(gestures.cameraBearing(), bearing, 1e-6);
     EXPECT_EQ(gestures.cameraZoomLevel(), 17);
   }
+  camera->setFollowingZoomLevel(TKVx_kCameraPositionNoZoomLevelOverride);
+  reportFix(TripBuilder::kOrigin, 30);
+  EXPECT_EQ(gestures.cameraZoomLevel(), 16.25);
+}
+
+TEST_F(NavigationCamera, TheChevronKeepsAMarginOfATenthOfTheViewportAboveWhatCoversTheMap) {
+  for (const auto& [viewportHeight, margin] : {std::pair(200, 30), {450, 45}, {800, 60}}) {
+    const CGRect viewport{0, 100, 390, static_cast<CGFloat>(viewportHeight)};
+    EXPECT_EQ(camera->bottomMarginFromMapFrame({0, 0, 390, 1000}, viewport), 1000 - 100 - viewportHeight + margin);
+  }
 }
 
 TEST_F(NavigationCamera, GuidancePutsTheChevronAboveTheFooterAndInspectingFreesTheCamera) {
