@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "local_service/roads/geometry.h"
 #include "local_service/speech/speech_service.h"
-#include "map_framework/geometry/point2d.h"
 #include "map_framework/services/client_parameters.h"
 #include "map_framework/services/services.h"
 #include "navigation/guidance/guidance_state.h"
@@ -45,6 +45,10 @@ class Drive::Recorder final : public TKVNavigatorListener,
   }
   void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& location) override {
     drive_.lastLocation_ = location;
+    const bool wellFormed = CLLocationCoordinate2DIsValid(location.coordinate) &&
+                            std::isfinite(location.horizontalAccuracy) && std::isfinite(location.course) &&
+                            std::isfinite(location.speed);
+    drive_.malformedLocations_ += !wellFormed;
   }
 
   bool play(PlaybackID, const AudioClip::Ptr& clip, float) override {
@@ -57,8 +61,8 @@ class Drive::Recorder final : public TKVNavigatorListener,
 };
 
 Drive::Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways, TKVNavigationTravelMode mode,
-             std::string snappingParameters)
-    : drawing_(drawing, ways, kMetersPerCharacter),
+             std::string snappingParameters, TKVCoordinate corner)
+    : drawing_(drawing, ways, kMetersPerCharacter, corner),
       service_(std::make_shared<local_service::LocalService>(drawing_.map())),
       recorder_(std::make_shared<Recorder>(*this)) {
   TKVServices::setTransport(service_);
@@ -87,6 +91,7 @@ Drive::~Drive() {
 }
 
 TKVRouteStatus Drive::navigate(std::string_view from, std::string_view to) {
+  fixes_ = 0;
   reportFix(drawing_.at(from.front()), /*course=*/-1, /*speed=*/0);
   TKVNavigationWaypoints destinations;
   for (char node : to) destinations.push_back(TKVNavigationWaypoint::create(drawing_.at(node), {node}).value());
@@ -102,26 +107,34 @@ TKVRouteStatus Drive::navigate(std::string_view from, std::string_view to) {
 
 void Drive::travel(std::string_view nodes, bool withFixes) {
   for (size_t i = 1; i < nodes.size(); ++i) {
-    const TKVCoordinate from = drawing_.at(nodes[i - 1]), to = drawing_.at(nodes[i]);
-    const auto start = TKVPoint2D::MakeWithCoordinate(from), end = TKVPoint2D::MakeWithCoordinate(to);
-    const double meters = start.distanceToPoint(end);
+    // On the sphere rather than the map's plane, which ends short of the poles.
+    const local_service::Line line = {drawing_.at(nodes[i - 1]), drawing_.at(nodes[i])};
+    const double meters = local_service::Meters(line.front(), line.back());
+    const double course = local_service::Bearing(line.front(), line.back());
     const double seconds = std::ceil(meters / metersPerSecond);
     for (int second = 1; second <= seconds; ++second) {
-      const TKVCoordinate position{std::lerp(from.latitude, to.latitude, second / seconds),
-                                   std::lerp(from.longitude, to.longitude, second / seconds)};
-      if (withFixes) reportFix(position, TKVPoint2DBearingToPoint(start, end), meters / seconds);
+      if (!withFixes) {
+        dispatch::RunFor(1);
+        continue;
+      }
+      const CLLocation truth =
+          reportFix(local_service::PointAlong(line, meters * second / seconds), course, meters / seconds);
       dispatch::RunFor(1);
+      metersOffTruth_.push_back(lastLocation_.distanceFromLocation(truth));
     }
   }
 }
 
-void Drive::reportFix(TKVCoordinate position, double course, double speed) const {
-  position.latitude += errorMetersNorth / kMetersPerDegree;
-  LocationDevice::shared().reportLocation({.coordinate = position,
-                                           .horizontalAccuracy = std::max(5.0, std::abs(errorMetersNorth)),
-                                           .course = course,
-                                           .speed = speed,
-                                           .timestamp = dispatch::Now()});
+CLLocation Drive::reportFix(TKVCoordinate position, double course, double speed) {
+  const CLLocation truth = {.coordinate = position, .course = course, .speed = speed, .timestamp = dispatch::Now()};
+  CLLocation fix = truth;
+  fix.coordinate.latitude += errorMetersNorth / kMetersPerDegree;
+  fix.horizontalAccuracy = std::max(5.0, std::abs(errorMetersNorth));
+  const int index = fixes_++;
+  for (const CLLocation& reported : receiver ? receiver(fix, index) : std::vector{fix}) {
+    LocationDevice::shared().reportLocation(reported);
+  }
+  return truth;
 }
 
 double Drive::metersTo(char node) const {

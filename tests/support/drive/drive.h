@@ -20,8 +20,10 @@
 ///     EXPECT_TRUE(drive.arrived());
 class Drive {
  public:
+  /// `corner` places the drawing's north-western corner on the earth.
   Drive(std::string_view drawing, const std::vector<local_service::DrawnWay>& ways,
-        TKVNavigationTravelMode mode = TKVNavigationTravelMode::kDriving, std::string snappingParameters = {});
+        TKVNavigationTravelMode mode = TKVNavigationTravelMode::kDriving, std::string snappingParameters = {},
+        TKVCoordinate corner = {47.37, 8.52});
   ~Drive();
 
   /// Stands at the node `from` and starts guidance to each node of `to` in turn.
@@ -34,6 +36,9 @@ class Drive {
   /// How far north of the truth the receiver puts each fix.
   double errorMetersNorth = 0;
   std::function<void(const TKVNavigationNavInfo&)> onNavInfo;
+  /// What the receiver reports for the true fix numbered `index` (from 0, the fix that `navigate` stands at); by
+  /// default the fix itself.
+  std::function<std::vector<CLLocation>(const CLLocation& truth, int index)> receiver;
 
   bool arrived() const { return arrivals_ > 0 && arrivals_ == destinationCount_; }
   int arrivals() const { return arrivals_; }
@@ -44,6 +49,10 @@ class Drive {
   const std::vector<std::string>& speech() const { return speech_; }
   /// From the last location that the library reported.
   double metersTo(char node) const;
+  /// For each second travelled with fixes, how far the location that the library last reported was from the truth.
+  const std::vector<double>& metersOffTruth() const { return metersOffTruth_; }
+  /// Reported locations with a coordinate off the earth or a course, speed or accuracy that is not a number.
+  int malformedLocations() const { return malformedLocations_; }
 
   local_service::LocalService& service() const { return *service_; }
   const std::shared_ptr<TKVNavigationSession>& session() const { return session_; }
@@ -53,7 +62,8 @@ class Drive {
   class Recorder;
 
   void travel(std::string_view nodes, bool withFixes);
-  void reportFix(TKVCoordinate position, double course, double speed) const;
+  /// Returns the true fix.
+  CLLocation reportFix(TKVCoordinate position, double course, double speed);
 
   TestPlatform platform_;
   const local_service::Drawing drawing_;
@@ -64,6 +74,9 @@ class Drive {
   int destinationCount_ = 0;
   int arrivals_ = 0;
   int reroutes_ = 0;
+  int fixes_ = 0;
+  int malformedLocations_ = 0;
+  std::vector<double> metersOffTruth_;
   std::vector<std::string> roadNames_;
   std::vector<std::string> steps_;
   std::vector<std::string> speech_;

@@ -1,5 +1,7 @@
 #include "navigation/location/source/core_location_source.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "map_framework/services/host.h"
@@ -11,8 +13,12 @@ constexpr int32_t kLocationReadOnStartupCounter = 1369;
 constexpr absl::Duration kStaleLocationMaxAge = absl::Seconds(-10);
 constexpr double kHighConfidenceMeters = 20;
 constexpr double kMediumConfidenceMeters = 60;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool IsTrack(const TKVDLocationManager& manager) { return manager.tkvd_sourceType() == TKVDLocationSourceType::kTrack; }
+
+/// A receiver's value that is not a finite number is no measurement: -1 stands for unknown.
+double FiniteOrUnknown(double value) { return std::isfinite(value) ? value : -1; }
 
 }  // namespace
 
@@ -229,21 +235,23 @@ void TKVDCoreLocationLocationSource::sendLocationUpdateWithHAccuracyDelta(double
   const auto receiver = receiver_.lock();
   if (!receiver || !lastLocation_) return;
   const CLLocation& fix = *lastLocation_;
+  // A coordinate off the earth, or not a number, leaves the fix without a position.
+  const double hAccuracy = CLLocationCoordinate2DIsValid(fix.coordinate) ? FiniteOrUnknown(fix.horizontalAccuracy) : -1;
   TKVDMutableLocation location;
   location.latitude = fix.coordinate.latitude;
   location.longitude = fix.coordinate.longitude;
-  location.altitude = fix.altitude;
-  location.hAccuracy = fix.horizontalAccuracy + meters;
-  location.vAccuracy = fix.verticalAccuracy;
-  location.bearing = fix.course;
-  location.bearingAccuracy = fix.courseAccuracy;
-  location.speed = fix.speed;
-  location.speedAccuracy = fix.speedAccuracy;
+  location.altitude = std::isfinite(fix.altitude) ? fix.altitude : kNaN;
+  location.hAccuracy = hAccuracy < 0 ? hAccuracy : hAccuracy + meters;
+  location.vAccuracy = FiniteOrUnknown(fix.verticalAccuracy);
+  location.bearing = FiniteOrUnknown(fix.course);
+  location.bearingAccuracy = FiniteOrUnknown(fix.courseAccuracy);
+  location.speed = FiniteOrUnknown(fix.speed);
+  location.speedAccuracy = FiniteOrUnknown(fix.speedAccuracy);
   location.heading = lastHeading_;
   location.headingAccuracy = lastHeadingAccuracy_;
   location.timestamp = TKVTimeMsFromNSDateAddingSkew(fix.timestamp, *timingClock_);
   location.monotonicTimestamp = lastLocationMonotonicTimestamp_;
   location.synthetic = lastLocationWasReplayed_;
-  location.accuracyConfidence = TKVDAccuracyConfidenceFromHorizontalAccuracy(fix.horizontalAccuracy);
+  location.accuracyConfidence = TKVDAccuracyConfidenceFromHorizontalAccuracy(hAccuracy);
   receiver->updateLocation(location.copy());
 }

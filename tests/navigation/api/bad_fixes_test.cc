@@ -1,0 +1,128 @@
+#include <cmath>
+#include <limits>
+
+#include <gmock/gmock.h>
+
+#include "support/drive/drive.h"
+
+// Receivers report nonsense now and then: values that are not numbers, clocks that jump, positions on the far side of
+// the world. A drive must take such fixes in its stride and find the driver's road again soon after.
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Lt;
+
+constexpr char kCorner[] = R"(
+    A-------------B-----C
+                  |
+                  |
+                  |
+                  D )";
+const std::vector<local_service::DrawnWay> kCornerWays = {{"ABC", "High Street"}, {"BD", "Mill Lane"}};
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+/// Within this many honest fixes after the last bad one, and from then on, the driver is on the right road.
+constexpr int kFixesToRecover = 5;
+constexpr double kOnTheRoadMeters = 20;
+/// A fix without a usable position leaves the library to carry on from the last; it strays little in three seconds.
+constexpr double kNeverFurtherMeters = 50;
+
+/// Where a drive is and what it must still do once the receiver has misbehaved.
+void ExpectTheDriveGoesOn(Drive& drive, size_t firstHonestFix, size_t speechBefore) {
+  EXPECT_EQ(drive.malformedLocations(), 0);
+  const std::vector<double>& off = drive.metersOffTruth();
+  ASSERT_GT(off.size(), firstHonestFix + kFixesToRecover);
+  EXPECT_THAT(std::vector(off.begin() + firstHonestFix + kFixesToRecover, off.end()), Each(Lt(kOnTheRoadMeters)));
+  EXPECT_THAT(std::vector(drive.speech().begin() + speechBefore, drive.speech().end()),
+              Contains(HasSubstr("right onto Mill Lane")));
+  EXPECT_TRUE(drive.arrived());
+  EXPECT_EQ(drive.reroutes(), 0);
+}
+
+struct Fault {
+  const char* name;
+  std::function<std::vector<CLLocation>(CLLocation)> report;
+  /// Whether the bad fixes are on the earth but far from the truth; the library may follow them while they last.
+  bool moves = false;
+};
+
+/// Each replaces one honest fix with what the receiver reports instead.
+std::vector<Fault> Faults() {
+  const auto changed = [](auto change) {
+    return [change](CLLocation fix) {
+      change(fix);
+      return std::vector{fix};
+    };
+  };
+  return {
+      {"latitude NaN", changed([](CLLocation& fix) { fix.coordinate.latitude = kNaN; })},
+      {"longitude NaN", changed([](CLLocation& fix) { fix.coordinate.longitude = kNaN; })},
+      {"latitude infinite", changed([](CLLocation& fix) { fix.coordinate.latitude = kInfinity; })},
+      {"longitude infinite", changed([](CLLocation& fix) { fix.coordinate.longitude = -kInfinity; })},
+      {"accuracy NaN", changed([](CLLocation& fix) { fix.horizontalAccuracy = kNaN; })},
+      {"accuracy infinite", changed([](CLLocation& fix) { fix.horizontalAccuracy = kInfinity; })},
+      {"accuracy negative", changed([](CLLocation& fix) { fix.horizontalAccuracy = -1; })},
+      {"accuracy zero", changed([](CLLocation& fix) { fix.horizontalAccuracy = 0; })},
+      {"speed NaN", changed([](CLLocation& fix) { fix.speed = kNaN; })},
+      {"speed infinite", changed([](CLLocation& fix) { fix.speed = kInfinity; })},
+      {"speed accuracy NaN", changed([](CLLocation& fix) { fix.speedAccuracy = kNaN; })},
+      {"course NaN", changed([](CLLocation& fix) { fix.course = kNaN; })},
+      {"course infinite", changed([](CLLocation& fix) { fix.course = kInfinity; })},
+      {"course accuracy infinite", changed([](CLLocation& fix) { fix.courseAccuracy = kInfinity; })},
+      {"altitude NaN", changed([](CLLocation& fix) { fix.altitude = fix.ellipsoidalAltitude = kNaN; })},
+      {"altitude infinite", changed([](CLLocation& fix) { fix.altitude = fix.ellipsoidalAltitude = -kInfinity; })},
+      {"vertical accuracy NaN", changed([](CLLocation& fix) { fix.verticalAccuracy = kNaN; })},
+      {"everything NaN", changed([](CLLocation& fix) {
+         fix.coordinate = {kNaN, kNaN};
+         fix.altitude = fix.horizontalAccuracy = fix.verticalAccuracy = fix.course = fix.speed = kNaN;
+       })},
+      {"time a little back", changed([](CLLocation& fix) { fix.timestamp -= absl::Seconds(3); })},
+      {"time far back", changed([](CLLocation& fix) { fix.timestamp -= absl::Hours(24); })},
+      {"time far ahead", changed([](CLLocation& fix) { fix.timestamp += absl::Hours(24); })},
+      {"time before the epoch", changed([](CLLocation& fix) { fix.timestamp = absl::InfinitePast(); })},
+      {"time repeated", [](CLLocation fix) { return std::vector{fix, fix}; }},
+      {"the other side of the world", changed([](CLLocation& fix) {
+         fix.coordinate = {-fix.coordinate.latitude, std::remainder(fix.coordinate.longitude + 180, 360)};
+       }),
+       /*moves=*/true},
+  };
+}
+
+TEST(BadFixes, TheDriveGoesOnAndSnappingRecovers) {
+  constexpr int kFirstBadFix = 10, kBadFixes = 3;
+  for (const Fault& fault : Faults()) {
+    SCOPED_TRACE(fault.name);
+    Drive drive(kCorner, kCornerWays);
+    size_t speechBefore = 0;
+    drive.receiver = [&](const CLLocation& fix, int index) {
+      if (index < kFirstBadFix || index >= kFirstBadFix + kBadFixes) return std::vector{fix};
+      speechBefore = drive.speech().size();
+      return fault.report(fix);
+    };
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    drive.follow("ABD");
+    ExpectTheDriveGoesOn(drive, kFirstBadFix + kBadFixes - 1, speechBefore);
+    if (!fault.moves) {
+      EXPECT_THAT(drive.metersOffTruth(), Each(Lt(kNeverFurtherMeters)));
+    }
+  }
+}
+
+TEST(BadFixes, DrivesAcrossTheDateLineAndNearThePoles) {
+  for (const auto& [where, corner] : {std::pair("across the 180th meridian", TKVCoordinate{-16.8, 179.997}),
+                                      {"far north", {84.9, 20}},
+                                      {"far south", {-84.9, 20}}}) {
+    SCOPED_TRACE(where);
+    Drive drive(kCorner, kCornerWays, TKVNavigationTravelMode::kDriving, {}, corner);
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    drive.follow("ABD");
+    ExpectTheDriveGoesOn(drive, 0, 0);
+  }
+}
+
+}  // namespace
