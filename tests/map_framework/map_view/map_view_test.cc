@@ -103,6 +103,20 @@ TEST_F(MapViewTest, TheGroundFollowsAFingerAndFlingsOnUntilStopped) {
   EXPECT_EQ(view->camera(), flung);
 }
 
+TEST_F(MapViewTest, AFlingHasATopSpeed) {
+  const auto pointsTravelled = [&](CGFloat speed) {
+    view->setCamera(kFromAbove);
+    gestures().beginPan(kMiddle);
+    gestures().endPan({speed, 0});
+    dispatch::RunFor(10);
+    return std::abs(view->camera().target().x) / 32.0;
+  };
+  const double fastest = pointsTravelled(8000);
+  EXPECT_GT(fastest, pointsTravelled(4000));
+  // Touches that arrive together, as those of a desktop may, measure as a flick of this speed.
+  EXPECT_EQ(pointsTravelled(1e6), fastest);
+}
+
 TEST_F(MapViewTest, ZoomingKeepsItsFocusUnlessTheCameraFollows) {
   gestures().zoomBy(1, placeOf({3200, 0}));
   EXPECT_NEAR(placeOf({3200, 0}).x, 295, 0.5);

@@ -17,6 +17,9 @@ constexpr double kFlingIntervalSeconds = 1.0 / 60;
 constexpr double kFlingFriction = 0.93;
 /// Points a second.
 constexpr double kSlowestFling = 40;
+/// Points a second. Touches that arrive together, as a desktop's may, would otherwise measure as a flick that throws
+/// the map across the world.
+constexpr double kFastestFling = 8000;
 
 CameraPosition WithinLimits(const CameraPosition& position) {
   const float zoom = std::clamp(position.zoom(), kTKVCameraZoomLevelMin, kTKVCameraZoomLevelMax);
@@ -120,6 +123,7 @@ void TKVGestureHandlerView::dragGround(CGPoint from, CGPoint to) {
 void TKVGestureHandlerView::decelerate(CGPoint velocity) {
   const double speed = std::hypot(velocity.x, velocity.y);
   if (!std::isfinite(speed) || speed < kSlowestFling) return;
+  if (speed > kFastestFling) velocity = velocity * (kFastestFling / speed);
   deceleration_ = dispatch::MainQueue().after(
       kFlingIntervalSeconds, guarded([this, velocity] {
         decelerate(velocity * kFlingFriction);  // First, so that an observer of the move can stop it.
