@@ -1,5 +1,6 @@
 #include "navigation/map/integration/map_view_navigation.h"
 
+#include <atomic>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -7,6 +8,8 @@
 #include "local_service/base_map/base_map.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
+#include "map_framework/messages/directions.pb.h"
+#include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
@@ -138,6 +141,38 @@ TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
   EXPECT_EQ(mapView->subviews().size(), mapsOwnViews);
   EXPECT_EQ(mapView->uiInsets(), UIEdgeInsets());
   EXPECT_NE(screen.pixel(onRoute), routeColor);
+}
+
+TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
+  /// Notes what the routes are asked to carry.
+  struct Recorder : TKVTransport {
+    explicit Recorder(std::shared_ptr<TKVTransport> server) : server(std::move(server)) {}
+    void send(const TKVTransportRequest& request, Completion completion) override {
+      if (request.requestID == kTKVRequestIDDirections) {
+        TKVx_PRWDFerrowDirectionsRequestProto message;
+        ASSERT_TRUE(message.ParseFromString(request.body));
+        trafficLights = message.request().options().include_traffic_light_notices();
+        stopSigns = message.request().options().include_stop_sign_notices();
+      }
+      server->send(request, std::move(completion));
+    }
+    const std::shared_ptr<TKVTransport> server;
+    std::atomic<bool> trafficLights = false, stopSigns = false;
+  };
+  const auto recorder = std::make_shared<Recorder>(server);
+  TKVServices::setTransport(recorder);
+  TKVNavigationSpeedometerUIOptions speedometer;
+  speedometer.setBackgroundColor(UIColor::fromRGB(0x00FF00), TKVNavigationSpeedAlertSeverity::kMajor,
+                                 TKVNavigationLightingMode::kNormal);
+  settings().setSpeedometerUIOptions(speedometer);
+  settings().setShowsTrafficLights(true);
+  settings().setShowsStopSigns(true);
+  ASSERT_FALSE(currentNavigationMapViewServices(*mapView));
+
+  navigate();
+  EXPECT_EQ(overlay().speedometerUIOptions(), speedometer);
+  EXPECT_TRUE(recorder->trafficLights);
+  EXPECT_TRUE(recorder->stopSigns);
 }
 
 TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
