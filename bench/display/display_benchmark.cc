@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,10 +47,16 @@ void NavigationFrame(benchmark::State& state) {
   locationSimulator(*mapView)->simulateLocationsAlongExistingRoute();
 
   CGContext context(window->bounds().size);
+  // A display must keep up with every frame, so the slowest one counts as well as the mean.
+  double slowestMillis = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     dispatch::RunFor(1.0 / kFramesPerSecond);
     window->render(context);
+    slowestMillis = std::max(
+        slowestMillis, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
+  state.counters["slowest_ms"] = slowestMillis;
   dispatch::DiscardPendingWork();
   std::filesystem::remove_all(storage);
 }
