@@ -49,14 +49,16 @@ CGFloat TKVNPromptView::fitText(const FittedText& text, CGFloat width, const UIF
   text.reset(largest);
   CGFloat height = text.heightAt(width);
   if (text.allowsTruncation && !text.hasLineBreaks()) {
-    const CGFloat line = text.lineHeight();
-    const CGSize limit = {width, compressed_ ? line : 2 * line};
-    if (height > line) text.shrink(largest, smallest, limit);
+    const int maxLines = compressed_ ? 1 : 2;
+    // The text shrinks until it fits the lines of the largest font, and then takes lines of the font it ends with.
+    const CGSize limit = {width, maxLines * text.lineHeight()};
+    if (height > text.lineHeight()) text.shrink(largest, smallest, limit);
     if (text.heightAt(width) > limit.height && !text.shortText.empty()) {
       text.label->setAttributedText(text.shortText);
       text.shrink(largest, smallest, limit);
     }
-    height = text.heightAt(width) <= line ? line : limit.height;
+    const CGFloat line = text.lineHeight();
+    height = text.heightAt(width) <= line ? line : maxLines * line;
   }
   text.limitLines();
   return height;

@@ -1,10 +1,15 @@
+#include <cmath>
+
 #include <gmock/gmock.h>
 
+#include "kits/style/views/buttons/buttons.h"
+#include "kits/tokens/design_system.h"
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "navigation/ui/prompts/prompt_buttons.h"
 #include "navigation/ui/prompts/prompt_controller.h"
 #include "navigation/ui/prompts/prompt_view.h"
+#include "navigation/voice/alerts/chime_generator.h"
 #include "support/views/test_window.h"
 #include "support/voice/voice_rig.h"
 
@@ -148,6 +153,29 @@ TEST_F(PromptTest, AnAudioPromptThatCannotPlayNeverAppears) {
   EXPECT_EQ(prompt->promptHeight(), 0);
 }
 
+TEST_F(PromptTest, AnAudioPromptIsThereForAsLongAsItSounds) {
+  model->audioOnly = true;
+  model->audioURL = *TKVNErrorGuidanceEventChimeURL();
+  present();
+  EXPECT_THAT(owner->events, ElementsAre("heard"));
+  EXPECT_EQ(prompt->promptView(), nullptr);
+  dispatch::RunFor(5);
+  EXPECT_THAT(voice.sink->heard(), ElementsAre("chime"));
+  EXPECT_THAT(owner->events, ElementsAre("heard", "gone 0"));
+}
+
+TEST_F(PromptTest, InTheBackgroundOnlyThePromptItselfIsSeenInTheLog) {
+  model->veType = 700;
+  for (const bool isBackground : {true, false}) {
+    prompt = Controller::present({model, clock, voice.controller, logger, false, isBackground}, owner, owner);
+    const auto& impressions = logger->pendingImpressions();
+    EXPECT_TRUE(impressions.indexOfImpression("", "", 700));
+    EXPECT_EQ(impressions.indexOfImpression("", "", kDismissVeType).has_value(), !isBackground);
+    prompt->dismiss();
+    logger->queueImpressions();
+  }
+}
+
 TEST_F(PromptTest, TheFirstDesignCompressesInALowViewAndDropsIconsThatDoNotFit) {
   offer(false);
   prompt = Controller::create(model, clock, false, /*navKV8Enabled=*/false);
@@ -178,6 +206,37 @@ TEST_F(PromptTest, ALongTitleGivesWayToTheShortOneOnlyWhileItDoesNotFit) {
   card().setFrame({{}, card().sizeThatFits({800, 0})});
   card().layoutIfNeeded();
   EXPECT_THAT(VisibleTexts(card()), Contains(longTitle));
+}
+
+TEST_F(PromptTest, AnAccessoryTopsTheTextsAndItsIconKeepsClearOfThem) {
+  model->accessoryIcon = TKVNPromptIcon::searchAlongRouteIcon();
+  model->accessoryLabel = NSAttributedString("Sponsored");
+  model->accessoryIconAccessibilityLabel = "About this advert";
+  presentAndWait();
+  const auto labels = FindViews<UILabel>(card());
+  const auto labelSaying = [&](const std::string& text) {
+    return *std::ranges::find(labels, text, [](const auto& label) { return label->text(); });
+  };
+  const auto accessory = labelSaying("Sponsored");
+  const auto title = labelSaying("Faster route");
+  const TKVx_XEJButton& icon = *card().accessoryIconView();
+
+  EXPECT_EQ(icon.frame().size, (CGSize{15, 15}));
+  EXPECT_EQ(icon.accessibilityLabel(), "Sponsored");
+  EXPECT_EQ(icon.frame().minY(), accessory->frame().minY());
+  EXPECT_EQ(title->frame().minY(), accessory->frame().maxY() + 8);
+  EXPECT_LE(title->frame().maxX(), icon.frame().minX() - 16);
+  EXPECT_LE(accessory->frame().maxX(), icon.frame().minX() - 16);
+}
+
+TEST_F(PromptTest, ASubtitleThatIsShrunkToFitTakesTwoOfItsNewLines) {
+  model->setSubtitle(NSAttributedString(
+      "Heavy traffic for the next four kilometres on the northern bypass, past the ferry terminal and the old docks"));
+  model->allowTruncationOnSubtitle = true;
+  presentAndWait();
+  const UILabel& subtitle = *FindViews<UILabel>(card())[1];
+  EXPECT_LT(subtitle.font().pointSize(), TKVx_InjectWEFFont()->titleMedium().pointSize());
+  EXPECT_EQ(subtitle.frame().height(), 2 * std::ceil(subtitle.font().lineHeight()));
 }
 
 }  // namespace
