@@ -17,10 +17,13 @@ constexpr CGFloat kBarWidth = 8;
 constexpr CGFloat kDotRadius = 12;
 constexpr CGFloat kDotCoreRadius = 7.2f;
 constexpr CGFloat kDotGlow = 5;
+/// The platform's own red and orange, as the system draws them.
+constexpr uint32_t kSystemRed = 0xF23B30;
+constexpr uint32_t kSystemOrange = 0xFA9614;
 
 UIColor ColorForStyle(TKVNavigationRoadStretchStyle style) {
-  if (style == TKVNavigationRoadStretchStyle::kTrafficJam) return UIColor::fromRGB(0xF23B30);
-  if (style == TKVNavigationRoadStretchStyle::kSlowerTraffic) return UIColor::fromRGB(0xFA9614);
+  if (style == TKVNavigationRoadStretchStyle::kTrafficJam) return UIColor::fromRGB(kSystemRed);
+  if (style == TKVNavigationRoadStretchStyle::kSlowerTraffic) return UIColor::fromRGB(kSystemOrange);
   return TKVNavigationSystemBlueColor();
 }
 
