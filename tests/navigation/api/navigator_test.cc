@@ -11,6 +11,7 @@
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/road_graph/routing_handler_provider.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
@@ -484,3 +485,29 @@ TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
 }
 
 }  // namespace
+
+// The process-wide providers are held weakly, so the last session to go takes them with it.
+TEST_F(Navigator, ASessionLetGoAfterItsDriveLeavesNoObjectBehind) {
+  TKVServices::sharedServicesSync()->clientParameters()->navEventLoggingV2EnableLogging.setValue(true);
+  auto recorder = TKVNavigationServices::sharedTransactionRecorder();
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  navigator->setTransactionIDs({"parcel"}, nullptr);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+  const std::vector<std::weak_ptr<const void>> held = {session,
+                                                       navigator,
+                                                       session->navigationServices(),
+                                                       session->locationPipeline(),
+                                                       session->roadSnappedLocationProvider(),
+                                                       navigator->navGuidanceManager(),
+                                                       navigator->alertController(),
+                                                       navigator->navSessionEventLogger(),
+                                                       recorder,
+                                                       TKVRoutingHandlerProvider::shared()};
+  recorder = nullptr;
+  session = nullptr;
+  navigator = nullptr;
+  dispatch::RunFor(60);
+  for (size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(held[i].expired()) << i;
+}
