@@ -172,6 +172,7 @@ TEST_F(PromptTest, InTheBackgroundOnlyThePromptItselfIsSeenInTheLog) {
     EXPECT_TRUE(impressions.indexOfImpression("", "", 700));
     EXPECT_EQ(impressions.indexOfImpression("", "", kDismissVeType).has_value(), !isBackground);
     prompt->dismiss();
+    dispatch::RunFor(1);
     logger->queueImpressions();
   }
 }
