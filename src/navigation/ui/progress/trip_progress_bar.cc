@@ -57,9 +57,19 @@ void TKVNavigationTripProgressBar::setNavigationGuidanceState(TKVNavGuidanceStat
   pathTraveledFraction_ = 0;
   if (const auto route = state_->currentRoute(); route && route->distanceMeters > 0) {
     stretches_ = stretchesOf(*route);
-    pathTraveledFraction_ = std::clamp(std::trunc(state_->metersFromStart()) / route->distanceMeters, 0.0, 1.0);
+    pathTraveledFraction_ = std::clamp(metersFromRouteStart(*state_, *route) / route->distanceMeters, 0.0, 1.0);
   }
   setNeedsDisplay();
+}
+
+double TKVNavigationTripProgressBar::metersFromRouteStart(const TKVNavGuidanceState& state, const TKVDTrip& route) {
+  // Guidance counts from the start of the leg being driven; the bar shows every leg.
+  const auto& routeState = state.routeState();
+  const int64_t leg = routeState ? routeState->selectedPathIndexOfSelectedRoute() : 0;
+  double metersBeforeLeg = 0;
+  for (int64_t i = 0; i < std::min<int64_t>(leg, std::ssize(route.paths)); ++i)
+    metersBeforeLeg += route.paths[i]->distanceMeters;
+  return metersBeforeLeg + std::trunc(state.metersFromStart());
 }
 
 std::vector<TKVNavigationTripProgressBar::Stretch> TKVNavigationTripProgressBar::stretchesOf(const TKVDTrip& route) {

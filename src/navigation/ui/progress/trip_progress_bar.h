@@ -26,6 +26,7 @@ class TKVNavigationTripProgressBar : public UIView {
   };
 
   static std::vector<Stretch> stretchesOf(const TKVDTrip& route);
+  static double metersFromRouteStart(const TKVNavGuidanceState& state, const TKVDTrip& route);
   void drawRect(CGContext& context, const CGRect& rect) override;
 
   TKVNavGuidanceState::Ptr state_;

@@ -47,6 +47,20 @@ TEST_F(TripProgressBarTest, ShowsTheWayBehindInGreyAndTheTrafficAhead) {
   for (const auto& [meters, color] : expected) EXPECT_EQ(colorAt(meters), color) << meters;
 }
 
+TEST_F(TripProgressBarTest, CountsTheLegsAlreadyDriven) {
+  const auto twoLegs = TownTrip().depart("Quay").drive(400).arrive("Depot").build();
+  ASSERT_EQ(twoLegs->distanceMeters, 1400);
+  bar->setNavigationGuidanceState(TKVNavMutableGuidanceState{
+      .routeState = TKVx_RouteState::stateWithRoutes({twoLegs}, 0, {1}), .metersFromStartForAllRoutes = {100}}
+                                      .copy());
+  const auto colorAtShare = [&](double share) { return screen.pixel({20, (1 - share) * 500 + 17}); };
+  const double dot = 1100.0 / 1400;
+  EXPECT_EQ(colorAtShare(1000.0 / 1400), kGrey);
+  EXPECT_EQ(colorAtShare(dot - 9.5 / 500), kWhite);
+  EXPECT_EQ(colorAtShare(dot), kBlue);
+  EXPECT_EQ(colorAtShare(dot + 20.0 / 500), kBlue);
+}
+
 TEST_F(TripProgressBarTest, TheDotStopsAtTheDestination) {
   driveTo(1500);
   EXPECT_EQ(colorAt(1000), kBlue);
