@@ -32,12 +32,12 @@ constexpr double kOnTheRoadMeters = 20;
 /// A fix without a usable position leaves the library to carry on from the last; it strays little in three seconds.
 constexpr double kNeverFurtherMeters = 50;
 
-/// Where a drive is and what it must still do once the receiver has misbehaved.
-void ExpectTheDriveGoesOn(Drive& drive, size_t firstHonestFix, size_t speechBefore) {
+/// What a drive must still do once the receiver has misbehaved, from the second `firstHonestSecond` of travel on.
+void ExpectTheDriveGoesOn(const Drive& drive, size_t firstHonestSecond, size_t speechBefore) {
   EXPECT_EQ(drive.malformedLocations(), 0);
   const std::vector<double>& off = drive.metersOffTruth();
-  ASSERT_GT(off.size(), firstHonestFix + kFixesToRecover);
-  EXPECT_THAT(std::vector(off.begin() + firstHonestFix + kFixesToRecover, off.end()), Each(Lt(kOnTheRoadMeters)));
+  ASSERT_GT(off.size(), firstHonestSecond + kFixesToRecover);
+  EXPECT_THAT(std::vector(off.begin() + firstHonestSecond + kFixesToRecover, off.end()), Each(Lt(kOnTheRoadMeters)));
   EXPECT_THAT(std::vector(drive.speech().begin() + speechBefore, drive.speech().end()),
               Contains(HasSubstr("right onto Mill Lane")));
   EXPECT_TRUE(drive.arrived());
@@ -84,7 +84,8 @@ std::vector<Fault> Faults() {
       {"time a little back", changed([](CLLocation& fix) { fix.timestamp -= absl::Seconds(3); })},
       {"time far back", changed([](CLLocation& fix) { fix.timestamp -= absl::Hours(24); })},
       {"time far ahead", changed([](CLLocation& fix) { fix.timestamp += absl::Hours(24); })},
-      {"time before the epoch", changed([](CLLocation& fix) { fix.timestamp = absl::InfinitePast(); })},
+      {"time infinitely past", changed([](CLLocation& fix) { fix.timestamp = absl::InfinitePast(); })},
+      {"time infinitely ahead", changed([](CLLocation& fix) { fix.timestamp = absl::InfiniteFuture(); })},
       {"time repeated", [](CLLocation fix) { return std::vector{fix, fix}; }},
       {"the other side of the world", changed([](CLLocation& fix) {
          fix.coordinate = {-fix.coordinate.latitude, std::remainder(fix.coordinate.longitude + 180, 360)};
@@ -106,6 +107,7 @@ TEST(BadFixes, TheDriveGoesOnAndSnappingRecovers) {
     };
     ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
     drive.follow("ABD");
+    // The fix at the start is numbered 0, and second 0 of travel brings fix 1.
     ExpectTheDriveGoesOn(drive, kFirstBadFix + kBadFixes - 1, speechBefore);
     if (!fault.moves) {
       EXPECT_THAT(drive.metersOffTruth(), Each(Lt(kNeverFurtherMeters)));
@@ -122,6 +124,19 @@ TEST(BadFixes, DrivesAcrossTheDateLineAndNearThePoles) {
     ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
     drive.follow("ABD");
     ExpectTheDriveGoesOn(drive, 0, 0);
+  }
+}
+
+// Roads are snapped to on a plane that ends at about 85.05 degrees north and south. Beyond it there is no snapping, and
+// what guidance makes of a route there is not looked at; the location must still be where the receiver puts it.
+TEST(BadFixes, BeyondTheEdgeOfTheMapTheLocationIsTheReceiversOwn) {
+  for (const TKVCoordinate corner : {TKVCoordinate{89.9, 20}, {-89.99, 0}}) {
+    SCOPED_TRACE(corner.latitude);
+    Drive drive(kCorner, kCornerWays, TKVNavigationTravelMode::kDriving, {}, corner);
+    drive.navigate("A", "D");
+    drive.follow("ABD");
+    EXPECT_EQ(drive.malformedLocations(), 0);
+    EXPECT_THAT(drive.metersOffTruth(), Each(Lt(kOnTheRoadMeters)));
   }
 }
 

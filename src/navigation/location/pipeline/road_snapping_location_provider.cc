@@ -1,8 +1,10 @@
 #include "navigation/location/pipeline/road_snapping_location_provider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "map_framework/geometry/point2d.h"
 #include "navigation/location/source/location_manager_delegate.h"
 #include "platform/foundation/notification_center.h"
 
@@ -15,6 +17,12 @@ TKVDLocation::Ptr WithHeadingOf(const TKVDLocation& fix, const TKVDLocation& sna
   turned.heading = fix.heading;
   if (fix.hasHeadingAccuracy()) turned.headingAccuracy = fix.headingAccuracy;
   return turned.copy();
+}
+
+/// Roads are snapped to on the map's plane, which ends short of the poles; beyond its edge a fix would land on it.
+bool IsBeyondThePlane(const TKVDLocation& fix) {
+  static const double kEdgeLatitude = TKVPoint2D{0, kTKVHalfWorldSize}.latitude();
+  return fix.hasPosition() && std::abs(fix.latitude) > kEdgeLatitude;
 }
 
 }  // namespace
@@ -91,7 +99,13 @@ void TKVDRoadSnappingLocationProvider::updateLocation(const TKVDLocation::Ptr& l
     const std::lock_guard lock(mutex_);
     dispatcher_ = dispatcher.weak_from_this();
   }
-  if (integrator_->isReadyToProcessLocations()) {
+  if (IsBeyondThePlane(*location)) {
+    // Passed on as it is, after what is still being snapped; snapping starts afresh back on the plane.
+    workQueue_.async(weakTask([location](Self& self) {
+      self.resetSnapper();
+      self.deliver(location);
+    }));
+  } else if (integrator_->isReadyToProcessLocations()) {
     workQueue_.async(weakTask([location](Self& self) { self.addObservation(location); }));
   } else {
     deliver(location);

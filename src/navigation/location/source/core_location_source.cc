@@ -217,6 +217,8 @@ void TKVDCoreLocationLocationSource::updateWithLocationIfChanged(const std::opti
 }
 
 void TKVDCoreLocationLocationSource::offer(const CLLocation& location, bool replayed) {
+  // A fix at no moment in time cannot be placed among the others.
+  if (location.timestamp == absl::InfinitePast() || location.timestamp == absl::InfiniteFuture()) return;
   if (lastLocation_) {
     const absl::Duration age = location.timestamp - lastLocation_->timestamp;
     if (age > kStaleLocationMaxAge && age < absl::ZeroDuration()) return;
@@ -241,7 +243,7 @@ void TKVDCoreLocationLocationSource::sendLocationUpdateWithHAccuracyDelta(double
   location.latitude = fix.coordinate.latitude;
   location.longitude = fix.coordinate.longitude;
   location.altitude = std::isfinite(fix.altitude) ? fix.altitude : kNaN;
-  location.hAccuracy = hAccuracy < 0 ? hAccuracy : hAccuracy + meters;
+  location.hAccuracy = hAccuracy < 0 ? hAccuracy : FiniteOrUnknown(hAccuracy + meters);
   location.vAccuracy = FiniteOrUnknown(fix.verticalAccuracy);
   location.bearing = FiniteOrUnknown(fix.course);
   location.bearingAccuracy = FiniteOrUnknown(fix.courseAccuracy);

@@ -1,5 +1,7 @@
 #include "navigation/location/source/core_location_source.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "platform/location/location_device.h"
@@ -60,6 +62,27 @@ TEST_F(CoreLocationSourceTest, AnErrorResendsTheFixLessAccurately) {
   ASSERT_EQ(receiver->locations.size(), 2);
   EXPECT_EQ(receiver->locations[1]->hAccuracy, 45);
   EXPECT_EQ(receiver->locations[1]->accuracyConfidence, TKVDAccuracyConfidence::kHigh);
+}
+
+TEST_F(CoreLocationSourceTest, AValueThatIsNotANumberIsUnknownAndAFixOffTheEarthHasNoPosition) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  hardware.reportLocation({.coordinate = {48, 11}, .horizontalAccuracy = 5, .timestamp = absl::InfinitePast()});
+  hardware.reportLocation({.coordinate = {kNaN, 11},
+                           .altitude = kInfinity,
+                           .horizontalAccuracy = 5,
+                           .verticalAccuracy = kNaN,
+                           .course = kInfinity,
+                           .speed = kNaN,
+                           .timestamp = dispatch::Now()});
+  hardware.reportError({kCLErrorDomain, 2});
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(receiver->locations.size(), 2) << "the fix at no moment in time is dropped";
+  for (const TKVDLocation::Ptr& location : receiver->locations) {
+    EXPECT_FALSE(location->hasPosition()) << "also when it is resent less accurately";
+    EXPECT_EQ(location->accuracyConfidence, TKVDAccuracyConfidence::kUnknown);
+    EXPECT_FALSE(location->hasAltitude() || location->hasVAccuracy() || location->hasBearing() || location->hasSpeed());
+  }
 }
 
 TEST_F(CoreLocationSourceTest, OnlyANewHeadingResendsTheFix) {
