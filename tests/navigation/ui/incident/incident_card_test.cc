@@ -92,6 +92,14 @@ TEST_F(IncidentCardTest, StacksEveryLineInsideTheCardAndTakesOneReport) {
   EXPECT_EQ(reports, 1);
 }
 
+TEST_F(IncidentCardTest, KeepsRoomForALinkThatItDoesNotShow) {
+  TKVDIncident incident{.title = "Roadworks", .detailsResolved = true};
+  incident.urlString = "https://roads.example/works/1";
+  card->setIncident(incident);
+  EXPECT_EQ(owner->height, 41 + 16 + 60);
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("Roadworks"));
+}
+
 TEST_F(IncidentCardTest, ClosesOnlyForATouchThatEndsOnTheButton) {
   card->setIncident({.title = "Roadworks", .detailsResolved = true});
   const auto button = FindViews<TKVx_FLXButton>(*card).front();

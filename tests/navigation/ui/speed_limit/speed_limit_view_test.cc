@@ -75,6 +75,15 @@ TEST_F(SpeedLimitViewTest, OnlyTheHostsColorForMajorSpeedingTintsTheUnit) {
   EXPECT_EQ(screen.pixel(background), 0xFFFFFFFF);
 }
 
+TEST_F(SpeedLimitViewTest, ALongerLimitTakesASmallerFont) {
+  const auto sign = MakeView<TKVNSpeedLimitSignView>(kStandard);
+  const auto value = FindViews<UILabel>(*sign).back();
+  for (const auto& [text, size] : {std::pair{"50", 24}, {"100", 22}, {"120", 22}, {"90", 24}}) {
+    sign->updateWithValueText(text, false);
+    EXPECT_EQ(value->font().pointSize(), size) << text;
+  }
+}
+
 TEST_F(SpeedLimitViewTest, ALoneSignNamesItsUnit) {
   badge = screen.show(MakeView<TKVNSpeedLimitView>(false, /*speedometerCapable=*/false));
   show({.speedLimit = 24.6, .style = kNorthAmerican, .distanceUnit = TKVDSpeedUnits::kMilesPerHour});
