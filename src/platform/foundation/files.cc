@@ -1,10 +1,14 @@
 #include "platform/foundation/files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <set>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/foundation/application.h"
@@ -58,6 +62,44 @@ bool WriteAndClose(int descriptor, std::string_view bytes) {
   return std::fclose(file) == 0 && written;
 }
 
+/// The temporaries that writers of this process are filling. Any other beside a file was left by a writer that died.
+struct LiveTemporaries {
+  std::mutex mutex;
+  std::set<std::string> paths;
+};
+
+LiveTemporaries& Live() {
+  static auto* const live = new LiveTemporaries;
+  return *live;
+}
+
+/// Whether `name` is what mkstemp makes of `target`'s name: a dot and six letters or digits after it.
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+  constexpr size_t kSuffix = 7;
+  return name.size() == target.size() + kSuffix && name.starts_with(target) && name[target.size()] == '.' &&
+         std::all_of(name.end() - kSuffix + 1, name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+void RemoveLeftOverTemporaries(const fs::path& path) {
+  const std::string target = path.filename().string();
+  std::error_code error;
+  const std::lock_guard lock(Live().mutex);
+  for (const auto& entry : fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), error)) {
+    if (IsTemporaryOf(entry.path().filename().string(), target) && !Live().paths.contains(entry.path().string())) {
+      fs::remove(entry.path(), error);
+    }
+  }
+}
+
+/// Makes a rename in the folder survive a power cut.
+bool SyncFolder(const fs::path& folder) {
+  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = fsync(descriptor) == 0;
+  close(descriptor);
+  return synced;
+}
+
 }  // namespace
 
 fs::path DirectoryPath(Directory directory) {
@@ -84,12 +126,22 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+  RemoveLeftOverTemporaries(path);
   std::string temporary = path.string() + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) return false;
-  if (WriteAndClose(descriptor, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
-  return false;
+  int descriptor;
+  {
+    const std::lock_guard lock(Live().mutex);
+    descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) return false;
+    Live().paths.insert(temporary);
+  }
+  const bool replaced = WriteAndClose(descriptor, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!replaced) std::remove(temporary.c_str());
+  {
+    const std::lock_guard lock(Live().mutex);
+    Live().paths.erase(temporary);
+  }
+  return replaced && SyncFolder(path.parent_path());
 }
 
 }  // namespace foundation

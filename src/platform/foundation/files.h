@@ -19,7 +19,9 @@ void SetStorageRoot(const std::filesystem::path& root);
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
-/// Replaces the file in one step: a reader, or a restart after a crash, finds the old or the new contents.
+/// Replaces the file in one step: a reader, or a restart after a crash, finds the old or the new contents, and once it
+/// has returned true the new contents survive a power cut. Also removes what a writer of the same file that died
+/// before its end left behind.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace foundation

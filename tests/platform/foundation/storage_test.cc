@@ -51,6 +51,24 @@ TEST_F(Defaults, AFailedWriteIsReportedAndMadeUpFor) {
   EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 17);
 }
 
+TEST_F(Defaults, ClearAwayWhatAWriterThatDiedLeft) {
+  const auto folder = platform.storage();
+  const auto file = folder / "settings";
+  // What a writer killed between creating its temporary and renaming it leaves, beside names that only look alike.
+  const char* const leftOvers[] = {"settings.a1B2c3", "settings.ZZZZZZ"};
+  const char* const others[] = {"settings.a1B2c", "settings.a1B2c34", "settings.a1-2c3", "other.a1B2c3",
+                                "settings.old"};
+  for (const char* name : leftOvers) ASSERT_TRUE(WriteFileAtomically(folder / name, "torn"));
+  for (const char* name : others) ASSERT_TRUE(WriteFileAtomically(folder / name, "kept"));
+
+  const auto defaults = UserDefaults::create(file);
+  defaults->set("count", 3);
+  ASSERT_TRUE(defaults->synchronize());
+  for (const char* name : leftOvers) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  for (const char* name : others) EXPECT_EQ(ReadFile(folder / name), "kept") << name;
+  EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 3);
+}
+
 TEST(PropertyList, ReadsWhatItWritesAndRejectsBrokenXML) {
   const Value value = Value::Dictionary{{"a<b", Value::Array{true, -7, 0.1, "x & y", std::string("\0\1", 2), ""}},
                                         {"empty", Value::Dictionary{}}};
