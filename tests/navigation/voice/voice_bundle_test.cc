@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/resources.pb.h"
@@ -11,6 +13,7 @@
 namespace {
 
 using enum XEJDistanceUnit;
+namespace fs = std::filesystem;
 using foundation::Value;
 using testing::ElementsAre;
 using Canned = TKVx_CannedSpokenMessage;
@@ -147,6 +150,20 @@ TEST_F(VoiceBundle, AConfirmationRefreshesTheBundleAskedForEvenWhenAnotherIsOpen
   rig->canned->setCannedBundleUnits(kImperial);
   ASSERT_EQ(transport->calls().size(), 1u);
   EXPECT_EQ(request().url(), "/file/voice_instructions_imperial_ios.zip");
+}
+
+TEST_F(VoiceBundle, AnUnpackingCutShortIsDoneAgainAtTheNextLaunch) {
+  respond(200);
+  // A crash while unpacking leaves the list, which comes first in the archive, and clips that are missing or torn.
+  const fs::path bundle = rig->folder / "de_DE/metric";
+  for (const auto& entry : fs::recursive_directory_iterator(bundle)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "messages.plist" && !name.ends_with(".zip")) fs::remove(entry.path());
+  }
+  foundation::WriteFileAtomically(bundle / "clips/left", ClipSaying("torn"));
+
+  launchAfter(absl::Hours(1));
+  EXPECT_THAT(say({left}), ElementsAre("left"));
 }
 
 TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunch) {

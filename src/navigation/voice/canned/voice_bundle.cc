@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "map_framework/services/storage.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/zip/zip.h"
@@ -17,11 +18,21 @@ bool IsNewer(const fs::path& file, const fs::path& other) {
   return fs::last_write_time(file, fileError) > fs::last_write_time(other, otherError) && !fileError && !otherError;
 }
 
+/// Unpacks the archive beside it unless that was done since it last changed. The list is the archive's first entry, so
+/// only a mark written after the last one tells a whole unpacking from one that a crash cut short.
+bool Unpack(const fs::path& zipFile) {
+  const fs::path mark = zipFile.parent_path() / ".unpacked";
+  if (IsNewer(mark, zipFile)) return true;
+  std::error_code ignored;
+  fs::remove(mark, ignored);
+  return zip::Extract(zipFile, zipFile.parent_path()) && foundation::WriteFileAtomically(mark, "");
+}
+
 std::optional<Value> LoadMessages(const fs::path& zipFile) {
   const fs::path list = zipFile.parent_path() / "messages.plist";
-  if (!IsNewer(list, zipFile) && !zip::Extract(zipFile, zipFile.parent_path())) {
+  if (!Unpack(zipFile)) {
     std::error_code ignored;
-    fs::remove(list, ignored);  // It would pass for the mark of a complete extraction.
+    fs::remove(list, ignored);  // Nothing of a broken archive is read.
     return std::nullopt;
   }
   std::optional<Value> messages = foundation::ParsePropertyList(foundation::ReadFile(list).value_or(""));
