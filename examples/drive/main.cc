@@ -1,6 +1,7 @@
 // An example host: it supplies the library's edges (clock, storage, servers, locations and sound), and drives one
 // journey through the public interface.
 
+#include <cstdio>
 #include <iostream>
 
 #include <absl/cleanup/cleanup.h>
@@ -22,6 +23,7 @@
 #include "platform/foundation/locale.h"
 #include "speaker.h"
 #include "state_folder.h"
+#include "util/logging.h"
 
 namespace drive {
 namespace {
@@ -110,7 +112,18 @@ void RunJourney(const Options& options, Recording recording, const local_service
   if (journey->failure()) throw Failure(kJourneyFailed, *journey->failure());
 }
 
+/// One line each, written at once, so that a reader sees every message that came before a crash.
+void LogToStandardError() {
+  util::SetLogSink([](const util::LogEntry& entry) {
+    static constexpr const char* kNames[] = {"info", "warning", "error", "fatal"};
+    std::fprintf(stderr, "%s %.*s:%d: %.*s\n", kNames[static_cast<int>(entry.severity)],
+                 static_cast<int>(entry.file.size()), entry.file.data(), entry.line,
+                 static_cast<int>(entry.text.size()), entry.text.data());
+  });
+}
+
 void Run(Options options) {
+  if (options.log) LogToStandardError();
   Recording recording = ReadRecording(options);
   const auto service = OpenMap(options);
   const StateFolder state(options.state);

@@ -102,6 +102,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   app.add_option("--state", options.state, "Where settings and tiles are kept; by default a temporary folder")
       ->option_text("DIR");
   app.add_flag("--json", options.json, "One JSON object a line in place of the text");
+  app.add_flag("--log", options.log,
+               "Also prints the library's messages to standard error, among them each tile and setting as it is saved");
   AddDisplayOptions(app, options.display);
   try {
     app.parse(argc, argv);

@@ -35,6 +35,8 @@ struct Options {
   std::filesystem::path track;
   std::filesystem::path state;
   bool json = false;
+  /// Prints the library's own messages, of every severity, to standard error.
+  bool log = false;
   DisplayOptions display;
 };
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include <absl/strings/str_format.h>
+#include <zlib.h>
+
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/files.h"
 #include "util/logging.h"
@@ -91,9 +94,16 @@ bool UserDefaults::synchronize() {
   std::unique_lock lock(mutex_);
   if (!std::exchange(unsaved_, false) && !lastWriteFailed_) return true;
   const std::string bytes = SerializeValue(stored_);
+  const size_t count = stored_.size();
   lock.unlock();
   lastWriteFailed_ = !WriteFileAtomically(file_, bytes);
-  if (lastWriteFailed_) VORBEL_LOG(kWarning) << "Could not save settings to " << file_;
+  if (lastWriteFailed_) {
+    VORBEL_LOG(kWarning) << "Could not save settings to " << file_;
+  } else {
+    // The checksum lets a reader of the log tell which save a file holds.
+    const uLong checksum = adler32_z(1, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+    VORBEL_LOG(kInfo) << "Saved " << count << " settings to " << file_ << absl::StrFormat(" (Adler-32 %08x)", checksum);
+  }
   return !lastWriteFailed_;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "proto/tiles/dataset_metadata.pb.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -85,7 +86,11 @@ void TKVRoadGraphV2TileService::receive(const TKVTileCoords& coords, const Respo
 
   const absl::Time expiration = dispatch::Now() + absl::Seconds(response->lifetime_seconds());
   cache_->addSnaptile(DatasetOf(*response), response->snaptile(), expiration,
-                      [weakSelf = weak_from_this(), coords](bool stored) {
+                      [weakSelf = weak_from_this(), coords, version = response->version()](bool stored) {
+                        if (stored) {
+                          VORBEL_LOG(kInfo) << "Stored road-graph tile " << coords.zoom << '/' << coords.x << '/'
+                                            << coords.y << " of version " << version;
+                        }
                         const auto self = weakSelf.lock();
                         if (self) self->finish(coords, stored ? TKVTileStatus::kArrived : TKVTileStatus::kFailed);
                       });
