@@ -49,6 +49,8 @@ struct Fault {
   std::function<std::vector<CLLocation>(CLLocation)> report;
   /// Whether the bad fixes are on the earth but far from the truth; the library may follow them while they last.
   bool moves = false;
+  /// Whether the fault lasts to the end of the drive, in place of three fixes.
+  bool lasts = false;
 };
 
 /// Each replaces one honest fix with what the receiver reports instead.
@@ -87,6 +89,10 @@ std::vector<Fault> Faults() {
       {"time infinitely past", changed([](CLLocation& fix) { fix.timestamp = absl::InfinitePast(); })},
       {"time infinitely ahead", changed([](CLLocation& fix) { fix.timestamp = absl::InfiniteFuture(); })},
       {"time repeated", [](CLLocation fix) { return std::vector{fix, fix}; }},
+      {"clock set back for good", changed([](CLLocation& fix) { fix.timestamp -= absl::Hours(1); }),
+       /*moves=*/false, /*lasts=*/true},
+      {"clock set ahead for good", changed([](CLLocation& fix) { fix.timestamp += absl::Hours(1); }),
+       /*moves=*/false, /*lasts=*/true},
       {"the other side of the world", changed([](CLLocation& fix) {
          fix.coordinate = {-fix.coordinate.latitude, std::remainder(fix.coordinate.longitude + 180, 360)};
        }),
@@ -100,15 +106,17 @@ TEST(BadFixes, TheDriveGoesOnAndSnappingRecovers) {
     SCOPED_TRACE(fault.name);
     Drive drive(kCorner, kCornerWays);
     size_t speechBefore = 0;
+    const int lastBadFix = fault.lasts ? kFirstBadFix : kFirstBadFix + kBadFixes - 1;
     drive.receiver = [&](const CLLocation& fix, int index) {
-      if (index < kFirstBadFix || index >= kFirstBadFix + kBadFixes) return std::vector{fix};
-      speechBefore = drive.speech().size();
+      if (index < kFirstBadFix || (index > lastBadFix && !fault.lasts)) return std::vector{fix};
+      if (index <= lastBadFix) speechBefore = drive.speech().size();
       return fault.report(fix);
     };
     ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
     drive.follow("ABD");
-    // The fix at the start is numbered 0, and second 0 of travel brings fix 1.
-    ExpectTheDriveGoesOn(drive, kFirstBadFix + kBadFixes - 1, speechBefore);
+    // The fix at the start is numbered 0, and second 0 of travel brings fix 1. A lasting fault is the new normal after
+    // its first fix.
+    ExpectTheDriveGoesOn(drive, lastBadFix, speechBefore);
     if (!fault.moves) {
       EXPECT_THAT(drive.metersOffTruth(), Each(Lt(kNeverFurtherMeters)));
     }
