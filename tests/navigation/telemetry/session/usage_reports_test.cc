@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
@@ -171,6 +173,21 @@ TEST_F(UsageReports, LocationStatisticsAddUpByTileVersion) {
   EXPECT_EQ(first.location_quality_by_version(1).total_processed_location_count(), 2);
   EXPECT_EQ(first.acausal_stats().off_path_probability_sum(), 5);
   EXPECT_FALSE(second.has_acausal_stats());
+}
+
+TEST_F(UsageReports, AFixAtTheEndsOfTimeIsMeasuredAsIfNoTimeHadPassed) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  TKVNLocationStatsTracker tracker(manager);
+  for (const int64_t timestamp : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    TKVDLocation fix = fixAt(trip, 0);
+    fix.bearing = 0;
+    fix.timestamp = timestamp;
+    tracker.updateSourceLocation(fix.copy());
+  }
+  TKVx_LOGPRWNavigationSession summary;
+  tracker.updateNavSessionProto(summary);
+  EXPECT_EQ(summary.expectation_delta_stats().ShortDebugString(), "n: 1 sum: 0 sum_squares: 0");
 }
 
 }  // namespace

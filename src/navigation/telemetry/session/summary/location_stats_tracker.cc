@@ -122,7 +122,9 @@ void TKVNLocationStatsTracker::stopListeningToLocationPipeline(TKVx_LocationPipe
 void TKVNLocationStatsTracker::updateSourceLocation(const TKVDLocation::Ptr& location) {
   const TKVDLocation::Ptr previous = std::exchange(lastSourceLocation_, location);
   if (previous && previous->hasSpeed() && previous->hasBearing()) {
-    const double seconds = std::max(static_cast<float>(location->timestamp - previous->timestamp) / 1000.0, 0.0);
+    // In floating point: a receiver's time may be anything, and the difference of two need not fit in 64 bits.
+    const double milliseconds = static_cast<double>(location->timestamp) - static_cast<double>(previous->timestamp);
+    const double seconds = std::max(static_cast<float>(milliseconds) / 1000.0, 0.0);
     if (const auto expected = extrapolatedLocation(*previous, seconds))
       expectationDelta_.trackValue(location->distanceToLocation(*expected));
   }
