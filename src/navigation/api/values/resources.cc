@@ -6,6 +6,7 @@
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/directions/model/resources/directions_resources.h"
+#include "navigation/directions/model/waypoints/waypoint_options.h"
 #include "navigation/guidance/guidance_state.h"
 #include "platform/foundation/exceptions.h"
 
@@ -85,6 +86,11 @@ std::unique_ptr<TKVDDistanceFormatter> TKVNavigationDistanceFormatterCreate(
   formatter->rounding().metersCoarseRoundingThreshold = 100;
   formatter->rounding().feetRoundingGranularity = 50;
   return formatter;
+}
+
+int32_t TKVNavigationLocationFilterOptionsForStopover() {
+  return kTKVDLocationFilterElevated | kTKVDLocationFilterFerry | kTKVDLocationFilterLimitedAccess |
+         kTKVDLocationFilterUnderground;
 }
 
 std::string TKVNavigationShortVersion() { return VORBEL_VERSION; }

@@ -55,6 +55,9 @@ std::shared_ptr<const TKVDWaypoint> TKVNavigationDestinationWaypoint(const TKVNa
 std::unique_ptr<TKVDDistanceFormatter> TKVNavigationDistanceFormatterCreate(
     std::shared_ptr<const TKVNUserDefaults> userDefaults);
 
+/// The location filters that keep a vehicle's stopover off elevated, ferry, limited-access and underground roads.
+int32_t TKVNavigationLocationFilterOptionsForStopover();
+
 /// "1.0.0"
 std::string TKVNavigationShortVersion();
 /// Names the build. Each release has one, so it is that of the release.

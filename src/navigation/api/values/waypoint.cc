@@ -1,14 +1,12 @@
 #include "navigation/api/values/waypoint.h"
 
+#include "navigation/api/values/resources.h"
 #include "navigation/directions/model/waypoints/waypoint.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
 
 namespace {
 
 static_assert(TKVNavigationWaypoint::kNoPreferredHeading == TKVDSideOfRoadOptionSegmentHeadingNotSet);
-
-constexpr int32_t kStopoverLocationFilters = kTKVDLocationFilterElevated | kTKVDLocationFilterFerry |
-                                             kTKVDLocationFilterLimitedAccess | kTKVDLocationFilterUnderground;
 
 bool IsHeading(int32_t degrees) { return degrees >= 0 && degrees < 360; }
 
@@ -66,6 +64,6 @@ TKVDWaypointQueryOptions TKVDWaypointQueryOptionsFromTKVNavigationWaypoint(const
     options.preferSameSideOfRoad = true;
     options.preferredSegmentHeading = waypoint.preferredHeading();
   }
-  if (waypoint.vehicleStopover()) options.locationFilters = kStopoverLocationFilters;
+  if (waypoint.vehicleStopover()) options.locationFilters = TKVNavigationLocationFilterOptionsForStopover();
   return options;
 }
