@@ -37,14 +37,16 @@ struct Bubble : TKVCalloutContentSource {
     const bool left = position == ArrowPosition::kTopLeft || position == ArrowPosition::kBottomLeft;
     return {{left ? 0.0 : 152.0, 76}, {16, 0, 120, 60}, {}, {152, 76}};
   }
-  UIImage imageWithArrowPosition(ArrowPosition, float, bool, const TKVStyleTable*) override {
+  UIImage imageWithArrowPosition(ArrowPosition, float, bool, const TKVStyleTable* styles) override {
     ++images;
+    drawnForNight = styles && styles->nightMode();
     return {};
   }
   bool isVisible() const override { return true; }
   bool hasRenderedSinceContentUpdate() const override { return images > 0; }
 
   int images = 0;
+  bool drawnForNight = false;
 };
 
 class MapViewTest : public ViewTest {
@@ -209,6 +211,26 @@ TEST_F(MapViewTest, CalloutsKeepClearOfEverythingAndStayPut) {
   state.callout_viewport = {0, 0, 40, 40};
   EXPECT_TRUE(map().calloutManager().needsPlacement());
   EXPECT_TRUE(map().scene().callouts.empty());
+}
+
+TEST_F(MapViewTest, CalloutsAreDrawnAgainInTheNightLook) {
+  CalloutSharedState& state = *map().calloutState();
+  const std::vector<TKVPoint2D> road = {{0, -12000}, {0, 12000}};
+  state.calculator = PolylineSpanCalculator({road});
+  const auto bubble = std::make_shared<Bubble>();
+  map().calloutManager().addCallouts({std::make_shared<TKVCallout>(
+      bubble, std::make_shared<PolylineCalloutStrategy>(state.calculator.SpansForPolylineAtIndex(0, 0)), nullptr)});
+  ASSERT_EQ(map().scene().callouts.size(), 1u);
+  map().scene();
+  EXPECT_EQ(bubble->images, 1);
+  EXPECT_FALSE(bubble->drawnForNight);
+
+  map().setNightMode(true);
+  ASSERT_EQ(map().scene().callouts.size(), 1u);
+  EXPECT_EQ(bubble->images, 2) << "though neither its content nor its place changed";
+  EXPECT_TRUE(bubble->drawnForNight);
+  map().scene();
+  EXPECT_EQ(bubble->images, 2);
 }
 
 }  // namespace

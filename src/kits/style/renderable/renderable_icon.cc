@@ -19,10 +19,14 @@ std::string ComponentID(const TKVx_QELVDComponentIcon& icon) {
   return icon.variant().empty() ? "" : IconDownloadURL(icon.variant().rbegin()->url());
 }
 
+/// Dark on light surfaces, white on dark ones.
 IconResourcesByContext SyntheticResources(XEJTravelMode travelMode) {
-  UIImage image =
-      TKVx_XEJSharedImages::imageForTravelMode(travelMode, TKVx_DRUXDynamicPalette::sharedInstance().grey800());
-  return {{IconUIContext::kDefault, TKVx_IconResource::create(std::move(image), kSyntheticID, kSyntheticID)}};
+  const auto drawn = [&](const UIColor& tint) {
+    return TKVx_IconResource::create(TKVx_XEJSharedImages::imageForTravelMode(travelMode, tint), kSyntheticID,
+                                     kSyntheticID);
+  };
+  return {{IconUIContext::kDefault, drawn(TKVx_DRUXDynamicPalette::sharedInstance().grey800())},
+          {IconUIContext::kDark, drawn(TKVx_DRUXNonDynamicPalette::sharedInstance().white())}};
 }
 
 }  // namespace

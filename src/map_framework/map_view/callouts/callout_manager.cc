@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "map_framework/map_view/drawing/screen_geometry.h"
 
@@ -40,6 +41,7 @@ class Placer {
  public:
   Placer(const TKVMapScene& scene, const CalloutSharedState& state, CGFloat screenScale)
       : camera_(scene.camera),
+        styles_(TKVStyleTable::standard(scene.nightMode).get()),
         state_(state),
         screenScale_(screenScale),
         viewport_(0, 0, camera_.render_width_pt(), camera_.render_height_pt()),
@@ -87,8 +89,8 @@ class Placer {
   std::vector<Shape> shapesOf(const TKVCallout& callout, bool small) const {
     std::vector<Shape> shapes;
     for (const ArrowPosition position : callout.strategy()->options().arrow_positions) {
-      const CalloutImageLayout layout = callout.contentSource()->layoutForArrowPosition(
-          position, camera_.GetCameraPosition().zoom(), small, TKVStyleTable::standard().get());
+      const CalloutImageLayout layout =
+          callout.contentSource()->layoutForArrowPosition(position, camera_.GetCameraPosition().zoom(), small, styles_);
       const auto toPoints =
           CGAffineTransform::scale(1 / screenScale_, 1 / screenScale_).translatedBy(-layout.anchor.x, -layout.anchor.y);
       shapes.push_back({position, toPoints.apply(layout.body), toPoints.apply(CGRect({}, layout.imageSize))});
@@ -128,6 +130,7 @@ class Placer {
   }
 
   const Camera& camera_;
+  const TKVStyleTable* styles_;
   const CalloutSharedState& state_;
   CGFloat screenScale_;
   CGRect viewport_;
@@ -169,6 +172,8 @@ std::vector<TKVSceneCallout> TKVCalloutManager::place(const TKVMapScene& scene, 
   std::vector<TKVSceneCallout> placed;
   if (callouts_.empty()) return placed;
   placedFrames_ = frames();
+  // The styled bubbles look different by night.
+  const bool relit = std::exchange(placedNightMode_, scene.nightMode) != scene.nightMode;
   std::vector<TKVCallout::Ptr> ranked = callouts_;
   std::ranges::stable_sort(ranked, std::greater(),
                            [](const auto& callout) { return callout->model() ? callout->model()->rank() : 0; });
@@ -183,9 +188,10 @@ std::vector<TKVSceneCallout> TKVCalloutManager::place(const TKVMapScene& scene, 
     TKVCalloutContentSource& content = *callout->contentSource_;
     const auto& [result, anchor, shape] = *spot;
     if (!last.has_placement || last.arrow_position != result.arrow_position || last.small_size != result.small_size ||
-        !content.hasRenderedSinceContentUpdate()) {
-      callout->image_ = content.imageWithArrowPosition(result.arrow_position, scene.camera.GetCameraPosition().zoom(),
-                                                       result.small_size, TKVStyleTable::standard().get());
+        !content.hasRenderedSinceContentUpdate() || relit) {
+      callout->image_ =
+          content.imageWithArrowPosition(result.arrow_position, scene.camera.GetCameraPosition().zoom(),
+                                         result.small_size, TKVStyleTable::standard(scene.nightMode).get());
     }
     // On whole pixels, so that its text stays sharp.
     const CGPoint snapped =

@@ -26,4 +26,5 @@ class TKVCalloutManager : public TKVMapContent {
   std::shared_ptr<tkvcore::vector::CalloutSharedState> state_ = std::make_shared<tkvcore::vector::CalloutSharedState>();
   std::vector<TKVCallout::Ptr> callouts_;
   std::vector<CGRect> placedFrames_;
+  bool placedNightMode_ = false;
 };

@@ -29,27 +29,37 @@ constexpr LineRow kLines[] = {
     {kConsumedRouteJam, {0xcdbfbf, 0xa59393, 12}, {0x6a5a5d, 0x403436, 12}},
 };
 
-constexpr TKVTextBoxStyle kRestrictionBox{.fillColor = 0xffffffff,
-                                          .outlineColor = 0xffc4c9d0,
-                                          .outlineWidth = 1,
-                                          .horizontalMargin = 4,
-                                          .verticalMargin = 4,
-                                          .cornerStyle = TKVTextBoxStyle::CornerStyle::kPill,
-                                          .centerArrowLength = 7,
-                                          .cornerArrowLength = 6,
-                                          .cornerArrowExtent = 16};
-constexpr TKVTextStyle kRestrictionTitle{.color = 0xff22262b, .size = 14, .flags = TKVTextStyle::kMedium};
+constexpr TKVTextBoxStyle RestrictionBox(uint32_t fill, uint32_t outline) {
+  return {.fillColor = fill,
+          .outlineColor = outline,
+          .outlineWidth = 1,
+          .horizontalMargin = 4,
+          .verticalMargin = 4,
+          .cornerStyle = TKVTextBoxStyle::CornerStyle::kPill,
+          .centerArrowLength = 7,
+          .cornerArrowLength = 6,
+          .cornerArrowExtent = 16};
+}
+constexpr TKVTextStyle RestrictionTitle(uint32_t color) {
+  return {.color = color, .size = 14, .flags = TKVTextStyle::kMedium};
+}
+
+/// By day and by night. The night bubble is the deep blue of the route bubbles at night.
+constexpr TKVTextBoxStyle kRestrictionBox[] = {RestrictionBox(0xffffffff, 0xffc4c9d0),
+                                               RestrictionBox(0xff294362, 0xff5a7396)};
+constexpr TKVTextStyle kRestrictionTitle[] = {RestrictionTitle(0xff22262b), RestrictionTitle(0xffffffff)};
 
 }  // namespace
 
-const TKVStyleTable::Ptr& TKVStyleTable::standard() {
-  static const Ptr table = std::make_shared<TKVStyleTable>();
-  return table;
+const TKVStyleTable::Ptr& TKVStyleTable::standard(bool nightMode) {
+  static const Ptr day = std::make_shared<TKVStyleTable>(false);
+  static const Ptr night = std::make_shared<TKVStyleTable>(true);
+  return nightMode ? night : day;
 }
 
 TKVModelStyle TKVStyleTable::styleForFeatureStyle(TKVModelFeatureStyle style, float /*zoomLevel*/) const {
-  if (style == kRestrictionCalloutLayout) return {.textBox = kRestrictionBox};
-  if (style == kRestrictionCalloutTitle) return {.text = kRestrictionTitle};
+  if (style == kRestrictionCalloutLayout) return {.textBox = kRestrictionBox[nightMode_]};
+  if (style == kRestrictionCalloutTitle) return {.text = kRestrictionTitle[nightMode_]};
   return {.icon = MapIconForStyle(style)};
 }
 

@@ -56,14 +56,19 @@ struct TKVLineStyle {
   float width = 0;
 };
 
-/// Gives the named styles their look.
+/// Gives the named styles their look. A table is for day or for night; lines are asked for by lighting.
 class TKVStyleTable {
  public:
   using Ptr = std::shared_ptr<const TKVStyleTable>;
 
-  static const Ptr& standard();
+  explicit TKVStyleTable(bool nightMode = false) : nightMode_(nightMode) {}
+  static const Ptr& standard(bool nightMode = false);
 
+  bool nightMode() const { return nightMode_; }
   /// Empty for a style that is not here.
   TKVModelStyle styleForFeatureStyle(TKVModelFeatureStyle style, float zoomLevel) const;
   std::optional<TKVLineStyle> lineStyle(TKVNamedStyle style, bool nightMode) const;
+
+ private:
+  bool nightMode_;
 };

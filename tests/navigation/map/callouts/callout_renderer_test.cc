@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "navigation/map/callouts/incident/traffic_incident_callout_renderer.h"
 #include "platform/graphics/context.h"
@@ -76,6 +77,28 @@ TEST_F(CalloutRendererTest, TheIconChangesSidesWithTheWritingDirection) {
   EXPECT_EQ(draw()->argbAt(draw()->width() - 5, 5), 0xffff0000u);
 }
 
+TEST_F(CalloutRendererTest, RestrictionsHaveALookByDayAndByNight) {
+  renderer.setTextLines({NSAttributedString("13 ft 5 in")});
+  renderer.setLayoutStyle(TKVNamedStyle::kRestrictionCalloutLayout);
+  renderer.setTitleStyle(TKVNamedStyle::kRestrictionCalloutTitle);
+  // Of what is solid, only the text comes near its own colour: the fill and the border are far from it.
+  for (const auto& [night, fill, text] :
+       {std::tuple(false, 0xffffffffu, 0xff22262bu), std::tuple(true, 0xff294362u, 0xffffffffu)}) {
+    const TKVStyleTable* styles = TKVStyleTable::standard(night).get();
+    const CGImage image = renderer.imageWithArrowPosition(ArrowPosition::kBottom, 15, false, styles).bitmap();
+    const CGRect body = renderer.layoutForArrowPosition(ArrowPosition::kBottom, 15, false, styles).body;
+    EXPECT_EQ(image->argbAt(body.center().x, body.minY() + 2), fill) << night;
+    int closest = 255;
+    for (int x = 0; x < image->width(); ++x) {
+      for (int y = 0; y < image->height(); ++y) {
+        if (image->alphaAt(x, y) == 0xff)
+          closest = std::min(closest, std::abs(int(image->argbAt(x, y) & 0xff) - int(text & 0xff)));
+      }
+    }
+    EXPECT_LT(closest, 0x20) << night;
+  }
+}
+
 class IncidentCalloutTest : public PlatformTest {
  protected:
   TKVDTrafficIncidentCalloutModel model(TKVx_DirectionsNotice notice) {
@@ -115,6 +138,47 @@ TEST_F(IncidentCalloutTest, FetchesTheVoteIconFromTheWebOnly) {
   EXPECT_EQ(text(fetching), "2 reports");
   dispatch::RunFor(1);
   EXPECT_EQ(text(fetching), std::string(NSAttributedString::kAttachmentCharacter) + " 2 reports");
+}
+
+/// The colour of an icon's first solid pixel.
+uint32_t InkOf(const UIImage& image) {
+  const CGImage bitmap = image.bitmap();
+  for (int y = 0; y < bitmap->height(); ++y) {
+    for (int x = 0; x < bitmap->width(); ++x) {
+      if (bitmap->alphaAt(x, y) == 0xff) return bitmap->argbAt(x, y);
+    }
+  }
+  return 0;
+}
+
+TEST_F(IncidentCalloutTest, ByNightTheIconSuitsTheDarkBubble) {
+  constexpr uint32_t kDarkInk = 0xff102030, kLightInk = 0xffe0e0e0;
+  const auto resource = [](IconUIContext context, uint32_t argb) {
+    const UIImage image = argb == 0 ? UIImage() : RenderImage({4, 4}, 1, [&](CGContext& drawing) {
+      drawing.setFillColor(UIColor::fromARGB(argb));
+      drawing.fillRect({0, 0, 4, 4});
+    });
+    return TKVx_IconResource::create(image, "jam", TKVx_kIconTypeTrafficReportCallout, context);
+  };
+  const auto inkOf = [&](bool night, TKVx_DirectionsNotice::Icon icon) {
+    return InkOf(TKVDTrafficIncidentCalloutModel(TKVx_DirectionsNotice::create({.calloutIcon = std::move(icon)}), 0, 1,
+                                                 0, false, parameters, night, false)
+                     .image());
+  };
+  // The server's icon, and its variant for dark surfaces when it sends one; 0 for one that has not arrived.
+  const auto served = [&](uint32_t day, std::optional<uint32_t> dark = std::nullopt) {
+    IconResourcesByContext resources{{IconUIContext::kDefault, resource(IconUIContext::kDefault, day)}};
+    if (dark) resources[IconUIContext::kDark] = resource(IconUIContext::kDark, *dark);
+    return std::make_shared<TKVx_XEJCRenderableComponentIcon>("jam", TKVx_kIconTypeTrafficReportCallout, resources, "",
+                                                              0, "", XEJTravelMode::kDriving);
+  };
+  EXPECT_EQ(inkOf(false, served(kDarkInk, kLightInk)), kDarkInk);
+  EXPECT_EQ(inkOf(true, served(kDarkInk, kLightInk)), kLightInk);
+  EXPECT_EQ(inkOf(true, served(kDarkInk)), kDarkInk) << "its own, as it has no other";
+  EXPECT_LT(inkOf(false, served(0)) & 0xff, 0x80u) << "until it arrives, a car stands in for it";
+  EXPECT_EQ(inkOf(true, served(0, 0)), 0xffffffffu);
+  EXPECT_EQ(inkOf(true, std::make_shared<TKVx_XEJCRenderableComponentIcon>(XEJTravelMode::kDriving, "")), 0xffffffffu)
+      << "the kit's own picture";
 }
 
 }  // namespace

@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "kits/style/images/asset_images.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/services/network/url_loading.h"
+#include "navigation/map/callouts/callout_colors.h"
+
+namespace {
+
+/// By night the icon's variant for dark surfaces where it has one, else its own; and until it has arrived, the picture
+/// of its travel mode drawn light, as the night bubble is dark.
+UIImage CalloutImage(const TKVx_DirectionsNotice::Icon& icon, bool nightMode) {
+  if (!icon || !nightMode) return icon ? icon->image() : UIImage();
+  const bool hasDarkVariant = icon->resourcesByContext().contains(IconUIContext::kDark);
+  return icon->imageWithLoader(
+      [](XEJTravelMode mode) { return TKVx_XEJSharedImages::imageForTravelMode(mode, CalloutTextColor(true)); },
+      hasDarkVariant ? IconUIContext::kDark : IconUIContext::kDefault);
+}
+
+}  // namespace
 
 bool TKVDTrafficIncidentCalloutShouldShowVoteCountsForNotice(const TKVx_DirectionsNotice& notice,
                                                              const TKVDIncidentCalloutParameters& parameters) {
@@ -18,7 +34,7 @@ TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVx_Directions
                                                                  float polylineSpanStartOffset, bool showVoteCounts,
                                                                  TKVDIncidentCalloutParameters incidentParametersProto,
                                                                  bool nightMode, bool enableCalloutSyncNetworkFix)
-    : image_(notice && notice->calloutIcon ? notice->calloutIcon->image() : UIImage()),
+    : image_(notice ? CalloutImage(notice->calloutIcon, nightMode) : UIImage()),
       showVoteCounts_(showVoteCounts),
       voteCount_(notice ? notice->userReportsConfirmCount : 0),
       parameters_(std::move(incidentParametersProto)),

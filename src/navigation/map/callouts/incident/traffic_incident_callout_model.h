@@ -34,6 +34,7 @@ class TKVDTrafficIncidentCalloutModel final : public TKVCalloutModel {
 
   TKVCalloutModelType modelType() const override { return TKVCalloutModelType::kTrafficIncident; }
   bool instantCallout() const { return instantCallout_; }
+  /// The notice's callout icon; by night its variant for dark surfaces.
   const UIImage& image() const { return image_; }
   bool showVoteCounts() const { return showVoteCounts_; }
   /// The drivers who confirmed it.
