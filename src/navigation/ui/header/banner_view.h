@@ -72,7 +72,9 @@ class TKVNavHeaderBannerView : public PagingScrollViewPage, public TKVNavHeaderS
   CGFloat contentHeight() const { return defaultHeightForHeaderViewLayout(headerViewLayout_); }
   CGFloat backgroundViewHeight() const { return contentHeight() + contentInsets_.vertical(); }
   CGFloat laneGuidanceHeight() const { return laneView_->isHidden() ? 0 : laneView_->frame().height(); }
-  CGFloat actionViewHeight() const { return actionBackground_->isHidden() ? 0 : actionBackground_->frame().height(); }
+  CGFloat actionViewHeight() const { return actionViewFrame().height(); }
+  /// The box behind the maneuver's picture and distance, which only the compact layout shows.
+  CGRect actionViewFrame() const { return actionBackground_->isHidden() ? CGRectZero : actionBackground_->frame(); }
   /// The frame of the strip that is shown.
   CGRect extraViewBounds() const;
 

@@ -130,7 +130,9 @@ void TKVNavStepPagingScrollView::setHeaderMessage(const std::string& message) {
 }
 
 void TKVNavStepPagingScrollView::setHeaderMessageHidden(bool hidden) {
-  if (messageBackground_) messageBackground_->setHidden(hidden);
+  if (!messageBackground_) return;
+  messageBackground_->setHidden(hidden);
+  setNeedsLayout();
 }
 
 void TKVNavStepPagingScrollView::viewWillTransitionToHeaderViewLayout(TKVNavHeaderViewLayout layout,
@@ -157,7 +159,16 @@ void TKVNavStepPagingScrollView::layoutSubviews() {
   background_->setFrame({0, 0, bounds().width(), contentHeight() + headerContentInsets_.vertical()});
   if (!messageLabel_) return;
   const CGRect content = bounds().inset(headerContentInsets_);
-  messageBackground_->setFrame({content.origin, {content.size.width, contentHeight()}});
+  CGRect message{content.origin, {content.size.width, contentHeight()}};
+  // A compact page's maneuver box reaches below the instruction row, beside its strip. The message covers them too, so
+  // that no piece of the old maneuver shows beneath it.
+  if (const Banner banner = centerBanner(); banner && !banner->actionViewFrame().isEmpty()) {
+    banner->layoutIfNeeded();
+    for (const CGRect& part : {banner->actionViewFrame(), banner->extraViewBounds()}) {
+      if (!part.isEmpty()) message = message.unionWith(banner->convertRectToView(part, this));
+    }
+  }
+  messageBackground_->setFrame(message);
   messageLabel_->setFrame(messageBackground_->bounds());
 }
 

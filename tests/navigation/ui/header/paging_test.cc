@@ -168,6 +168,19 @@ TEST_F(Header, CoversTheBannerWhileRerouting) {
   EXPECT_NE(screen.pixel({200, 12}), banner);
   header->setRerouting(false);
   EXPECT_EQ(screen.pixel({200, 12}), banner);
+
+  // A compact maneuver box and its strip reach below the instruction row: the message covers them too.
+  for (const bool kv8 : {true, false}) {
+    makeHeader<TKVNavHeaderView>(kv8, TKVNavHeaderViewLayout::kVerticallyCompact);
+    TripBuilder trip;
+    trip.depart("High Street").drive(600).turnRight("Mill Lane").with(kTwoLanes).drive(100, 10).turnLeft("Quay");
+    approach(trip.drive(100).arrive().build(), 1, 300, /*guidanceIndex=*/9);
+    ASSERT_TRUE(showsLanes());
+    header->setRerouting(true);
+    const uint32_t message = screen.pixel({300, 30});
+    EXPECT_EQ(screen.pixel({44, 90}), message) << "the distance; classic " << !kv8;
+    EXPECT_EQ(screen.pixel({130, 90}), message) << "the lanes; classic " << !kv8;
+  }
 }
 
 TEST_F(Header, KeepsTheInstructionClearOfAnAuxiliaryView) {
