@@ -123,6 +123,17 @@ TEST(BadFixes, TheDriveGoesOnAndSnappingRecovers) {
   }
 }
 
+TEST(BadFixes, ARouteWaitsForAFixWithAPosition) {
+  Drive drive(kCorner, kCornerWays);
+  drive.receiver = [](CLLocation fix, int index) {
+    if (index == 0) fix.coordinate = {kNaN, kNaN};
+    return std::vector{fix};
+  };
+  EXPECT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kInternalError) << "no answer yet";
+  drive.follow("ABD");
+  EXPECT_TRUE(drive.arrived());
+}
+
 TEST(BadFixes, DrivesAcrossTheDateLineAndNearThePoles) {
   for (const auto& [where, corner] : {std::pair("across the 180th meridian", TKVCoordinate{-16.8, 179.997}),
                                       {"far north", {84.9, 20}},

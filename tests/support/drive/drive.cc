@@ -98,11 +98,12 @@ TKVRouteStatus Drive::navigate(std::string_view from, std::string_view to) {
   destinationCount_ = static_cast<int>(to.size());
   arrivals_ = 0;
 
-  TKVRouteStatus result = TKVRouteStatus::kInternalError;
+  // Shared, for an answer may come after the second that this waits for it.
+  const auto result = std::make_shared<TKVRouteStatus>(TKVRouteStatus::kInternalError);
   navigator().setGuidanceActive(true);
-  navigator().setDestinations(destinations, [&](TKVRouteStatus status) { result = status; });
+  navigator().setDestinations(destinations, [result](TKVRouteStatus status) { *result = status; });
   dispatch::RunFor(1);
-  return result;
+  return *result;
 }
 
 void Drive::travel(std::string_view nodes, bool withFixes) {

@@ -26,7 +26,8 @@ class Drive {
         TKVCoordinate corner = {47.37, 8.52});
   ~Drive();
 
-  /// Stands at the node `from` and starts guidance to each node of `to` in turn.
+  /// Stands at the node `from` and starts guidance to each node of `to` in turn. The status is the answer that came
+  /// within a second, or kInternalError.
   TKVRouteStatus navigate(std::string_view from, std::string_view to);
   /// Travels straight from node to node.
   void follow(std::string_view nodes) { travel(nodes, /*withFixes=*/true); }

@@ -115,14 +115,17 @@ void Fetcher::cancelRequest() {
 }
 
 bool Fetcher::isFresh(const TKVDLocation::Ptr& location) const {
-  return location && (location->synthetic || location->timestamp >= clock_->currentTimeMillis() - kMaxLocationAgeMs);
+  return location && location->hasPosition() &&
+         (location->synthetic || location->timestamp >= clock_->currentTimeMillis() - kMaxLocationAgeMs);
 }
 
 void Fetcher::waitForLocation() {
   if (const auto& metrics = pending_->query.metricLogger) metrics->registerDeviceLocationFetchStart();
   // Completing ends both of these, and so does destruction.
   locationTimeout_ = clock_->scheduleTaskAfterTimeInterval(kLocationTimeoutSeconds, [this] {
-    if (const auto location = locationPipeline_->lastLocation()) return requestDirections(*location);
+    if (const auto location = locationPipeline_->lastLocation(); location && location->hasPosition()) {
+      return requestDirections(*location);
+    }
     complete(TKVRouteStatus::kLocationUnavailable);
   });
   locations_ = locationPipeline_->observeOutput([this](const TKVDLocation::Ptr& location) {

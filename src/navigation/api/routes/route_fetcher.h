@@ -66,6 +66,7 @@ class TKVNavigationRouteFetcher {
     TKVx_DirectionsSearchToken::Ptr token = {};
   };
 
+  /// Whether a route may start from the location: it has a position, and is recent or simulated.
   bool isFresh(const TKVDLocation::Ptr& location) const;
   void waitForLocation();
   void stopWaiting();
