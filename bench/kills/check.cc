@@ -34,12 +34,14 @@ bool HasTile(routing::SnaptileStore& store, int zoom, int x, int y, int version)
 
 enum class Settings { kNone, kLastSaved, kLater, kLost };
 
-/// What the settings file holds, against the checksum of the last save that was confirmed (if any).
+/// What the settings file holds, against the checksum of the last save that was confirmed (if any). Without one, the
+/// file may be missing, but one that is there must still be whole.
 Settings ReadSettings(const fs::path& file, std::optional<uint32_t> lastSaved) {
   const auto bytes = foundation::ReadFile(file);
+  if (!bytes && !lastSaved) return Settings::kNone;
   const auto value = bytes ? foundation::ParseValue(*bytes) : std::nullopt;
-  if (!lastSaved) return Settings::kNone;  // Whatever an earlier drive left, if anything.
   if (!value || !value->as<foundation::Value::Dictionary>()) return Settings::kLost;
+  if (!lastSaved) return Settings::kNone;
   const uLong checksum = adler32_z(1, reinterpret_cast<const Bytef*>(bytes->data()), bytes->size());
   return checksum == *lastSaved ? Settings::kLastSaved : Settings::kLater;
 }
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   }
   const Settings settings = ReadSettings(state / "Preferences/defaults", lastSaved);
   static constexpr const char* kSettingsNames[] = {"not saved", "the last saved", "saved later", "lost"};
-  if (settings == Settings::kLost) std::cout << "the settings of " << saves << " saves are lost\n";
+  if (settings == Settings::kLost) std::cout << "the settings file is gone or damaged after " << saves << " saves\n";
   std::cout << "found " << tiles - missingTiles << " of " << tiles << " tiles; settings "
             << kSettingsNames[static_cast<int>(settings)] << " after " << saves << " saves\n";
   return missingTiles > 0 || settings == Settings::kLost ? 1 : 0;
