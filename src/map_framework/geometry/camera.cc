@@ -25,8 +25,6 @@ Camera::Camera(const RenderTarget& render_target, const CameraPosition& position
   UpdateProjection();
 }
 
-void Camera::SetRenderTarget(const RenderTarget& render_target) { *this = Camera(render_target, position_); }
-
 void Camera::SetCameraPosition(const CameraPosition& position) {
   if (position.IsValid()) *this = Camera(render_target_, position);
 }

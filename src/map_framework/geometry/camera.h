@@ -56,7 +56,6 @@ class Camera {
   explicit Camera(const RenderTarget& render_target = {}, const CameraPosition& position = {});
 
   const RenderTarget& render_target() const { return render_target_; }
-  void SetRenderTarget(const RenderTarget& render_target);
   double render_width_pt() const { return render_target_.render_width_pt(); }
   double render_height_pt() const { return render_target_.render_height_pt(); }
   float render_scale() const { return render_target_.render_scale; }

@@ -25,7 +25,6 @@ inline constexpr TKVFeatureID kTKVFeatureIDInvalid;
 
 constexpr TKVFeatureID TKVFeatureIDMake(uint64_t cellID, uint64_t fprint) { return {cellID, fprint}; }
 constexpr bool TKVFeatureIDIsValid(TKVFeatureID id) { return id != kTKVFeatureIDInvalid; }
-constexpr bool TKVFeatureIDsAreEqual(TKVFeatureID a, TKVFeatureID b) { return a == b; }
 constexpr bool TKVFeatureIDsAreValidAndIdentical(TKVFeatureID a, TKVFeatureID b) {
   return TKVFeatureIDIsValid(a) && a == b;
 }

@@ -73,7 +73,6 @@ inline float TKVVector2fLength(TKVVector2f vector) { return std::hypot(vector.x,
 inline TKVPoint2D TKVPoint2DMakeWithLatLong(double latitude, double longitude) {
   return TKVPoint2D::MakeWithLatLong(latitude, longitude);
 }
-inline double TKVPoint2DLatitude(TKVPoint2D point) { return point.latitude(); }
 
 /// The invalid point gives the invalid coordinate.
 TKVCoordinate TKVPoint2DToCoordinate(TKVPoint2D point);

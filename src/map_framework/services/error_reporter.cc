@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/foundation/exceptions.h"
 #include "platform/foundation/notification_center.h"
 #include "util/logging.h"
 
@@ -56,8 +55,4 @@ bool TKVIsOfflineError(const foundation::Error& error) {
                                                kCannotConnectToHost, kTimedOut};
   return std::ranges::any_of(
       kOffline, [&](auto code) { return error.is(foundation::kURLErrorDomain, static_cast<int64_t>(code)); });
-}
-
-void TKVRaiseExceptionOnParseError(bool parsed, std::string_view messageName) {
-  if (!parsed) throw foundation::InternalInconsistencyException("Failed to parse " + std::string(messageName));
 }

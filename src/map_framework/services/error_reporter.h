@@ -30,6 +30,3 @@ foundation::Error TKVMakeClassError(std::string_view className, int64_t code,
 
 /// Whether the request failed because the network could not be reached, rather than because of the server.
 bool TKVIsOfflineError(const foundation::Error& error);
-
-/// Throws when a message that the library itself wrote did not parse. Not for bytes from outside.
-void TKVRaiseExceptionOnParseError(bool parsed, std::string_view messageName);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include <absl/time/time.h>
@@ -34,10 +33,6 @@ class TKVTimingClock {
 };
 
 std::shared_ptr<TKVTimingClock> TKVx_InjectTKVTimingClock();
-
-/// Stands for "no time".
-inline constexpr int64_t kTKVTimeMsInvalid = std::numeric_limits<int64_t>::min();
-constexpr bool TKVTimeMsIsValid(int64_t millis) { return millis != kTKVTimeMsInvalid; }
 
 constexpr int64_t TKVTimeMsToSecs(int64_t millis) { return millis / 1000; }
 constexpr double TKVTimeMsToTimeInterval(int64_t millis) { return static_cast<double>(millis) / 1000; }

@@ -38,8 +38,6 @@ bool Queue::isCurrent() const {
 
 const std::string& Queue::label() const { return state_->label; }
 
-QoS Queue::qos() const { return state_->qos; }
-
 Queue MainQueue() {
   static const auto* const queue =
       new Queue(std::make_shared<QueueState>(QueueState::Kind::kMain, "main", QoS::kUserInteractive));

@@ -53,7 +53,6 @@ class Queue {
   /// Whether the caller is running on this queue.
   bool isCurrent() const;
   const std::string& label() const;
-  QoS qos() const;
 
   bool operator==(const Queue&) const = default;
 

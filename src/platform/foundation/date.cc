@@ -139,10 +139,6 @@ int TimeZone::secondsFromGMT(Date date) const {
   return (standardMillis + summerMillis) / 1000;
 }
 
-std::string TimeZone::abbreviation(Date date) const {
-  return DateFormatter{.timeZone = *this, .pattern = "z"}.format(date);
-}
-
 DateComponents Calendar::components(Date date) const {
   const absl::CivilSecond local = LocalTime(zone_, date);
   return {.year = static_cast<int>(local.year()),

@@ -34,8 +34,6 @@ class TimeZone {
 
   const std::string& name() const { return name_; }
   int secondsFromGMT(Date date) const;
-  /// A short name such as "PDT" or "GMT+2", in the current locale.
-  std::string abbreviation(Date date) const;
 
   bool operator==(const TimeZone&) const = default;
 

@@ -30,12 +30,6 @@ class RangeException : public Exception {
   explicit RangeException(const std::string& reason) : Exception("RangeException", reason) {}
 };
 
-class InternalInconsistencyException : public Exception {
- public:
-  explicit InternalInconsistencyException(const std::string& reason)
-      : Exception("InternalInconsistencyException", reason) {}
-};
-
 }  // namespace foundation
 
 class TKVThreadException : public foundation::Exception {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <mutex>
 
-#include <unicode/dcfmtsym.h>
 #include <unicode/localematcher.h>
 #include <unicode/plurrule.h>
 #include <unicode/ulocdata.h>
@@ -69,7 +68,6 @@ std::string Locale::languageTag() const {
 }
 
 std::string Locale::languageCode() const { return ToICU(*this).getLanguage(); }
-std::string Locale::scriptCode() const { return ToICU(*this).getScript(); }
 std::string Locale::countryCode() const { return ToICU(*this).getCountry(); }
 bool Locale::isRightToLeft() const { return ToICU(*this).isRightToLeft(); }
 
@@ -78,12 +76,6 @@ MeasurementSystem Locale::measurementSystem() const {
   const UMeasurementSystem system = ulocdata_getMeasurementSystem(ToICU(*this).getName(), &status);
   if (system == UMS_US) return MeasurementSystem::kUS;
   return system == UMS_UK ? MeasurementSystem::kUK : MeasurementSystem::kMetric;
-}
-
-std::string Locale::decimalSeparator() const {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DecimalFormatSymbols symbols(ToICU(*this), status);
-  return FromICU(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
 }
 
 PluralCategory Locale::pluralCategory(double quantity) const {

@@ -32,12 +32,10 @@ class Locale {
   std::string languageTag() const;
   // Each is empty when the identifier has no such component.
   std::string languageCode() const;
-  std::string scriptCode() const;
   std::string countryCode() const;
 
   MeasurementSystem measurementSystem() const;
   bool isRightToLeft() const;
-  std::string decimalSeparator() const;
   PluralCategory pluralCategory(double quantity) const;
 
   bool operator==(const Locale&) const = default;

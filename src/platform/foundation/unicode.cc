@@ -87,10 +87,6 @@ std::string Lowercase(std::string_view text, const Locale& locale) {
   return FromICU(ToICU(text).toLower(ToICU(locale)));
 }
 
-std::string Capitalized(std::string_view text, const Locale& locale) {
-  return FromICU(ToICU(text).toTitle(nullptr, ToICU(locale)));
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return ToICU(a).caseCompare(ToICU(b), U_FOLD_CASE_DEFAULT) == 0;
 }

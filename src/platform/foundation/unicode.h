@@ -26,8 +26,6 @@ std::string UTF16Substring(std::string_view text, size_t start, size_t length = 
 /// Without a locale these follow the rules common to all languages.
 std::string Uppercase(std::string_view text, const Locale& locale = Locale(""));
 std::string Lowercase(std::string_view text, const Locale& locale = Locale(""));
-/// Gives every word a capital first letter.
-std::string Capitalized(std::string_view text, const Locale& locale = Locale(""));
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 /// Removes Unicode white space and line breaks from both ends.

@@ -86,10 +86,6 @@ void NSAttributedString::addDefaultAttributes(const TextAttributes& defaults) {
   });
 }
 
-void NSAttributedString::setAttributes(const TextAttributes& attributes, TextRange range) {
-  editAttributes(range, [&](TextAttributes& existing) { existing = attributes; });
-}
-
 void NSAttributedString::editAttributes(TextRange range, const std::function<void(TextAttributes&)>& edit) {
   NSAttributedString edited = substring(range);
   for (Run& run : edited.runs_) edit(run.attributes);

@@ -127,7 +127,6 @@ class NSAttributedString {
   void addAttributes(const TextAttributes& attributes) { addAttributes(attributes, fullRange()); }
   /// Sets the given attributes only where the text has none of their kind.
   void addDefaultAttributes(const TextAttributes& defaults);
-  void setAttributes(const TextAttributes& attributes, TextRange range);
   /// Calls `edit` with the attributes of each run in the range.
   void editAttributes(TextRange range, const std::function<void(TextAttributes&)>& edit);
 

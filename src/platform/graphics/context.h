@@ -147,7 +147,6 @@ class CGContext {
   void strokePath(const CGPath& path, const CGGradient& gradient);
   void fillRect(const CGRect& rect) { fillPath(CGPath::withRect(rect)); }
   void fillEllipse(const CGRect& rect) { fillPath(CGPath::withEllipse(rect)); }
-  void strokeRect(const CGRect& rect) { strokePath(CGPath::withRect(rect)); }
   void strokeEllipse(const CGRect& rect) { strokePath(CGPath::withEllipse(rect)); }
   void clearRect(const CGRect& rect);
   /// Paints only the shadow that filling `path` would cast.

@@ -138,7 +138,3 @@ CGSize MeasureText(std::string_view text, const UIFont& font, CGSize limit) {
 void DrawTextAtPoint(CGContext& context, const NSAttributedString& text, CGPoint point) {
   TextLayout(text).draw(context, point);
 }
-
-void DrawTextInRect(CGContext& context, const NSAttributedString& text, const CGRect& rect) {
-  if (!rect.isEmpty()) TextLayout(text, {.size = rect.size}).draw(context, rect.origin);
-}

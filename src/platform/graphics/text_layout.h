@@ -65,5 +65,3 @@ CGSize MeasureText(std::string_view text, const UIFont& font, CGSize limit = {})
 
 /// Draws text unwrapped with its top left at `point`.
 void DrawTextAtPoint(CGContext& context, const NSAttributedString& text, CGPoint point);
-/// Draws the lines that fit into `rect`, from its top.
-void DrawTextInRect(CGContext& context, const NSAttributedString& text, const CGRect& rect);

@@ -11,10 +11,6 @@ struct CLLocationCoordinate2D {
 /// Stands for "no position". Out of range rather than NaN, so that it compares equal to itself.
 inline constexpr CLLocationCoordinate2D kCLLocationCoordinate2DInvalid{-180, -180};
 
-constexpr CLLocationCoordinate2D CLLocationCoordinate2DMake(double latitude, double longitude) {
-  return {latitude, longitude};
-}
-
 constexpr bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
   return coordinate.latitude >= -90 && coordinate.latitude <= 90 && coordinate.longitude >= -180 &&
          coordinate.longitude <= 180;

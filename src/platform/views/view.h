@@ -143,9 +143,8 @@ class UIView : public UIResponder, public UILayoutItem, private CALayerHost {
   void insertSubview(std::shared_ptr<UIView> view, size_t index);
   void insertSubviewBelow(std::shared_ptr<UIView> view, const UIView* sibling);
   void insertSubviewAbove(std::shared_ptr<UIView> view, const UIView* sibling);
-  /// These two ignore a view that is not a subview.
+  /// Ignores a view that is not a subview.
   void bringSubviewToFront(const std::shared_ptr<UIView>& view);
-  void sendSubviewToBack(const std::shared_ptr<UIView>& view);
   void removeFromSuperview();
   /// True for the view itself, too.
   bool isDescendantOfView(const UIView* view) const;

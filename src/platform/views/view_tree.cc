@@ -40,10 +40,6 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
   if (view && view->superview_ == this) addSubview(view);
 }
 
-void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
-  if (view && view->superview_ == this) insertSubview(view, 0);
-}
-
 void UIView::removeFromSuperview() {
   if (superview_) moveToSuperview(nullptr, 0);
 }

@@ -23,7 +23,6 @@ UIColor TKVx_XUBResources::darkTextColor() { return TKVx_NIRQNonDynamicColorPale
 UIColor TKVx_XUBResources::mediumTextColor() { return TKVx_NIRQNonDynamicColorPaletteGrey700V052(); }
 
 UIImage TKVx_XUBResources::cellDividerImage() { return PointOfColor(TKVx_NIRQNonDynamicColorPaletteGrey300V052()); }
-UIImage TKVx_XUBResources::cellBackgroundSelectedDarkImage() { return PointOfColor(UIColor::withWhite(0, 0.1)); }
 
 UIImage TKVx_XUBResources::cellDisclosureAccessoryImage() {
   return TKVx_HWQIcon::imageWithType(HWQIconType::kDisclosure, mediumTextColor())

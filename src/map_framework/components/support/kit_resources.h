@@ -18,7 +18,6 @@ struct TKVx_XUBResources {
 
   static UIImage cellDividerImage();
   static UIImage cellDisclosureAccessoryImage();
-  static UIImage cellBackgroundSelectedDarkImage();
   static UIImage checkboxImageForState(UIControlState state);
   /// Gives the button an image for every combination of states.
   static void applyImages(UIImage (*imageForState)(UIControlState), UIButton& button);

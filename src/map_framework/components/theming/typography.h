@@ -6,7 +6,6 @@
 struct TKVx_FLXSystemFontLoader {
   UIFont regularFontOfSize(CGFloat size) const { return UIFont::systemFontOfSize(size); }
   UIFont mediumFontOfSize(CGFloat size) const { return UIFont::systemFontOfSize(size, UIFontWeight::kMedium); }
-  UIFont boldFontOfSize(CGFloat size) const { return UIFont::boldSystemFontOfSize(size); }
 };
 
 /// The fonts of the classic components.

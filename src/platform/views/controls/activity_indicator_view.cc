@@ -42,12 +42,7 @@ void UIActivityIndicatorView::startAnimating() {
 void UIActivityIndicatorView::stopAnimating() {
   animating_ = false;
   arc_->removeAllAnimations();
-  if (hidesWhenStopped_) setHidden(true);
-}
-
-void UIActivityIndicatorView::setHidesWhenStopped(bool hides) {
-  hidesWhenStopped_ = hides;
-  if (!animating_) setHidden(hides);
+  setHidden(true);
 }
 
 UIColor UIActivityIndicatorView::color() const { return arc_->strokeColor(); }

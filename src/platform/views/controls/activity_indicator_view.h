@@ -13,10 +13,8 @@ class UIActivityIndicatorView : public UIView {
 
   bool isAnimating() const { return animating_; }
   void startAnimating();
+  /// Hides the indicator until it animates again.
   void stopAnimating();
-  /// True at first.
-  bool hidesWhenStopped() const { return hidesWhenStopped_; }
-  void setHidesWhenStopped(bool hides);
   UIColor color() const;
   void setColor(const UIColor& color);
 
@@ -28,5 +26,4 @@ class UIActivityIndicatorView : public UIView {
   std::shared_ptr<CAShapeLayer> arc_;
   CGFloat diameter_;
   bool animating_ = false;
-  bool hidesWhenStopped_ = true;
 };

@@ -38,12 +38,6 @@ void LinkLabel::addLink(const std::string& url, TextRange range) {
   setAttributedText(text);
 }
 
-void LinkLabel::removeAllLinks() {
-  NSAttributedString text = attributedText();
-  text.editAttributes(text.fullRange(), [](TextAttributes& attributes) { attributes.link.reset(); });
-  setAttributedText(text);
-}
-
 NSAttributedString LinkLabel::displayedText() const {
   NSAttributedString text = UILabel::displayedText();
   if (detectsLinks_) MarkWebAddresses(text);

@@ -21,7 +21,6 @@ class LinkLabel : public UILabel {
 
   /// Makes a stretch of the present text a link.
   void addLink(const std::string& url, TextRange range);
-  void removeAllLinks();
   /// Whether web addresses in the text become links by themselves; off at first.
   void setAutoDetectLinks(bool detects) { updateText(detectsLinks_, detects); }
   /// Laid over each link. Without a colour, links take the tint colour.

@@ -65,11 +65,6 @@ void UIDynamicAnimator::addBehavior(std::shared_ptr<UIDynamicBehavior> behavior)
   start();
 }
 
-void UIDynamicAnimator::removeBehavior(const std::shared_ptr<UIDynamicBehavior>& behavior) {
-  std::erase(behaviors_, behavior);
-  if (behaviors_.empty()) stop();
-}
-
 void UIDynamicAnimator::removeAllBehaviors() {
   behaviors_.clear();
   stop();

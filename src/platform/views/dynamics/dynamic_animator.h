@@ -109,7 +109,6 @@ class UIDynamicAnimator : public std::enable_shared_from_this<UIDynamicAnimator>
   UIView* referenceView() const { return referenceView_.lock().get(); }
   const std::vector<std::shared_ptr<UIDynamicBehavior>>& behaviors() const { return behaviors_; }
   void addBehavior(std::shared_ptr<UIDynamicBehavior> behavior);
-  void removeBehavior(const std::shared_ptr<UIDynamicBehavior>& behavior);
   void removeAllBehaviors();
   bool isRunning() const { return static_cast<bool>(stepper_); }
 

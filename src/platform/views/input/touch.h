@@ -12,7 +12,6 @@ enum class UITouchPhase { kBegan, kMoved, kEnded, kCancelled };
 struct UITouch {
   UITouchPhase phase = UITouchPhase::kBegan;
   CGPoint location;
-  CGPoint previousLocation;
   CGPoint startLocation;
   /// Points a second, over the last moments of the movement.
   CGPoint velocity;
@@ -23,5 +22,4 @@ struct UITouch {
 
   /// Null stands for the window.
   CGPoint locationInView(const UIView* target) const;
-  CGPoint previousLocationInView(const UIView* target) const;
 };

@@ -23,11 +23,9 @@ CGPoint FromWindow(CGPoint point, const UIView* target) {
 }  // namespace
 
 CGPoint UITouch::locationInView(const UIView* target) const { return FromWindow(location, target); }
-CGPoint UITouch::previousLocationInView(const UIView* target) const { return FromWindow(previousLocation, target); }
 
 TouchSequence::TouchSequence(std::shared_ptr<UIView> view, CGPoint location)
     : touch_{.location = location,
-             .previousLocation = location,
              .startLocation = location,
              .timestamp = CACurrentMediaTime(),
              .view = std::move(view)} {}
@@ -52,7 +50,7 @@ void TouchSequence::begin() {
 
 void TouchSequence::advance(UITouchPhase phase, CGPoint location) {
   touch_.phase = phase;
-  touch_.previousLocation = std::exchange(touch_.location, location);
+  touch_.location = location;
   touch_.timestamp = CACurrentMediaTime();
   measureVelocity();
   deliver();

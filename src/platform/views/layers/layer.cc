@@ -75,12 +75,6 @@ void CALayer::insertSublayerBelow(std::shared_ptr<CALayer> layer, const CALayer*
                  std::ranges::find(sublayers_, sibling, &std::shared_ptr<CALayer>::get) - sublayers_.begin());
 }
 
-void CALayer::insertSublayerAbove(std::shared_ptr<CALayer> layer, const CALayer* sibling) {
-  if (layer) layer->removeFromSuperlayer();
-  insertSublayer(std::move(layer),
-                 std::ranges::find(sublayers_, sibling, &std::shared_ptr<CALayer>::get) - sublayers_.begin() + 1);
-}
-
 void CALayer::removeFromSuperlayer() {
   CALayer* parent = std::exchange(superlayer_, nullptr);
   if (!parent) return;

@@ -135,7 +135,6 @@ class CALayer {
   void insertSublayer(std::shared_ptr<CALayer> layer, size_t index);
   /// A sibling that is not a sublayer puts the layer in front.
   void insertSublayerBelow(std::shared_ptr<CALayer> layer, const CALayer* sibling);
-  void insertSublayerAbove(std::shared_ptr<CALayer> layer, const CALayer* sibling);
   void removeFromSuperlayer();
 
   // Values by key path, and animations.
