@@ -216,59 +216,57 @@ void TKVx_XUBUINavigationState::setHeaderViewHidden(bool hidden, bool animated, 
 
 void TKVx_XUBUINavigationState::setHeaderViewHidden(bool hidden, bool animated, double duration,
                                                     Completion completion) {
-  if (hidden == presentationHeaderViewHidden_) return;
+  setBarHidden(kHeaderBar, hidden, animated, duration, std::move(completion));
+}
+
+void TKVx_XUBUINavigationState::setFooterViewHidden(bool hidden, bool animated, Completion completion) {
+  setBarHidden(kFooterBar, hidden, animated, kFooterAnimationDuration, std::move(completion));
+}
+
+const TKVx_XUBUINavigationState::Bar TKVx_XUBUINavigationState::kHeaderBar{
+    .hidden = &TKVx_XUBUINavigationState::headerViewHidden_,
+    .presentationHidden = &TKVx_XUBUINavigationState::presentationHeaderViewHidden_,
+    .view = &TKVx_XUBUINavigationState::headerView,
+    .frame = &TKVx_XUBUINavigationState::frameForHeaderView,
+    .offscreenFrame = &TKVx_XUBUINavigationState::frameForOffscreenHeaderView,
+    .dropsReplacedBar = true};
+
+const TKVx_XUBUINavigationState::Bar TKVx_XUBUINavigationState::kFooterBar{
+    .hidden = &TKVx_XUBUINavigationState::footerViewHidden_,
+    .presentationHidden = &TKVx_XUBUINavigationState::presentationFooterViewHidden_,
+    .view = &TKVx_XUBUINavigationState::footerView,
+    .frame = &TKVx_XUBUINavigationState::frameForFooterView,
+    .offscreenFrame = &TKVx_XUBUINavigationState::frameForOffscreenFooterView,
+    .dropsReplacedBar = false};
+
+void TKVx_XUBUINavigationState::setBarHidden(const Bar& bar, bool hidden, bool animated, double duration,
+                                             Completion completion) {
+  if (hidden == this->*bar.presentationHidden) return;
   const CGRect from = viewport();
-  headerViewHidden_ = presentationHeaderViewHidden_ = hidden;
+  this->*bar.hidden = this->*bar.presentationHidden = hidden;
   const CGRect to = viewport();
   const auto content = view();
-  const auto header = headerView();
-  if (!hidden && header) {
-    if (const auto container = containerView_.lock()) container->addSubview(header);
-    header->setFrame(frameForOffscreenHeaderView());
+  const auto barView = (this->*bar.view)();
+  if (!hidden && barView) {
+    if (const auto container = containerView_.lock()) container->addSubview(barView);
+    barView->setFrame((this->*bar.offscreenFrame)());
   }
   viewportWillChange(animated, from, to);
   const auto changes = [&] {
-    if (header) header->setFrame(frameForHeaderView());
+    if (barView) barView->setFrame((this->*bar.frame)());
     if (content) content->setFrame(frameForView());
     updateOverlayViewFramesWithViewFrame(content ? content->frame() : frameForView());
     animateViewport(from, to);
   };
-  auto finish = [self = shared_from_this(), header, hidden, animated, from, to,
+  auto finish = [self = shared_from_this(), &bar, barView, hidden, animated, from, to,
                  completion = std::move(completion)](bool finished) {
-    if (header && (self->headerViewHidden_ || (hidden && self->headerView() != header))) header->removeFromSuperview();
+    const auto replaced = [&] { return bar.dropsReplacedBar && hidden && ((*self).*bar.view)() != barView; };
+    if (barView && ((*self).*bar.hidden || replaced())) barView->removeFromSuperview();
     self->viewportDidChange(animated, from, to);
     if (completion) completion(finished);
   };
   const CAMediaTimingFunction curve = hidden ? CAMediaTimingFunction::easeIn() : CAMediaTimingFunction::easeOut();
   Animate(animated, {.duration = duration, .curve = curve}, changes, std::move(finish));
-}
-
-void TKVx_XUBUINavigationState::setFooterViewHidden(bool hidden, bool animated, Completion completion) {
-  if (hidden == presentationFooterViewHidden_) return;
-  const CGRect from = viewport();
-  footerViewHidden_ = presentationFooterViewHidden_ = hidden;
-  const CGRect to = viewport();
-  const auto content = view();
-  const auto footer = footerView();
-  if (!hidden && footer) {
-    if (const auto container = containerView_.lock()) container->addSubview(footer);
-    footer->setFrame(frameForOffscreenFooterView());
-  }
-  viewportWillChange(animated, from, to);
-  const auto changes = [&] {
-    if (footer) footer->setFrame(frameForFooterView());
-    if (content) content->setFrame(frameForView());
-    updateOverlayViewFramesWithViewFrame(content ? content->frame() : frameForView());
-    animateViewport(from, to);
-  };
-  auto finish = [self = shared_from_this(), footer, animated, from, to,
-                 completion = std::move(completion)](bool finished) {
-    if (footer && self->footerViewHidden_) footer->removeFromSuperview();
-    self->viewportDidChange(animated, from, to);
-    if (completion) completion(finished);
-  };
-  const CAMediaTimingFunction curve = hidden ? CAMediaTimingFunction::easeIn() : CAMediaTimingFunction::easeOut();
-  Animate(animated, {.duration = kFooterAnimationDuration, .curve = curve}, changes, std::move(finish));
 }
 
 void TKVx_XUBUINavigationState::updateHeaderViewHiddenAnimated(bool animated) {

@@ -115,6 +115,20 @@ class TKVx_XUBUINavigationState : public std::enable_shared_from_this<TKVx_XUBUI
   CGFloat heightOf(const std::shared_ptr<UIView>& view) const { return view ? view->frame().size.height : 0; }
   CGRect insetByHeaderInsets(CGRect frame) const;
 
+  /// The members that showing or hiding the header, or the footer, works on.
+  struct Bar {
+    bool TKVx_XUBUINavigationState::* hidden;
+    bool TKVx_XUBUINavigationState::* presentationHidden;
+    std::shared_ptr<UIView> (TKVx_XUBUINavigationState::*view)();
+    CGRect (TKVx_XUBUINavigationState::*frame)();
+    CGRect (TKVx_XUBUINavigationState::*offscreenFrame)();
+    /// Whether a bar that was replaced while it was being hidden leaves too.
+    bool dropsReplacedBar;
+  };
+  static const Bar kHeaderBar;
+  static const Bar kFooterBar;
+  void setBarHidden(const Bar& bar, bool hidden, bool animated, double duration, Completion completion);
+
   std::weak_ptr<UIView> containerView_;
   std::vector<TKVx_XUBUIOverlay> overlays_;  // One for each view, in the order they were added.
   bool presentationHeaderViewHidden_ = false;
