@@ -45,43 +45,8 @@ void TKVx_XUBDialogView::setUp() {
   TKVx_XUBMultiLineView::setUp();
   imageView_ = MakeView<UIImageView>();
   imageView_->setBackgroundColor(UIColor::clearColor());
-
-  titleLabel_ = MakeView<UILabel>();
-  titleLabel_->setBackgroundColor(UIColor::clearColor());
-  titleLabel_->setNumberOfLines(5);
-  titleLabel_->setTextAlignment(NSTextAlignment::kLeft);
-  titleLabel_->setFont(dialogTitleFont());
-  titleLabel_->setTextColor(dialogTitleColor());
-  titleLabel_->setAccessibilityTraits(titleLabel_->accessibilityTraits() | UIAccessibilityTraitHeader);
-
-  subtitleLabel_ = MakeView<UILabel>();
-  subtitleLabel_->setBackgroundColor(UIColor::clearColor());
-  subtitleLabel_->setNumberOfLines(0);
-  subtitleLabel_->setTextAlignment(NSTextAlignment::kLeft);
-  subtitleLabel_->setFont(dialogBodyFont());
-  subtitleLabel_->setTextColor(dialogBodyColor());
-
-  attributedTextLabel_ = MakeView<LinkLabel>();
-  attributedTextLabel_->setBackgroundColor(UIColor::clearColor());
-  attributedTextLabel_->setNumberOfLines(0);
-  attributedTextLabel_->setLinkColor(TKVx_XUBResources::actionColor());
-  // The label opens nothing itself, so without a block a tapped link is only shown.
-  observe(attributedTextLabel_->didSelectLink, [this](const LinkLabel::Link& link) {
-    if (attributedTextLinkDidTapBlock) attributedTextLinkDidTapBlock(link.url);
-  });
-
-  checkboxButton_ = MakeView<TKVx_XUBCheckboxButton>();
-  checkboxButton_->titleLabel()->setNumberOfLines(0);
-  checkboxButton_->titleLabel()->setFont(dialogBodyFont());
-  checkboxButton_->setTitleColor(UIColor::withWhite(97 / 255.0));
-  const bool mirrored = TKVx_xub_shouldRelayoutSubviewsForRTL(*checkboxButton_);
-  checkboxButton_->setContentEdgeInsets(mirrored ? UIEdgeInsets{0, 20, 0, 0} : UIEdgeInsets{0, 0, 0, 20});
-  checkboxButton_->setTitleEdgeInsets(mirrored ? UIEdgeInsets{0, -10, 0, 10} : UIEdgeInsets{0, 10, 0, -10});
-  TKVx_XUBResources::applyImages(&TKVx_XUBResources::checkboxImageForState, *checkboxButton_);
-  observe(checkboxButton_->tapped, [this] { didTapCheckbox(); });
-  checkboxButton_->setAccessibilityIdentifier(TKVx_kXUBDialogViewCheckboxAutomationIdentifier);
-  checkboxButton_->setIsAccessibilityElement(true);
-
+  setUpTexts();
+  setUpCheckbox();
   extraContentView_ = MakeView<TKVx_XUBDialogContentView>();
   headerBackgroundView_ = MakeView<UIView>();
   titleBackgroundImageView_ = MakeView<UIImageView>();
@@ -105,6 +70,46 @@ void TKVx_XUBDialogView::setUp() {
   buttonTitleColor_ = TKVx_NIRQNonDynamicColorPaletteBlue500V052();
   buttonIconColor_ = TKVx_NIRQNonDynamicColorPaletteBlue500V052();
   accessibilityOrder_ = {titleLabel_, scrollView_};
+}
+
+void TKVx_XUBDialogView::setUpTexts() {
+  titleLabel_ = MakeView<UILabel>();
+  titleLabel_->setBackgroundColor(UIColor::clearColor());
+  titleLabel_->setNumberOfLines(5);
+  titleLabel_->setTextAlignment(NSTextAlignment::kLeft);
+  titleLabel_->setFont(dialogTitleFont());
+  titleLabel_->setTextColor(dialogTitleColor());
+  titleLabel_->setAccessibilityTraits(titleLabel_->accessibilityTraits() | UIAccessibilityTraitHeader);
+
+  subtitleLabel_ = MakeView<UILabel>();
+  subtitleLabel_->setBackgroundColor(UIColor::clearColor());
+  subtitleLabel_->setNumberOfLines(0);
+  subtitleLabel_->setTextAlignment(NSTextAlignment::kLeft);
+  subtitleLabel_->setFont(dialogBodyFont());
+  subtitleLabel_->setTextColor(dialogBodyColor());
+
+  attributedTextLabel_ = MakeView<LinkLabel>();
+  attributedTextLabel_->setBackgroundColor(UIColor::clearColor());
+  attributedTextLabel_->setNumberOfLines(0);
+  attributedTextLabel_->setLinkColor(TKVx_XUBResources::actionColor());
+  // The label opens nothing itself, so without a block a tapped link is only shown.
+  observe(attributedTextLabel_->didSelectLink, [this](const LinkLabel::Link& link) {
+    if (attributedTextLinkDidTapBlock) attributedTextLinkDidTapBlock(link.url);
+  });
+}
+
+void TKVx_XUBDialogView::setUpCheckbox() {
+  checkboxButton_ = MakeView<TKVx_XUBCheckboxButton>();
+  checkboxButton_->titleLabel()->setNumberOfLines(0);
+  checkboxButton_->titleLabel()->setFont(dialogBodyFont());
+  checkboxButton_->setTitleColor(UIColor::withWhite(97 / 255.0));
+  const bool mirrored = TKVx_xub_shouldRelayoutSubviewsForRTL(*checkboxButton_);
+  checkboxButton_->setContentEdgeInsets(mirrored ? UIEdgeInsets{0, 20, 0, 0} : UIEdgeInsets{0, 0, 0, 20});
+  checkboxButton_->setTitleEdgeInsets(mirrored ? UIEdgeInsets{0, -10, 0, 10} : UIEdgeInsets{0, 10, 0, -10});
+  TKVx_XUBResources::applyImages(&TKVx_XUBResources::checkboxImageForState, *checkboxButton_);
+  observe(checkboxButton_->tapped, [this] { didTapCheckbox(); });
+  checkboxButton_->setAccessibilityIdentifier(TKVx_kXUBDialogViewCheckboxAutomationIdentifier);
+  checkboxButton_->setIsAccessibilityElement(true);
 }
 
 // Fonts.

@@ -215,6 +215,9 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void refreshButtonsEnabled();
   void actionButtonDidTap(const UIButton& sender);
   void didTapCheckbox();
+  /// Makes the title, subtitle and linked-text labels.
+  void setUpTexts();
+  void setUpCheckbox();
   bool hasHeaderBand() const;
 
   std::shared_ptr<UIImageView> imageView_;
