@@ -91,15 +91,6 @@ void RemoveLeftOverTemporaries(const fs::path& path) {
   }
 }
 
-/// Makes a rename in the folder survive a power cut.
-bool SyncFolder(const fs::path& folder) {
-  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool synced = fsync(descriptor) == 0;
-  close(descriptor);
-  return synced;
-}
-
 }  // namespace
 
 fs::path DirectoryPath(Directory directory) {
@@ -141,7 +132,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     const std::lock_guard lock(Live().mutex);
     Live().paths.erase(temporary);
   }
-  return replaced && SyncFolder(path.parent_path());
+  return replaced && SyncToDisk(path.parent_path().empty() ? "." : path.parent_path());
+}
+
+bool SyncToDisk(const fs::path& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = fsync(descriptor) == 0;
+  close(descriptor);
+  return synced;
 }
 
 }  // namespace foundation

@@ -24,4 +24,8 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 /// before its end left behind.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+/// Waits until the file, or the names in the folder, are on the disk, so that what is written after it cannot outlast
+/// it in a power cut.
+bool SyncToDisk(const std::filesystem::path& path);
+
 }  // namespace foundation

@@ -18,14 +18,25 @@ bool IsNewer(const fs::path& file, const fs::path& other) {
   return fs::last_write_time(file, fileError) > fs::last_write_time(other, otherError) && !fileError && !otherError;
 }
 
+bool SyncTree(const fs::path& folder) {
+  std::error_code error;
+  bool synced = foundation::SyncToDisk(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    synced = foundation::SyncToDisk(entry.path()) && synced;
+  }
+  return synced && !error;
+}
+
 /// Unpacks the archive beside it unless that was done since it last changed. The list is the archive's first entry, so
-/// only a mark written after the last one tells a whole unpacking from one that a crash cut short.
+/// only a mark written after the last one, once all are on the disk, tells a whole unpacking from one that a crash or a
+/// power cut cut short.
 bool Unpack(const fs::path& zipFile) {
-  const fs::path mark = zipFile.parent_path() / ".unpacked";
+  const fs::path folder = zipFile.parent_path();
+  const fs::path mark = folder / ".unpacked";
   if (IsNewer(mark, zipFile)) return true;
   std::error_code ignored;
   fs::remove(mark, ignored);
-  return zip::Extract(zipFile, zipFile.parent_path()) && foundation::WriteFileAtomically(mark, "");
+  return zip::Extract(zipFile, folder) && SyncTree(folder) && foundation::WriteFileAtomically(mark, "");
 }
 
 std::optional<Value> LoadMessages(const fs::path& zipFile) {
