@@ -260,6 +260,12 @@ void TKVx_XUBTableView::endUpdates() {
   shouldReloadVisibleCells_ = false;
 }
 
+bool TKVx_XUBTableView::actsNow(bool& pending) {
+  if (nestedBlockUpdateCount_ == 0) return isKitModel();
+  pending = true;
+  return false;
+}
+
 void TKVx_XUBTableView::insertSections(const std::set<int>& sections) {
   apply({.insertedSections = sections});
   // Later sections move down, and their header cards with them.
@@ -268,11 +274,7 @@ void TKVx_XUBTableView::insertSections(const std::set<int>& sections) {
       sectionHeaderViews_.insert(sectionHeaderViews_.begin() + section, nullptr);
     }
   }
-  if (nestedBlockUpdateCount_ != 0) {
-    shouldRedrawVisibleCells_ = true;
-  } else if (isKitModel()) {
-    redrawVisibleCellsInSections(sections);
-  }
+  if (actsNow(shouldRedrawVisibleCells_)) redrawVisibleCellsInSections(sections);
 }
 
 void TKVx_XUBTableView::deleteSections(const std::set<int>& sections) {
@@ -287,29 +289,17 @@ void TKVx_XUBTableView::deleteSections(const std::set<int>& sections) {
 
 void TKVx_XUBTableView::insertRowsAtIndexPaths(const std::vector<NSIndexPath>& paths) {
   apply({.insertedItems = {paths.begin(), paths.end()}});
-  if (nestedBlockUpdateCount_ != 0) {
-    shouldRedrawVisibleCells_ = true;
-  } else if (isKitModel()) {
-    redrawVisibleCellsInSectionsForIndexPaths(paths);
-  }
+  if (actsNow(shouldRedrawVisibleCells_)) redrawVisibleCellsInSectionsForIndexPaths(paths);
 }
 
 void TKVx_XUBTableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& paths) {
   apply({.deletedItems = {paths.begin(), paths.end()}});
-  if (nestedBlockUpdateCount_ != 0) {
-    shouldRedrawVisibleCells_ = true;
-  } else if (isKitModel()) {
-    redrawVisibleCellsInSectionsForIndexPaths(paths);
-  }
+  if (actsNow(shouldRedrawVisibleCells_)) redrawVisibleCellsInSectionsForIndexPaths(paths);
 }
 
 void TKVx_XUBTableView::moveRowAtIndexPath(NSIndexPath /*from*/, NSIndexPath /*to*/) {
   UICollectionView::reloadData();
-  if (nestedBlockUpdateCount_ != 0) {
-    shouldReloadVisibleCells_ = true;
-  } else if (isKitModel()) {
-    reloadVisibleCells();
-  }
+  if (actsNow(shouldReloadVisibleCells_)) reloadVisibleCells();
 }
 
 void TKVx_XUBTableView::reloadData() {

@@ -126,6 +126,9 @@ class TKVx_XUBTableView : public UICollectionView {
   class DisplayForwarder;
   TKVx_XUBTableView(const CGRect& frame, UITableViewStyle style, std::shared_ptr<Layout> layout);
   bool isKitModel() const { return model() != nullptr; }
+  /// Inside a batch of updates, sets `pending` so that the batch's end does the work; outside one, whether there is a
+  /// kit model to do it from now.
+  bool actsNow(bool& pending);
   void apply(const UICollectionViewUpdates& updates);
   static std::set<int> SectionsOf(const std::vector<NSIndexPath>& paths);
 
