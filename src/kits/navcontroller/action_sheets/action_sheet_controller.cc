@@ -92,17 +92,8 @@ void TKVx_XUBDialogContainerScrollView::layoutSubviews() {
 
 TKVx_XUBActionSheetDialogViewController::TKVx_XUBActionSheetDialogViewController(const std::string& message)
     : actionSheetView_(MakeView<TKVx_XUBDialogView>()) {
-  TKVx_XUBDialogView& dialog = *actionSheetView_;
-  dialog.setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
-                             UIViewAutoresizingFlexibleTopMargin);
-  dialog.titleLabel()->setText(message);
-  dialog.setFitDialogToContents(false);
-  dialog.setActionButtonsContentHorizontalAlignment(UIControlContentHorizontalAlignment::kLeft);
-  dialog.setShouldWrapButtonsLabels(true);
-  dialog.setShouldDrawButtonDividers(false);
-  // The menu style sets its own row height, so the sheet's comes after it.
-  dialog.setActionLayoutStyle(XUBDialogActionLayoutStyle::kMenu);
-  dialog.setMinimumActionButtonHeight(TKVx_kXUBActionSheetDefaultButtonHeight);
+  actionSheetView_->titleLabel()->setText(message);
+  actionSheetView_->applyActionSheetLayout(TKVx_kXUBActionSheetDefaultButtonHeight);
 }
 
 void TKVx_XUBActionSheetDialogViewController::loadView() {

@@ -154,6 +154,18 @@ void TKVx_XUBDialogView::setActionLayoutStyle(XUBDialogActionLayoutStyle style) 
   setNeedsLayout();
 }
 
+void TKVx_XUBDialogView::applyActionSheetLayout(CGFloat buttonHeight) {
+  setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
+                      UIViewAutoresizingFlexibleTopMargin);
+  setFitDialogToContents(false);
+  setActionButtonsContentHorizontalAlignment(UIControlContentHorizontalAlignment::kLeft);
+  setShouldWrapButtonsLabels(true);
+  setShouldDrawButtonDividers(false);
+  // The menu style sets its own row height, so the sheet's comes after it.
+  setActionLayoutStyle(XUBDialogActionLayoutStyle::kMenu);
+  setMinimumActionButtonHeight(buttonHeight);
+}
+
 void TKVx_XUBDialogView::xub_setAdjustsFontForContentSizeCategory(bool adjusts) {
   if (adjusts == adjustsFont_) return;
   adjustsFont_ = adjusts;

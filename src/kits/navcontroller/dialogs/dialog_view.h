@@ -72,6 +72,9 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   XUBDialogActionLayoutStyle actionLayoutStyle() const { return actionLayoutStyle_; }
   /// Also resets the button height, width, colouring and arrangement and the title's colour to the style's own.
   void setActionLayoutStyle(XUBDialogActionLayoutStyle style);
+  /// Lays the dialog out as an action sheet: a menu of full-width, left-aligned, wrapping rows without dividers, at
+  /// least `buttonHeight` tall, that keeps its width and stays at the bottom as its superview resizes.
+  void applyActionSheetLayout(CGFloat buttonHeight);
   bool xub_adjustsFontForContentSizeCategory() const { return adjustsFont_; }
   void xub_setAdjustsFontForContentSizeCategory(bool adjusts);
   void updateFonts();

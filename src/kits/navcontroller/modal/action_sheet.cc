@@ -22,15 +22,7 @@ void TKVx_XUBActionSheet::setUp() {
 void TKVx_XUBActionSheet::configureView() {
   setBackgroundColor(UIColor::clearColor());
   TKVx_XUBDialogView& dialog = *dialogView();
-  dialog.setAutoresizingMask(UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleRightMargin |
-                             UIViewAutoresizingFlexibleTopMargin);
-  dialog.setFitDialogToContents(false);
-  dialog.setActionButtonsContentHorizontalAlignment(UIControlContentHorizontalAlignment::kLeft);
-  dialog.setShouldWrapButtonsLabels(true);
-  dialog.setShouldDrawButtonDividers(false);
-  // The menu style resets the button height, so the sheet's own height comes after it.
-  dialog.setActionLayoutStyle(XUBDialogActionLayoutStyle::kMenu);
-  dialog.setMinimumActionButtonHeight(kDefaultButtonHeight);
+  dialog.applyActionSheetLayout(kDefaultButtonHeight);
   setShouldDismissOnBackgroundTap(true);
   applyContainerShadowToLayer(dialog.layer());
 }
