@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -73,20 +74,29 @@ LiveTemporaries& Live() {
   return *live;
 }
 
-/// Whether `name` is what mkstemp makes of `target`'s name: a dot and six letters or digits after it.
-bool IsTemporaryOf(const std::string& name, const std::string& target) {
-  constexpr size_t kSuffix = 7;
-  return name.size() == target.size() + kSuffix && name.starts_with(target) && name[target.size()] == '.' &&
-         std::all_of(name.end() - kSuffix + 1, name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+/// A temporary is the target's name, a dot, six letters or digits from mkstemps and this ending, so that no file of
+/// another kind, such as a user's "Route.xml.backup" beside "Route.xml", passes for one.
+constexpr std::string_view kTemporaryEnding = ".partial";
+constexpr size_t kRandomLetters = 6;
+
+fs::path FolderOf(const fs::path& path) { return path.parent_path().empty() ? "." : path.parent_path(); }
+
+bool IsTemporaryOf(std::string_view name, std::string_view target) {
+  if (name.size() != target.size() + 1 + kRandomLetters + kTemporaryEnding.size() || !name.starts_with(target) ||
+      !name.ends_with(kTemporaryEnding) || name[target.size()] != '.') {
+    return false;
+  }
+  const std::string_view letters = name.substr(target.size() + 1, kRandomLetters);
+  return std::ranges::all_of(letters, [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-void RemoveLeftOverTemporaries(const fs::path& path) {
-  const std::string target = path.filename().string();
+void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& target) {
   std::error_code error;
   const std::lock_guard lock(Live().mutex);
-  for (const auto& entry : fs::directory_iterator(path.parent_path().empty() ? "." : path.parent_path(), error)) {
-    if (IsTemporaryOf(entry.path().filename().string(), target) && !Live().paths.contains(entry.path().string())) {
-      fs::remove(entry.path(), error);
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (IsTemporaryOf(entry->path().filename().string(), target) && !Live().paths.contains(entry->path().string())) {
+      std::error_code ignored;  // Tried again at the next write.
+      fs::remove(entry->path(), ignored);
     }
   }
 }
@@ -117,12 +127,15 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-  RemoveLeftOverTemporaries(path);
-  std::string temporary = path.string() + ".XXXXXX";
+  // The temporary is named from the folder as the folder's listing names it, so that the listing finds it live.
+  const fs::path folder = FolderOf(path);
+  const std::string target = path.filename().string();
+  RemoveLeftOverTemporaries(folder, target);
+  std::string temporary = (folder / (target + ".XXXXXX")).string() + std::string(kTemporaryEnding);
   int descriptor;
   {
     const std::lock_guard lock(Live().mutex);
-    descriptor = mkstemp(temporary.data());
+    descriptor = mkstemps(temporary.data(), static_cast<int>(kTemporaryEnding.size()));
     if (descriptor < 0) return false;
     Live().paths.insert(temporary);
   }
@@ -132,7 +145,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     const std::lock_guard lock(Live().mutex);
     Live().paths.erase(temporary);
   }
-  return replaced && SyncToDisk(path.parent_path().empty() ? "." : path.parent_path());
+  return replaced && SyncToDisk(folder);
 }
 
 bool SyncToDisk(const fs::path& path) {

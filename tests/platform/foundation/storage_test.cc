@@ -55,9 +55,10 @@ TEST_F(Defaults, ClearAwayWhatAWriterThatDiedLeft) {
   const auto folder = platform.storage();
   const auto file = folder / "settings";
   // What a writer killed between creating its temporary and renaming it leaves, beside names that only look alike.
-  const char* const leftOvers[] = {"settings.a1B2c3", "settings.ZZZZZZ"};
-  const char* const others[] = {"settings.a1B2c", "settings.a1B2c34", "settings.a1-2c3", "other.a1B2c3",
-                                "settings.old"};
+  const char* const leftOvers[] = {"settings.a1B2c3.partial", "settings.ZZZZZZ.partial"};
+  const char* const others[] = {"settings.a1B2c.partial", "settings.a1B2c34.partial", "settings.a1-2c3.partial",
+                                "other.a1B2c3.partial",   "settings.a1B2c3",          "settings.backup",
+                                "settings.old",           "settings.a1B2c3.partia"};
   for (const char* name : leftOvers) ASSERT_TRUE(WriteFileAtomically(folder / name, "torn"));
   for (const char* name : others) ASSERT_TRUE(WriteFileAtomically(folder / name, "kept"));
 
