@@ -21,8 +21,8 @@ bool IsNewer(const fs::path& file, const fs::path& other) {
 bool SyncTree(const fs::path& folder) {
   std::error_code error;
   bool synced = foundation::SyncToDisk(folder);
-  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-    synced = foundation::SyncToDisk(entry.path()) && synced;
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    synced = foundation::SyncToDisk(entry->path()) && synced;
   }
   return synced && !error;
 }
