@@ -159,6 +159,30 @@ TEST_F(LegacyCamera, AMoveSuspendsTheGlideForItsDuration) {
   EXPECT_TRUE(glides());
 }
 
+// Once the move back is over, the camera glides on from rest: it may lag the chevron's 30 m glide ahead, but never
+// swings off with the speed of a glide that the move cut short.
+TEST_F(LegacyCamera, BackFromFarAwayTheCameraStaysWithTheChevron) {
+  for (const double kilometers : {5, 50, 5000}) {
+    fix(FixAt(0));
+    dispatch::RunFor(3);
+    fix(FixAt(0));
+    camera.setMode(kFree);
+    camera.setCameraTarget({kilometers / 111.2, 0});
+    dispatch::RunFor(0.1);
+    owner->moves.clear();
+    camera.setMode(kFollowing);
+    ASSERT_EQ(owner->moves.size(), 1) << kilometers;
+    dispatch::RunFor(owner->moves.front());
+    double farthest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      dispatch::RunFor(0.1);
+      farthest = std::max(farthest, Meters(TKVPoint2DDistance(shown().cameraPosition.target(),
+                                                              TKVPoint2D::MakeWithCoordinate(shown().userPosition))));
+    }
+    EXPECT_LT(farthest, 30) << kilometers << " km away";
+  }
+}
+
 TEST_F(LegacyCamera, AFlybyKeepsTheGlideOffUntilAnotherPositionerTakesOver) {
   fix(FixAt(0));
   camera.setMode({kFollowing.mode_ | Mode::kFlyby});

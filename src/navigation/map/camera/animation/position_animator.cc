@@ -18,6 +18,9 @@ void TKVDPositionAnimator::setShouldAnimate(bool shouldAnimate) {
   if (std::exchange(shouldAnimate_, shouldAnimate) == shouldAnimate) return;
   if (shouldAnimate) return adjustAnimations();
   mapLayer_->removeAnimationForKey(keys_.animationGroup);
+  // Without the group on the layer the calculators no longer describe what is shown: the next glide starts at rest.
+  latLongCalculator_.reset();
+  bearingCalculator_.reset();
   stash_ = {};
 }
 
