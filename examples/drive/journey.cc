@@ -111,9 +111,11 @@ void Journey::navigatorDidArriveAtWaypoint(TKVNavigator& navigator, const TKVNav
   if (waypoint != destinations_.back()) {
     navigator.continueToNextDestination();
     navigator.setGuidanceActive(true);
-  } else if (endsAtArrival_) {
-    endAfter(kSecondsAfterArrival, std::nullopt);
+    return;
   }
+  // The navigator keeps the finished journey as a route to be driven again; the driver is done with it.
+  navigator.clearDestinations();
+  if (endsAtArrival_) endAfter(kSecondsAfterArrival, std::nullopt);
 }
 
 }  // namespace drive
