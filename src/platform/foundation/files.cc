@@ -63,10 +63,11 @@ bool WriteAndClose(int descriptor, std::string_view bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-/// The temporaries that writers of this process are filling. Any other beside a file was left by a writer that died.
+/// The names of the temporaries that writers of this process are filling, however their folders are spelt. Any other
+/// beside a file was left by a writer that died.
 struct LiveTemporaries {
   std::mutex mutex;
-  std::set<std::string> paths;
+  std::multiset<std::string> names;  // Folders apart, two may be named alike.
 };
 
 LiveTemporaries& Live() {
@@ -94,7 +95,8 @@ void RemoveLeftOverTemporaries(const fs::path& folder, const std::string& target
   std::error_code error;
   const std::lock_guard lock(Live().mutex);
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    if (IsTemporaryOf(entry->path().filename().string(), target) && !Live().paths.contains(entry->path().string())) {
+    const std::string name = entry->path().filename().string();
+    if (IsTemporaryOf(name, target) && !Live().names.contains(name)) {
       std::error_code ignored;  // Tried again at the next write.
       fs::remove(entry->path(), ignored);
     }
@@ -127,23 +129,24 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-  // The temporary is named from the folder as the folder's listing names it, so that the listing finds it live.
   const fs::path folder = FolderOf(path);
   const std::string target = path.filename().string();
   RemoveLeftOverTemporaries(folder, target);
   std::string temporary = (folder / (target + ".XXXXXX")).string() + std::string(kTemporaryEnding);
+  std::string name;
   int descriptor;
   {
     const std::lock_guard lock(Live().mutex);
     descriptor = mkstemps(temporary.data(), static_cast<int>(kTemporaryEnding.size()));
     if (descriptor < 0) return false;
-    Live().paths.insert(temporary);
+    name = fs::path(temporary).filename().string();
+    Live().names.insert(name);
   }
   const bool replaced = WriteAndClose(descriptor, bytes) && std::rename(temporary.c_str(), path.c_str()) == 0;
   if (!replaced) std::remove(temporary.c_str());
   {
     const std::lock_guard lock(Live().mutex);
-    Live().paths.erase(temporary);
+    Live().names.erase(Live().names.find(name));
   }
   return replaced && SyncToDisk(folder);
 }

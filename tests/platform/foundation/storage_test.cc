@@ -1,3 +1,7 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "platform/foundation/files.h"
@@ -68,6 +72,25 @@ TEST_F(Defaults, ClearAwayWhatAWriterThatDiedLeft) {
   for (const char* name : leftOvers) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
   for (const char* name : others) EXPECT_EQ(ReadFile(folder / name), "kept") << name;
   EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 3);
+}
+
+TEST_F(Defaults, WritersOfOneFileLeaveEachOthersTemporariesAlone) {
+  // However the folder is spelt, a temporary that another thread is filling is not taken for a left-over.
+  const auto folder = platform.storage();
+  const std::filesystem::path spellings[] = {folder / "settings", folder / "." / "settings"};
+  std::atomic<int> failed = 0;
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < 4; ++writer) {
+    writers.emplace_back([&, writer] {
+      for (int round = 0; round < 50; ++round) {
+        if (!WriteFileAtomically(spellings[(writer + round) % 2], "whole")) ++failed;
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(ReadFile(folder / "settings"), "whole");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST(PropertyList, ReadsWhatItWritesAndRejectsBrokenXML) {
