@@ -162,10 +162,11 @@ void TKVNavStepPagingScrollView::layoutSubviews() {
   CGRect message{content.origin, {content.size.width, contentHeight()}};
   // A compact page's maneuver box reaches below the instruction row, beside its strip. The message covers them too, so
   // that no piece of the old maneuver shows beneath it.
-  if (const Banner banner = centerBanner(); banner && !banner->actionViewFrame().isEmpty()) {
-    banner->layoutIfNeeded();
+  if (const Banner banner = centerBanner()) {
+    banner->layoutIfNeeded();  // Its layout shows or hides the box, as when the screen has just turned.
+    const bool showsBox = !banner->actionViewFrame().isEmpty();
     for (const CGRect& part : {banner->actionViewFrame(), banner->extraViewBounds()}) {
-      if (!part.isEmpty()) message = message.unionWith(banner->convertRectToView(part, this));
+      if (showsBox && !part.isEmpty()) message = message.unionWith(banner->convertRectToView(part, this));
     }
   }
   messageBackground_->setFrame(message);

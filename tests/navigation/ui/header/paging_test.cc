@@ -174,12 +174,23 @@ TEST_F(Header, CoversTheBannerWhileRerouting) {
     makeHeader<TKVNavHeaderView>(kv8, TKVNavHeaderViewLayout::kVerticallyCompact);
     TripBuilder trip;
     trip.depart("High Street").drive(600).turnRight("Mill Lane").with(kTwoLanes).drive(100, 10).turnLeft("Quay");
-    approach(trip.drive(100).arrive().build(), 1, 300, /*guidanceIndex=*/9);
+    const auto route = trip.drive(100).arrive().build();
+    approach(route, 1, 300, /*guidanceIndex=*/9);
     ASSERT_TRUE(showsLanes());
     header->setRerouting(true);
     const uint32_t message = screen.pixel({300, 30});
     EXPECT_EQ(screen.pixel({44, 90}), message) << "the distance; classic " << !kv8;
     EXPECT_EQ(screen.pixel({130, 90}), message) << "the lanes; classic " << !kv8;
+
+    // Also when the screen turns to the compact layout while the message is up.
+    makeHeader<TKVNavHeaderView>(kv8);
+    approach(route, 1, 300, /*guidanceIndex=*/9);
+    header->setRerouting(true);
+    header->viewWillTransitionToHeaderViewLayout(TKVNavHeaderViewLayout::kVerticallyCompact, 0);
+    header->viewWillAnimateTransitionToHeaderViewLayout(TKVNavHeaderViewLayout::kVerticallyCompact, 0);
+    screen.show(header, {{}, header->sizeThatFits({390, 0})});
+    settle();
+    EXPECT_EQ(screen.pixel({44, 90}), message) << "the distance after turning; classic " << !kv8;
   }
 }
 
