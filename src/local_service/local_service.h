@@ -37,6 +37,7 @@ class LocalService : public TKVTransport {
 
   explicit LocalService(const MapData& map, NetworkOptions options = {});
 
+  /// The roads that routes are found on, and the tiles made of them.
   const RoadNetwork& network() const { return network_; }
   const TileSet& tiles() const { return tiles_; }
 
@@ -44,6 +45,7 @@ class LocalService : public TKVTransport {
   void setHandler(int requestID, Handler handler);
   /// Holds for every request of that kind until it is replaced; `{}` ends it.
   void setFault(int requestID, Fault fault);
+  /// How many requests of that kind have come.
   int requestCount(int requestID) const;
 
   void send(const TKVTransportRequest& request, Completion completion) override;

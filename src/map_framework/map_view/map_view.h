@@ -16,6 +16,7 @@ struct TKVDisplayLink {
   UIScreen* screen = nullptr;
 };
 
+/// How a map view starts.
 struct TKVMapViewOptions {
   CGRect frame = {};
   /// When invalid, the map starts with the whole world.
@@ -61,7 +62,9 @@ class TKVMapView : public UIView, public TKVMapInstanceEventLogger, public TKVMy
   explicit TKVMapView(TKVMapViewOptions options = {});
   ~TKVMapView() override;
 
+  /// What is drawn on the map, and its renderer.
   const std::shared_ptr<TKVMapRendering>& map() const { return map_; }
+  /// The compass and the logo.
   const std::shared_ptr<TKVUISettings>& settings() const { return settings_; }
 
   /// For the host. Navigation stops following when the host moves the camera.
@@ -74,11 +77,14 @@ class TKVMapView : public UIView, public TKVMapInstanceEventLogger, public TKVMy
   /// The bounds less the safe area and the UI insets. Its size is never negative.
   CGRect uiFrame() const;
 
+  /// Held weakly. Navigation installs itself here; a new delegate places the chevron at its last location.
   std::shared_ptr<TKVMapViewInternalNavSDKDelegate> internalNavSDKDelegate() const { return navDelegate_.lock(); }
   void setInternalNavSDKDelegate(std::weak_ptr<TKVMapViewInternalNavSDKDelegate> delegate);
+  /// Whether a tap on an incident's label reaches the delegate.
   bool incidentPOIsTappable() const { return incidentPOIsTappable_; }
   void setIncidentPOIsTappable(bool tappable) { incidentPOIsTappable_ = tappable; }
 
+  /// Where the location dot comes from when navigation does not place it. Null hides the dot outside navigation.
   const std::shared_ptr<TKVMyLocationProvider>& externalMyLocationProvider() const { return locationProvider_; }
   void setExternalMyLocationProvider(std::shared_ptr<TKVMyLocationProvider> provider);
 

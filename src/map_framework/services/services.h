@@ -16,6 +16,7 @@ class TKVTransport;
 /// What can be had before the full services are built.
 class TKVPreLaunchServices {
  public:
+  /// How the client parameters say to log.
   TKVLoggingParameters loggingParams() const { return TKVx_InjectTKVClientParameters()->loggingParameters(); }
   TKVLaunchStabilityController& launchStabilityController() { return launchStability_; }
   TKVRecoveryController& recoveryController() { return recovery_; }
@@ -29,7 +30,9 @@ class TKVPreLaunchServices {
 /// What all maps and navigation sessions of a process share. Once made, the registry keeps it.
 class TKVServices {
  public:
+  /// Made on first use and kept for the process.
   static std::shared_ptr<TKVPreLaunchServices> preLaunchServices();
+  /// Builds the services on first use.
   static std::shared_ptr<TKVServices> sharedServicesSync();
   /// Null until `sharedServicesSync` has been called.
   static std::shared_ptr<TKVServices> sharedServicesIfActive();
@@ -44,6 +47,7 @@ class TKVServices {
 
   TKVServices();
 
+  // What every map and session uses.
   const std::shared_ptr<TKVTimingClock>& clock() const { return clock_; }
   const std::shared_ptr<TKVCoreClientParameters>& clientParameters() const { return clientParameters_; }
   const std::shared_ptr<TKVDASHConnection>& connection() const { return connection_; }

@@ -30,6 +30,7 @@ class TKVNavigationShownPrompt {
  public:
   virtual ~TKVNavigationShownPrompt() = default;
 
+  /// Redraws it in the colours for low light, or back.
   virtual void setNightMode(bool nightMode) = 0;
   /// Takes it away without animation. It may have gone by itself already.
   virtual void dismiss() = 0;
@@ -59,5 +60,6 @@ class TKVNavigationIncidentPresenter {
  public:
   virtual ~TKVNavigationIncidentPresenter() = default;
 
+  /// Opens the card of an incident on the route.
   virtual void showDetailsForIncident(const TKVDIncident& incident) = 0;
 };

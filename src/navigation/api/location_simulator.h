@@ -62,6 +62,7 @@ class TKVLocationSimulator : public TKVNavigationRouteAvoidances,
                        std::shared_ptr<const TKVNavigationGuidanceStateProvider> stateProvider,
                        std::shared_ptr<TKVNavigator> navigator);
 
+  /// The map that shows the cards of the incidents the simulator meets.
   void setNavigationMapController(std::weak_ptr<TKVNavigationIncidentPresenter> controller) {
     mapController_ = std::move(controller);
   }

@@ -64,6 +64,7 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
 
   // Guidance.
 
+  /// Switched on without a route, guidance waits for one. Switched off, it keeps the route.
   bool isGuidanceActive() const;
   void setGuidanceActive(bool active);
   TKVNavigatorState navigatorState() const { return state_; }
@@ -96,6 +97,7 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
 
   // Alerts.
 
+  /// What is spoken, and by which outputs.
   TKVNavigationVoiceGuidance voiceGuidance() const { return voiceGuidance_; }
   void setVoiceGuidance(TKVNavigationVoiceGuidance guidance);
   TKVVoiceGuidanceAudioDeviceType audioDeviceType() const { return audioDeviceType_; }
@@ -144,12 +146,16 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
   const std::shared_ptr<TKVx_AlertController>& alertController() const;
   const std::shared_ptr<TKVNavigationNavSessionEventLogger>& navSessionEventLogger() const;
 
+  /// The destination being driven to, while there is a route.
   std::optional<TKVNavigationWaypoint> currentWaypoint() const;
   bool isReroutePending() const { return isRerouting_; }
+  /// While the application is not active, maneuvers go out as local notifications.
   void setApplicationActive(bool active);
+  /// Whether guidance also reports the traffic lights and stop signs ahead, for a map that shows them.
   void setIncludeTrafficLightNotices(bool include) { includeTrafficLightNotices_ = include; }
   void setIncludeStopSignNotices(bool include) { includeStopSignNotices_ = include; }
 
+  /// Makes one of the offered routes the one to follow, also while guiding.
   void selectAlternateRoute(const std::shared_ptr<const TKVDTrip>& route);
   void userDidTapRoute(const std::shared_ptr<const TKVDTrip>& route) { selectAlternateRoute(route); }
   /// Selects the route that a callout names, unless the callout was made for other routes than the current ones.

@@ -35,6 +35,7 @@ class TKVRoadSnappedLocationProvider : public std::enable_shared_from_this<TKVRo
   /// Returns whether it had been added.
   bool removeListener(const TKVRoadSnappedLocationProviderListener* listener);
 
+  /// Listeners hear each location from now on, while the session is started.
   void startUpdatingLocation();
   /// A location that is already on its way still arrives.
   void stopUpdatingLocation();
@@ -43,6 +44,7 @@ class TKVRoadSnappedLocationProvider : public std::enable_shared_from_this<TKVRo
   bool allowsBackgroundLocationUpdates() const { return allowsBackgroundLocationUpdates_; }
   void setAllowsBackgroundLocationUpdates(bool allows);
 
+  /// What the session's travel mode snaps to now.
   TKVRoadSnapperType roadSnapperType() const;
 
   // The rest is for the library's own use.
@@ -55,6 +57,7 @@ class TKVRoadSnappedLocationProvider : public std::enable_shared_from_this<TKVRo
         stateProvider_(std::move(stateProvider)),
         ue3Logger_(std::move(ue3Logger)) {}
 
+  /// Out of the foreground, updates stop unless background updates are allowed.
   void setApplicationActive(bool active);
   Signal<> allowsBackgroundLocationUpdatesDidChange;
 

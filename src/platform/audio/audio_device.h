@@ -11,8 +11,10 @@
 #include "platform/dispatch/queue.h"
 #include "util/signal.h"
 
+/// The kinds of output that sound can leave by.
 enum class AudioPortType { kSpeaker, kHeadphones, kBluetoothA2DP, kBluetoothHFP, kBluetoothLE, kUSB, kCar };
 
+/// One output that is connected now.
 struct AudioPort {
   AudioPortType type = AudioPortType::kSpeaker;
   std::string name = "Speaker";
@@ -20,6 +22,7 @@ struct AudioPort {
   bool operator==(const AudioPort&) const = default;
 };
 
+/// Why the outputs changed.
 enum class AudioRouteChangeReason {
   kUnknown = 0,
   kNewDeviceAvailable = 1,
@@ -34,6 +37,7 @@ enum class AudioRouteChangeReason {
 /// The values are stored in the settings.
 enum class RecordPermission { kUndetermined = 0, kDenied = 1, kGranted = 2 };
 
+/// The error of `setActive` while an interruption lasts.
 inline constexpr char kAudioErrorDomain[] = "com.vorbel.Audio";
 inline constexpr int64_t kAudioErrorInterrupted = 1;
 
@@ -52,12 +56,16 @@ class AudioDevice {
 
   /// Without a sink, clips take their time in silence.
   void setSink(std::shared_ptr<AudioSink> sink) { sink_ = std::move(sink); }
+  /// Reports the outputs that are connected now, and why they changed; `routeChanged` hears of it.
   void setOutputs(std::vector<AudioPort> outputs, AudioRouteChangeReason reason);
+  /// The system's volume, from 0 to 1.
   void setOutputVolume(float volume);
+  // Whether another application is playing, and whether there is a microphone.
   void setOtherAudioPlaying(bool playing) { hardware_.otherAudioPlaying = playing; }
   void setInputAvailable(bool available) { hardware_.inputAvailable = available; }
   /// While interrupted, as by a telephone call, nothing plays and the session cannot be activated.
   void setInterrupted(bool interrupted);
+  /// What the user has answered about the microphone.
   void setRecordPermission(RecordPermission permission) { hardware_.recordPermission = permission; }
   /// Asks the user for the microphone and answers on the main thread. Without a prompt, requests are denied.
   void setRecordPermissionPrompt(std::function<void(PermissionHandler)> prompt) { prompt_ = std::move(prompt); }
@@ -66,14 +74,18 @@ class AudioDevice {
 
   // What the library uses.
 
+  /// What the host last reported.
   const std::vector<AudioPort>& outputs() const { return hardware_.outputs; }
   float outputVolume() const { return hardware_.outputVolume; }
   bool isOtherAudioPlaying() const { return hardware_.otherAudioPlaying; }
   bool isInputAvailable() const { return hardware_.inputAvailable; }
   RecordPermission recordPermission() const { return hardware_.recordPermission; }
+  /// Asks through the host's prompt, or is denied without one, and keeps the answer.
   void requestRecordPermission(PermissionHandler handler);
 
+  /// How the library shares the output now. Each change goes to the sink, which may refuse it with an error.
   const AudioSessionState& session() const { return session_; }
+  /// Fails while interrupted.
   std::optional<foundation::Error> setActive(bool active);
   std::optional<foundation::Error> setCategory(AudioCategory category, uint32_t options);
   std::optional<foundation::Error> setMode(AudioMode mode);
@@ -83,12 +95,14 @@ class AudioDevice {
   // These two ignore a playback that has ended.
   void setGain(PlaybackID id, float gain);
   void stop(PlaybackID id) { finish(id, /*completed=*/false); }
+  /// Passed on to the sink, if there is one.
   void vibrate();
 
   /// Takes whether the interruption began.
   Signal<bool> interruptionChanged;
   /// Takes the reason and the previous outputs.
   Signal<AudioRouteChangeReason, const std::vector<AudioPort>&> routeChanged;
+  /// Takes the new volume.
   Signal<float> outputVolumeChanged;
 
  private:

@@ -6,7 +6,9 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/foundation/error.h"
 
+/// What the library uses the output for: playing only, or also listening through the microphone.
 enum class AudioCategory { kPlayback, kPlayAndRecord };
+/// `kVoicePrompt` marks spoken guidance, which a system may route and level as it does speech.
 enum class AudioMode { kDefault, kVoicePrompt };
 
 /// Flags that refine a category.
@@ -35,16 +37,19 @@ struct AudioSessionState {
 /// need not report back, and guidance keeps the same pace with any sink or none.
 class AudioSink {
  public:
+  /// Names one playing clip, from `play` until it ends or is stopped.
   using PlaybackID = uint64_t;
 
   virtual ~AudioSink() = default;
 
   /// Starts a clip; several may overlap. `gain` is 0 for a muted one and can exceed 1. False if it cannot be played.
   virtual bool play(PlaybackID id, const AudioClip::Ptr& clip, float gain) = 0;
+  /// Changes the loudness of a clip that is playing.
   virtual void setGain(PlaybackID /*id*/, float /*gain*/) {}
   /// Cuts a clip short. Not called for one that runs to its end.
   virtual void stop(PlaybackID /*id*/) {}
 
+  /// A short buzz, in place of or beside a sound.
   virtual void vibrate() {}
   /// The place to duck other audio or to choose an output. An error refuses the change.
   virtual std::optional<foundation::Error> changeSession(const AudioSessionState& /*state*/) { return std::nullopt; }

@@ -15,6 +15,7 @@ inline constexpr char UIApplicationDidReceiveMemoryWarningNotification[] =
 
 namespace foundation {
 
+/// In the foreground and taking input, in the foreground but not taking it, or out of sight.
 enum class ApplicationState { kActive, kInactive, kBackground };
 
 /// What the host says about itself.
@@ -31,14 +32,17 @@ class Application {
  public:
   static Application& shared();
 
+  /// Defaults until the host sets its own.
   ApplicationInfo info() const;
   void setInfo(ApplicationInfo info);
 
+  /// Active at first.
   ApplicationState state() const;
   bool isActive() const { return state() == ApplicationState::kActive; }
   /// Moves to `state`, by way of the inactive state, posting the notification of each step.
   void setState(ApplicationState state);
 
+  // Each posts its notification.
   void reportMemoryWarning();
   void reportTermination();
 

@@ -13,6 +13,7 @@ class Exception : public std::logic_error {
  public:
   Exception(std::string name, const std::string& reason) : std::logic_error(reason), name_(std::move(name)) {}
 
+  /// Such as "InvalidArgumentException".
   const std::string& name() const { return name_; }
   std::string reason() const { return what(); }
 
@@ -20,11 +21,13 @@ class Exception : public std::logic_error {
   std::string name_;
 };
 
+/// An argument that the interface never accepts.
 class InvalidArgumentException : public Exception {
  public:
   explicit InvalidArgumentException(const std::string& reason) : Exception("InvalidArgumentException", reason) {}
 };
 
+/// An index or value outside the range that is allowed.
 class RangeException : public Exception {
  public:
   explicit RangeException(const std::string& reason) : Exception("RangeException", reason) {}
@@ -32,6 +35,7 @@ class RangeException : public Exception {
 
 }  // namespace foundation
 
+/// A public method called off the main thread.
 class TKVThreadException : public foundation::Exception {
  public:
   TKVThreadException() : Exception("TKVThreadException", "The API method must be called from the main thread") {}

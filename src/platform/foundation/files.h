@@ -17,6 +17,7 @@ std::filesystem::path DirectoryPath(Directory directory);
 /// in the user's state directory. Call it before the library is used.
 void SetStorageRoot(const std::filesystem::path& root);
 
+/// The whole file; nothing when it cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
 
 /// Replaces the file in one step: a reader, or a restart after a crash, finds the old or the new contents, and once it

@@ -15,6 +15,7 @@ class LocalNotificationPresenter {
  public:
   virtual ~LocalNotificationPresenter() = default;
 
+  /// Shows it at once. Cancelling takes away one shown before.
   virtual void presentLocalNotificationNow(const UILocalNotification& notification) = 0;
   virtual void cancelLocalNotification(const UILocalNotification& notification) = 0;
 };

@@ -11,6 +11,7 @@ struct CLLocationCoordinate2D {
 /// Stands for "no position". Out of range rather than NaN, so that it compares equal to itself.
 inline constexpr CLLocationCoordinate2D kCLLocationCoordinate2DInvalid{-180, -180};
 
+/// Whether it lies on the earth. NaN does not.
 constexpr bool CLLocationCoordinate2DIsValid(CLLocationCoordinate2D coordinate) {
   return coordinate.latitude >= -90 && coordinate.latitude <= 90 && coordinate.longitude >= -180 &&
          coordinate.longitude <= 180;

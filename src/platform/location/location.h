@@ -6,6 +6,7 @@
 
 #include "platform/location/coordinate.h"
 
+/// Where a fix came from, when it was not the device's own receiver.
 struct CLLocationSourceInformation {
   bool isSimulatedBySoftware = false;
   bool isProducedByAccessory = false;

@@ -14,17 +14,20 @@ class LocationDevice {
  public:
   static LocationDevice& shared();
 
+  /// A fix reaches every manager that is updating, on a later turn of the main queue; headings and errors reach all.
   void reportLocation(const CLLocation& location);
   void reportHeading(const CLHeading& heading);
   void reportError(const foundation::Error& error);
   /// Reports each fix when the wall clock reaches its timestamp, in place of any earlier script.
   void play(const std::vector<CLLocation>& script);
 
+  /// What the user allows. A change of status is told to every manager.
   CLAuthorizationStatus authorizationStatus() const { return authorizationStatus_; }
   void setAuthorizationStatus(CLAuthorizationStatus status);
   CLAccuracyAuthorization accuracyAuthorization() const { return accuracyAuthorization_; }
   void setAccuracyAuthorization(CLAccuracyAuthorization accuracy) { accuracyAuthorization_ = accuracy; }
 
+  /// The last fix reported, if any.
   const std::optional<CLLocation>& lastLocation() const { return lastLocation_; }
   /// The living managers, whose settings say what the receiver is needed for.
   std::vector<std::shared_ptr<CLLocationManager>> managers() const { return managers_.snapshot(); }

@@ -10,6 +10,7 @@
 
 class UIViewController;
 
+// Windows are stacked by level, a higher one over a lower.
 inline constexpr CGFloat UIWindowLevelNormal = 0;
 inline constexpr CGFloat UIWindowLevelStatusBar = 1000;
 inline constexpr CGFloat UIWindowLevelAlert = 2000;
@@ -24,10 +25,13 @@ class UIWindow : public UIView {
   const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
   void setRootViewController(std::shared_ptr<UIViewController> controller);
 
+  /// Normal at first.
   CGFloat windowLevel() const { return windowLevel_; }
   void setWindowLevel(CGFloat level) { windowLevel_ = level; }
+  /// The key window is the one that receives keys. There is at most one.
   bool isKeyWindow() const { return UIScreen::main().keyWindow().get() == this; }
   void makeKeyWindow();
+  /// Also shows it.
   void makeKeyAndVisible();
 
   /// Reports what the finger does, at a point of the window.
