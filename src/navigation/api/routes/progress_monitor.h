@@ -10,6 +10,7 @@
 #include "navigation/guidance/location_pipeline.h"
 #include "platform/location/location_manager.h"
 
+/// Hears what the progress monitor works out, each time it has changed by more than the thresholds.
 class TKVNavigationRouteProgressMonitorDelegate {
  public:
   virtual ~TKVNavigationRouteProgressMonitorDelegate() = default;

@@ -18,6 +18,7 @@ enum class TKVRouteStatus : int64_t {
   kTravelModeUnsupported = 11,  ///< Route tokens are for cars and two-wheelers only.
 };
 
+/// Hears how a request for routes ended.
 using TKVRouteStatusCallback = std::function<void(TKVRouteStatus)>;
 
 /// A few English words for a log, such as "no route found".

@@ -60,6 +60,8 @@ class TKVNavigationWaypoint {
   bool vehicleStopover_ = false;
 };
 
+/// Destinations in the order they are to be reached.
 using TKVNavigationWaypoints = std::vector<TKVNavigationWaypoint>;
 
+/// How a request to the directions server asks for the waypoint.
 TKVDWaypointQueryOptions TKVDWaypointQueryOptionsFromTKVNavigationWaypoint(const TKVNavigationWaypoint& waypoint);
