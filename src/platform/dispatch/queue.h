@@ -6,6 +6,7 @@
 
 namespace dispatch {
 
+/// Work that a queue runs.
 using Task = std::function<void()>;
 
 /// How urgent a queue's work is. Each class has its own global queue.

@@ -6,6 +6,7 @@
 
 class UIView;
 
+/// A finger comes down, moves, lifts, or is taken away before it lifts.
 enum class UITouchPhase { kBegan, kMoved, kEnded, kCancelled };
 
 /// The one finger on the screen. Positions are in its window.
