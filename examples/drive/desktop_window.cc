@@ -1,6 +1,7 @@
 #include "desktop_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -18,12 +19,19 @@ CGPoint ToPoints(int x, int y) { return {x / MainScreenScale(), y / MainScreenSc
 
 int ToPixels(CGFloat points) { return static_cast<int>(points * MainScreenScale()); }
 
+bool HasDesktop() {
+  const auto isSet = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 DesktopWindow::DesktopWindow(const Display& display) : display_(display) {
   const CGSize size = UIScreen::main().bounds().size;
-  // Without a desktop SDL would fall back on a window that nobody can see.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GetCurrentVideoDriver() == std::string_view("offscreen")) {
+  // Without a desktop SDL would fall back on a window that nobody can see. Asked before SDL, whose probing of the
+  // desktops would print lines of its own.
+  if (!HasDesktop() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+      SDL_GetCurrentVideoDriver() == std::string_view("offscreen")) {
     throw Failure(kBadInput, "--window: there is no desktop to open it on");
   }
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
