@@ -1,5 +1,6 @@
 #include "platform/graphics/context.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST_F(Context, ShadowIsOffsetAndBlurredEvenFromOutsideTheCanvas) {
   EXPECT_NEAR((alphaAt(20, 15) + alphaAt(20, 16)) / 510.0, 0.84, 0.03);
   EXPECT_NEAR((alphaAt(20, 23) + alphaAt(20, 24)) / 510.0, 0.16, 0.03);
   EXPECT_EQ(at(20, 38), 0u);
+}
+
+// Shadows of one silhouette are blurred once and shared; one that differs in any pixel is blurred anew.
+TEST_F(Context, ShadowsOfLikeShapesAreEachTheirOwn) {
+  const auto shadow = [](const CGPath& path, const UIColor& color) {
+    return RenderImage({40, 40}, 1, [&](CGContext& context) { context.drawShadow(path, {.blur = 6, .color = color}); })
+        .bitmap();
+  };
+  const CGPath square = CGPath::withRect({10, 10, 20, 20});
+  const CGPath round = CGPath::withCornerRadii({10, 10, 20, 20}, {10, 10, 10, 10});
+  const CGImage first = shadow(square, UIColor::redColor());
+  const CGImage rounded = shadow(round, UIColor::redColor());
+  const CGImage again = shadow(square, UIColor::redColor());
+  const CGImage blue = shadow(square, UIColor::blueColor());
+  ASSERT_TRUE(first && rounded && again && blue);
+  EXPECT_TRUE(std::ranges::equal(first->bytes(), again->bytes()));
+  EXPECT_LT(rounded->alphaAt(11, 11), first->alphaAt(11, 11));
+  EXPECT_EQ(rounded->alphaAt(20, 20), first->alphaAt(20, 20));
+  EXPECT_EQ(blue->argbAt(11, 11), (first->argbAt(11, 11) & 0xFF000000) | 0xFF);
 }
 
 TEST_F(Context, StrokesWithDashesGradientsAndPatterns) {

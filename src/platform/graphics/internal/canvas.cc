@@ -112,9 +112,9 @@ void Canvas::drawShadow(const Paint& paint, const Shape& shape, const Shadow& sh
     cairo_set_source(cairo.get(), paint.pattern.get());
     Cover(cairo.get(), shape);
   }
-  BlurAlpha(*silhouette, sigma);
+  const std::shared_ptr<const Bitmap> blurred = BlurredAlpha(silhouette, sigma);
   const auto cover = [&](cairo_t* cairo) {
-    cairo_mask_surface(cairo, SurfaceOver(*silhouette).get(), area.minX(), area.minY());
+    cairo_mask_surface(cairo, SurfaceOver(*blurred).get(), area.minX(), area.minY());
   };
   composite(ColorPaint(shadow.color, state().traits, state().toPixels, paint.alpha), {area, cover});
 }
