@@ -69,7 +69,6 @@ UIView* MapControlsView::hitTest(CGPoint point) {
 }
 
 std::shared_ptr<UIView> TKVUISettings::settingsView() const { return controls_; }
-bool TKVUISettings::compassButtonHiddenWhenNorth() const { return controls_->hidesCompassWhenNorth(); }
 void TKVUISettings::setCompassButtonHiddenWhenNorth(bool hidden) { controls_->setHidesCompassWhenNorth(hidden); }
 bool TKVUISettings::vorbelLogoButtonInternal() const { return !controls_->logo().isHidden(); }
 void TKVUISettings::setVorbelLogoButtonInternal(bool shown) { controls_->logo().setHidden(!shown); }

@@ -12,7 +12,6 @@ class MapControlsView : public UIView {
 
   UIControl& compass() const { return *compass_; }
   UIView& logo() const { return *logo_; }
-  bool hidesCompassWhenNorth() const { return hidesCompassWhenNorth_; }
   void setHidesCompassWhenNorth(bool hides);
   void setBearing(double radians);
   void setNightMode(bool night);

@@ -14,8 +14,7 @@ class TKVUISettings {
   /// The container of the controls: a subview of the map view that fills its UI frame.
   std::shared_ptr<UIView> settingsView() const;
 
-  /// At first true.
-  bool compassButtonHiddenWhenNorth() const;
+  /// At first the compass hides while the map points north.
   void setCompassButtonHiddenWhenNorth(bool hidden);
   /// Whether the logo is shown; at first true.
   bool vorbelLogoButtonInternal() const;

@@ -78,16 +78,6 @@ const TKVMarkupProvider::Entry* TKVMarkupProvider::find(ItemID itemID) const {
   return position == items_.end() ? nullptr : &position->second;
 }
 
-const MarkupItem* TKVMarkupProvider::itemWithID(ItemID itemID) const {
-  const Entry* entry = find(itemID);
-  return entry ? &entry->item : nullptr;
-}
-
-double TKVMarkupProvider::consumedDistanceForItemWithID(ItemID itemID) const {
-  const Entry* entry = find(itemID);
-  return entry ? entry->consumedDistance : 0;
-}
-
 void TKVMarkupProvider::setConsumedDistance(double distance, ItemID itemID) {
   if (find(itemID) && std::exchange(items_[itemID].consumedDistance, distance) != distance) setNeedsRedraw();
 }

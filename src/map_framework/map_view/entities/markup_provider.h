@@ -57,11 +57,8 @@ class TKVMarkupProvider : public TKVEntityProvider {
   void removeItemWithID(ItemID itemID);
   void clearItems();
   size_t itemCount() const { return items_.size(); }
-  /// Valid until the items change; null when there is none.
-  const tkvcore::vector::MarkupItem* itemWithID(ItemID itemID) const;
 
   /// In world units.
-  double consumedDistanceForItemWithID(ItemID itemID) const;
   void setConsumedDistance(double distance, ItemID itemID);
 
   double timeBeforeRevealStartsForItemWithID(ItemID itemID) const;
