@@ -170,33 +170,13 @@ void TKVNPromptView::animateCountdownConfirmationWithDescription(const std::stri
   const CGFloat stripHeight = compressed_ ? 44 : 70;
   const CGRect strip = bounds().inset({.top = bounds().height() - stripHeight});
   const CGFloat drop = stripHeight + (shadowView_ ? shadowView_->frame().height() : 0);
-
-  const auto fill = MakeView(button.frame());
-  fill->layer().setCornerRadius(radius);
-  fill->setBackgroundColor(button.progressTintColorForNightMode(nightMode_));
-  insertSubviewBelow(fill, dismissButton_ ? dismissButton_.get() : &button);
-
-  const auto label = MakeView<UILabel>();
-  label->setFont(TKVx_InjectWEFFont()->titleSmall());
-  label->setTextColor(TKVx_XEJStyle::countdownButtonTextColorForNightMode(nightMode_));
-  label->setText(description);
-  label->setAlpha(0);
-  label->setFrame(CGRect::centeredAt(strip.center(), label->sizeThatFits(strip.size)));
-  insertSubviewAbove(label, fill.get());
+  const auto fill = addConfirmationFill(button, radius);
+  const auto label = addConfirmationLabel(description, strip, *fill);
 
   const auto fadeContents = [&] {
     for (const auto& view : subviews()) {
       if (view != backgroundView_ && view != fill && view.get() != &button) view->setAlpha(0);
     }
-  };
-  const auto collapse = [&] {
-    backgroundView_->setFrame(strip);
-    // Pushes the fill's unwanted corners out of sight.
-    fill->setFrame(
-        strip.inset(navKV8Enabled_ ? UIEdgeInsets{.bottom = -radius} : UIEdgeInsets{0, -radius, 0, -radius}));
-    if (!backgroundLayerManager_) return;
-    backgroundLayerManager_->layout();
-    backgroundLayerManager_->updateIfNeeded();
   };
   const auto moveDown = [&](UIView& view) { view.setFrame(view.frame().offsetBy(0, drop)); };
   const auto leave = [&] {
@@ -207,7 +187,7 @@ void TKVNPromptView::animateCountdownConfirmationWithDescription(const std::stri
   animateKeyframes({.duration = kConfirmationSeconds},
                    {Keyframe(0, 0.067, Curve::linear(), fadeContents),
                     Keyframe(0.067, 0.083, Curve::linear(), [&] { button.setAlpha(0); }),
-                    Keyframe(0.067, 0.25, Curve::easeInEaseOut(), collapse),
+                    Keyframe(0.067, 0.25, Curve::easeInEaseOut(), [&] { collapseIntoStrip(*fill, strip, radius); }),
                     Keyframe(0.35, 0.25, Curve::linear(), [&] { label->setAlpha(1); }),
                     Keyframe(1.2, 0.167, Curve::easeIn(), [&] { moveDown(*label); }),
                     Keyframe(1.233, 0.167, Curve::easeIn(), leave)},
@@ -216,4 +196,33 @@ void TKVNPromptView::animateCountdownConfirmationWithDescription(const std::stri
                      label->removeFromSuperview();
                      if (completion) completion(finished);
                    });
+}
+
+std::shared_ptr<UIView> TKVNPromptView::addConfirmationFill(TKVx_XEJNavPromptCountdownButton& button, CGFloat radius) {
+  const auto fill = MakeView(button.frame());
+  fill->layer().setCornerRadius(radius);
+  fill->setBackgroundColor(button.progressTintColorForNightMode(nightMode_));
+  insertSubviewBelow(fill, dismissButton_ ? dismissButton_.get() : &button);
+  return fill;
+}
+
+std::shared_ptr<UILabel> TKVNPromptView::addConfirmationLabel(const std::string& description, const CGRect& strip,
+                                                              UIView& fill) {
+  const auto label = MakeView<UILabel>();
+  label->setFont(TKVx_InjectWEFFont()->titleSmall());
+  label->setTextColor(TKVx_XEJStyle::countdownButtonTextColorForNightMode(nightMode_));
+  label->setText(description);
+  label->setAlpha(0);
+  label->setFrame(CGRect::centeredAt(strip.center(), label->sizeThatFits(strip.size)));
+  insertSubviewAbove(label, &fill);
+  return label;
+}
+
+void TKVNPromptView::collapseIntoStrip(UIView& fill, const CGRect& strip, CGFloat radius) {
+  backgroundView_->setFrame(strip);
+  // Pushes the fill's unwanted corners out of sight.
+  fill.setFrame(strip.inset(navKV8Enabled_ ? UIEdgeInsets{.bottom = -radius} : UIEdgeInsets{0, -radius, 0, -radius}));
+  if (!backgroundLayerManager_) return;
+  backgroundLayerManager_->layout();
+  backgroundLayerManager_->updateIfNeeded();
 }

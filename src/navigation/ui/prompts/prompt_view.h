@@ -102,6 +102,14 @@ class TKVNPromptView : public UIView, public TKVNOverlayView {
   CGFloat arrangeTexts(CGFloat x, CGFloat width, bool shouldLayout) const;
   CGFloat fitText(const FittedText& text, CGFloat width, const UIFont& largest, const UIFont& smallest) const;
 
+  // The countdown's confirmation, in the order it happens.
+  /// The button's colour beneath it, with the given corners, ready to spread.
+  std::shared_ptr<UIView> addConfirmationFill(TKVx_XEJNavPromptCountdownButton& button, CGFloat radius);
+  /// The description in the middle of the strip, hidden for now, above the fill.
+  std::shared_ptr<UILabel> addConfirmationLabel(const std::string& description, const CGRect& strip, UIView& fill);
+  /// The card shrinks to the strip, and the fill covers it.
+  void collapseIntoStrip(UIView& fill, const CGRect& strip, CGFloat radius);
+
   const Button dismissButton_;
   const Button acceptButton_;
   const TKVNPromptIcon dismissIcon_;
