@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -25,5 +27,12 @@ constexpr To SaturatingCast(From value) {
   if (std::cmp_greater(value, Limits::max())) return Limits::max();
   return static_cast<To>(value);
 }
+
+/// Rounds to the nearest integer, halves away from zero, with the limits of `SaturatingCast`.
+inline int32_t Rounded(double value) { return SaturatingCast<int32_t>(std::round(value)); }
+
+/// Degrees in the 1e-7 units that requests and logs carry. A half is added before truncating, as their readers expect,
+/// so negative values do not round like `Rounded`.
+inline int32_t DegreesToE7(double degrees) { return SaturatingCast<int32_t>(degrees * 1e7 + 0.5); }
 
 }  // namespace util

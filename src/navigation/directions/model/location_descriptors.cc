@@ -11,19 +11,16 @@ using Descriptor = TKVx_LOCULocationDescriptor;
 
 constexpr double kKphPerMeterPerSecond = 3.6;
 
-int32_t ToE7(double degrees) { return util::SaturatingCast<int32_t>(degrees * 1e7 + 0.5); }
-int32_t Rounded(double value) { return util::SaturatingCast<int32_t>(std::round(value)); }
-
 Descriptor Describe(const TKVDLocation& location, Descriptor::Producer producer, Descriptor::Role role) {
   Descriptor descriptor;
   descriptor.set_producer(producer);
   descriptor.set_role(role);
-  descriptor.mutable_latlng()->set_latitude_e7(ToE7(location.latitude));
-  descriptor.mutable_latlng()->set_longitude_e7(ToE7(location.longitude));
+  descriptor.mutable_latlng()->set_latitude_e7(util::DegreesToE7(location.latitude));
+  descriptor.mutable_latlng()->set_longitude_e7(util::DegreesToE7(location.longitude));
   if (location.hasHAccuracy()) descriptor.set_radius(static_cast<float>(location.hAccuracy) * 1000);
-  if (location.hasBearing()) descriptor.mutable_attributes()->set_bearing_degrees(Rounded(location.bearing));
+  if (location.hasBearing()) descriptor.mutable_attributes()->set_bearing_degrees(util::Rounded(location.bearing));
   if (location.hasSpeed())
-    descriptor.mutable_attributes()->set_speed_kph(Rounded(location.speed * kKphPerMeterPerSecond));
+    descriptor.mutable_attributes()->set_speed_kph(util::Rounded(location.speed * kKphPerMeterPerSecond));
   if (location.hasTimestamp()) descriptor.set_timestamp(TKVTimeMsToTimeMicros(location.timestamp));
   if (location.hasLevelFeatureID()) {
     descriptor.mutable_level_feature_id()->set_cell_id(location.levelFeatureID.cellID);

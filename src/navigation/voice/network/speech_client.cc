@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string E7(double degrees) { return std::to_string(util::SaturatingCast<int32_t>(degrees * 1e7 + 0.5)); }
+std::string E7(double degrees) { return std::to_string(util::DegreesToE7(degrees)); }
 
 foundation::Error ClientError(int64_t code) { return TKVMakeClassError("TKVx_HTTPSpeechAPIClient", code); }
 

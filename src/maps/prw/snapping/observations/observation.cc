@@ -8,7 +8,7 @@
 
 namespace maps_prw_snapping {
 
-int32_t Observation::Rounded(double value) { return util::SaturatingCast<int32_t>(std::round(value)); }
+int32_t Observation::Rounded(double value) { return util::Rounded(value); }
 
 void ReweightingObservation::ApplyToOnSegmentHypothesis(OnSegmentHypothesis* hypothesis, const Side& side,
                                                         const Options& options) const {

@@ -13,7 +13,6 @@ namespace maps_prw_snapping {
 namespace {
 
 /// Halves away from zero; NaN gives 0.
-int32_t Rounded(double value) { return util::SaturatingCast<int32_t>(std::round(value)); }
 
 /// Probability carried by in-tunnel hypotheses above which a result counts as in a tunnel.
 constexpr double kInTunnelProbability = 0.75;
@@ -134,7 +133,7 @@ void SnappingTracer::MarkAcausalResolution(const LocationIntegratorResult& resul
 }
 
 void SnappingTracer::OnPressureBias(double bias, double deviation, int64_t time_ms) {
-  PressureBias rounded{Rounded(bias * 10), Rounded(deviation * 10)};
+  PressureBias rounded{util::Rounded(bias * 10), util::Rounded(deviation * 10)};
   if (rounded.deviation_e1 == 0 && deviation != 0) rounded.deviation_e1 = 1;
   if (rounded == last_pressure_bias_) return;
   last_pressure_bias_ = rounded;

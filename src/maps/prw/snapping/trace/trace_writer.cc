@@ -18,7 +18,6 @@ using logs_prw::SnappingTraceEvent;
 using Point = SnappingTracer::Point;
 
 /// Halves away from zero; NaN gives 0.
-int32_t Rounded(double value) { return util::SaturatingCast<int32_t>(std::round(value)); }
 
 /// Half the side of the square around each located event that bounds the trace's routes.
 constexpr double kBoundsHalfSideMeters = 100.0;
@@ -62,15 +61,15 @@ class Cursor {
 
   /// The point in whole metres from the origin.
   std::pair<double, double> Meters(const Point& point) const {
-    return {static_cast<double>(Rounded(static_cast<double>(int64_t{point.x} - origin_.x) * scale_)),
-            static_cast<double>(Rounded(static_cast<double>(int64_t{point.y} - origin_.y) * scale_))};
+    return {static_cast<double>(util::Rounded(static_cast<double>(int64_t{point.x} - origin_.x) * scale_)),
+            static_cast<double>(util::Rounded(static_cast<double>(int64_t{point.y} - origin_.y) * scale_))};
   }
 
   /// Writes only the coordinates that changed.
   void MoveTo(const Point& point, SnappingTraceEvent& event) {
     const auto [x, y] = Meters(point);
-    if (x != x_) event.set_dx_meters(Rounded(x - x_));
-    if (y != y_) event.set_dy_meters(Rounded(y - y_));
+    if (x != x_) event.set_dx_meters(util::Rounded(x - x_));
+    if (y != y_) event.set_dy_meters(util::Rounded(y - y_));
     x_ = x;
     y_ = y;
   }
@@ -108,8 +107,8 @@ void AddRouteFragmentsToSnappingTraceEvent(SnappingTraceEvent& event, const Rout
       fragments.add_fragment_start_indices(count);
       for (int i = 0; i < piece.num_points(); ++i) {
         const Point vertex = maps_prw_geometry::RoundToWorldPoint({piece.point(i).x, piece.point(i).y});
-        const int32_t vx = Rounded(static_cast<double>(int64_t{vertex.x} - origin.x) * scale);
-        const int32_t vy = Rounded(static_cast<double>(int64_t{vertex.y} - origin.y) * scale);
+        const int32_t vx = util::Rounded(static_cast<double>(int64_t{vertex.x} - origin.x) * scale);
+        const int32_t vy = util::Rounded(static_cast<double>(int64_t{vertex.y} - origin.y) * scale);
         if (i > 0 && vx == x && vy == y) continue;
         fragments.add_dx_meters(vx - x);
         fragments.add_dy_meters(vy - y);
@@ -143,8 +142,8 @@ class TraceWriter {
     auto& descriptor = *trace_.mutable_logged_context()->add_results()->mutable_descriptor();
     descriptor.set_role(location::unified::CURRENT_LOCATION);
     descriptor.set_producer(location::unified::DEVICE_LOCATION);
-    descriptor.mutable_latlng()->set_latitude_e7(Rounded(latlng.lat * 1e7));
-    descriptor.mutable_latlng()->set_longitude_e7(Rounded(latlng.lng * 1e7));
+    descriptor.mutable_latlng()->set_latitude_e7(util::Rounded(latlng.lat * 1e7));
+    descriptor.mutable_latlng()->set_longitude_e7(util::Rounded(latlng.lng * 1e7));
   }
 
   void WriteBaseline(const SnappingTracer::Baseline& baseline) {
@@ -191,16 +190,16 @@ class TraceWriter {
       auto& event = *trace_.add_events();
       cursor_.MoveTo({stored.point_x(), stored.point_y()}, event);
       auto& hypothesis = *event.mutable_hypothesis();
-      hypothesis.set_distance_along_meters_e1(Rounded(stored.distance_along_segment() * 10.0));
+      hypothesis.set_distance_along_meters_e1(util::Rounded(stored.distance_along_segment() * 10.0));
       hypothesis.set_probability(stored.density_scale());
-      hypothesis.set_speed_mps_e1(Rounded(stored.speed() * 10.0));
-      hypothesis.set_bearing_degrees(Rounded(stored.bearing()));
+      hypothesis.set_speed_mps_e1(util::Rounded(stored.speed() * 10.0));
+      hypothesis.set_bearing_degrees(util::Rounded(stored.bearing()));
       hypothesis.add_covariance(stored.distance_variance());
       hypothesis.add_covariance(stored.speed_variance());
       hypothesis.add_covariance(stored.distance_speed_covariance());
-      hypothesis.set_upper_distance_truncation_e1(Rounded(stored.upper_distance_truncation() * 10.0));
+      hypothesis.set_upper_distance_truncation_e1(util::Rounded(stored.upper_distance_truncation() * 10.0));
       if (stored.lower_distance_truncation() != 0) {
-        hypothesis.set_lower_distance_truncation_e1(Rounded(stored.lower_distance_truncation() * 10.0));
+        hypothesis.set_lower_distance_truncation_e1(util::Rounded(stored.lower_distance_truncation() * 10.0));
       }
     }
   }
@@ -217,9 +216,9 @@ class TraceWriter {
     if (extras_format_) {
       auto& extras = *event.mutable_observation();
       extras.set_is_raw_location(true);
-      if (IsFinite(raw.accuracy_meters)) extras.set_accuracy_meters(Rounded(raw.accuracy_meters));
-      if (IsFinite(raw.speed_mps)) extras.set_speed_mps_e1(Rounded(raw.speed_mps * 10.0));
-      if (IsFinite(raw.bearing_degrees)) extras.set_bearing_degrees(Rounded(raw.bearing_degrees));
+      if (IsFinite(raw.accuracy_meters)) extras.set_accuracy_meters(util::Rounded(raw.accuracy_meters));
+      if (IsFinite(raw.speed_mps)) extras.set_speed_mps_e1(util::Rounded(raw.speed_mps * 10.0));
+      if (IsFinite(raw.bearing_degrees)) extras.set_bearing_degrees(util::Rounded(raw.bearing_degrees));
       if (source) extras.set_raw_location_source(*source);
       if (stashed.opened_spontaneously) extras.set_opened_spontaneously(true);
       return;
@@ -273,9 +272,9 @@ class TraceWriter {
 
   void Details(const S::ProcessedLocationEvent& processed, const S::StashedEvent& stashed, SnappingTraceEvent& event) {
     auto& out = *event.mutable_processed();
-    if (IsFinite(processed.accuracy_meters)) out.set_accuracy_meters(Rounded(processed.accuracy_meters));
-    if (IsFinite(processed.speed_mps)) out.set_speed_mps_e1(Rounded(processed.speed_mps * 10.0));
-    if (IsFinite(processed.bearing_degrees)) out.set_bearing_degrees(Rounded(processed.bearing_degrees));
+    if (IsFinite(processed.accuracy_meters)) out.set_accuracy_meters(util::Rounded(processed.accuracy_meters));
+    if (IsFinite(processed.speed_mps)) out.set_speed_mps_e1(util::Rounded(processed.speed_mps * 10.0));
+    if (IsFinite(processed.bearing_degrees)) out.set_bearing_degrees(util::Rounded(processed.bearing_degrees));
     if (processed.road_snapping_data_version != -1 && processed.road_snapping_data_version != last_version_) {
       last_version_ = processed.road_snapping_data_version;
       out.set_road_snapping_data_version(static_cast<int32_t>(last_version_));

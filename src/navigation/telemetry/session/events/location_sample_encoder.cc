@@ -14,10 +14,6 @@ namespace {
 constexpr double kMinSpeedForRawBearing = 3;
 constexpr int32_t kNotMeasured = -1;
 
-int32_t Rounded(double value) { return util::SaturatingCast<int32_t>(std::round(value)); }
-
-int32_t ToE7(double degrees) { return util::SaturatingCast<int32_t>(degrees * 1e7 + 0.5); }
-
 int32_t ShortWayRound(int64_t longitudeE7) {
   constexpr int64_t kHalfTurn = 1'800'000'000;
   if (longitudeE7 >= kHalfTurn) longitudeE7 -= 2 * kHalfTurn;
@@ -68,14 +64,14 @@ Encoder::Values Encoder::quantize(const TKVDLocation& location, int64_t timestam
                 .forwardingTripVersion = session_->forwardingVersions.tripVersion,
                 .timestampMs = timestampMs,
                 .travelMode = static_cast<int32_t>(session_->guiderStateTracker.travelMode()),
-                .latE7 = ToE7(location.latitude),
-                .lngE7 = ToE7(location.longitude)};
-  if (location.hAccuracy > 0) values.radiusDecimeters = Rounded(location.hAccuracy * 10);
+                .latE7 = util::DegreesToE7(location.latitude),
+                .lngE7 = util::DegreesToE7(location.longitude)};
+  if (location.hAccuracy > 0) values.radiusDecimeters = util::Rounded(location.hAccuracy * 10);
   if (location.hasBearing() && (isSnapped(source) || location.speed >= kMinSpeedForRawBearing))
-    values.bearingDegrees = Rounded(location.bearing);
-  if (location.hasSpeed()) values.speedDecimetersPerSecond = Rounded(location.speed * 10);
+    values.bearingDegrees = util::Rounded(location.bearing);
+  if (location.hasSpeed()) values.speedDecimetersPerSecond = util::Rounded(location.speed * 10);
   if (location.hasAltitude()) {
-    values.altitudeMeters = Rounded(std::abs(location.altitude));
+    values.altitudeMeters = util::Rounded(std::abs(location.altitude));
     if (values.altitudeMeters != 0) values.altitudeSign = location.altitude > 0 ? Sample::POSITIVE : Sample::NEGATIVE;
   }
   if (location.activeRoadSnappingDataVersion != 0) values.tileVersion = location.activeRoadSnappingDataVersion;
