@@ -27,4 +27,5 @@ class TKVPath {
   std::vector<TKVCoordinate> coordinates_;
 };
 
+/// A path is a plain value, so the one type serves those who build paths too.
 using TKVMutablePath = TKVPath;

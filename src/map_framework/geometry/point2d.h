@@ -20,6 +20,7 @@ constexpr int32_t TKVWrapWorldX(int64_t x) { return maps_prw_geometry::WrapX(x);
 
 namespace tkvcore::model {
 
+/// A point of the world plane in world units. The all-maximum point stands for "no position".
 struct Point2D {
   int32_t x = 0;
   int32_t y = 0;
@@ -58,6 +59,7 @@ using TKVPoint2D = tkvcore::model::Point2D;
 inline constexpr TKVPoint2D TKVPoint2DInvalid{std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()};
 
 template <typename T>
+/// An offset between two points of a plane, in that plane's units.
 struct TKVVector2 {
   T x = 0;
   T y = 0;

@@ -16,6 +16,7 @@
 /// The texts, images and files of one bundle. Texts are read by number. Thread-safe.
 class TKVResources {
  public:
+  /// Where the text of a numbered string lives: its key in a named table of the bundle.
   struct StringKey {
     std::string key;
     std::string table;

@@ -30,6 +30,7 @@ class TKVClientFlag {
   std::atomic<bool> hasOverride_ = false;
 };
 
+/// Switches and numbers that a server may turn on or tune for this client, each with its default.
 struct TKVClientFlags {
   TKVClientFlag<bool> navKV8Flag{true};
   TKVClientFlag<bool> navSDKEnableJMZ{false};
@@ -62,6 +63,7 @@ struct TKVGaussianMixtureFilterParams {
   bool applySpeedAndBearingAccuracy = true;
 };
 
+/// How often a drive refreshes its trip and traffic, how the snapper weighs fixes, and what a drive's log keeps.
 struct TKVNavigationParameters {
   int32_t navFerrowTripUpdateIntervalSeconds = 60;
   int32_t navTrafficUpdateIntervalSeconds = 60;
@@ -89,12 +91,14 @@ struct TKVNavigationParameters {
   bool loggingSampleMidSegments = false;
 };
 
+/// Snapping and logging while a journey is followed on public transport.
 struct TKVTransitTrackingParameters {
   bool enableInaccurateLocationSnapping = false;
   bool snapWalkingLocation = false;
   bool enableSessionLogging = false;
 };
 
+/// Whether steps are spoken, and whether and where speech is synthesised over the network.
 struct TKVTextToSpeechParameters {
   bool stepGuidanceEnabled = true;
   std::optional<int32_t> synthesisMode;  ///< 0 turns network speech off.
@@ -102,6 +106,7 @@ struct TKVTextToSpeechParameters {
   std::string networkSynthesisURL;
 };
 
+/// Where this library sends its usage reports, when the host names a server for them.
 struct TKVNavigationSDKParams {
   bool enableUsageServer = false;
   /// The scheme and host to which usage reports go. Empty until the host names a usage server.
@@ -110,6 +115,7 @@ struct TKVNavigationSDKParams {
   std::string usageServerURLOverride;
 };
 
+/// What the server asks of the map's tiles.
 struct TKVPaintParameters {
   struct RoadGraphTileParameters {
     std::optional<int32_t> preferredEpoch;  ///< The version of road-graph tiles that the server wants clients to use.
@@ -117,6 +123,7 @@ struct TKVPaintParameters {
   RoadGraphTileParameters roadGraphTileParameters;
 };
 
+/// How interaction and attention events, and counters, are gathered and sent.
 struct TKVLoggingParameters {
   bool enableAutomaticInteractionImpressionLinking = true;
   bool enableNormalUiAttentionLogging = false;

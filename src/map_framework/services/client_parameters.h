@@ -9,6 +9,7 @@
 
 class TKVCoreClientParameters;
 
+/// The groups of parameters; each is replaced whole, and `kTKVClientParametersUpdated` says which.
 enum class TKVClientParametersGroupType {
   kNavigation = 1,
   kPaint = 2,

@@ -16,6 +16,7 @@ class TKVMapSessionScope {
   std::map<std::type_index, std::shared_ptr<void>> instances_;  ///< Guarded by the registry's mutex.
 };
 
+/// Compared by identity; a null ID stands for no session.
 using TKVMapSessionID = std::shared_ptr<TKVMapSessionScope>;
 
 /// A new ID, distinct from every other.

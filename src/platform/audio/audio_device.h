@@ -45,9 +45,11 @@ inline constexpr int64_t kAudioErrorInterrupted = 1;
 /// session and plays. Main thread only.
 class AudioDevice {
  public:
+  /// Names one playback for `setGain` and `stop`; never reused while the process runs.
   using PlaybackID = AudioSink::PlaybackID;
   /// Takes whether the clip ran to its end.
   using FinishHandler = std::function<void(bool completed)>;
+  /// Takes whether the microphone may be used.
   using PermissionHandler = std::function<void(bool granted)>;
 
   static AudioDevice& shared();

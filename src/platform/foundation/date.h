@@ -17,6 +17,7 @@ using Date = absl::Time;
 inline Date DateFromSecondsSince1970(double seconds) { return absl::UnixEpoch() + absl::Seconds(seconds); }
 inline double SecondsSince1970(Date date) { return absl::ToDoubleSeconds(date - absl::UnixEpoch()); }
 
+/// A zone of the world or a fixed offset from universal time; an archive keeps only its name.
 class TimeZone {
  public:
   /// Universal time.
@@ -87,6 +88,7 @@ class Calendar {
 
 /// Writes dates by a pattern, or when there is none by the two styles.
 struct DateFormatter {
+  /// How much of a date or time the locale writes out; `kNone` leaves that half out.
   enum class Style { kNone, kShort, kMedium, kLong, kFull };
 
   std::optional<Locale> locale = std::nullopt;      ///< Unset follows the current locale.

@@ -33,6 +33,7 @@ inline constexpr char kLocalizedDescriptionKey[] = "localizedDescription";
 /// The domain of failures to reach a server.
 inline constexpr char kURLErrorDomain[] = "NSURLErrorDomain";
 
+/// The codes of `kURLErrorDomain`, for a server that could not be reached or understood.
 enum class URLError : int64_t {
   kUnknown = -1,
   kCancelled = -999,

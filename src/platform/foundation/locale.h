@@ -10,7 +10,9 @@ inline constexpr char NSCurrentLocaleDidChangeNotification[] = "NSCurrentLocaleD
 
 namespace foundation {
 
+/// The units a locale measures in. `kUK` is metric but for miles on the road.
 enum class MeasurementSystem { kMetric, kUS, kUK };
+/// The grammatical forms a language gives a count, named as `kPluralCategoryNames` spells them in string tables.
 enum class PluralCategory { kZero, kOne, kTwo, kFew, kMany, kOther };
 inline constexpr const char* kPluralCategoryNames[] = {"zero", "one", "two", "few", "many", "other"};
 

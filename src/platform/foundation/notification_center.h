@@ -11,7 +11,9 @@
 
 namespace foundation {
 
+/// A named event with its poster and any details.
 struct Notification {
+  /// Details by key; `find` reads one of a known type.
   using UserInfo = std::map<std::string, std::any, std::less<>>;
 
   std::string name;

@@ -15,6 +15,7 @@
 
 /// Natural alignment follows the direction of each paragraph's text.
 enum class NSTextAlignment { kLeft = 0, kCenter = 1, kRight = 2, kJustified = 3, kNatural = 4 };
+/// How text too wide for its box is broken into lines, and where an ellipsis shortens the last line that fits.
 enum class NSLineBreakMode {
   kWordWrapping = 0,
   kCharWrapping = 1,
@@ -23,6 +24,7 @@ enum class NSLineBreakMode {
   kTruncatingTail = 4,
   kTruncatingMiddle = 5
 };
+/// A paragraph's base direction; natural takes it from the first strong character.
 enum class NSWritingDirection { kNatural = -1, kLeftToRight = 0, kRightToLeft = 1 };
 
 /// Taken from the first character of each paragraph.
@@ -92,6 +94,7 @@ class NSAttributedString {
   /// U+FFFC, which stands in the text for an attachment.
   static constexpr std::string_view kAttachmentCharacter = "\xEF\xBF\xBC";
 
+  /// A range of the text whose bytes all share these attributes.
   struct Run {
     TextRange range;
     TextAttributes attributes;

@@ -26,6 +26,7 @@ struct ColorComponents {
 /// The default value is "no colour": it tests false and paints nothing.
 class UIColor {
  public:
+  /// Picks the fixed colour for a light or dark, normal or high-contrast setting.
   using Provider = std::function<UIColor(const UITraitCollection&)>;
 
   UIColor() = default;

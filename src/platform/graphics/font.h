@@ -7,6 +7,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/traits.h"
 
+/// Weights on the usual 100 to 900 scale of font files.
 enum class UIFontWeight {
   kThin = 100,
   kLight = 300,

@@ -30,6 +30,7 @@ struct CGSize {
   bool operator==(const CGSize&) const = default;
 };
 
+/// Distances in from each edge of a rectangle; negative ones push the edge outwards.
 struct UIEdgeInsets {
   CGFloat top = 0;
   CGFloat left = 0;

@@ -9,6 +9,7 @@
 #include "platform/foundation/error.h"
 #include "platform/location/location.h"
 
+/// Whether the user lets the application use the location. The values are those stored and reported by the host.
 enum class CLAuthorizationStatus : int32_t {
   kNotDetermined = 0,
   kRestricted = 1,
@@ -17,12 +18,16 @@ enum class CLAuthorizationStatus : int32_t {
   kAuthorizedWhenInUse = 4,
 };
 
+/// Either kind of permission, in use or always, lets fixes through.
 constexpr bool CLIsAuthorized(CLAuthorizationStatus status) {
   return status == CLAuthorizationStatus::kAuthorizedAlways || status == CLAuthorizationStatus::kAuthorizedWhenInUse;
 }
 
+/// Whether the user allows precise fixes or only approximate ones.
 enum class CLAccuracyAuthorization { kFullAccuracy = 0, kReducedAccuracy = 1 };
+/// What the user is doing, so that a receiver can tune how it filters and pauses.
 enum class CLActivityType { kOther = 1, kAutomotiveNavigation = 2, kFitness = 3, kOtherNavigation = 4 };
+/// How the device is held, which decides the edge a heading is measured from.
 enum class CLDeviceOrientation {
   kUnknown = 0,
   kPortrait = 1,
@@ -46,6 +51,7 @@ inline constexpr int64_t kCLErrorDenied = 1;
 
 class CLLocationManager;
 
+/// Hears of one manager's fixes, headings, errors and authorisation changes, always on the main queue.
 class CLLocationManagerDelegate {
  public:
   virtual ~CLLocationManagerDelegate() = default;

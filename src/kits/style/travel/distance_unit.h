@@ -6,6 +6,7 @@
 
 #include "platform/foundation/locale.h"
 
+/// The units in which distances are shown and spoken, as the user chose them.
 enum class XEJDistanceUnit : uint32_t {
   kAutomatic = 0,  ///< Follows the locale.
   kMetric = 1,

@@ -15,8 +15,10 @@ class TKVRealtimeLogger;
 
 inline constexpr char TKVSDKIdentifierNav[] = "Navigation";
 
+/// The risky stretches of a launch; several may be open at once.
 enum class TKVLaunchSegment { kNavigationServices = 2 };
 
+/// Marks the launch segments that are open, and remembers whether the last process died inside one.
 class TKVLaunchStabilityController {
  public:
   TKVLaunchStabilityController();
@@ -31,6 +33,7 @@ class TKVLaunchStabilityController {
   int64_t openSegments_ = 0;  ///< A bit for each.
 };
 
+/// Reports a launch that follows a crash in a launch segment, once.
 class TKVRecoveryController {
  public:
   explicit TKVRecoveryController(const TKVLaunchStabilityController& launch)

@@ -61,6 +61,8 @@ class TKVDASHProtobufferRequest {
   dispatch::ScheduledTask timeout_;
 };
 
+/// Told where the device is, and where the asked-for directions start, each time either changes; an empty list when
+/// neither is known.
 class TKVLocationDescriptorListener {
  public:
   virtual ~TKVLocationDescriptorListener() = default;
