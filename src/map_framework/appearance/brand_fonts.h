@@ -24,6 +24,7 @@ struct TKVx_VorbelFontLoader {
   static UIFont fontOfSize(CGFloat size) { return Face::fontLoader().fontOfSize(size); }
 };
 
+/// The regular face of the brand typeface.
 struct TKVx_VorbelSansRegular : TKVx_VorbelFontLoader<TKVx_VorbelSansRegular> {
   static const TKVx_ZUQFontDiskLoader& fontLoader() {
     static const TKVx_ZUQFontDiskLoader loader("VorbelSans-Regular");
@@ -31,6 +32,7 @@ struct TKVx_VorbelSansRegular : TKVx_VorbelFontLoader<TKVx_VorbelSansRegular> {
   }
 };
 
+/// The medium face of the brand typeface.
 struct TKVx_VorbelSansMedium : TKVx_VorbelFontLoader<TKVx_VorbelSansMedium> {
   static const TKVx_ZUQFontDiskLoader& fontLoader() {
     static const TKVx_ZUQFontDiskLoader loader("VorbelSans-Medium");

@@ -3,6 +3,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/traits.h"
 
+/// The classes of screen for which layouts keep their own measures.
 enum class DRUXDeviceStyle {
   kSmall = 0,   ///< A phone.
   kMedium = 1,  ///< A tablet on its side.
@@ -22,6 +23,7 @@ struct DRUXStyledCGFloatMetric {
   bool operator==(const DRUXStyledCGFloatMetric&) const = default;
 };
 
+/// Insets whose every side has a length for each device style.
 struct DRUXStyledUIEdgeInsetsMetric {
   DRUXStyledCGFloatMetric top = {};
   DRUXStyledCGFloatMetric left = {};

@@ -14,6 +14,7 @@ double TKVClampToModRange(double value, double min, double max);
 /// The same meridian in [-180, 180).
 inline double TKVWrapLongitude(double degrees) { return TKVClampToModRange(degrees, -180, 180); }
 
+/// A span from `start` to `end` of an angle or other periodic quantity.
 struct TKVInterval {
   double start = 0;
   double end = 0;

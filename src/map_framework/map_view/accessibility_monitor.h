@@ -2,6 +2,7 @@
 
 #include "platform/graphics/font.h"
 
+/// Whether a piece of map text grows with the user's preferred text size.
 enum class TKVDynamicTextMode { kEnabled = 0, kDisabled = 1 };
 
 /// The user's accessibility settings that bear on the map. Main thread only.

@@ -7,6 +7,7 @@
 
 class TKVMyLocationProvider;
 
+/// Hears each new position of the user, with the heading the device faces.
 class TKVMyLocationProviderDelegate {
  public:
   virtual ~TKVMyLocationProviderDelegate() = default;

@@ -25,12 +25,14 @@ struct TKVSceneLine {
   tkvcore::vector::MarkupShape shape = tkvcore::vector::MarkupShape::kLine;
 };
 
+/// A point of interest placed on screen, scaled from its icon's own size.
 struct TKVSceneLabel {
   TKVPointOfInterest::Ptr feature;
   CGPoint point;
   double scale = 1;
 };
 
+/// A callout as laid out for this frame, in screen points.
 struct TKVSceneCallout {
   std::shared_ptr<TKVCallout> callout;
   /// Where the arrow points, and the bubble without its arrow.
@@ -40,6 +42,7 @@ struct TKVSceneCallout {
   CGRect imageFrame;
 };
 
+/// Where the user's marker goes, which way it points and how wide its ring of accuracy is.
 struct TKVSceneUser {
   TKVPoint2D point;
   /// Degrees; negative when unknown.

@@ -9,6 +9,7 @@
 #include "platform/foundation/error.h"
 #include "util/signal.h"
 
+/// The kinds of message the library reports about itself; a host may observe each kind apart.
 enum class TKVDiagnosticKind {
   kLog,
   kDeveloperMessage,  ///< Advice to the developer of the host.

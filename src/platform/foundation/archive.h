@@ -38,6 +38,7 @@ class Archive;
 template <typename T>
 struct ArchiveCodec {};
 
+/// The one door through which archives reach a class's private constructor and `fields`.
 class ArchiveAccess {
  public:
   template <typename T>

@@ -31,6 +31,7 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 /// Removes Unicode white space and line breaks from both ends.
 std::string TrimWhitespace(std::string_view text);
 
+/// The direction of writing a character or text has; digits, spaces and punctuation are neutral.
 enum class TextDirection { kNeutral, kLeftToRight, kRightToLeft };
 /// The direction of the first character that has a strong one.
 TextDirection BaseDirection(std::string_view text);

@@ -46,11 +46,13 @@ enum class CGBlendMode {
 };
 enum class CGLineCap { kButt = 0, kRound = 1, kSquare = 2 };
 enum class CGLineJoin { kMiter = 0, kRound = 1, kBevel = 2 };
+/// How smoothly an image is scaled when drawn; none takes the nearest pixel.
 enum class CGInterpolationQuality { kDefault = 0, kNone = 1, kLow = 2, kHigh = 3 };
 
 /// Colours that run along a line or between two circles, and continue beyond both ends.
 struct CGGradient {
   enum class Shape { kLinear, kRadial };
+  /// A colour at a fraction of the way from start to end, from 0 to 1.
   struct Stop {
     CGFloat location = 0;
     UIColor color;

@@ -6,8 +6,11 @@
 
 #include "platform/graphics/geometry.h"
 
+/// Which points inside overlapping or nested outlines are filled: those the outline winds round, or those inside an odd
+/// number of them.
 enum class FillRule { kNonZero = 0, kEvenOdd = 1 };
 
+/// The radius of each corner of a rounded rectangle, in points; 0 leaves it square.
 struct CornerRadii {
   CGFloat topLeft = 0;
   CGFloat topRight = 0;

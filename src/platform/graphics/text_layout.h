@@ -10,6 +10,7 @@
 
 class CGContext;
 
+/// How text is fitted into a box: its room, its lines, and what gives when it does not fit.
 struct TextLayoutOptions {
   /// The room for the text; a dimension of 0 or less is unlimited. The first line is always kept.
   CGSize size = {};

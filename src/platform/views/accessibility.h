@@ -10,6 +10,7 @@
 #include "platform/graphics/geometry.h"
 #include "util/signal.h"
 
+/// A set of the flags below, telling a screen reader what kind of element it is on and what state it is in.
 using UIAccessibilityTraits = uint64_t;
 inline constexpr UIAccessibilityTraits UIAccessibilityTraitNone = 0;
 inline constexpr UIAccessibilityTraits UIAccessibilityTraitButton = 1 << 0;
@@ -22,6 +23,7 @@ inline constexpr UIAccessibilityTraits UIAccessibilityTraitUpdatesFrequently = 1
 inline constexpr UIAccessibilityTraits UIAccessibilityTraitAdjustable = 1 << 12;
 inline constexpr UIAccessibilityTraits UIAccessibilityTraitHeader = 1 << 16;
 
+/// An extra thing a reader user can do to an element, offered under `name`.
 struct UIAccessibilityCustomAction {
   std::string name;
   /// Returns whether it succeeded.
@@ -86,6 +88,7 @@ class UIAccessibilityElement {
   Elements elements_;
 };
 
+/// What the application tells a screen reader: a text to speak, or that the screen, layout or page has changed.
 struct UIAccessibilityNotification {
   enum class Kind { kAnnouncement, kScreenChanged, kLayoutChanged, kPageScrolled };
 

@@ -13,6 +13,7 @@
 inline constexpr char UIKeyInputEscape[] = "\x1b";
 inline constexpr char UIKeyInputReturn[] = "\r";
 
+/// A key the responder handles, named by the text it types or one of the `UIKeyInput` constants above.
 struct UIKeyCommand {
   std::string input;
   std::function<void()> action;

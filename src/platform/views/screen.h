@@ -8,6 +8,7 @@
 
 class UIWindow;
 
+/// Which way up the interface is drawn on the screen.
 enum class UIInterfaceOrientation {
   kUnknown = 0,
   kPortrait = 1,

@@ -26,6 +26,8 @@ enum UIViewAutoresizing : unsigned {
   UIViewAutoresizingFlexibleSize = UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight,
 };
 
+/// Whether a view lays out right to left: unspecified follows the traits, the two forced ones override them, and the
+/// others stay left to right.
 enum class UISemanticContentAttribute { kUnspecified = 0, kPlayback, kSpatial, kForceLeftToRight, kForceRightToLeft };
 
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;

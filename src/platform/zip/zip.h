@@ -8,6 +8,7 @@
 
 namespace zip {
 
+/// One file of an archive: its path inside it, with "/" between folders, and its contents.
 struct Entry {
   std::string name;
   std::string bytes = {};

@@ -4,6 +4,7 @@
 
 #include "map_framework/components/buttons/button.h"
 
+/// The two sizes of round button: 56 points across, or 40 for the mini one.
 enum class FLXFloatingButtonShape { kDefault = 0, kMini = 1 };
 /// An expanded button is a pill with its title beside its image.
 enum class FLXFloatingButtonMode { kNormal = 0, kExpanded = 1 };

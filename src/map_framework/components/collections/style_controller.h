@@ -6,6 +6,7 @@
 #include "platform/graphics/image.h"
 #include "platform/views/collections/index_path.h"
 
+/// How the cells of a section are drawn: edge to edge, in a grouped block, or as separate cards.
 enum class HWQCellStyle { kPlain = 0, kGrouped = 1, kCard = 2 };
 
 /// Where a cell stands in its section. The only one is both first and last.

@@ -4,6 +4,7 @@
 
 #include "platform/graphics/image.h"
 
+/// The line icons drawn by `TKVx_HWQIcon`.
 enum class HWQIconType {
   kCheck = 8,
   kClose = 12,

@@ -6,6 +6,7 @@
 
 class UIScrollView;
 
+/// The keyboard changes one can watch for, as bits to combine.
 enum FLXKeyboardNotification : unsigned {
   TKVx_FLXKeyboardWatcherKeyboardWillShowNotification = 1,
   TKVx_FLXKeyboardWatcherKeyboardWillHideNotification = 2,

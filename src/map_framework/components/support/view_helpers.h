@@ -28,6 +28,7 @@ inline bool TKVx_DRUXIsObjectVisuallyRepressed(const TKVVisualElement* element) 
 
 inline constexpr char TKVx_ZUWKeyPathScale[] = "transform.scale";
 
+/// How a motion is timed; its duration is in seconds.
 struct TKVx_ZUWAnimationTraits {
   double duration = 0;
 };

@@ -8,10 +8,12 @@
 
 // What a theme is made from. Each scheme starts with its defaults.
 
+/// A theme from a single colour.
 struct TKVx_FLXBasicColorScheme {
   UIColor primaryColor = TKVx_NIRQNonDynamicColorPaletteBlue600V052();
 };
 
+/// Colours by role; each "on" colour is for text and icons over the colour of its name.
 struct TKVx_FLXSemanticColorScheme {
   UIColor primaryColor = TKVx_NIRQNonDynamicColorPaletteBlue600V052();
   UIColor onPrimaryColor = UIColor::whiteColor();
@@ -21,16 +23,19 @@ struct TKVx_FLXSemanticColorScheme {
   UIColor onSurfaceColor = UIColor::blackColor();
 };
 
+/// The fonts a themed component uses for its title, its text and its buttons.
 struct TKVx_FLXTypographyScheme {
   UIFont headline6 = TKVx_FLXTypography::titleFont();
   UIFont body1 = TKVx_FLXTypography::subheadFont();
   UIFont button = TKVx_FLXTypography::buttonFont();
 };
 
+/// The outline of small components such as buttons.
 struct TKVx_FLXShapeScheme {
   TKVx_FLXRectangleShapeGenerator smallComponentShape = TKVx_FLXRectangleShapeGenerator::withCorners({.radius = 4});
 };
 
+/// The whole theme of a component. A scheme left unset falls back to its defaults.
 struct TKVx_FLXContainerScheme {
   std::optional<TKVx_FLXSemanticColorScheme> colorScheme = {};
   std::optional<TKVx_FLXTypographyScheme> typographyScheme = {};
@@ -53,10 +58,12 @@ struct TKVx_HOPNColorScheme {
   bool elevationOverlayEnabledForDarkMode = false;
 };
 
+/// The fonts of the house style's buttons.
 struct TKVx_HOPNTypographyScheme {
   UIFont button = TKVx_FLXTypography::buttonFont();
 };
 
+/// A theme with the house style's colour roles and fonts on top of the basic ones.
 struct TKVx_HOPNContainerScheme : TKVx_FLXContainerScheme {
   TKVx_HOPNColorScheme vorbelFabrineColorScheme = {};
   std::optional<TKVx_HOPNTypographyScheme> vorbelFabrineTypographyScheme = {};

@@ -4,6 +4,7 @@
 
 /// A rounded corner.
 struct TKVx_FLXCornerTreatment {
+  /// Whether the radius is in points, or a fraction of the height of what is drawn.
   enum class ValueType { kPoints = 0, kFractionOfHeight = 1 };
 
   CGFloat radius = 0;

@@ -22,6 +22,7 @@ struct TKVx_FLXTypography {
   static bool isLargeForContrastRatios(const UIFont& font) { return font.pointSize() >= (font.isBold() ? 14 : 18); }
 };
 
+/// The text styles that components ask for by name.
 enum class FLXFontTextStyle { kBody1 = 0, kBody2 = 1, kSubheadline = 4, kTitle = 5 };
 
 inline UIFont TKVx_flx_standardFontForFabrineTextStyle(FLXFontTextStyle style) {

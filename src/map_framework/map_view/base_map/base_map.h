@@ -22,6 +22,7 @@ enum class TKVRoadClass {
 };
 inline constexpr int kTKVRoadClassCount = 10;
 
+/// One road of the base map: its class, which sets its look, and its line through the world plane.
 struct TKVBaseMapRoad {
   TKVRoadClass roadClass = TKVRoadClass::kStreet;
   std::vector<TKVPoint2D> vertices = {};

@@ -31,6 +31,7 @@ class TKVCalloutContentSource {
   virtual bool hasRenderedSinceContentUpdate() const = 0;
 };
 
+/// What kind of thing a callout tells of.
 enum class TKVCalloutModelType : int32_t { kGeneric = 0, kTrafficIncident = 1 };
 
 /// What a callout is about.

@@ -13,6 +13,7 @@ namespace tkvcore::vector {
 enum class ArrowPosition { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBottomRight = 3, kTop = 4, kBottom = 5 };
 inline constexpr int kArrowPositionCount = 6;
 
+/// Where a callout may go, what it may cover and when it moves.
 struct CalloutOptions {
   /// In order of preference.
   std::vector<ArrowPosition> arrow_positions = {ArrowPosition::kBottomLeft, ArrowPosition::kBottomRight,
@@ -37,6 +38,7 @@ struct CalloutOptions {
 /// Says where a callout may point.
 class CalloutStrategy {
  public:
+  /// Where the callout goes: the arrow's corner and the world point it touches.
   struct StrategyResult {
     /// When false the rest means nothing.
     bool has_placement = false;

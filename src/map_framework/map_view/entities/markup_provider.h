@@ -12,9 +12,11 @@
 
 namespace tkvcore::vector {
 
+/// Names an item of one provider; never 0, which asks for a new item.
 using MarkupItemID = uint64_t;
 inline constexpr MarkupItemID kMarkupItemIDNew = 0;
 
+/// One line of an item, drawn in one style.
 struct MarkupPolyline {
   TKVPolyline2D::Ptr polyline = {};
   TKVPolylineDrawStyle::Ptr style = {};
@@ -36,6 +38,7 @@ struct RevealOptions {
   Curve curve = Curve::kEaseInOut;
 };
 
+/// A drawing on the map made of lines, such as a route with its casing and alternatives.
 struct MarkupItem {
   std::vector<MarkupPolyline> polylines = {};
   RevealOptions reveal = {};

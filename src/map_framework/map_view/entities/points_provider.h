@@ -10,6 +10,7 @@ namespace tkvcore::vector {
 /// The styles from `kFirstStop` on are lettered from A to J.
 enum class PointStyle : int32_t { kPlain = 1, kDestination = 4, kFirstStop = 5, kLastStop = 14 };
 
+/// A marker at a coordinate, shown from `min_zoom` in.
 struct ColoredPoint {
   TKVCoordinate coordinate;
   PointStyle style = PointStyle::kPlain;

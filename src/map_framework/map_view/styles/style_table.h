@@ -12,6 +12,7 @@ using TKVModelFeatureStyle = TKVNamedStyle;
 
 /// A bubble around text. Colours are 0xAARRGGBB, lengths points.
 struct TKVTextBoxStyle {
+  /// Square, rounded by `cornerRadius`, or rounded to half the height.
   enum class CornerStyle { kSquare = 1, kRounded = 2, kPill = 3 };
 
   uint32_t fillColor = 0;
@@ -30,6 +31,7 @@ struct TKVTextBoxStyle {
   uint32_t shadowColor = 0;
 };
 
+/// How map text looks: a colour as 0xAARRGGBB, a size in points and a weight or slant.
 struct TKVTextStyle {
   enum Flags : unsigned { kBold = 1 << 0, kItalic = 1 << 1, kLight = 1 << 4, kMedium = 1 << 5 };
 

@@ -13,6 +13,7 @@
 /// The request by which log events leave: a `TKVx_TQJTallyrunLogEvent`, answered by an empty message.
 inline constexpr int kTKVRequestIDLogEvent = 300;
 
+/// The counters the library keeps about its own launches; the server knows them by the names below.
 enum class TKVRealtimeCounter : int32_t { kUncleanTermination = 0, kStartup = 1, kLaunchRecovery = 2 };
 
 std::string TKVRealtimeTallyrunCounterName(TKVRealtimeCounter counter);
@@ -48,6 +49,7 @@ class TQJTallyrunGlobalLogTransformer {
   virtual bool transform(TKVx_TQJTallyrunLogEvent& event) = 0;
 };
 
+/// The source and service tier stamped on each event a logger sends.
 struct TKVx_TQJTallyrunLoggerConfiguration {
   int32_t logSource = 0;
   int32_t qosTier = 0;

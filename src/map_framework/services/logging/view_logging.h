@@ -8,6 +8,7 @@
 
 class UIView;
 
+/// What a view is logged as: the element it shows.
 using TKVx_DRUXLoggingParams = TKVVisualElement;
 
 /// Ties views to the elements that they show, for a host that logs their impressions and taps.

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/error.h"
 
+/// One request; without a body it is a GET.
 struct TKVHTTPRequest {
   std::string url;
   std::map<std::string, std::string> headers = {};
@@ -15,6 +16,7 @@ struct TKVHTTPRequest {
   double timeoutSeconds = 60;
 };
 
+/// The status and body of an answer, or the error that kept one from coming.
 struct TKVHTTPResponse {
   int status = 0;
   std::string body = {};

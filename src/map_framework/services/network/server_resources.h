@@ -12,6 +12,7 @@ class TKVDASHConnection;
 
 /// A file from the resource service, such as an icon.
 struct TKVServerResource {
+  /// What the data holds, from the content type the service gave; invalid when nothing came.
   enum class Type { kInvalid = 0, kBitmap = 3, kData = 5, kSVG = 6 };
 
   Type type = Type::kInvalid;

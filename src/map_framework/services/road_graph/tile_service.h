@@ -34,6 +34,7 @@ struct TKVTileCoords {
   auto operator<=>(const TKVTileCoords&) const = default;
 };
 
+/// How a request for a road-graph tile ended.
 enum class TKVTileStatus {
   kArrived = 1,   ///< The tile is in the data cache.
   kNotFound = 2,  ///< The server has no such tile.

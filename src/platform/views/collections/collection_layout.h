@@ -66,6 +66,7 @@ class UICollectionViewLayout {
 };
 
 enum class UICollectionViewScrollDirection { kVertical = 0, kHorizontal = 1 };
+/// Which of the collection view's insets a section's own insets are added to.
 enum class UICollectionViewSectionInsetReference { kFromContentInset = 0, kFromSafeArea = 1, kFromLayoutMargins = 2 };
 
 /// Fills lines with items, section by section. The view's delegate may override each measure.

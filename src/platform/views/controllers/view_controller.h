@@ -12,7 +12,9 @@
 
 /// Only a full-screen presentation makes the presenter disappear.
 enum class UIModalPresentationStyle { kFullScreen = 0, kFormSheet = 2, kCustom = 4, kOverFullScreen = 5 };
+/// How a presented controller comes and goes: sliding up from the bottom, or fading.
 enum class UIModalTransitionStyle { kCoverVertical = 0, kCrossDissolve = 2 };
+/// The colour a controller wants for the status bar's text over its view.
 enum class UIStatusBarStyle { kDefault = 0, kLightContent = 1, kDarkContent = 3 };
 
 /// A bit for each `UIInterfaceOrientation`.

@@ -4,6 +4,7 @@
 
 class CAShapeLayer;
 
+/// The two sizes of the turning arc: 20 and 37 points across.
 enum class UIActivityIndicatorViewStyle { kMedium, kLarge };
 
 /// A turning arc that says that something is under way.

@@ -5,7 +5,9 @@
 #include "platform/graphics/control_state.h"
 #include "platform/views/view.h"
 
+/// Where a control places its title and image across it. Leading and trailing swap sides in right-to-left layouts.
 enum class UIControlContentHorizontalAlignment { kCenter = 0, kLeft, kRight, kFill, kLeading, kTrailing };
+/// Where a control places its title and image from top to bottom.
 enum class UIControlContentVerticalAlignment { kCenter = 0, kTop, kBottom, kFill };
 
 /// A value for each control state. A state without one falls back to the normal state's.

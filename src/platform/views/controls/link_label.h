@@ -9,6 +9,7 @@
 /// A label whose links can be tapped. It takes only the touches that come down on a link, and opens nothing itself.
 class LinkLabel : public UILabel {
  public:
+  /// A URL and the bytes of the text that show it.
   struct Link {
     std::string url;
     TextRange range;

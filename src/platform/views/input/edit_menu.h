@@ -7,6 +7,7 @@
 #include "platform/graphics/geometry.h"
 #include "util/signal.h"
 
+/// An entry the application adds to the edit menu.
 struct UIMenuItem {
   std::string title;
   std::function<void()> action;

@@ -10,6 +10,7 @@
 
 class TouchSequence;
 
+/// Where a recogniser is in its gesture. A tap goes straight from possible to ended; a pan begins, changes and ends.
 enum class UIGestureRecognizerState {
   kPossible = 0,
   kBegan = 1,
@@ -102,6 +103,7 @@ class UIPanGestureRecognizer : public UIGestureRecognizer {
   CGPoint origin_;
 };
 
+/// The directions a swipe recogniser accepts, as a set of bits.
 enum UISwipeGestureRecognizerDirection : unsigned {
   UISwipeGestureRecognizerDirectionRight = 1,
   UISwipeGestureRecognizerDirectionLeft = 2,

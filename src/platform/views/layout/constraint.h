@@ -9,12 +9,14 @@ class NSLayoutConstraint;
 class UILayoutItem;
 class UIView;
 
+/// At most `UILayoutPriorityRequired`. Where constraints conflict, those of higher priority are met first.
 using UILayoutPriority = int;
 inline constexpr UILayoutPriority UILayoutPriorityRequired = 1000;
 inline constexpr UILayoutPriority UILayoutPriorityDefaultHigh = 750;
 inline constexpr UILayoutPriority UILayoutPriorityDefaultLow = 250;
 
 enum class UILayoutConstraintAxis { kHorizontal = 0, kVertical = 1 };
+/// The edge, centre line or size a constraint ties. Leading and trailing follow the view's direction of writing.
 enum class NSLayoutAttribute { kLeft, kRight, kLeading, kTrailing, kCenterX, kWidth, kTop, kBottom, kCenterY, kHeight };
 enum class NSLayoutRelation { kAtMost, kEqual, kAtLeast };
 

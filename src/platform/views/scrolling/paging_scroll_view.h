@@ -25,6 +25,7 @@ class PagingScrollViewPage : public UIView {
   int pageIndex_ = 0;
 };
 
+/// Says how many pages there are and makes the page for an index when it comes near the view.
 class PagingScrollViewDataSource {
  public:
   virtual ~PagingScrollViewDataSource() = default;
