@@ -5,6 +5,7 @@
 
 #include "platform/views/controls/button.h"
 
+/// Where alert buttons sit in their row or column; justified ones share the width equally.
 enum class FLXContentHorizontalAlignment { kCenter = 0, kLeading = 1, kTrailing = 2, kJustified = 3 };
 
 /// Measures and places an alert's buttons, in a row or, where that is too wide, in a column. Made for one use.
@@ -16,6 +17,7 @@ struct AlertActionsLayout {
   static constexpr CGFloat kMinimumTouchLength = 48;
   static constexpr CGFloat kPYXButtonHeight = 44;
 
+  /// The room the buttons take, and whether they had to go in a column.
   struct Measurement {
     CGSize size;
     bool isVertical;

@@ -8,6 +8,7 @@
 
 class TKVx_FLXAlertController;
 
+/// Hears of an alert's taps and of its coming and going.
 class FLXAlertControllerDelegate {
  public:
   virtual ~FLXAlertControllerDelegate() = default;

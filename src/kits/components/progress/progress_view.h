@@ -3,8 +3,10 @@
 #include "kits/components/progress/progress_bars.h"
 #include "platform/dispatch/queue.h"
 
+/// Whether the bar shows how far something has come, or only that it is under way.
 enum class FLXProgressViewMode { kDeterminate = 0, kIndeterminate = 1 };
 
+/// How an animated bar shows progress that goes back.
 enum class FLXProgressViewBackwardAnimationMode {
   kReset = 0,  ///< Drops to 0 and grows from there.
   kAnimate = 1,

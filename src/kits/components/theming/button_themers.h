@@ -5,21 +5,27 @@
 
 // The older house style, in fixed colours around one primary colour.
 
+/// White text on the primary colour.
 struct TKVx_HOPNFilledButtonThemer {
   static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
 };
+/// Text in the primary colour inside a thin grey border.
 struct TKVx_HOPNHairlineButtonThemer {
   static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
 };
+/// Text in the primary colour alone, with narrow padding.
 struct TKVx_HOPNTextButtonThemer {
   static void applyTheme(TKVx_FLXButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
 };
+/// A white round button with its image and ink in the primary colour.
 struct TKVx_HOPNFloatingButtonPrimaryThemer {
   static void applyTheme(TKVx_FLXFloatingButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
 };
+/// As the primary one, but standing lower.
 struct TKVx_HOPNFloatingButtonSecondaryThemer {
   static void applyTheme(TKVx_FLXFloatingButton& button, const TKVx_FLXBasicColorScheme& scheme = {});
 };
+/// A white round button with the brand's create icon.
 struct TKVx_HOPNFloatingButtonBrandedThemer {
   static void applyTheme(TKVx_FLXFloatingButton& button);
 };

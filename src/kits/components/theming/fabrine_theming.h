@@ -24,6 +24,7 @@ void applyTextThemeWithColorScheme(TKVx_FLXButton& button, const TKVx_FLXSemanti
 
 /// The font and the shape are the same for all three themes.
 void applyThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts);
+/// Gives a button the outline of the small components of a shape scheme.
 struct TKVx_FLXButtonShapeThemer {
   static void applyShapeScheme(const TKVx_FLXShapeScheme& shapes, TKVx_FLXButton& button) {
     button.setShapeGenerator(shapes.smallComponentShape);

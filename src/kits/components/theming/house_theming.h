@@ -40,6 +40,7 @@ UIImage hopn_drawBrandedIcon(const UIColor& top, const UIColor& bottom, const UI
 UIImage BrandedCreateIcon();
 UIImage brandedIconForLightTheme();
 
+/// Gives a button the house style's button font.
 struct TKVx_HOPNButtonTypographyThemer {
   /// No scheme leaves the button without a font of its own.
   static void applyTypographyScheme(const std::optional<TKVx_HOPNTypographyScheme>& fonts, TKVx_FLXButton& button);

@@ -16,6 +16,7 @@ class TKVx_DRUXAccessoryImageContentViewObject : public TKVx_DRUXTextContentView
   const ContentViewClass& contentViewClass() const override;
 };
 
+/// Shows a `TKVx_DRUXAccessoryImageContentViewObject`.
 class TKVx_DRUXAccessoryImageContentView : public TKVx_DRUXTextContentView {
  public:
   using TKVx_DRUXTextContentView::TKVx_DRUXTextContentView;

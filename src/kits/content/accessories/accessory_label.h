@@ -23,6 +23,7 @@ class TKVx_DRUXAccessoryLabelContentViewObject : public TKVx_DRUXTextContentView
   std::string describeFields() const override;
 };
 
+/// Shows a `TKVx_DRUXAccessoryLabelContentViewObject`.
 class TKVx_DRUXAccessoryLabelContentView : public TKVx_DRUXTextContentView {
  public:
   using TKVx_DRUXTextContentView::TKVx_DRUXTextContentView;

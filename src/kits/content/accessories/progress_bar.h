@@ -7,6 +7,7 @@
 
 class TKVx_DRUXProgressBarContentViewObject;
 
+/// Where the text and the bar of one row go, in the row's coordinates.
 struct DRUXProgressBarContentLayoutSpec {
   DRUXTextContentLayoutSpec textLayoutSpec;
   CGRect progressBarFrame;
@@ -55,6 +56,7 @@ class TKVx_DRUXProgressBarContentViewObject : public TKVx_DRUXAccessoryButtonCon
   std::shared_ptr<const TKVx_DRUXProgressBarContentLayoutSource> layoutSource_;
 };
 
+/// Shows a `TKVx_DRUXProgressBarContentViewObject`.
 class TKVx_DRUXProgressBarContentView : public TKVx_DRUXAccessoryButtonContentView {
  public:
   using TKVx_DRUXAccessoryButtonContentView::TKVx_DRUXAccessoryButtonContentView;

@@ -34,10 +34,12 @@ void DRUXConfigureContainerShadow(UIView& view, bool enabled);
 /// The children, but for the last, that choose a divider of their own.
 size_t CountNumberOfVerticalDividersForNestedCVOs(const std::vector<ContentViewObjectPtr>& objects);
 
+/// Whether the children of a stacked row go under each other or beside each other.
 enum class DRUXStackedLayoutType { kVertical = 0, kHorizontal = 1 };
 
 class TKVx_DRUXStackedContentViewObject;
 
+/// Hears of taps on a stacked row's children.
 class DRUXStackedContentViewObjectDelegate {
  public:
   virtual ~DRUXStackedContentViewObjectDelegate() = default;
@@ -92,6 +94,7 @@ class TKVx_DRUXStackedContentViewObject : public TKVx_DRUXBaseContentViewObject 
   std::optional<ReuseLayout> reuseLayout_;
 };
 
+/// Shows a stacked row: a view for each child, with the dividers between them.
 class TKVx_DRUXStackedContentView : public TKVx_DRUXBaseContentView, public TKVx_DRUXInkViewProvider {
  public:
   explicit TKVx_DRUXStackedContentView(const CGRect& frame = {});

@@ -19,6 +19,7 @@ inline constexpr char DRUXCollectionElementKindTrackingPixelEndOfSection[] =
 inline constexpr char DRUXCollectionElementKindTrackingPixelRepressedSection[] =
     "DRUXCollectionElementKindTrackingPixelRepressedSection";
 
+/// Supplies a view above each section, and its height; none by default.
 class TKVx_DRUXCollectionViewHeaderViewSource {
  public:
   virtual ~TKVx_DRUXCollectionViewHeaderViewSource() = default;
@@ -26,6 +27,7 @@ class TKVx_DRUXCollectionViewHeaderViewSource {
   virtual CGFloat heightForHeaderInSection(UICollectionView&, int /*section*/) { return 0; }
 };
 
+/// Supplies a view below each section, and its height; none by default.
 class TKVx_DRUXCollectionViewFooterViewSource {
  public:
   virtual ~TKVx_DRUXCollectionViewFooterViewSource() = default;

@@ -21,6 +21,7 @@ struct TKVx_DRUXExpansionGroup {
   auto operator<=>(const TKVx_DRUXExpansionGroup&) const = default;
 };
 
+/// The groups of one batch of updates, each animated its own way.
 struct TKVx_DRUXExpansionInfo {
   std::vector<TKVx_DRUXExpansionGroup> expansionGroups;
 

@@ -16,6 +16,7 @@ struct TKVx_DRUXUnresolvedIndexPath {
   bool operator==(const TKVx_DRUXUnresolvedIndexPath&) const = default;
 };
 
+/// Which neighbours of an object to look at: those before it in the model, or those after.
 enum class DRUXAdjacencyDirection { kBefore = 0, kAfter = 1 };
 
 /// A title opens a section for the objects after it. A ready-made section takes no further objects.

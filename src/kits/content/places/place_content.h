@@ -14,6 +14,7 @@ class Archive;
 
 // Values read from the messages about a place. In comparisons and hashes, a missing text counts as an empty one.
 
+/// A text that a message may leave out.
 using DRUXOptionalText = std::optional<std::string>;
 
 /// A link within a sentence.
@@ -98,6 +99,7 @@ struct TKVx_DRUXSummaryQuote {
   void fields(foundation::Archive& archive);
 };
 
+/// Builds the one-line summary of what visitors say about a place.
 struct TKVx_DRUXLocalAspectsContents {
   /// The quote or, failing that, the aspects of the first category; none when that is empty too.
   static DRUXOptionalText summaryTextFromSummaryQuote(const TKVx_DRUXSummaryQuote& quote,

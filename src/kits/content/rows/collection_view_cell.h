@@ -29,6 +29,7 @@ class TKVx_DRUXExpandableHeaderContentView {
   ~TKVx_DRUXExpandableHeaderContentView() = default;
 };
 
+/// Whether an expandable row shows its children.
 enum class DRUXExpansionState { kCollapsed = 0, kExpanded = 1 };
 
 /// The object of such a row.

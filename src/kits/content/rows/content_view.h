@@ -77,6 +77,7 @@ enum class DRUXCellDividerType { kNone = 0, kInset = 1, kFullWidth = 2 };
 /// Whether the content controller chooses a row's divider from its place in the list.
 enum class DRUXCellDividerPolicy { kAutomatic = 0, kCustom = 1 };
 
+/// Gives the insets of a part of a row for the traits it is shown with.
 using DRUXInsetsProvider = UIEdgeInsets (*)(const TKVx_DRUXBaseContentViewObject& object,
                                             const UITraitCollection& traits);
 

@@ -5,7 +5,9 @@
 // Functions that an owner installs in a text row in place of its metrics. Sizes are asked for with the size of the
 // row, whose height is `kCGFloatMax` while it is being measured.
 
+/// Gives the size of a part of the row.
 using DRUXSizeProvider = CGSize (*)(const TKVx_DRUXBaseContentViewObject& object, CGSize bounds);
+/// Gives one length of the row, such as a spacing.
 using DRUXValueProvider = CGFloat (*)(const TKVx_DRUXBaseContentViewObject& object, CGSize bounds);
 
 inline UIEdgeInsets TKVx_DRUXEdgeInsetsZeroProvider(const TKVx_DRUXBaseContentViewObject&, const UITraitCollection&) {

@@ -25,6 +25,7 @@ class TKVx_DRUXAttributedLinkTextViewContentViewObject : public TKVx_DRUXBaseCon
   const ContentViewClass& contentViewClass() const override;
 };
 
+/// Shows a `TKVx_DRUXAttributedLinkTextViewContentViewObject` and passes on taps on its links.
 class TKVx_DRUXAttributedLinkTextViewContentView : public TKVx_DRUXBaseContentView {
  public:
   explicit TKVx_DRUXAttributedLinkTextViewContentView(const CGRect& frame = {});

@@ -12,6 +12,7 @@ class TKVx_DRUXSpacerContentViewObject : public TKVx_DRUXBaseContentViewObject {
   std::string description() const override;
 };
 
+/// Shows a spacer row: empty, as tall as its content height and padding.
 class TKVx_DRUXSpacerContentView : public TKVx_DRUXBaseContentView {
  public:
   using TKVx_DRUXBaseContentView::TKVx_DRUXBaseContentView;

@@ -4,6 +4,7 @@
 
 #include "kits/content/rows/text_content_view_object.h"
 
+/// Where each part of a text row goes, in the row's coordinates.
 struct DRUXTextContentLayoutSpec {
   CGRect textLabelFrame;
   CGRect detailTextLabelFrame;
@@ -11,6 +12,7 @@ struct DRUXTextContentLayoutSpec {
   CGRect accessoryViewFrame;
 };
 
+/// Where a part starts down the row, and how tall it is.
 struct DRUXVerticalSpan {
   CGFloat y = 0;
   CGFloat height = 0;

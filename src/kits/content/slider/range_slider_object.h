@@ -6,6 +6,7 @@
 
 #include "kits/content/rows/text_content_view_object.h"
 
+/// Which of a range slider's two thumbs is meant; none when a touch is on neither.
 enum class DRUXRangeSliderEndpoint { kNone = 0, kMinimum = 1, kMaximum = 2 };
 
 inline constexpr double TKVx_DRUXRangeSliderDefaultSmallestRangePercent = 5;
@@ -13,6 +14,7 @@ inline constexpr double TKVx_DRUXRangeSliderAccessibilityAdjustEndpointPercent =
 
 class TKVx_DRUXRangeSliderContentViewObject;
 
+/// Hears of the range the user picks, and when a thumb is grabbed and let go.
 class DRUXRangeSliderDelegate {
  public:
   virtual ~DRUXRangeSliderDelegate() = default;
@@ -23,6 +25,7 @@ class DRUXRangeSliderDelegate {
   virtual void endedTouches(TKVx_DRUXRangeSliderContentViewObject& slider) = 0;
 };
 
+/// Words for a screen reader: the chosen range, and each thumb's value.
 class DRUXRangeSliderAccessibilityDataSource {
  public:
   virtual ~DRUXRangeSliderAccessibilityDataSource() = default;

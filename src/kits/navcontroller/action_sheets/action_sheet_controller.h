@@ -15,6 +15,7 @@ class TKVx_XUBActionSheetController;
 /// The least height of an action sheet's rows, in points.
 inline constexpr CGFloat TKVx_kXUBActionSheetDefaultButtonHeight = 56.0;
 
+/// How a row of an action sheet looks. Choosing the cancel row, or none, tells the delegate the sheet was cancelled.
 enum class XUBActionStyle : int64_t { kDefault = 0, kCancel = 1, kDestructive = 2 };
 
 /// One row of an action sheet. Its handler runs once the sheet has gone.

@@ -16,6 +16,7 @@
 class TKVx_XUBTableCellStyle;
 class TKVx_XUBTableView;
 
+/// How the cards of a table are spaced; a grouped table leaves a gap above each untitled section.
 enum class UITableViewStyle { kPlain = 0, kGrouped = 1 };
 
 /// What a card table asks of its delegate. Heights are in points.
@@ -35,6 +36,7 @@ class TKVx_XUBTableViewDelegate {
 /// The kit's table model: sections of content view objects, each with a title, made into card cells.
 class TKVx_XUBTableViewModel : public CollectionModel {
  public:
+  /// A titled group of rows; an empty title shows no header.
   struct Section {
     std::string title;
     std::vector<ContentViewObjectPtr> objects;

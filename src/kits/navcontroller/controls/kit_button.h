@@ -4,6 +4,7 @@
 
 #include "map_framework/components/buttons/ink_button.h"
 
+/// The kit button's outline: a rounded rectangle, or a round floating button of the usual or the mini size.
 enum class HWQButtonShape { kRectangular = 0, kFloating = 1, kFloatingMini = 2 };
 
 /// The older kit's button. It rises while touched, and derives its title colour from what it is shown on.

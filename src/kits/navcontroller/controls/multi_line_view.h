@@ -12,6 +12,7 @@ class UILabel;
 
 /// Spacing within a line or between lines. Flexible spacing counts only within a line.
 struct TKVx_XUBMultiLineViewMetric {
+  /// Which of the spacings made below this is; `value` is in points.
   enum class Type { kMinimumDimension = 1, kSpace = 2, kFlexibleSpace = 3, kFlexibleEdges = 4 };
 
   /// The least width of the next view, or the least height of the next line.

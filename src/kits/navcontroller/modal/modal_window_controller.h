@@ -22,6 +22,7 @@ inline constexpr char TKVx_kXUBModalWindowControllerDidRemoveModalNotification[]
 inline constexpr char TKVx_kXUBModalWindowControllerWillRemoveNextModalKey[] =
     "kXUBModalWindowControllerWillRemoveNextModalKey";
 
+/// The modal views shown, the lowest first.
 using XUBModalStack = std::vector<std::shared_ptr<TKVx_XUBModalPresentation>>;
 
 /// The root of the modal window: the stack of modal views over one dimming view. The application's own controllers

@@ -17,6 +17,7 @@ class TKVx_XUBUINavigationState;
 /// default header in step with the controller's title and navigation item.
 class TKVx_XUBUIViewControllerWrapper {
  public:
+  /// Called with the controller just before it is popped off the stack.
   using WillPopBlock = std::function<void(UIViewController& popped)>;
 
   explicit TKVx_XUBUIViewControllerWrapper(std::shared_ptr<UIViewController> controller);

@@ -19,6 +19,7 @@ enum class XUBPopoverArrowEdge : int32_t { kTop = 1, kRight = 3, kBottom = 5, kL
 
 class TKVx_XUBPopoverView;
 
+/// Hears when a popover has finished showing itself or going away.
 class TKVx_XUBPopoverViewDelegate {
  public:
   virtual ~TKVx_XUBPopoverViewDelegate() = default;

@@ -35,6 +35,7 @@ class TKVx_XUBShrinkWrapView : public UIView {
   CGSize sizeThatFits(CGSize size) const override;
 };
 
+/// Hears when the user tries to send the popover away.
 class TKVx_XUBPopoverPresentationControllerDelegate {
  public:
   virtual ~TKVx_XUBPopoverPresentationControllerDelegate() = default;
@@ -99,6 +100,7 @@ class TKVx_XUBPopoverPresentationController : public UIPresentationController {
   std::shared_ptr<TKVx_XUBPopoverView> popoverView_;
 };
 
+/// Decides what happens when the user sends a popover away.
 class TKVx_XUBPopoverViewControllerDelegate {
  public:
   virtual ~TKVx_XUBPopoverViewControllerDelegate() = default;

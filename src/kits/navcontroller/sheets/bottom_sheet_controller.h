@@ -80,6 +80,7 @@ class TKVx_XUBBottomSheetTransitionController
   Observation tapObservation_;
 };
 
+/// Decides what happens when the user sends a bottom sheet away.
 class TKVx_XUBBottomSheetControllerDelegate {
  public:
   virtual ~TKVx_XUBBottomSheetControllerDelegate() = default;

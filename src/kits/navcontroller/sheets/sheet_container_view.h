@@ -14,6 +14,8 @@ class TKVx_XUBSheetContainerView;
 /// Cancels a gesture under way by switching the recogniser off and on; a disabled one is left alone.
 void TKVx_xub_cancel(UIGestureRecognizer& recognizer);
 
+/// Bounds how high a draggable view may be pulled, and hears when a drag begins and ends; velocities are in points a
+/// second.
 class TKVx_XUBDraggableViewDelegate {
  public:
   virtual ~TKVx_XUBDraggableViewDelegate() = default;
@@ -92,6 +94,7 @@ class TKVx_XUBSheetContainerViewHeightDelegate {
   virtual void sheetContainerViewSheetDidUpdateWithHeight(TKVx_XUBSheetContainerView& container, CGFloat height) = 0;
 };
 
+/// Where a sheet rests: hidden, at its content's preferred height, or at the most it may take.
 enum class XUBSheetState : unsigned { kHidden = 0, kPreferred = 1, kMaximum = 2 };
 
 /// When the sheet's top corners are rounded.

@@ -13,6 +13,7 @@ constexpr bool TKVx_WEFIsControlStateSelected(UIControlState state) { return sta
 /// "Normal", or the names of the state's bits run together.
 std::string TKVx_WEFStringFromControlState(UIControlState state);
 
+/// How high a control stands above the surface it is on.
 enum class XEJElevationCategory { kNone = 0, kLow = 1, kMedium = 2, kHigh = 3 };
 
 /// In points. A control rises while it is pressed.

@@ -8,6 +8,7 @@
 class TKVx_WEFColor;
 class TKVx_WEFMigrationColor;
 
+/// Whether the interface is drawn light, dark for night, or as the system says.
 enum class XEJColorScheme : uint32_t {
   kDynamic = 0,  ///< Follows the system's appearance.
   kLight = 1,

@@ -22,6 +22,7 @@ class RepeatedPtrField;
 /// downloads those and sets the placeholders' images.
 using IconsToResolve = std::map<std::string, std::shared_ptr<TKVx_IconResource>>;
 
+/// The variants of one icon, such as those for light and dark backgrounds.
 using IconResourcesByContext = std::map<IconUIContext, std::shared_ptr<TKVx_IconResource>>;
 
 /// The address from which a variant, whose own URL has no scheme, is downloaded.

@@ -53,6 +53,7 @@ inline UIImage TKVx_XEJTransitNoticeIconForSeverity(XEJTransitNoticeSeverity sev
   return TKVx_XEJCTransitNoticeImageForSeverity(TKVx_AppResources(), severity);
 }
 
+/// Images that several screens share, drawn from the application's resources.
 struct TKVx_XEJSharedImages {
   static UIImage imageForTravelMode(XEJTravelMode mode, const UIColor& tintColor) {
     return TKVx_XEJCImageForTravelModeWithTint(TKVx_AppResources(), mode, tintColor);

@@ -2,6 +2,7 @@
 
 #include "kits/style/images/image_helpers.h"
 
+/// The shadow images under bars and over sheets.
 struct TKVx_DRUXUICoreImages {
   /// Fades downwards.
   static UIImage appBarBottomShadow() { return TKVx_DRUXImageNamed("nav_bar_shadow"); }
@@ -9,6 +10,7 @@ struct TKVx_DRUXUICoreImages {
   static UIImage sheetShadow() { return TKVx_DRUXImageNamed("sheet_shadow"); }
 };
 
+/// Which edge a shadow strip runs along, and whether it falls inside the view or outside it.
 enum class XEJCShadowEdge { kAboveTop = 0, kInsideTop = 1, kInsideBottom = 2, kBelowBottom = 3 };
 
 /// A shadow along one edge of a view, as wide as the view.

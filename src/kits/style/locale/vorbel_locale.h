@@ -11,6 +11,7 @@
 /// The device's languages and region, as the codes that the servers and the legal documents expect.
 class TKVx_OBRLocale {
  public:
+  /// From a device language tag to the code the servers use for it, where the two differ.
   using LanguageMapping = std::map<std::string, std::string, std::less<>>;
 
   /// The shared instance. Its codes are those of its first use.

@@ -66,6 +66,7 @@ class TKVx_OBRLRUCache : public TKVx_OBRCache {
   Observation memoryWarning_;
 };
 
+/// Holds the cache that network images share, so that a host or test may put its own in place.
 class TKVx_OBRCacheProvider {
  public:
   virtual ~TKVx_OBRCacheProvider() = default;

@@ -56,6 +56,7 @@ class TKVx_OBRNetworkImage : public TKVx_OBRViewableImage, public std::enable_sh
  public:
   using FetcherService = std::shared_ptr<TKVx_KJTSessionFetcherService>;
 
+  /// Where the picture comes from and what it shows.
   struct Source {
     OBRImageRequest fullImageRequest = {};
     OBRImageRequest thumbnailRequest = {};
@@ -67,6 +68,7 @@ class TKVx_OBRNetworkImage : public TKVx_OBRViewableImage, public std::enable_sh
     std::string subtitle = {};
   };
 
+  /// How the picture is fetched and how large it may be kept.
   struct Options {
     /// Null is the default service.
     FetcherService fetcherService;

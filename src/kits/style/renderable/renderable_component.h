@@ -17,6 +17,7 @@ class TKVx_QELVDRenderableComponent;
 class TKVx_QELVDTextBox;
 class TKVx_XEJCRenderableComponent;
 
+/// One line of rich text, in reading order.
 using RenderableComponents = std::vector<std::shared_ptr<const TKVx_XEJCRenderableComponent>>;
 
 /// A component's role, from its message. Values other than these are carried through.
@@ -30,6 +31,7 @@ enum class RenderableType : int64_t {
   kPossibleLineBreak = 20,
 };
 
+/// Which of the classes below a component is, so that callers can tell them apart without a cast.
 enum class RenderableClassType { kBase = 0, kIcon = 1, kText = 2, kSeparator = 4, kPossibleLineBreak = 5 };
 
 /// One piece of a line of rich text in a directions response: an icon, a coloured text, a separator or
@@ -82,6 +84,7 @@ class TKVx_XEJCRenderableComponent {
   bool noWhitespaceAfter_ = false;
 };
 
+/// An icon from a URL, such as a transit line's badge, with a travel mode's image until it has been fetched.
 class TKVx_XEJCRenderableComponentIcon final : public TKVx_XEJCRenderableComponent {
  public:
   /// Gives the image that stands in for one that has not been downloaded.
@@ -133,6 +136,7 @@ class TKVx_XEJCRenderableComponentIcon final : public TKVx_XEJCRenderableCompone
   XEJTravelMode travelMode_ = XEJTravelMode::kDriving;
 };
 
+/// A piece of text in its own colours, such as a line's name on its colour.
 class TKVx_XEJCRenderableComponentText final : public TKVx_XEJCRenderableComponent {
  public:
   TKVx_XEJCRenderableComponentText(std::string text, UIColor textColor, UIColor backgroundColor);
@@ -160,11 +164,13 @@ class TKVx_XEJCRenderableComponentText final : public TKVx_XEJCRenderableCompone
   bool bold_ = false;
 };
 
+/// A divider between two parts of the line.
 class TKVx_XEJCRenderableComponentSeparator final : public TKVx_XEJCRenderableComponent {
  public:
   RenderableClassType classType() const override { return RenderableClassType::kSeparator; }
 };
 
+/// A place where the line may wrap; nothing is drawn there.
 class TKVx_XEJCRenderableComponentPossibleLineBreak final : public TKVx_XEJCRenderableComponent {
  public:
   RenderableClassType classType() const override { return RenderableClassType::kPossibleLineBreak; }

@@ -4,6 +4,7 @@
 #include "platform/graphics/geometry.h"
 #include "platform/graphics/image.h"
 
+/// The direction in which the device's or the region's language is written.
 enum class XEJLanguageDirection { kUnknown = 0, kLeftToRight = 1, kRightToLeft = 2 };
 
 /// Whether the interface runs right to left. Decided on first use, for the life of the process.

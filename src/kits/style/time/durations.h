@@ -10,6 +10,7 @@
 
 class TKVResources;
 
+/// How much room a written duration may take, from full words down to single letters.
 enum class XEJDurationStyle {
   kFull = 0,         ///< "1 hour 5 minutes"
   kBareMinutes = 1,  ///< "1 hr 5", but "5 min"

@@ -8,6 +8,7 @@
 #include "map_framework/components/shadows/shadow_layer.h"
 #include "platform/views/layers/shape_layer.h"
 
+/// A set of a rectangle's edges, as bits.
 enum UIRectEdge : unsigned {
   UIRectEdgeTop = 1,
   UIRectEdgeLeft = 2,
@@ -16,6 +17,7 @@ enum UIRectEdge : unsigned {
   UIRectEdgeAll = 15,
 };
 
+/// A shadow's colour, blur radius in points and opacity from 0 to 1.
 struct XEJCShadowSpec {
   UIColor color;
   CGFloat radius = 0;

@@ -14,12 +14,14 @@ inline constexpr char TKVx_kOBRNetworkImageViewCurrentImageKey[] = "kOBRNetworkI
 
 class TKVx_OBRNetworkImageView;
 
+/// Hears when the user taps an image view.
 class OBRNetworkImageViewDelegate {
  public:
   virtual ~OBRNetworkImageViewDelegate() = default;
   virtual void networkImageViewDidSelect(TKVx_OBRNetworkImageView& view) = 0;
 };
 
+/// Changes a fetched picture before the view shows it.
 class TKVx_OBRImageFilter {
  public:
   virtual ~TKVx_OBRImageFilter() = default;

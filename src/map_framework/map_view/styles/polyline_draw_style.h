@@ -12,8 +12,8 @@
 /// How a polyline is drawn. Widths are in points.
 struct TKVPolylineDrawStyle {
   using Ptr = std::shared_ptr<const TKVPolylineDrawStyle>;
-  /// A plain stroke, a row of texture dots, a named style from the style table with its casing, or a list of styles along
-  /// the line.
+  /// A plain stroke, a row of texture dots, a named style from the style table with its casing, or a list of styles
+  /// along the line.
   enum class DrawMode { kColor = 0, kTextured = 1, kNamed = 2, kList = 5 };
 
   DrawMode drawMode = DrawMode::kColor;

@@ -94,6 +94,7 @@ class TKVx_XEJFLXButton : public TKVx_FLXButton, public XEJButtonExtras {
   std::string titleBeforeLoading_;
 };
 
+/// A round floating button in the house style, whose taps the usage logs can name.
 class TKVx_XEJFloatingButton : public TKVx_FLXFloatingButton, public XEJLoggedButton {
  public:
   explicit TKVx_XEJFloatingButton(const CGRect& frame = {}, Shape shape = Shape::kDefault);

@@ -2,6 +2,7 @@
 
 #include "kits/style/views/buttons/buttons.h"
 
+/// Whether the right image follows the title or sits at the far edge of the button.
 enum class XEJRightImagePlacement { kAfterTitle = 0, kAtEdge = 1 };
 
 /// A button with an image on each side of its title. All of it is mirrored in a right-to-left interface.

@@ -2,6 +2,7 @@
 
 #include "kits/style/views/buttons/buttons.h"
 
+/// Which side of the title the image goes; leading and trailing follow the direction of writing, left and right do not.
 enum class XEJButtonImagePlacement { kLeading = 0, kTrailing = 1, kLeft = 2, kRight = 3, kTop = 4 };
 
 /// A button that works out its insets from where its image is to go. The insets given to it are added to those, and
