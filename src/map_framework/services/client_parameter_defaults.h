@@ -115,7 +115,7 @@ struct TKVNavigationSDKParams {
   std::string usageServerURLOverride;
 };
 
-/// What the server asks of the map's tiles.
+/// What the server asks of the tiles the client fetches; so far only of the road graph's.
 struct TKVPaintParameters {
   struct RoadGraphTileParameters {
     std::optional<int32_t> preferredEpoch;  ///< The version of road-graph tiles that the server wants clients to use.

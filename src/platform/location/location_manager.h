@@ -9,7 +9,7 @@
 #include "platform/foundation/error.h"
 #include "platform/location/location.h"
 
-/// Whether the user lets the application use the location. The values are those stored and reported by the host.
+/// Whether the user lets the application use the location, and when.
 enum class CLAuthorizationStatus : int32_t {
   kNotDetermined = 0,
   kRestricted = 1,

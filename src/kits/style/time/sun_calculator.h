@@ -5,7 +5,8 @@
 
 #include <absl/time/time.h>
 
-/// Whether the sun is up at a place, which picks the day or night map. Unknown only before the first answer.
+/// Whether the sun is up at a place, from which the navigator suggests a low-light look. Unknown only before the
+/// first answer.
 enum class XEJCSunState { kUnknown = 0, kNight = 1, kDay = 2 };
 
 /// Tells day from night by the sun's altitude. Positions are in degrees.

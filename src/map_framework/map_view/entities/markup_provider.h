@@ -38,7 +38,7 @@ struct RevealOptions {
   Curve curve = Curve::kEaseInOut;
 };
 
-/// A drawing on the map made of lines, such as a route with its casing and alternatives.
+/// A drawing on the map made of lines, such as a route, revealed and tapped as one.
 struct MarkupItem {
   std::vector<MarkupPolyline> polylines = {};
   RevealOptions reveal = {};
