@@ -80,8 +80,10 @@ inline TKVPoint2D TKVPoint2DMakeWithLatLong(double latitude, double longitude) {
 TKVCoordinate TKVPoint2DToCoordinate(TKVPoint2D point);
 inline CLLocationCoordinate2D TKVPoint2DToCLCoordinate(TKVPoint2D point) { return TKVPoint2DToCoordinate(point); }
 
+/// The same point with x wrapped into the world and y held inside it.
 TKVPoint2D TKVPoint2DWrapXAndClampY(TKVPoint2D point);
 
+/// The scale of the plane, which grows away from the equator as one over the cosine of the latitude.
 double TKVPoint2DWorldUnitsPerMeterAtEquator();
 double TKVPoint2DWorldUnitsPerMeter(double latitude);
 double TKVPoint2DWorldUnitsPerMeterAtPoint(TKVPoint2D point);

@@ -32,6 +32,8 @@ int32_t TKVx_XEJLicensePlateLastDigitFromLicensePlateRestriction(XEJLicensePlate
 /// The value logged for the setting.
 int32_t TKVx_XEJLicensePlateTallyrunLoggingOptionFromLicensePlateRestriction(XEJLicensePlateRestriction restriction);
 
+/// The restriction as the settings picker lists it, with a rodizio day's digits; for none, the scheme's prompt to
+/// choose; nothing for an unknown one.
 std::optional<std::string> TKVx_XEJLicensePlateRestrictionPickerItemStringFromLicenseRestriction(
     XEJLicensePlateRestriction restriction, XEJLicensePlateScheme scheme);
 
@@ -39,5 +41,6 @@ std::optional<std::string> TKVx_XEJLicensePlateRestrictionPickerItemStringFromLi
 std::optional<std::string> TKVx_XEJDirectionsOptionsTextFromLicensePlateRestriction(
     XEJLicensePlateRestriction restriction);
 
+/// The choices the picker offers under each scheme, "none" first.
 std::vector<XEJLicensePlateRestriction> TKVx_XEJSupportedOddEvenLicensePlateRestrictionList();
 std::vector<XEJLicensePlateRestriction> TKVx_XEJSupportedRodizioLicensePlateRestrictionList();
