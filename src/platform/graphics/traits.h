@@ -2,6 +2,7 @@
 
 #include "platform/graphics/geometry.h"
 
+// The traits of a `UITraitCollection` below. An unspecified one is left to the traits it is laid over.
 enum class UIUserInterfaceStyle { kUnspecified = 0, kLight = 1, kDark = 2 };
 enum class UIUserInterfaceLevel { kUnspecified = -1, kBase = 0, kElevated = 1 };
 enum class UIAccessibilityContrast { kUnspecified = -1, kNormal = 0, kHigh = 1 };
