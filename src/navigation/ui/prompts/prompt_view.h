@@ -105,7 +105,7 @@ class TKVNPromptView : public UIView, public TKVNOverlayView {
   // The countdown's confirmation, in the order it happens.
   /// The button's colour beneath it, with the given corners, ready to spread.
   std::shared_ptr<UIView> addConfirmationFill(TKVx_XEJNavPromptCountdownButton& button, CGFloat radius);
-  /// The description in the middle of the strip, hidden for now, above the fill.
+  /// The description in the middle of the strip, above the fill; transparent until its keyframe fades it in.
   std::shared_ptr<UILabel> addConfirmationLabel(const std::string& description, const CGRect& strip, UIView& fill);
   /// The card shrinks to the strip, and the fill covers it.
   void collapseIntoStrip(UIView& fill, const CGRect& strip, CGFloat radius);
