@@ -31,6 +31,8 @@ class TKVNavGuidanceManagerPromptDelegate {
                                                      const std::shared_ptr<TKVNPromptModel>& prompt) = 0;
 };
 
+/// Supplies the reporting parameters sent with each reroute and trip update, so the server can tie them to the drive's
+/// log.
 class TKVNavGuidanceManagerRequestReportingParamsProvider {
  public:
   virtual ~TKVNavGuidanceManagerRequestReportingParamsProvider() = default;
@@ -38,6 +40,7 @@ class TKVNavGuidanceManagerRequestReportingParamsProvider {
   virtual MessagePtr<TKVx_PRWDRequestReportingParams> requestReportingParamsForReroute(bool isReroute) = 0;
 };
 
+/// The driver's choice of distance unit for new routes; without a provider the unit is chosen automatically.
 class TKVNavGuidanceManagerUserSettingsProvider {
  public:
   virtual ~TKVNavGuidanceManagerUserSettingsProvider() = default;

@@ -22,16 +22,20 @@ inline TKVNavRerouteFailureReason EventListenerFailureCodeForError(const std::op
              : TKVNavRerouteFailureReason::kRequestFailed;
 }
 
+/// Why a reroute brought no usable route.
 struct TKVNavGuidanceRerouteFailureEventMetadata {
   TKVNavRerouteFailureReason rerouteFailureReasonCode = TKVNavRerouteFailureReason::kNone;
 };
 
+/// Where, and why, new routes were asked for.
 struct TKVNavGuidanceRerouteRequestEventMetadata {
   TKVDLocation::Ptr rerouteRequestLocation = {};
   /// The driver left every route.
   bool rerouteRequestWasCausedByDivergence = false;
 };
 
+/// What changed when the guided route was replaced or refreshed. The sequence number and trip index are those of the
+/// directions response in use, and are 0 when there is none.
 struct TKVNavGuidanceRouteChangeEventMetadata {
   TKVDLocation::Ptr routeChangeLocation = {};
   bool routeChangeModifiedSelectedRoutePolyline = false;
@@ -44,6 +48,7 @@ struct TKVNavGuidanceRouteChangeEventMetadata {
   bool routeChangeAlternateTripSelected = false;
 };
 
+/// Sent with each change of the current step.
 struct TKVNavGuidanceStepChangeEventMetadata {
   /// The new step is the one after the old.
   bool stepChangeWasSuccessiveStep = false;
@@ -66,6 +71,7 @@ class TKVNavEventListener {
   virtual void navGuidanceManagerDidStartNavigationWithState(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&) {}
 };
 
+/// Hears how guidance ended: arrival at the destination, or a stop.
 class TKVNavArrivalListener : public virtual TKVNavEventListener {
  public:
   virtual void navGuidanceManagerDidCompleteRouteSuccessfully(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&) {
@@ -74,6 +80,8 @@ class TKVNavArrivalListener : public virtual TKVNavEventListener {
   virtual void navGuidanceManagerDidCancelRoute(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&) {}
 };
 
+/// Hears the driver's progress along the route: each location, each new step, the announcements as they fall due, and
+/// the trip updates that refresh the traffic delay (their round trip in milliseconds).
 class TKVNavProgressionListener : public virtual TKVNavEventListener {
  public:
   virtual void navGuidanceManagerDidProgressWithState(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&) {}
@@ -90,6 +98,7 @@ class TKVNavProgressionListener : public virtual TKVNavEventListener {
   virtual void navGuidanceManagerDidFailUpdateTripRequestWithElapsedTime(TKVNavEventDispatcher&, int64_t /*millis*/) {}
 };
 
+/// Hears of the guided route being replaced, and of reroutes asked for and failed.
 class TKVNavRouteChangeListener : public virtual TKVNavEventListener {
  public:
   virtual void navGuidanceManagerDidChangeRouteWithState(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&,

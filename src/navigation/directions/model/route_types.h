@@ -9,6 +9,7 @@ enum class TKVDSide : int32_t { kUnspecified = 0, kLeft = 1, kRight = 2, kNeithe
 
 enum class TKVDDrivingSide : int32_t { kUnknown = 0, kLeft = 1, kRight = 2 };
 
+/// What the driver does at the end of a step, as the server names it.
 enum class TKVDManeuverType : int32_t {
   kUnknown = 0,
   kDepart = 1,

@@ -7,6 +7,7 @@
 
 inline constexpr char kDirectionsServiceClassName[] = "TKVx_DirectionsService";
 
+/// Codes in the directions service's domain.
 enum class DirectionsServiceError : int64_t {
   kIncompleteSearch = -1,
   kNoTripUpdateToken = 300,
@@ -16,6 +17,7 @@ enum class DirectionsServiceError : int64_t {
 
 inline constexpr char kDirectionsResponseBuilderClassName[] = "TKVx_DirectionsResponseBuilder";
 
+/// Codes in the response builder's domain: the server answered, but with no route to use.
 enum class DirectionsResponseError : int64_t {
   kUnknown = -2,
   kFailure = -1,

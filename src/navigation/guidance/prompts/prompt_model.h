@@ -212,15 +212,19 @@ inline double MetersFromPathStartForNavGuidanceState(const TKVNavGuidanceState& 
   return state.metersFromStart();
 }
 
+/// A popup waits until the driver reaches its distance along the path; it is obsolete once expired or 2 km past it.
 bool TKVNavIsPromptReadyToDisplay(const TKVNPromptModel& prompt, const TKVNavGuidanceState& state);
 bool TKVNavIsPromptObsolete(const TKVNPromptModel& prompt, const TKVNavGuidanceState& state, int64_t timeMs);
 bool TKVNavIsPromptDisplayedAtNavStart(const TKVNPromptModel& prompt);
 
+/// The widths, in points, of a prompt's two buttons side by side.
 struct TKVNPromptButtonWidths {
   double first = 0;
   double second = 0;
 
   bool operator==(const TKVNPromptButtonWidths&) const = default;
 };
+/// Fits two buttons into a row: both standard when neither is wider, halves when both are, and otherwise the wide one
+/// keeps its width if both fit, or the narrow one does.
 TKVNPromptButtonWidths TKVNLayoutNavPromptButtonsInRow(TKVNPromptButtonWidths natural, double standardWidth,
                                                        double rowWidth);

@@ -11,6 +11,7 @@
 
 class TKVNSpeedLimitController;
 
+/// Hears the speed limit and whether the driver is over it; an empty value while the limit is unknown.
 class TKVNSpeedLimitEventListener {
  public:
   virtual ~TKVNSpeedLimitEventListener() = default;

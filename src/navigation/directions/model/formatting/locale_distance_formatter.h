@@ -9,6 +9,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/graphics/attributed_string.h"
 
+/// The unit a distance is shown in once formatted.
 enum class OBRDistanceUnit : uint32_t {
   kMeters = 1,
   kKilometers = 2,
@@ -18,10 +19,12 @@ enum class OBRDistanceUnit : uint32_t {
   kManyMiles = 6,
 };
 
+/// The length units the locale's measurement formatter knows; a "many" unit maps to its plain one.
 enum class NSUnitLength { kMeters, kKilometers, kFeet, kMiles };
 
 std::optional<NSUnitLength> TKVx_NSUnitForOBRDistanceUnit(OBRDistanceUnit unit);
 
+/// A distance rounded for display, in its unit.
 struct OBRFormattedDistance {
   double value;
   OBRDistanceUnit unit;

@@ -9,6 +9,7 @@ class TKVDStep;
 
 // Pictures of maneuvers, each in one colour. A picture is drawn once and then kept. Main thread only.
 
+/// The colour a maneuver picture is drawn in.
 enum class TKVDManeuverUtilsImageType : int32_t {
   kDark = 0,
   kWhite = 1,

@@ -21,6 +21,7 @@ class TKVx_XEJCRenderableComponent;
 class TKVx_XEJCRenderableComponentIcon;
 class TKVx_XEJCRenderableComponentText;
 
+/// The icons and texts a notice is shown with, in reading order.
 using RenderableComponents = std::vector<std::shared_ptr<const TKVx_XEJCRenderableComponent>>;
 
 /// From most to least severe: critical, alert, warning, information.
@@ -28,6 +29,7 @@ enum class TKVDNoticeSeverity : int32_t { kAlert = 0, kWarning = 1, kInformation
 
 // The server may send values that these two do not list.
 
+/// What a notice on a route is about.
 enum class TKVDNoticeType : int32_t {
   kUnspecified = 0,
   kToll = 2,
@@ -42,6 +44,7 @@ enum class TKVDNoticeType : int32_t {
   kRestrictedZone = 32,
 };
 
+/// The kind of incident behind a traffic notice.
 enum class TKVDNoticeIncidentType : int32_t {
   kNone = 0,
   kRoadClosed = 1,

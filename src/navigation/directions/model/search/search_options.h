@@ -16,13 +16,16 @@ class TKVx_PRWDOptions;
 
 /// How far the server may stray from the travel mode asked for.
 enum class TKVDTravelModeFiltering : int32_t { kNone = 0, kBlended = 1, kPreferred = 2, kStrict = 3 };
+/// Whether a search's time is when to leave or when to arrive.
 enum class TKVDTimeAnchoring : int32_t { kDeparture = 0, kArrival = 1, kLastAvailable = 2 };
+/// The order the server lists the routes in; the first is the one proposed.
 enum class TKVDTripOrder : int32_t {
   kUnspecified = 0,
   kBestFirst = 1,
   kShortestFirst = 2,
   kClosestToTargetDistanceFirst = 3
 };
+/// What transit routes are ranked by.
 enum class TKVDRouteScoring : int32_t {
   kBestRoute = 1,
   kFewerTransfers = 2,

@@ -13,6 +13,7 @@ class TKVx_QELVDGuidanceEventProto;
 class TKVx_QELVDGuidanceEventProto_GuidanceWithDistance;
 class TKVx_QELVDSpokenText;
 
+/// When an announcement is made, in relation to its maneuver.
 enum class TKVDGuidanceEventType : int32_t {
   kPrepare = 0,  ///< Well ahead of the maneuver.
   kAct = 1,      ///< At the maneuver.

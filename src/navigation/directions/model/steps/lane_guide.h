@@ -10,8 +10,10 @@
 class TKVx_QELVDLaneGuidance;
 class TKVx_QELVDLaneTurn;
 
+/// How sharply one of a lane's arrows turns.
 enum class TKVDLaneShape : int32_t { kStraight = 0, kSlight = 1, kNormal = 2, kSharp = 3, kUTurn = 4, kMerge = 5 };
 
+/// How a lane fits the route.
 enum class TKVDLaneGuidance : int32_t {
   kRecommended = 0,  ///< The lane's first turn is the one to take.
   kPossible = 1,     ///< Its first turn leads onto the route, but another lane is better.

@@ -13,6 +13,7 @@
 
 class TKVx_QELVDDirectionsStepCueProto;
 
+/// The kinds of text a step's instruction can name.
 enum class StepCueType : int32_t {
   kToRoadName = 0,      ///< The road turned onto.
   kTowardName = 1,      ///< A place that the signs point to.

@@ -10,6 +10,7 @@
 
 class TKVx_QELVDWaypointAlert;
 
+/// Why a waypoint may not be open when the driver gets there.
 enum class TKVDWaypointAlertType : int32_t {
   kUnspecified = 0,
   kClosedOnArrival = 1,

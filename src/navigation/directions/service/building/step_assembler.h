@@ -7,6 +7,7 @@
 
 class TKVPolyline2D;
 
+/// The steps of one path in driving order, and the groups they fall into.
 struct TKVDStepsAndStepGroups {
   std::vector<TKVDStep::Ptr> steps;
   std::vector<TKVDStepGroup::Ptr> stepGroups;

@@ -27,6 +27,7 @@ struct TKVx_StepState {
   const TKVx_QELVDStep* previousProto = nullptr;
 };
 
+/// Follows a parse as it goes: each group begun and ended, and each step found within it.
 class TKVx_StepGroupParserDelegate {
  public:
   virtual ~TKVx_StepGroupParserDelegate() = default;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+/// Which routers a request goes to: the server, the offline router, or both.
 enum class TKVHybridFetchMode : uint64_t {
   kOnlineOnly = 0,
   kOfflineOnly = 1,
