@@ -12,6 +12,7 @@
 class TKVNPromptModel;
 class TKVx_SpeechMessage;
 
+/// How much the voice says: everything, only traffic alerts, or nothing.
 enum class TKVNMuteState : int64_t { kUnmuted = 0, kTrafficAlertsOnly = 1, kMuted = 2 };
 
 /// What guidance needs of the voice.

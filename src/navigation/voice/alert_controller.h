@@ -12,6 +12,7 @@
 #include "navigation/voice/session/audio_session_manager.h"
 #include "util/listener_set.h"
 
+/// Hears when the voice starts and stops speaking, on the main thread.
 class TKVx_AlertControllerListener {
  public:
   virtual ~TKVx_AlertControllerListener() = default;

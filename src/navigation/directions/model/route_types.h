@@ -7,6 +7,7 @@
 /// A side of the road or of a turn, as the traveller sees it.
 enum class TKVDSide : int32_t { kUnspecified = 0, kLeft = 1, kRight = 2, kNeither = 3 };
 
+/// Which side of the road traffic keeps to where a route runs.
 enum class TKVDDrivingSide : int32_t { kUnknown = 0, kLeft = 1, kRight = 2 };
 
 /// What the driver does at the end of a step, as the server names it.
@@ -31,6 +32,7 @@ enum class TKVDManeuverType : int32_t {
   kDestination = 30,
 };
 
+/// How sharp a turn is; a keep is a fork where the driver bears to one side.
 enum class TKVDTurnType : int32_t { kUnknown = 0, kSlight = 1, kNormal = 2, kSharp = 3, kKeep = 4 };
 
 /// The direction in which a departure sets off.

@@ -34,6 +34,7 @@ enum class TKVNPromptType : int32_t {
   kStartOfNavigationNotice = 16,
 };
 
+/// The button a prompt's countdown presses when it runs out.
 enum class TKVNPromptDefaultButton : int32_t { kDismiss = 0, kAccept = 1, kNone = 2 };
 
 /// Either picture may be absent.

@@ -5,7 +5,9 @@
 
 #include "navigation/directions/model/steps/speed_limit_change.h"
 
+/// The sign a limit is drawn on: a rectangle, or the round sign used elsewhere.
 enum class TKVNSpeedLimitStyle : uint64_t { kNorthAmerican = 0, kStandard = 1 };
+/// How far over the limit the driver is; each level has its own threshold.
 enum class TKVNSpeedingType : uint64_t { kUnknown = 0, kNotSpeeding = 1, kMinor = 2, kMajor = 3 };
 
 /// One kilometre or one mile an hour, in metres per second.

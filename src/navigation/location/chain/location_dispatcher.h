@@ -11,6 +11,7 @@
 
 class TKVx_LocationDispatcher;
 
+/// Takes the locations of the step before it in the chain, on the main thread.
 class TKVx_LocationListener {
  public:
   virtual ~TKVx_LocationListener() = default;

@@ -13,6 +13,7 @@
 
 class TKVDRoadSnappingLocationProvider;
 
+/// Sees each observation the snapper turned into a location, just before that location goes on.
 class TKVDRoadSnappingLocationProviderDelegate {
  public:
   virtual ~TKVDRoadSnappingLocationProviderDelegate() = default;

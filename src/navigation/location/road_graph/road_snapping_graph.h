@@ -56,6 +56,7 @@ class TKVx_SnaptileGraphSegment final : public TKVx_RoadSnappingGraphSegment {
   Connections connections_;
 };
 
+/// A road graph built from the segments of loaded road tiles, which it keeps alive.
 struct TKVx_SnaptileRoadSnappingGraph : TKVx_RoadSnappingGraph {
   /// Connects the segments among themselves, so it must run on their map's queue.
   TKVx_SnaptileRoadSnappingGraph(std::vector<maps_prw_snapping::MapSegmentRef> refs, int tolerance);
@@ -63,6 +64,7 @@ struct TKVx_SnaptileRoadSnappingGraph : TKVx_RoadSnappingGraph {
   std::vector<maps_prw_snapping::MapSegmentRef> cppSegments;
 };
 
+/// The road graph around a place, as far as the loaded tiles reach.
 struct TKVDSnaptileGraphResult {
   std::shared_ptr<const TKVx_RoadSnappingGraph> graph;  ///< Null on error.
   int32_t snaptileIdsNotFound = 0;                      ///< How many tiles were missing and have been asked for.

@@ -11,6 +11,7 @@ inline constexpr char kTrackPlaybackStarting[] = "TrackPlaybackStarting";
 inline constexpr char kTrackPlaybackPaused[] = "TrackPlaybackPaused";
 inline constexpr char kTrackPlaybackFinished[] = "TrackPlaybackFinished";
 
+/// Whether fixes come from the receiver or are played back from a recorded track.
 enum class TKVDLocationSourceType { kPlatform = 0, kTrack = 1 };
 
 /// The origin of a fix, heading or error.

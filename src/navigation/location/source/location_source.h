@@ -6,6 +6,7 @@
 #include "navigation/directions/model/location/location.h"
 #include "platform/location/location_manager.h"
 
+/// Tells providers apart by their class; each step of the chain listens to the provider with the id before it.
 using TKVx_LocationProviderID = std::type_index;
 
 /// Anything that hands locations to the chain. All providers of one class share an id.
@@ -15,6 +16,7 @@ class TKVx_LocationProvider {
   TKVx_LocationProviderID locationProviderID() const { return typeid(*this); }
 };
 
+/// Takes what a location source produces: fixes, and word that the position is unknown.
 class TKVx_LocationSourceReceiver {
  public:
   virtual ~TKVx_LocationSourceReceiver() = default;
@@ -22,6 +24,7 @@ class TKVx_LocationSourceReceiver {
   virtual void receivedUnknownLocation() = 0;
 };
 
+/// Whether the user granted full or only reduced location accuracy.
 class TKVx_LocationAccuracyAuthorizationProvider {
  public:
   virtual ~TKVx_LocationAccuracyAuthorizationProvider() = default;

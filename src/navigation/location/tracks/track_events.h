@@ -57,8 +57,10 @@ class TKVDTrackEvent {
   int64_t timestamp_;
 };
 
+/// A track's events, in the order they are played.
 using TKVDTrackEvents = std::vector<TKVDTrackEvent::Ptr>;
 
+/// One or more fixes delivered together.
 class TKVDLocationTrackEvent final : public TKVDTrackEvent {
  public:
   TKVDLocationTrackEvent(std::vector<CLLocation> locations, int64_t monotonicOffset, int64_t timestamp)
@@ -83,6 +85,7 @@ class TKVDLocationTrackEvent final : public TKVDTrackEvent {
   std::vector<CLLocation> locations_;
 };
 
+/// A compass heading; playback may be told to skip these.
 class TKVDHeadingTrackEvent final : public TKVDTrackEvent {
  public:
   TKVDHeadingTrackEvent(const CLHeading& heading, int64_t timestamp) : TKVDTrackEvent(timestamp), heading_(heading) {}
@@ -101,6 +104,7 @@ class TKVDHeadingTrackEvent final : public TKVDTrackEvent {
   CLHeading heading_;
 };
 
+/// A failure of the receiver, replayed as it was reported.
 class TKVDErrorTrackEvent final : public TKVDTrackEvent {
  public:
   TKVDErrorTrackEvent(foundation::Error error, int64_t timestamp)

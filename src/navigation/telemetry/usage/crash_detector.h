@@ -10,8 +10,10 @@ class TKVNavigationCrashDetector;
 class TKVUserEvent3DASHTransport;
 class TKVUserEvent3Logger;
 
+/// Present when the process before this one ended in a crash.
 struct TKVNavigationCrash {};
 
+/// Hears, at start-up, whether the last process crashed.
 class TKVNavigationCrashDetectorDelegate {
  public:
   virtual ~TKVNavigationCrashDetectorDelegate() = default;

@@ -4,8 +4,10 @@
 
 // The numbers by which the servers know usage events.
 
+/// What the user did to cause an interaction event.
 enum class TKVUserAction : int32_t { kTap = 1, kSwipe = 6, kTimeout = 7, kAPICall = 8 };
 
+/// Moments in the life of the library that are logged on their own.
 enum class TKVAppCheckpoint : int32_t { kNavigationStarted = 5, kNavigationEnded = 6, kCrash = 22 };
 
 namespace user_event_type {

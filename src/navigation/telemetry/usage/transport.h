@@ -27,6 +27,7 @@ class TKVUserEvent3Retrier {
   virtual void retryMostRecentUserEvents(std::function<void()> completionHandler) = 0;
 };
 
+/// Sees each usage event just before it is put into a request.
 class TKVUserEvent3TransportListener {
  public:
   virtual ~TKVUserEvent3TransportListener() = default;

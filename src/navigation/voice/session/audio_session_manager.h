@@ -14,6 +14,7 @@
 
 class TKVx_XEJCAudioSessionManager;
 
+/// Where speech is played: the speaker, or a Bluetooth headset's music or call channel.
 enum class XEJCAudioPlaybackDevice : int64_t { kSpeaker = 1, kA2DP = 2, kHFP = 3 };
 
 /// Posted, with the manager as sender, when the microphone prompt appears or goes. The key's `bool` says which.
@@ -33,6 +34,7 @@ class TKVx_XEJCAudioObject {
   virtual std::string description() const { return "audio object"; }
 };
 
+/// Hears, on the main thread, of output changes: a new route (with whether a car's connection went) and the volume.
 class XEJCAudioSessionEventListener {
  public:
   virtual ~XEJCAudioSessionEventListener() = default;
@@ -41,6 +43,7 @@ class XEJCAudioSessionEventListener {
   virtual void audioSessionManagerDidChangeOutputVolume(TKVx_XEJCAudioSessionManager&, float /*volume*/) {}
 };
 
+/// Logs the microphone permission prompt and the microphone toggle.
 class XEJCAudioSessionManagerEventLogger {
  public:
   virtual ~XEJCAudioSessionManagerEventLogger() = default;

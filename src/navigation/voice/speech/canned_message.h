@@ -12,6 +12,7 @@ namespace foundation {
 class Archive;
 }
 
+/// The fixed phrases a voice bundle records once, apart from any route.
 enum class CannedPredefinitionType : int32_t {
   kThen = 0,
   kGPSLost,
@@ -59,12 +60,14 @@ class TKVx_CannedSpokenMessage {
   static void registerArchiveClasses();
 };
 
+/// Gives each kind of clip its type tag, which archives store.
 template <TKVx_CannedSpokenMessage::Type kKind>
 struct CannedMessageOfKind : TKVx_CannedSpokenMessage {
   static constexpr Type kType = kKind;
   Type type() const final { return kKind; }
 };
 
+/// The clip of a fixed phrase.
 struct TKVx_CannedSpokenPredefinedMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kPredefined> {
   CannedPredefinitionType predefinitionType = CannedPredefinitionType::kThen;
   void fields(foundation::Archive& archive);
@@ -76,6 +79,7 @@ struct TKVx_CannedSpokenStepMessage : CannedMessageOfKind<TKVx_CannedSpokenMessa
   void fields(foundation::Archive& archive);
 };
 
+/// The clip of a distance, in metres, spoken in the given unit system.
 struct TKVx_CannedSpokenDistanceMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kDistance> {
   int32_t meters = 0;
   XEJDistanceUnit units = XEJDistanceUnit::kMetric;  ///< Never automatic.

@@ -23,6 +23,7 @@ struct TKVx_TTSConfiguration {
   bool isEyeFreeWalkingModeEnabled = false;
 };
 
+/// A text to speak, with what the server supplied to help voice it.
 struct TKVx_StructuredSpokenText {
   std::string text;
   /// From the directions response, passed through untouched.
@@ -31,6 +32,7 @@ struct TKVx_StructuredSpokenText {
   bool operator==(const TKVx_StructuredSpokenText&) const = default;
 };
 
+/// What a spoken message is for; among other things it picks the chime played before it.
 enum class SpeechMessageType : int32_t {
   // The first four are those of the guidance events.
   kPrepare = 0,

@@ -15,6 +15,7 @@ struct Interval1D {
   bool operator==(const Interval1D&) const = default;
 };
 
+/// Whether a strip of free space runs the full height of the bounds (horizontal) or their full width (vertical).
 enum class IntervalDirection { kHorizontal = 0, kVertical = 1 };
 
 inline bool TKVx_IntervalIsZero(Interval1D interval) { return interval == Interval1D(); }

@@ -22,6 +22,7 @@ enum class TKVDManeuverUtilsImageType : int32_t {
 /// Twice, once and half the size of the asset, which is 24 points square.
 enum class TKVDManeuverUtilsImageSize : int32_t { kLarge = 0, kRegular = 1, kSmall = 2 };
 
+/// Whether a transit picture shows going into a station or leaving it.
 enum class TKVDTransitIconKind { kEntrance = 0, kExit = 1 };
 
 /// One of the kit's assets, and whether to mirror it. The ID is 0 for a maneuver that has no picture.

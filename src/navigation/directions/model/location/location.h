@@ -21,8 +21,10 @@ class MapMatchedLocation;
 class RouteSnappedLikelyFuturePath;
 }  // namespace maps_prw_snapping
 
+/// Whether snapping has judged a fix, and if so whether it puts the traveller on a road.
 enum class TKVDRoadSnappingStatus : int32_t { kNotSnapped = 0, kOnRoad = 1, kOffRoad = 2 };
 
+/// How far a fix can be trusted; only a fix of high confidence makes announcements fall due.
 enum class TKVDAccuracyConfidence : int32_t { kUnknown = 0, kLow = 1, kMedium = 2, kHigh = 3 };
 
 /// A fix, with whatever road snapping has added to it. It travels as a `Ptr`, which any thread may read; to change

@@ -11,6 +11,7 @@
 
 class TKVx_QELVCamera;
 
+/// The part a waypoint plays in a search.
 enum class TKVDWaypointRole { kStart = 0, kDestination = 1, kIntermediate = 3 };
 
 /// One query for directions. Searches that differ only in where the device is are equal, so that they can key a cache.

@@ -13,6 +13,7 @@ struct TKVDCameraSnapshot {
   uint64_t camera_mode = 0;
 };
 
+/// Logs each change of the navigation camera's framing, and whether the map shows satellite imagery.
 class TKVDCameraLogger {
  public:
   virtual ~TKVDCameraLogger() = default;

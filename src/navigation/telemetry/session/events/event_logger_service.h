@@ -11,6 +11,7 @@
 
 class TKVDASHConnection;
 
+/// Numbers the uploaded batches, and the events that need it, in one sequence for the session.
 class TKVx_NavSessionEventLoggerSequenceNumberProvider {
  public:
   virtual ~TKVx_NavSessionEventLoggerSequenceNumberProvider() = default;

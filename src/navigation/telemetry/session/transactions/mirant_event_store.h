@@ -7,6 +7,7 @@
 
 #include "navigation/telemetry/session/transactions/transaction_ids.h"
 
+/// Which of the two a reported transaction event is.
 enum class MirantEventType : int64_t { kPickup = 0, kDropoff = 1 };
 
 /// A pickup or a drop-off that the host has reported.

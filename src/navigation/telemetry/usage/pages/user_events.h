@@ -29,11 +29,13 @@ struct TKVUserEvent {
   std::optional<TKVx_LOGPRWServerVersionMetadata> serverVersionMetadata;
 };
 
+/// The client's ID of an event once logged, by which later events name it as their parent.
 struct TKVLoggedUserEvent {
   std::string eventID;
 };
 using TKVLoggedVEInteraction = TKVLoggedUserEvent;
 
+/// A page of the interface was shown; its elements' impressions refer to this activation.
 struct TKVPageActivationEvent final : TKVUserEvent {
   TKVPageActivationEvent(int32_t activationID, int32_t VEType) : activationID(activationID), VEType(VEType) {}
   TKVx_PRWUserEvent3 userEvent3Proto() const override;
@@ -79,6 +81,7 @@ struct TKVVEAttentionParams {
   int32_t visiblePercentage = 0;
 };
 
+/// Where elements were on screen over time, and how much of each was visible, as one message of a numbered series.
 struct TKVAttentionUserEvent final : TKVUserEvent {
   TKVAttentionUserEvent(std::vector<TKVVEAttentionParams> attentionParams, int32_t messageIndex)
       : attentionParams(std::move(attentionParams)), messageIndex(messageIndex) {}
