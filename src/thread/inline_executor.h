@@ -14,6 +14,7 @@ std::unique_ptr<Executor> NewSynchronizedInlineExecutor();
 /// Not synchronized, and never destroyed.
 Executor* SingletonInlineExecutor();
 
+/// Tells whether an executor runs its work at once on the caller's thread.
 struct InlineExecutorInternal {
   /// False for null.
   static bool IsInlineExecutor(const Executor* executor);

@@ -13,8 +13,10 @@
 
 namespace util {
 
+/// A fatal message ends the process once written.
 enum class LogSeverity { kInfo, kWarning, kError, kFatal };
 
+/// One logged message, as a sink sees it. The views last only for the call.
 struct LogEntry {
   LogSeverity severity;
   std::string_view file;  ///< Without its folders.
@@ -47,6 +49,7 @@ class LogMessage {
   std::ostringstream stream_;
 };
 
+/// Writes its message and then aborts the process.
 class FatalLogMessage : public LogMessage {
  public:
   FatalLogMessage(const char* file, int line);

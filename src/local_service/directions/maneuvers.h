@@ -8,6 +8,7 @@
 
 namespace local_service {
 
+/// The answer's own step and side messages, which the maneuvers are written into.
 using Step = TKVx_QELVDStep;
 using Side = TKVx_QELVDSide;
 

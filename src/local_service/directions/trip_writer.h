@@ -8,6 +8,7 @@
 
 namespace local_service {
 
+/// How a route is written into an answer: its mode, as the answer names it, and whether distances are in miles.
 struct TripStyle {
   Mode mode = Mode::kDrive;
   TKVx_QELVDTravelMode::Value travelMode = TKVx_QELVDTravelMode::DRIVE;

@@ -5,6 +5,7 @@
 
 namespace local_service {
 
+/// A character's place in a text picture, in characters.
 struct PictureCell {
   int column = 0;
   int row = 0;

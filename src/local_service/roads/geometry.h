@@ -8,8 +8,10 @@
 /// Flat-earth geometry in metres and degrees, for things that are near each other.
 namespace local_service {
 
+/// A polyline, in the order it is travelled.
 using Line = std::vector<TKVCoordinate>;
 
+/// A displacement in metres.
 struct Offset {
   double east = 0;
   double north = 0;

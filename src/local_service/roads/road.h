@@ -10,12 +10,14 @@
 
 namespace local_service {
 
+/// The ways of travelling that the stand-in server routes for.
 enum class Mode { kDrive, kCycle, kWalk };
 inline constexpr std::array kModes = {Mode::kDrive, Mode::kCycle, Mode::kWalk};
 
 /// From the most important to the least.
 enum class RoadClass { kMotorway, kTrunk, kPrimary, kSecondary, kTertiary, kStreet, kService, kTrack, kPath, kFerry };
 
+/// Who may use a road in a given mode.
 enum class Access : uint8_t {
   kNo,
   kPrivate,      ///< Only where a journey begins or ends there.

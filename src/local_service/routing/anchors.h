@@ -26,6 +26,7 @@ struct Anchor {
   double penaltySeconds = 0;
 };
 
+/// How far from a waypoint roads are taken as places where a route may begin or end.
 enum class Reach {
   kNearestRoad,
   /// Also the roads a few metres off, which a traveller's position may equally mean. A route that begins farther

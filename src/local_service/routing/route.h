@@ -17,6 +17,7 @@ struct Span {
 
 /// The way from one waypoint to the next. Never empty; only its first and last spans may be less than whole edges.
 using Leg = std::vector<Span>;
+/// One leg for each pair of successive waypoints.
 using Route = std::vector<Leg>;
 
 /// In metres per second.

@@ -7,6 +7,7 @@
 
 namespace local_service {
 
+/// What a route is asked for: where to go, how, and what to stay off.
 struct Journey {
   std::vector<Waypoint> waypoints;  ///< Two or more, the origin first.
   Mode mode = Mode::kDrive;

@@ -5,6 +5,7 @@
 
 namespace local_service {
 
+/// How the stand-in server voices the spoken instructions it is asked for.
 enum class Voice {
   kSilent,  ///< Silence for as long as the words would take. It costs next to nothing.
   kSpoken,  ///< Synthesised, in English.

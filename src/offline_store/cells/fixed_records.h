@@ -88,6 +88,7 @@ struct RCellSharedSegment {
   uint32_t word = 0;
 };
 
+/// The map feature a road segment was made from: the cell it lies in and a fingerprint within it.
 struct FeatureId {
   uint64_t cell_id = 0;
   uint64_t fingerprint = 0;

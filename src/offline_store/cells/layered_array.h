@@ -11,6 +11,7 @@
 
 namespace maps_prw_offline::routing {
 
+/// An element's place in a layered array: the layer, and its offset within that layer.
 struct LayeredIndex {
   int layer = 0;
   int offset = 0;

@@ -18,6 +18,7 @@ namespace maps_prw_offline::routing {
 inline constexpr int kMaxZoom = 15;
 constexpr bool IsValidZoom(int zoom) { return zoom >= 0 && zoom <= kMaxZoom; }
 
+/// A superblock's place on the index's grid, at the index's superblock zoom.
 struct SuperblockCoords {
   int32_t x = 0;
   int32_t y = 0;
@@ -26,6 +27,7 @@ struct SuperblockCoords {
   auto operator<=>(const SuperblockCoords&) const = default;
 };
 
+/// One version of a superblock's list of cells; snapshots that saw it keep it alive.
 using SuperblockPtr = std::shared_ptr<const RCellSuperblock>;
 
 /// Owns the routing database's files and their versions. It hands out immutable snapshots of the index, keeps every

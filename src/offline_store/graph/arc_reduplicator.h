@@ -9,6 +9,7 @@ namespace maps_prw_offline::routing {
 
 class RCell;
 
+/// Which end of a move a node is: where it starts, or where it arrives.
 enum class Direction { kOutgoing = 0, kIncoming = 1 };
 
 /// A cell stores a move at only one of its two ends. This makes it visible from the other.

@@ -16,6 +16,7 @@ class ThreadStackWriter {
   virtual void Write(std::string_view text) = 0;
 };
 
+/// Writes the stacks straight to standard error, with no buffer or lock, so it may be used from a signal handler.
 class StderrThreadStackWriter final : public ThreadStackWriter {
  public:
   void Write(std::string_view text) override;

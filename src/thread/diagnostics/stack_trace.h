@@ -69,8 +69,10 @@ struct ThreadInfo {
   std::span<void* const> creator_stack;
 };
 
+/// Picks the threads whose stacks are wanted.
 using LiveThreadFilter = std::function<bool(const LiveThread&)>;
 
+/// What to do with each thread's stack, which threads to visit, and how long to wait for each, in milliseconds.
 struct Thread_ProcessStackTracesArg {
   std::function<void(const LiveThread&, const StackTrace*)> process_stack;  ///< The trace may be null.
   std::function<void(const ThreadInfo&)> process_info;

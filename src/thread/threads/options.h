@@ -23,8 +23,10 @@ Flags& flags();
 inline constexpr size_t kDefaultStackBytes = 0x1E8000;
 inline constexpr size_t kDefaultGuardBytes = 1 << 20;
 
+/// How the system schedules a thread: time-shared, or first in first out at a real-time priority.
 enum class SchedulingPolicy { kNormal = 1, kFifo = 3 };
 
+/// How a new thread is set up. Sizes are in bytes.
 struct Options {
   size_t stack_size = flags().default_thread_stack_size;   ///< 0 means kDefaultStackBytes.
   size_t guard_size = flags().default_thread_stack_guard;  ///< 0 means kDefaultGuardBytes.
