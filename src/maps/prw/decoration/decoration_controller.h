@@ -18,6 +18,7 @@ class DecorationController
                                       events::TripDecorationsRelevanceUpdatedEventProto>,
       public maps_nav::SyncListener<events::TripsUpdatedEventProto, events::TripsProgressedEventProto> {};
 
+/// Keeps the decorations of the current trips and, as the driver progresses, which of them are in range.
 class DecorationControllerImpl final : public DecorationController {
  public:
   void OnEvent(const events::TripsUpdatedEventProto& event) override;

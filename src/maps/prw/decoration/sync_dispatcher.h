@@ -8,6 +8,7 @@
 
 namespace maps_nav {
 
+/// Hears one type of event.
 template <typename Event>
 class SingleListener {
  public:

@@ -27,6 +27,7 @@ double SquaredDistanceToLineSegment(const Point2<int>& a, const Point2<int>& b, 
 double DistanceToLineSegment(const Point2<int>& a, const Point2<int>& b, const Point2<int>& p);
 double DistanceToLineSegment(const Point2<double>& a, const Point2<double>& b, const Point2<double>& p);
 
+/// Where a point lies beside a segment: along it from its start, and off it, both in the segment's units.
 struct SegmentOffset {
   double along;
   double across;  ///< Positive to the right of the segment.

@@ -16,6 +16,7 @@ inline constexpr int kWorldSize = 1 << 30;
 inline constexpr int kHalfWorldSize = 1 << 29;
 inline constexpr double kEarthRadiusMeters = 6371010;
 
+/// A position in plain degrees, for converting to and from world units.
 struct LatLngDegrees {
   double lat = 0;
   double lng = 0;

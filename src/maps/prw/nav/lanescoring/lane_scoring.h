@@ -13,6 +13,7 @@ namespace maps_prw_nav::lane_scoring {
 
 class TripWithSegmentsListProto;
 
+/// Would score each trip's lanes; answers Unimplemented.
 class LaneScoringController {
  public:
   static absl::StatusOr<LaneScoredTripListProto> ScoreTrips(const TripWithSegmentsListProto& trips);

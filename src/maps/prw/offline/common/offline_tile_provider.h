@@ -12,10 +12,12 @@
 
 namespace maps_prw_offline::tile_fetcher {
 
+/// A stored tile, parsed: a snaptile, a lane tile or a segment feature tile, as the request asked.
 using DeserializedTile = std::variant<std::unique_ptr<pathfinder::Snaptile>,
                                       std::unique_ptr<vorbel::vehicle::datalayers::proto::schema::LaneTile>,
                                       std::unique_ptr<vorbel::vehicle::datalayers::proto::schema::SegmentFeatureTile>>;
 
+/// What an asynchronous tile call delivers: the value, or why there is none.
 template <typename T>
 using FutureResult = thread::Future<common::StatusOr<T>>;
 

@@ -9,6 +9,7 @@
 
 namespace maps_prw_offline::common {
 
+/// The failures offline data can report; the numbers match the usual status codes.
 enum class StatusCode { kOk = 0, kError = 2, kInvalidArgument = 3, kNotFound = 5, kOutOfSpace = 8 };
 
 /// Why an operation on offline data failed. It carries no text.

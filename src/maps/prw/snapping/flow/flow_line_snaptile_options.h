@@ -2,6 +2,7 @@
 
 namespace maps_prw_snapping {
 
+/// What to decode from a snaptile when its roads are built as curved flow lines, and how far to go with lanes.
 struct FlowLineSnaptileOptions {
   bool decode_beacons = false;
   /// Keep each polyline's source geometry for `FillForwardPathGeometryForPolyline`.

@@ -23,6 +23,7 @@ struct ObservationSideInformation;
 /// What a hypothesis assumes of the vehicle while there is no evidence.
 enum class DriftState { kNormal = 0, kStationary = 1, kCoasting = 2 };
 
+/// The traffic speed at a place on a road, if known; a hypothesis moving along the road takes it into account.
 using TrafficSpeedLookup = absl::FunctionRef<std::optional<TrafficSpeed>(const SegmentPosition&)>;
 
 /// One weighted Gaussian of the tracker's mixture, on a road or off it. A hypothesis never renormalises itself.

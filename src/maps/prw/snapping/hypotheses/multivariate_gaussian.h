@@ -21,6 +21,7 @@ std::string MatrixToString(const Eigen::Ref<const Eigen::MatrixXd>& matrix);
 // None checks that a covariance is positive definite; a bad one shows as a result that is not finite.
 namespace gaussian {
 
+/// The 2N + 1 sigma points of an N-dimensional Gaussian, one to a column, the mean first.
 template <int N>
 using SigmaPoints = Matrix<N, 2 * N + 1>;
 

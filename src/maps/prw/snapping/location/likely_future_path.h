@@ -19,6 +19,7 @@ struct SegmentGroup {
   maps_prw_geometry::RoutePosition end;
 };
 
+/// A point of a likely path, in world units, and the path's heading there.
 struct PointAndAngle {
   geometry3d::Point2<int> point;
   double angle = 0;  ///< Degrees clockwise from north.

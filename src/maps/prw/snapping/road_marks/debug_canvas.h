@@ -12,6 +12,7 @@ struct PlotwispDrawable {
   std::string command;
 };
 
+/// The area a debugging host draws into, in pixels, and how world units map onto it.
 struct PlotwispCanvas {
   int width = 200;
   int height = 200;

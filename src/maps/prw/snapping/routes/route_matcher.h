@@ -47,6 +47,7 @@ class FixedRouteMatcher : public RouteMatcher {
   std::shared_ptr<const RouteMatchings> matchings_;
 };
 
+/// Matches no route, for tracking with none.
 class EmptyRouteMatcher final : public FixedRouteMatcher {
  public:
   EmptyRouteMatcher() : FixedRouteMatcher(std::make_shared<EmptyRouteMatchings>()) {}

@@ -31,6 +31,7 @@ class EdgeSegments;
 class NamedBranchFromRouteList;
 struct EdgeSegmentsOnRoute;
 
+/// A map segment a route runs along, and which stretch of the route touches it.
 using MatchedSegment = std::pair<MapSegmentRef, maps_prw_geometry::SegmentTouchingRouteInfo>;
 
 /// The map segments that one route runs along. A lane counts as its road.

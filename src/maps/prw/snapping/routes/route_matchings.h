@@ -19,6 +19,7 @@ class RouteListMatching;
 struct LocationProbabilityBall;
 struct MapTrackingResult;
 
+/// A position on each route that passes the place in question.
 using RoutePositionMap = std::map<RouteId, maps_prw_geometry::RoutePosition>;
 using PositionOnRouteMap = std::map<RouteId, PositionOnRoute>;
 

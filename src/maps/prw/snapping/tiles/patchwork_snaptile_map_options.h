@@ -20,6 +20,7 @@ class Fuzzer;
 class GenericSnaptile;
 using vorbel::vehicle::datalayers::proto::schema::LaneTile;
 
+/// How the snapping map fetches and decodes its tiles, and how much it trusts their geometry.
 struct PatchworkSnaptileMapOptions {
   /// Decodes a tile at lane level; the lane tile may be null. Runs on the map's executor and never returns null.
   using FlowLineTileDecoder =

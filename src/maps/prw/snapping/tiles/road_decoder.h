@@ -26,6 +26,7 @@ struct CarSegmentSupplement {
   int16_t priority;  ///< 0 for none.
 };
 
+/// The country a tile's roads are in, and the side traffic keeps to there.
 struct SnaptileCountry {
   std::string code;
   bool drive_on_right = true;

@@ -9,6 +9,7 @@
 // The densest point of a mixture of hypotheses, and how widely the mixture spreads around it.
 namespace maps_prw_snapping {
 
+/// The densest point's density, and the summed probability of the hypotheses searched.
 struct SpanPeak {
   std::optional<double> density;  ///< None if no hypothesis was considered.
   double probability = 0;         ///< Of the hypotheses considered.

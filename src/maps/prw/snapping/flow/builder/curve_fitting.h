@@ -16,6 +16,7 @@ namespace maps_prw_snapping::flow {
 using Point = geometry3d::Point2<float>;
 using Vector = geometry3d::Vector2<float>;
 
+/// A point of a flow line, with its altitude in metres (NaN when unknown).
 struct LocAndAlt {
   Point loc;
   float alt = std::numeric_limits<float>::quiet_NaN();
@@ -55,6 +56,7 @@ double FlowPointsLength(std::span<const LocAndAlt> points);
 Point ProjectOntoOpenLine(Point a, Point b, Point p);
 Point ProjectOntoClosedLine(Point a, Point b, Point p);
 
+/// The nearest point of a polyline, and the stretch it lies on.
 struct PolylineProjection {
   Point point;
   int index;  ///< Of the first point of the nearest stretch.
@@ -62,6 +64,7 @@ struct PolylineProjection {
 /// `polyline` has at least two points.
 PolylineProjection ProjectOntoPolyline(std::span<const LocAndAlt> polyline, Point p);
 
+/// A point and a unit direction: the end of a road piece, and which way it leads.
 struct Ray {
   /// How far `point` lies from the line that the ray is part of.
   float DistanceTo(Point point) const { return Distance(point, Foot(point)); }
@@ -84,6 +87,7 @@ struct RayCrossing {
 /// The angle, positive to the left, through which a curve turns between two rays that both point into it.
 float TurnBetween(const Ray& start, const Ray& end);
 
+/// Which shapes may join two rays, and how closely they must hold to the chord between them.
 struct RayFitOptions {
   /// Metres that a control point may stand off the chord.
   double tolerance = std::numeric_limits<double>::infinity();

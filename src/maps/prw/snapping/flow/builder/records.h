@@ -15,6 +15,7 @@ namespace lane_schema = vorbel::vehicle::datalayers::proto::schema;
 
 inline constexpr int kNone = -1;
 
+/// One lane of a road segment, as the builder makes its curve.
 struct SegmentLane {
   int lane_number = 0;  ///< From 0, next to the opposite carriageway, outwards.
   /// The lane comes from one of these two.
@@ -36,6 +37,7 @@ struct ConnectorLane {
   FlowPoints connector_lane_beziers = {};  ///< One piece for each of the connector's, or empty.
 };
 
+/// One piece of a connector's curve, tied to the road segment it is counted in.
 struct ConnectorBezier : Quadratic {
   int snaptile_segment = kNone;  ///< The segment that the piece counts as part of.
 };
