@@ -21,6 +21,7 @@ struct TKVDUnresolvedPolylineModel : TKVDPolylineModel {
   bool operator==(const TKVDUnresolvedPolylineModel&) const = default;
 };
 
+/// A stretch of route whose style has been chosen. A null style is a fault, reported and drawn in the normal style.
 struct TKVDResolvedPolylineModel : TKVDPolylineModel {
   /// May be null.
   TKVPolylineDrawStyle::Ptr drawStyle;
@@ -31,6 +32,7 @@ struct TKVDResolvedPolylineModel : TKVDPolylineModel {
   }
 };
 
+/// A stretch of route, with or without its style chosen.
 using TKVDAnyPolylineModel = std::variant<TKVDUnresolvedPolylineModel, TKVDResolvedPolylineModel>;
 /// By trip id.
 using TKVDTripPolylineModels = std::map<int64_t, std::vector<TKVDAnyPolylineModel>>;

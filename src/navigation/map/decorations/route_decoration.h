@@ -30,6 +30,7 @@ enum class TKVDDecorationKind : uint32_t {
   kHazardousGoods = 7,
 };
 
+/// A limit on vehicle height, in millimetres, with the text that shows it.
 struct TKVDPolylineDecorationTypeHeightRestriction {
   int32_t heightMm = 0;
   int32_t severity = 0;
@@ -38,6 +39,7 @@ struct TKVDPolylineDecorationTypeHeightRestriction {
   bool operator==(const TKVDPolylineDecorationTypeHeightRestriction&) const = default;
 };
 
+/// A limit on vehicle weight, in kilograms.
 struct TKVDPolylineDecorationTypeWeightRestriction {
   int32_t weightKg = 0;
   int32_t severity = 0;

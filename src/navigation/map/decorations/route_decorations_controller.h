@@ -14,6 +14,7 @@ class DecorationDispatcherImpl;
 
 class TKVDRouteDecorationsController;
 
+/// Hears each new set of decorations, placed on the routes' lines and ready to draw.
 class TKVDRouteDecorationsListener {
  public:
   virtual ~TKVDRouteDecorationsListener() = default;

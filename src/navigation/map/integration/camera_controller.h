@@ -12,6 +12,7 @@ class TKVMapView;
 class TKVNavigationServices;
 class TKVx_LocationPipeline;
 
+/// What the navigation camera keeps in view.
 enum class TKVNavigationCameraMode : int64_t {
   /// The camera stays where it is put; the chevron still moves.
   kFree = 0,
@@ -20,10 +21,12 @@ enum class TKVNavigationCameraMode : int64_t {
   kOverview = 2,
 };
 
+/// How the following camera looks at the map.
 enum class TKVNavigationCameraPerspective : int64_t { kTilted = 0, kTopDownNorthUp = 1, kTopDownHeadingUp = 2 };
 
 inline constexpr UIEdgeInsets kTKVRouteOverviewViewportInsets{.top = 45, .left = 15, .bottom = 10, .right = 15};
 
+/// Hears each change of camera mode while the controller is enabled.
 class TKVNavigationCameraControllerDelegate {
  public:
   virtual ~TKVNavigationCameraControllerDelegate() = default;

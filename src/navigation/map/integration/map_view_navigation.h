@@ -21,6 +21,7 @@
 #include "navigation/map/integration/ui_settings.h"
 // IWYU pragma: end_exports
 
+/// Hears the host-facing taps of the navigation interface on a map view.
 class TKVMapViewNavigationUIDelegate {
  public:
   virtual ~TKVMapViewNavigationUIDelegate() = default;

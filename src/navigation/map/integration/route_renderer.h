@@ -19,6 +19,7 @@ class TKVx_LocationPipeline;
 /// What the callouts of routes compare. The default follows the routing strategy.
 enum class TKVNavigationRouteCalloutFormat : int64_t { kDefault = 0, kTime = 1, kDistance = 2 };
 
+/// Hears which route the user tapped on the map.
 class TKVNavigationRouteRendererDelegate {
  public:
   virtual ~TKVNavigationRouteRendererDelegate() = default;

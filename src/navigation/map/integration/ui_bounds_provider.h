@@ -6,6 +6,7 @@
 
 class TKVNavigationUIBoundsProvider;
 
+/// Hears when any navigation view moves or changes size.
 class TKVNavigationUIBoundsProviderDelegate {
  public:
   virtual ~TKVNavigationUIBoundsProviderDelegate() = default;

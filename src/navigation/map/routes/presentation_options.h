@@ -19,6 +19,7 @@ enum class TKVNRouteWaypointDisplayStyle : int64_t {
   kPlain = 3,
 };
 
+/// How a map draws a journey's routes: what may be tapped, the lighting, and what is drawn along them.
 struct TKVNRoutePresentationOptions {
   bool tappable = false;
   bool animatedReveal = false;

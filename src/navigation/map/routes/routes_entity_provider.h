@@ -19,6 +19,7 @@ class TKVx_RoutesEntityProvider;
 
 inline constexpr int kTKVRoutesPassID = 18;
 
+/// Hears which route the user tapped.
 class RoutesEntityProviderDelegate {
  public:
   virtual ~RoutesEntityProviderDelegate() = default;

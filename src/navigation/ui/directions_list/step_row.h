@@ -26,6 +26,7 @@ struct TKVNavigationStepContentViewObject : TKVx_DRUXTextContentViewObject {
   UIImage warningImage;
 };
 
+/// A row of the directions list: a step's instruction, and below it any warning, with its icon.
 class TKVNavigationStepContentView : public TKVx_DRUXTextContentView {
  public:
   explicit TKVNavigationStepContentView(const CGRect& frame = {});

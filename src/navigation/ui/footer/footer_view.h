@@ -7,6 +7,7 @@
 
 class TKVNavigationFooterView;
 
+/// Hears the footer's new size, so the map can keep clear of it.
 class TKVNavigationFooterViewDelegate {
  public:
   virtual ~TKVNavigationFooterViewDelegate() = default;

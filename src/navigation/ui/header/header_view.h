@@ -6,6 +6,7 @@
 class TKVNavHeaderView;
 class TKVUserEvent3Logger;
 
+/// Hears which step the user pages to in the header, and gives it the current guidance state.
 class TKVNavHeaderViewDelegate {
  public:
   virtual ~TKVNavHeaderViewDelegate() = default;

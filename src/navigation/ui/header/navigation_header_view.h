@@ -2,6 +2,7 @@
 
 #include "navigation/ui/header/header_view.h"
 
+/// Also hears the header's new size, so the map can keep clear of it.
 class TKVNavigationHeaderViewDelegate : public TKVNavHeaderViewDelegate {
  public:
   virtual void navHeaderViewDidChangeSize(TKVNavHeaderView& header, CGSize size) = 0;

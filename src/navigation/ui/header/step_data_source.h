@@ -5,6 +5,7 @@
 
 class TKVNavStepPagingScrollViewDataSource;
 
+/// May adjust each page of the header's step pager once it shows its step.
 class TKVNavStepPagingScrollViewDataSourceDelegate {
  public:
   virtual ~TKVNavStepPagingScrollViewDataSourceDelegate() = default;

@@ -11,6 +11,7 @@ class TKVDIncidentResolutionHelper;
 class TKVNavigationIncidentHeaderView;
 class TKVNIncidentContentView;
 
+/// Hears when the incident card should go, and when its height changes.
 class TKVNavigationIncidentHeaderViewDelegate {
  public:
   virtual ~TKVNavigationIncidentHeaderViewDelegate() = default;

@@ -23,6 +23,7 @@ struct TKVDLaneGuidanceTurnIcon {
   bool operator==(const TKVDLaneGuidanceTurnIcon&) const = default;
 };
 
+/// The arrows drawn for one lane, layered on a shared stem.
 using TKVDLaneIcons = std::vector<TKVDLaneGuidanceTurnIcon>;
 
 /// The lane arrows of one design, each with the position of its stem, so that the arrows of a lane can share one.

@@ -15,6 +15,7 @@ class TKVx_XEJNavPromptButton;
 class TKVx_XEJNavPromptController;
 class TKVx_XEJNavPromptCountdownButton;
 
+/// How a prompt went away: answered by a tap, answered when its countdown ran out, or without an answer.
 enum class TKVNPromptDismissalReason : int32_t {
   kNoDecision = 0,
   kAccepted = 1,

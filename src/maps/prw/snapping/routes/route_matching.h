@@ -14,6 +14,7 @@
 namespace maps_prw_geometry {
 
 /// Where the two ends of a map segment lie on a route.
+/// Where along a route it comes onto a segment, and where it leaves it.
 struct SegmentTouchingRouteInfo {
   RoutePosition start_position;
   RoutePosition end_position;

@@ -12,6 +12,7 @@ class TKVNavGuidanceState;
 class TKVNPromptModel;
 class TKVNRouteCalloutProvider;
 
+/// Tells the callout provider whether the selected route gets a callout, and which prompt is showing.
 class TKVNRouteCalloutProviderDelegate {
  public:
   virtual ~TKVNRouteCalloutProviderDelegate() = default;

@@ -51,6 +51,7 @@ class TKVx_RouteAbsoluteCalloutRenderer : public RouteMeasureCalloutRenderer {
   void updateContent(const TKVDRouteCalloutModel& model, const TKVx_RouteState& routeState, std::string text);
 };
 
+/// The route's travel time, to the nearest minute.
 class TKVx_RouteAbsoluteTimeCalloutRenderer final : public TKVx_RouteAbsoluteCalloutRenderer {
  public:
   using TKVx_RouteAbsoluteCalloutRenderer::TKVx_RouteAbsoluteCalloutRenderer;
@@ -59,6 +60,7 @@ class TKVx_RouteAbsoluteTimeCalloutRenderer final : public TKVx_RouteAbsoluteCal
                               const TKVDLocation::Ptr& location) override;
 };
 
+/// The route's length, in the driver's units.
 class TKVx_RouteAbsoluteDistanceCalloutRenderer final : public TKVx_RouteAbsoluteCalloutRenderer {
  public:
   TKVx_RouteAbsoluteDistanceCalloutRenderer(const TKVScreenInfo& screenInfo, bool nightMode, bool useLocation,
@@ -87,6 +89,7 @@ class TKVx_RouteRelativeCalloutRenderer : public RouteMeasureCalloutRenderer {
   NSAttributedString comparisonLine(const TKVDTrip::Ptr& route, std::string text) const;
 };
 
+/// How many minutes slower or faster the route is than the selected one, or that it is about as fast.
 class TKVx_RouteRelativeTimeCalloutRenderer final : public TKVx_RouteRelativeCalloutRenderer {
  public:
   /// A difference of fewer seconds than the threshold counts as similar.
@@ -101,6 +104,7 @@ class TKVx_RouteRelativeTimeCalloutRenderer final : public TKVx_RouteRelativeCal
   int32_t threshold_;
 };
 
+/// How much longer or shorter the route is than the selected one, or that it is about as long.
 class TKVx_RouteRelativeDistanceCalloutRenderer final : public TKVx_RouteRelativeCalloutRenderer {
  public:
   /// A difference of fewer metres than the threshold counts as similar.

@@ -6,6 +6,7 @@
 #include "navigation/directions/model/location/location.h"
 #include "navigation/map/camera/animation/position_animator.h"
 
+/// Tells the animator where the camera belongs for each location it moves through.
 class TKVDSmoothMapAnimatorDelegate {
  public:
   /// Where the camera would be with the user there; invalid for nowhere.

@@ -5,6 +5,7 @@
 #include "kits/style/travel/travel_mode.h"
 #include "navigation/map/camera/camera_mode.h"
 
+/// One framing of a tilted camera: its zoom level and how far it leans from straight down.
 struct TKVDObliqueCameraSettings {
   float zoom = 0;
   /// In degrees.
@@ -23,12 +24,14 @@ struct TKVDOverheadCameraZooms {
 
 namespace directions_camera_positioner {
 
+/// The top-down zooms for one kind of map and one travel mode.
 struct Entry2D {
   TKVMapBaseType mapBaseType;
   XEJTravelMode travelMode;
   TKVDOverheadCameraZooms zooms;
 };
 
+/// The tilted framings for one kind of map and one travel mode.
 struct Entry3D {
   TKVMapBaseType mapBaseType;
   XEJTravelMode travelMode;

@@ -22,6 +22,7 @@ class TKVNOverlayButton;
 class TKVNSpeedLimitView;
 struct TKVPointOfInterest;
 
+/// Hears what the driver does in the overlay: the recentre button and paging through the steps.
 class TKVNavigationOverlayControllerDelegate {
  public:
   virtual ~TKVNavigationOverlayControllerDelegate() = default;
