@@ -12,7 +12,7 @@
 
 namespace local_service {
 
-/// What the map itself cannot tell: the side traffic keeps to, if its tags don't say, and the country its routes are in.
+/// What the map itself cannot tell: the side traffic keeps to, if its tags don't say, and the country it lies in.
 struct NetworkOptions {
   /// When unset, the map decides: by its `driving_side` tags, else by the way its roundabouts turn.
   std::optional<bool> driveOnRight = std::nullopt;

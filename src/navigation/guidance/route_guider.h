@@ -11,8 +11,8 @@
 class TKVCoreClientParameters;
 class TKVx_RouteGuider;
 
-/// Hears from the guider of one route: its end, each new step, the route no longer fitting the driver, and announcements
-/// approaching and due (distances in metres to the step's maneuver).
+/// Hears from the guider of one route: its end, each new step, the route no longer fitting the driver, and
+/// announcements approaching and due (distances in metres to the step's maneuver).
 class TKVx_RouteGuiderDelegate {
  public:
   virtual ~TKVx_RouteGuiderDelegate() = default;

@@ -36,7 +36,7 @@ class TKVx_LocationFixupProvider final : public TKVx_LocationPipelineProvider {
   bool hasSeenValidBearing_ = false;
 };
 
-/// Refines a walker's position from what it sees: it is shown each location, then asked for the position to use instead.
+/// Refines a walker's position from what it sees: shown each location, it gives the position to use instead.
 class GeoARRefinementDelegate {
  public:
   virtual ~GeoARRefinementDelegate() = default;

@@ -8,7 +8,7 @@
 #include "navigation/guidance/guidance_state.h"
 #include "navigation/telemetry/session/events/session_parameters.h"
 
-/// Where the driver is in relation to the zones near the trip's start and end, in which locations are kept out of the log.
+/// Where the driver is in relation to the zones near the trip's ends, in which locations are kept out of the log.
 enum class ScrubbingZoneState { kStartUntrusted = 1, kStartTrusted = 2, kOutside = 3, kEnd = 4 };
 
 /// Follows guidance for one session, above all to tell whether the driver is near either end of the trip. The start
