@@ -26,6 +26,7 @@ struct TKVMapCameraMode {
   bool operator==(const TKVMapCameraMode&) const = default;
 };
 
+/// Whether the map under the route is drawn or satellite imagery, which the camera frames differently.
 enum class TKVMapBaseType : int32_t { kNormal = 0, kSatellite = 1 };
 
 inline constexpr float TKVx_kCameraPositionNoZoomLevelOverride = -1;

@@ -13,6 +13,7 @@
 
 class TKVTimingClock;
 
+/// How the summary is laid out; automatic decides by the screen and its orientation.
 enum class TKVNavFooterDisplayMode { kAutomatic = 0, kOneLine = 1, kTwoLines = 2 };
 
 /// The time that remains, coloured by the traffic, with the distance and the time of arrival; or else a message.

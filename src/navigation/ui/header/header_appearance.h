@@ -5,8 +5,10 @@
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 
+/// The header's layout; the compact one, for a short screen, has a lower banner.
 enum class TKVNavHeaderViewLayout { kUnspecified = 0, kRegular = 1, kVerticallyCompact = 2 };
 
+/// Whether the banner guides a drive or previews the steps of a route before it starts.
 enum class TKVNavHeaderBannerStyle { kNone = 0, kNavigation = 1, kDirectionsPreview = 2 };
 
 inline constexpr CGFloat TKVNavHeaderBannerViewContentHeightDefault = 88;

@@ -29,6 +29,7 @@ class TKVx_XEJNavPromptButton : public TKVx_XEJPrivateOverrideButton {
   std::function<void()> action_;
 };
 
+/// The colours of a countdown button; undefined leaves it to the button's role, green to accept and blue to dismiss.
 enum class XEJNavPromptCountdownPalette : int64_t { kUndefined = 0, kBlue = 1, kGreen = 2, kRed = 3 };
 
 /// A prompt's default button. It fills up, and acts by itself when it is full.

@@ -6,6 +6,7 @@
 /// Any format but `kTime` shows distances.
 enum class TKVDRouteCalloutFormat : int64_t { kTime = 0, kDistance = 1 };
 
+/// The colours of a route callout; there is one set so far.
 enum class TKVDCalloutColorPalette : uint64_t { kStandard = 0 };
 
 /// The callout that labels one of the routes.
