@@ -54,7 +54,9 @@ TKVNavigationTripProgressBar::TKVNavigationTripProgressBar(const CGRect& frame) 
 void TKVNavigationTripProgressBar::setNavigationGuidanceState(TKVNavGuidanceState::Ptr state) {
   if (!state) return;
   state_ = std::move(state);
+  // A route without length has no traffic of its own to show, and none of the last route's.
   pathTraveledFraction_ = 0;
+  stretches_.clear();
   if (const auto route = state_->currentRoute(); route && route->distanceMeters > 0) {
     stretches_ = stretchesOf(*route);
     pathTraveledFraction_ = std::clamp(metersFromRouteStart(*state_, *route) / route->distanceMeters, 0.0, 1.0);

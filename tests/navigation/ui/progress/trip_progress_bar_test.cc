@@ -61,6 +61,13 @@ TEST_F(TripProgressBarTest, CountsTheLegsAlreadyDriven) {
   EXPECT_EQ(colorAtShare(dot + 20.0 / 500), kBlue);
 }
 
+TEST_F(TripProgressBarTest, ARouteWithoutLengthShowsNoneOfTheLastRoutesTraffic) {
+  driveTo(199);
+  trip = TownTrip().edit([](TKVDTripValues& values) { values.distanceMeters = 0; }).build();
+  driveTo(0);
+  for (const double meters : {260, 650}) EXPECT_EQ(colorAt(meters), kBlue) << meters;
+}
+
 TEST_F(TripProgressBarTest, TheDotStopsAtTheDestination) {
   driveTo(1500);
   EXPECT_EQ(colorAt(1000), kBlue);
