@@ -5,6 +5,16 @@ namespace {
 
 using enum TKVNSpeedingType;
 
+/// 500 m limited to 50 km/h, then a right turn and 500 m more.
+TripBuilder LimitedThenTurning() {
+  return TripBuilder()
+      .depart("A")
+      .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
+      .drive(500)
+      .turnRight("B")
+      .drive(500);
+}
+
 class SpeedLimit : public GuidedDrive {
  protected:
   SpeedLimit() {
@@ -19,14 +29,7 @@ class SpeedLimit : public GuidedDrive {
     return controller->speedingType();
   }
 
-  TKVDTrip::Ptr trip =
-      fresh(TripBuilder()
-                .depart("A")
-                .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
-                .drive(500)
-                .turnRight("B")
-                .drive(500)
-                .arrive());
+  TKVDTrip::Ptr trip = fresh(LimitedThenTurning().arrive());
   std::shared_ptr<TKVNSpeedLimitController> controller = TKVNSpeedLimitController::create(manager, pipeline);
 };
 
@@ -53,19 +56,7 @@ TEST_F(SpeedLimit, CarriesOverToTheNextStepButNotToAnotherRoute) {
 
 TEST_F(SpeedLimit, ForgetsTheCarriedLimitAtArrivalAndCancel) {
   // The second leg shares the first one's line, and nothing before its first turn has a limit.
-  const auto legs =
-      fresh(TripBuilder()
-                .depart("A")
-                .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
-                .drive(500)
-                .turnRight("B")
-                .drive(500)
-                .arrive("Stop")
-                .depart("C")
-                .drive(300)
-                .turnLeft("D")
-                .drive(500)
-                .arrive());
+  const auto legs = fresh(LimitedThenTurning().arrive("Stop").depart("C").drive(300).turnLeft("D").drive(500).arrive());
   for (const bool arrives : {true, false}) {
     manager->stopGuidance();
     start({trip = legs});

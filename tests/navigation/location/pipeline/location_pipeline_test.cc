@@ -51,6 +51,15 @@ class LocationPipelineTest : public PlatformTest {
     serveTiles();
   }
 
+  /// The `i`th fix of a car driving east at 9 m/s, stamped with the clock's time.
+  CLLocation drivingFix(int i) const {
+    return {.coordinate = near(20 + 9 * i, 3),
+            .horizontalAccuracy = 5,
+            .course = 90,
+            .speed = 9,
+            .timestamp = dispatch::Now()};
+  }
+
   void serveTiles() { served = ServeTiles(town, *transport, served); }
 
   TKVDTrip::Ptr alongTheStreet(double meters) const {
@@ -157,11 +166,7 @@ TEST_F(LocationPipelineTest, SnapsOnItsQueueWhileTheMainThreadReadsTheSameRoutes
   dispatch::UseRealTime();
   pipeline->setRouteState(routes);
   for (int i = 0; i < 40; ++i) {
-    source->updateWithExternalLocation({.coordinate = near(20 + 9 * i, 3),
-                                        .horizontalAccuracy = 5,
-                                        .course = 90,
-                                        .speed = 9,
-                                        .timestamp = dispatch::Now()});
+    source->updateWithExternalLocation(drivingFix(i));
     EXPECT_TRUE(routes->interpolatorForSelectedRoute());
     EXPECT_TRUE(pipeline->lastSourceLocation());
     if (i % 10 == 0) pipeline->setRouteState(TKVx_RouteState::stateWithRoute(trip));
@@ -181,11 +186,7 @@ TEST_F(LocationPipelineTest, SnapsToTheRoadsOnItsQueueWhileTilesArriveAndTheMain
     const int64_t lastSnap = dispatch::MonotonicMillis();
     dispatch::RunUntil([&] { return dispatch::MonotonicMillis() > lastSnap; }, 1);
     const size_t before = outputs.size();
-    source->updateWithExternalLocation({.coordinate = near(20 + 9 * i, 3),
-                                        .horizontalAccuracy = 5,
-                                        .course = 90,
-                                        .speed = 9,
-                                        .timestamp = dispatch::Now()});
+    source->updateWithExternalLocation(drivingFix(i));
     EXPECT_TRUE(routes->interpolatorForSelectedRoute());
     dispatch::RunUntil(
         [&] {

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "guidance_on_map.h"
 #include "local_service/base_map/base_map.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
@@ -36,13 +37,7 @@ class MapDisplay : public ViewTest {
 
   /// Enables navigation and stands still at A, with guidance to F.
   void navigate() {
-    TKVNavigationServices::setTermsAndConditionsAccepted();
-    setNavigationEnabled(*mapView, true);
-    setShouldDisplaySpeedLimit(*mapView, true);
-    locationSimulator(*mapView)->simulateLocationAtCoordinate(map.at('A'));
-    navigator(*mapView)->setGuidanceActive(true);
-    navigator(*mapView)->setDestinations({*TKVNavigationWaypoint::create(map.at('F'), "Harbour")}, nullptr);
-    dispatch::RunFor(5);
+    GuideOnMap(*mapView, map.at('A'), map.at('F'));
     ASSERT_TRUE(overlay().isGuidanceActive());
   }
 

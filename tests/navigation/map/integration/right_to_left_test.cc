@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "guidance_on_map.h"
 #include "local_service/base_map/base_map.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
@@ -38,13 +39,7 @@ std::shared_ptr<T> Shown(UIView& root) {
   const auto mapView = MakeView<TKVMapView>(TKVMapViewOptions{.baseMap = local_service::BaseMapOf(server->network())});
   mapView->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
   screen.show(mapView, screen.window().bounds());
-  TKVNavigationServices::setTermsAndConditionsAccepted();
-  setNavigationEnabled(*mapView, true);
-  setShouldDisplaySpeedLimit(*mapView, true);
-  locationSimulator(*mapView)->simulateLocationAtCoordinate(map.at('A'));
-  navigator(*mapView)->setGuidanceActive(true);
-  navigator(*mapView)->setDestinations({*TKVNavigationWaypoint::create(map.at('B'), "Harbour")}, nullptr);
-  dispatch::RunFor(5);
+  GuideOnMap(*mapView, map.at('A'), map.at('B'));
   locationSimulator(*mapView)->simulateLocationsAlongExistingRoute();
   dispatch::RunFor(5);
   const UIView& controls = *mapView->settings()->settingsView();

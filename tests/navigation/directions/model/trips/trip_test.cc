@@ -75,21 +75,26 @@ TKVDTrip::Ptr JammedLastLeg() {
       .build();
 }
 
+/// Two legs whose first path is `firstPathMeters` long, with traffic readings starting `offset` metres along.
+TKVDTrip::Ptr TwoLegsWithTraffic(double firstPathMeters, double offset, const char* readings) {
+  return TwoLegs()
+      .edit([&](TKVDTripValues& v) {
+        TKVDPath first = *v.paths[0];
+        first.distanceMeters = firstPathMeters;
+        v.paths[0] = TKVDPath::create(first);
+        v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(readings));
+        v.trafficDataOffset = offset;
+      })
+      .build();
+}
+
 TEST(Trip, TimesTrafficFromThePathItBeginsIn) {
   const auto firstVertexTimed = [](double offset) {
-    const auto trip =
-        TwoLegs()
-            .edit([&](TKVDTripValues& v) {
-              // The paths' own lengths decide, so this one is longer than drawn.
-              TKVDPath first = *v.paths[0];
-              first.distanceMeters = 5000;
-              v.paths[0] = TKVDPath::create(first);
-              v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
-                  "speed_reading { speed_category: NORMAL } "
-                  "speed_reading { offset_meters: 100 elapsed_time_seconds: 20 speed_category: NORMAL }"));
-              v.trafficDataOffset = offset;
-            })
-            .build();
+    // The paths' own lengths decide, so the first is longer than drawn.
+    const auto trip = TwoLegsWithTraffic(5000, offset,
+                                         "speed_reading { speed_category: NORMAL } "
+                                         "speed_reading { offset_meters: 100 elapsed_time_seconds: 20 "
+                                         "speed_category: NORMAL }");
     EXPECT_EQ(trip->etaMap()->lastObject().vertexIndex, 2);
     return trip->etaMap()->firstObject().vertexIndex;
   };
@@ -102,18 +107,10 @@ TEST(Trip, TimesTrafficThatBeginsOnALegFromItsFirstVertex) {
   // The second leg's first vertex lies a little past 4000 m of line. Its path begins at 4000 m, or earlier when the
   // first path's length is short of the line's.
   for (const auto& [firstPathMeters, offset] : {std::pair{4000, 4000}, {3990, 3995}}) {
-    const auto trip =
-        TwoLegs()
-            .edit([&](TKVDTripValues& v) {
-              TKVDPath first = *v.paths[0];
-              first.distanceMeters = firstPathMeters;
-              v.paths[0] = TKVDPath::create(first);
-              v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
-                  "speed_reading { speed_category: NORMAL } "
-                  "speed_reading { offset_meters: 1000 elapsed_time_seconds: 300 speed_category: SLOW }"));
-              v.trafficDataOffset = offset;
-            })
-            .build();
+    const auto trip = TwoLegsWithTraffic(firstPathMeters, offset,
+                                         "speed_reading { speed_category: NORMAL } "
+                                         "speed_reading { offset_meters: 1000 elapsed_time_seconds: 300 "
+                                         "speed_category: SLOW }");
     ASSERT_GT(trip->polyline->metersAlongPolylineToVertexIndex(1), 4000);
     EXPECT_EQ(trip->etaMap()->firstObject().vertexIndex, 1) << offset;
     EXPECT_EQ(trip->etaMap()->firstObject().eta, 300) << offset;
