@@ -1,6 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <numeric>
 
@@ -105,6 +106,20 @@ std::vector<float> AudioClip::decodeMono() const {
     }
   }
   return mono;
+}
+
+float AudioClip::peak() const {
+  std::call_once(peakOnce_, [this] {
+    constexpr sf_count_t kChunkFrames = 4096;
+    SF_INFO info{};
+    const MemorySoundFile file(bytes_, SFM_READ, info);
+    std::vector<float> chunk(kChunkFrames * info.channels);
+    for (sf_count_t frames; (frames = sf_readf_float(file.get(), chunk.data(), kChunkFrames)) > 0;) {
+      for (const float sample : std::span(chunk).first(frames * info.channels))
+        peak_ = std::max(peak_, std::abs(sample));
+    }
+  });
+  return peak_;
 }
 
 std::string EncodeWAV(std::span<const int16_t> samples, int sampleRate, const std::string& title) {

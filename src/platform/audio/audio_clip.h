@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class AudioClip {
 
   /// One channel at `sampleRate()`, from -1 to 1.
   std::vector<float> decodeMono() const;
+  /// The largest magnitude of a sample in any channel; full scale is 1. The clip is decoded the first time.
+  float peak() const;
 
  private:
   AudioClip() = default;
@@ -35,6 +38,8 @@ class AudioClip {
   std::string title_;
   int64_t frames_ = 0;
   int sampleRate_ = 1;
+  mutable std::once_flag peakOnce_;
+  mutable float peak_ = 0;
 };
 
 /// The bytes of a one-channel WAV file.

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_device.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 AudioDevice& AudioDevice::shared() {
@@ -64,14 +66,18 @@ std::optional<foundation::Error> AudioDevice::changeSession(const AudioSessionSt
 std::optional<AudioDevice::PlaybackID> AudioDevice::play(const AudioClip::Ptr& clip, float gain,
                                                          FinishHandler onFinish) {
   const PlaybackID id = ++lastPlaybackID_;
-  if (!clip || hardware_.interrupted || (sink_ && !sink_->play(id, clip, gain))) return std::nullopt;
+  if (!clip || hardware_.interrupted) return std::nullopt;
+  const float peak = clip->peak();
+  const float loudest = peak > 0 ? 1 / peak : std::numeric_limits<float>::infinity();
+  if (sink_ && !sink_->play(id, clip, std::min(gain, loudest))) return std::nullopt;
   playbacks_[id] = {dispatch::MainQueue().after(clip->duration(), [this, id] { finish(id, /*completed=*/true); }),
-                    std::move(onFinish)};
+                    std::move(onFinish), loudest};
   return id;
 }
 
 void AudioDevice::setGain(PlaybackID id, float gain) {
-  if (sink_ && playbacks_.contains(id)) sink_->setGain(id, gain);
+  const auto playback = playbacks_.find(id);
+  if (sink_ && playback != playbacks_.end()) sink_->setGain(id, std::min(gain, playback->second.loudestGain));
 }
 
 void AudioDevice::vibrate() {

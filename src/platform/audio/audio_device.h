@@ -92,7 +92,8 @@ class AudioDevice {
   std::optional<foundation::Error> setCategory(AudioCategory category, uint32_t options);
   std::optional<foundation::Error> setMode(AudioMode mode);
 
-  /// `onFinish` is held until it is called, once. Nothing, and no call, when the clip cannot start.
+  /// `onFinish` is held until it is called, once. Nothing, and no call, when the clip cannot start. A gain above 1 is
+  /// held to what takes the clip's peak to full scale, so that a loud setting never clips.
   std::optional<PlaybackID> play(const AudioClip::Ptr& clip, float gain, FinishHandler onFinish);
   // These two ignore a playback that has ended.
   void setGain(PlaybackID id, float gain);
@@ -119,6 +120,7 @@ class AudioDevice {
   struct Playback {
     dispatch::ScheduledTask end;
     FinishHandler onFinish;
+    float loudestGain;  ///< Which takes the clip's peak to full scale.
   };
 
   std::optional<foundation::Error> changeSession(const AudioSessionState& state);

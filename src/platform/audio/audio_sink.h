@@ -42,7 +42,8 @@ class AudioSink {
 
   virtual ~AudioSink() = default;
 
-  /// Starts a clip; several may overlap. `gain` is 0 for a muted one and can exceed 1. False if it cannot be played.
+  /// Starts a clip; several may overlap. `gain` is 0 for a muted one and can exceed 1, but never takes the clip's
+  /// peak past full scale. False if it cannot be played.
   virtual bool play(PlaybackID id, const AudioClip::Ptr& clip, float gain) = 0;
   /// Changes the loudness of a clip that is playing.
   virtual void setGain(PlaybackID /*id*/, float /*gain*/) {}

@@ -1,5 +1,9 @@
+#include <cmath>
+
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
+#include "navigation/voice/alerts/media_alert.h"
 #include "support/voice/voice_rig.h"
 
 namespace {
@@ -29,6 +33,34 @@ TEST_F(AudioSession, IsSetUpForThePlaybackDevice) {
     EXPECT_FALSE(device.session().isActive);
   }
   EXPECT_EQ(defaults->navigationRelativeVolume(), 2);
+}
+
+TEST_F(AudioSession, NoVolumeSettingTakesAClipPastFullScale) {
+  const auto clipPeaking = [&](double peak) {
+    std::vector<int16_t> samples(1000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(peak * 32767 * std::sin(i * 0.3));
+    const std::filesystem::path file = folder / absl::StrCat("peak", peak, ".wav");
+    foundation::WriteFileAtomically(file, EncodeWAV(samples, 1000));
+    return TKVx_MediaRoutingAlert::alertForFileURL(file.string(), audio, defaults);
+  };
+  const auto heardPeak = [&] {
+    const std::vector<float> samples = sink->last().clip->decodeMono();
+    return sink->last().gain * std::ranges::max(samples, {}, [](float sample) { return std::abs(sample); });
+  };
+  // Setting, peak of the clip, peak heard.
+  const std::tuple<int64_t, double, double> cases[] = {{1, 0.9, 0.63}, {2, 0.9, 1}, {3, 0.9, 1},
+                                                       {3, 0.3, 0.84}, {3, 0.5, 1}, {2, 0.5, 0.7}};
+  for (const auto& [setting, peak, heard] : cases) {
+    defaults->setNavigationRelativeVolume(setting);
+    const TKVx_RoutingAlert::Ptr alert = clipPeaking(peak);
+    alert->playWithDoneCallback(nullptr);
+    dispatch::RunFor(0.1);
+    EXPECT_NEAR(std::abs(heardPeak()), heard, 0.01) << setting << " " << peak;
+    alert->mute();
+    alert->unmute();
+    EXPECT_NEAR(std::abs(heardPeak()), heard, 0.01) << setting << " " << peak << " unmuted";
+    dispatch::RunFor(2);
+  }
 }
 
 TEST_F(AudioSession, StaysActiveUntilItsLastUserEnds) {
