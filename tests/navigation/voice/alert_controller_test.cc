@@ -171,6 +171,17 @@ TEST_F(Alerts, RequestsForOneMessageAreJoinedAndAResetAnswersThem) {
   EXPECT_FALSE(exists(folder / "speech/1.mpeg"));
 }
 
+TEST_F(Alerts, AMissingMessageIsAnsweredWithoutAnAlert) {
+  std::vector<bool> answers;
+  network->generateAlertForSpeechMessage(nullptr, [&](const auto& message, const auto& alert) {
+    answers.push_back(message == nullptr && alert == nullptr);
+  });
+  RunFor(1);
+  EXPECT_THAT(answers, ElementsAre(true));
+  EXPECT_TRUE(server->texts.empty());
+  EXPECT_EQ(network->numberOfInFlightMessages(), 0u);
+}
+
 TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
   network->setSynthesisCacheSize(2);
   for (int i = 0; i < 8; ++i) network->generateAlertForSpeechMessage(prompt(std::to_string(i)), nullptr);

@@ -88,6 +88,7 @@ TKVx_RoutingAlert::Ptr Generator::alertForSpeechMessage(const TKVx_SpeechMessage
 
 void Generator::generateAlertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message, Completion completion) {
   ++counts_.generateCount;
+  if (!message) return Complete(std::move(completion), message, nullptr);
   const auto underWay =
       std::ranges::find_if(syntheses_, [&](const Synthesis& each) { return *each.message == *message; });
   if (const Alert* cached = cache_.Find(*message)) {

@@ -66,6 +66,7 @@ class TKVx_NetworkTTSRoutingAlertGenerator : public TKVx_RoutingAlertGenerator,
 
   /// Only from the cache. The clip stays there until another is asked for.
   TKVx_RoutingAlert::Ptr alertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message) override;
+  /// Without a message, the completion gets no alert and no request is made.
   void generateAlertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message, Completion completion) override;
   /// Forgets every clip and request. Those waiting get no alert.
   void reset() override;
