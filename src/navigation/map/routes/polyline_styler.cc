@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <absl/strings/str_format.h>
+
 #include "map_framework/services/error_reporter.h"
 
 TKVPolylineDrawStyle::Ptr TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle style, bool isSelectedRoute,
@@ -62,7 +64,17 @@ int32_t TKVx_PolylineStyler::VertexAtMeters(double meters) const {
   return meters > middle ? before + 1 : before;
 }
 
+bool TKVx_PolylineStyler::IsInOrder(int32_t last) const {
+  if (last >= cursor_) return true;
+  TKVReportErrorInternal(
+      absl::StrFormat("Start index (%d) is larger than the end index (%d). This should not happen, "
+                      "maybe the styles' location are not sorted?",
+                      cursor_, last));
+  return false;
+}
+
 void TKVx_PolylineStyler::AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last) {
+  if (!IsInOrder(last)) return;
   last = std::min(last, end_index_);
   if (last <= cursor_) return;
   if (!styles_.empty() && *styles_.back() == *style) {
@@ -75,6 +87,7 @@ void TKVx_PolylineStyler::AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, i
 }
 
 void TKVx_PolylineStyler::AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last) {
+  if (!IsInOrder(last)) return;
   if (style < RoadStretchStyle::kNormal || style > RoadStretchStyle::kJam) style = RoadStretchStyle::kNormal;
   if (cursor_ < selected_path_end_index_) {
     AddStyleUpTo(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, true),

@@ -169,6 +169,18 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
                                                           TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
 }
 
+TEST_F(RoutesTest, StretchesOutOfOrderAreReportedAndLeftOut) {
+  using enum RoadStretchStyle;
+  maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
+  styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
+  styler.ApplyStylesForRoadStretches({{200, 300, kSlow}, {0, 100, kJam}});
+  EXPECT_THAT(styler.draw_style()->styleList, ElementsAre(TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true),
+                                                          TKVNPolylineStyleForDrivingRoadStretch(kSlow, true, true),
+                                                          TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
+  ASSERT_EQ(platform.reportedErrors().size(), 2u);
+  EXPECT_THAT(platform.reportedErrors()[0], testing::StartsWith("Start index ("));
+}
+
 TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
   shared().animatedReveal = true;
   const auto a = Straight(0), c = Straight(180), d = Straight(270);
