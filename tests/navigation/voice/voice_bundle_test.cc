@@ -129,6 +129,9 @@ TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   EXPECT_TRUE(transport->calls().empty());
   EXPECT_THAT(say({left}), ElementsAre("left"));
 
+  launchAfter(absl::Hours(29 * 24));  // Unused for 29 days, it is kept.
+  EXPECT_TRUE(exists(rig->folder / "de_DE/metric/voice_instructions_ios.zip"));
+
   launchAfter(absl::Hours(31 * 24));
   EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
   EXPECT_FALSE(request().has_hash());
@@ -177,6 +180,67 @@ TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunc
   launchAfter(absl::Hours(1));
   EXPECT_FALSE(request().has_hash());
   respond(200);
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
+TEST_F(VoiceBundle, ItsRecordIsLookedUpAndItsFolderRemovedOnRequest) {
+  respond(200);
+  EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kAutomatic)) << "read as imperial";
+  const std::optional<TKVx_CannedVoiceBundleInfo> record = rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->filename, "de_DE/metric/voice_instructions_ios.zip");
+  EXPECT_EQ(record->filehash, kHash);
+  TKVx_CannedVoiceBundleInfo used = *record;
+  used.accessTime += 1000;
+  EXPECT_EQ(used.hash(), record->hash());
+
+  std::vector<std::string> sections;
+  rig->bundles->voiceBundleForDistanceUnit(kMetric)->loadBundle([&](bool loaded, const Value* messages) {
+    ASSERT_TRUE(loaded && messages);
+    for (const auto& [name, section] : *messages->as<Value::Dictionary>()) sections.push_back(name);
+  });
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(sections, ElementsAre("distances", "maneuvers"));
+
+  std::vector<bool> removals;
+  const auto note = [&](bool removed) { removals.push_back(removed); };
+  rig->bundles->removeBundle({}, note);
+  EXPECT_THAT(removals, ElementsAre(false)) << "at once";
+  rig->bundles->removeBundle(*record, note);
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(removals, ElementsAre(false, true));
+  EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
+}
+
+TEST_F(VoiceBundle, AListThatIsAnArrayHoldsCannedMessagesOnly) {
+  using Entry = Value::Dictionary;
+  const Value list = Value::Array{Entry{{"id", "1"}, {"filename", "clips/left"}}};
+  respond(200, {{"messages.plist", foundation::PropertyListXML(list)}, {"clips/left", ClipSaying("left")}});
+  EXPECT_THAT(say({Canned::cannedMessageForId(1)}), ElementsAre("left"));
+  EXPECT_EQ(say({left}), Texts());
+}
+
+TEST_F(VoiceBundle, PredefinedPhrasesAreFoundByTheirNames) {
+  using Entry = Value::Dictionary;
+  const Value list = Entry{
+      {"predefineds", Value::Array{Entry{{"id", "ARRIVED"}, {"filename", "clips/arrived"}}, Entry{{"id", "THEN"}}}}};
+  respond(200, {{"messages.plist", foundation::PropertyListXML(list)}, {"clips/arrived", ClipSaying("arrived")}});
+  using enum CannedPredefinitionType;
+  EXPECT_THAT(say({Canned::predefinedMessageOfType(kArrived)}), ElementsAre("arrived"));
+  EXPECT_EQ(say({Canned::predefinedMessageOfType(kThen), Canned::predefinedMessageOfType(kArrived)}), Texts())
+      << "suppressed";
+  EXPECT_EQ(say({Canned::predefinedMessageOfType(kWillArrive)}), Texts());
+}
+
+TEST_F(VoiceBundle, AnAnswerWithTheStoredHashWritesNothing) {
+  respond(200);
+  const fs::path file = rig->folder / "de_DE/metric/voice_instructions_ios.zip";
+  const std::optional<std::string> stored = foundation::ReadFile(file);
+  launchAfter(absl::Hours(25));
+  EXPECT_EQ(request().hash(), kHash);
+  respond(200, {{"messages.plist", "changed"}});
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(foundation::ReadFile(file), stored);
   EXPECT_THAT(say({left}), ElementsAre("left"));
 }
 

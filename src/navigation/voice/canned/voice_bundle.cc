@@ -92,16 +92,22 @@ const Value* EntryFor(const Value& messages, const TKVx_CannedSpokenMessage& mes
 
 TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(const fs::path& zipFile,
                                                                                         XEJDistanceUnit units) {
-  std::shared_ptr<TKVx_CannedVoiceBundle> bundle(new TKVx_CannedVoiceBundle(zipFile.parent_path(), units));
-  TKVScheduleFileIOBlock([bundle, zipFile] {
-    dispatch::MainQueue().async([bundle, messages = LoadMessages(zipFile)]() mutable {
-      bundle->hasFailed_ = !messages;
-      bundle->messages_ = std::move(messages);
-      foundation::NotificationCenter::defaultCenter().post(
-          bundle->hasFailed_ ? kTKVCannedVoiceBundleLoadFailure : kTKVCannedVoiceBundleLoadSuccess, bundle.get());
-    });
+  std::shared_ptr<TKVx_CannedVoiceBundle> bundle(new TKVx_CannedVoiceBundle(zipFile, units));
+  bundle->loadBundle([bundle](bool loaded, const Value* messages) {
+    bundle->hasFailed_ = !loaded;
+    if (messages) bundle->messages_ = *messages;
+    foundation::NotificationCenter::defaultCenter().post(
+        loaded ? kTKVCannedVoiceBundleLoadSuccess : kTKVCannedVoiceBundleLoadFailure, bundle.get());
   });
   return bundle;
+}
+
+void TKVx_CannedVoiceBundle::loadBundle(LoadCompletion completion) const {
+  TKVScheduleFileIOBlock([zipFile = zipFile_, completion = std::move(completion)] {
+    dispatch::MainQueue().async([completion, messages = LoadMessages(zipFile)] {
+      if (completion) completion(messages.has_value(), messages ? &*messages : nullptr);
+    });
+  });
 }
 
 TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const {

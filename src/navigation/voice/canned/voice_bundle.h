@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,15 @@ class TKVx_CannedVoiceBundle {
  public:
   using Ptr = std::shared_ptr<const TKVx_CannedVoiceBundle>;
 
+  /// Takes whether the list could be read, and the list as a dictionary of sections; null when it could not.
+  using LoadCompletion = std::function<void(bool loaded, const foundation::Value* messages)>;
+
   /// Starts to load in the background, and posts one of the two notifications when that ends.
   static Ptr cannedVoiceBundleFromZipFilePathURL(const std::filesystem::path& zipFile, XEJDistanceUnit units);
+
+  /// Unpacks the archive unless that was done since it last changed, and reads its list, in the background. The
+  /// completion comes on the main thread; the bundle keeps what it read when it was made.
+  void loadBundle(LoadCompletion completion) const;
 
   XEJDistanceUnit units() const { return units_; }
   bool isLoaded() const { return messages_.has_value(); }
@@ -37,9 +45,10 @@ class TKVx_CannedVoiceBundle {
   TKVx_MessageData messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const;
 
  private:
-  TKVx_CannedVoiceBundle(std::filesystem::path folder, XEJDistanceUnit units)
-      : folder_(std::move(folder)), units_(units) {}
+  TKVx_CannedVoiceBundle(const std::filesystem::path& zipFile, XEJDistanceUnit units)
+      : zipFile_(zipFile), folder_(zipFile.parent_path()), units_(units) {}
 
+  const std::filesystem::path zipFile_;
   const std::filesystem::path folder_;
   const XEJDistanceUnit units_;
   std::optional<foundation::Value> messages_;  ///< A dictionary of sections.

@@ -46,6 +46,12 @@ bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
 bool TKVx_CannedVoiceBundleInfo::isExpired(int64_t now) const { return accessTime < now - 30 * kDayMillis; }
 bool TKVx_CannedVoiceBundleInfo::isUpdateNeeded(int64_t now) const { return updateTime < now - kDayMillis; }
 
+uint64_t TKVx_CannedVoiceBundleInfo::hash() const {
+  // The low half of the file's hash, offset in 32 bits and sign-extended, then the name.
+  const auto offset = static_cast<int32_t>(static_cast<uint32_t>(filehash) + 31);
+  return 31 * static_cast<uint64_t>(int64_t{offset}) + std::hash<std::string>()(filename);
+}
+
 std::string TKVx_CannedVoiceBundleInfo::description() const {
   return absl::StrFormat("[TKVx_CannedVoiceBundleInfo] accessTime: %d filehash: %u filename: %s updateTime: %d ",
                          accessTime, filehash, filename, updateTime);
@@ -185,6 +191,27 @@ void TKVx_CannedVoiceBundleService::didStoreBundle(const std::string& filename, 
 
 void TKVx_CannedVoiceBundleService::saveBundleMap() const {
   userDefaults_->setCannedVoiceBundleMap(foundation::ArchiveObject(bundleMap_));
+}
+
+std::optional<TKVx_CannedVoiceBundleInfo> TKVx_CannedVoiceBundleService::cachedVoiceBundleForDistanceUnit(
+    XEJDistanceUnit unit) const {
+  const std::optional<fs::path> filename =
+      bundleFilenameForDistanceUnit(unit == XEJDistanceUnit::kAutomatic ? XEJDistanceUnit::kImperial : unit);
+  const auto record = filename ? bundleMap_.find(*filename) : bundleMap_.end();
+  if (record == bundleMap_.end()) return std::nullopt;
+  return record->second;
+}
+
+void TKVx_CannedVoiceBundleService::removeBundle(const TKVx_CannedVoiceBundleInfo& record,
+                                                 std::function<void(bool)> completion) const {
+  if (record.filename.empty()) {
+    if (completion) completion(false);
+    return;
+  }
+  TKVScheduleFileIOBlock([storage = storagePath_, filename = record.filename, completion = std::move(completion)] {
+    const bool removed = RemoveBundleFolder(storage, filename);
+    if (completion) dispatch::MainQueue().async(std::bind_front(completion, removed));
+  });
 }
 
 void TKVx_CannedVoiceBundleService::removeOldBundles(std::function<void(bool)> completion) {

@@ -29,9 +29,11 @@ struct TKVx_CannedVoiceBundleInfo {
   /// Unconfirmed for a day.
   bool isUpdateNeeded(int64_t now) const;
 
+  /// Two records of the same file are equal whenever they were used or confirmed.
   bool operator==(const TKVx_CannedVoiceBundleInfo& other) const {
     return filehash == other.filehash && filename == other.filename;
   }
+  uint64_t hash() const;
   std::string description() const;
   void fields(foundation::Archive& archive);
 };
@@ -52,8 +54,13 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   void fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
   /// The bundle of the current language, which may still be loading. Null while it is being fetched.
   TKVx_CannedVoiceBundle::Ptr voiceBundleForDistanceUnit(XEJDistanceUnit unit);
+  /// The record of the stored bundle of the current language, whether or not it is open. Unit 0 is read as imperial.
+  std::optional<TKVx_CannedVoiceBundleInfo> cachedVoiceBundleForDistanceUnit(XEJDistanceUnit unit) const;
   /// `completion` takes whether every expired bundle could be removed.
   void removeOldBundles(std::function<void(bool)> completion = nullptr);
+  /// Deletes the folder of a stored bundle, and leaves the map to the caller. `completion` takes whether the folder is
+  /// gone; a record without a file fails at once.
+  void removeBundle(const TKVx_CannedVoiceBundleInfo& record, std::function<void(bool)> completion = nullptr) const;
 
   const BundleMap& bundleMap() const { return bundleMap_; }
 
