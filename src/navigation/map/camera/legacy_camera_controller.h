@@ -56,6 +56,8 @@ class TKVDLegacyCameraController final : public TKVDCameraController, public TKV
   void setCameraBearing(double degrees) { jumpTo(cameraPosition().PositionWithBearing(TKVDegreesToRadians(degrees))); }
   float cameraZoomLevel() const { return view_->cameraZoomLevel(); }
   void setCameraZoomLevel(float zoom) { jumpTo(cameraPosition().PositionWithZoom(zoom)); }
+  /// Like the one above: a single part of the camera always changes at once.
+  void setCameraZoomLevel(float zoom, double /*durationOverride*/) { setCameraZoomLevel(zoom); }
   double cameraViewingAngle() const { return view_->cameraViewingAngle(); }
   void setCameraViewingAngle(double degrees) {
     jumpTo(cameraPosition().PositionWithViewingAngle(TKVDegreesToRadians(degrees)));

@@ -33,6 +33,10 @@ class TKVDSmoothMapAnimator {
   void setCameraShouldFollowLocation(bool shouldFollow, bool useDeviceHeadingAsBearing);
   /// Leaves the camera to others for a while. Each call replaces the last, so 0 takes it back at once.
   void disableCameraAnimationForDuration(double seconds);
+  /// Whether the host shares this camera with views outside guidance. It is kept for the host; the animation does not
+  /// depend on it.
+  bool sharedCameraEnabled() const { return sharedCameraEnabled_; }
+  void setSharedCameraEnabled(bool enabled) { sharedCameraEnabled_ = enabled; }
 
  private:
   bool shouldTeleportTo(const TKVDLocation& location) const;
@@ -53,4 +57,5 @@ class TKVDSmoothMapAnimator {
   TKVDLocation extrapolatedLocation_;
   int64_t animationStartTime_ = 0;
   double lastBearingUsed_ = 0;
+  bool sharedCameraEnabled_ = false;
 };
