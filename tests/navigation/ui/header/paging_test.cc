@@ -132,6 +132,35 @@ TEST_F(Header, ANeighbourStaysOffTheScreensEdge) {
   }
 }
 
+TEST_F(Header, TheSeparationColourShowsOnlyWhileTheHeaderIsOpaque) {
+  const UIColor red = UIColor::redColor(), blue = UIColor::blueColor(), clear = UIColor::clearColor();
+  for (const bool kv8 : {false, true}) {
+    makeHeader<TKVNavHeaderView>(kv8);
+    approach(TownTrip().build(), 1, 120);
+    TKVNavStepPagingScrollView& paging = *header->scrollView();
+    const auto background = [&] { return paging.subviews().front()->backgroundColor(); };
+    EXPECT_EQ(background(), kv8 ? clear : TKVx_InjectWEFColor()->onConstantDarkVariant()) << kv8;
+    header->setStepSeparationColor(red);
+    EXPECT_EQ(background(), red) << kv8;
+    header->setBackgroundAlpha(-0.2);
+    EXPECT_EQ(header->backgroundAlpha(), 0);
+    EXPECT_EQ(background(), clear) << kv8;
+    header->setStepSeparationColor(blue);
+    EXPECT_EQ(background(), clear) << "kept for when the header is opaque again; " << kv8;
+    header->setBackgroundAlpha(1.7);
+    EXPECT_EQ(header->backgroundAlpha(), 1);
+    EXPECT_EQ(background(), blue) << kv8;
+    EXPECT_EQ(header->currentPageView()->backgroundAlpha(), 1) << kv8;
+
+    settle();
+    ASSERT_FALSE(paging.needsLayout());
+    paging.setHeaderContentInsets(paging.headerContentInsets());
+    EXPECT_FALSE(paging.needsLayout()) << "the same insets";
+    paging.setHeaderContentInsets({.top = 3});
+    EXPECT_TRUE(paging.needsLayout());
+  }
+}
+
 TEST_F(Header, AScreenReaderTurnsPagesUpToTheLast) {
   approach(TownTrip().build(), 2, 120);
   EXPECT_THAT(screen.spokenLabels(), ElementsAre("Turn left onto Quay, 100m"));
