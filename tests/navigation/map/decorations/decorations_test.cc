@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/trip.pb.h"
+#include "navigation/map/decorations/callout_model.h"
 #include "navigation/map/decorations/driving_decoration_presenter.h"
 #include "navigation/map/decorations/route_decorations_controller.h"
 #include "proto/directions/route_decorations.pb.h"
@@ -107,6 +108,42 @@ TEST(DecorationOverlaps, ALowerKindGetsWhatIsStillFree) {
                   {trucks.type(), goods.type()}),
               ElementsAre(make(400, 100, "b-0", trucks), make(100, 100, "a-0", trucks), make(0, 100, "long-0", goods),
                           make(200, 200, "long-1", goods), make(500, 500, "long-2", goods)));
+}
+
+TEST(DecorationValues, CompareHashAndDescribeThemselvesByValue) {
+  const TKVDRouteDecorationLocation location{100, 50};
+  EXPECT_EQ(location.endOffsetMeters(), 150);
+  EXPECT_EQ(location.hash(), 3750u);
+  EXPECT_EQ(location.description(), "{ startOffsetMeters: 100, lengthMeters: 50 }");
+
+  using Type = TKVDPolylineDecorationType;
+  const Type weight2(Type::Weight{7500, 2}), weight3(Type::Weight{7500, 3});
+  const Type height(Type::Height{4100, 1, "4.1 m"});
+  EXPECT_NE(weight2, weight3);
+  EXPECT_NE(weight2.hash(), weight3.hash());
+  EXPECT_EQ(Type::trucksProhibited(), Type::trucksProhibited());
+  EXPECT_NE(Type(), height);
+  EXPECT_EQ(weight2.description(), "Weight Restriction(weightKg: 7500, severity: 2)");
+  EXPECT_EQ(height.description(), "Height Restriction(heightMm: 4100, formattedHeight: 4.1 m, severity: 1)");
+  EXPECT_EQ(Type::hazardousGoods().description(), "Hazardous Goods Restriction");
+
+  const TKVDRouteDecoration decoration{location, "h", TKVDDecorationRelevance::kInRange, height};
+  const TKVDRouteDecoration piece = decoration.overlapResolutionCreatedInstanceForNewLocation({120, 10}, 2);
+  EXPECT_EQ(piece, (TKVDRouteDecoration{{120, 10}, "h-2", TKVDDecorationRelevance::kInRange, height}));
+  EXPECT_NE(piece.hash(), decoration.hash());
+  EXPECT_EQ(decoration.description(),
+            "{ location: (100, 50), instanceID: h, relevanceState: 2, decorationType: Height Restriction(heightMm: "
+            "4100, formattedHeight: 4.1 m, severity: 1) }");
+
+  TKVDCalloutModel plain({.location = location}), titled({.location = location, .title = "4.1 m"});
+  EXPECT_EQ(plain.rank(), 32766);
+  EXPECT_EQ(titled.rank(), 32767);
+  TKVDCalloutModel repressed = plain;
+  repressed.setVisibilityRepressed(true);
+  EXPECT_NE(repressed, plain);
+  EXPECT_NE(repressed.hash(), plain.hash());
+  EXPECT_EQ(TKVDCalloutModel(plain.values()).hash(), plain.hash());
+  EXPECT_NE(plain.labelingIdentifier(), plain.hash());
 }
 
 TEST(DecorationMerging, SortsEachTripByStartAndThenByID) {

@@ -174,8 +174,40 @@ TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
   navigate();
   drive(600);
   EXPECT_FALSE(shown<TKVNavHeaderView>() || shown<TKVNavigationFooterView>() || shown<TKVNSpeedLimitView>());
-  EXPECT_THAT(TKVServices::sharedServicesSync()->logger()->takeEvents(),
-              Contains(testing::Field(&TKVMXLogEvent::eventType, 3007)));
+  // Each step change reports how far before the step its announcement came.
+  std::vector<TKVMXLogEvent> distances;
+  std::ranges::copy_if(TKVServices::sharedServicesSync()->logger()->takeEvents(), std::back_inserter(distances),
+                       [](const TKVMXLogEvent& event) { return event.eventType == 3007; });
+  EXPECT_EQ(distances.size(), 3u);
+  for (const TKVMXLogEvent& event : distances) {
+    EXPECT_GT(event.latencyMs, 100);
+    EXPECT_EQ(event.status, 1);
+  }
+}
+
+TEST_F(MapDisplay, TheGuidanceViewsStackInOrderAndTakeTheLight) {
+  settings().setNavigationTripProgressBarEnabled(true);
+  navigate();
+  drive(3);
+  const std::vector<std::shared_ptr<UIView>>& views = mapView->subviews();
+  const auto place = [&](const std::shared_ptr<UIView>& view) {
+    return std::ranges::find(views, view) - views.begin();
+  };
+  const auto header = shown<TKVNavHeaderView>();
+  const auto footer = shown<TKVNavigationFooterView>();
+  const auto bar = shown<TKVNavigationTripProgressBar>();
+  const auto speedLimit = shown<TKVNSpeedLimitView>();
+  ASSERT_TRUE(header && footer && bar && speedLimit);
+  EXPECT_LT(place(header), place(footer));
+  EXPECT_LT(place(footer), place(bar));
+  EXPECT_LT(place(bar), place(speedLimit));
+
+  for (const bool night : {true, false}) {
+    setLightingMode(*mapView, night ? TKVNavigationLightingMode::kLowLight : TKVNavigationLightingMode::kNormal);
+    EXPECT_EQ(header->nightMode(), night);
+    EXPECT_EQ(footer->nightMode(), night);
+    EXPECT_EQ(speedLimit->nightMode(), night);
+  }
 }
 
 TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {

@@ -294,8 +294,11 @@ TEST_F(SessionLog, BatchesCarryTransactionsAndEarlierPickups) {
   ASSERT_EQ(batches().size(), 2);
   EXPECT_THAT(batches()[0].session_information().transaction_ids(), ElementsAre("a"));
   EXPECT_THAT(batches()[1].session_information().transaction_ids(), ElementsAre("b"));
-  EXPECT_THAT(sent(Event::kTransactionIdsChange).at(1).transaction_ids_change().previous_transaction_ids(),
-              ElementsAre("a"));
+  const auto changes = sent(Event::kTransactionIdsChange);
+  ASSERT_EQ(changes.size(), 2);
+  EXPECT_THAT(changes[0].transaction_ids_change().previous_transaction_ids(), testing::IsEmpty());
+  EXPECT_THAT(changes[0].transaction_ids_change().new_transaction_ids(), ElementsAre("a"));
+  EXPECT_THAT(changes[1].transaction_ids_change().previous_transaction_ids(), ElementsAre("a"));
   EXPECT_TRUE(logger->transactionIDs().empty());
   EXPECT_EQ(store->lastKnownGuidedNavSessionID(), batches()[0].session_information().session_id());
 
@@ -453,6 +456,17 @@ TEST_F(SessionLog, TheDeviceIsReportedByWhatChanged) {
   }
   AudioDevice::shared().setOutputVolume(1);
   EXPECT_EQ(device.sampleAndReturnEventIfChanged().value().device().ShortDebugString(), "device_volume_percent: 100");
+}
+
+TEST(MirantEvents, BecomeClientEventsOfTheirKindAndAnUnknownKindOnlyATime) {
+  const std::pair<int64_t, Event::PayloadCase> cases[] = {
+      {0, Event::kPickup}, {1, Event::kDropoff}, {2, Event::PAYLOAD_NOT_SET}};
+  for (const auto& [type, payload] : cases) {
+    const Event event = TKVCreateClientEventFromMirantEvent(
+        {.eventType = static_cast<MirantEventType>(type), .relativeTimestampMs = 1500, .sessionID = 7});
+    EXPECT_EQ(event.payload_case(), payload) << type;
+    EXPECT_EQ(TKVx_TimeMsFromTimestampMessage(event.timestamp()), 1500) << type;
+  }
 }
 
 TEST(SessionTravelModes, OnlyRoadModesAndTransitAreLogged) {
