@@ -50,6 +50,7 @@ vorbel_dependency(absl)                        # absl::*
 vorbel_dependency(Protobuf)                    # protobuf::libprotobuf
 vorbel_dependency(Eigen3)                      # Eigen3::Eigen
 vorbel_dependency(ZLIB)                        # ZLIB::ZLIB
+vorbel_dependency(LibLZMA)                     # LibLZMA::LibLZMA
 vorbel_dependency(LibXml2)                     # LibXml2::LibXml2
 vorbel_dependency(OpenSSL)                     # OpenSSL::Crypto
 vorbel_dependency(CURL)                        # CURL::libcurl

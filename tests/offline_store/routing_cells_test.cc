@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include <gmock/gmock.h>
+#include <lzma.h>
 
 #include "maps/prw/offline/common/flate.h"
 #include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
@@ -190,6 +191,35 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   EXPECT_EQ(std::tuple(small_low.x, small_low.y, small_high.x, small_high.y), std::tuple(160, 192, 164, 196));
 }
 
+/// The lines "Slice 0 of a stored cell, compressed with XZ." to "Slice 39 ...", as the xz tool writes them at -9.
+const std::string_view kXzStream(
+    "\xFD\x37\x7A\x58\x5A\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x1C\x00\x00\x00\x10\xCF\x58\xCC\xE0"
+    "\x07\x4D\x00\x81\x5D\x00\x29\x9B\x09\x26\x46\xBF\x0D\xF3\x45\x44\x68\xA4\x4D\xE2\x03\x3A\x87\xBE\xDA"
+    "\xBB\x60\xD3\xBC\x32\x7C\x3B\x5D\xD8\xFD\x9E\xE9\xCE\xF1\x39\x4C\x42\x1C\xE3\xB2\x00\x8E\xA3\xD9\x24"
+    "\x52\x31\x79\x32\x51\x4B\xEB\x62\x15\x17\x81\xB5\xEB\xE8\xB6\x0F\x0E\x5B\xFC\x57\x48\x17\xA2\xC0\x53"
+    "\x9C\xD2\xCC\x8F\xC7\x44\x0A\x15\x8B\xB9\x5E\x11\x02\x93\x0A\x93\xA5\x36\xC9\x08\xF8\xE1\x88\xE1\x2B"
+    "\x82\xEF\xDD\xA4\xA7\xAF\x43\x68\x26\x9E\x14\xE8\xA4\x22\x56\x67\x4E\xB1\xE3\xE9\xDE\xFD\x35\x1E\x87"
+    "\x4F\x36\xDD\x62\x53\x8C\x18\x64\x2B\x00\x00\x00\x00\x00\xDD\x9B\xEB\xC7\x48\x3C\x2F\x91\x00\x01\x9D"
+    "\x01\xCE\x0E\x00\x00\xCF\x4C\xC1\xC3\xB1\xC4\x67\xFB\x02\x00\x00\x00\x00\x04\x59\x5A",
+    196);
+
+std::string XzStreamContents() {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += absl::StrFormat("Slice %d of a stored cell, compressed with XZ.\n", i);
+  return lines;
+}
+
+std::string XzCompress(std::string_view bytes) {
+  std::string compressed(lzma_stream_buffer_bound(bytes.size()), '\0');
+  size_t size = 0;
+  EXPECT_EQ(
+      lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
+                              bytes.size(), reinterpret_cast<uint8_t*>(compressed.data()), &size, compressed.size()),
+      LZMA_OK);
+  compressed.resize(size);
+  return compressed;
+}
+
 /// Loads and converts a cell whose data or header has one byte changed behind its checksums' back.
 class DamagedCellTest : public ::testing::Test {
  protected:
@@ -236,6 +266,27 @@ class DamagedCellTest : public ::testing::Test {
   BuiltRCell built;
 };
 
+TEST_F(DamagedCellTest, ReadsACellOfXzSlicesAndFailsItWhenOneIsDamaged) {
+  RCellHeader header = built.header;
+  std::string data;
+  for (RCellSliceProto& slice : *header.mutable_slices()) {
+    std::string bytes = built.data_file.substr(slice.begin_offset(), slice.end_offset() - slice.begin_offset());
+    if (slice.compression() == RCellSliceProto::COMPRESSION_FLATE)
+      bytes = *common::FlateDecompress(bytes, slice.uncompressed_size());
+    slice.clear_crc32();
+    slice.set_compression(RCellSliceProto::COMPRESSION_XZ);
+    slice.set_uncompressed_size(std::ssize(bytes));
+    slice.set_begin_offset(std::ssize(data));
+    slice.set_end_offset(std::ssize(data += XzCompress(bytes)));
+  }
+  ASSERT_TRUE(Convert(header, data));
+  for (const RCellSliceProto& slice : header.slices()) {
+    std::string damaged = data;
+    damaged[(slice.begin_offset() + slice.end_offset()) / 2] ^= 0x01;
+    EXPECT_FALSE(Convert(header, damaged));
+  }
+}
+
 TEST_F(DamagedCellTest, AnyChangedByteOfTheDataFailsOrReadsWithoutHarm) {
   ASSERT_TRUE(Convert(built.header, built.data_file));
   int refused = 0;
@@ -267,6 +318,55 @@ TEST_F(DamagedCellTest, AnyChangedByteOfTheHeaderFailsOrReadsWithoutHarm) {
     }
   }
   EXPECT_GT(refused, 0);
+}
+
+TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSize) {
+  const TemporaryFolder folder;
+  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(1);
+  dataset.mutable_tiling()->set_level(15);
+  db->SetRoutileDatasetMetadata(dataset);
+  const std::string contents = XzStreamContents();
+  std::optional<GlobalRGraph> graph;
+  const auto read = [&](std::string_view stored, int64_t size) {
+    std::ofstream(db->DataFilename("cell"), std::ios::binary | std::ios::trunc) << stored;
+    RCellHeader header;
+    pathfinder::RoutileCellId(5, 5).ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(15);
+    header.set_format_version(kCellFormatVersion);
+    header.add_data_file_ids("cell");
+    header.add_data_file_flags(false);
+    header.add_data_file_keys("");
+    header.add_slices()->set_compression(RCellSliceProto::COMPRESSION_XZ);
+    header.mutable_slices(0)->set_uncompressed_size(size);
+    EXPECT_TRUE(db->SetRCellHeader({{5, 5}, 15, 1, 1}, header).ok());
+    graph.emplace(db);
+    const RCell* cell = graph->GetOrLoadRCell({*graph->GetOrLoadDatasetForVersion(1), 5, 5});
+    return cell == nullptr ? nullptr : graph->GetOrLoadRCellSlice(*cell, 0, 0);
+  };
+
+  const std::string* slice = read(kXzStream, std::ssize(contents));
+  ASSERT_NE(slice, nullptr);
+  EXPECT_EQ(*slice, contents);
+  EXPECT_TRUE(graph->first_error().ok());
+
+  const std::string stream(kXzStream);
+  std::vector<std::pair<std::string, int64_t>> damaged = {{stream, std::ssize(contents) - 1},
+                                                          {stream, std::ssize(contents) + 1},
+                                                          {stream, -1},
+                                                          {stream.substr(0, 100), std::ssize(contents)},
+                                                          {stream + '\0', std::ssize(contents)},
+                                                          {"", 0}};
+  for (size_t at = 0; at < stream.size(); ++at) {
+    damaged.emplace_back(stream, std::ssize(contents));
+    damaged.back().first[at] ^= 0x10;
+  }
+  for (const auto& [stored, size] : damaged) {
+    SCOPED_TRACE(absl::StrFormat("%d bytes stored for %d", stored.size(), size));
+    EXPECT_EQ(read(stored, size), nullptr);
+    EXPECT_FALSE(graph->first_error().ok());
+  }
 }
 
 TEST(BuildRCell, RefusesTilesThatContradictThemselves) {

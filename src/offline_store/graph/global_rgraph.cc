@@ -7,6 +7,7 @@
 #include <absl/time/clock.h>
 
 #include "maps/prw/offline/common/flate.h"
+#include "maps/prw/offline/common/xz.h"
 
 namespace maps_prw_offline::routing {
 namespace {
@@ -28,7 +29,8 @@ StatusOr<std::string> Unpack(std::string stored, const RCellSliceProto& slice) {
       if (auto bytes = common::FlateDecompress(stored, slice.uncompressed_size())) return *std::move(bytes);
       break;
     case RCellSliceProto::COMPRESSION_XZ:
-      break;  // Nothing here writes it.
+      if (auto bytes = common::XzDecompress(stored, slice.uncompressed_size())) return *std::move(bytes);
+      break;
   }
   return StoreError();
 }
