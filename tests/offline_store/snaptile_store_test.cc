@@ -85,6 +85,28 @@ TEST(SnaptileStore, ListsEachTileOnceByVersionAndForgetsExpiredOnes) {
   EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
 }
 
+TEST(SnaptileStore, ATileThatFailsWhileStagedLeavesNothingOfItselfToTheOthers) {
+  const TemporaryFolder folder;
+  const auto store = Open(folder);
+  const DeliveredSnaptile off_the_grid = Tile(9000, 9);  // Passes its checks, but its cell cannot be placed.
+  const auto outcomes = store->AddSnaptiles(std::vector{Tile(25), off_the_grid, Tile(26)});
+  EXPECT_THAT(outcomes, ElementsAre(testing::Truly(std::mem_fn(&Status::ok)),
+                                    testing::Not(testing::Truly(std::mem_fn(&Status::ok))),
+                                    testing::Truly(std::mem_fn(&Status::ok))));
+  EXPECT_THAT(List(*store), ElementsAre("7:25,50,13", "7:26,50,13"));
+
+  std::vector<int> datasets;
+  (*RoutingDB::LoadMutable(folder.path(), folder.path()))->ForEachDataset([&](const DatasetEntry& entry) {
+    return datasets.push_back(entry.data_version()), true;
+  });
+  EXPECT_THAT(datasets, ElementsAre(7));
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) files.push_back(entry.path().filename());
+  EXPECT_THAT(files, testing::UnorderedElementsAre("index", testing::StartsWith("superblock-"),
+                                                   testing::StartsWith("rgraph-100-200-z15-v7-"),
+                                                   testing::StartsWith("rgraph-104-200-z15-v7-")));
+}
+
 TEST(SnaptileStore, RecoversFromAFlippedByteInAnyFile) {
   for (const char* name : {"index", "superblock-1-3-z9-a", "rgraph-100-200-z15-v7-0.data"}) {
     SCOPED_TRACE(name);

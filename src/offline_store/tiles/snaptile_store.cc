@@ -99,12 +99,17 @@ StatusOr<std::shared_ptr<SnaptileStore>> SnaptileStore::Open(const std::string& 
 
 std::vector<Status> SnaptileStore::AddSnaptiles(std::span<const DeliveredSnaptile> tiles) {
   const std::lock_guard lock(writer_mutex_);
-  std::vector<Status> outcomes;
-  for (const DeliveredSnaptile& tile : tiles) outcomes.push_back(StageSnaptile(tile));
-  if (std::ranges::none_of(outcomes, &Status::ok)) {
-    writer_->DropAllPendingMutations();  // A failed delivery changes nothing, now or at the next commit.
-    return outcomes;
+  std::vector<Status> outcomes(tiles.size());
+  // A tile that fails may have staged some of itself, which must not be committed with the others: stage the tiles
+  // that are still good afresh until none fails. A failed delivery thus changes nothing, now or at the next commit.
+  for (bool failed = true; failed;) {
+    writer_->DropAllPendingMutations();
+    failed = false;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+      if (outcomes[i].ok() && !(outcomes[i] = StageSnaptile(tiles[i])).ok()) failed = true;
+    }
   }
+  if (std::ranges::none_of(outcomes, &Status::ok)) return outcomes;
   if (const Status committed = Commit(); !committed.ok()) std::ranges::replace_if(outcomes, &Status::ok, committed);
   return outcomes;
 }
