@@ -89,7 +89,22 @@ TEST_F(RoutingCellsTest, ReadsOnlyTheLayerOfTheSegmentAskedFor) {
   RoutilesForCell source = EmptyCell(5, 5, 7);
   for (size_t count : {5, 0, 2}) AddLayer(source, std::vector<std::vector<int>>(count));
   EXPECT_NEAR(RGraphSegment(&Load(source), 5).length_meters(), 111.2, 0.05);
-  EXPECT_EQ(graph->stats().slices_loaded, 1);
+  const GlobalRGraph::Stats& stats = graph->stats();
+  EXPECT_EQ(stats.slices_loaded, 1);
+  EXPECT_EQ(std::tuple(stats.datasets_loaded, stats.cells_loaded, stats.cells_absent, stats.load_failures),
+            std::tuple(1, 1, 0, 0));
+  EXPECT_GT(stats.slice_bytes_stored, 0);
+
+  EXPECT_EQ(graph->GetOrLoadRCell({0, 9, 9}), nullptr);
+  EXPECT_EQ(graph->GetOrLoadRCell({1, 5, 5}), nullptr);  // No dataset in that slot.
+  EXPECT_EQ(std::tuple(stats.cells_loaded, stats.cells_absent, stats.load_failures), std::tuple(3, 1, 1));
+  for (const WallTimer* timer : {&stats.dataset_loading, &stats.cell_loading, &stats.containing_cell_lookup,
+                                 &stats.slice_reading, &stats.slice_unpacking}) {
+    EXPECT_FALSE(timer->running());
+  }
+  graph->Reset();
+  EXPECT_EQ(std::tuple(stats.cells_loaded, stats.slices_loaded, stats.slice_bytes, stats.cell_loading.total),
+            std::tuple(0, 0, 0, absl::ZeroDuration()));
 }
 
 TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {

@@ -241,5 +241,49 @@ TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {
   }
 }
 
+TEST(WallTimer, RunsOnlyUnderTheGuardThatStartedIt) {
+  WallTimer timer;
+  {
+    const ScopedTime timing(timer);
+  }
+  EXPECT_FALSE(timer.running());
+  const absl::Duration measured = timer.total;
+
+  timer.start = absl::Now() - absl::Hours(1);  // Someone else's run, which the guard leaves alone.
+  {
+    const ScopedTime timing(timer);
+  }
+  EXPECT_TRUE(timer.running());
+  EXPECT_EQ(timer.total, measured);
+
+  timer.start = absl::InfinitePast();
+  {
+    const ScopedTime timing(timer);
+    timer.start = absl::InfinitePast();  // Stopped before the guard ends, so it adds nothing.
+  }
+  EXPECT_EQ(timer.total, measured);
+}
+
+TEST_F(RoutingDBTest, StatsCountEveryFileReadAndLeaveEveryTimerStopped) {
+  RoutingDB db(Open());
+  Add(db, kCell);
+  ASSERT_TRUE(db.Persist().ok());
+  const RoutingDB reader(Open());
+  ASSERT_TRUE(*reader.HasRCell(kCell));
+  RoutingDBStats stats = reader.stats();
+  EXPECT_EQ(stats.reads, 2);  // The index and the superblock.
+  stats.Add(reader.stats());
+  EXPECT_EQ(stats.reads, 4);
+  EXPECT_EQ(stats.decompressing.total, 2 * reader.stats().decompressing.total);
+  for (const WallTimer* timer :
+       {&stats.index_reading, &stats.superblock_reading, &stats.decompressing, &stats.superblock_parsing,
+        &stats.referenced_file_listing, &stats.unused_file_unlinking}) {
+    EXPECT_FALSE(timer->running());
+  }
+  stats.Reset();
+  EXPECT_EQ(stats.DebugString(), "Management data loaded from disk: 0 KiB (0 KiB uncompressed) in 0 reads\n");
+  EXPECT_EQ(stats.index_reading.total, absl::ZeroDuration());
+}
+
 }  // namespace
 }  // namespace maps_prw_offline::routing

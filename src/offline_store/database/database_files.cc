@@ -27,6 +27,11 @@ std::optional<std::string> Capture(const std::string& path, const RE2& pattern) 
 }  // namespace
 
 void RoutingDBStats::Add(const RoutingDBStats& other) {
+  for (auto timer : {&RoutingDBStats::index_reading, &RoutingDBStats::superblock_reading,
+                     &RoutingDBStats::decompressing, &RoutingDBStats::superblock_parsing,
+                     &RoutingDBStats::referenced_file_listing, &RoutingDBStats::unused_file_unlinking}) {
+    (this->*timer).total += (other.*timer).total;
+  }
   reads += other.reads;
   compressed_bytes += other.compressed_bytes;
   uncompressed_bytes += other.uncompressed_bytes;
@@ -51,6 +56,7 @@ StatusOr<std::string> GetCompressedFileContents(common::PosixIO& io, const std::
   ++stats.reads;
   const StatusOr<std::string> file = common::GetFileContents(io, path);
   OFFLINE_RETURN_IF_ERROR(file);
+  const ScopedTime timing(stats.decompressing);
   StatusOr<std::string> data = DecompressFile(*file);
   OFFLINE_RETURN_IF_ERROR(data);
   stats.compressed_bytes += std::ssize(*file);

@@ -8,12 +8,19 @@
 #include <absl/functional/function_ref.h>
 
 #include "maps/prw/offline/common/files.h"
+#include "offline_store/database/wall_timer.h"
 #include "offline_store/status.h"
 
 namespace maps_prw_offline::routing {
 
-/// What a database has read of its index and superblock files.
+/// What a database has read of its index and superblock files, and the time its reading and cleaning took.
 struct RoutingDBStats {
+  WallTimer index_reading;
+  WallTimer superblock_reading;
+  WallTimer decompressing;  // Of index and superblock files alike.
+  WallTimer superblock_parsing;
+  WallTimer referenced_file_listing;  // Which data files the live snapshots still name.
+  WallTimer unused_file_unlinking;
   int64_t reads = 0;
   int64_t compressed_bytes = 0;
   int64_t uncompressed_bytes = 0;

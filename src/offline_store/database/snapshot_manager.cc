@@ -33,6 +33,7 @@ StatusOr<std::shared_ptr<RoutingDBSnapshotManager>> RoutingDBSnapshotManager::Lo
 }
 
 StatusOr<RCellIndex> RoutingDBSnapshotManager::ReadIndex() {
+  const ScopedTime timing(unreported_load_.index_reading);
   const StatusOr<std::string> bytes = GetCompressedFileContents(io_, IndexFilename(), unreported_load_);
   OFFLINE_RETURN_IF_ERROR(bytes);
   RCellIndex index;
@@ -91,8 +92,12 @@ StatusOr<SuperblockPtr> RoutingDBSnapshotManager::ReadSuperblock(SuperblockCoord
   auto superblock = AllocateSuperblock();
   const auto entry = std::ranges::find(index.superblocks(), coords, SuperblockCoords::Of);
   if (entry != index.superblocks().end()) {
-    const StatusOr<std::string> bytes = GetCompressedFileContents(io_, SuperblockFilename(*entry), stats);
+    const StatusOr<std::string> bytes = [&] {
+      const ScopedTime timing(stats.superblock_reading);
+      return GetCompressedFileContents(io_, SuperblockFilename(*entry), stats);
+    }();
     OFFLINE_RETURN_IF_ERROR(bytes);
+    const ScopedTime timing(stats.superblock_parsing);
     if (!superblock->ParseFromString(*bytes)) return StoreError(kBadSuperblock);
   }
   return SuperblockPtr(std::move(superblock));
@@ -159,11 +164,13 @@ Status RoutingDBSnapshotManager::CleanupUnusedRGraphDataFiles(RoutingDBStats& st
   std::map<std::string, uint64_t> newest_user;
   std::map<uint64_t, FileIds> delete_sets;
   for (const SnapshotPtr& snapshot : live) {
+    const ScopedTime timing(stats.referenced_file_listing);
     const StatusOr<FileIds> ids = ComputeReferencedFileIds(*snapshot, stats);
     OFFLINE_RETURN_IF_ERROR(ids);
     for (const std::string& id : *ids) newest_user[id] = snapshot->version();
     delete_sets[snapshot->version()] = {};
   }
+  const ScopedTime timing(stats.unused_file_unlinking);
   OFFLINE_RETURN_IF_ERROR(UnlinkFilesIf(bulk_data_dir_, [&](const std::string& path) {
     const std::optional<std::string> id = MatchFileId(path);
     if (!id) return false;

@@ -4,8 +4,6 @@
 #include <set>
 #include <tuple>
 
-#include <absl/time/clock.h>
-
 #include "maps/prw/offline/common/flate.h"
 #include "maps/prw/offline/common/xz.h"
 
@@ -60,10 +58,12 @@ StatusOr<int> GlobalRGraph::GetOrLoadDatasetForVersion(int data_version) {
       static_cast<int>(std::ranges::find(datasets_, data_version, &DatasetEntry::data_version) - datasets_.begin());
   if (slot < std::ssize(datasets_)) return slot;
   if (slot == kMaxDatasets) return StoreError();
+  const ScopedTime timing(stats_.dataset_loading);
   StatusOr<DatasetEntry> entry = db_->GetDatasetMetadata(data_version);
   OFFLINE_RETURN_IF_ERROR(entry);
   if (!IsValidZoom(entry->grid_zoom())) return StoreError(kCoordinatesOffGrid);
   datasets_.push_back(std::move(*entry));
+  ++stats_.datasets_loaded;
   return slot;
 }
 
@@ -80,19 +80,24 @@ const RCell* GlobalRGraph::GetOrLoadRCell(RCellId id) {
 }
 
 StatusOr<std::unique_ptr<RCell>> GlobalRGraph::LoadRCell(RCellId id) {
+  const ScopedTime timing(stats_.cell_loading);
   ++stats_.cells_loaded;
   if (id.slot() >= std::ssize(datasets_)) return StoreError();
   const DatasetEntry& entry = datasets_[id.slot()];
   const StatusOr<RCellHeaderPtr> header =
       db_->GetBestRCellHeader({id.x(), id.y()}, entry.grid_zoom(), entry.data_version());
   OFFLINE_RETURN_IF_ERROR(header);
-  if (*header == nullptr) return std::unique_ptr<RCell>();
+  if (*header == nullptr) {
+    ++stats_.cells_absent;
+    return std::unique_ptr<RCell>();
+  }
   if ((*header)->format_version() != kCellFormatVersion) return StoreError(kBadCellFormat);
   if (!HasValidZooms((*header)->header())) return StoreError(kCoordinatesOffGrid);
   return std::make_unique<RCell>(*header, *this, id.slot());
 }
 
 const RCell* GlobalRGraph::GetOrLoadContainingRCell(RoutileGridCoords coords, int slot) {
+  const ScopedTime timing(stats_.containing_cell_lookup);
   const DatasetEntry& entry = dataset(slot);
   if (const Status on_grid = RoutingDB::CheckCoords({coords.x, coords.y}, entry.grid_zoom()); !on_grid.ok()) {
     RecordError(on_grid.error());
@@ -134,16 +139,23 @@ StatusOr<const std::string*> GlobalRGraph::GetOrLoadSlice(const RCellHeader& hea
   FileIdAndOffset key{header.data_file_ids(slice.file_index()), slice.begin_offset()};
   if (const auto found = slices_.find(key); found != slices_.end()) return &found->second;
 
-  const absl::Time start = absl::Now();
-  StatusOr<std::string> bytes = LoadRCellSlice(header, slice);
-  stats_.slice_loading_time += absl::Now() - start;
+  StatusOr<std::string> stored = [&] {
+    const ScopedTime timing(stats_.slice_reading);
+    return ReadRCellSlice(header, slice);
+  }();
+  OFFLINE_RETURN_IF_ERROR(stored);
+  stats_.slice_bytes_stored += std::ssize(*stored);
+  StatusOr<std::string> bytes = [&] {
+    const ScopedTime timing(stats_.slice_unpacking);
+    return Unpack(*std::move(stored), slice);
+  }();
   OFFLINE_RETURN_IF_ERROR(bytes);
   ++stats_.slices_loaded;
   stats_.slice_bytes += std::ssize(*bytes);
   return &(slices_[std::move(key)] = std::move(*bytes));
 }
 
-StatusOr<std::string> GlobalRGraph::LoadRCellSlice(const RCellHeader& header, const RCellSliceProto& slice) const {
+StatusOr<std::string> GlobalRGraph::ReadRCellSlice(const RCellHeader& header, const RCellSliceProto& slice) const {
   const std::string& file_id = header.data_file_ids(slice.file_index());
   if (!IsSafeFileId(file_id) || IsEncrypted(header, slice)) return StoreError();
   std::optional<off_t> length;
@@ -151,10 +163,7 @@ StatusOr<std::string> GlobalRGraph::LoadRCellSlice(const RCellHeader& header, co
     if (slice.begin_offset() < 0 || slice.end_offset() < slice.begin_offset()) return StoreError();
     length = slice.end_offset() - slice.begin_offset();
   }
-  StatusOr<std::string> stored =
-      common::GetFileContents(common::PosixIO::instance(), db_->DataFilename(file_id), slice.begin_offset(), length);
-  OFFLINE_RETURN_IF_ERROR(stored);
-  return Unpack(std::move(*stored), slice);
+  return common::GetFileContents(common::PosixIO::instance(), db_->DataFilename(file_id), slice.begin_offset(), length);
 }
 
 StatusOr<pathfinder::QuerySnaptilesResult> GlobalRGraph::QuerySnaptiles(
@@ -198,6 +207,7 @@ std::vector<RCellId> GlobalRGraph::GetAllRCellIdsForTest() const {
 }
 
 void GlobalRGraph::RecordError(const Failure& failure) {
+  ++stats_.load_failures;
   if (first_error_.ok()) first_error_ = failure;
 }
 

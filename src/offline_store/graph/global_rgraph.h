@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <absl/time/time.h>
-
 #include "offline_store/database/routing_db.h"
 #include "offline_store/graph/rcell.h"
 #include "proto/tiles/snaptile_query.pb.h"
@@ -20,11 +18,20 @@ class GlobalRGraph {
  public:
   static constexpr int kMaxDatasets = 3;
 
+  /// What the graph has loaded since it was made or reset, and the time that took.
   struct Stats {
+    WallTimer dataset_loading;
+    WallTimer cell_loading;  // Finding the best header and making the cell of it.
+    WallTimer containing_cell_lookup;
+    WallTimer slice_reading;
+    WallTimer slice_unpacking;  // Decompressing or checking the checksum.
+    int datasets_loaded = 0;
     int cells_loaded = 0;
+    int cells_absent = 0;  // Asked for, but not in the database.
     int slices_loaded = 0;
-    int64_t slice_bytes = 0;
-    absl::Duration slice_loading_time;
+    int64_t slice_bytes_stored = 0;
+    int64_t slice_bytes = 0;  // Once unpacked.
+    int load_failures = 0;
   };
 
   explicit GlobalRGraph(std::shared_ptr<const RoutingDB> db) : db_(std::move(db)) {}
@@ -64,7 +71,7 @@ class GlobalRGraph {
 
   StatusOr<std::unique_ptr<RCell>> LoadRCell(RCellId id);
   StatusOr<const std::string*> GetOrLoadSlice(const RCellHeader& header, int slice_index);
-  StatusOr<std::string> LoadRCellSlice(const RCellHeader& header, const RCellSliceProto& slice) const;
+  StatusOr<std::string> ReadRCellSlice(const RCellHeader& header, const RCellSliceProto& slice) const;
   StatusOr<std::optional<pathfinder::RoutileCellId>> FindCellAt(pathfinder::RoutileGridCoords finest,
                                                                 int data_version) const;
 
