@@ -65,7 +65,8 @@ FlowLineSnaptile::FlowLineSnaptile(const SnaptileId& id, const pathfinder::Snapt
 }
 
 bool FlowLineSnaptile::GenerateAllMapSegments(const pathfinder::Snaptile& message, const LaneTile* lane_tile) {
-  std::optional<std::vector<SnaptilePolyline>> polylines = DecodePolylines(message, options_.decode_altitudes);
+  std::optional<std::vector<SnaptilePolyline>> polylines =
+      DecodePolylines(message, options_.decode_altitudes ? AltitudeDecoding::kRequired : AltitudeDecoding::kNone);
   if (!polylines) return false;
   FlowTileBuilder builder(snaptile_id(), message, lane_tile, options_);
   if (!builder.SetPolylines(std::move(*polylines))) return false;

@@ -214,7 +214,8 @@ class RoadDecoder {
 
 std::optional<DecodedRoads> DecodeRoads(const pathfinder::Snaptile& message, bool decode_altitudes,
                                         bool decode_supplements) {
-  std::optional<std::vector<SnaptilePolyline>> polylines = DecodePolylines(message, decode_altitudes);
+  std::optional<std::vector<SnaptilePolyline>> polylines =
+      DecodePolylines(message, decode_altitudes ? AltitudeDecoding::kWhereWhole : AltitudeDecoding::kNone);
   if (!polylines) return std::nullopt;
   return RoadDecoder(message, std::move(*polylines), decode_supplements).Decode();
 }

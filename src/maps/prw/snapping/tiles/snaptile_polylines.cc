@@ -35,7 +35,7 @@ SnaptilePolyline InWorldUnits(const codec::Polyline& vertices, std::vector<float
 }  // namespace
 
 std::optional<std::vector<SnaptilePolyline>> DecodePolylines(const pathfinder::Snaptile& message,
-                                                             bool decode_altitudes) {
+                                                             AltitudeDecoding altitude_decoding) {
   std::vector<SnaptilePolyline> polylines;
   polylines.reserve(message.shared_segment_size());
   for (const pathfinder::SnaptileMultiPolyline& group : message.multipolyline()) {
@@ -43,9 +43,12 @@ std::optional<std::vector<SnaptilePolyline>> DecodePolylines(const pathfinder::S
     if (!vertices) return std::nullopt;
 
     std::vector<std::vector<float>> altitudes;
-    if (decode_altitudes) {
-      codec::AppendAltitudes(group.polyline_without_altitudes(), group.encoded_altitudes(),
-                             group.encoded_sparse_altitudes(), group.sparse_altitude_mask(), *vertices, &altitudes);
+    if (altitude_decoding != AltitudeDecoding::kNone &&
+        !codec::AppendAltitudes(group.polyline_without_altitudes(), group.encoded_altitudes(),
+                                group.encoded_sparse_altitudes(), group.sparse_altitude_mask(), *vertices,
+                                &altitudes) &&
+        altitude_decoding == AltitudeDecoding::kRequired) {
+      return std::nullopt;
     }
     altitudes.resize(vertices->size());
     for (size_t i = 0; i < vertices->size(); ++i)

@@ -17,8 +17,11 @@ struct SnaptilePolyline {
   std::vector<float> altitudes;                 ///< Metres; one for each point, or none.
 };
 
-/// All polylines of a tile in order; nothing if any points are damaged. Damaged altitudes are merely left out.
+/// Whether altitudes are decoded, and whether damaged ones fail the tile or are merely left out.
+enum class AltitudeDecoding { kNone, kWhereWhole, kRequired };
+
+/// All polylines of a tile in order; nothing if any points are damaged.
 std::optional<std::vector<SnaptilePolyline>> DecodePolylines(const pathfinder::Snaptile& message,
-                                                             bool decode_altitudes);
+                                                             AltitudeDecoding altitudes);
 
 }  // namespace maps_prw_snapping

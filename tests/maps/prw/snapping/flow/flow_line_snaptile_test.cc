@@ -426,5 +426,13 @@ TEST(FlowTile, FailsToLoadUnsoundData) {
   }
 }
 
+TEST(FlowTile, FailsOnDamagedAltitudesOnlyWhenItDecodesThem) {
+  Town town("A----B", {{.nodes = "AB", .altitudes = {10, 20}}});
+  for (auto& group : *town.message().mutable_multipolyline())
+    group.set_encoded_altitudes("\xFF");  // Runs past its end.
+  EXPECT_TRUE(town.Build().IsLoadedSuccessfully());
+  EXPECT_FALSE(town.Build({.decode_altitudes = true}).IsLoadedSuccessfully());
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping

@@ -28,7 +28,7 @@ class Drawing {
 
   FlowTileContents Build(FlowLineSnaptileOptions options = {}) {
     FlowTileBuilder builder(SnaptileId{kHome, kVersion}, message(), nullptr, options);
-    EXPECT_TRUE(builder.SetPolylines(*DecodePolylines(message(), false)));
+    EXPECT_TRUE(builder.SetPolylines(*DecodePolylines(message(), AltitudeDecoding::kNone)));
     std::optional<FlowTileContents> contents = std::move(builder).BuildFlowLineMapSegments();
     EXPECT_TRUE(contents.has_value());
     return contents ? std::move(*contents) : FlowTileContents();

@@ -157,6 +157,15 @@ TEST_F(LoadedSnaptileTest, ADamagedTileFailsAndStaysEmpty) {
   }
 }
 
+TEST_F(LoadedSnaptileTest, RoadsWhoseAltitudesAreDamagedLoadWithoutThem) {
+  Snaptile message = message_;
+  for (auto& group : *message.mutable_multipolyline()) group.set_encoded_altitudes("\xFF");  // Runs past its end.
+  const auto tile = Decode(message);
+  ASSERT_TRUE(tile->IsLoadedSuccessfully());
+  EXPECT_THAT(tile->GetAllSegments(),
+              testing::Each(testing::Not(testing::Truly([](const auto& segment) { return segment->HasAltitude(); }))));
+}
+
 TEST_F(LoadedSnaptileTest, RandomDamageNeverLeavesAReferenceOutsideTheTile) {
   std::mt19937 random(1);
   for (int round = 0; round < 500; ++round) {
