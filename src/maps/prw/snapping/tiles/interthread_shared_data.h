@@ -50,7 +50,7 @@ struct InterthreadSharedData {
   std::atomic<int32_t> work_abandoned = 0;          ///< Never started, or a fetch not answered in time.
 
   const PatchworkSnaptileMapOptions options;
-  const Fuzzer fuzzer;
+  const Fuzzer fuzzer;  // The map's; the tiles are decoded with the default tuneables.
   UnloadableExecutor executor;
   UnloadableOfflineTileProvider tile_provider;
 

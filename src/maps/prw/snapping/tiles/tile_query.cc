@@ -245,7 +245,7 @@ class QueryProcessor {
     } else if (!snaptile) {
       ++shared_.tile_loads_failed;
     } else {
-      return DecodeSnaptileProto(id, *snaptile, TileIn<LaneTile>(lane_result), shared_.options, shared_.fuzzer);
+      return DecodeSnaptileProto(id, *snaptile, TileIn<LaneTile>(lane_result), shared_.options);
     }
     return std::make_shared<InvalidSnaptile>(id);
   }
@@ -264,7 +264,7 @@ void RunTileQuery(TileQuery query) { QueryProcessor(std::move(query)).Run(); }
 
 std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const pathfinder::Snaptile& snaptile,
                                                      const LaneTile* lane_tile,
-                                                     const PatchworkSnaptileMapOptions& options, const Fuzzer& fuzzer) {
+                                                     const PatchworkSnaptileMapOptions& options) {
   if (!options.use_flow_line_tiles) {
     return std::make_shared<LoadedSnaptile>(id, snaptile,
                                             LoadedSnaptile::Options{.decode_altitudes = options.decode_altitudes});
@@ -272,7 +272,8 @@ std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const
   std::optional<LaneTile> embedded;
   if (options.use_lane_tile && !lane_tile) embedded = EmbeddedLaneTile(snaptile);
   if (embedded) lane_tile = &*embedded;
-  return options.flow_line_tile_decoder(id, snaptile, lane_tile, options, fuzzer);
+  // With the default tuneables: a tile's uncertainties are the map's data, the same on every device.
+  return options.flow_line_tile_decoder(id, snaptile, lane_tile, options, Fuzzer());
 }
 
 }  // namespace maps_prw_snapping

@@ -33,6 +33,6 @@ void RunTileQuery(TileQuery query);
 /// `lane_tile` may be null. The result is never null, but may have failed to load.
 std::shared_ptr<GenericSnaptile> DecodeSnaptileProto(const SnaptileId& id, const pathfinder::Snaptile& snaptile,
                                                      const LaneTile* lane_tile,
-                                                     const PatchworkSnaptileMapOptions& options, const Fuzzer& fuzzer);
+                                                     const PatchworkSnaptileMapOptions& options);
 
 }  // namespace maps_prw_snapping

@@ -29,7 +29,7 @@ constexpr TileId kFarAway = {100, 100, 15};
 class PatchworkSnaptileMapTest : public ::testing::Test {
  protected:
   PatchworkSnaptileMap& map() {
-    if (!map_) map_.emplace(&provider_, &executor_, options_, Fuzzer(), &metrics_);
+    if (!map_) map_.emplace(&provider_, &executor_, options_, fuzzer_, &metrics_);
     return *map_;
   }
 
@@ -56,6 +56,7 @@ class PatchworkSnaptileMapTest : public ::testing::Test {
   support::InMemoryTileProvider provider_;
   BackgroundExecutor executor_;
   PatchworkSnaptileMap::Options options_;
+  Fuzzer fuzzer_;
   Metrics metrics_;
   int64_t now_ms_ = 1'000'000;
   std::optional<PatchworkSnaptileMap> map_;
@@ -280,6 +281,21 @@ TEST_F(PatchworkSnaptileMapTest, HandsTheLaneDecoderAFetchedLaneTileOrElseAnEmbe
   Load();
   EXPECT_THAT(lanes_given, ElementsAre(testing::Pair(kWest, fetched.SerializeAsString()),
                                        testing::Pair(kEast, embedded.SerializeAsString())));
+}
+
+TEST_F(PatchworkSnaptileMapTest, FlowTilesTakeTheDefaultTuneablesWhateverTheMapIsGiven) {
+  constexpr const char* kName = "flowline_segment_bearing_uncertainty_degrees";
+  fuzzer_ = Fuzzer(7, absl::StrCat(kName, "=50"));
+  Store(kWest, 1);
+  std::vector<double> uncertainties;
+  options_.use_flow_line_tiles = true;
+  options_.flow_line_tile_decoder = [&](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile*,
+                                        const auto&, const Fuzzer& fuzzer) {
+    uncertainties.push_back(fuzzer.Linear(kName, 10, 3));
+    return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options());
+  };
+  Load();
+  EXPECT_THAT(uncertainties, ElementsAre(10));
 }
 
 TEST_F(PatchworkSnaptileMapTest, RoadMarksAreGatheredAgainOnlyAfterTenMeters) {
