@@ -23,7 +23,7 @@ struct MapLocationTrackerOptions {
                                      const prw::SnappingParameters* params = nullptr);
 
   int32_t max_hypotheses = 50;
-  int32_t hypothesis_pool_size = 500;  ///< Below 32768.
+  int32_t hypothesis_pool_size = 500;  ///< The pool holds at most 32767; a larger size counts as that.
   bool flavor_flag = false;
   /// On-road hypotheses also track the offset across the road, and lane boundary observations apply.
   bool lane_level_hypotheses = false;

@@ -19,9 +19,11 @@ namespace {
 
 constexpr uint16_t kOffRoadPoolSize = 5;
 constexpr size_t kMaxOffRoadHypotheses = 2;
+constexpr int32_t kMaxOnRoadPoolSize = 32767;
 
 AllocationPool MakeOnRoadPool(const MapLocationTrackerOptions& options) {
-  const auto size = static_cast<uint16_t>(options.hypothesis_pool_size);
+  // A size beyond the pool's reach is taken as the most it holds, never as what is left of it in 16 bits.
+  const auto size = static_cast<uint16_t>(std::clamp(options.hypothesis_pool_size, 0, kMaxOnRoadPoolSize));
   return options.lane_level_hypotheses ? AllocationPool::For<OnSegmentHypothesisConcrete<true>>(size)
                                        : AllocationPool::For<OnSegmentHypothesisConcrete<false>>(size);
 }

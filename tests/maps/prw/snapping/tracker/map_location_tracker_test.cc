@@ -216,6 +216,15 @@ TEST(Tracker, AwaitsMotionBeforeReportingARoad) {
   EXPECT_TRUE(drive.result.on_road);
 }
 
+TEST(Tracker, TracksWithAPoolSizeBeyondWhatThePoolHolds) {
+  LoadedMap town = Town();
+  MapLocationTrackerOptions options;
+  options.hypothesis_pool_size = 65536;
+  Drive drive(town, options);
+  drive.East('A', 100, 150);
+  EXPECT_TRUE(drive.result.on_road);
+}
+
 TEST(Tracker, WithoutFixesDrivesOnInATunnelButStopsInTheOpen) {
   for (const bool tunnel : {true, false}) {
     LoadedMap town("A-----B--------------------C", {{"AB"}, {.nodes = "BC", .tunnel = tunnel}});
