@@ -135,17 +135,17 @@ int FlowLineSnaptile::IndexOf(const FlowLineMapSegment* segment) const {
 }
 
 void FlowLineSnaptile::AppendSegmentsInBounds(const M2CellUnion& bounds, std::vector<MapSegmentRef>* out) const {
-  for (const int32_t i : segment_index_.FindCandidates(bounds)) {
+  segment_index_.ForEachCandidate(bounds, [&](int32_t i) {
     if (contents_.map_segments[i].MayIntersect(bounds)) AppendRoadOrLanes(i, out);
-  }
+  });
 }
 
 void FlowLineSnaptile::AppendSegmentsStartingInBounds(const M2CellUnion& bounds,
                                                       std::vector<MapSegmentRef>* out) const {
-  for (const int32_t i : segment_index_.FindCandidates(bounds)) {
+  segment_index_.ForEachCandidate(bounds, [&](int32_t i) {
     const MapSegment::Point start = contents_.map_segments[i].GetStart();
     if (bounds.Contains(maps_prw_geometry::M2CellId::FromPoint(start))) AppendRoadOrLanes(i, out);
-  }
+  });
 }
 
 void FlowLineSnaptile::AppendRoadOrLanes(int map_segment, std::vector<MapSegmentRef>* out) const {

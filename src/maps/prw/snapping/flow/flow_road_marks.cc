@@ -80,22 +80,22 @@ void FlowLineSnaptile::IndexRoadMarks() {
 
 void FlowLineSnaptile::AddLocalRoadMarks(LocalRoadMarks* marks) const {
   AddPaintedMarks(*marks);
-  for (const int32_t i : segment_index_.FindCandidates(marks->cells())) {
+  segment_index_.ForEachCandidate(marks->cells(), [&](int32_t i) {
     const FlowLineMapSegment& road = contents_.map_segments[i];
-    if (road.HasLaneMarkers() || road.IsEnclosedTrafficArea() || road.no_lane_edge_marks()) continue;
+    if (road.HasLaneMarkers() || road.IsEnclosedTrafficArea() || road.no_lane_edge_marks()) return;
     if (road.MayIntersect(marks->cells())) DrawLaneEdges(MakeRef(road), *marks);
-  }
+  });
 }
 
 void FlowLineSnaptile::AddPaintedMarks(LocalRoadMarks& marks) const {
-  for (const int32_t i : road_mark_index_.FindCandidates(marks.cells())) {
+  road_mark_index_.ForEachCandidate(marks.cells(), [&](int32_t i) {
     const FlowLineRoadMarkPoint& from = contents_.road_mark_points[i];
     const Point to = contents_.road_mark_points[i + 1].position;
-    if (!BoxTouches(from.position, to, marks.bounds())) continue;
+    if (!BoxTouches(from.position, to, marks.bounds())) return;
     marks.StartPolyline(from.position, from.altitude(), from.pattern(), from.color(), from.structure(),
                         /*synthetic=*/false);
     marks.ContinuePolylineTo(to);
-  }
+  });
 }
 
 }  // namespace maps_prw_snapping

@@ -35,15 +35,15 @@ MapSegmentRef LoadedSnaptile::GetHeadSegment(int segment_index, int) const {
 }
 
 void LoadedSnaptile::AppendSegmentsInBounds(const M2CellUnion& bounds, std::vector<MapSegmentRef>* out) const {
-  for (const int32_t i : index_.FindCandidates(bounds)) {
+  index_.ForEachCandidate(bounds, [&](int32_t i) {
     if (segment(i).MayIntersect(bounds)) out->push_back(MakeRef(&segment(i)));
-  }
+  });
 }
 
 void LoadedSnaptile::AppendSegmentsStartingInBounds(const M2CellUnion& bounds, std::vector<MapSegmentRef>* out) const {
-  for (const int32_t i : index_.FindCandidates(bounds)) {
+  index_.ForEachCandidate(bounds, [&](int32_t i) {
     if (bounds.Contains(M2CellId::FromPoint(segment(i).GetStart()))) out->push_back(MakeRef(&segment(i)));
-  }
+  });
 }
 
 MapSegmentRef LoadedSnaptile::MakeRef(const LoadedSnaptileSegment* segment) const {

@@ -56,8 +56,12 @@ bool SubGridIndex::CanSpan(int tile_zoom, MapSegment::Point a, MapSegment::Point
   return maps_prw_geometry::DistanceBetween(a, b) <= kMaxLengthInTiles * M2CellId::SizeAtLevel(tile_zoom);
 }
 
-std::vector<int32_t> SubGridIndex::FindCandidates(const M2CellUnion& bounds) const {
-  std::vector<int32_t> candidates;
+void SubGridIndex::ForEachCandidate(const M2CellUnion& bounds, absl::FunctionRef<void(int32_t)> visit) const {
+  // Every query of every tile on this thread gathers into the same memory. It is taken for the length of the query,
+  // so that a query made while visiting gathers into fresh memory rather than into this one's.
+  thread_local std::vector<int32_t> scratch;
+  std::vector<int32_t> candidates = std::move(scratch);
+  candidates.clear();
   bounds.Intersection(coverage_).ForEachCellAtLevel(origin_.zoom, [&](M2CellId cell) {
     const auto list = list_offsets_.find(SubGridCoordsFromM2CellId(cell));
     if (list == list_offsets_.end()) return true;
@@ -66,7 +70,12 @@ std::vector<int32_t> SubGridIndex::FindCandidates(const M2CellUnion& bounds) con
   });
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  return candidates;
+  for (const int32_t candidate : candidates) visit(candidate);
+  // A rare wide query should not hold on to its memory.
+  if (candidates.capacity() > kScratchKeptWhateverItsUse && candidates.size() < candidates.capacity() / 10) {
+    candidates.shrink_to_fit();
+  }
+  scratch = std::move(candidates);
 }
 
 SubGridIndex::Key SubGridIndex::SubGridCoordsFromM2CellId(M2CellId cell) const {

@@ -33,14 +33,15 @@ class SubGridIndex {
   /// False for points further apart than any road runs straight; indexing such a line could exhaust the memory.
   static bool CanSpan(int tile_zoom, MapSegment::Point a, MapSegment::Point b);
 
-  /// The indices, ascending, of the segments that share a grid cell with `bounds`.
-  std::vector<int32_t> FindCandidates(const maps_prw_geometry::M2CellUnion& bounds) const;
+  /// Visits the indices, ascending and each once, of the segments that share a grid cell with `bounds`.
+  void ForEachCandidate(const maps_prw_geometry::M2CellUnion& bounds, absl::FunctionRef<void(int32_t)> visit) const;
 
   /// Counted from the tile's north-western cell. Far cells share keys with near ones, which only adds candidates.
   Key SubGridCoordsFromM2CellId(maps_prw_geometry::M2CellId cell) const;
 
  private:
   static constexpr int32_t kEndOfList = -1;
+  static constexpr size_t kScratchKeptWhateverItsUse = 4096;  // Candidates.
 
   TileId origin_;
   maps_prw_geometry::M2CellUnion coverage_;  // The tile, and the neighbours that its segments reach into.
