@@ -1,10 +1,12 @@
 #include "maps/prw/snapping/flow/builder/curve_fitting.h"
 
 #include <cmath>
+#include <numbers>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "maps/prw/snapping/flow/builder/local_plane.h"
+#include "maps/prw/snapping/flow/builder/records.h"
 
 namespace maps_prw_snapping::flow {
 namespace {
@@ -36,6 +38,86 @@ TEST(CurveFitting, ChoosesTheShapeThatTheRaysAndOptionsAllow) {
     EXPECT_GT(DirectionFrom(east.origin, chain[1]).DotProd(east.direction), 0.999);
     EXPECT_GT(DirectionFrom(end.origin, chain[points - 2]).DotProd(end.direction), 0.999);
   }
+}
+
+MATCHER_P2(IsNear, x, y, "") { return std::abs(arg.x - x) < 0.01 && std::abs(arg.y - y) < 0.01; }
+
+TEST(CurveFitting, PlacesTheControlPointsOfEachShape) {
+  using testing::ElementsAre;
+  const Ray east = {{0, 0}, {1, 0}};
+  // Head on: the control point halves the chord.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{20, 0}, {-1, 0}}, {}),
+              ElementsAre(IsNear(0, 0), IsNear(10, 0), IsNear(20, 0)));
+  // Controls 5 m off the chord come in to a third of the chord times 2 m over 5 m, and meet half way between.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{10, 10}, {0, -1}}, {.tolerance = 2}),
+              ElementsAre(IsNear(0, 0), IsNear(1.886, 0), IsNear(5.943, 4.057), IsNear(10, 8.114), IsNear(10, 10)));
+  // The line between two bends heads where both bends turn the same way as the road ...
+  const CurveChain corner = QuadraticBeziersFromRays(east, {{10, 10}, {0, -1}}, {.force_three_piece = true});
+  ASSERT_EQ(corner.size(), 6);
+  EXPECT_THAT(DirectionFrom(corner[2], corner[3]), IsNear(std::sqrt(0.5), std::sqrt(0.5)));
+  // ... and, where either heading would do, it is the shorter line.
+  const CurveChain u_turn = QuadraticBeziersFromRays(east, {{0, 8}, {1, 0}}, {.force_three_piece = true});
+  EXPECT_THAT(u_turn, ElementsAre(IsNear(0, 0), IsNear(2.828, 0), IsNear(2.828, 2.828), IsNear(2.828, 5.172),
+                                  IsNear(2.828, 8), IsNear(0, 8)));
+}
+
+TEST(CurveFitting, SplitsFlowPointsAtTheInnerPointNearestHalfTheLengthOrElseHalfWay) {
+  using testing::ElementsAre;
+  const auto at = [](float x, float y, float alt = 0) { return LocAndAlt{{x, y}, alt}; };
+  const auto locations = [](const FlowPoints& points) {
+    std::vector<Point> locations;
+    for (const LocAndAlt& point : points) locations.push_back(point.loc);
+    return locations;
+  };
+
+  const FlowPointsSplit corner = SplitFlowPoints(std::vector{at(0, 0), at(10, 0), at(10, 10)});
+  EXPECT_THAT(locations(corner.first), ElementsAre(IsNear(0, 0), IsNear(10, 0)));
+  EXPECT_THAT(locations(corner.second), ElementsAre(IsNear(10, 0), IsNear(10, 10)));
+  EXPECT_NEAR(corner.heading, std::numbers::pi / 4, 1e-6);
+
+  const FlowPointsSplit line = SplitFlowPoints(std::vector{at(0, 0, 10), at(10, 0, 20)});
+  EXPECT_THAT(locations(line.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
+  EXPECT_THAT(locations(line.second), ElementsAre(IsNear(5, 0), IsNear(10, 0)));
+  EXPECT_FLOAT_EQ(line.first.back().alt, 15);
+  EXPECT_FALSE(line.first.back().straight);
+  EXPECT_EQ(line.heading, 0);
+
+  // Where the nearest point is the first, a repeated last point gets no stretch of its own without length.
+  const FlowPointsSplit repeated = SplitFlowPoints(std::vector{at(0, 0), at(10, 0), at(10, 0)});
+  EXPECT_THAT(locations(repeated.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
+  EXPECT_THAT(locations(repeated.second), ElementsAre(IsNear(5, 0), IsNear(10, 0), IsNear(10, 0)));
+  EXPECT_EQ(repeated.heading, 0);
+}
+
+TEST(CurveFitting, ProjectsOntoTheFirstNearestStretchOfAPolyline) {
+  const FlowPoints corner = {{{0, 0}}, {{10, 0}}, {{10, 10}}};
+  const PolylineProjection beside = ProjectOntoPolyline(corner, {12, 4});
+  EXPECT_THAT(beside.point, IsNear(10, 4));
+  EXPECT_EQ(beside.index, 1);
+  EXPECT_NEAR(beside.fraction, 0.4, 1e-6);
+  const PolylineProjection outside = ProjectOntoPolyline(corner, {11, -1});
+  EXPECT_EQ(outside.index, 0);
+  EXPECT_EQ(outside.fraction, 1);
+}
+
+TEST(CurveFitting, SplitsAConnectorPieceSoThatOnlyTheFirstPartKeepsItsAttributes) {
+  std::vector<ConnectorBezier> pieces(2);
+  pieces[0] = {{{0, 0}, {10, 0}, {10, 10}}, 4, 20};
+  SplitConnector(pieces, 0, 0.5);
+  ASSERT_EQ(pieces.size(), 3);
+  EXPECT_THAT((std::vector{pieces[0].start, pieces[0].control, pieces[0].end}),
+              testing::ElementsAre(IsNear(0, 0), IsNear(5, 0), IsNear(7.5, 2.5)));
+  EXPECT_THAT((std::vector{pieces[1].start, pieces[1].control, pieces[1].end}),
+              testing::ElementsAre(IsNear(7.5, 2.5), IsNear(10, 5), IsNear(10, 10)));
+  EXPECT_EQ(std::tuple(pieces[0].snaptile_segment, pieces[0].path_length), std::tuple(4, 20.0f));
+  EXPECT_EQ(pieces[1].snaptile_segment, kNone);
+  EXPECT_TRUE(std::isnan(pieces[1].path_length));
+
+  SplitConnector(pieces, 1, 0);
+  EXPECT_THAT((std::vector{pieces[1].start, pieces[1].control, pieces[1].end}),
+              testing::ElementsAre(IsNear(7.5, 2.5), IsNear(7.5, 2.5), IsNear(7.5, 2.5)));
+  EXPECT_THAT((std::vector{pieces[2].start, pieces[2].control, pieces[2].end}),
+              testing::ElementsAre(IsNear(7.5, 2.5), IsNear(10, 5), IsNear(10, 10)));
 }
 
 TEST(CurveFitting, SmoothsAWindingRoadIntoFewerPiecesThatStayOnIt) {

@@ -79,23 +79,31 @@ std::vector<SegAndLength> StretchesUnder(const std::vector<Segment>& segments, c
 void Divide(Connection& connection, const std::vector<SegAndLength>& stretches) {
   double total = 0;
   for (const SegAndLength& stretch : stretches) total += stretch.length;
-  const double scale = connection.Length() / total;
-
   std::vector<ConnectorBezier>& pieces = connection.beziers;
+  const auto measure = [](ConnectorBezier& piece) { piece.path_length = static_cast<float>(piece.Length()); };
+  double length = 0;
+  for (ConnectorBezier& piece : pieces) {
+    measure(piece);
+    length += piece.path_length;
+  }
+  const double scale = length / total;
+
   size_t stretch = 0;
   double remaining = stretches[0].length * scale;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    ConnectorBezier& piece = pieces[i];
-    piece.snaptile_segment = stretches[stretch].segment;
-    if (remaining > piece.Length() || stretch + 1 == stretches.size()) {
-      remaining -= piece.Length();
+    pieces[i].snaptile_segment = stretches[stretch].segment;
+    if (remaining > pieces[i].path_length || stretch + 1 == stretches.size()) {
+      remaining -= pieces[i].path_length;
       continue;
     }
-    const auto [head, tail] = piece.Split(maps_prw_geometry::quadratic_bezier::ParametricDistanceFromPathLength(
-        piece.start, piece.control, piece.end, remaining, 0.1, 1e-12));
-    piece = {head, piece.snaptile_segment};
-    pieces.insert(pieces.begin() + static_cast<ptrdiff_t>(i) + 1, {tail});
-    remaining += stretches[++stretch].length * scale - head.Length();
+    const ConnectorBezier& piece = pieces[i];
+    SplitConnector(pieces, i,
+                   maps_prw_geometry::quadratic_bezier::ParametricDistanceFromPathLength(
+                       piece.start, piece.control, piece.end, remaining, 0.1, 1e-12));
+    measure(pieces[i]);
+    measure(pieces[i + 1]);
+    pieces[i + 1].snaptile_segment = pieces[i].snaptile_segment;
+    remaining += stretches[++stretch].length * scale - pieces[i].path_length;
   }
   std::erase_if(pieces, [](const Quadratic& piece) { return Distance(piece.start, piece.end) < 1; });
 }

@@ -130,18 +130,6 @@ FlowPoints ApproximateWithQuadraticBezier(Points points, double start_heading, d
   return result;
 }
 
-/// The inner point nearest to half the length of a polyline of at least three points.
-size_t SplitIndex(Points points) {
-  double remaining = FlowPointsLength(points) / 2;
-  size_t index = 0;
-  for (; index + 2 < points.size(); ++index) {
-    const float length = Distance(points[index].loc, points[index + 1].loc);
-    if (remaining <= length / 2) break;
-    remaining -= length;
-  }
-  return std::max<size_t>(index, 1);
-}
-
 }  // namespace
 
 double Quadratic::Length() const { return bezier::PathLength(start, control, end, 1); }
@@ -189,12 +177,54 @@ Point ProjectOntoClosedLine(Point a, Point b, Point p) {
 
 PolylineProjection ProjectOntoPolyline(Points polyline, Point p) {
   VORBEL_CHECK(polyline.size() > 1);
-  PolylineProjection best = {ProjectOntoClosedLine(polyline[0].loc, polyline[1].loc, p), 0};
+  const auto project = [&](int i) {
+    const Point a = polyline[i].loc;
+    const Point b = polyline[i + 1].loc;
+    const float fraction = std::clamp(FractionAlong(a, b, p), 0.0f, 1.0f);
+    return PolylineProjection{Between(a, b, fraction), i, fraction};
+  };
+  // The first stretch stands until a nearer one is found, so that even a point that is nowhere near gets a stretch.
+  PolylineProjection best = project(0);
   for (int i = 1; i + 1 < std::ssize(polyline); ++i) {
-    const Point point = ProjectOntoClosedLine(polyline[i].loc, polyline[i + 1].loc, p);
-    if ((point - p).Norm2() < (best.point - p).Norm2()) best = {point, i};
+    const PolylineProjection other = project(i);
+    if (Distance(other.point, p) < Distance(best.point, p)) best = other;
   }
   return best;
+}
+
+FlowPointsSplit SplitFlowPoints(Points flow_points) {
+  VORBEL_CHECK(flow_points.size() > 1);
+  const size_t n = flow_points.size();
+  double remaining = FlowPointsLength(flow_points) / 2;
+  size_t b = 0;
+  for (; b + 2 < n; ++b) {
+    const float length = Distance(flow_points[b].loc, flow_points[b + 1].loc);
+    if (remaining <= length) break;
+    remaining -= length;
+  }
+  const float length = Distance(flow_points[b].loc, flow_points[b + 1].loc);
+  const LocAndAlt half_way =
+      Interpolate(flow_points[b], flow_points[b + 1], length > 0 ? std::min(remaining / length, 1.0) : 0);
+  // Then `b` names the point nearest to the half-way point, though never the last: the half of the way that lies
+  // beyond a point of the last stretch is never shorter than that stretch's rest.
+  if (b + 2 < n && Distance(half_way.loc, flow_points[b + 1].loc) < Distance(half_way.loc, flow_points[b].loc)) ++b;
+
+  FlowPointsSplit split;
+  if (b > 0) {
+    split.first.assign(flow_points.begin(), flow_points.begin() + static_cast<ptrdiff_t>(b) + 1);
+    split.second.assign(flow_points.begin() + static_cast<ptrdiff_t>(b), flow_points.end());
+    const Point joint = flow_points[b].loc;
+    split.heading =
+        (DirectionFrom(flow_points[b - 1].loc, joint) + DirectionFrom(joint, flow_points[b + 1].loc)).Angle();
+  } else {
+    split.first = {flow_points[0], half_way};
+    split.second = {half_way};
+    split.second.insert(split.second.end(), flow_points.begin() + 1, flow_points.end());
+    split.heading = DirectionFrom(flow_points[0].loc, flow_points[1].loc).Angle();
+  }
+  VORBEL_CHECK(split.first.size() > 1);
+  VORBEL_CHECK(split.second.size() > 1);
+  return split;
 }
 
 RayCrossing::RayCrossing(const Ray& a, const Ray& b) {
@@ -226,12 +256,9 @@ FlowPoints SimplifyToQuadraticBezierFlowPoints(Points points, double start_headi
   FlowPoints chain = ApproximateWithQuadraticBezier(points, start_heading, end_heading, tolerance);
   if (!chain.empty()) return chain;
 
-  const size_t split = SplitIndex(points);
-  const Point joint = points[split].loc;
-  const double heading =
-      (DirectionFrom(points[split - 1].loc, joint) + DirectionFrom(joint, points[split + 1].loc)).Angle();
-  chain = SimplifyToQuadraticBezierFlowPoints(points.first(split + 1), start_heading, heading, tolerance);
-  const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(points.subspan(split), heading, end_heading, tolerance);
+  const FlowPointsSplit split = SplitFlowPoints(points);
+  chain = SimplifyToQuadraticBezierFlowPoints(split.first, start_heading, split.heading, tolerance);
+  const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(split.second, split.heading, end_heading, tolerance);
   chain.insert(chain.end(), rest.begin() + 1, rest.end());
   return chain;
 }

@@ -59,7 +59,8 @@ Point ProjectOntoClosedLine(Point a, Point b, Point p);
 /// The nearest point of a polyline, and the stretch it lies on.
 struct PolylineProjection {
   Point point;
-  int index;  ///< Of the first point of the nearest stretch.
+  int index;        ///< Of the first point of the nearest stretch; the first of equally near ones.
+  double fraction;  ///< How far along that stretch `point` lies, from 0 to 1.
 };
 /// `polyline` has at least two points.
 PolylineProjection ProjectOntoPolyline(std::span<const LocAndAlt> polyline, Point p);
@@ -102,6 +103,17 @@ using CurveChain = absl::InlinedVector<Point, 6>;
 
 /// Joins the origins of two rays that both point into the curve. Never fails with `allow_inflection`.
 CurveChain QuadraticBeziersFromRays(const Ray& start, const Ray& end, const RayFitOptions& options);
+
+/// A polyline cut in two near half its length, and the heading of travel at the cut.
+struct FlowPointsSplit {
+  FlowPoints first;
+  FlowPoints second;  ///< Begins with the point that ends `first`.
+  double heading;
+};
+
+/// Cuts at the inner point nearest to half the length, or, where that is an end, at the half-way point itself, which
+/// then joins both parts. `flow_points` has at least two points.
+FlowPointsSplit SplitFlowPoints(std::span<const LocAndAlt> flow_points);
 
 /// A chain of quadratics within `tolerance` of a polyline of at least two points, with the given headings of travel.
 FlowPoints SimplifyToQuadraticBezierFlowPoints(std::span<const LocAndAlt> points, double start_heading,

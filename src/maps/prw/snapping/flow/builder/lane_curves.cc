@@ -44,9 +44,9 @@ FlowPoints FollowSurveyedLine(const FlowPoints& line, const Pieces& pieces) {
   Ray previous = {line[0].loc, heading_at(0)};
   FlowPoints chain = {{previous.origin}};
   for (const Quadratic& piece : pieces) {
-    const auto [point, index] = ProjectOntoPolyline(line, piece.end);
-    const Ray next = {point, heading_at(index)};
-    chain.insert(chain.end(), {ControlPointBetween(previous, next), {point}});
+    const PolylineProjection abreast = ProjectOntoPolyline(line, piece.end);
+    const Ray next = {abreast.point, heading_at(abreast.index)};
+    chain.insert(chain.end(), {ControlPointBetween(previous, next), {abreast.point}});
     previous = next;
   }
   return chain;

@@ -30,6 +30,18 @@ ConnectorLane& Connection::AddLink(int from_lane, int to_lane) {
       ConnectorLane{.from_lane = static_cast<int8_t>(from_lane), .to_lane = static_cast<int8_t>(to_lane)});
 }
 
+void SplitConnector(std::vector<ConnectorBezier>& beziers, size_t index, double t) {
+  ConnectorBezier& piece = beziers[index];
+  const Point cut = t <= 0 ? piece.start : t >= 1 ? piece.end : piece.At(t);
+  ConnectorBezier after;
+  after.start = cut;
+  after.control = Between(piece.control, piece.end, t);
+  after.end = piece.end;
+  piece.control = Between(piece.start, piece.control, t);
+  piece.end = cut;
+  beziers.insert(beziers.begin() + static_cast<ptrdiff_t>(index) + 1, after);
+}
+
 double Connection::Length() const {
   double length = 0;
   for (const ConnectorBezier& piece : beziers) length += piece.Length();
@@ -67,9 +79,10 @@ double Segment::EndTangent() const {
 }
 
 float Segment::DistanceOnRawPolyline(Point point) const {
-  const auto [nearest, stretch] = ProjectOntoPolyline(raw_points, point);
-  return static_cast<float>(FlowPointsLength(std::span(raw_points).first(stretch + 1)) +
-                            Distance(raw_points[stretch].loc, nearest));
+  const PolylineProjection nearest = ProjectOntoPolyline(raw_points, point);
+  return static_cast<float>(FlowPointsLength(std::span(raw_points).first(nearest.index + 1)) +
+                            nearest.fraction *
+                                Distance(raw_points[nearest.index].loc, raw_points[nearest.index + 1].loc));
 }
 
 }  // namespace maps_prw_snapping::flow

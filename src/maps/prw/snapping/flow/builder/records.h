@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,13 @@ struct ConnectorLane {
 
 /// One piece of a connector's curve, tied to the road segment it is counted in.
 struct ConnectorBezier : Quadratic {
-  int snaptile_segment = kNone;  ///< The segment that the piece counts as part of.
+  int snaptile_segment = kNone;                                 ///< The segment that the piece counts as part of.
+  float path_length = std::numeric_limits<float>::quiet_NaN();  ///< Metres; measured when the pieces are tied.
 };
+
+/// Cuts the piece at `index` at the parameter `t`. The part before keeps the piece's place and attributes; the part
+/// after follows it, with none.
+void SplitConnector(std::vector<ConnectorBezier>& beziers, size_t index, double t);
 
 /// One way on from the end of a segment.
 struct Connection {
