@@ -4,6 +4,7 @@
 
 #include "map_framework/messages/resources.pb.h"
 #include "map_framework/services/network/http_client.h"
+#include "platform/foundation/archive.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/property_list.h"
 #include "platform/zip/zip.h"
@@ -242,6 +243,27 @@ TEST_F(VoiceBundle, AnAnswerWithTheStoredHashWritesNothing) {
   dispatch::RunUntilIdle();
   EXPECT_EQ(foundation::ReadFile(file), stored);
   EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
+TEST_F(VoiceBundle, ARecordOfTheFirstVersionIsForgottenAsExpired) {
+  /// What the first version wrote, with a recent use.
+  struct FirstVersion {
+    void fields(foundation::Archive& archive) {
+      int32_t version = 1;
+      int64_t now = dispatch::WallMillis();
+      std::string filename = "de_DE/metric/voice_instructions_ios.zip";
+      archive("kCannedVoiceBundleInfoSerializationVersionKey", version);
+      archive("kCannedVoiceBundleInfoAccessTimeKey", now);
+      archive("kCannedVoiceBundleInfoFilenameKey", filename);
+      archive("kCannedVoiceBundleInfoUpdateTimeKey", now);
+    }
+  };
+  respond(200);
+  rig->defaults->setCannedVoiceBundleMap(
+      foundation::ArchiveObject(std::map<std::string, FirstVersion>{{"de_DE/metric/voice_instructions_ios.zip", {}}}));
+  launchAfter(absl::Hours(1));
+  EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric));
+  EXPECT_FALSE(request().has_hash());
 }
 
 }  // namespace
