@@ -6,6 +6,7 @@
 
 #include "maps/prw/offline/common/flate.h"
 #include "offline_store/database/routing_db_provider.h"
+#include "offline_store/graph/global_rgraph.h"
 #include "support/platform/test_platform.h"
 
 namespace maps_prw_offline::routing {
@@ -197,6 +198,71 @@ TEST_F(RoutingDBTest, ARegionNeedsItsDataset) {
   EXPECT_EQ(db.GetRegionMetadata("home")->grid_zoom(), 13);
   db.DeleteDatasetMetadata(4);
   EXPECT_EQ(db.GetRegionMetadata("home").code(), StatusCode::kNotFound);
+}
+
+TEST_F(RoutingDBTest, TheBestCellHasTheMostLayersAndOfEqualsTheFirstStored) {
+  const auto db = std::make_shared<RoutingDB>(Open());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(1);
+  dataset.mutable_tiling()->set_level(15);
+  db->SetRoutileDatasetMetadata(dataset);
+  // Cells at one place that differ in their grid and layers, told apart by their expiration time.
+  const auto add = [&](int zoom, int layers, int tag) {
+    RCellHeader header;
+    pathfinder::RoutileCellId(5, 5).ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(15);
+    header.set_format_version(kCellFormatVersion);
+    header.set_expiration_time(tag);
+    for (int i = 0; i < layers; ++i) header.mutable_segments()->add_layer_begin_offset(0);
+    ASSERT_TRUE(db->SetRCellHeader({{5, 5}, zoom, 1, layers}, header).ok());
+  };
+  const auto best = [&](std::shared_ptr<const RoutingDB> reader) {
+    GlobalRGraph graph(std::move(reader));
+    const RCell* cell = graph.GetOrLoadRCell({*graph.GetOrLoadDatasetForVersion(1), 5, 5});
+    return cell == nullptr ? -1 : cell->header().expiration_time();
+  };
+  const auto order = [&](const RoutingDB& reader) {
+    std::vector<int64_t> tags;
+    EXPECT_TRUE(reader
+                    .ForEachRCell([&](const Key&, const RCellHeader& header) {
+                      return tags.push_back(header.expiration_time()), true;
+                    })
+                    .ok());
+    return tags;
+  };
+
+  add(15, 1, 1);
+  add(14, 1, 2);
+  EXPECT_EQ(best(db), 1);
+  add(13, 2, 3);
+  EXPECT_EQ(best(db), 3);
+  ASSERT_TRUE(db->DeleteRCellHeader({{5, 5}, 15, 1, 1}).ok());
+  EXPECT_THAT(order(*db), ElementsAre(3, 2));  // The last took the place of the one deleted.
+  ASSERT_TRUE(db->Persist().ok());
+  const auto stored = std::make_shared<const RoutingDB>(Open());
+  EXPECT_THAT(order(*stored), ElementsAre(3, 2));
+  EXPECT_EQ(best(stored), 3);
+}
+
+TEST_F(RoutingDBTest, AStagedDeletionHidesItsRegionAndCountsAsAChangeUntilPersisted) {
+  RoutingDB db(Open());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(4);
+  dataset.mutable_tiling()->set_level(13);
+  db.SetRoutileDatasetMetadata(dataset);
+  ASSERT_TRUE(db.SetRegionDataVersion("home", 4).ok());
+  ASSERT_TRUE(db.Persist().ok());
+
+  db.DeleteRegionDataVersion("home");
+  db.DeleteDatasetMetadata(4);
+  EXPECT_EQ(db.GetRegionMetadata("home").code(), StatusCode::kNotFound);
+  std::vector<std::string> regions;
+  db.ForEachRegion([&](const std::string& id, int) { return regions.push_back(id), true; });
+  EXPECT_THAT(regions, IsEmpty());
+  EXPECT_FALSE(db.IsEmpty());
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_TRUE(db.IsEmpty());
+  EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
 }
 
 TEST(RoutingDBProvider, SharesOneWriterAndOneManager) {

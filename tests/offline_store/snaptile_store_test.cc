@@ -89,6 +89,7 @@ TEST(SnaptileStore, ATileThatFailsWhileStagedLeavesNothingOfItselfToTheOthers) {
   const TemporaryFolder folder;
   const auto store = Open(folder);
   const DeliveredSnaptile off_the_grid = Tile(9000, 9);  // Passes its checks, but its cell cannot be placed.
+  EXPECT_FALSE(Add(*store, off_the_grid));               // Alone, and then among good ones.
   const auto outcomes = store->AddSnaptiles(std::vector{Tile(25), off_the_grid, Tile(26)});
   EXPECT_THAT(outcomes, ElementsAre(testing::Truly(std::mem_fn(&Status::ok)),
                                     testing::Not(testing::Truly(std::mem_fn(&Status::ok))),
