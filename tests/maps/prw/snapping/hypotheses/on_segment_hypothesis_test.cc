@@ -29,10 +29,11 @@ class Population {
 
   Form& operator[](size_t index) { return static_cast<Form&>(*all.at(index)); }
 
-  void Predict(double dt, bool has_evidence = true, std::optional<TrafficSpeed> traffic = std::nullopt) {
+  void Predict(double dt, bool has_evidence = true, std::optional<TrafficSpeed> traffic = std::nullopt,
+               bool slow_lateral_decay = false) {
     all[0]->LocalTransitionAll(
         all, has_evidence, dt, /*acceleration_noise=*/2.5, /*speed_noise=*/1,
-        [&](const SegmentPosition&) { return traffic; }, /*slow_lateral_decay=*/false);
+        [&](const SegmentPosition&) { return traffic; }, slow_lateral_decay);
   }
 
   void Drive(double dt, TransitionWeight weight = kEqualWeights) {
@@ -133,6 +134,42 @@ TEST_F(OnSegmentHypothesisTest, PredictionFollowsTheMotionModel) {
   in_traffic.Predict(600);
   EXPECT_NEAR(in_traffic[0].GetDistanceStandardDeviation(), 2000, 1e-6);
   EXPECT_NEAR(in_traffic[0].GetSpeedStandardDeviation(), 30, 1e-6);
+}
+
+TEST_F(OnSegmentHypothesisTest, DriftsBackToTheCentreLineInThreeSecondsOrFifteenSecondsToTheHalf) {
+  Population quick(LaneAwareOn(road, {10, 10, 1, 0.5}, {4, 1, 1, 1}));
+  quick.Predict(3);
+  Population slow(LaneAwareOn(road, {10, 10, 1, 0.5}, {4, 1, 1, 1}));
+  slow.Predict(3, true, std::nullopt, /*slow_lateral_decay=*/true);
+  const double kept = std::exp2(-3.0 / 15);
+  EXPECT_NEAR(quick[0].mean_vec()(kAcross), 0.5 * (1 + 3 * 0.5), 1e-9);
+  EXPECT_NEAR(slow[0].mean_vec()(kAcross), kept * (1 + 3 * 0.5), 1e-9);
+  EXPECT_NEAR(slow[0].mean_vec()(kSpeedAcross), kept * 0.5, 1e-9);
+
+  Population plain(PlainOn(road, {10, 10}, {4, 1}));
+  plain.Predict(3, true, std::nullopt, /*slow_lateral_decay=*/true);
+  EXPECT_TRUE(plain[0].mean_vec().isApprox(Vector<2>(40, 10)));
+}
+
+TEST_F(OnSegmentHypothesisTest, ATurnedHypothesisKeepsHeadingBackwardsUntilItIsFasterThanSevenMetresASecond) {
+  SketchedRoad opposite(road.GetEnd(), road.GetStart());
+  road.sibling = &opposite;
+  opposite.sibling = &road;
+  Population population(LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 0.01, 0.01, 0.01}));
+  population.Drive(1);
+  ASSERT_TRUE(population[1].heading_backwards());
+  ASSERT_EQ(population[1].GetMeanSpeed(), 3);
+
+  // The flag is looked at before each step, and traffic at 20 m/s speeds the hypothesis up.
+  const TrafficSpeed traffic{20, 1};
+  population.Predict(15 * std::log2(17 / 13.1), true, traffic);  // To 6.9 m/s.
+  population.Predict(0);
+  EXPECT_NEAR(population[1].GetMeanSpeed(), 6.9, 1e-6);
+  EXPECT_TRUE(population[1].heading_backwards());
+  population.Predict(15 * std::log2(13.1 / 12.9), true, traffic);  // To 7.1 m/s.
+  EXPECT_TRUE(population[1].heading_backwards());
+  population.Predict(0);
+  EXPECT_FALSE(population[1].heading_backwards());
 }
 
 TEST_F(OnSegmentHypothesisTest, WithoutEvidenceItStopsOrCoastsExceptInATunnel) {

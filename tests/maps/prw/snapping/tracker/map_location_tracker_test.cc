@@ -313,25 +313,33 @@ TEST(Tracker, MigratesToTwinSegmentsAndDropsTheRest) {
 
 TEST(Tracker, StoresOnlyTheProbableAndRestoresOnlyWhatFits) {
   LoadedMap town = Town();
-  StateForReplay state;
-  for (int i = 0; i < 30; ++i) {
-    auto& on_road = *state.add_on_segment_hypotheses();
-    on_road.set_point_x(town.network.PointNear('A', 50 + i, 0).x);
-    on_road.set_point_y(town.network.PointOf('A').y);
-    on_road.set_distance_along_segment(50 + i);
-    on_road.set_upper_distance_truncation(200);
-    on_road.set_density_scale(i < 3 ? 0.9995 / 3 : 0.0005 / 27);
-    auto& off_road = *state.add_off_segment_hypotheses();
-    off_road.set_probability(0.5);
-    for (const float value : {1, 0, 0, 0, 1, 0, 0, 1, 0, 1}) off_road.add_covariance(value);
+  // The most probable are stored until they hold 0.999 of the probability, but never more than ten.
+  const struct {
+    double first_three;  // Their share, of 30 hypotheses.
+    int stored;
+  } cases[] = {{0.9995, 3}, {0.1, 10}};
+  for (const auto& [first_three, stored_count] : cases) {
+    SCOPED_TRACE(first_three);
+    StateForReplay state;
+    for (int i = 0; i < 30; ++i) {
+      auto& on_road = *state.add_on_segment_hypotheses();
+      on_road.set_point_x(town.network.PointNear('A', 50 + i, 0).x);
+      on_road.set_point_y(town.network.PointOf('A').y);
+      on_road.set_distance_along_segment(50 + i);
+      on_road.set_upper_distance_truncation(200);
+      on_road.set_density_scale(i < 3 ? first_three / 3 : (1 - first_three) / 27);
+      auto& off_road = *state.add_off_segment_hypotheses();
+      off_road.set_probability(0.5);
+      for (const float value : {1, 0, 0, 0, 1, 0, 0, 1, 0, 1}) off_road.add_covariance(value);
+    }
+    MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+    tracker.RestoreState(1000, state, std::array{town.Segment("AB")});
+    const StateForReplay stored = tracker.GetStateForReplay(false);
+    EXPECT_EQ(stored.on_segment_hypotheses_size(), stored_count);
+    EXPECT_EQ(stored.on_segment_hypothesis_count(), 30);
+    EXPECT_EQ(stored.off_segment_hypothesis_count(), 2);
+    EXPECT_EQ(tracker.GetStateForReplay(true).on_segment_hypotheses_size(), 30);
   }
-  MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
-  tracker.RestoreState(1000, state, std::array{town.Segment("AB")});
-  const StateForReplay stored = tracker.GetStateForReplay(false);
-  EXPECT_EQ(stored.on_segment_hypotheses_size(), 3);
-  EXPECT_EQ(stored.on_segment_hypothesis_count(), 30);
-  EXPECT_EQ(stored.off_segment_hypothesis_count(), 2);
-  EXPECT_EQ(tracker.GetStateForReplay(true).on_segment_hypotheses_size(), 30);
 }
 
 TEST(Tracker, ReportsTheLaneDistributionOfTheModalRoadFromTheLeft) {
