@@ -136,6 +136,11 @@ TEST(RouteMatcher, RematchesOnlyWhenTilesOrRoutesChange) {
   newer.TouchCellsTouchingBoundsInternal(1'000'000, std::nullopt, elsewhere.Bounds(), false, true);
   ASSERT_NE(newer.tile_set_generation(), town.map.tile_set_generation());
 
+  // The same routes again leave everything as it was, changed tiles and all; the next update rematches.
+  const auto before = matcher.GetCurrentMatchings();
+  matcher.MatchNewRoutes(newer, RoutesAlong({town.Line("ABCF")}), remap, /*force=*/false);
+  EXPECT_EQ(matcher.GetCurrentMatchings(), before);
+  EXPECT_TRUE(remapped.empty());
   matcher.MaybeUpdateMatchings(newer, changed, remap);
   EXPECT_TRUE(changed);
   matcher.MaybeUpdateMatchings(newer, changed, remap);
