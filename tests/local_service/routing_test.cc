@@ -119,6 +119,30 @@ TEST(Routing, SetsOffFromNoRoadOfAKindThatTheWaypointFilters) {
   }
 }
 
+TEST(Routing, NamesEachWaypointByTheStreetItLiesOn) {
+  const auto streets = [](const Drawing& drawing, const std::vector<TKVCoordinate>& waypoints) {
+    Texts names;
+    const Directions directions = Ask(drawing.map(), RequestFor(waypoints));
+    for (const auto& result : directions.waypoint_result()) {
+      const auto& address = result.waypoint().address();
+      EXPECT_EQ(address.succinct_street_address(), address.single_line_address());
+      names.push_back(address.has_single_line_address() ? address.single_line_address() : "none");
+    }
+    return names;
+  };
+  const Drawing block = Block();
+  EXPECT_THAT(streets(block, {block.at('A'), Moved(block.at('B'), {4, -30}), block.at('F')}),
+              testing::ElementsAre("High Street", "Mill Lane", "Quay"));
+  const Drawing motorway = Block({{"highway", "motorway"}});
+  EXPECT_THAT(streets(motorway, {motorway.at('F'), Moved(motorway.at('B'), {4, -15})}),
+              testing::ElementsAre("Quay", "High Street"))
+      << "Nobody lives on a motorway";
+  const Drawing unnamed("A----------------B-----C", {{"AB"}, {"BC", "", {{"ref", "B 191"}}}});
+  EXPECT_THAT(streets(unnamed, {unnamed.at('A'), Moved(unnamed.at('B'), {-60, 0}), unnamed.at('C')}),
+              testing::ElementsAre("none", "B 191", "B 191"))
+      << "A road without a name or a number is no street";
+}
+
 TEST(Routing, AMovingDriverGoesOnAheadRatherThanBack) {
   const Drawing block = Block();
   Request request = RequestFor(block, "AF");

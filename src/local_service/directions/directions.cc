@@ -4,6 +4,7 @@
 
 #include "local_service/directions/tokens.h"
 #include "local_service/directions/trip_writer.h"
+#include "local_service/routing/anchors.h"
 #include "local_service/routing/router.h"
 #include "map_framework/messages/geometry_conversions.h"
 
@@ -78,6 +79,14 @@ std::optional<Waypoint> Resolve(const Query& query, const Descriptor* device, bo
   return waypoint;
 }
 
+/// As a reverse look-up would give it. There is no gazetteer, so the street is the whole of the address.
+void AddressByStreet(const RoadNetwork& network, TKVCoordinate position, TKVx_QELVDWaypointLocation& location) {
+  const std::string street = StreetAt(network, position);
+  if (street.empty()) return;
+  location.mutable_address()->set_succinct_street_address(street);
+  location.mutable_address()->set_single_line_address(street);
+}
+
 class Answer {
  public:
   Answer(const RoadNetwork& network, const TKVx_PRWDDirectionsRequest& request, Directions& directions)
@@ -112,6 +121,7 @@ class Answer {
       Query& echo = *result.mutable_waypoint()->mutable_waypoint_query() = query;
       if (!waypoint) continue;
       *echo.mutable_position() = TKVLatLngProtoFromCoordinate(waypoint->position);
+      AddressByStreet(network_, waypoint->position, *result.mutable_waypoint());
       journey_.waypoints.push_back(*waypoint);
     }
     return request_.waypoint_size() >= 2 && std::ssize(journey_.waypoints) == request_.waypoint_size();

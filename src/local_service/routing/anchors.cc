@@ -23,13 +23,14 @@ bool IsExcluded(const Road& road, const Waypoint& waypoint) {
          (waypoint.avoidFastRoads && road.isFast()) || (waypoint.avoidFerries && road.roadClass == RoadClass::kFerry);
 }
 
+/// Nobody stops on these, so a point merely near one means another road.
+bool IsNoStopping(const Road& road) { return road.tunnel || road.isFast() || road.roadClass == RoadClass::kFerry; }
+
 Candidate Judge(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Edge edge, const Foot& foot) {
   const Road& road = network.road(edge);
   Candidate candidate = {{edge, IsBackward(edge) ? network.piece(edge).meters - foot.along : foot.along},
                          foot.distance};
-  // Nobody stops on these, so a point merely near one means another road.
-  const bool noStopping = road.tunnel || road.isFast() || road.roadClass == RoadClass::kFerry;
-  if (noStopping && !waypoint.heading) candidate.misfitMeters += std::min(foot.distance, 30.0);
+  if (IsNoStopping(road) && !waypoint.heading) candidate.misfitMeters += std::min(foot.distance, 30.0);
   if (network.direction(edge).accessFor(mode) == Access::kPrivate)
     candidate.misfitMeters += std::min(foot.distance, 30.0);
 
@@ -71,6 +72,21 @@ std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& wayp
     anchors.push_back(anchor);
   }
   return anchors;
+}
+
+std::string StreetAt(const RoadNetwork& network, TKVCoordinate position) {
+  const Road* street = nullptr;
+  double best = kNearbyMeters;
+  for (const Piece& piece : network.pieces()) {
+    const Road& road = network.road(piece);
+    if (road.label().empty() || IsNoStopping(road)) continue;
+    if (Meters(position, piece.line.front()) - piece.meters > best) continue;
+    if (const double meters = FindFoot(piece.line, position).distance; meters < best) {
+      best = meters;
+      street = &road;
+    }
+  }
+  return street ? street->label() : "";
 }
 
 std::optional<bool> LiesToTheRight(const RoadNetwork& network, const Anchor& anchor, TKVCoordinate position) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "local_service/roads/road_network.h"
@@ -38,6 +39,10 @@ enum class Reach {
 
 /// Empty when the waypoint is far from every road.
 std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach);
+
+/// What a reverse look-up would call the street at `position`: the name, else the number, of the nearest road that one
+/// may stop on. Empty when there is none within a few hundred metres.
+std::string StreetAt(const RoadNetwork& network, TKVCoordinate position);
 
 /// Whether `position` lies to the right of, to the left of (false) or on (nothing) the road at the anchor.
 std::optional<bool> LiesToTheRight(const RoadNetwork& network, const Anchor& anchor, TKVCoordinate position);
