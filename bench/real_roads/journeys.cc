@@ -336,7 +336,7 @@ nlohmann::ordered_json RandomJourneys(World& world, int count, uint64_t seed) {
   Driver driver(world, seed);
   std::vector<Trip> trips;
   int redrawn = 0, storms = 0, arrived = 0, uncaused = 0, journeysWithUncaused = 0, fixes = 0;
-  int steps = 0, announced = 0;
+  int steps = 0, announced = 0, stale = 0;
   double cpu = 0;
   nlohmann::ordered_json failures = nlohmann::json::array();
   while (std::ssize(trips) < count) {
@@ -356,12 +356,15 @@ nlohmann::ordered_json RandomJourneys(World& world, int count, uint64_t seed) {
     journeysWithUncaused += outcome.reroutes > 0;
     steps += watcher->stepsPassed;
     announced += watcher->stepsAnnounced;
-    if (!outcome.arrived || outcome.reroutes > 0 || watcher->stepsAnnounced < watcher->stepsPassed) {
+    stale += watcher->staleAnnouncements;
+    if (!outcome.arrived || outcome.reroutes > 0 || watcher->stepsAnnounced < watcher->stepsPassed ||
+        watcher->staleAnnouncements > 0) {
       failures.push_back({{"from", Place(trip.from)},
                           {"to", Place(trip.to)},
                           {"arrived", outcome.arrived},
                           {"reroutes", outcome.reroutes},
-                          {"unannounced", watcher->unannounced}});
+                          {"unannounced", watcher->unannounced},
+                          {"stale", watcher->stale}});
     }
   }
 
@@ -385,6 +388,7 @@ nlohmann::ordered_json RandomJourneys(World& world, int count, uint64_t seed) {
           {"arrived", arrived},
           {"steps_passed", steps},
           {"steps_announced", announced},
+          {"stale_announcements", stale},
           {"uncaused_reroutes", uncaused},
           {"journeys_with_uncaused_reroutes", journeysWithUncaused},
           {"wrong_turns", rerouteSeconds.size()},

@@ -67,8 +67,10 @@ void Watcher::beginJourney() {
   rerouteSeconds.clear();
   current_ = {};
   speech_.clear();
+  passed_.clear();
   currentSince_ = 0;
   unannounced.clear();
+  stale.clear();
 }
 
 void Watcher::navigatorDidRequestReroute(TKVNavigator& navigator, const TKVNavigatorRerouteRequestEventMetadata&) {
@@ -85,7 +87,13 @@ void Watcher::navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInf
   if (!info.currentStep() || info.currentStep()->stepNumber() == current_.number) return;
   const TKVNavigationStepInfo& step = *info.currentStep();
   // Any other change of step is a new route, or a step skipped. The first step's turn is where the driver starts.
-  if (current_.number > 0 && step.stepNumber() == current_.number + 1) {
+  const bool successive = current_.number >= 0 && step.stepNumber() == current_.number + 1;
+  if (successive) {
+    passed_.push_back(current_.text);
+  } else {
+    passed_.clear();
+  }
+  if (current_.number > 0 && successive) {
     ++stepsPassed;
     if (wasAnnounced(current_)) {
       ++stepsAnnounced;
@@ -105,8 +113,17 @@ bool Watcher::wasAnnounced(const Step& step) const {
 }
 
 bool Watcher::play(PlaybackID, const AudioClip::Ptr& clip, float) {
-  if (!clip->title().empty()) {
-    speech_.push_back(Words(clip->title()));
+  if (clip->title().empty()) return true;
+  speech_.push_back(Words(clip->title()));
+  // What follows "then" is the step after the one announced, whose words may be those of a step passed before. And a
+  // step's words may be part of the next step's, as in "turn left onto main street west".
+  const std::string announced = speech_.back().substr(0, speech_.back().find(" then "));
+  const bool namesAPassedStep = std::ranges::any_of(passed_, [&](const std::string& words) {
+    return announced.find(words) != std::string::npos && current_.text.find(words) == std::string::npos;
+  });
+  if (namesAPassedStep) {
+    ++staleAnnouncements;
+    stale.push_back(speech_.back());
   }
   return true;
 }

@@ -47,6 +47,9 @@ class Watcher final : public TKVNavigatorListener,
   int stepsPassed = 0;
   int stepsAnnounced = 0;
   std::vector<std::string> unannounced;  ///< Of this journey.
+  /// Speech that named a step which the driver had already passed on the route.
+  int staleAnnouncements = 0;
+  std::vector<std::string> stale;  ///< What it said, of this journey.
 
   void navigatorDidArriveAtWaypoint(TKVNavigator&, const TKVNavigationWaypoint&) override { ++arrivals; }
   void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override;
@@ -65,6 +68,7 @@ class Watcher final : public TKVNavigatorListener,
   bool wasAnnounced(const Step& step) const;
 
   std::vector<std::string> speech_;  ///< The words of each, in lower case.
+  std::vector<std::string> passed_;  ///< The words of the steps passed on this route.
   Step current_;
   size_t currentSince_ = 0;  ///< The speech count when the current step became the next.
 };

@@ -39,6 +39,10 @@ class GuidanceAlertController {
   virtual void generateAlertForNavPrompt(const TKVNPromptModel& prompt, TKVCoordinate coordinate,
                                          SpeechCompletion completion) = 0;
 
+  /// `currentStep` answers the step the driver is heading for, or null. When an announcement's turn to play comes and
+  /// its step is one before that, the driver has passed it, and it is dropped unheard.
+  virtual void setCurrentStepSource(std::function<std::shared_ptr<const TKVDStep>()> currentStep) = 0;
+
   virtual void resetAndMuteIfPlaying(bool mute, bool clearLastCompletedPlayJob) = 0;
   virtual void cleanupPendingAlerts() = 0;
 

@@ -35,6 +35,11 @@ std::shared_ptr<TKVNavGuidanceManager> TKVNavGuidanceManager::create(Collaborato
   const std::shared_ptr<TKVNavGuidanceManager> manager(new TKVNavGuidanceManager(std::move(collaborators)));
   manager->observations_.push_back(manager->alertController_->observeFinishedSpeaking(manager->weakly(
       [](TKVNavGuidanceManager& self) { self.lastSpeakingFinishedTime_ = self.timingClock_->relativeTimeMillis(); })));
+  manager->alertController_->setCurrentStepSource([weak = manager->weak_from_this()]() -> TKVDStep::Ptr {
+    const auto self = weak.lock();
+    const auto guider = self ? self->selectedGuider() : nullptr;
+    return guider ? guider->currentStep() : nullptr;
+  });
   const auto observe = [&](const char* name, void (TKVNavGuidanceManager::*method)()) {
     manager->observations_.push_back(foundation::NotificationCenter::defaultCenter().observe(
         name, [call = manager->weakly(method)](const foundation::Notification&) { call(); }));

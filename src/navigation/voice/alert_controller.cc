@@ -125,6 +125,14 @@ void TKVx_AlertController::logUnspoken(int32_t veType) const {
   if (logger_) logger_->addUserInteraction(kAutomatedAction, veType);
 }
 
+bool TKVx_AlertController::isBehindDriver(const TKVDStep::Ptr& step) const {
+  const TKVDStep::Ptr current = step && currentStepSource_ ? currentStepSource_() : nullptr;
+  for (TKVDStep::Ptr passed = current ? current->prevStep() : nullptr; passed; passed = passed->prevStep()) {
+    if (passed == step) return true;
+  }
+  return false;  // Also for a step of another route, which the driver has not passed.
+}
+
 void TKVx_AlertController::cancelNavigationPromptAlert(const Job::Ptr& job) {
   if (job) job->cancelAndMute(true);
 }

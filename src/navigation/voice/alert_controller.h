@@ -75,6 +75,9 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
                             TextCompletion completion);
 
   // Stopping.
+  void setCurrentStepSource(std::function<std::shared_ptr<const TKVDStep>()> currentStep) override {
+    currentStepSource_ = std::move(currentStep);
+  }
   void cancelNavigationPromptAlert(const TKVx_AlertPlayJob::Ptr& job);
   /// Drops the waiting job and all network speech.
   void cleanupPendingAlerts() override;
@@ -132,6 +135,8 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   void startJob(TKVx_AlertPlayJob::Ptr job);
   void handlePlayJobDone(const TKVx_AlertPlayJob& job);
   void logUnspoken(int32_t veType) const;
+  /// Whether the driver has passed `step`, so that an announcement of it would come too late.
+  bool isBehindDriver(const std::shared_ptr<const TKVDStep>& step) const;
 
   /// The distance whose speech has been prefetched, if that is close enough to the real one.
   int32_t metersToSpeak(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep) const;
@@ -155,6 +160,7 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   const std::shared_ptr<AlertInteractionLogger> logger_;
   std::shared_ptr<TKVNAudioStatsTracker> audioStatsTracker_;
 
+  std::function<std::shared_ptr<const TKVDStep>()> currentStepSource_;
   TKVx_AlertPlayJob::Ptr currentPlayJob_;
   TKVx_AlertPlayJob::Ptr nextPlayJob_;
   TKVx_AlertPlayJob::Ptr lastCompletedPlayJob_;  ///< The last that announced a maneuver.

@@ -55,7 +55,7 @@ TKVx_AlertPlayJob::~TKVx_AlertPlayJob() {
 void TKVx_AlertPlayJob::playOrDefer() {
   const auto controller = controller_.lock();
   if (!controller || isGenerating()) return;
-  if (createAlert(*controller, /*final=*/false)) return playAlert(controller);
+  if (isOvertaken(*controller) || createAlert(*controller, /*final=*/false)) return playAlert(controller);
   timeout_ = clock_->scheduleTaskAfterTimeInterval(kNetworkSpeechTimeoutSeconds,
                                                    [self = shared_from_this()] { self->finishGenerating(nullptr); });
 }
@@ -129,6 +129,10 @@ void TKVx_AlertPlayJob::cancelTimeout() { clock_->cancelTask(std::exchange(timeo
 void TKVx_AlertPlayJob::playAlert(const std::shared_ptr<TKVx_AlertController>& controller) {
   if (hasPlayed_ || cancelled_) return;
   hasPlayed_ = true;
+  if (isOvertaken(*controller)) {
+    if (const TKVx_RoutingAlert::Ptr alert = std::exchange(alert_, nullptr)) alert->cleanup();
+    return controller->handlePlayJobDone(*this);
+  }
   Count(*controller, &Tracker::incrementAttemptedPlayCount);
   if (!alert_) return controller->handlePlayJobDone(*this);
 
@@ -141,6 +145,10 @@ void TKVx_AlertPlayJob::playAlert(const std::shared_ptr<TKVx_AlertController>& c
     self->alert_->cleanup();
     controller->handlePlayJobDone(*self);
   });
+}
+
+bool TKVx_AlertPlayJob::isOvertaken(const TKVx_AlertController& controller) const {
+  return speechMessage_ && controller.isBehindDriver(speechMessage_->step);
 }
 
 void TKVx_AlertPlayJob::addVibration(const TKVx_AlertController& controller) {

@@ -59,6 +59,8 @@ class TKVx_AlertPlayJob : public std::enable_shared_from_this<TKVx_AlertPlayJob>
   /// Ends the wait for network speech, with the clip or without.
   void finishGenerating(const TKVx_RoutingAlert::Ptr& networkAlert);
   void cancelTimeout();
+  /// The driver has passed the step that the job announces: it is dropped when its turn to play comes.
+  bool isOvertaken(const TKVx_AlertController& controller) const;
   void playAlert(const std::shared_ptr<TKVx_AlertController>& controller);
   void addVibration(const TKVx_AlertController& controller);
   void countPlay(TKVNAudioStatsTracker& tracker) const;

@@ -27,11 +27,13 @@ TEST_F(Guidance, AnnouncesAJourneyFromStartToArrival) {
   for (const auto& [meters, step] : {std::pair{499, 1}, {501, 2}, {420, 2}, {399, 1}, {900, 3}}) {
     driveTo(trip, meters);
     EXPECT_EQ(state()->currentStepIndex(), step) << meters;
+    EXPECT_EQ(voice->currentStep(), state()->currentStep()) << meters;
   }
   recorder->take();
   driveTo(trip, 960);
   EXPECT_THAT(recorder->take(), ElementsAre("event 6", "completed", "cancelled"));
   EXPECT_FALSE(state()->hasRoute());
+  EXPECT_EQ(voice->currentStep(), nullptr);
 }
 
 TEST_F(Guidance, AListenerMayGoOnToTheNextLegAtArrival) {

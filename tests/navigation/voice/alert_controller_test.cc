@@ -127,6 +127,48 @@ TEST_F(Alerts, ReplacingAnOverdueJobDropsTheOneThatWaited) {
   EXPECT_THAT(sink->heard(), ElementsAre("You have arrived"));
 }
 
+TEST_F(Alerts, AnAnnouncementOfAStepTheDriverHasPassedIsDroppedWhenItsTurnComes) {
+  TKVDStep::Ptr headingFor = trip->allSteps()[1];
+  controller->setCurrentStepSource([&] { return headingFor; });
+  trigger(prepareRight, 0.1, 300);
+  trigger(right, 0.1);  // Waits for the first to end.
+  headingFor = trip->allSteps()[2];
+  RunFor(5);
+  server->delay = 0.5;
+  trigger(left, 0.1);  // Waits for its speech.
+  headingFor = trip->allSteps()[3];
+  RunFor(5);
+  server->delay = 0;
+  trigger(arrive, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("In 300 meters, turn right onto Mill Lane", "You have arrived"));
+}
+
+TEST_F(Alerts, ATurnAnnouncedWithTheNextIsDroppedOnceItIsBehind) {
+  const auto closeTurns = TripBuilder()
+                              .depart("High Street")
+                              .drive(500)
+                              .turnRight("Mill Lane")
+                              .withoutEvents()
+                              .with("guidance_event { type: ACT min_relevance_meters: 50 next_step_relevant: true }")
+                              .drive(30)
+                              .turnLeft("Quay")
+                              .drive(200)
+                              .arrive()
+                              .build();
+  const TKVDStep::Ptr mill = closeTurns->allSteps()[1];
+  TKVDStep::Ptr headingFor;
+  controller->setCurrentStepSource([&] { return headingFor; });
+  server->delay = 0.5;
+  for (const TKVDStep::Ptr& passing : {mill, mill->nextStep()}) {
+    controller->resetAndMuteIfPlaying(true);
+    headingFor = mill;
+    trigger(mill->actEvent(), 0.1);
+    headingFor = passing;
+    RunFor(5);
+  }
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane, then turn left onto Quay"));
+}
+
 TEST_F(Alerts, APromptCompletesEvenWithoutNetworkSpeech) {
   std::vector<bool> spoken;
   for (const auto& language : {std::optional<std::string>(), std::optional<std::string>("de")}) {

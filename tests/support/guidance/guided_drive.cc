@@ -22,9 +22,8 @@ TKVx_DirectionsUpdateToken::Ptr ScriptedDirections::requestDirectionsUpdate(cons
 }
 
 GuidedDrive::GuidedDrive()
-    : manager(
-          TKVNavGuidanceManager::create({pipeline, service, TKVx_InjectTKVTimingClock(),
-                                         std::make_shared<SilentVoice>(), nullptr, TKVx_InjectTKVClientParameters()})) {
+    : manager(TKVNavGuidanceManager::create(
+          {pipeline, service, TKVx_InjectTKVTimingClock(), voice, nullptr, TKVx_InjectTKVClientParameters()})) {
   manager->addNavigationEventListener(recorder);
   manager->setPromptDelegate(recorder);
 }

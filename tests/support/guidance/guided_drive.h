@@ -64,8 +64,12 @@ struct SilentVoice : GuidanceAlertController {
   void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
     done(nullptr, 0);
   }
+  void setCurrentStepSource(std::function<TKVDStep::Ptr()> source) override { currentStep = std::move(source); }
   void resetAndMuteIfPlaying(bool, bool) override {}
   void cleanupPendingAlerts() override {}
+
+  /// Answers the step the driver is heading for.
+  std::function<TKVDStep::Ptr()> currentStep;
   Observation observeFinishedSpeaking(std::function<void()>) override { return {}; }
 };
 
@@ -129,5 +133,6 @@ class GuidedDrive : public PlatformTest {
   std::shared_ptr<ScriptedPipeline> pipeline = std::make_shared<ScriptedPipeline>();
   std::shared_ptr<ScriptedDirections> service = std::make_shared<ScriptedDirections>();
   std::shared_ptr<GuidanceRecorder> recorder = std::make_shared<GuidanceRecorder>();
+  std::shared_ptr<SilentVoice> voice = std::make_shared<SilentVoice>();
   std::shared_ptr<TKVNavGuidanceManager> manager;
 };
