@@ -1,6 +1,7 @@
 #include "navigation/directions/model/location_descriptors.h"
 
 #include <cmath>
+#include <optional>
 
 #include "map_framework/services/timing_clock.h"
 #include "util/saturating_cast.h"
@@ -11,6 +12,14 @@ using Descriptor = TKVx_LOCULocationDescriptor;
 
 constexpr double kKphPerMeterPerSecond = 3.6;
 
+/// The way the traveller is going: the snapped course, or the receiver's own while snapping holds its course back.
+/// A server that is told none may well start the route behind a driver who is already moving.
+std::optional<double> KnownCourse(const TKVDLocation& location) {
+  if (location.hasBearing()) return location.bearing;
+  if (location.rawLocation && location.rawLocation->hasBearing()) return location.rawLocation->bearing;
+  return std::nullopt;
+}
+
 Descriptor Describe(const TKVDLocation& location, Descriptor::Producer producer, Descriptor::Role role) {
   Descriptor descriptor;
   descriptor.set_producer(producer);
@@ -18,7 +27,8 @@ Descriptor Describe(const TKVDLocation& location, Descriptor::Producer producer,
   descriptor.mutable_latlng()->set_latitude_e7(util::DegreesToE7(location.latitude));
   descriptor.mutable_latlng()->set_longitude_e7(util::DegreesToE7(location.longitude));
   if (location.hasHAccuracy()) descriptor.set_radius(static_cast<float>(location.hAccuracy) * 1000);
-  if (location.hasBearing()) descriptor.mutable_attributes()->set_bearing_degrees(util::Rounded(location.bearing));
+  if (const std::optional<double> course = KnownCourse(location))
+    descriptor.mutable_attributes()->set_bearing_degrees(util::Rounded(*course));
   if (location.hasSpeed())
     descriptor.mutable_attributes()->set_speed_kph(util::Rounded(location.speed * kKphPerMeterPerSecond));
   if (location.hasTimestamp()) descriptor.set_timestamp(TKVTimeMsToTimeMicros(location.timestamp));

@@ -178,6 +178,51 @@ TEST_F(ServiceTest, IncidentCallersShareARequestAndMayRetryFromTheirCallback) {
   EXPECT_EQ(cleared, 2);
 }
 
+TEST_F(ServiceTest, RequestsTellTheServerTheSnappedCourseOrWhileSnappingHoldsItBackTheReceivers) {
+  using Descriptor = TKVx_LOCULocationDescriptor;
+  const auto heading = [](const Descriptor& descriptor) {
+    const auto& attributes = descriptor.attributes();
+    return attributes.has_bearing_degrees() ? std::optional(attributes.bearing_degrees()) : std::nullopt;
+  };
+  const auto find = [](const std::vector<Descriptor>& descriptors, Descriptor::Producer producer) {
+    const auto found = std::ranges::find(descriptors, producer, &Descriptor::producer);
+    return found == descriptors.end() ? Descriptor() : *found;
+  };
+  struct Case {
+    double snappedCourse;
+    double receiverCourse;
+    std::optional<int32_t> heading;
+  };
+  for (const auto& [snappedCourse, receiverCourse, expected] :
+       {Case{90, 200, 90}, Case{-1, 200, 200}, Case{-1, -1, std::nullopt}}) {
+    SCOPED_TRACE(testing::Message() << "snapped " << snappedCourse << ", receiver " << receiverCourse);
+    TKVDLocation fix = TKVDLocation::locationWithCoordinate({48, 11}, false)->mutableCopy();
+    fix.speed = 10;
+    fix.bearing = receiverCourse;
+    TKVDLocation snapped = fix;
+    snapped.bearing = snappedCourse;
+    snapped.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
+    snapped.rawLocation = fix.copy();
+    location = snapped.copy();
+    services->connection()->setLocationDescriptors({LocationDescriptorForLocation(*location)});
+    service->clearCache();
+    const size_t before = sent().size();
+
+    search(RequestTo(kHarbour));
+    service->requestRerouteWithLocation(location, {.waypoints = {kHarbour}}, std::nullopt, nullptr);
+    update({.waypoints = {kHarbour}}, {.tripUpdateToken = "token", .currentLocationAsProjectedOnRoute = location});
+    const std::vector<ScriptedTransport::Call> calls = sent();
+    ASSERT_EQ(calls.size(), before + 3);
+    const ScriptedTransport::Call& first = calls[before];
+    const ScriptedTransport::Call& reroute = calls[before + 1];
+    const ScriptedTransport::Call& tripUpdate = calls[before + 2];
+    EXPECT_EQ(heading(find(first.request.locations, Descriptor::DEVICE)), expected);
+    EXPECT_EQ(heading(reroute.message<RequestProto>().user_location_descriptor()), expected);
+    EXPECT_EQ(heading(tripUpdate.message<RequestProto>().user_location_descriptor()), expected);
+    EXPECT_EQ(heading(find(tripUpdate.request.locations, Descriptor::ROUTE_SNAPPED)), expected);
+  }
+}
+
 TEST_F(ServiceTest, SearchesUpdatesAndReroutesAgainstTheLocalService) {
   const local_service::Drawing town(
       R"(
