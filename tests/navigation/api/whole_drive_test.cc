@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "local_service/directions/directions.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
@@ -49,6 +50,40 @@ TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
   EXPECT_THAT(logged, Contains(event(3004, 1))) << "the reroute, timed";
   EXPECT_THAT(logged, Contains(event(3006, 1))) << "a step announced ahead of it";
   EXPECT_THAT(logged, Contains(event(3008, 1))) << "the heartbeat at arrival";
+}
+
+TEST(WholeDrive, ADriverWhoSetsOffAgainstTheFirstRouteIsRoutedOnceTheWayTheyGo) {
+  // Setting off at a fork, with a receiver unsure of its course, snapping holds its own course back for a while.
+  Drive drive(
+      R"(
+      A------B------C
+      |        X    |
+      |             |
+      D-------------E )",
+      {{"ABC", "High Street"}, {"BX", "Fork Lane"}, {"AD", "Mill Lane"}, {"DE", "Quay"}, {"CE", "Bridge Road"}});
+  drive.receiver = [](const CLLocation& fix, int) {
+    CLLocation reported = fix;
+    reported.courseAccuracy = 45;
+    return std::vector{reported};
+  };
+  std::vector<std::optional<int32_t>> rerouteHeadings;
+  local_service::LocalService& service = drive.service();
+  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
+    TKVx_PRWDFerrowDirectionsRequestProto message;
+    if (!message.ParseFromString(request.body)) return std::nullopt;
+    if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::REROUTE) {
+      const auto& attributes = message.user_location_descriptor().attributes();
+      rerouteHeadings.push_back(attributes.has_bearing_degrees() ? std::optional(attributes.bearing_degrees())
+                                                                 : std::nullopt);
+    }
+    return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+  });
+  ASSERT_EQ(drive.navigate("B", "D"), TKVRouteStatus::kOK);
+  EXPECT_THAT(drive.steps().front(), HasSubstr("west"));
+  drive.follow("BCED");
+  EXPECT_THAT(rerouteHeadings, ElementsAre(testing::Optional(90)));
+  EXPECT_EQ(drive.reroutes(), 1);
+  EXPECT_TRUE(drive.arrived());
 }
 
 TEST(WholeDrive, AReroutePendingEndsWithGuidance) {
