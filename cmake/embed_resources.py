@@ -1,4 +1,4 @@
-"""Writes the C++ table of every file below a folder.  usage: embed_resources.py FOLDER OUTPUT"""
+"""Writes the C++ table of every file below the folders.  usage: embed_resources.py OUTPUT FOLDER..."""
 import pathlib
 import sys
 
@@ -11,8 +11,9 @@ def literal(data):
     return "\n".join('"' + "".join(chr(b) if b in PLAIN else f"\\{b:03o}" for b in line) + '"' for line in lines) + "sv"
 
 
-def main(folder, output):
-    files = sorted((path.relative_to(folder).as_posix().encode(), path) for path in folder.rglob("*") if path.is_file())
+def main(output, *folders):
+    files = sorted((path.relative_to(folder).as_posix().encode(), path)
+                   for folder in folders for path in folder.rglob("*") if path.is_file())
     rows = "".join(f"{{{literal(name)},\n{literal(path.read_bytes())}}},\n" for name, path in files)
     output.write_text(f"""#include "util/embedded_resources.h"
 using namespace std::string_view_literals;

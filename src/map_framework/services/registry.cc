@@ -76,14 +76,40 @@ void TKVx_QNVRegistry::removeScopesWithTag(const TKVMapSessionID& session) {
   if (session) released.swap(session->instances_);
 }
 
+TKVMapSessionID TKVx_QNVRegistry::scopeWithTag(std::shared_ptr<const TKVx_QNVScopeTag> tag) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [known, scope] : tagged_) {
+    if (known->hash() == tag->hash() && known->isEqual(*tag)) return scope;
+  }
+  return tagged_.emplace_back(std::move(tag), TKVMapSessionIDMake()).second;
+}
+
+void TKVx_QNVRegistry::removeScopesWithTag(const TKVx_QNVScopeTag& tag) {
+  // Whoever still holds the scope keeps an empty one; what it held goes once the lock is let go.
+  std::vector<Instances> released;
+  decltype(tagged_) removed;
+  std::lock_guard lock(mutex_);
+  for (auto entry = tagged_.begin(); entry != tagged_.end();) {
+    if (entry->first->hash() == tag.hash() && entry->first->isEqual(tag)) {
+      released.emplace_back().swap(entry->second->instances_);
+      removed.push_back(std::move(*entry));
+      entry = tagged_.erase(entry);
+    } else {
+      ++entry;
+    }
+  }
+}
+
 void TKVx_QNVRegistry::reset() {
   Instances instances;
   Instances installed;
   decltype(appended_) appended;
+  decltype(tagged_) tagged;
   std::lock_guard lock(mutex_);
   instances.swap(instances_);
   installed.swap(installed_);
   appended.swap(appended_);
+  tagged.swap(tagged_);
 }
 
 bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function) {

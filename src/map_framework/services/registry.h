@@ -22,6 +22,15 @@ using TKVMapSessionID = std::shared_ptr<TKVMapSessionScope>;
 /// A new ID, distinct from every other.
 inline TKVMapSessionID TKVMapSessionIDMake() { return std::make_shared<TKVMapSessionScope>(); }
 
+/// Names a scope that lookups share until it is removed, such as that of the navigation services. Tags that are equal
+/// name the same scope.
+class TKVx_QNVScopeTag {
+ public:
+  virtual ~TKVx_QNVScopeTag() = default;
+  virtual bool isEqual(const TKVx_QNVScopeTag& other) const = 0;
+  virtual size_t hash() const = 0;
+};
+
 /// Whether a lookup was given its argument; a missing one is reported as a fault of the caller, naming the
 /// parameter's type and the function.
 bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function);
@@ -90,12 +99,16 @@ class TKVx_QNVRegistry {
 
   /// Releases the services of one session; the next lookup makes new ones.
   void removeScopesWithTag(const TKVMapSessionID& session);
+  /// The scope that `tag` names, made on first use and kept until its removal.
+  TKVMapSessionID scopeWithTag(std::shared_ptr<const TKVx_QNVScopeTag> tag);
+  /// Releases the services of the scope that `tag` names; the next `scopeWithTag` makes a new one.
+  void removeScopesWithTag(const TKVx_QNVScopeTag& tag);
   /// Releases one process-wide service.
   template <typename Interface>
   void removeService() {
     removeInstance(typeid(Interface));
   }
-  /// Releases every process-wide, installed and added service. Bindings stay.
+  /// Releases every process-wide, installed and added service, and the scopes of tags. Bindings stay.
   void reset();
 
  private:
@@ -118,4 +131,5 @@ class TKVx_QNVRegistry {
   Instances instances_;
   Instances installed_;
   std::map<std::type_index, std::vector<std::shared_ptr<void>>> appended_;
+  std::vector<std::pair<std::shared_ptr<const TKVx_QNVScopeTag>, TKVMapSessionID>> tagged_;
 };

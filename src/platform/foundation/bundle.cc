@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/foundation/locale.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/string_table.h"
 #include "util/check.h"
 #include "util/embedded_resources.h"
@@ -49,6 +50,14 @@ std::optional<std::string_view> Bundle::resource(std::string_view path) const {
 
 std::optional<std::string_view> Bundle::resource(std::string_view name, std::string_view extension) const {
   return extension.empty() ? resource(name) : resource(std::string(name) + "." + std::string(extension));
+}
+
+std::optional<std::string> Bundle::infoDictionaryValue(std::string_view key) const {
+  const auto bytes = resource("Info.plist");
+  const std::optional<Value> info = bytes ? ParsePropertyList(*bytes) : std::nullopt;
+  const Value* entry = info ? info->find(key) : nullptr;
+  const std::string* text = entry ? entry->as<std::string>() : nullptr;
+  return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::vector<std::string> Bundle::localizations() const {

@@ -28,6 +28,9 @@ class Bundle {
   std::optional<std::string_view> resource(std::string_view path) const;
   std::optional<std::string_view> resource(std::string_view name, std::string_view extension) const;
 
+  /// The text under `key` in the bundle's Info.plist, such as its version; none when either is missing.
+  std::optional<std::string> infoDictionaryValue(std::string_view key) const;
+
   /// The languages the bundle has texts in, and the one of them that is used.
   std::vector<std::string> localizations() const;
   std::string preferredLocalization() const;

@@ -7,8 +7,11 @@
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/storage.h"
+#include "navigation/api/services/services_id.h"
+#include "navigation/api/values/resources.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/location/source/core_location_source.h"
+#include "platform/foundation/archive.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 
@@ -123,6 +126,39 @@ TEST_F(Session, SharesTheServicesWhichGoWithTheLastOne) {
   session = nullptr;
   EXPECT_TRUE(services.expired());
   dispatch::RunFor(5);
+}
+
+TEST_F(Session, WhatTheServicesScopeHoldsGoesWithThem) {
+  auto& registry = TKVx_QNVRegistry::shared();
+  registry.bindScoped<std::string>([](auto&) { return std::make_shared<std::string>("held"); });
+  const std::weak_ptr held = registry.service<std::string>(registry.scopeWithTag(TKVNavigationServicesIDMake()));
+  EXPECT_EQ(registry.scopeWithTag(std::make_shared<TKVNavigationServicesID>()),
+            registry.scopeWithTag(TKVNavigationServicesIDMake()))
+      << "every tag names the one scope";
+  EXPECT_FALSE(held.expired());
+  session = nullptr;
+  EXPECT_TRUE(held.expired());
+}
+
+TEST(Services, TellTheReleaseAndTheBuildFromAnyThread) {
+  std::thread([] {
+    EXPECT_THAT(Services::navSDKVersion(), testing::MatchesRegex("[0-9]+\\.[0-9]+\\.[0-9]+"));
+    EXPECT_THAT(TKVNavigationBundleVersion(), testing::MatchesRegex("[0-9]+"));
+    EXPECT_EQ(TKVNavigationLongVersion(), Services::navSDKVersion() + " (" + TKVNavigationBundleVersion() + ")");
+  }).join();
+}
+
+TEST(ServicesID, AllAreEqualAndOnlyTheirOwnArchiveDecodes) {
+  const TKVNavigationServicesID tag;
+  EXPECT_TRUE(tag.isEqual(*TKVNavigationServicesIDMake()));
+  EXPECT_EQ(tag.hash(), TKVNavigationServicesIDMake()->hash());
+  EXPECT_EQ(TKVNavigationServicesIDMake(), TKVNavigationServicesIDMake());
+
+  const std::string archived = foundation::ArchiveObject(tag);
+  EXPECT_TRUE(foundation::UnarchiveObject<TKVNavigationServicesID>(archived).ok());
+  std::string forged = archived;
+  forged.replace(forged.find("Services ID"), 11, "Services Id");
+  EXPECT_FALSE(foundation::UnarchiveObject<TKVNavigationServicesID>(forged).ok());
 }
 
 TEST_F(Session, SetsTheLocationSourceUpForTheTravelMode) {

@@ -4,6 +4,7 @@
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/services/process_state.h"
+#include "navigation/api/services/services_id.h"
 #include "navigation/api/session.h"
 #include "navigation/api/usage_events.h"
 #include "navigation/api/values/resources.h"
@@ -112,6 +113,7 @@ TKVNavigationServices::TKVNavigationServices(bool reportAbnormalTermination) {
 TKVNavigationServices::~TKVNavigationServices() {
   if (uncleanTerminationDetector_) uncleanTerminationDetector_->markSDKUsageEnded();
   crashDetector_->setNavSDKRunning(false);
+  TKVx_QNVRegistry::shared().removeScopesWithTag(*TKVNavigationServicesIDMake());
 }
 
 void TKVNavigationServices::prepareRoadGraphParameters() const {

@@ -1,8 +1,11 @@
 #include "navigation/api/values/resources.h"
 
+#include <absl/strings/str_format.h>
+
 #include "kits/style/images/svg_images.h"
 #include "kits/style/resources/assets.h"
 #include "kits/style/strings/localized_strings.h"
+#include "map_framework/services/error_reporter.h"
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/directions/model/resources/directions_resources.h"
@@ -93,4 +96,25 @@ int32_t TKVNavigationLocationFilterOptionsForStopover() {
          kTKVDLocationFilterUnderground;
 }
 
-std::string TKVNavigationShortVersion() { return VORBEL_VERSION; }
+namespace {
+
+/// A version of the bundle's, or, reported as a fault of the build, nothing.
+std::string BundleVersion(std::string_view key, std::string_view function, std::string_view which) {
+  if (auto version = foundation::Bundle(kBundleName).infoDictionaryValue(key)) return *std::move(version);
+  TKVReportErrorInternal(absl::StrFormat("%s: Unable to load %s SDK version!", function, which));
+  return "";
+}
+
+}  // namespace
+
+std::string TKVNavigationShortVersion() {
+  return BundleVersion("CFBundleShortVersionString", "std::string TKVNavigationShortVersion()", "Short");
+}
+
+std::string TKVNavigationBundleVersion() {
+  return BundleVersion("CFBundleVersion", "std::string TKVNavigationBundleVersion()", "Bundle");
+}
+
+std::string TKVNavigationLongVersion() {
+  return TKVNavigationShortVersion() + " (" + TKVNavigationBundleVersion() + ")";
+}

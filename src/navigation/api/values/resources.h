@@ -58,10 +58,11 @@ std::unique_ptr<TKVDDistanceFormatter> TKVNavigationDistanceFormatterCreate(
 /// The location filters that keep a vehicle's stopover off elevated, ferry, limited-access and underground roads.
 int32_t TKVNavigationLocationFilterOptionsForStopover();
 
-/// "1.0.0"
+// What the library's bundle says of itself; empty, and reported, when it says nothing. Any thread may ask.
+
+/// The release, "1.0.0".
 std::string TKVNavigationShortVersion();
-/// Names the build. Each release has one, so it is that of the release.
-inline std::string TKVNavigationBundleVersion() { return TKVNavigationShortVersion(); }
-inline std::string TKVNavigationLongVersion() {
-  return TKVNavigationShortVersion() + " (" + TKVNavigationBundleVersion() + ")";
-}
+/// The build of it.
+std::string TKVNavigationBundleVersion();
+/// "1.0.0 (412)"
+std::string TKVNavigationLongVersion();
