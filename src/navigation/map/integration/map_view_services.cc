@@ -1,9 +1,11 @@
 #include "navigation/map/integration/map_view_services.h"
 
+#include "map_framework/services/registry.h"
 #include "map_framework/services/timing_clock.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/map/integration/map_view_navigation.h"
 #include "navigation/map/integration/usage_events.h"
+#include "navigation/ui/dialogs/terms_dialogs.h"
 #include "platform/foundation/exceptions.h"
 #include "platform/foundation/notification_center.h"
 
@@ -19,6 +21,9 @@ constexpr int32_t kFailed = 0, kAttached = 1;
 
 std::shared_ptr<Services> Services::create(const std::shared_ptr<TKVMapView>& mapView,
                                            std::shared_ptr<TKVNavigationSession> session) {
+  // A host that shows this display gets its terms dialog too, unless it installs a presenter of its own.
+  TKVx_QNVRegistry::shared().bind<TKVNavigationTermsPresenter>(
+      [] { return std::make_shared<TKVNavigationTermsDialogPresenter>(); });
   try {
     const auto shared = session ? session->navigationServices() : TKVNavigationServices::sharedNavigationServicesSync();
     const int64_t start = shared->clock()->relativeTimeMillis();

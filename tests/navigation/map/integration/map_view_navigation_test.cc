@@ -98,11 +98,10 @@ TEST_F(MapDisplay, ReadingDefaultsMakesNoSession) {
   EXPECT_FALSE(currentNavigationMapViewServices(*mapView));
 }
 
-TEST_F(MapDisplay, WorksFromTheTermsDialogUntilTheirReset) {
+TEST_F(MapDisplay, WorksFromItsOwnTermsDialogUntilTheirReset) {
   setNavigationEnabled(*mapView, true);
   EXPECT_FALSE(isNavigationEnabled(*mapView));
 
-  TKVNavigationServices::setTermsPresenter(std::make_shared<TKVNavigationTermsDialogPresenter>());
   TKVNavigationServices::showTermsAndConditionsDialogIfNeeded("Acme",
                                                               [&](bool) { setNavigationEnabled(*mapView, true); });
   dispatch::RunFor(1);
