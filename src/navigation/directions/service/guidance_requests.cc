@@ -112,9 +112,11 @@ void TKVx_DirectionsService::buildRerouteResponse(Builder::Input input, const TK
   if (input.message) logFerrowResponse(*input.message);
   if (!handler) return;
   const TKVHybridResponseStatus status = input.responseStatus;
-  resolveDirectionsFromResponseProto(std::move(input), [status, token, handler](const Builder& builder) {
-    if (builder.error()) return handler(nullptr, status, token, builder.error());
-    handler(builder.response(), builder.response()->responseStatus, token, std::nullopt);
+  // The status is the built response's; one that failed to build has none, whatever the transport said.
+  resolveDirectionsFromResponseProto(std::move(input), [token, handler](const Builder& builder) {
+    const TKVDResponse::Ptr& response = builder.response();
+    const TKVHybridResponseStatus status = response ? response->responseStatus : TKVHybridResponseStatus{};
+    handler(builder.error() ? nullptr : response, status, token, builder.error());
   });
 }
 

@@ -107,6 +107,24 @@ TEST_F(ServiceTest, RejectsWhatItCannotAskOrUse) {
   EXPECT_THAT(codes, ElementsAre(300, 302, -1));
 }
 
+TEST_F(ServiceTest, ARerouteThatFailsToBuildHasNoStatus) {
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  std::vector<TKVHybridResponseStatus> statuses;
+  for (const char* answer : {"status: 1", "trip {}"}) {
+    service->requestRerouteWithLocation(location, journey, {}, [&](auto response, auto status, auto, auto error) {
+      answers.push_back({response, error});
+      statuses.push_back(status);
+    });
+    sent().back().respond(Directions(answer));
+  }
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_TRUE(answers[0].error && !answers[0].response);
+  EXPECT_EQ(statuses[0], TKVHybridResponseStatus{});
+  EXPECT_TRUE(answers[1].response && !answers[1].error);
+  EXPECT_EQ(statuses[1].fetchMode, kOnlineOrOffline) << "a built one keeps the status it came with";
+}
+
 struct InstantOfflineService : TKVOfflineDirectionsService {
   void sendOffroadDirectionsRequest(const RequestProto&, const std::optional<TKVx_LOCULocationDescriptor>&,
                                     TKVKelvoryDirectionsService::Handler handler) override {
