@@ -99,6 +99,8 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   TKVNavGuidanceState::Ptr navGuidanceState() const;
   const TKVDSearch::Ptr& directionsSearch() const { return directionsSearch_; }
   const Response& directionsResponse() const { return directionsResponse_; }
+  /// Why the last trip update that came back failed; none once one has succeeded.
+  const std::optional<foundation::Error>& directionsResponseError() const { return directionsResponseError_; }
   bool isProvidingGuidance() const { return providingGuidance_; }
   bool isProvidingBackgroundGuidance() const { return startOptions_.includingBackground; }
   /// Metres since guidance started on the first path.
@@ -308,6 +310,7 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   int64_t lastTripUpdateStartTime_ = 0;
   /// Of the last reroute that the server was asked for.
   std::optional<foundation::Error> rerouteResponseError_;
+  std::optional<foundation::Error> directionsResponseError_;
   dispatch::ScheduledTask directionsUpdateTask_;
   std::optional<std::string> rerouteToken_;
   std::optional<std::string> tripUpdateToken_;

@@ -198,6 +198,21 @@ TEST_F(Guidance, UpdatesTrafficOnATimerWithoutRepeatingAnnouncements) {
   }
 }
 
+TEST_F(Guidance, KeepsWhyTheLastTripUpdateFailedUntilOneSucceeds) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  const TKVNavGuidanceState::Ptr before = state();
+  manager->requestTripUpdate();
+  service->failUpdate({"test", 7});
+  EXPECT_EQ(manager->directionsResponseError().value().code, 7);
+  EXPECT_NE(state(), before) << "the state is made anew";
+  EXPECT_EQ(state()->currentRoute(), trip) << "guidance goes on on the same route";
+
+  manager->requestTripUpdate();
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+  EXPECT_FALSE(manager->directionsResponseError());
+}
+
 TEST_F(Guidance, MeasuresUpdatesFromTheStartOfTheServersRoute) {
   for (const int offset : {1700, 2400}) {
     const auto trip =

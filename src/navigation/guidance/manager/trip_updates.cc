@@ -122,6 +122,8 @@ void TKVNavGuidanceManager::handleTripUpdateAnswer(const TKVDTrip& preRequestRou
   const int64_t elapsed = timingClock_->currentTimeMillis() - lastTripUpdateStartTime_;
   if (error) {
     VORBEL_LOG(kInfo) << "Directions request failed: NSError(" << error->domain << ":" << error->code << ")";
+    directionsResponseError_ = error;
+    resetNavGuidanceState();
     dispatcher_.dispatch(&TKVNavProgressionListener::navGuidanceManagerDidFailUpdateTripRequestWithElapsedTime,
                          elapsed);
     return;
@@ -143,6 +145,7 @@ void TKVNavGuidanceManager::handleDirectionsResponse(const Response& response,
     VORBEL_LOG(kInfo) << "Received no routes in directions response, requesting reroute.";
     return requestReroute();
   }
+  directionsResponseError_ = std::nullopt;
   directionsResponse_ = response;
   const uint64_t generation = guiderGeneration_;
   dispatcher_.dispatch(&TKVNavProgressionListener::navGuidanceManagerDidChangeDelayCategory, navGuidanceState());
