@@ -48,9 +48,9 @@ TKVx_RouteGuider::TKVx_RouteGuider(const TKVx_RouteState& routeState, int64_t ro
       stopGuidanceAtArrival_(stopGuidanceAtArrival),
       unitsPerMeter_(TKVPoint2DWorldUnitsPerMeterAtEquator()) {
   setLocation(nullptr);
-  if (!interpolator_) return;
-  path_ = routeState.selectedPathOfRouteAtIndex(routeIndex);
   const int64_t pathIndex = routeState.selectedPathIndexOfRouteAtIndex(routeIndex);
+  if (!interpolator_ || pathIndex < 0) return;
+  path_ = routeState.selectedPathOfRouteAtIndex(routeIndex);
   if (pathIndex + 1 < std::ssize(route_->waypoints)) {
     currentWaypoint_ = route_->waypoints[pathIndex];
     nextWaypoint_ = route_->waypoints[pathIndex + 1];
@@ -58,6 +58,7 @@ TKVx_RouteGuider::TKVx_RouteGuider(const TKVx_RouteState& routeState, int64_t ro
 }
 
 void TKVx_RouteGuider::setLocation(const TKVDLocation::Ptr& location) {
+  hasLocation_ = location != nullptr;
   location_ = location ? location : TKVDLocation().copy();
 }
 
@@ -77,9 +78,9 @@ void TKVx_RouteGuider::startRouteGuidanceAtLocation(const TKVDLocation::Ptr& loc
 }
 
 void TKVx_RouteGuider::updateLocation(const TKVDLocation::Ptr& location) {
-  const bool wasIndoors = location_->hasLevelFeatureID();
+  const bool wasOutdoors = hasLocation_ && !location_->hasLevelFeatureID();
   setLocation(location);
-  viable_ = testViability(isWalking() && !wasIndoors && location_->hasLevelFeatureID());
+  viable_ = testViability(isWalking() && wasOutdoors && location_->hasLevelFeatureID());
   if (!viable_) {
     tellDelegate(&TKVx_RouteGuiderDelegate::routeGuiderDidLoseViabilityAtLocation, location_);
   } else if (!hasDispatchedGuidanceFinish_) {

@@ -99,6 +99,7 @@ class TKVx_RouteGuider {
   void processGuidanceEvents();
   void processEventsForMeters(double meters);
   void updateStepForMeters(double meters);
+  void loseStep();
   double absoluteRelevanceRangeEndForEvent(const TKVDGuidanceEvent& event) const;
   std::optional<double> secondsUntilNextEventRelevance(double meters, double speed) const;
   bool hasNextEventRelevanceStarted(double meters) const;
@@ -124,6 +125,7 @@ class TKVx_RouteGuider {
   std::weak_ptr<TKVx_RouteGuiderDelegate> delegate_;
 
   TKVDLocation::Ptr location_;  ///< Never null.
+  bool hasLocation_ = false;    ///< Whether `location_` was given, rather than standing in for none.
   std::optional<TKVDLocationProjection> projection_;
   double unitsPerMeter_;
   double metersFromStart_ = -1;

@@ -59,9 +59,16 @@ void TKVx_RouteGuider::startEventDispatchAndDispatchCurrentEvents() {
 void TKVx_RouteGuider::processGuidanceEvents() {
   if (!location_->hasPosition()) return;
   if (isOffRoadNearDestination()) processEventsForMeters(metersToVertex(path_->endPointIndex()));
-  // Without a place on the route there is no step to pick, and no way to have arrived.
-  if (hasDispatchedGuidanceFinish_ || metersFromStart_ < 0) return;
-  if (location_->accuracyConfidence == TKVDAccuracyConfidence::kHigh) processEventsForMeters(metersFromStart_);
+  if (hasDispatchedGuidanceFinish_ || location_->accuracyConfidence != TKVDAccuracyConfidence::kHigh) return;
+  // Without a place on the route there is no step, and nothing to announce; the next place picks one afresh.
+  if (metersFromStart_ < 0) return loseStep();
+  processEventsForMeters(metersFromStart_);
+}
+
+void TKVx_RouteGuider::loseStep() {
+  if (!currentStep_) return;
+  currentStep_ = nullptr;
+  tellDelegate(&TKVx_RouteGuiderDelegate::routeGuiderDidChangeStep, /*wasSuccessiveStep=*/false);
 }
 
 void TKVx_RouteGuider::processEventsForMeters(double meters) {

@@ -1,5 +1,7 @@
 #include "support/guidance/guided_drive.h"
 
+#include <cmath>
+
 #include "map_framework/services/client_parameters.h"
 #include "map_framework/services/timing_clock.h"
 
@@ -18,6 +20,7 @@ TKVx_DirectionsUpdateToken::Ptr ScriptedDirections::requestDirectionsUpdate(cons
   const auto token = std::make_shared<const TKVx_DirectionsUpdateToken>();
   updates.push_back(update);
   answerUpdate = [=](TKVx_RouteState::Ptr routes, TKVDResponse::Ptr response) { handler(routes, response, token, {}); };
+  failUpdate = [=](foundation::Error error) { handler(nullptr, nullptr, token, std::move(error)); };
   return token;
 }
 
@@ -36,15 +39,21 @@ TKVDTrip::Ptr GuidedDrive::fresh(TripBuilder trip) {
   return trip.edit(stamp).build();
 }
 
-TKVDLocation GuidedDrive::fixAt(const TKVDTrip::Ptr& trip, double meters) {
+TKVDLocation GuidedDrive::fixAt(const TKVDTrip::Ptr& trip, double meters, const Fix& how) {
+  constexpr double kMetersPerDegree = 111'195;
+  const TKVCoordinate onRoute = CoordinateAlongTrip(*trip, meters);
+  const double right = (BearingAlongTrip(*trip, meters) + 90) * M_PI / 180;
   TKVDLocation fix;
-  fix.setPoint(trip->polyline->interpolatedPointAtMetersAlongPolyline(meters));
-  fix.hAccuracy = 5;
-  fix.speed = 10;
+  fix.setPosition(onRoute.latitude + how.sidewaysMeters * std::cos(right) / kMetersPerDegree,
+                  onRoute.longitude + how.sidewaysMeters * std::sin(right) /
+                                          (kMetersPerDegree * std::cos(onRoute.latitude * M_PI / 180)));
+  fix.hAccuracy = how.hAccuracy;
+  fix.speed = how.speed;
   fix.timestamp = dispatch::WallMillis();
   fix.monotonicTimestamp = dispatch::MonotonicMillis();
-  fix.accuracyConfidence = TKVDAccuracyConfidence::kHigh;
-  fix.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
+  fix.accuracyConfidence = how.confidence;
+  fix.roadSnappingStatus = how.snapping;
+  if (how.onRouteConfidence) fix.onRouteConfidences[trip->tripId] = *how.onRouteConfidence;
   return fix;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ struct ScriptedDirections : TKVDirectionsService {
   std::vector<std::function<void(TKVDResponse::Ptr, Error)>> reroutes;
   std::vector<TKVDTripUpdateParameters> updates;
   std::function<void(TKVx_RouteState::Ptr, TKVDResponse::Ptr)> answerUpdate;
+  std::function<void(foundation::Error)> failUpdate;
 
   TKVx_RerouteRequestToken::Ptr requestRerouteWithLocation(TKVDLocation::Ptr, const TKVDJourneyParameters&,
                                                            const std::optional<std::string>&,
@@ -81,7 +83,16 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   using Source = TKVNavEventDispatcher;
   using State = TKVNavGuidanceState::Ptr;
 
+  /// An event given or approached, with its metres to the step (-1 where that is not told).
+  struct Announcement {
+    int32_t guidanceIndex;
+    int32_t metersToStep;
+    bool operator==(const Announcement&) const = default;
+  };
+
   std::vector<std::string> events;
+  std::vector<Announcement> given;
+  std::vector<Announcement> approached;
   std::vector<std::shared_ptr<TKVNPromptModel>> prompts;
   std::function<void()> onArrival = [] {};
   std::function<void()> onCancel = [] {};
@@ -98,8 +109,14 @@ struct GuidanceRecorder : TKVNavArrivalListener,
     events.push_back("completed");
     onArrival();
   }
-  void navGuidanceManagerDidReceiveGuidanceEvent(Source&, const TKVDGuidanceEvent::Ptr& event, int32_t) override {
+  void navGuidanceManagerDidReceiveGuidanceEvent(Source&, const TKVDGuidanceEvent::Ptr& event,
+                                                 int32_t metersToStep) override {
     events.push_back("event " + std::to_string(event->guidanceIndex));
+    given.push_back({event->guidanceIndex, metersToStep});
+  }
+  void navGuidanceManagerIsApproachingGuidanceEvent(Source&, const TKVDGuidanceEvent::Ptr& event,
+                                                    int32_t metersToStep) override {
+    approached.push_back({event->guidanceIndex, metersToStep});
   }
   void navGuidanceManagerDidChangeRouteWithState(Source&, const State&,
                                                  const TKVNavGuidanceRouteChangeEventMetadata& change) override {
@@ -115,19 +132,35 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   }
 };
 
+/// How a fix differs from an accurate one on the road, taken now at 10 m/s.
+struct GuidedFix {
+  /// To the right of the route.
+  double sidewaysMeters = 0;
+  double hAccuracy = 5;
+  /// Negative for none.
+  double speed = 10;
+  TKVDAccuracyConfidence confidence = TKVDAccuracyConfidence::kHigh;
+  TKVDRoadSnappingStatus snapping = TKVDRoadSnappingStatus::kOnRoad;
+  /// How sure the snapper is that the driver is on the trip; none when it does not say.
+  std::optional<double> onRouteConfidence = std::nullopt;
+};
+
 /// A guidance manager between scripted neighbours.
 class GuidedDrive : public PlatformTest {
  protected:
   GuidedDrive();
 
+  using Fix = GuidedFix;
+
   /// The trip as the server has just sent it.
   static TKVDTrip::Ptr fresh(TripBuilder trip);
-  /// An accurate fix on a road, taken now at 10 m/s.
-  static TKVDLocation fixAt(const TKVDTrip::Ptr& trip, double meters);
+  static TKVDLocation fixAt(const TKVDTrip::Ptr& trip, double meters, const Fix& fix = {});
 
   /// Starts at the beginning of the first route.
   void start(const TKVx_RouteState::Routes& routes, TKVDSearchOptions options = {});
-  void driveTo(const TKVDTrip::Ptr& trip, double meters) { pipeline->send(fixAt(trip, meters)); }
+  void driveTo(const TKVDTrip::Ptr& trip, double meters, const Fix& fix = {}) {
+    pipeline->send(fixAt(trip, meters, fix));
+  }
   TKVNavGuidanceState::Ptr state() const { return manager->navGuidanceState(); }
 
   std::shared_ptr<ScriptedPipeline> pipeline = std::make_shared<ScriptedPipeline>();

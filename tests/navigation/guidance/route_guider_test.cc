@@ -1,0 +1,157 @@
+#include "navigation/guidance/route_guider.h"
+
+#include <gmock/gmock.h>
+
+#include "map_framework/services/client_parameters.h"
+#include "support/guidance/guided_drive.h"
+
+namespace {
+
+using Guider = GuidedDrive;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Announcement = GuidanceRecorder::Announcement;
+
+/// 2 km to a right turn and 1 km on to the end, so that no announcement overlaps another: the departure (event 0), the
+/// turn's prepare (1, from 1600 m to 1800 m) and act (2, 1950 m to 2000 m), the arrival's prepare (3) and act (4).
+TripBuilder LongTurn() { return TripBuilder().depart("Long Road").drive(2000).turnRight("Far Lane").drive(1000).arrive(); }
+
+TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
+  const auto trip = fresh(LongTurn());
+  start({trip});
+  for (const double meters : {1540, 1550, 1560, 1601}) driveTo(trip, meters);
+  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{1, 400}, Announcement{2, -1}))
+      << "6 s away is too early; 5 s away at 10 m/s leaves 400 m; the act event needs no notice";
+  EXPECT_THAT(recorder->given, ElementsAre(Announcement{0, 20}, Announcement{1, 399}));
+
+  recorder->given.clear();
+  driveTo(trip, 1955);
+  driveTo(trip, 2700, {.speed = 30});  // Past the arrival's prepare range, which began at 2600 m.
+  EXPECT_THAT(recorder->given, ElementsAre(Announcement{2, 45}, Announcement{3, 299})) << "whole metres, truncated";
+}
+
+TEST_F(Guider, AnAnnouncementPassedOverIsNotGivenAndNoSpeedMeansNoPreparing) {
+  const auto trip = fresh(LongTurn());
+  start({trip});
+  recorder->given.clear();
+  driveTo(trip, 1550, {.speed = -1});
+  EXPECT_THAT(recorder->approached, IsEmpty());
+  driveTo(trip, 1850);  // The prepare range ended at 1800 m.
+  EXPECT_THAT(recorder->given, IsEmpty());
+  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{2, -1}));
+  EXPECT_EQ(state()->currentStepIndex(), 1);
+}
+
+TEST_F(Guider, OnlyAnAccurateFixMovesTheStep) {
+  const auto trip = fresh(LongTurn());
+  start({trip});
+  driveTo(trip, 1000);
+  driveTo(trip, 2100, {.confidence = TKVDAccuracyConfidence::kMedium});
+  EXPECT_EQ(state()->currentStepIndex(), 1);
+  EXPECT_NEAR(state()->metersToNextStep(), 2000 - 2100, 1) << "the distance follows all the same";
+  driveTo(trip, 2100);
+  EXPECT_EQ(state()->currentStepIndex(), 2);
+}
+
+TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
+  const struct {
+    double sideways;
+    double hAccuracy;
+    std::optional<double> confidence;
+    bool walking;
+    bool onRoute;
+  } cases[] = {
+      {49, 5, std::nullopt, false, true},  {51, 5, std::nullopt, false, false}, {79, 40, std::nullopt, false, true},
+      {3, 5, 0.4, false, false},           {1.5, 5, 0.4, false, true},          {300, 5, 0.6, false, true},
+      {24, 5, std::nullopt, true, true},   {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
+  };
+  for (const auto& each : cases) {
+    const auto trip = fresh(LongTurn().edit([&](TKVDTripValues& values) {
+      if (!each.walking) return;
+      TKVDPath path = *values.paths[0];
+      path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+      values.paths[0] = TKVDPath::create(path);
+    }));
+    start({trip});
+    driveTo(trip, 500, {.sidewaysMeters = each.sideways, .hAccuracy = each.hAccuracy,
+                        .onRouteConfidence = each.confidence});
+    EXPECT_EQ(state()->isOnRoute(), each.onRoute) << "case " << &each - cases;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guider, FinishesOffTheRoadNearTheDestination) {
+  const auto trip = fresh(LongTurn());
+  start({trip});
+  driveTo(trip, 2920);
+  EXPECT_THAT(recorder->take(), testing::Not(testing::Contains("completed"))) << "before the last announcement";
+  driveTo(trip, 2880, {.snapping = TKVDRoadSnappingStatus::kOffRoad});
+  EXPECT_THAT(recorder->take(), testing::Not(testing::Contains("completed"))) << "120 m from it";
+  driveTo(trip, 2920, {.snapping = TKVDRoadSnappingStatus::kOffRoad});
+  EXPECT_THAT(recorder->take(), testing::Contains("completed"));
+}
+
+TEST_F(Guider, FarFromTheRouteItHasNoStepUntilItFindsItsPlaceAgain) {
+  const auto trip = fresh(LongTurn());
+  const auto elsewhere = fresh(TripBuilder(TripBuilder::kOrigin, 270).depart("West").drive(30'000).arrive());
+  start({trip});
+  driveTo(trip, 1000);
+  recorder->take();
+  driveTo(elsewhere, 20'000);  // Beyond the reach of any projection, yet within the grace of a moment ago.
+  EXPECT_TRUE(manager->isProvidingGuidance());
+  EXPECT_EQ(state()->currentStep(), nullptr);
+  EXPECT_EQ(state()->metersToNextStep(), -1);
+  driveTo(trip, 2100);
+  EXPECT_EQ(state()->currentStepIndex(), 2);
+}
+
+struct Steps : TKVx_RouteGuiderDelegate {
+  void routeGuiderDidFinishGuidance(TKVx_RouteGuider&) override { ++finished; }
+  void routeGuiderDidChangeStep(TKVx_RouteGuider&, bool) override {}
+  void routeGuiderDidLoseViabilityAtLocation(TKVx_RouteGuider&, const TKVDLocation::Ptr&) override { ++lost; }
+  void routeGuiderDispatchingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr&, double) override {}
+  void routeGuiderApproachingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr&, double) override {}
+  int finished = 0;
+  int lost = 0;
+};
+
+TEST_F(Guider, ARouteWithNoSelectedPathIsNeverGuided) {
+  const auto pathless = TownTrip().edit([](TKVDTripValues& values) { values.paths.clear(); }).build();
+  for (const auto& trip : {pathless, TownTrip().build()}) {
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoutes({trip}, 0, {-1}), 0, true,
+                            *TKVx_InjectTKVClientParameters());
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.updateLocation(fixAt(trip, 100).copy());
+    EXPECT_FALSE(guider.isGuiding());
+    EXPECT_FALSE(guider.viable());
+  }
+}
+
+TEST_F(Guider, AWalkerWhoArrivedIsTestedAgainOnlyOnWalkingIntoABuilding) {
+  const auto walk = fresh(LongTurn().edit([](TKVDTripValues& values) {
+    TKVDPath path = *values.paths[0];
+    path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+    values.paths[0] = TKVDPath::create(path);
+  }));
+  const auto far = fresh(TripBuilder(TripBuilder::kOrigin, 270).depart("West").drive(5000).arrive());
+  const auto indoors = [](TKVDLocation fix) {
+    fix.levelFeatureID = TKVFeatureIDMake(7, 1);
+    return fix.copy();
+  };
+  for (const bool outdoorsBefore : {false, true}) {
+    const auto steps = std::make_shared<Steps>();
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(walk), 0, /*stopGuidanceAtArrival=*/false,
+                            *TKVx_InjectTKVClientParameters());
+    guider.setDelegate(steps);
+    guider.startRouteGuidanceAtLocation(fixAt(walk, 0).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    guider.updateLocation(fixAt(walk, 2999).copy());
+    ASSERT_EQ(steps->finished, 1);
+    // Only a location known to be outdoors makes the next one a step into a building.
+    guider.updateLocation(outdoorsBefore ? fixAt(far, 4000).copy() : nullptr);
+    guider.updateLocation(indoors(fixAt(far, 5000)));
+    EXPECT_EQ(guider.viable(), !outdoorsBefore) << outdoorsBefore;
+  }
+}
+
+}  // namespace
