@@ -108,7 +108,8 @@ void TKVDRoadSnappingLocationProvider::updateLocation(const TKVDLocation::Ptr& l
   } else if (integrator_->isReadyToProcessLocations()) {
     workQueue_.async(weakTask([location](Self& self) { self.addObservation(location); }));
   } else {
-    deliver(location);
+    // Unsnapped, but behind what is still being snapped, so that no fix overtakes another.
+    workQueue_.async(weakTask([location](Self& self) { self.deliver(location); }));
   }
 }
 

@@ -20,6 +20,7 @@ struct Integrator : TKVDLocationIntegrator {
   TKVDLocation::Ptr roadSnappedLocationWithTimestamp(int64_t, const TKVx_RouteState::Ptr&,
                                                      const TKVDLocation::Ptr& observed) override {
     ++queries;
+    if (!answers) return nullptr;
     TKVDMutableLocation snapped = observed->mutableCopy();
     snapped.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
     return snapped.copy();
@@ -29,6 +30,7 @@ struct Integrator : TKVDLocationIntegrator {
 
   bool ready = true;
   bool takesFixes = true;
+  bool answers = true;
   int queries = 0;
   int resets = 0;
   std::vector<TKVx_RouteState::Ptr> routeStates;
@@ -56,11 +58,27 @@ class RoadSnappingProviderTest : public PlatformTest {
       integrator, dispatch::Queue::serial("snapping"), TKVx_InjectTKVTimingClock());
 };
 
-TEST_F(RoadSnappingProviderTest, PassesFixesOnUntilTheIntegratorIsReady) {
+TEST_F(RoadSnappingProviderTest, PassesFixesOnUntilTheIntegratorIsReadyAndWhenItHasNoAnswer) {
   integrator->ready = false;
   EXPECT_EQ(send(1)->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
   integrator->ready = true;
   EXPECT_EQ(send(1)->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  integrator->answers = false;
+  const auto unanswered = send(2);
+  EXPECT_EQ(unanswered->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
+  EXPECT_EQ(unanswered->latitude, 2);
+}
+
+TEST_F(RoadSnappingProviderTest, AFixPassedOnUnsnappedOvertakesNone) {
+  for (const double latitude : {1.0, 2.0, 89.9, 3.0}) {
+    TKVDMutableLocation fix;
+    fix.setPosition(latitude, 0);
+    fix.monotonicTimestamp = 5000;
+    provider->updateLocation(fix.copy(), *dispatcher);
+    integrator->ready = false;  // Only the first is snapped; the third is beyond the plane.
+  }
+  dispatch::RunFor(0.01);
+  EXPECT_EQ(output->mostRecentLocation()->latitude, 3);
 }
 
 TEST_F(RoadSnappingProviderTest, AFixThatBringsNothingOnlyTurnsTheLastLocation) {
