@@ -17,6 +17,8 @@ using internal::Vec;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kChordLengthTolerance = 1e-7;
 constexpr double kChordTTolerance = 1e-12;
+/// More than any drawing needs; it keeps a tiny tolerance from asking for billions of points.
+constexpr int kMaxPolylineSegments = 1 << 12;
 
 double PositiveAngle(double angle) {
   constexpr double kFullTurn = 2 * std::numbers::pi;
@@ -82,7 +84,8 @@ std::vector<Point2<double>> ApproximatePolyline(const Curve& curve, double toler
   const bool passes_apex = (x0 < 0) != (x2 < 0);
   const double density = passes_apex ? sqrt_tolerance / ParabolaIntegral(sqrt_tolerance / sqrt_scale) : sqrt_scale;
   const double needed = std::ceil(0.5 * std::abs(a2 - a0) * density / sqrt_tolerance);
-  const double allowed = max_segments && *max_segments < needed ? *max_segments : needed;
+  const double cap = std::min(max_segments.value_or(kMaxPolylineSegments), kMaxPolylineSegments);
+  const double allowed = std::min<double>(cap, needed);
   if (!std::isfinite(allowed) || allowed <= 1) return {start, end};
 
   const int segments = util::SaturatingCast<int>(allowed);

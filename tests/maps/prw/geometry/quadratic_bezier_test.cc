@@ -77,6 +77,8 @@ TEST(QuadraticBezier, FlatteningStaysNearTheCurveWithFewPoints) {
     EXPECT_EQ(ApproximatePolyline(p0, p1, p2, 4, 5).size(), std::min<size_t>(polyline.size(), 6));
   });
   EXPECT_EQ(ApproximatePolyline(P{0, 0}, P{1, 1}, P{9, 9}, 0.1).size(), 2);
+  EXPECT_EQ(ApproximatePolyline(P{0, 0}, P{1 << 29, 0}, P{1 << 29, 1 << 29}, 1e-12).size(), 4097)
+      << "a tiny tolerance asks for a bounded number of points";
 }
 
 TEST(QuadraticBezier, ProjectionsAreSignedAndMayExtendAlongTheEndTangents) {
