@@ -1,7 +1,9 @@
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <future>
 #include <latch>
+#include <thread>
 #include <utility>
 
 #include <absl/cleanup/cleanup.h>
@@ -233,6 +235,40 @@ TEST_F(WatchDogTest, ACallbackMayDestroyItsDogAndOthersThatAreDue) {
   }
   CheckAfter(absl::Seconds(6));
   EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WatchDogTest, WantsASecondAtLeastAndTellsWhenItsThreadWasLastAlive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(WatchDog("hasty", absl::Milliseconds(999)), "timeout >= absl::Seconds\\(1\\)");
+  const WatchDog dog("steady", absl::Seconds(7));
+  now += absl::Seconds(3);
+  std::array<char, 200> line{};
+  dog.PrintStatus(line);
+  EXPECT_THAT(line.data(), ::testing::MatchesRegex("Thread id [0-9]+ last called Alive\\(\\) 3s ago "
+                                                   "\\([0-9][0-9]:[0-9][0-9]:[0-9][0-9]\\); timeout is 7s; "
+                                                   "cached_time_diff=3000ms\n"));
+}
+
+TEST_F(WatchDogTest, ADogLetGoWhileItsCallbackRunsElsewhereWaitsForTheCallback) {
+  struct Dog : WatchDog {
+    using WatchDog::WatchDog;
+    ~Dog() { goingAway.set_value(); }
+    std::promise<void> goingAway;
+  };
+  auto dog = std::make_unique<Dog>("dog", absl::Seconds(1));
+  std::future<void> goingAway = dog->goingAway.get_future();
+  std::promise<void> running;
+  std::atomic<bool> finished = false;
+  dog->SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) {
+    running.set_value();
+    goingAway.wait();
+    finished = true;
+  }));
+  std::thread checker([] { CheckAfter(absl::Seconds(6)); });
+  running.get_future().wait();
+  dog.reset();
+  EXPECT_TRUE(finished);
+  checker.join();
 }
 
 TEST_F(WatchDogTest, WithoutACallbackAnExpiryEndsTheProcess) {

@@ -8,6 +8,8 @@ namespace {
 using Guidance = GuidedDrive;
 using testing::Contains;
 using testing::ElementsAre;
+using Source = TKVNavEventDispatcher;
+using State = TKVNavGuidanceState::Ptr;
 
 TripBuilder Straight(double bearing, double seconds, double meters = 3000) {
   return TripBuilder(TripBuilder::kOrigin, bearing).depart("Long Road").drive(meters, seconds).arrive();
@@ -34,6 +36,34 @@ TEST_F(Guidance, AnnouncesAJourneyFromStartToArrival) {
   EXPECT_THAT(recorder->take(), ElementsAre("event 6", "completed", "cancelled"));
   EXPECT_FALSE(state()->hasRoute());
   EXPECT_EQ(voice->currentStep(), nullptr);
+}
+
+TEST_F(Guidance, AListenerHearsOnlyItsKindOfEventAndMayLeaveWhileBeingTold) {
+  struct Arrivals : TKVNavArrivalListener {
+    void navGuidanceManagerDidCompleteRouteSuccessfully(Source&, const State&) override {
+      heard.push_back("completed");
+    }
+    void navGuidanceManagerDidCancelRoute(Source&, const State&) override { heard.push_back("cancelled"); }
+    std::vector<std::string> heard;
+  };
+  struct Leaver : TKVNavProgressionListener {
+    void navGuidanceManagerDidProgressWithState(Source& manager, const State&) override {
+      ++told;
+      manager.removeNavigationEventListener(this);
+    }
+    int told = 0;
+  };
+  const auto arrivals = std::make_shared<Arrivals>();
+  const auto leaver = std::make_shared<Leaver>();
+  manager->addNavigationEventListener(leaver);
+  manager->addNavigationEventListener(arrivals);
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  driveTo(trip, 300);
+  EXPECT_EQ(leaver->told, 1);
+  EXPECT_THAT(recorder->take(), Contains("progress").Times(2)) << "the others are told all the same";
+  driveTo(trip, 960);
+  EXPECT_THAT(arrivals->heard, ElementsAre("completed", "cancelled"));
 }
 
 TEST_F(Guidance, AListenerMayGoOnToTheNextLegAtArrival) {

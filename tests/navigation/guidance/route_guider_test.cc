@@ -14,7 +14,9 @@ using Announcement = GuidanceRecorder::Announcement;
 
 /// 2 km to a right turn and 1 km on to the end, so that no announcement overlaps another: the departure (event 0), the
 /// turn's prepare (1, from 1600 m to 1800 m) and act (2, 1950 m to 2000 m), the arrival's prepare (3) and act (4).
-TripBuilder LongTurn() { return TripBuilder().depart("Long Road").drive(2000).turnRight("Far Lane").drive(1000).arrive(); }
+TripBuilder LongTurn() {
+  return TripBuilder().depart("Long Road").drive(2000).turnRight("Far Lane").drive(1000).arrive();
+}
 
 TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
   const auto trip = fresh(LongTurn());
@@ -61,9 +63,9 @@ TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
     bool walking;
     bool onRoute;
   } cases[] = {
-      {49, 5, std::nullopt, false, true},  {51, 5, std::nullopt, false, false}, {79, 40, std::nullopt, false, true},
-      {3, 5, 0.4, false, false},           {1.5, 5, 0.4, false, true},          {300, 5, 0.6, false, true},
-      {24, 5, std::nullopt, true, true},   {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
+      {49, 5, std::nullopt, false, true}, {51, 5, std::nullopt, false, false}, {79, 40, std::nullopt, false, true},
+      {3, 5, 0.4, false, false},          {1.5, 5, 0.4, false, true},          {300, 5, 0.6, false, true},
+      {24, 5, std::nullopt, true, true},  {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
   };
   for (const auto& each : cases) {
     const auto trip = fresh(LongTurn().edit([&](TKVDTripValues& values) {
@@ -73,8 +75,8 @@ TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
       values.paths[0] = TKVDPath::create(path);
     }));
     start({trip});
-    driveTo(trip, 500, {.sidewaysMeters = each.sideways, .hAccuracy = each.hAccuracy,
-                        .onRouteConfidence = each.confidence});
+    driveTo(trip, 500,
+            {.sidewaysMeters = each.sideways, .hAccuracy = each.hAccuracy, .onRouteConfidence = each.confidence});
     EXPECT_EQ(state()->isOnRoute(), each.onRoute) << "case " << &each - cases;
     manager->stopGuidance();
   }

@@ -62,6 +62,33 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
   EXPECT_FALSE(inner.waypoint(2).has_preferred_segment_heading() || inner.waypoint(2).has_location_filters());
 }
 
+TEST_F(MessagesTest, GuidanceRequestsStartAtTheDriverAndSayWhatTheyAreFor) {
+  using Kind = TKVx_PRWDUpdateRouteParamsProto;
+  InjectTKVNUserDefaults(TKVMapSessionIDMake())
+      ->setDistanceUnitPreference(static_cast<int64_t>(XEJDistanceUnit::kImperial));
+  const auto journeyOn = [](TKVDTrip::Ptr route) {
+    TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(std::move(route)), {kStop}};
+    journey.options.supportedPartnerAppIDs = {3, 4};
+    return journey;
+  };
+  update(journeyOn(TownTrip().build()), {.tripUpdateToken = "t"});
+  update(journeyOn(TownTrip().edit([](TKVDTripValues& values) { values.isOffline = true; }).build()),
+         {.tripUpdateToken = "t"});
+  service->requestRerouteWithLocation(location, journeyOn(TownTrip().build()), {}, nullptr);
+
+  std::vector<int> kinds;
+  for (const auto& call : sent()) {
+    const auto outer = call.message<RequestProto>();
+    const auto& inner = outer.request();
+    kinds.push_back(inner.update_route_params().update_type());
+    EXPECT_THAT(inner.options().partner_app_capability_id(), IsEmpty());
+    ASSERT_EQ(inner.waypoint_size(), 2);
+    EXPECT_EQ(inner.waypoint(0).query_type(), TKVx_QELVDWaypointQuery::USER_LOCATION);
+    EXPECT_EQ(inner.distance_units(), TKVx_QELVDDistance::MILES);
+  }
+  EXPECT_THAT(kinds, ElementsAre(Kind::TRIP_UPDATE, Kind::OFFLINE_TRIP_UPDATE, Kind::REROUTE));
+}
+
 TEST_F(MessagesTest, AStartSpecifierTravelsOnlyWithItsTransitPattern) {
   for (const std::optional<std::string>& token :
        {std::optional<std::string>("pattern"), std::optional<std::string>(""), std::optional<std::string>()}) {
