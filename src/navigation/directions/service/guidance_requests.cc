@@ -111,7 +111,6 @@ void TKVx_DirectionsService::buildRerouteResponse(Builder::Input input, const TK
                                                   const RerouteHandler& handler) {
   if (input.message) logFerrowResponse(*input.message);
   if (!handler) return;
-  const TKVHybridResponseStatus status = input.responseStatus;
   // The status is the built response's; one that failed to build has none, whatever the transport said.
   resolveDirectionsFromResponseProto(std::move(input), [token, handler](const Builder& builder) {
     const TKVDResponse::Ptr& response = builder.response();
