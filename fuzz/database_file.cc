@@ -1,5 +1,6 @@
-// The files of the routing database as found on disk. The whole input is read as one stored file; it is also split
-// into an index and a superblock, which are stored as the database stores them and opened as the database opens them.
+// The files of the routing database as found on disk. The whole input is read as one stored file and as a data slice
+// compressed with XZ; it is also split into an index and a superblock, which are stored as the database stores them
+// and opened as the database opens them.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include "maps/prw/offline/common/xz.h"
 #include "offline_store/database/database_files.h"
 #include "offline_store/database/routing_db.h"
 #include "proto/offline/rcell_index.pb.h"
@@ -55,7 +57,11 @@ void Open(const std::string& folder, const std::string& index) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto contents = DecompressFile(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const uint64_t length : {uint64_t{1870}, uint64_t{1} << 20}) {
+    static_cast<void>(maps_prw_offline::common::XzDecompress(bytes, length));
+  }
+  const auto contents = DecompressFile(bytes);
   if (contents.ok()) {
     RCellIndex index;
     index.ParseFromString(*contents);
