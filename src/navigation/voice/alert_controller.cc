@@ -130,7 +130,7 @@ bool TKVx_AlertController::isBehindDriver(const TKVDStep::Ptr& step) const {
   for (TKVDStep::Ptr passed = current ? current->prevStep() : nullptr; passed; passed = passed->prevStep()) {
     if (passed == step) return true;
   }
-  return false;  // Also for a step of another route, which the driver has not passed.
+  return false;  // Nor is a step of another trip: it has no place on this one.
 }
 
 void TKVx_AlertController::cancelNavigationPromptAlert(const Job::Ptr& job) {
