@@ -70,10 +70,60 @@ void TKVx_QNVRegistry::removeInstance(std::type_index type) {
   released.swap(instances_[type]);
 }
 
+void TKVx_QNVRegistry::registerBindings(std::span<const TKVx_QNVBinding> bindings) {
+  RecordInstances released;
+  std::lock_guard lock(mutex_);
+  for (const TKVx_QNVBinding& binding : bindings) {
+    if (!binding.api || !binding.implementation) continue;
+    const TKVx_QNVImplementation*& bound = recordBindings_[binding.api];
+    if (bound != binding.implementation) {
+      // An object of the class bound before must not outlive its binding.
+      if (auto made = recordInstances_.extract(binding.api)) released.insert(std::move(made));
+      bound = binding.implementation;
+    }
+    apisByName_[std::string(binding.api->name, binding.api->nameLength)] = binding.api;
+  }
+}
+
+std::shared_ptr<void> TKVx_QNVRegistry::internalService(const TKVx_QNVAPI* api, const TKVx_QNVScopeTagSet& scopeTags) {
+  std::shared_ptr<void> made;
+  std::unique_lock lock(mutex_);
+  const auto bound = recordBindings_.find(api);
+  if (bound == recordBindings_.end() || !bound->second->factory) return nullptr;
+  const TKVMapSessionID session = TKVx_QNVScopeTagSetTagForIndex(scopeTags, 0);
+  const bool scoped = api->scopeFlags & kTKVx_QNVScopeFlagMapSession;
+  if (scoped && !session) return nullptr;
+  RecordInstances& instances = scoped ? session->recordInstances_ : recordInstances_;
+  if (const auto kept = instances.find(api); kept != instances.end()) return kept->second;
+
+  const TKVx_QNVImplementationFactory factory = bound->second->factory;
+  lock.unlock();
+  made = factory(scopeTags);
+  lock.lock();
+  std::shared_ptr<void>& kept = instances[api];
+  if (!kept) kept = made;  // Another thread may have been quicker.
+  return kept;
+}
+
+const TKVx_QNVAPI* TKVx_QNVRegistry::apiNamed(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  const auto found = apisByName_.find(name);
+  return found == apisByName_.end() ? nullptr : found->second;
+}
+
+const TKVx_QNVImplementation* TKVx_QNVRegistry::implementationFor(const TKVx_QNVAPI* api) {
+  std::lock_guard lock(mutex_);
+  const auto bound = recordBindings_.find(api);
+  return bound == recordBindings_.end() ? nullptr : bound->second;
+}
+
 void TKVx_QNVRegistry::removeScopesWithTag(const TKVMapSessionID& session) {
   Instances released;
+  RecordInstances releasedRecords;
   std::lock_guard lock(mutex_);
-  if (session) released.swap(session->instances_);
+  if (!session) return;
+  released.swap(session->instances_);
+  releasedRecords.swap(session->recordInstances_);
 }
 
 TKVMapSessionID TKVx_QNVRegistry::scopeWithTag(std::shared_ptr<const TKVx_QNVScopeTag> tag) {
@@ -87,11 +137,13 @@ TKVMapSessionID TKVx_QNVRegistry::scopeWithTag(std::shared_ptr<const TKVx_QNVSco
 void TKVx_QNVRegistry::removeScopesWithTag(const TKVx_QNVScopeTag& tag) {
   // Whoever still holds the scope keeps an empty one; what it held goes once the lock is let go.
   std::vector<Instances> released;
+  std::vector<RecordInstances> releasedRecords;
   decltype(tagged_) removed;
   std::lock_guard lock(mutex_);
   for (auto entry = tagged_.begin(); entry != tagged_.end();) {
     if (entry->first->hash() == tag.hash() && entry->first->isEqual(tag)) {
       released.emplace_back().swap(entry->second->instances_);
+      releasedRecords.emplace_back().swap(entry->second->recordInstances_);
       removed.push_back(std::move(*entry));
       entry = tagged_.erase(entry);
     } else {
@@ -105,11 +157,26 @@ void TKVx_QNVRegistry::reset() {
   Instances installed;
   decltype(appended_) appended;
   decltype(tagged_) tagged;
+  RecordInstances records;
   std::lock_guard lock(mutex_);
   instances.swap(instances_);
   installed.swap(installed_);
   appended.swap(appended_);
   tagged.swap(tagged_);
+  records.swap(recordInstances_);
+}
+
+TKVx_QNVScopeTagSet TKVx_QNVScopeTagSetCreateWithZeroTags() { return {}; }
+
+TKVx_QNVScopeTagSet TKVx_QNVScopeTagSetCreateWithOneTag(TKVMapSessionID tag) {
+  TKVx_QNVScopeTagSet tags;
+  tags.tag_ = std::move(tag);
+  tags.count_ = 1;
+  return tags;
+}
+
+TKVMapSessionID TKVx_QNVScopeTagSetTagForIndex(const TKVx_QNVScopeTagSet& tags, size_t index) {
+  return index < tags.count_ ? tags.tag_ : nullptr;
 }
 
 bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function) {

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+struct TKVx_QNVAPI;
+
 /// The scope of one map session. It owns the services made for it, so they go when the last copy of the ID does.
 class TKVMapSessionScope {
  private:
   friend class TKVx_QNVRegistry;
-  std::map<std::type_index, std::shared_ptr<void>> instances_;  ///< Guarded by the registry's mutex.
+  // Both guarded by the registry's mutex.
+  std::map<std::type_index, std::shared_ptr<void>> instances_;
+  std::map<const TKVx_QNVAPI*, std::shared_ptr<void>> recordInstances_;
 };
 
 /// Compared by identity; a null ID stands for no session.
@@ -34,6 +41,54 @@ class TKVx_QNVScopeTag {
 /// Whether a lookup was given its argument; a missing one is reported as a fault of the caller, naming the
 /// parameter's type and the function.
 bool TKVx_QNVAssertParameterIsNotNil(const void* parameter, std::string_view type, std::string_view function);
+
+/// Marks an interface, and its bindings, as made once for each map session rather than once for the process.
+inline constexpr uint32_t kTKVx_QNVScopeFlagMapSession = 0x40000;
+
+/// The scopes that a lookup is for: none for a process-wide service, a map session's ID for one of that session's.
+/// Made and read only through the functions below.
+class TKVx_QNVScopeTagSet {
+ private:
+  friend TKVx_QNVScopeTagSet TKVx_QNVScopeTagSetCreateWithOneTag(TKVMapSessionID tag);
+  friend TKVMapSessionID TKVx_QNVScopeTagSetTagForIndex(const TKVx_QNVScopeTagSet& tags, size_t index);
+  TKVMapSessionID tag_;
+  size_t count_ = 0;
+};
+
+TKVx_QNVScopeTagSet TKVx_QNVScopeTagSetCreateWithZeroTags();
+TKVx_QNVScopeTagSet TKVx_QNVScopeTagSetCreateWithOneTag(TKVMapSessionID tag);
+/// Null past the last tag.
+TKVMapSessionID TKVx_QNVScopeTagSetTagForIndex(const TKVx_QNVScopeTagSet& tags, size_t index);
+
+/// Constant description of one service interface. A lookup names the interface by the address of its record, or a
+/// host by the record's name.
+struct TKVx_QNVAPI {
+  const char* name;          ///< Such as "WEFColor_API".
+  const char* protocolName;  ///< The interface's class.
+  const void* reserved;
+  uint32_t scopeFlags;  ///< `kTKVx_QNVScopeFlagMapSession` or 0.
+  uint32_t nameLength;  ///< Bytes of `name`, without its NUL.
+};
+
+/// Makes a new object of a binding's class for the scopes given.
+using TKVx_QNVImplementationFactory = std::shared_ptr<void> (*)(TKVx_QNVScopeTagSet tags);
+
+/// Constant description of one class bound to an interface.
+struct TKVx_QNVImplementation {
+  const char* name;       ///< The class and the interface without their prefixes, joined by an underscore.
+  const char* className;  ///< The implementing class.
+  const void* reserved;
+  TKVx_QNVImplementationFactory factory;
+  uint64_t scopeFlags;  ///< `kTKVx_QNVScopeFlagMapSession` or 0, as the interface's.
+};
+
+static_assert(sizeof(TKVx_QNVAPI) == 32 && sizeof(TKVx_QNVImplementation) == 40);
+
+/// One row of a module's table of bindings.
+struct TKVx_QNVBinding {
+  const TKVx_QNVAPI* api;
+  const TKVx_QNVImplementation* implementation;
+};
 
 /// Hands out shared services by interface. The library binds factories; a host or a test may install an object in
 /// their place. Thread-safe. Factories run with no lock held and may look up other services.
@@ -97,6 +152,18 @@ class TKVx_QNVRegistry {
     return all;
   }
 
+  /// Binds each interface of `bindings` to its implementation, in place of any binding it had.
+  void registerBindings(std::span<const TKVx_QNVBinding> bindings);
+
+  /// The object bound to `api` for `scopeTags`, made by the binding's factory on first use. Null for a null or
+  /// unbound record, or for a per-session interface without a session's tag.
+  std::shared_ptr<void> internalService(const TKVx_QNVAPI* api, const TKVx_QNVScopeTagSet& scopeTags);
+
+  /// The record of a bound interface by its name, such as "WEFColor_API"; null if none is bound by that name.
+  const TKVx_QNVAPI* apiNamed(std::string_view name);
+  /// The implementation bound to `api`, or null.
+  const TKVx_QNVImplementation* implementationFor(const TKVx_QNVAPI* api);
+
   /// Releases the services of one session; the next lookup makes new ones.
   void removeScopesWithTag(const TKVMapSessionID& session);
   /// The scope that `tag` names, made on first use and kept until its removal.
@@ -112,6 +179,8 @@ class TKVx_QNVRegistry {
   void reset();
 
  private:
+  using RecordInstances = std::map<const TKVx_QNVAPI*, std::shared_ptr<void>>;
+
   using Instances = std::map<std::type_index, std::shared_ptr<void>>;
   struct Binding {
     ScopedFactory<void> factory;
@@ -132,4 +201,7 @@ class TKVx_QNVRegistry {
   Instances installed_;
   std::map<std::type_index, std::vector<std::shared_ptr<void>>> appended_;
   std::vector<std::pair<std::shared_ptr<const TKVx_QNVScopeTag>, TKVMapSessionID>> tagged_;
+  std::map<const TKVx_QNVAPI*, const TKVx_QNVImplementation*> recordBindings_;
+  std::map<std::string, const TKVx_QNVAPI*, std::less<>> apisByName_;
+  RecordInstances recordInstances_;
 };

@@ -3,6 +3,7 @@
 
 #include "kits/tokens/color_tokens.h"
 #include "kits/tokens/design_system.h"
+#include "kits/tokens/services/service_bindings.h"
 #include "kits/tokens/typescale_tokens.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/services/error_reporter.h"
@@ -104,6 +105,61 @@ TEST(NavigationColorService, LivesOnlyAsLongAsItsSession) {
     EXPECT_EQ(Painted(service.lock()->turnByTurnSurface(), traits), 0xFF00654F);
   session = nullptr;
   EXPECT_TRUE(service.expired());
+}
+
+TEST(DesignSystemRegistry, AHostAddressesEachServiceByItsRecordAndName) {
+  const struct {
+    std::string_view api, implementation, className;
+    std::shared_ptr<const void> injected;
+  } services[] = {
+      {"WEFColor_API", "WEFKV8Color_WEFColor", "TKVx_WEFKV8Color", TKVx_InjectWEFColor()},
+      {"WEFFont_API", "WEFSystemFont_WEFFont", "TKVx_WEFSystemFont", TKVx_InjectWEFFont()},
+      {"WEFOpacity_API", "WEFOpacity_WEFOpacity", "TKVx_WEFOpacity", InjectWEFOpacity()},
+      {"WEFMigrationColor_API", "WEFKV8MigrationColor_WEFMigrationColor", "TKVx_WEFKV8MigrationColor",
+       InjectWEFMigrationColor()},
+  };
+  TKVx_QNVRegistry& registry = TKVx_QNVRegistry::shared();
+  for (const auto& service : services) {
+    SCOPED_TRACE(service.api);
+    const TKVx_QNVAPI* api = registry.apiNamed(service.api);
+    ASSERT_NE(api, nullptr);
+    EXPECT_EQ(std::string_view(api->name, api->nameLength), service.api);
+    EXPECT_EQ(api->scopeFlags, 0u);
+    const TKVx_QNVImplementation* implementation = registry.implementationFor(api);
+    ASSERT_NE(implementation, nullptr);
+    EXPECT_EQ(std::string_view(implementation->name), service.implementation);
+    EXPECT_EQ(std::string_view(implementation->className), service.className);
+    EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithZeroTags()), service.injected);
+  }
+  EXPECT_EQ(registry.apiNamed("WEFColor"), nullptr);
+  EXPECT_EQ(QNVGenerated_WEFOpacity_WEFOpacity_Identifier(), registry.implementationFor(&QNVGenerated_WEFOpacity_API));
+  EXPECT_EQ(QNVGenerated_WEFColor_API_Protocol(), typeid(TKVx_WEFColor));
+}
+
+TEST(DesignSystemRegistry, NavigationColoursAreOnlyForASession) {
+  TKVx_QNVRegistry& registry = TKVx_QNVRegistry::shared();
+  InjectWEFOpacity();  // Registers the bindings.
+  const TKVx_QNVAPI* api = registry.apiNamed("WEFNavigationColor_API");
+  ASSERT_EQ(api, &QNVGenerated_WEFNavigationColor_API);
+  EXPECT_EQ(api->scopeFlags, kTKVx_QNVScopeFlagMapSession);
+  EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithZeroTags()), nullptr);
+
+  const TKVMapSessionID first = TKVMapSessionIDMake();
+  const TKVMapSessionID second = TKVMapSessionIDMake();
+  const auto firstColors = registry.internalService(api, TKVx_QNVScopeTagSetCreateWithOneTag(first));
+  EXPECT_EQ(firstColors, InjectWEFNavigationColor(first));
+  EXPECT_NE(InjectWEFNavigationColor(second), InjectWEFNavigationColor(first));
+
+  // The plain factory reads the session from the tags; its variant is given it.
+  const auto plain = std::static_pointer_cast<const TKVx_WEFNavigationColor>(
+      QNVGenerated_WEFKV9NavigationColor_WEFNavigationColor_ImplementationFactory(
+          TKVx_QNVScopeTagSetCreateWithOneTag(first)));
+  const auto variant = std::static_pointer_cast<const TKVx_WEFNavigationColor>(
+      QNVGenerated_WEFKV9NavigationColor_WEFNavigationColor_ImplementationFactoryWithTagsAndOptions(first, {}));
+  for (const auto& traits : {kLight, kDark}) {
+    EXPECT_EQ(Painted(plain->turnByTurnSurface(), traits), Painted(variant->turnByTurnSurface(), traits));
+    EXPECT_EQ(Painted(plain->onCaution(), traits), Painted(variant->onCaution(), traits));
+  }
 }
 
 TEST(FontService, GrowsHeavierWithBoldText) {

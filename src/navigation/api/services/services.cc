@@ -1,5 +1,6 @@
 #include "navigation/api/services.h"
 
+#include "kits/tokens/services/service_bindings.h"
 #include "map_framework/services/counters/stability.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
@@ -86,6 +87,7 @@ TKVNavigationServices::TKVNavigationServices(bool reportAbnormalTermination) {
   tkvServices_ = preLaunch->services();
   preLaunch->launchStabilityController().enterLaunchSegment(TKVLaunchSegment::kNavigationServices);
   TKVNavigationResources::sharedResources();
+  TKVx_WEFRegisterServices();  // So that a host may look the design-system services up by name from now on.
 
   locationDescriptorManager_ = std::make_shared<TKVx_LocationDescriptorManager>();
   locationDescriptorManager_->addListener(connection());
