@@ -203,6 +203,10 @@ class UIView : public UIResponder, public UILayoutItem, private CALayerHost {
   // Touches.
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   virtual void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+  /// A view with exclusive touch takes no finger while another is down in its window, and keeps other fingers from
+  /// the window while it has one.
+  bool isExclusiveTouch() const { return exclusiveTouch_; }
+  void setExclusiveTouch(bool exclusive) { exclusiveTouch_ = exclusive; }
   /// The frontmost view that takes a touch at a point of these bounds, or null.
   virtual UIView* hitTest(CGPoint point);
   virtual bool pointInside(CGPoint point) const { return bounds().contains(point); }
@@ -293,6 +297,7 @@ class UIView : public UIResponder, public UILayoutItem, private CALayerHost {
   bool layingOut_ = false;
   bool placedByConstraints_ = false;
   bool userInteractionEnabled_ = true;
+  bool exclusiveTouch_ = false;
 };
 
 /// Constructs a view and then calls its `setUp`.

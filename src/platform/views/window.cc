@@ -39,10 +39,10 @@ void UIWindow::makeKeyAndVisible() {
   makeKeyWindow();
 }
 
-void UIWindow::sendTouch(UITouchPhase phase, CGPoint location) {
+void UIWindow::sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier finger) {
   const auto self = shared(this);
   layoutIfNeeded();
-  touches_.route(*this, phase, location);
+  touches_.route(*this, phase, location, finger);
 }
 
 bool UIWindow::sendKey(const std::string& input) {

@@ -34,8 +34,8 @@ class UIWindow : public UIView {
   /// Also shows it.
   void makeKeyAndVisible();
 
-  /// Reports what the finger does, at a point of the window.
-  void sendTouch(UITouchPhase phase, CGPoint location);
+  /// Reports what a finger does, at a point of the window.
+  void sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier finger = 0);
   /// Offers a key to the first responder or, without one, to the frontmost controller. Returns whether it was taken.
   bool sendKey(const std::string& input);
 

@@ -57,6 +57,56 @@ TEST_F(InputTest, RecognisersCanWaitForEachOtherOrShare) {
   EXPECT_THAT(events, ElementsAre("swipe", "pan", "second", "pan"));
 }
 
+TEST_F(InputTest, AViewWithExclusiveTouchKeepsOtherFingersAway) {
+  const auto other = MakeView<UIButton>(CGRect(200, 0, 100, 50));
+  card->addSubview(other);
+  card->observe(other->tapped, [this] { events.push_back("other"); });
+  using enum UITouchPhase;
+  const CGPoint onButton = screen.centerOf(*button), onOther = screen.centerOf(*other);
+  const auto holdAndTap = [&](CGPoint held, CGPoint tapped) {
+    screen.touch(kBegan, held);
+    screen.touch(kBegan, tapped, 1);
+    screen.touch(kEnded, tapped, 1);
+    screen.touch(kEnded, held);
+  };
+
+  holdAndTap(onButton, onOther);  // Neither is exclusive: both fingers count.
+  button->setExclusiveTouch(true);
+  holdAndTap(onButton, onOther);
+  holdAndTap(onOther, onButton);
+  EXPECT_THAT(events, ElementsAre("other", "button", "button", "other"));
+}
+
+TEST_F(InputTest, RecognisersCountTheFingers) {
+  const auto pan = add<UIPanGestureRecognizer>("pan");
+  pan->maximumNumberOfTouches = 1;
+  const auto tap = add<UITapGestureRecognizer>("tap");
+  using enum UITouchPhase;
+  screen.touch(kBegan, {100, 200});
+  screen.touch(kBegan, {300, 200}, 1);
+  EXPECT_EQ(pan->numberOfTouches(), 2u);
+  screen.touch(kMoved, {200, 200});
+  EXPECT_EQ(pan->state(), UIGestureRecognizerState::kPossible);  // Too many fingers to begin.
+  screen.touch(kEnded, {300, 200}, 1);
+  screen.touch(kMoved, {250, 200});
+  EXPECT_EQ(pan->state(), UIGestureRecognizerState::kChanged);
+  screen.touch(kEnded, {250, 200});
+
+  // Two fingers are no tap of one; a drag of two waits for its second finger.
+  pan->minimumNumberOfTouches = pan->maximumNumberOfTouches = 2;
+  screen.touch(kBegan, {100, 200});
+  screen.touch(kBegan, {300, 200}, 1);
+  screen.touch(kEnded, {300, 200}, 1);
+  screen.touch(kEnded, {100, 200});
+  screen.pan({100, 200}, {200, 200});
+  screen.touch(kBegan, {100, 200});
+  screen.touch(kBegan, {300, 200}, 1);
+  screen.touch(kMoved, {200, 200});
+  screen.touch(kEnded, {200, 200});
+  screen.touch(kEnded, {300, 200}, 1);
+  EXPECT_THAT(events, ElementsAre("pan", "pan"));
+}
+
 TEST_F(InputTest, AButtonIsNotTappedWhenLeftDisabledOrAnimating) {
   screen.pan({50, 120}, {350, 120});
   button->setEnabled(false);

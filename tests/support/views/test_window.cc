@@ -45,8 +45,8 @@ void TestWindow::setRightToLeft(bool rightToLeft) {
       {.layoutDirection = rightToLeft ? UITraitLayoutDirection::kRightToLeft : UITraitLayoutDirection::kLeftToRight}));
 }
 
-void TestWindow::touch(UITouchPhase phase, CGPoint point) {
-  window_->sendTouch(phase, point);
+void TestWindow::touch(UITouchPhase phase, CGPoint point, UITouchIdentifier finger) {
+  window_->sendTouch(phase, point, finger);
   dispatch::RunUntilIdle();
 }
 

@@ -39,7 +39,8 @@ class TestWindow {
   void setRightToLeft(bool rightToLeft);
 
   // Each runs the work that it makes ready.
-  void touch(UITouchPhase phase, CGPoint point);
+  /// Fingers other than 0 are for gestures of more than one finger.
+  void touch(UITouchPhase phase, CGPoint point, UITouchIdentifier finger = 0);
   void tap(CGPoint point) { press(point, 0); }
   void tap(const UIView& view) { tap(centerOf(view)); }
   void press(CGPoint point, double seconds);

@@ -9,7 +9,7 @@
 /// state's; its insets follow from what it shows. It is never narrower than it is high.
 class TKVx_PYXButton : public UIButton {
  public:
-  explicit TKVx_PYXButton(const CGRect& frame = {}) : UIButton(frame) {}
+  explicit TKVx_PYXButton(const CGRect& frame = {}) : UIButton(frame) { setExclusiveTouch(true); }
 
   using UIButton::setBackgroundColor;
   using UIButton::setTintColor;

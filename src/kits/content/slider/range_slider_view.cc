@@ -152,11 +152,13 @@ void View::layoutSubviews() {
 }
 
 bool View::gestureRecognizerShouldBegin(UIGestureRecognizer& recognizer) {
+  // One-finger drags and sideways strokes of the views around would take the thumb's movement.
   if (const auto* swipe = dynamic_cast<UISwipeGestureRecognizer*>(&recognizer)) {
-    return swipe->direction != UISwipeGestureRecognizerDirectionLeft &&
-           swipe->direction != UISwipeGestureRecognizerDirectionRight;
+    return swipe->numberOfTouchesRequired != 1 || (swipe->direction != UISwipeGestureRecognizerDirectionLeft &&
+                                                   swipe->direction != UISwipeGestureRecognizerDirectionRight);
   }
-  return !dynamic_cast<UIPanGestureRecognizer*>(&recognizer);
+  if (const auto* pan = dynamic_cast<UIPanGestureRecognizer*>(&recognizer)) return pan->minimumNumberOfTouches != 1;
+  return TKVx_DRUXBaseContentView::gestureRecognizerShouldBegin(recognizer);
 }
 
 void View::touchesBegan(const UITouch& touch) {

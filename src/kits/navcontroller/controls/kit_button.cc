@@ -32,6 +32,7 @@ TKVx_HWQButton::TKVx_HWQButton(const CGRect& frame, HWQButtonShape shape)
   UIButton::setContentEdgeInsets(defaultContentEdgeInsets());
   layer().setShadowPath(TKVx_HWQButton::boundingPath());
   inkView()->setInkColor(TKVx_NIRQNonDynamicColorPaletteGrey300V052().withAlphaComponent(0.25));
+  setExclusiveTouch(true);
 }
 
 std::shared_ptr<TKVx_HWQButton> TKVx_HWQButton::flatButton() {

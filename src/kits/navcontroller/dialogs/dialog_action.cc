@@ -19,6 +19,7 @@ CGSize AtLeast(CGSize size, CGFloat width, CGFloat height) {
 }  // namespace
 
 TKVx_XUBDialogActionFLXButton::TKVx_XUBDialogActionFLXButton(const CGRect& frame) : TKVx_FLXButton(frame) {
+  setExclusiveTouch(true);
   setBackgroundColor(UIColor());
   setInkColor(UIColor(224 / 255.0, 224 / 255.0, 224 / 255.0, 0.25));
 }

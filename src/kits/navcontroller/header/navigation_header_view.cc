@@ -299,6 +299,7 @@ std::shared_ptr<UIView> TKVx_XUBUINavigationHeaderView::viewFromBarButtonItem(
     return box;
   }
   auto button = MakeView<TKVx_XUBUINavigationHeaderButton>();
+  button->setExclusiveTouch(true);
   if (!item->title().empty()) button->setTitle(item->title());
   if (item->image()) button->setImage(item->image());
   button->titleLabel()->setFont(uinavigationFontForNavigationBarButtonTitle());

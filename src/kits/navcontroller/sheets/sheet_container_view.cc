@@ -17,6 +17,7 @@ void TKVx_xub_cancel(UIGestureRecognizer& recognizer) {
 
 TKVx_XUBDraggableView::TKVx_XUBDraggableView(const CGRect& frame, std::shared_ptr<UIScrollView> scrollView)
     : UIView(frame), scrollView_(std::move(scrollView)) {
+  dragRecognizer_->maximumNumberOfTouches = 1;  // A second finger is for the content, not the sheet.
   dragRecognizer_->shouldBegin = [this] { return shouldBeginDrag(); };
   dragRecognizer_->shouldRecognizeSimultaneously = [this](UIGestureRecognizer& other) {
     return scrollView_ && &other == scrollView_->panGestureRecognizer().get();

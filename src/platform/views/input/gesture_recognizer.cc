@@ -25,20 +25,41 @@ void UIGestureRecognizer::setEnabled(bool enabled) {
 }
 
 void UIGestureRecognizer::join(std::weak_ptr<TouchSequence> sequence) {
+  if (!sequence_.expired()) return;  // Another finger on a gesture under way: counted as it comes down.
   sequence_ = std::move(sequence);
+  otherFingers_.clear();
+  mostTouches_ = 0;
   state_ = kPossible;
 }
+
+size_t UIGestureRecognizer::numberOfTouches() const { return sequence_.expired() ? 0 : 1 + otherFingers_.size(); }
 
 void UIGestureRecognizer::receive(const UITouch& touch) {
   if (!view_ || (state_ != kPossible && !isUnderWay())) return;
   const auto owner = UIView::shared(view_);
+  if (sequence_.expired()) return;
+  if (touch.identifier != touch_.identifier && touch.phase != UITouchPhase::kBegan) {
+    // A finger other than the first: only its coming and going matter.
+    const auto other = std::ranges::find(otherFingers_, touch.identifier);
+    if (other == otherFingers_.end() || touch.phase == UITouchPhase::kMoved) return;
+    otherFingers_.erase(other);
+    return touchCountChanged();
+  }
+  if (touch.phase == UITouchPhase::kBegan && mostTouches_ > 0) {
+    otherFingers_.push_back(touch.identifier);
+    mostTouches_ = std::max(mostTouches_, numberOfTouches());
+    return touchCountChanged();
+  }
+  mostTouches_ = std::max<size_t>(mostTouches_, 1);
   touch_ = touch;
   touch_.view = nullptr;  // Usually our owner.
   touch.phase == UITouchPhase::kCancelled ? cancel() : handleTouch(touch);
 }
 
-void UIGestureRecognizer::leave() {
+void UIGestureRecognizer::leave(const TouchSequence& sequence) {
+  if (sequence_.lock().get() != &sequence) return;  // The first finger's leaving ends the gesture.
   sequence_.reset();
+  otherFingers_.clear();
   state_ = kPossible;
   reset();
 }
@@ -69,7 +90,11 @@ CGFloat UIGestureRecognizer::distanceMoved() const {
 
 void UITapGestureRecognizer::handleTouch(const UITouch& touch) {
   if (distanceMoved() > kTouchSlop) return fail();
-  if (touch.phase == UITouchPhase::kEnded) setState(kEnded);
+  if (touch.phase == UITouchPhase::kEnded) mostTouches() == numberOfTouchesRequired ? setState(kEnded) : fail();
+}
+
+void UITapGestureRecognizer::touchCountChanged() {
+  if (mostTouches() > numberOfTouchesRequired) fail();
 }
 
 CGPoint UIPanGestureRecognizer::translationInView(const UIView* view) const {
@@ -90,7 +115,9 @@ void UIPanGestureRecognizer::handleTouch(const UITouch& touch) {
   } else if (touch.phase == UITouchPhase::kEnded) {
     isUnderWay() ? setState(kEnded) : fail();
   } else {
-    if (state() == kPossible && distanceMoved() > kTouchSlop) setState(kBegan);
+    const size_t fingers = numberOfTouches();
+    const bool fingersFit = fingers >= minimumNumberOfTouches && fingers <= maximumNumberOfTouches;
+    if (state() == kPossible && fingersFit && distanceMoved() > kTouchSlop) setState(kBegan);
     if (isUnderWay()) setState(kChanged);
   }
 }
@@ -106,7 +133,12 @@ void UISwipeGestureRecognizer::handleTouch(const UITouch& touch) {
   const unsigned horizontal =
       moved.x > 0 ? UISwipeGestureRecognizerDirectionRight : UISwipeGestureRecognizerDirectionLeft;
   const unsigned vertical = moved.y > 0 ? UISwipeGestureRecognizerDirectionDown : UISwipeGestureRecognizerDirectionUp;
+  if (mostTouches() != numberOfTouchesRequired) return fail();
   direction&(std::abs(moved.x) > std::abs(moved.y) ? horizontal : vertical) ? setState(kEnded) : fail();
+}
+
+void UISwipeGestureRecognizer::touchCountChanged() {
+  if (mostTouches() > numberOfTouchesRequired) fail();
 }
 
 void UILongPressGestureRecognizer::handleTouch(const UITouch& touch) {

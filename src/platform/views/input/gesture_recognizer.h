@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,8 +45,11 @@ class UIGestureRecognizer {
   void requireGestureRecognizerToFail(std::weak_ptr<UIGestureRecognizer> other) {
     mustFailFirst_.push_back(std::move(other));
   }
-  /// Null stands for the window.
+  /// Null stands for the window. That of the first finger.
   CGPoint locationInView(const UIView* view) const { return touch_.locationInView(view); }
+  /// The fingers down on the view that it is watching. The first to come down leads the gesture; it is over when that
+  /// one lifts.
+  size_t numberOfTouches() const;
 
  protected:
   /// Gets each step of a touch but its cancellation, until the gesture is over or has failed.
@@ -59,9 +63,13 @@ class UIGestureRecognizer {
   bool isUnderWay() const {
     return state_ == UIGestureRecognizerState::kBegan || state_ == UIGestureRecognizerState::kChanged;
   }
-  /// The latest step, without its view.
+  /// The latest step of the first finger, without its view.
   const UITouch& touch() const { return touch_; }
   CGFloat distanceMoved() const;
+  /// The most fingers that were down at once since the first came down.
+  size_t mostTouches() const { return mostTouches_; }
+  /// Another finger has come down or lifted.
+  virtual void touchCountChanged() {}
 
  private:
   friend class TouchSequence;
@@ -69,7 +77,7 @@ class UIGestureRecognizer {
 
   void join(std::weak_ptr<TouchSequence> sequence);
   void receive(const UITouch& touch);
-  void leave();
+  void leave(const TouchSequence& sequence);
   void cancel();
   bool isWaitingForAnother() const;
 
@@ -77,19 +85,30 @@ class UIGestureRecognizer {
   UIGestureRecognizerState state_ = UIGestureRecognizerState::kPossible;
   bool enabled_ = true;
   UITouch touch_;
-  std::weak_ptr<TouchSequence> sequence_;
+  std::weak_ptr<TouchSequence> sequence_;  ///< That of the first finger.
+  std::vector<UITouchIdentifier> otherFingers_;
+  size_t mostTouches_ = 0;
   std::vector<std::weak_ptr<UIGestureRecognizer>> mustFailFirst_;
 };
 
 /// A touch that ends close to where it began.
 class UITapGestureRecognizer : public UIGestureRecognizer {
+ public:
+  /// How many fingers the tap takes.
+  size_t numberOfTouchesRequired = 1;
+
  protected:
   void handleTouch(const UITouch& touch) override;
+  void touchCountChanged() override;
 };
 
 /// A drag.
 class UIPanGestureRecognizer : public UIGestureRecognizer {
  public:
+  /// It begins only while the fingers down number from the least to the most; once under way it ignores the rest.
+  size_t minimumNumberOfTouches = 1;
+  size_t maximumNumberOfTouches = SIZE_MAX;
+
   /// How far the finger has moved since it came down, or since the translation was set.
   CGPoint translationInView(const UIView* view) const;
   void setTranslation(CGPoint translation, const UIView* view);
@@ -116,9 +135,12 @@ class UISwipeGestureRecognizer : public UIGestureRecognizer {
  public:
   /// A set of `UISwipeGestureRecognizerDirection`.
   unsigned direction = UISwipeGestureRecognizerDirectionRight;
+  /// How many fingers the stroke takes.
+  size_t numberOfTouchesRequired = 1;
 
  protected:
   void handleTouch(const UITouch& touch) override;
+  void touchCountChanged() override;
 
  private:
   double startTime_ = 0;

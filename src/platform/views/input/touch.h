@@ -3,14 +3,16 @@
 #include <memory>
 
 #include "platform/graphics/geometry.h"
+#include "platform/views/multitouch/touch_identifier.h"
 
 class UIView;
 
 /// A finger comes down, moves, lifts, or is taken away before it lifts.
 enum class UITouchPhase { kBegan, kMoved, kEnded, kCancelled };
 
-/// The one finger on the screen. Positions are in its window.
+/// One finger on the screen. Positions are in its window.
 struct UITouch {
+  UITouchIdentifier identifier = 0;
   UITouchPhase phase = UITouchPhase::kBegan;
   CGPoint location;
   CGPoint startLocation;

@@ -1,6 +1,7 @@
 #include "platform/views/input/touch_router.h"
 
 #include "platform/views/input/gesture_recognizer.h"
+#include "platform/views/multitouch/exclusive_touch.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -24,8 +25,9 @@ CGPoint FromWindow(CGPoint point, const UIView* target) {
 
 CGPoint UITouch::locationInView(const UIView* target) const { return FromWindow(location, target); }
 
-TouchSequence::TouchSequence(std::shared_ptr<UIView> view, CGPoint location)
-    : touch_{.location = location,
+TouchSequence::TouchSequence(std::shared_ptr<UIView> view, CGPoint location, UITouchIdentifier finger)
+    : touch_{.identifier = finger,
+             .location = location,
              .startLocation = location,
              .timestamp = CACurrentMediaTime(),
              .view = std::move(view)} {}
@@ -55,7 +57,7 @@ void TouchSequence::advance(UITouchPhase phase, CGPoint location) {
   measureVelocity();
   deliver();
   if (phase == UITouchPhase::kMoved) return;
-  for (const auto& recognizer : recognizers_) recognizer->leave();
+  for (const auto& recognizer : recognizers_) recognizer->leave(*this);
 }
 
 void TouchSequence::measureVelocity() {
@@ -100,13 +102,20 @@ bool TouchSequence::claim(UIGestureRecognizer& winner) {
   return true;
 }
 
-void TouchRouter::route(UIView& root, UITouchPhase phase, CGPoint location) {
-  if (const auto sequence = phase == UITouchPhase::kMoved ? current_ : std::exchange(current_, nullptr)) {
+void TouchRouter::route(UIView& root, UITouchPhase phase, CGPoint location, UITouchIdentifier finger) {
+  if (const auto found = sequences_.find(finger); found != sequences_.end()) {
+    const auto sequence = found->second;
+    if (phase != UITouchPhase::kMoved) sequences_.erase(found);
+    // A finger that comes down again without having lifted ends what it was doing.
     sequence->advance(phase == UITouchPhase::kBegan ? UITouchPhase::kCancelled : phase, location);
   }
   if (phase != UITouchPhase::kBegan) return;
   UIView* hit = root.hitTest(location);
   if (!hit || IsBusyAnimating(hit)) return;
-  const auto sequence = current_ = std::make_shared<TouchSequence>(UIView::shared(hit), location);
+  std::vector<const UIView*> touched;
+  for (const auto& [other, sequence] : sequences_) touched.push_back(sequence->view());
+  if (!MayTakeTouch(*hit, touched)) return;  // Its later movements find no sequence and go nowhere.
+  const auto sequence = std::make_shared<TouchSequence>(UIView::shared(hit), location, finger);
+  sequences_[finger] = sequence;
   sequence->begin();
 }

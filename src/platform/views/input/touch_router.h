@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,12 +12,14 @@ class UIGestureRecognizer;
 /// One touch from start to end, contested by the touched view and the recognisers of it and its ancestors.
 class TouchSequence : public std::enable_shared_from_this<TouchSequence> {
  public:
-  TouchSequence(std::shared_ptr<UIView> view, CGPoint location);
+  TouchSequence(std::shared_ptr<UIView> view, CGPoint location, UITouchIdentifier finger = 0);
 
   void begin();
   void advance(UITouchPhase phase, CGPoint location);
   /// Decides whether a recogniser may act, and if so takes the touch from its rivals.
   bool claim(UIGestureRecognizer& winner);
+  /// The view that the finger came down on.
+  const UIView* view() const { return touch_.view.get(); }
 
  private:
   struct Sample {
@@ -34,11 +37,11 @@ class TouchSequence : public std::enable_shared_from_this<TouchSequence> {
   bool takenFromView_ = false;
 };
 
-/// Turns a window's raw input into touch sequences.
+/// Turns a window's raw input into touch sequences, one for each finger that is down.
 class TouchRouter {
  public:
-  void route(UIView& root, UITouchPhase phase, CGPoint location);
+  void route(UIView& root, UITouchPhase phase, CGPoint location, UITouchIdentifier finger = 0);
 
  private:
-  std::shared_ptr<TouchSequence> current_;
+  std::map<UITouchIdentifier, std::shared_ptr<TouchSequence>> sequences_;
 };

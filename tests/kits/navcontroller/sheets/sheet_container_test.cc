@@ -111,6 +111,22 @@ TEST_F(SheetContainerTest, AtItsMaximumTheSheetLetsScrolledContentScrollAndCanBe
   EXPECT_FALSE(container->draggableViewShouldBeginDragging(*container->sheet(), {0, 100}));
 }
 
+TEST_F(SheetContainerTest, OnlyOneFingerDragsTheSheet) {
+  make(600);
+  const CGFloat rest = container->visibleHeight();
+  using enum UITouchPhase;
+  screen.touch(kBegan, {100, 700});
+  screen.touch(kBegan, {300, 700}, 1);
+  for (CGFloat y = 690; y >= 600; y -= 10) screen.touch(kMoved, {100, y});
+  EXPECT_FALSE(container->isDragging());
+  screen.touch(kEnded, {300, 700}, 1);
+  screen.touch(kEnded, {100, 600});
+  EXPECT_NEAR(container->visibleHeight(), rest, 0.5);
+
+  screen.pan({100, 700}, {100, 600});
+  EXPECT_GT(container->visibleHeight(), rest + 50);
+}
+
 TEST_F(SheetContainerTest, AContentSizeChangeMovesTheSheetUnlessTheUserDrags) {
   make(300);
   scroll->setContentSize({390, 200});
