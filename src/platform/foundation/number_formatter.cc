@@ -15,13 +15,13 @@ std::string NumberFormatter::format(double number) const {
   const int fewestFractionDigits = std::clamp(minimumFractionDigits, 0, kMostDigits);
   const int mostFractionDigits = std::clamp(maximumFractionDigits, fewestFractionDigits, kMostDigits);
   UErrorCode status = U_ZERO_ERROR;
-  return internal::FromICU(
+  auto formatter =
       icu::number::NumberFormatter::withLocale(internal::ToICU(locale ? *locale : Locale::current()))
           .integerWidth(icu::number::IntegerWidth::zeroFillTo(std::clamp(minimumIntegerDigits, 0, kMostDigits)))
           .precision(icu::number::Precision::minMaxFraction(fewestFractionDigits, mostFractionDigits))
-          .grouping(usesGroupingSeparator ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
-          .formatDouble(number, status)
-          .toString(status));
+          .grouping(usesGroupingSeparator ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF);
+  if (percent) formatter = formatter.unit(icu::NoUnit::percent()).scale(icu::number::Scale::powerOfTen(2));
+  return internal::FromICU(formatter.formatDouble(number, status).toString(status));
 }
 
 std::optional<double> NumberFormatter::parse(std::string_view text) const {

@@ -14,9 +14,13 @@ struct NumberFormatter {
   int minimumFractionDigits = 0;
   int maximumFractionDigits = 3;
   bool usesGroupingSeparator = true;
+  /// Writes a fraction as a percentage, 0.25 as "25%", with the locale's sign and its place.
+  bool percent = false;
 
   /// Whole numbers without grouping.
   static NumberFormatter plain() { return {.maximumFractionDigits = 0, .usesGroupingSeparator = false}; }
+  /// Whole percentages.
+  static NumberFormatter wholePercent() { return {.maximumFractionDigits = 0, .percent = true}; }
 
   std::string format(double number) const;
   /// Reads a number written in the locale's way; nothing when the text does not start with one.

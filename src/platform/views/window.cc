@@ -2,6 +2,7 @@
 
 #include "platform/graphics/context.h"
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/scrolling/scroll_view.h"
 
 UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { layer().setHidden(true); }
 
@@ -43,6 +44,24 @@ void UIWindow::sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier
   const auto self = shared(this);
   layoutIfNeeded();
   touches_.route(*this, phase, location, finger);
+}
+
+namespace {
+
+void CollectScrollingToTop(UIView& view, std::vector<UIScrollView*>& found) {
+  if (view.isHidden() || view.alpha() <= 0) return;
+  if (auto* scroll = dynamic_cast<UIScrollView*>(&view); scroll && scroll->scrollsToTop) found.push_back(scroll);
+  for (const auto& subview : view.subviews()) CollectScrollingToTop(*subview, found);
+}
+
+}  // namespace
+
+void UIWindow::sendStatusBarTap() {
+  const auto self = shared(this);
+  layoutIfNeeded();
+  std::vector<UIScrollView*> found;
+  CollectScrollingToTop(*this, found);
+  if (found.size() == 1) found.front()->scrollToTop();  // With more, none knows that it is meant.
 }
 
 bool UIWindow::sendKey(const std::string& input) {

@@ -36,6 +36,8 @@ class UIWindow : public UIView {
 
   /// Reports what a finger does, at a point of the window.
   void sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier finger = 0);
+  /// A tap on the status bar: the one shown scroll view that scrolls to the top does so.
+  void sendStatusBarTap();
   /// Offers a key to the first responder or, without one, to the frontmost controller. Returns whether it was taken.
   bool sendKey(const std::string& input);
 

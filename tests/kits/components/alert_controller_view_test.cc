@@ -52,4 +52,64 @@ TEST_F(AlertControllerViewTest, TheMessageKeepsItsDistanceFromWhateverHeadsIt) {
   EXPECT_EQ(screen.frameOf(bare->messageTextView()).minY(), 24);
 }
 
+TEST_F(AlertControllerViewTest, AnUnpinnedTitleScrollsAndTheAccessoryMayLeadTheMessage) {
+  const auto view = MakeView<TKVx_FLXAlertControllerView>();
+  view->setTitle("Title");
+  view->setMessage(NSAttributedString("Hello"));
+  const auto accessory = MakeView<UILabel>();
+  accessory->setNumberOfLines(0);
+  accessory->setText("Keep your eyes on the road and obey the signs, whatever the voice says.");
+  view->setAccessoryView(accessory);
+  view->metrics().accessoryViewHorizontalInset = 20;
+  view->setTitlePinsToTop(false);
+  view->setShouldPlaceAccessoryViewAboveMessage(true);
+  screen.show(view, {0, 0, 280, 400});
+
+  EXPECT_EQ(view->titleLabel().superview()->superview(), &view->contentScrollView());
+  EXPECT_EQ(view->contentScrollView().frame().minY(), 0);
+  const CGRect title = view->titleLabel().frame();
+  EXPECT_EQ(accessory->frame().minY(), title.maxY() + 20);
+  EXPECT_EQ(accessory->frame().minX(), 24 + 20);
+  EXPECT_EQ(accessory->frame().width(), 280 - 48 - 40);
+  // Measured as wide as the message, though placed narrower.
+  EXPECT_EQ(accessory->frame().height(), accessory->sizeThatFits({280 - 48, kCGFloatMax}).height);
+  EXPECT_EQ(view->messageTextView().frame().minY(), accessory->frame().maxY() + 20);
+
+  view->setTitlePinsToTop(true);
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->titleLabel().superview()->superview(), view.get());
+  EXPECT_EQ(view->contentScrollView().frame().minY(), title.maxY() + 20);
+}
+
+TEST_F(AlertControllerViewTest, ACustomIconViewOrAGrowingIconHeadsTheTitle) {
+  const auto view = MakeView<TKVx_FLXAlertControllerView>();
+  view->setTitle("Title");
+  view->setTitleIcon(Icon({24, 24}));
+  const auto custom = MakeView(CGRect(0, 0, 40, 30));
+  view->setTitleIconView(custom);  // Takes the place of the image.
+  screen.show(view, {0, 0, 280, 300});
+  EXPECT_EQ(view->titleIconImageView(), nullptr);
+  EXPECT_EQ(custom->superview(), view->titleLabel().superview());
+  EXPECT_EQ(custom->frame(), CGRect(24, 24, 40, 30));
+  EXPECT_EQ(view->titleLabel().frame().minY(), 24 + 30 + 12);
+
+  view->setTitleIconView(nullptr);
+  view->setTitleIcon(Icon({24, 24}));
+  UIScreen::main().setTraits(UITraitCollection::system().overriddenBy(
+      {.preferredContentSizeCategory = UIContentSizeCategory::kAccessibilityLarge}));
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  EXPECT_GT(view->titleIconImageView()->frame().height(), 24);
+}
+
+TEST_F(AlertControllerViewTest, OnlyARealChangeOfCornerRadiusLaysOutAgain) {
+  const auto view = screen.show(MakeView<TKVx_FLXAlertControllerView>(), {0, 0, 280, 300});
+  view->setCornerRadius(8);
+  EXPECT_TRUE(view->needsLayout());
+  view->layoutIfNeeded();
+  view->setCornerRadius(8 + 1e-15);
+  EXPECT_FALSE(view->needsLayout());
+  EXPECT_EQ(view->layer().cornerRadius(), 8);
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
+#include <cmath>
+
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
+#include "kits/components/buttons/pyx_button.h"
 #include "kits/components/dialogs/alert_controller.h"
 #include "kits/components/dialogs/nonselectable_text_view.h"
 #include "support/views/test_window.h"
@@ -33,8 +37,10 @@ struct Recorder : FLXAlertControllerDelegate, FLXDialogPresentationControllerDel
 
 class AlertTest : public ViewTest {
  protected:
-  std::shared_ptr<Alert> makeAlert(const std::string& message, const std::vector<std::string>& titles) {
+  std::shared_ptr<Alert> makeAlert(const std::string& message, const std::vector<std::string>& titles,
+                                   bool thirdGeneration = false) {
     auto alert = Alert::alertControllerWithTitle("Welcome", message);
+    alert->setPYXButtonEnabled(thirdGeneration);
     alert->delegate = recorder;
     for (const std::string& title : titles)
       alert->addAction(
@@ -47,6 +53,7 @@ class AlertTest : public ViewTest {
   }
   static Alert::View& viewOf(Alert& alert) { return static_cast<Alert::View&>(*alert.view()); }
   static UIButton& button(Alert& alert, int index) { return *alert.buttonForAction(alert.actions()[index]); }
+  static UIButton& pyx(Alert& alert, int index) { return *alert.PYXButtonForAction(alert.actions()[index]); }
   bool isShown() const { return screen.rootController().presentedViewController() != nullptr; }
 
   std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
@@ -209,6 +216,67 @@ TEST_F(AlertTest, ActionsFormARowFromTheTrailingEdge) {
   alert->setActionsHorizontalAlignment(FLXContentHorizontalAlignment::kJustified);
   view.layoutIfNeeded();
   EXPECT_EQ(button(*alert, 1).frame(), CGRect(144, 2, 128, 48));
+}
+
+TEST_F(AlertTest, ThirdGenerationButtonsSitInWiderInsetsAndAreFortyFourHigh) {
+  const auto row = makeAlert("Hello", {"OK", "No"}, /*thirdGeneration=*/true);
+  present(row);
+  Alert::View& view = viewOf(*row);
+  EXPECT_EQ(pyx(*row, 0).frame().height(), 44);
+  EXPECT_EQ(view.actionsScrollView().frame().height(), 24 + 44 + 24);
+  EXPECT_EQ(pyx(*row, 0).frame().maxX(), view.frame().width() - 24);
+  EXPECT_EQ(pyx(*row, 0).frame().minX() - pyx(*row, 1).frame().maxX(), 8);
+  // No gap of its own below the message: the actions' insets make it.
+  EXPECT_NEAR(view.contentScrollView().frame().maxY(),
+              screen.frameOf(view.messageTextView()).maxY() - view.frame().minY(), 1);
+  row->dismissViewController(false);
+  RunFor(1);
+
+  const auto column = makeAlert("Hello", {"Continue without the voice guidance", "Turn the voice guidance on"}, true);
+  present(column);
+  ASSERT_TRUE(viewOf(*column).isVerticalActionsLayout());
+  EXPECT_EQ(pyx(*column, 1).frame().maxY() + 8, pyx(*column, 0).frame().minY());
+  EXPECT_EQ(pyx(*column, 0).frame().maxY() + 24, viewOf(*column).actionsScrollView().contentSize().height);
+}
+
+TEST_F(AlertTest, AColumnOfActionsOrdersAndAlignsAsAsked) {
+  struct Case {
+    bool byEmphasis, rightToLeft;
+    FLXContentHorizontalAlignment alignment;
+    bool firstOnTop;
+    CGFloat firstMinX;  // Of the narrower first button; NaN where it is centred.
+  };
+  using enum FLXContentHorizontalAlignment;
+  const Case cases[] = {
+      {false, false, kCenter, false, NAN}, {true, false, kCenter, true, NAN}, {true, false, kLeading, true, 8},
+      {true, true, kLeading, true, -1},  // -1: at the right end.
+      {true, false, kTrailing, true, -1},  {true, true, kTrailing, true, 8},  {true, true, kJustified, true, 8},
+  };
+  for (const Case& c : cases) {
+    screen.setRightToLeft(c.rightToLeft);
+    const auto alert = makeAlert("Hello", {"No", "Continue without the voice guidance, as before"});
+    alert->setOrderVerticalActionsByEmphasis(c.byEmphasis);
+    alert->setActionsHorizontalAlignmentInVerticalLayout(c.alignment);
+    present(alert);
+    Alert::View& view = viewOf(*alert);
+    const CGRect first = button(*alert, 0).frame(), second = button(*alert, 1).frame();
+    const std::string trace = absl::StrCat(c.byEmphasis, " ", c.rightToLeft, " ", static_cast<int>(c.alignment));
+    ASSERT_TRUE(view.isVerticalActionsLayout()) << trace;
+    EXPECT_EQ(first.minY() < second.minY(), c.firstOnTop) << trace;
+    const CGFloat width = view.actionsScrollView().contentSize().width;
+    if (std::isnan(c.firstMinX)) {
+      EXPECT_EQ(first.midX(), width / 2) << trace;
+    } else if (c.firstMinX < 0) {
+      EXPECT_EQ(first.maxX(), width - 8) << trace;
+    } else {
+      EXPECT_EQ(first.minX(), c.firstMinX) << trace;
+    }
+    if (c.alignment == kJustified) {
+      EXPECT_EQ(first.width(), width - 16) << trace;
+    }
+    alert->dismissViewController(false);
+    RunFor(1);
+  }
 }
 
 TEST_F(AlertTest, TooMuchBecomesAScrollingColumnOfAtMostHalfTheHeight) {

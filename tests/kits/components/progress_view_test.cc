@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/foundation/locale.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -138,6 +139,19 @@ TEST_F(ProgressViewTest, ABurstOfChangesIsSpokenOnceAndOnlyInFocus) {
   }
   RunFor(0.5);
   EXPECT_THAT(screen.announcements(), ElementsAre("45%"));
+}
+
+TEST_F(ProgressViewTest, ThePercentageIsSpokenInTheWayOfTheLocale) {
+  view->setProgress(0.45);
+  const struct {
+    const char* locale;
+    std::string spoken;
+  } cases[] = {{"en_US", "45%"}, {"fr_FR", "45\u00a0%"}, {"tr_TR", "%45"}, {"ar_EG", "\u0664\u0665\u066a\u061c"}};
+  for (const auto& c : cases) {
+    foundation::Locale::setCurrent(foundation::Locale(c.locale));
+    EXPECT_EQ(view->accessibilityValue(), c.spoken) << c.locale;
+  }
+  foundation::Locale::setCurrent(foundation::Locale("en_US"));
 }
 
 }  // namespace

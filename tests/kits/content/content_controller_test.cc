@@ -341,6 +341,7 @@ TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {
 
   screen.press(screen.centerOf(cell(0)), 1);
   ASSERT_EQ(shown.menuItems().size(), 2u);
+  EXPECT_TRUE(shown.lastChangeAnimated());
   shown.chooseItem(0);
   EXPECT_EQ(shown.pasteboardString, "Quay Closed");
   screen.press(screen.centerOf(cell(1)), 1);
@@ -348,6 +349,16 @@ TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {
   screen.tap(cell(0));
   EXPECT_FALSE(shown.isMenuVisible());
   EXPECT_EQ(hidden, 2);
+
+  // Shown and hidden at once when asked to.
+  menu.showMenuOverView(cell(1).innerContentView(), /*animated=*/false);
+  EXPECT_TRUE(shown.isMenuVisible());
+  EXPECT_FALSE(shown.lastChangeAnimated());
+  shown.hideMenu();  // By the platform: the controller follows.
+  EXPECT_EQ(menu.menuPresentationView(), nullptr);
+  menu.showMenuOverView(cell(0).innerContentView(), /*animated=*/false);
+  screen.tap(cell(1));
+  EXPECT_TRUE(shown.lastChangeAnimated());
 
   menu.setTargetView(nullptr);
   EXPECT_TRUE(cell(0).innerContentView()->gestureRecognizers().empty());

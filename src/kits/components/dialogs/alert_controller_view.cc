@@ -1,5 +1,8 @@
 #include "kits/components/dialogs/alert_controller_view.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "map_framework/components/theming/typography.h"
 #include "util/logging.h"
 
@@ -66,6 +69,7 @@ void TKVx_FLXAlertControllerView::setTitleIcon(const UIImage& icon) {
   }
   if (!iconImageView_) {
     iconImageView_ = MakeView<UIImageView>();
+    iconImageView_->setAdjustsImageSizeForAccessibilityContentSizeCategory(true);
     iconImageView_->setContentMode(UIViewContentMode::kScaleAspectFit);
     titleView_->addSubview(iconImageView_);
   }
@@ -159,6 +163,14 @@ void TKVx_FLXAlertControllerView::setEnableRippleBehavior(bool enable) {
   styleClassicButtons([&](TKVx_FLXButton& button) { button.setEnableRippleBehavior(enable); });
 }
 
+void TKVx_FLXAlertControllerView::setCornerRadius(CGFloat radius) {
+  const CGFloat current = layer().cornerRadius();
+  const CGFloat difference = std::abs(current - radius);
+  if (difference < DBL_MIN || difference < std::abs(current + radius) * 3 * DBL_EPSILON) return;
+  layer().setCornerRadius(radius);
+  setNeedsLayout();
+}
+
 void TKVx_FLXAlertControllerView::setAdjustsFontForContentSizeCategory(bool adjusts) {
   titleLabel_->setAdjustsFontForContentSizeCategory(adjusts);
   messageTextView_->setAdjustsFontForContentSizeCategory(adjusts);
@@ -169,8 +181,19 @@ void TKVx_FLXAlertControllerView::setAdjustsFontForContentSizeCategory(bool adju
 void TKVx_FLXAlertControllerView::updateFonts() {
   titleLabel_->setFont(titleFont_ ? titleFont_ : titleFontDefault());
   messageTextView_->setFont(messageFont_ ? messageFont_ : messageFontDefault());
-  for (const auto& button : buttons()) button->setNeedsLayout();
+  updateButtonFont();
   setNeedsLayout();
+}
+
+void TKVx_FLXAlertControllerView::updateButtonFont() {
+  styleClassicButtons([](TKVx_FLXButton& button) {
+    if (button.enableTitleFontForState()) {
+      button.setTitleFont(button.titleFontForState(UIControlStateNormal), UIControlStateNormal);
+    } else {
+      button.titleLabel()->setFont(button.titleLabel()->font());
+    }
+    button.setNeedsLayout();
+  });
 }
 
 void TKVx_FLXAlertControllerView::guardContentOffset() {

@@ -82,7 +82,8 @@ class TKVx_FLXAlertControllerView : public UIView {
   /// As the latest measurement or layout decided.
   bool isVerticalActionsLayout() const { return verticalActionsLayout_; }
 
-  void setCornerRadius(CGFloat radius) { layer().setCornerRadius(radius); }
+  /// Lays out again only for a radius that differs by more than rounding.
+  void setCornerRadius(CGFloat radius);
   void setAdjustsFontForContentSizeCategory(bool adjusts);
   void updateFonts();
 
@@ -110,6 +111,7 @@ class TKVx_FLXAlertControllerView : public UIView {
   CGRect titleFrame(CGFloat width) const;
   CGRect titleIconFrame(CGFloat width) const;
   CGFloat titleBlockHeight(CGFloat width) const;
+  CGFloat titleBlockWidth(CGFloat width) const;
   CGSize contentBlockSize(CGFloat width) const;
   AlertActionsLayout actionsLayout() const;
   void layOutContent(CGFloat top);
@@ -117,6 +119,8 @@ class TKVx_FLXAlertControllerView : public UIView {
 
   std::vector<std::shared_ptr<UIButton>> buttons() const;
   void styleClassicButtons(const std::function<void(TKVx_FLXButton&)>& style) const;
+  /// Sets each classic button's title font again, so that it follows the text size.
+  void updateButtonFont();
   /// Keeps a screen reader from scrolling the content out of range.
   void guardContentOffset();
 

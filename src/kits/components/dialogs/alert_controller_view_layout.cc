@@ -28,7 +28,7 @@ CGFloat TKVx_FLXAlertControllerView::accessoryVerticalInset() const {
 
 CGRect TKVx_FLXAlertControllerView::titleIconFrame(CGFloat width) const {
   const UIEdgeInsets& insets = metrics_.titleIconInsets;
-  CGRect frame({insets.left, insets.top}, iconView_ ? iconView_->frame().size : iconImageView_->image().size());
+  CGRect frame({insets.left, insets.top}, iconView_ ? iconView_->frame().size : iconImageView_->sizeThatFits({}));
   const CGFloat titleEnd = width - metrics_.titleInsets.right;
   if (iconAlignment_ == NSTextAlignment::kJustified) {
     const CGFloat available = width - insets.horizontal();
@@ -52,6 +52,13 @@ CGRect TKVx_FLXAlertControllerView::titleFrame(CGFloat width) const {
 
 CGFloat TKVx_FLXAlertControllerView::titleBlockHeight(CGFloat width) const {
   return hasTitleBlock() ? titleFrame(width).maxY() + metrics_.titleInsets.bottom : 0;
+}
+
+CGFloat TKVx_FLXAlertControllerView::titleBlockWidth(CGFloat width) const {
+  const CGFloat contentWidth = width - contentInsets().horizontal();
+  const CGFloat text = std::max(messageSize(contentWidth).width, accessorySize(contentWidth).width);
+  return std::ceil(
+      std::max(text + contentInsets().horizontal(), titleSize(width).width + metrics_.titleInsets.horizontal()));
 }
 
 // As wide as the title too, if that is wider.
@@ -84,7 +91,7 @@ CGSize TKVx_FLXAlertControllerView::calculatePreferredContentSizeForBounds(CGSiz
   const CGSize content = contentBlockSize(width);
   const auto actions = actionsLayout().measure(width);
   verticalActionsLayout_ = actions.isVertical;
-  return {std::max({kFLXDialogMinimumWidth, content.width, actions.size.width}),
+  return {std::max({kFLXDialogMinimumWidth, titleBlockWidth(width), content.width, actions.size.width}),
           std::ceil(titleBlockHeight(width)) + content.height + actions.size.height};
 }
 
@@ -110,8 +117,8 @@ void TKVx_FLXAlertControllerView::layOutContent(CGFloat top) {
   const CGFloat width = bounds().width() - contentInsets().horizontal();
   const CGFloat accessoryWidth = width - 2 * metrics_.accessoryViewHorizontalInset;
   CGRect message(left, top, width, messageSize(width).height);
-  CGRect accessory(left + metrics_.accessoryViewHorizontalInset, top, accessoryWidth,
-                   accessorySize(accessoryWidth).height);
+  // Measured at the whole content width, however far in from its sides it is placed.
+  CGRect accessory(left + metrics_.accessoryViewHorizontalInset, top, accessoryWidth, accessorySize(width).height);
   if (accessoryAboveMessage_) {
     message.origin.y = accessory.maxY() + accessoryVerticalInset();
   } else {

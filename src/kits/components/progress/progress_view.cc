@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include <absl/strings/str_format.h>
-
 #include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/theming/schemes.h"
 #include "platform/foundation/bundle.h"
+#include "platform/views/controls/progress_view.h"
 
 namespace {
 
@@ -230,7 +229,12 @@ std::string TKVx_FLXProgressView::accessibilityLabel() const {
   return foundation::Bundle(kStrings).findString("FabrineProgressViewAccessibilityLabel", kStrings).value_or("");
 }
 
-std::string TKVx_FLXProgressView::accessibilityValue() const { return absl::StrFormat("%.0f%%", progress() * 100); }
+std::string TKVx_FLXProgressView::accessibilityValue() const {
+  // The platform's own bar words the percentage, in the way of the current locale.
+  const auto wording = MakeView<UIProgressView>();
+  wording->setProgress(progress());
+  return wording->accessibilityValue();
+}
 
 void TKVx_FLXProgressView::accessibilityValueDidChange() {
   announcement_.cancel();

@@ -42,12 +42,12 @@ class Controller::LongPress {
 };
 
 Controller::TKVx_DRUXContextMenuController()
-    : touchObservation_(anyInteraction_->recognized.observe([this] { hideMenu(); })) {
+    : touchObservation_(anyInteraction_->recognized.observe([this] { hideMenu(/*animated=*/true); })) {
   anyInteraction_->setEnabled(false);
 }
 
 Controller::~TKVx_DRUXContextMenuController() {
-  hideMenu();
+  hideMenu(/*animated=*/true);
   setTargetView(nullptr);
 }
 
@@ -79,26 +79,26 @@ void Controller::recognizedLongPress(const UIGestureRecognizer& recognizer) {
   if (!target || recognizer.state() != UIGestureRecognizerState::kBegan) return;
   const CGPoint point = recognizer.locationInView(target.get());
   const auto& choose = delegate.presentationViewForLongPressAtPoint;
-  showMenuOverView(choose ? choose(point, *target) : UIView::shared(target->hitTest(point)));
+  showMenuOverView(choose ? choose(point, *target) : UIView::shared(target->hitTest(point)), /*animated=*/true);
 }
 
-void Controller::showMenuOverView(const std::shared_ptr<UIView>& view) {
+void Controller::showMenuOverView(const std::shared_ptr<UIView>& view, bool animated) {
   const auto target = targetView();
   if (!view || !target || !view->isDescendantOfView(target.get()) || view == menuPresentationView()) return;
-  hideMenu();
+  hideMenu(animated);
   if (!target->becomeFirstResponder() || !delegate.shouldShowMenuOverView || !delegate.shouldShowMenuOverView(*view))
     return;
 
-  UIMenuController::shared().hideMenu();  // It may be another controller's.
+  UIMenuController::shared().hideMenu(animated);  // It may be another controller's.
   presentationView_ = view;
-  hideObservation_ = UIMenuController::shared().didHideMenu.observe([this] { hideMenu(); });
+  hideObservation_ = UIMenuController::shared().didHideMenu.observe([this, animated] { hideMenu(animated); });
   anyInteraction_->setEnabled(true);
-  offerItems(*view);
+  offerItems(*view, animated);
   if (delegate.didShowMenuOverView) delegate.didShowMenuOverView(*view);
 }
 
 /// The items may capture `this`, because the menu is hidden before the controller goes.
-void Controller::offerItems(UIView& view) {
+void Controller::offerItems(UIView& view, bool animated) {
   std::vector<UIMenuItem> items;
   if (canPerformCopy()) items.push_back({kCopyTitle, [this] { copy(); }});
   if (delegate.customActionsForView) {
@@ -109,15 +109,15 @@ void Controller::offerItems(UIView& view) {
                        }});
     }
   }
-  UIMenuController::shared().showMenu(std::move(items), view.convertRectToView(view.bounds(), nullptr));
+  UIMenuController::shared().showMenu(std::move(items), view.convertRectToView(view.bounds(), nullptr), animated);
 }
 
-void Controller::hideMenu() {
+void Controller::hideMenu(bool animated) {
   if (!hideObservation_) return;
   hideObservation_.reset();
   const auto view = std::exchange(presentationView_, {}).lock();
   anyInteraction_->setEnabled(false);
-  UIMenuController::shared().hideMenu();
+  UIMenuController::shared().hideMenu(animated);
   if (view && delegate.didHideMenuForView) delegate.didHideMenuForView(*view);
 }
 

@@ -57,8 +57,8 @@ class TKVx_DRUXContextMenuController final : public TKVx_DRUXUIResponderDelegate
   std::shared_ptr<UIView> menuPresentationView() const { return presentationView_.lock(); }
   bool showingMenu() const { return menuPresentationView() != nullptr; }
   /// The view has to be inside the target view.
-  void showMenuOverView(const std::shared_ptr<UIView>& view);
-  void hideMenu();
+  void showMenuOverView(const std::shared_ptr<UIView>& view, bool animated);
+  void hideMenu(bool animated);
 
   bool canBecomeFirstResponder() const override { return true; }
   bool canPerformCopy() const override;
@@ -70,7 +70,7 @@ class TKVx_DRUXContextMenuController final : public TKVx_DRUXUIResponderDelegate
 
   TKVx_DRUXUIResponderForwarder* forwarder() const;
   void recognizedLongPress(const UIGestureRecognizer& recognizer);
-  void offerItems(UIView& view);
+  void offerItems(UIView& view, bool animated);
 
   std::weak_ptr<UIView> targetView_;
   std::weak_ptr<UIView> presentationView_;

@@ -33,6 +33,10 @@ void TKVx_XUBTableViewController::viewDidLoad() {
       std::static_pointer_cast<TKVx_XUBTableViewDismissDelegate>(self), view(), tableView_);
   TKVx_XUBTableCellStyle::prepareTableView(*tableView_);
   observe(tableView_->didScroll, [this] { scrollViewDidScroll(); });
+  tableView_->shouldScrollToTop = [weak = std::weak_ptr(self)] {
+    const auto controller = weak.lock();
+    return !controller || controller->scrollViewShouldScrollToTop();
+  };
   observe(tableView_->willEndDragging,
           [this](CGPoint /*velocity*/, CGPoint& target) { scrollViewWillEndDragging(target); });
   if (respondsToKeyboardEvents_) followKeyboard();

@@ -496,7 +496,7 @@ void TKVx_XUBUINavigationHeaderView::setItemViewsAlpha(CGFloat alpha) {
 std::shared_ptr<UIView> TKVx_XUBUINavigationHeaderView::containerViewForTransitionToHeaderView(UIView& header) {
   auto* next = dynamic_cast<TKVx_XUBUINavigationHeaderView*>(&header);
   if (!next) return nullptr;
-  auto container = MakeView<TKVx_XUBUINavigationHeaderView>(next->frame());
+  auto container = makeHeaderOfThisClass(next->frame());
   container->setStatusBarOffset(next->statusBarOffset());
   return container;
 }

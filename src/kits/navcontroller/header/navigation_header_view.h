@@ -105,6 +105,10 @@ class TKVx_XUBUINavigationHeaderView : public UIView,
 
  protected:
   void safeAreaInsetsDidChange() override;
+  /// A new header of this one's own class, to hold a transition; a subclass makes one of its own.
+  virtual std::shared_ptr<TKVx_XUBUINavigationHeaderView> makeHeaderOfThisClass(const CGRect& frame) const {
+    return MakeView<TKVx_XUBUINavigationHeaderView>(frame);
+  }
 
  private:
   using Views = std::vector<std::shared_ptr<UIView>>;

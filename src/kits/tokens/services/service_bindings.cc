@@ -29,8 +29,8 @@ const TKVx_QNVAPI QNVGenerated_WEFNavigationColor_API =
 const TKVx_QNVAPI QNVGenerated_WEFMigrationColor_API = MakeAPI("WEFMigrationColor_API", "TKVx_WEFMigrationColor");
 
 const TKVx_QNVImplementation TKVx_QNVGenerated_WEFKV8Color_WEFColor = {
-    "WEFKV8Color_WEFColor", "TKVx_WEFKV8Color", nullptr,
-    &TKVx_QNVGenerated_WEFKV8Color_WEFColor_ImplementationFactory, 0};
+    "WEFKV8Color_WEFColor", "TKVx_WEFKV8Color", nullptr, &TKVx_QNVGenerated_WEFKV8Color_WEFColor_ImplementationFactory,
+    0};
 const TKVx_QNVImplementation QNVGenerated_WEFSystemFont_WEFFont = {
     "WEFSystemFont_WEFFont", "TKVx_WEFSystemFont", nullptr, &QNVGenerated_WEFSystemFont_WEFFont_ImplementationFactory,
     0};

@@ -67,7 +67,7 @@ void TKVx_FLXButton::traitCollectionDidChange(const UITraitCollection& previous)
 }
 
 void TKVx_FLXButton::applyLook() {
-  const bool shaped = !shapeLayer_->path().isEmpty();
+  const bool shaped = enableFillLayer_ || !shapeLayer_->path().isEmpty();
   shapeLayer_->setFillColor(backgroundColor());
   layer().setBackgroundColor(shaped ? UIColor() : backgroundColor());
   // A border that was put straight on the layer is left alone.
@@ -98,7 +98,7 @@ void TKVx_FLXButton::layoutSubviews() {
   InkButton::layoutSubviews();
   const CGPath shape = customShape();
   shapeLayer_->setFrame(bounds());
-  shapeLayer_->setPath(shape);
+  shapeLayer_->setPath(shape.isEmpty() && enableFillLayer_ ? CGPath::withRect(bounds()) : shape);
   layer().setShadowPath(shape);
   if (inkView()) inkView()->setInkShape(shape);
   applyLook();

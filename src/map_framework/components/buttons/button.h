@@ -57,6 +57,11 @@ class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
   const std::optional<TKVx_FLXRectangleShapeGenerator>& shapeGenerator() const { return shapeGenerator_; }
   void setShapeGenerator(std::optional<TKVx_FLXRectangleShapeGenerator> shape) { updateLayout(shapeGenerator_, shape); }
 
+  /// Fills the button's outline through a layer of its own, under the ink, even where the outline is the whole
+  /// bounds; the button's own layer then stays clear, so that only the outline casts the shadow.
+  bool enableFillLayer() const { return enableFillLayer_; }
+  void setEnableFillLayer(bool enable) { updateLayout(enableFillLayer_, enable); }
+
   std::function<void(TKVx_FLXButton&, const UITraitCollection& previous)> traitCollectionDidChangeBlock;
 
   /// Also changes the case of the titles that it has.
@@ -102,6 +107,7 @@ class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
   CGSize minimumSize_;
   CGSize maximumSize_;
   bool enableTitleFontForState_ = true;
+  bool enableFillLayer_ = false;
   bool showsStateFont_ = false;
   bool enableRippleBehavior_ = false;
   bool centerVisibleArea_ = false;

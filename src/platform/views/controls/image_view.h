@@ -12,14 +12,22 @@ class UIImageView : public UIView {
   const UIImage& image() const { return image_; }
   virtual void setImage(const UIImage& image);
 
-  CGSize sizeThatFits(CGSize /*size*/) const override { return image_.size(); }
-  CGSize intrinsicContentSize() const override { return image_ ? image_.size() : UIView::intrinsicContentSize(); }
+  /// Grows the image with the text at the accessibility text sizes.
+  bool adjustsImageSizeForAccessibilityContentSizeCategory() const { return adjustsForAccessibility_; }
+  void setAdjustsImageSizeForAccessibilityContentSizeCategory(bool adjusts) {
+    if (std::exchange(adjustsForAccessibility_, adjusts) != adjusts) invalidateIntrinsicContentSize();
+  }
+
+  CGSize sizeThatFits(CGSize /*size*/) const override { return shownImageSize(); }
+  CGSize intrinsicContentSize() const override { return image_ ? shownImageSize() : UIView::intrinsicContentSize(); }
 
  protected:
   void tintColorDidChange() override { setNeedsDisplay(); }
 
  private:
   void displayLayer() override;
+  CGSize shownImageSize() const;
 
   UIImage image_;
+  bool adjustsForAccessibility_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/views/controls/progress_view.h"
 
+#include "platform/foundation/number_formatter.h"
+
 UIProgressView::UIProgressView(const CGRect& frame) : UIView(frame) {
   track_->setBackgroundColor(UIColor::withWhite(0.5, 0.2));
   addSubview(track_);
@@ -18,4 +20,9 @@ void UIProgressView::layoutSubviews() {
   track_->setFrame(bounds());
   bar_->setFrame({isRightToLeft() ? bounds().width() - width : 0, 0, width, bounds().height()});
   bar_->setBackgroundColor(progressTintColor_ ? progressTintColor_ : tintColor());
+}
+
+std::string UIProgressView::accessibilityValue() const {
+  const std::string given = UIView::accessibilityValue();
+  return given.empty() ? foundation::NumberFormatter::wholePercent().format(progress_) : given;
 }

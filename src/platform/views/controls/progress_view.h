@@ -16,6 +16,9 @@ class UIProgressView : public UIView {
   UIColor trackTintColor() const { return track_->backgroundColor(); }
   void setTrackTintColor(const UIColor& color) { track_->setBackgroundColor(color); }
 
+  /// The progress as a whole percentage, written the way of the current locale.
+  std::string accessibilityValue() const override;
+
   void layoutSubviews() override;
   CGSize sizeThatFits(CGSize size) const override { return {size.width, kHeight}; }
   CGSize intrinsicContentSize() const override { return {UIViewNoIntrinsicMetric, kHeight}; }

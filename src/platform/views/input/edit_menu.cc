@@ -5,13 +5,16 @@ UIMenuController& UIMenuController::shared() {
   return *controller;
 }
 
-void UIMenuController::showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect) {
+void UIMenuController::showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect, bool animated) {
   items_ = std::move(items);
   targetRect_ = targetRect;
+  lastChangeAnimated_ = animated;
 }
 
-void UIMenuController::hideMenu() {
-  if (!std::exchange(items_, {}).empty()) didHideMenu.emit();
+void UIMenuController::hideMenu(bool animated) {
+  if (std::exchange(items_, {}).empty()) return;
+  lastChangeAnimated_ = animated;
+  didHideMenu.emit();
 }
 
 void UIMenuController::chooseItem(size_t index) {

@@ -18,14 +18,16 @@ class UIMenuController {
  public:
   static UIMenuController& shared();
 
-  /// The target is in screen coordinates.
-  void showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect);
-  void hideMenu();
+  /// The target is in screen coordinates. An animated change is one that the host fades in or out.
+  void showMenu(std::vector<UIMenuItem> items, const CGRect& targetRect, bool animated = false);
+  void hideMenu(bool animated = false);
   /// Runs an item's action and hides the menu.
   void chooseItem(size_t index);
   bool isMenuVisible() const { return !items_.empty(); }
   const std::vector<UIMenuItem>& menuItems() const { return items_; }
   const CGRect& targetRect() const { return targetRect_; }
+  /// Whether the latest showing or hiding was animated.
+  bool lastChangeAnimated() const { return lastChangeAnimated_; }
   Signal<> didHideMenu;
 
   std::string pasteboardString;
@@ -33,4 +35,5 @@ class UIMenuController {
  private:
   std::vector<UIMenuItem> items_;
   CGRect targetRect_;
+  bool lastChangeAnimated_ = false;
 };

@@ -47,6 +47,12 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
   setContentOffset(offset);
 }
 
+bool UIScrollView::scrollToTop() {
+  if (shouldScrollToTop && !shouldScrollToTop()) return false;
+  setContentOffset({contentOffset().x, minimumOffset().y}, /*animated=*/true);
+  return true;
+}
+
 void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
   const CGRect visible = bounds().inset(adjustedContentInset());
   const CGPoint shift{std::min(rect.minX() - visible.minX(), std::max(rect.maxX() - visible.maxX(), 0.0)),

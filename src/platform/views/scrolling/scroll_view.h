@@ -39,6 +39,14 @@ class UIScrollView : public UIView {
   /// The nearest offset that shows nothing beyond the content and its insets.
   CGPoint clampedOffset(CGPoint offset) const;
 
+  /// Whether a tap on the status bar takes the content back to its top, as long as no other scroll view of the
+  /// window would.
+  bool scrollsToTop = true;
+  /// Asked before; unset agrees.
+  std::function<bool()> shouldScrollToTop;
+  /// Scrolls to the top, animated, unless `shouldScrollToTop` refuses. Returns whether it did.
+  bool scrollToTop();
+
   CGSize contentSize() const { return contentSize_; }
   void setContentSize(CGSize size);
   const UIEdgeInsets& contentInset() const { return contentInset_; }

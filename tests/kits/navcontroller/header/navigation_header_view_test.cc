@@ -206,6 +206,29 @@ TEST_F(HeaderTest, ATitleSlidesOnlyWhenItChanges) {
   EXPECT_FALSE(from->isPerformingTitleTransition());
 }
 
+/// A header of the host's own, which a transition between two of them has to hold.
+class BrandedHeader : public Header {
+ public:
+  using Header::Header;
+
+ protected:
+  std::shared_ptr<Header> makeHeaderOfThisClass(const CGRect& frame) const override {
+    return MakeView<BrandedHeader>(frame);
+  }
+};
+
+TEST_F(HeaderTest, ATransitionIsHeldInAHeaderOfTheLeavingOnesClass) {
+  const auto next = makeHeader("Stops");
+  next->setStatusBarOffset(44);
+  const auto plain = MakeView<Header>()->containerViewForTransitionToHeaderView(*next);
+  const auto branded = MakeView<BrandedHeader>()->containerViewForTransitionToHeaderView(*next);
+  ASSERT_NE(dynamic_cast<BrandedHeader*>(branded.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<BrandedHeader*>(plain.get()), nullptr);
+  EXPECT_EQ(branded->frame(), next->frame());
+  EXPECT_EQ(dynamic_cast<Header&>(*branded).statusBarOffset(), 44);
+  EXPECT_EQ(MakeView<BrandedHeader>()->containerViewForTransitionToHeaderView(*MakeView()), nullptr);
+}
+
 TEST_F(HeaderTest, TheFloatingLookSitsInsideMarginsOverTheContent) {
   const auto header = makeHeader("Stops");
   bool done = false;

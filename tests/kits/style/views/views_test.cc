@@ -1,10 +1,12 @@
 #include "kits/style/views/background_layer_manager.h"
+#include "kits/style/views/buttons/buttons.h"
 #include "kits/style/views/buttons/left_right_image_button.h"
 #include "kits/style/views/buttons/private_override_button.h"
 #include "kits/style/views/element_accessibility.h"
 #include "kits/style/views/network_image_view.h"
 #include "kits/style/views/view_helpers.h"
 #include "kits/style/views/view_layout.h"
+#include "kits/tokens/design_system.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -156,6 +158,16 @@ TEST_F(StyleViewsTest, ALongTitleStopsShortOfAnImageAtTheEdge) {
   EXPECT_EQ(button->titleLabel()->frame().minX(), 25);
   EXPECT_EQ(button->titleLabel()->frame().maxX(), 76);
   EXPECT_EQ(screen.pixel({95, 20}), 0xFFFF0000);
+}
+
+TEST_F(StyleViewsTest, AFloatingButtonFillsItsOutlineThroughALayerOfItsOwn) {
+  screen.setDark(true);
+  const auto button = screen.show(MakeView<TKVx_XEJFloatingButton>(), {100, 100, 56, 56});
+  screen.window().layoutIfNeeded();
+  EXPECT_FALSE(button->layer().backgroundColor());
+  const auto surface = screen.show(MakeView(), {0, 0, 10, 10});
+  surface->setBackgroundColor(TKVx_InjectWEFColor()->surface());
+  EXPECT_EQ(screen.pixel({128, 128}), screen.pixel({5, 5}));
 }
 
 TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {

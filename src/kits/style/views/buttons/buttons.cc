@@ -97,6 +97,7 @@ TKVx_XEJFloatingButton::TKVx_XEJFloatingButton(const CGRect& frame, Shape shape)
   FollowInterfaceDirection(*this);
   setBackgroundColor(TKVx_InjectWEFColor()->surface(), UIControlStateNormal);
   TKVx_XEJButtonConfigureForElevationCategory(*this, XEJElevationCategory::kLow);
+  setEnableFillLayer(true);
 }
 
 void TKVx_XEJConfigureHitAreaInsetsForMinimumTappability(InkButton* button) {
