@@ -7,6 +7,7 @@
 
 #include <sndfile.h>
 
+#include "platform/audio/clip_format.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/url.h"
 #include "util/embedded_resources.h"
@@ -83,8 +84,10 @@ AudioClip::Ptr AudioClip::open(std::string_view url) {
 }
 
 AudioClip::Ptr AudioClip::fromBytes(std::string bytes) {
+  std::optional<std::string> wellFormed = audio_format::WellFormedClip(bytes);
+  if (!wellFormed) return nullptr;
   std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->bytes_ = std::move(bytes);
+  clip->bytes_ = *std::move(wellFormed);
   SF_INFO info{};
   const MemorySoundFile file(std::as_const(clip->bytes_), SFM_READ, info);
   if (!file.get() || info.samplerate <= 0 || info.frames < 0 || info.frames == SF_COUNT_MAX) return nullptr;

@@ -11,12 +11,14 @@
 /// Put before the path of an embedded resource, it makes a URL that `AudioClip::open` understands.
 inline constexpr std::string_view kAudioResourceScheme = "resource:";
 
-/// An immutable sound in any common format. Opening reads only its header; nothing is decoded unless a sink asks.
+/// An immutable sound from a WAV or MP3 file. Opening checks the file's structure and reads its header; nothing is
+/// decoded unless a sink asks.
 class AudioClip {
  public:
   using Ptr = std::shared_ptr<const AudioClip>;
 
   /// Takes a path, a "file://" URL or a resource URL. Null when there is no such file or it holds no audio.
+  /// Also null for a clip whose chunks or frames run past its end.
   static Ptr open(std::string_view url);
   static Ptr fromBytes(std::string bytes);
 
