@@ -4,6 +4,7 @@
 #include "platform/foundation/url.h"
 #include "support/trips/trip_builder.h"
 #include "support/voice/voice_rig.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -241,6 +242,25 @@ TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
   for (int i = 0; i < 7; ++i) network->generateAlertForSpeechMessage(prompt(std::to_string(i)), nullptr);
   RunFor(1);
   EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 0u);
+}
+
+TEST_F(Alerts, ClipsThatCannotBeStoredAreSpokenFromMemoryAndTheLogSaysWhyOnce) {
+  // A file in place of each folder the clips could go to, as a full or broken disk refuses them.
+  for (const std::filesystem::path& taken :
+       {folder / "speech", foundation::DirectoryPath(foundation::Directory::kTemporary)}) {
+    std::filesystem::remove_all(taken);
+    foundation::WriteFileAtomically(taken, "");
+  }
+  std::vector<std::string> logged;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  trigger(right, 5);
+  trigger(left, 5);
+  util::SetLogSink(previous);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "Turn left onto Quay"));
+  EXPECT_THAT(logged, ElementsAre(testing::AllOf(testing::StartsWith("Speech clips cannot be stored in "),
+                                                 testing::EndsWith("(Not a directory); they are kept in memory"))));
 }
 
 }  // namespace

@@ -11,10 +11,17 @@ constexpr float kNormalGain = 1.4f;
 TKVx_RoutingAlert::Ptr TKVx_MediaRoutingAlert::alertForFileURL(std::string fileURL,
                                                                TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                                                                std::shared_ptr<TKVDUserDefaults> userDefaults) {
+  return alertForClip(nullptr, std::move(fileURL), std::move(audioSessionManager), std::move(userDefaults));
+}
+
+TKVx_RoutingAlert::Ptr TKVx_MediaRoutingAlert::alertForClip(AudioClip::Ptr clip, std::string fileURL,
+                                                            TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                                                            std::shared_ptr<TKVDUserDefaults> userDefaults) {
   std::shared_ptr<TKVx_MediaRoutingAlert> alert(new TKVx_MediaRoutingAlert());
   alert->fileURL_ = std::move(fileURL);
   alert->audioSessionManager_ = std::move(audioSessionManager);
   alert->userDefaults_ = std::move(userDefaults);
+  alert->clip_ = std::move(clip);
   return alert;
 }
 

@@ -11,6 +11,10 @@ class TKVx_MediaRoutingAlert : public TKVx_RoutingAlert,
   /// `fileURL` is whatever `AudioClip::open` takes. The file is not read until it is needed.
   static Ptr alertForFileURL(std::string fileURL, TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                              std::shared_ptr<TKVDUserDefaults> userDefaults);
+  /// For a clip that was opened already, away from the main thread. `fileURL` says where it is kept, if anywhere.
+  static Ptr alertForClip(AudioClip::Ptr clip, std::string fileURL,
+                          TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                          std::shared_ptr<TKVDUserDefaults> userDefaults);
 
   void playWithDoneCallback(DoneCallback done) override;
   double duration() override { return clip() ? clip()->duration() : 0; }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include <absl/strings/str_cat.h>
 
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/storage.h"
 #include "navigation/voice/alerts/media_alert.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
 
 bool TKVx_NetworkTTSAlert::isValidAlert() const {
   std::error_code ignored;
-  return fs::exists(fileURL(), ignored);
+  return fileURL().empty() ? media_->duration() > 0 : fs::exists(fileURL(), ignored);
 }
 
 void TKVx_NetworkTTSAlert::playWithDoneCallback(DoneCallback done) {
@@ -46,9 +49,19 @@ class Generator::ClipFolder {
     if (error) path_ = foundation::DirectoryPath(foundation::Directory::kTemporary);
   }
 
-  std::optional<fs::path> write(TKVx_SynthesisID id, const std::string& bytes) const {
+  /// Nothing when the clip is of an earlier cohort, or could not be stored; the first failure is logged.
+  std::optional<fs::path> write(TKVx_SynthesisID id, const std::string& bytes) {
     const fs::path file = fileOf(id);
-    if (id.cohort != cohort || !foundation::WriteFileAtomically(file, bytes)) return std::nullopt;
+    if (id.cohort != cohort) return std::nullopt;
+    if (!foundation::WriteFileAtomically(file, bytes)) {
+      const int error = errno;
+      if (!reportedWriteFailure_) {
+        VORBEL_LOG(kError) << "Speech clips cannot be stored in " << path_.string() << " (" << std::strerror(error)
+                           << "); they are kept in memory";
+      }
+      reportedWriteFailure_ = true;
+      return std::nullopt;
+    }
     TKVSetSkipBackupAttribute(file);
     TKVSetProtectFileUntilFirstUserAuthentication(file);
     return file;
@@ -65,6 +78,7 @@ class Generator::ClipFolder {
   fs::path fileOf(TKVx_SynthesisID id) const { return path_ / absl::StrCat(id.position, ".mpeg"); }
 
   fs::path path_;
+  bool reportedWriteFailure_ = false;
 };
 
 Generator::TKVx_NetworkTTSRoutingAlertGenerator(std::shared_ptr<TKVx_HTTPSpeechAPIClient> ttsClient,
@@ -124,26 +138,32 @@ void Generator::handleResponse(TKVx_SynthesisID id, std::string bytes, const std
       requestLogger_->generatorDidFailGenerationWithError(
           error.value_or(foundation::MakeURLError(foundation::URLError::kBadServerResponse)));
     }
-    return completeSynthesis(id, std::nullopt);
+    return completeSynthesis(id, nullptr, std::nullopt);
   }
   if (requestLogger_) requestLogger_->generatorDidSuccessfullyGenerateAlert();
+  // The clip is opened here, so that no bytes from the server are parsed on the main thread. One that cannot be stored
+  // is still spoken, from memory.
   TKVScheduleFileIOBlock([weak = weak_from_this(), folder = folder_, id, bytes = std::move(bytes)] {
-    dispatch::MainQueue().async([weak, id, file = folder->write(id, bytes)] {
-      if (const auto self = weak.lock()) self->completeSynthesis(id, file);
+    AudioClip::Ptr clip = AudioClip::fromBytes(bytes);
+    std::optional<fs::path> file = clip ? folder->write(id, bytes) : std::nullopt;
+    dispatch::MainQueue().async([weak, id, clip = std::move(clip), file = std::move(file)] {
+      if (const auto self = weak.lock()) self->completeSynthesis(id, clip, file);
     });
   });
 }
 
-void Generator::completeSynthesis(TKVx_SynthesisID id, const std::optional<fs::path>& file) {
+void Generator::completeSynthesis(TKVx_SynthesisID id, const AudioClip::Ptr& clip,
+                                  const std::optional<fs::path>& file) {
   const auto found = std::ranges::find(syntheses_, id, &Synthesis::id);
   if (found == syntheses_.end()) return;
   const Synthesis synthesis = std::move(*found);
   syntheses_.erase(found);
 
   Alert alert;
-  if (file) {
+  if (clip) {
     alert = std::make_shared<TKVx_NetworkTTSAlert>(
-        synthesis.message, id, TKVx_MediaRoutingAlert::alertForFileURL(*file, audioSessionManager_, userDefaults_));
+        synthesis.message, id,
+        TKVx_MediaRoutingAlert::alertForClip(clip, file.value_or(fs::path()), audioSessionManager_, userDefaults_));
   }
   if (alert && alert->isValidAlert()) {
     cache_.Insert(*synthesis.message, alert);

@@ -20,7 +20,7 @@ struct TKVx_SynthesisID {
   bool operator==(const TKVx_SynthesisID&) const = default;
 };
 
-/// A synthesised clip on disk.
+/// A synthesised clip, on disk or, where it could not be stored, in memory.
 class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared_from_this<TKVx_NetworkTTSAlert> {
  public:
   TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, Ptr media)
@@ -28,7 +28,7 @@ class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared
 
   const TKVx_SpeechMessage::Ptr& speechMessage() const { return speechMessage_; }
   TKVx_SynthesisID synthesisID() const { return synthesisID_; }
-  /// Whether its file exists.
+  /// Whether its file exists, or its clip is held in memory.
   bool isValidAlert() const;
 
   void playWithDoneCallback(DoneCallback done) override;
@@ -45,7 +45,8 @@ class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared
   const Ptr media_;
 };
 
-/// Has messages synthesised by the speech server, and keeps the latest clips as files.
+/// Has messages synthesised by the speech server, and keeps the latest clips as files, or in memory while they cannot
+/// be stored.
 class TKVx_NetworkTTSRoutingAlertGenerator : public TKVx_RoutingAlertGenerator,
                                              public std::enable_shared_from_this<TKVx_NetworkTTSRoutingAlertGenerator> {
  public:
@@ -95,7 +96,8 @@ class TKVx_NetworkTTSRoutingAlertGenerator : public TKVx_RoutingAlertGenerator,
 
   void startSynthesis(const TKVx_SpeechMessage::Ptr& message, Completion completion);
   void handleResponse(TKVx_SynthesisID id, std::string bytes, const std::optional<foundation::Error>& error);
-  void completeSynthesis(TKVx_SynthesisID id, const std::optional<std::filesystem::path>& file);
+  void completeSynthesis(TKVx_SynthesisID id, const AudioClip::Ptr& clip,
+                         const std::optional<std::filesystem::path>& file);
   void makeAllIDsAvailable();
   void trimCacheTo(size_t size);
   void discard(const Alert& alert);
