@@ -1,5 +1,9 @@
 #include "platform/zip/zip.h"
 
+#include <iterator>
+
+#include <gtest/gtest.h>
+
 #include "platform/foundation/files.h"
 #include "support/platform/test_platform.h"
 
@@ -36,6 +40,46 @@ TEST_F(Zip, FailsOnAWrongChecksum) {
   archive[kLocalChecksum] ^= 1;
   archive[archive.find("PK\1\2") + kCentralChecksum] ^= 1;
   EXPECT_FALSE(extract(archive));
+}
+
+TEST_F(Zip, StopsAtAnEntryThatExpandsPastItsSizeOrPastWhatTheArchiveCanHold) {
+  constexpr size_t kLocalSize = 22, kCentralSize = 24;
+  std::string understated = *zip::Compress({{"a", std::string(100'000, 'x')}});
+  for (const size_t at : {kLocalSize, understated.find("PK\1\2") + kCentralSize})
+    understated.replace(at, 4, std::string("\x10\0\0\0", 4));
+  EXPECT_FALSE(extract(understated));
+  EXPECT_LE(file_size(root / "out/a"), 16u);
+
+  // 40 MB of silence packs into some 40 kB, far more than the archive may expand to; nothing of it is written.
+  EXPECT_FALSE(extract(*zip::Compress({{"small", "x"}, {"silence", std::string(40 << 20, '\0')}})));
+  EXPECT_FALSE(exists(root / "out/small"));
+}
+
+TEST_F(Zip, WritesNothingThroughALink) {
+  const std::filesystem::path elsewhere = root / "elsewhere";
+  create_directories(elsewhere);
+  foundation::WriteFileAtomically(elsewhere / "mine", "mine");
+  create_directories(root / "out");
+  create_directory_symlink(elsewhere, root / "out/clips");
+  create_symlink(elsewhere / "mine", root / "out/list");
+  create_hard_link(elsewhere / "mine", root / "out/shared");
+
+  EXPECT_FALSE(extract(*zip::Compress({{"clips/left", "x"}})));
+  // A name in the file's place, a link or another name of a file elsewhere, is replaced, not written through.
+  EXPECT_TRUE(extract(*zip::Compress({{"list", "x"}, {"shared", "x"}})));
+  EXPECT_FALSE(is_symlink(root / "out/list"));
+  EXPECT_EQ(foundation::ReadFile(root / "out/shared"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(foundation::ReadFile(elsewhere / "mine"), "mine");
+
+  // An entry that is itself a link, as recorded by a system with file types.
+  constexpr size_t kMadeBy = 4, kExternalAttributes = 38;
+  std::string link = *zip::Compress({{"link", (elsewhere / "mine").string()}});
+  const size_t central = link.find("PK\1\2");
+  link[central + kMadeBy + 1] = 3;
+  link.replace(central + kExternalAttributes, 4, std::string("\0\0\xFF\xA1", 4));
+  EXPECT_FALSE(extract(link));
+  EXPECT_FALSE(exists(root / "out/link"));
 }
 
 }  // namespace
