@@ -42,8 +42,8 @@ bool IsPlayableFormat(std::string_view format) {
     if (format.size() < 40) return false;
     tag = Little16(format, 24);  // The first two bytes of the sub-format's GUID.
   }
-  const bool widthFits = tag == kPCM ? bits == 8 || bits == 16 || bits == 24 || bits == 32
-                                     : tag == kFloat && (bits == 32 || bits == 64);
+  const bool widthFits =
+      tag == kPCM ? bits == 8 || bits == 16 || bits == 24 || bits == 32 : tag == kFloat && (bits == 32 || bits == 64);
   return widthFits && channels >= 1 && channels <= 8 && rate >= 1 && rate <= 384'000 &&
          blockAlign == channels * bits / 8;
 }
@@ -125,7 +125,8 @@ std::optional<size_t> ID3Length(std::string_view bytes) {
 
 /// The length of the MPEG layer III frame whose header starts `bytes`; nothing when it is not one.
 std::optional<size_t> FrameLength(std::string_view bytes) {
-  static constexpr std::array<uint32_t, 15> kMPEG1Kbps{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static constexpr std::array<uint32_t, 15> kMPEG1Kbps{0,   32,  40,  48,  56,  64,  80, 96,
+                                                       112, 128, 160, 192, 224, 256, 320};
   static constexpr std::array<uint32_t, 15> kMPEG2Kbps{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
   static constexpr std::array<uint32_t, 3> kMPEG1Rates{44100, 48000, 32000};
   if (bytes.size() < 4) return std::nullopt;

@@ -1,8 +1,11 @@
 #include "map_framework/services/services.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/services/counters/realtime_counters.h"
+#include "map_framework/services/storage.h"
 #include "map_framework/services/url_helpers.h"
 #include "platform/foundation/application.h"
 #include "support/platform/scripted_network.h"
@@ -137,6 +140,22 @@ TEST(URLHelpers, QualifyAndUpdate) {
   EXPECT_EQ(TKVAddHTTPSIfUnqualifiedURLString(""), std::nullopt);
   EXPECT_EQ(TKVURLStringByUpdatingQueryItems("https://h/p?hl=en&x=%20#top", {{"hl", "pt&BR"}, {"gl", "br"}}),
             "https://h/p?x=%20&gl=br&hl=pt%26BR#top");
+}
+
+TEST_F(Services, AFolderOfTheLibraryIsMadeOnlyWithinTheStorageRoot) {
+  namespace fs = std::filesystem;
+  using foundation::Directory;
+  EXPECT_EQ(TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport),
+            platform.storage() / "Support/Bundles");
+
+  const TemporaryFolder elsewhere;
+  fs::remove_all(platform.storage() / "Support");
+  fs::create_directory_symlink(elsewhere.path(), platform.storage() / "Support");
+  EXPECT_EQ(TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport), std::nullopt);
+
+  fs::remove(platform.storage() / "Support");
+  foundation::WriteFileAtomically(platform.storage() / "Support", "");
+  EXPECT_EQ(TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport), std::nullopt);
 }
 
 }  // namespace

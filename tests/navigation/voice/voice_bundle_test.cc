@@ -10,6 +10,7 @@
 #include "platform/zip/zip.h"
 #include "support/platform/scripted_network.h"
 #include "support/voice/voice_rig.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -264,6 +265,49 @@ TEST_F(VoiceBundle, ARecordOfTheFirstVersionIsForgottenAsExpired) {
   launchAfter(absl::Hours(1));
   EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric));
   EXPECT_FALSE(request().has_hash());
+}
+
+TEST_F(VoiceBundle, AnUpdateThatCannotBeUnpackedLeavesTheLastGoodBundleInUse) {
+  respond(200);
+  launchAfter(absl::Hours(25));
+  TKVx_PRWResourceResponseProto broken = Answer(200, {{"messages.plist", "<plist/>"}, {"../evil", "x"}});
+  broken.mutable_response(0)->set_hash(kHash + 1);
+  transport->calls().back().respond(broken);
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked"));
+
+  launchAfter(absl::Hours(1));
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  EXPECT_FALSE(exists(rig->folder / "de_DE/evil"));
+}
+
+TEST_F(VoiceBundle, WithoutAFolderNothingIsFetchedStoredOrRemovedAndTheLogSaysSoOnce) {
+  respond(200);
+  // What a folder relative to the working directory would have reached.
+  const TemporaryFolder working;
+  fs::create_directories(working.path() / "de_DE/metric");
+  foundation::WriteFileAtomically(working.path() / "de_DE/metric/mine", "mine");
+  const fs::path previous = fs::current_path();
+  fs::current_path(working.path());
+  dispatch::SetSteppedWallTime(dispatch::Now() + absl::Hours(31 * 24));
+  const size_t calls = transport->calls().size();
+
+  std::vector<std::string> logged;
+  const util::LogSink sink = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  const auto homeless = std::make_shared<TKVx_CannedVoiceBundleService>(rig->connection, TKVx_InjectTKVTimingClock(),
+                                                                        fs::path(), rig->defaults, false);
+  homeless->applicationDidBecomeActive();
+  EXPECT_EQ(homeless->voiceBundleForDistanceUnit(kMetric), nullptr);
+  EXPECT_EQ(homeless->voiceBundleForDistanceUnit(kImperial), nullptr);
+  dispatch::RunUntilIdle();
+  util::SetLogSink(sink);
+  fs::current_path(previous);
+
+  EXPECT_EQ(foundation::ReadFile(working.path() / "de_DE/metric/mine"), "mine");
+  EXPECT_EQ(transport->calls().size(), calls);
+  EXPECT_THAT(logged, ElementsAre(testing::StartsWith("Voice bundles cannot be stored")));
 }
 
 }  // namespace

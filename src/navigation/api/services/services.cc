@@ -147,7 +147,7 @@ void TKVNavigationServices::startVoiceBundleService() {
   const auto folder = TKVCreateDirectoryInDirectory("CannedSpeechBundles", foundation::Directory::kApplicationSupport);
   if (folder) TKVSetSkipBackupAttribute(*folder);
   cannedVoiceBundleService_ = std::make_shared<TKVx_CannedVoiceBundleService>(
-      connection(), clock(), folder.value_or(""), userDefaults_, /*useGuidanceWithDistance=*/false);
+      connection(), clock(), folder, userDefaults_, /*useGuidanceWithDistance=*/false);
   cannedVoiceBundleService_->applicationDidBecomeActive();
   cannedVoiceBundleService_->fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/zip/zip.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -27,12 +28,25 @@ BundleMap LoadBundleMap(const TKVDUserDefaults& defaults) {
   return foundation::UnarchiveObject<BundleMap>(defaults.cannedVoiceBundleMap().value_or("")).value_or(BundleMap());
 }
 
+/// A new bundle takes the place of the stored one only once it has unpacked whole beside itself in a folder of its own,
+/// so that a bundle that fails leaves the last good one in use.
 bool WriteBundle(const fs::path& file, const std::string& bytes) {
+  const fs::path folder = file.parent_path();
+  const fs::path trial = folder.parent_path() / (folder.filename().string() + ".incoming");
+  const fs::path trialFile = trial / file.filename();
   std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  if (error) return false;
-  TKVSetSkipBackupAttribute(file.parent_path());
-  return foundation::WriteFileAtomically(file, bytes);
+  fs::remove_all(trial, error);
+  fs::create_directories(trial, error);
+  const bool unpacked = !error && foundation::WriteFileAtomically(trialFile, bytes) && zip::Extract(trialFile, trial);
+  fs::create_directories(folder, error);
+  const bool stored =
+      unpacked && !error && std::rename(trialFile.c_str(), file.c_str()) == 0 && foundation::SyncToDisk(folder);
+  fs::remove_all(trial, error);
+  if (!unpacked) {
+    TKVReportErrorInternal("Voice bundle " + file.filename().string() + " could not be stored and unpacked");
+  }
+  if (stored) TKVSetSkipBackupAttribute(folder);
+  return stored;
 }
 
 bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
@@ -70,16 +84,21 @@ void TKVx_CannedVoiceBundleInfo::fields(foundation::Archive& archive) {
 
 TKVx_CannedVoiceBundleService::TKVx_CannedVoiceBundleService(std::shared_ptr<TKVDASHConnection> connection,
                                                              std::shared_ptr<TKVTimingClock> clock,
-                                                             fs::path storagePathURL,
+                                                             std::optional<fs::path> storagePathURL,
                                                              std::shared_ptr<TKVDUserDefaults> userDefaults,
                                                              bool useGuidanceWithDistance)
     : connection_(std::move(connection)),
       clock_(std::move(clock)),
-      storagePath_(std::move(storagePathURL)),
+      storagePath_(storagePathURL && storagePathURL->is_absolute() ? std::move(storagePathURL) : std::nullopt),
       userDefaults_(std::move(userDefaults)),
       useGuidanceWithDistance_(useGuidanceWithDistance),
       bundleMap_(LoadBundleMap(*userDefaults_)) {
-  TKVScheduleFileIOBlockWithoutBackgroundTask([folder = storagePath_] { TKVSetSkipBackupAttribute(folder); });
+  if (storagePath_) {
+    TKVScheduleFileIOBlockWithoutBackgroundTask([folder = *storagePath_] { TKVSetSkipBackupAttribute(folder); });
+  } else {
+    VORBEL_LOG(kError) << "Voice bundles cannot be stored: there is no folder for them under the storage root. "
+                          "Guidance speaks without them";
+  }
   auto& center = foundation::NotificationCenter::defaultCenter();
   observations_.push_back(
       center.observe(TKVx_kGuidanceLanguageChangedNotification, [this](const auto&) { reloadDefaultVoiceBundle(); }));
@@ -110,6 +129,7 @@ void TKVx_CannedVoiceBundleService::voiceBundleLoadFailed() {
 }
 
 TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundleService::voiceBundleForDistanceUnit(XEJDistanceUnit unit) {
+  if (!storagePath_) return nullptr;
   unit = TKVx_XEJConcreteDistanceUnitFromUnit(unit);
   const int64_t now = clock_->currentTimeMillis();
   if (!loadedBundle_ || loadedBundle_->units() != unit) {
@@ -135,13 +155,13 @@ std::optional<fs::path> TKVx_CannedVoiceBundleService::bundleFilenameForDistance
 
 void TKVx_CannedVoiceBundleService::open(const std::string& filename, XEJDistanceUnit unit) {
   loadedFilename_ = filename;
-  loadedBundle_ = TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(storagePath_ / filename, unit);
+  loadedBundle_ = TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(*storagePath_ / filename, unit);
 }
 
 std::optional<uint64_t> TKVx_CannedVoiceBundleService::storedHash(const std::string& filename) const {
   const auto record = bundleMap_.find(filename);
   std::error_code ignored;
-  if (record == bundleMap_.end() || !fs::exists(storagePath_ / filename, ignored)) return std::nullopt;
+  if (record == bundleMap_.end() || !fs::exists(*storagePath_ / filename, ignored)) return std::nullopt;
   return record->second.filehash;
 }
 
@@ -173,7 +193,7 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
     saveBundleMap();
   }
   if (entry.response_code() != Response::Response::OK || storedHash(filename) == entry.hash()) return;
-  TKVScheduleFileIOBlock([weak = weak_from_this(), file = storagePath_ / filename, entry, filename, unit] {
+  TKVScheduleFileIOBlock([weak = weak_from_this(), file = *storagePath_ / filename, entry, filename, unit] {
     if (!WriteBundle(file, entry.body())) return;
     dispatch::MainQueue().async([weak, filename, hash = entry.hash(), unit] {
       if (const Ptr self = weak.lock()) self->didStoreBundle(filename, hash, unit);
@@ -209,7 +229,7 @@ void TKVx_CannedVoiceBundleService::removeBundle(const TKVx_CannedVoiceBundleInf
     return;
   }
   TKVScheduleFileIOBlock([storage = storagePath_, filename = record.filename, completion = std::move(completion)] {
-    const bool removed = RemoveBundleFolder(storage, filename);
+    const bool removed = storage && RemoveBundleFolder(*storage, filename);
     if (completion) dispatch::MainQueue().async(std::bind_front(completion, removed));
   });
 }
@@ -224,7 +244,7 @@ void TKVx_CannedVoiceBundleService::removeOldBundles(std::function<void(bool)> c
   saveBundleMap();
   TKVScheduleFileIOBlock([storage = storagePath_, expired, completion = std::move(completion)] {
     bool removedAll = true;
-    for (const std::string& filename : expired) removedAll &= RemoveBundleFolder(storage, filename);
+    for (const std::string& filename : expired) removedAll &= storage && RemoveBundleFolder(*storage, filename);
     if (completion) dispatch::MainQueue().async(std::bind_front(completion, removedAll));
   });
 }

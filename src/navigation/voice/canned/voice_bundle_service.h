@@ -44,10 +44,11 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   using Ptr = std::shared_ptr<TKVx_CannedVoiceBundleService>;
   using BundleMap = std::map<std::string, TKVx_CannedVoiceBundleInfo>;
 
-  /// Must be owned by a shared pointer.
+  /// Must be owned by a shared pointer. Without an absolute storage folder, bundles are neither fetched nor stored,
+  /// nor is any file removed, and the log says so once.
   TKVx_CannedVoiceBundleService(std::shared_ptr<TKVDASHConnection> connection, std::shared_ptr<TKVTimingClock> clock,
-                                std::filesystem::path storagePathURL, std::shared_ptr<TKVDUserDefaults> userDefaults,
-                                bool useGuidanceWithDistance);
+                                std::optional<std::filesystem::path> storagePathURL,
+                                std::shared_ptr<TKVDUserDefaults> userDefaults, bool useGuidanceWithDistance);
 
   /// Removes expired bundles, at most once an hour.
   void applicationDidBecomeActive();
@@ -79,7 +80,7 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
 
   const std::shared_ptr<TKVDASHConnection> connection_;
   const std::shared_ptr<TKVTimingClock> clock_;
-  const std::filesystem::path storagePath_;
+  const std::optional<std::filesystem::path> storagePath_;
   const std::shared_ptr<TKVDUserDefaults> userDefaults_;
   const bool useGuidanceWithDistance_;
   BundleMap bundleMap_;
