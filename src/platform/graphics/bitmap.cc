@@ -1,6 +1,8 @@
 #include "platform/graphics/bitmap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -26,12 +28,49 @@ const char* DecoderFor(std::string_view bytes) {
   return nullptr;
 }
 
+/// Decoded files are icons and pictures from the servers, far smaller than this; the decoder spends its time, and a
+/// GIF's canvas its memory, on the size a file gives.
+constexpr int64_t kMaxDecodedPixels = int64_t{1} << 22;
+
 void RefuseUnreasonableSize(GdkPixbufLoader* loader, int width, int height, void*) {
-  if (!IsReasonableSize(width, height)) gdk_pixbuf_loader_set_size(loader, 0, 0);
+  if (!IsReasonableSize(width, height) || int64_t{width} * height > kMaxDecodedPixels) {
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+  }
 }
 
-ObjectHandle<GdkPixbuf> DecodeUpright(std::string_view bytes) {
-  const char* decoder = DecoderFor(bytes);
+/// Skips the sub-blocks that start at `at`; the end of the file when they run past it.
+size_t SkipSubBlocks(std::string_view gif, size_t at) {
+  while (at < gif.size() && gif[at] != 0) at += 1 + static_cast<uint8_t>(gif[at]);
+  return std::min(at + 1, gif.size());
+}
+
+/// A GIF cut after its first image, and closed: only that image is shown, and the decoder would otherwise paint each
+/// of a file's frames over its whole canvas. As it stands when it is not made of whole blocks.
+std::string FirstImageOfGIF(std::string_view gif) {
+  constexpr size_t kScreenDescriptor = 13, kImageDescriptor = 10;
+  const auto colourTable = [&](size_t flagsAt) {
+    const auto flags = static_cast<uint8_t>(gif[flagsAt]);
+    return flags & 0x80 ? size_t{3} << ((flags & 7) + 1) : 0;
+  };
+  if (gif.size() < kScreenDescriptor) return std::string(gif);
+  size_t at = kScreenDescriptor + colourTable(10);
+  while (at < gif.size()) {
+    if (gif[at] == '\x21' && at + 1 < gif.size()) {  // An extension: its label, then sub-blocks.
+      at = SkipSubBlocks(gif, at + 2);
+    } else if (gif[at] == '\x2C' && at + kImageDescriptor < gif.size()) {  // The image: then its minimum code size.
+      const size_t end = SkipSubBlocks(gif, at + kImageDescriptor + colourTable(at + 9) + 1);
+      return std::string(gif.substr(0, end)) + '\x3B';
+    } else {
+      break;
+    }
+  }
+  return std::string(gif);
+}
+
+ObjectHandle<GdkPixbuf> DecodeUpright(std::string_view file) {
+  const char* decoder = DecoderFor(file);
+  const std::string firstImage = decoder && decoder == std::string_view("gif") ? FirstImageOfGIF(file) : std::string();
+  const std::string_view bytes = firstImage.empty() ? file : firstImage;
   const ObjectHandle<GdkPixbufLoader> loader(decoder ? gdk_pixbuf_loader_new_with_type(decoder, nullptr) : nullptr);
   if (!loader) return nullptr;
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(RefuseUnreasonableSize), nullptr);

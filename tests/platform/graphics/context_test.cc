@@ -225,4 +225,20 @@ TEST(Image, DecodesWhatItEncodesAndRejectsBrokenFiles) {
   }
 }
 
+TEST(Image, DecodesAGIFOnlyOfASizeThatAPictureHas) {
+  // One red pixel, on a screen of the given size, and then a second image that is not shown.
+  const auto gif = [](uint16_t width, uint16_t height) {
+    const std::string size{static_cast<char>(width), static_cast<char>(width >> 8), static_cast<char>(height),
+                           static_cast<char>(height >> 8)};
+    const std::string image("\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0", 15);
+    return "GIF89a" + size + std::string("\x80\0\0\xFF\0\0\0\0\0", 9) + image + image + "\x3B";
+  };
+  const UIImage pixel = UIImage::withData(gif(1, 1));
+  ASSERT_TRUE(pixel);
+  EXPECT_EQ(pixel.bitmap()->argbAt(0, 0), 0xFFFF0000u);
+  EXPECT_TRUE(UIImage::withData(gif(2048, 2048)));
+  // 66 million pixels, whose canvas alone takes a quarter of a gigabyte and seconds to paint.
+  EXPECT_FALSE(UIImage::withData(gif(4097, 16131)));
+}
+
 }  // namespace
