@@ -273,8 +273,11 @@ TEST_F(VoiceBundle, AnUpdateThatCannotBeUnpackedLeavesTheLastGoodBundleInUse) {
   TKVx_PRWResourceResponseProto broken = Answer(200, {{"messages.plist", "<plist/>"}, {"../evil", "x"}});
   broken.mutable_response(0)->set_hash(kHash + 1);
   transport->calls().back().respond(broken);
+  rig->canned->setCannedBundleUnits(kImperial);  // A second bundle refused is not reported again.
+  transport->calls().back().respond(broken);
   EXPECT_THAT(platform.reportedErrors(),
-              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked"));
+              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked; one stored before "
+                          "stays in use"));
 
   launchAfter(absl::Hours(1));
   EXPECT_THAT(say({left}), ElementsAre("left"));

@@ -1,5 +1,7 @@
 #include "navigation/voice/canned/voice_bundle_service.h"
 
+#include <utility>
+
 #include <absl/strings/str_format.h>
 
 #include "map_framework/messages/request_ids.h"
@@ -42,9 +44,6 @@ bool WriteBundle(const fs::path& file, const std::string& bytes) {
   const bool stored =
       unpacked && !error && std::rename(trialFile.c_str(), file.c_str()) == 0 && foundation::SyncToDisk(folder);
   fs::remove_all(trial, error);
-  if (!unpacked) {
-    TKVReportErrorInternal("Voice bundle " + file.filename().string() + " could not be stored and unpacked");
-  }
   if (stored) TKVSetSkipBackupAttribute(folder);
   return stored;
 }
@@ -194,9 +193,14 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
   }
   if (entry.response_code() != Response::Response::OK || storedHash(filename) == entry.hash()) return;
   TKVScheduleFileIOBlock([weak = weak_from_this(), file = *storagePath_ / filename, entry, filename, unit] {
-    if (!WriteBundle(file, entry.body())) return;
-    dispatch::MainQueue().async([weak, filename, hash = entry.hash(), unit] {
-      if (const Ptr self = weak.lock()) self->didStoreBundle(filename, hash, unit);
+    dispatch::MainQueue().async([weak, filename, hash = entry.hash(), unit, stored = WriteBundle(file, entry.body())] {
+      const Ptr self = weak.lock();
+      if (self && stored) self->didStoreBundle(filename, hash, unit);
+      // Told once: it is fetched again whenever it is wanted, and a full disk refuses it each time.
+      if (self && !stored && !std::exchange(self->reportedStoreFailure_, true)) {
+        TKVReportErrorInternal("Voice bundle " + fs::path(filename).filename().string() +
+                               " could not be stored and unpacked; one stored before stays in use");
+      }
     });
   });
 }

@@ -89,5 +89,6 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   std::set<XEJDistanceUnit> requestedUnits_;
   int64_t lastBundleCleanup_ = 0;
   bool triedNetworkDownload_ = false;
+  bool reportedStoreFailure_ = false;
   std::vector<Observation> observations_;
 };
