@@ -27,7 +27,16 @@ TEST_F(Appearance, CompositingKeepsLightAndDarkApart) {
   EXPECT_EQ(TKVLightModeColor(mixed), UIColor(1, 0.5, 0.5, 1));
   EXPECT_EQ(TKVDarkModeColor(mixed), UIColor(0.5 / 0.75, 0, 0, 0.75));
   EXPECT_EQ(WEFAlphaCompositeColors(UIColor(1, 0, 0, 0), UIColor::clearColor()), UIColor::clearColor());
+}
+
+TEST_F(Appearance, InterpolationBlendsEachChannelOnItsOwn) {
+  const UIColor red(1, 0, 0, 1);
   EXPECT_EQ(WEFLinearInterpolateColors(UIColor::blackColor(), UIColor::whiteColor(), 0.25), UIColor::withWhite(0.25));
+  EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor::clearColor(), 0.5), UIColor(0.5, 0, 0, 0.5));
+  EXPECT_EQ(WEFLinearInterpolateColors(UIColor(0, 0, 1, 0.25), red, 0.5), UIColor(0.5, 0, 0.5, 0.625));
+  EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor::clearColor(), 1.5), UIColor::clearColor());
+  EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor::clearColor(), -1), red);
+  EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor(), 0.5), red);  // No colour to read.
 }
 
 TEST_F(Appearance, LengthsFollowTheScreen) {

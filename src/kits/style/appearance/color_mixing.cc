@@ -34,6 +34,10 @@ UIColor WEFAlphaCompositeColors(const UIColor& top, const UIColor& bottom) {
 
 UIColor WEFLinearInterpolateColors(const UIColor& from, const UIColor& to, CGFloat t) {
   if (t >= 1) return to;
-  if (t <= 0 || !TKVGetColorComponents(from) || !TKVGetColorComponents(to)) return from;
-  return InterpolateColors(from, to, t, UITraitCollection::current());
+  const auto a = TKVGetColorComponents(from);
+  const auto b = TKVGetColorComponents(to);
+  if (t <= 0 || !a || !b) return from;
+  // Each channel on its own, not weighted by opacity as an animated fade is: a blend towards clear also darkens.
+  const auto mix = [t](CGFloat x, CGFloat y) { return x * (1 - t) + y * t; };
+  return {mix(a->red, b->red), mix(a->green, b->green), mix(a->blue, b->blue), mix(a->alpha, b->alpha)};
 }
