@@ -198,6 +198,46 @@ TEST_F(AlertTest, TheScrimDismissesUnlessVetoedAndAnActionMayLeaveItUp) {
   EXPECT_FALSE(screen.rootView().accessibilityElementsHidden());
 }
 
+TEST_F(AlertTest, AnAlertThatIsNotPresentedRunsOnlyTheHandlersThatDoNotDismiss) {
+  const auto alert = makeAlert("Hello", {"OK", "More"});
+  alert->actions()[1]->setDismissOnAction(false);
+  alert->view()->setFrame({0, 100, 390, 200});
+  screen.rootView().addSubview(alert->view());
+  screen.window().layoutIfNeeded();
+
+  screen.tap(button(*alert, 0));
+  screen.tap(button(*alert, 1));
+  RunFor(1);
+  EXPECT_THAT(recorder->log, ElementsAre("tap OK", "tap More", "handler"));
+}
+
+TEST_F(AlertTest, ASizeCategoryChangeMeasuresItAgain) {
+  const auto alert = makeAlert("", {"OK"});
+  const auto terms = MakeView<UITextView>();
+  terms->setText(Sentences(1));
+  alert->setAccessoryView(terms);
+  present(alert);
+  const CGFloat before = alert->view()->frame().height();
+
+  terms->setText(Sentences(4));  // Unknown to the alert until it is told.
+  RunFor(0.1);
+  EXPECT_EQ(alert->view()->frame().height(), before);
+  alert->contentSizeCategoryDidChange();
+  RunFor(0.1);
+  EXPECT_GT(alert->view()->frame().height(), before + 40);
+}
+
+TEST_F(AlertTest, ItsTextsComeFromTheKitsDialogBundle) {
+  EXPECT_EQ(Alert::bundlePathWithName("FabrineDialogs.bundle"), "FabrineDialogs.bundle");
+  EXPECT_EQ(&Alert::bundle(), &Alert::bundle());
+  EXPECT_EQ(Alert::bundle().findString("FabrineDialogsPresentedAccessibilityAnnouncement", "FabrineDialogs"), "Alert");
+  present(makeAlert("Hello", {"OK"}));
+  const auto& posted = screen.accessibilityNotifications();
+  EXPECT_TRUE(std::ranges::any_of(posted, [](const UIAccessibilityNotification& each) {
+    return each.kind == UIAccessibilityNotification::Kind::kScreenChanged && each.text == "Alert";
+  }));
+}
+
 TEST_F(AlertTest, ActionsFormARowFromTheTrailingEdge) {
   const auto alert = makeAlert("Hello", {"OK", "OK"});
   present(alert);

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr char kDialogStrings[] = "FabrineDialogs";
+constexpr char kDialogBundle[] = "FabrineDialogs.bundle";
 
 UIColor OrBlack(const UIColor& color) { return color ? color : UIColor::blackColor(); }
 
@@ -112,6 +113,16 @@ void TKVx_FLXAlertController::setPYXButtonEnabled(bool enabled) {
   if (View* view = alertView()) view->setPYXButtonEnabled(enabled);
 }
 
+const foundation::Bundle& TKVx_FLXAlertController::bundle() {
+  static const foundation::Bundle dialogs(bundlePathWithName(kDialogBundle));
+  return dialogs;
+}
+
+std::string TKVx_FLXAlertController::bundlePathWithName(std::string_view name) {
+  // The kit's resource bundles lie at the top of the library's own resources.
+  return std::string(name);
+}
+
 void TKVx_FLXAlertController::updateFontsForDynamicType() {
   if (View* view = alertView()) view->updateFonts();
   refreshPreferredSize();
@@ -160,8 +171,7 @@ void TKVx_FLXAlertController::viewDidLoad() {
   setUpContent(view);
   setUpActions(view);
   refreshPreferredSize();
-  const auto announcement =
-      foundation::Bundle(kDialogStrings).findString("FabrineDialogsPresentedAccessibilityAnnouncement", kDialogStrings);
+  const auto announcement = bundle().findString("FabrineDialogsPresentedAccessibilityAnnouncement", kDialogStrings);
   UIAccessibility::shared().post({UIAccessibilityNotification::Kind::kScreenChanged, announcement.value_or(""), {}});
 }
 
@@ -265,7 +275,9 @@ void TKVx_FLXAlertController::actionButtonPressed(const UIButton& button) {
   const auto runHandler = [action] {
     if (action->tapHandler()) action->tapHandler()(*action);
   };
-  if (!action->dismissOnAction() || !presentingViewController()) return runHandler();
+  if (!action->dismissOnAction()) return runHandler();
+  // The handler follows the dismissal, so an alert that is not presented runs none.
+  if (!presentingViewController()) return;
   dismissingForAction_ = true;
   presentingViewController()->dismissViewController(
       /*animated=*/true, [runHandler, didDismiss = guarded([this] { dismissingForAction_ = false; })] {

@@ -5,6 +5,7 @@
 #include "kits/components/buttons/pyx_button.h"
 #include "kits/components/dialogs/alert_controller_view.h"
 #include "kits/components/dialogs/dialog_transition_controller.h"
+#include "platform/foundation/bundle.h"
 
 class TKVx_FLXAlertController;
 
@@ -131,6 +132,8 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
     forward(adjustsFont_, adjusts, &View::setAdjustsFontForContentSizeCategory);
   }
   void updateFontsForDynamicType();
+  /// For the host to call when the user picks another text size.
+  void contentSizeCategoryDidChange() { updateFontsForDynamicType(); }
   const UIColor& backgroundColor() const { return backgroundColor_; }
   void setBackgroundColor(const UIColor& color) { forward(backgroundColor_, color, &View::setBackgroundColor); }
   const UIColor& scrimColor() const { return scrimColor_; }
@@ -174,6 +177,11 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
     return preferredInterfaceOrientationForPresentationOverride;
   }
   UIModalTransitionStyle modalTransitionStyle() const override { return modalTransitionStyleOverride; }
+
+  /// The dialogs' texts, found once.
+  static const foundation::Bundle& bundle();
+  /// Where the kit's resource bundle of that name lies.
+  static std::string bundlePathWithName(std::string_view name);
 
   bool accessibilityPerformEscape() override;
   void viewWillAppear(bool animated) override {
