@@ -1,6 +1,8 @@
 #include "platform/views/accessibility.h"
 
+#include "platform/views/screen.h"
 #include "platform/views/view.h"
+#include "platform/views/window.h"
 
 namespace {
 
@@ -40,4 +42,16 @@ Elements UIAccessibility::readingOrder(const std::shared_ptr<UIAccessibilityElem
   Elements found;
   Collect(root, found);
   return found;
+}
+
+bool UIAccessibility::activateFocusedElement() {
+  const auto element = focusedElement();
+  if (!element) return false;
+  if (element->accessibilityActivate()) return true;
+  const auto window = UIScreen::main().keyWindow();
+  if (!window) return true;
+  const CGPoint point = window->convertPointFromView(element->accessibilityActivationPoint(), nullptr);
+  window->sendTouch(UITouchPhase::kBegan, point);
+  window->sendTouch(UITouchPhase::kEnded, point);
+  return true;
 }

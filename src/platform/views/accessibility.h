@@ -53,6 +53,9 @@ class UIAccessibilityElement {
   /// In screen coordinates.
   virtual CGRect accessibilityFrame() const { return accessibilityFrame_; }
   void setAccessibilityFrame(const CGRect& frame) { accessibilityFrame_ = frame; }
+  /// Where a reader's double tap touches the element, in screen coordinates: the middle of its frame unless set.
+  CGPoint accessibilityActivationPoint() const { return activationPoint_.value_or(accessibilityFrame().center()); }
+  void setAccessibilityActivationPoint(CGPoint point) { activationPoint_ = point; }
   virtual std::vector<UIAccessibilityCustomAction> accessibilityCustomActions() const { return actions_; }
   void setAccessibilityCustomActions(std::vector<UIAccessibilityCustomAction> actions) {
     actions_ = std::move(actions);
@@ -84,6 +87,7 @@ class UIAccessibilityElement {
   std::string hint_;
   std::string identifier_;
   CGRect accessibilityFrame_;
+  std::optional<CGPoint> activationPoint_;
   std::vector<UIAccessibilityCustomAction> actions_;
   Elements elements_;
 };
@@ -113,6 +117,10 @@ class UIAccessibility {
     focused_ = element;
     if (element) element->accessibilityElementDidBecomeFocused();
   }
+
+  /// A reader's double tap: the focused element acts, or else the key window is touched at its activation point.
+  /// Returns whether there was an element.
+  bool activateFocusedElement();
 
   void announce(std::string text) const { posted.emit({.text = std::move(text)}); }
   void post(const UIAccessibilityNotification& notification) const { posted.emit(notification); }

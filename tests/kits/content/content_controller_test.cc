@@ -2,6 +2,7 @@
 #include "kits/content/controller/collection_views.h"
 #include "kits/content/controller/delegate_dispatcher.h"
 #include "kits/content/controller/expanding_flow_layout.h"
+#include "kits/content/controller/flow_layout_controller.h"
 #include "kits/content/controller/secondary_target.h"
 #include "kits/content/menu/context_menu_controller.h"
 #include "list_test.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 TEST_F(ListTest, DividersAndPositionsFollowThePlaceInTheList) {
   show({"", RowOfHeight(43.2), RowOfHeight(40), "", "", RowOfHeight(40), RowOfHeight(40), RowOfHeight(40)});
@@ -263,6 +265,75 @@ TEST_F(ListTest, AClientDelegateIsPutInFrontOnceTheViewLoads) {
   EXPECT_EQ(view().delegate().get(), dispatcher) << "kept for another client";
   list->setCollectionViewDelegate({});
   EXPECT_EQ(view().delegate(), list);
+}
+
+TEST_F(ListTest, WithScrollableAxesTheSafeAreaIsLeftToTheCellsToo) {
+  UIScreen::main().setGeometry({.size = {375, 812}, .safeAreaInsets = {.left = 44, .right = 44}});
+  show({TextRow("Quay")});
+  using enum UIScrollViewContentInsetAdjustmentBehavior;
+  const CGFloat safeSides = view().safeAreaInsets().horizontal();
+  ASSERT_GT(safeSides, 0);
+  for (const auto behavior : {kAutomatic, kScrollableAxes, kNever, kAlways}) {
+    view().setContentInsetAdjustmentBehavior(behavior);
+    CGFloat extra = 0;
+    TKVx_DRUXContentInsetsForCellInCollectionView(view(), &extra);
+    EXPECT_EQ(extra, behavior == kAlways ? 0 : safeSides) << static_cast<int>(behavior);
+  }
+}
+
+/// Answers two items of 1 and 2, and no content views.
+struct PlainSource : UICollectionViewDataSource {
+  int numberOfSections() const override { return 1; }
+  int numberOfItemsInSection(int) const override { return 2; }
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, NSIndexPath) override {
+    return view.dequeueReusableView<UICollectionViewCell>("plain");
+  }
+};
+
+TEST_F(ListTest, ItemsOfAnotherDataSourceAreOfTheDefaultHeight) {
+  const auto source = std::make_shared<PlainSource>();
+  show({TextRow("Quay")});
+  view().setDataSource(source);
+  TKVx_DRUXCollectionViewFlowLayoutController sizes;
+  EXPECT_EQ(sizes.sizeForItemAtIndexPath(view(), {0, 1}), (CGSize{320, 44}));
+}
+
+TEST_F(ListTest, TheClientAnswersTheQuestionsButTheNewsIsTheControllers) {
+  struct Client : UICollectionViewDelegate {
+    std::optional<bool> shouldSelectItemAtIndexPath(UICollectionView&, NSIndexPath) override { return false; }
+    std::optional<bool> shouldShowMenuForItemAtIndexPath(UICollectionView&, NSIndexPath) override { return true; }
+    std::optional<bool> canPerformAction(UICollectionView&, UIEditAction action, NSIndexPath) override {
+      return action == UIEditAction::kCopy;
+    }
+    void didSelectItemAtIndexPath(UICollectionView&, NSIndexPath) override { news.push_back("selected"); }
+    void willDisplayCell(UICollectionView&, UICollectionViewCell&, NSIndexPath) override { news.push_back("shown"); }
+    void performAction(UICollectionView&, UIEditAction, NSIndexPath) override { news.push_back("performed"); }
+    std::vector<std::string> news;
+  };
+  struct Listener : TKVx_DRUXCollectionViewListener {
+    void willDisplayCell(UICollectionView&, UICollectionViewCell&, NSIndexPath) override { ++shown; }
+    int shown = 0;
+  };
+  const auto client = std::make_shared<Client>();
+  const auto listener = std::make_shared<Listener>();
+  list->addCollectionViewListener(listener);
+  list->setCollectionViewDelegate(client);
+  show({TextRow("Quay"), TextRow("Mill Lane")});
+  screen.tap(cell(0));
+  EXPECT_EQ(view().indexPathForSelectedItem(), std::nullopt);
+
+  UIMenuController& menu = UIMenuController::shared();
+  screen.press(screen.centerOf(cell(1)), 1);
+  ASSERT_EQ(menu.menuItems().size(), 1u);
+  EXPECT_EQ(menu.menuItems()[0].title, "Copy");
+  menu.chooseItem(0);
+  EXPECT_GT(listener->shown, 0);
+  EXPECT_THAT(client->news, IsEmpty());
+
+  // Without the client's answer, no menu.
+  list->setCollectionViewDelegate({});
+  screen.press(screen.centerOf(cell(1)), 1);
+  EXPECT_FALSE(menu.isMenuVisible());
 }
 
 TEST_F(ListTest, CardsAreInsetAndRoundedAtTheirEnds) {

@@ -14,7 +14,7 @@ UIEdgeInsets TKVx_DRUXContentInsetsForCellInCollectionView(const UICollectionVie
   const auto behavior = view.contentInsetAdjustmentBehavior();
   if (additionalHorizontalInset &&
       flow->sectionInsetReference == UICollectionViewSectionInsetReference::kFromContentInset &&
-      (behavior == kNever || (behavior == kAutomatic && flow->scrollsVertically()))) {
+      (behavior == kNever || ((behavior == kAutomatic || behavior == kScrollableAxes) && flow->scrollsVertically()))) {
     *additionalHorizontalInset += view.safeAreaInsets().horizontal();
   }
   return flow->referenceInsets();

@@ -37,6 +37,9 @@ void TKVx_XUBModalView::setUp() {
   backgroundCancelButton_->setIsAccessibilityElement(dismissesOnBackgroundTap_);
   backgroundCancelButton_->setAccessibilityLabel(XUBDialogResources::dialogDismissModalViewVoiceOverMessage());
   backgroundCancelButton_->setAccessibilityHint(XUBDialogResources::dialogDismissModalViewVoiceOverHint());
+  // Fixed now, while the modal view is in no window yet: the middle of the screen that it will cover.
+  backgroundCancelButton_->setAccessibilityActivationPoint(
+      backgroundCancelButton_->convertPointToView(backgroundCancelButton_->bounds().center(), nullptr));
   observe(backgroundCancelButton_->tapped, [this] { cancel(); });
   addSubview(backgroundCancelButton_);
 

@@ -6,6 +6,7 @@
 
 #include "platform/views/collections/collection_cell.h"
 #include "platform/views/collections/index_path.h"
+#include "platform/views/input/edit_menu.h"
 
 class UICollectionView;
 
@@ -37,6 +38,19 @@ class UICollectionViewDelegate {
   virtual std::optional<bool> shouldDeselectItemAtIndexPath(UICollectionView&, NSIndexPath) { return {}; }
   /// Where to rest after a batch of updates.
   virtual std::optional<CGPoint> targetContentOffset(UICollectionView&, CGPoint /*proposed*/) { return {}; }
+  /// Asked of a status-bar tap; no answer follows the view's `scrollsToTop`.
+  virtual std::optional<bool> shouldScrollToTop(UICollectionView&) { return {}; }
+  /// Where an item that is being moved would go, in place of the proposed place.
+  virtual std::optional<NSIndexPath> targetIndexPathForMove(UICollectionView&, NSIndexPath /*from*/,
+                                                            NSIndexPath /*proposed*/) {
+    return {};
+  }
+
+  // An item's edit menu, offered on a long press: only when the first answers yes, and then with the actions that the
+  // second allows (no answer allows none).
+  virtual std::optional<bool> shouldShowMenuForItemAtIndexPath(UICollectionView&, NSIndexPath) { return {}; }
+  virtual std::optional<bool> canPerformAction(UICollectionView&, UIEditAction, NSIndexPath) { return {}; }
+  virtual void performAction(UICollectionView&, UIEditAction, NSIndexPath) {}
 
   virtual std::optional<CGSize> sizeForItemAtIndexPath(UICollectionView&, NSIndexPath) { return {}; }
   virtual std::optional<UIEdgeInsets> insetForSection(UICollectionView&, int) { return {}; }
@@ -51,4 +65,8 @@ class UICollectionViewDelegate {
   virtual void didDeselectItemAtIndexPath(UICollectionView&, NSIndexPath) {}
   virtual void willDisplayCell(UICollectionView&, UICollectionViewCell&, NSIndexPath) {}
   virtual void didEndDisplayingCell(UICollectionView&, UICollectionViewCell&, NSIndexPath) {}
+  virtual void willDisplaySupplementaryView(UICollectionView&, UICollectionReusableView&, const std::string& /*kind*/,
+                                            NSIndexPath) {}
+  virtual void didEndDisplayingSupplementaryView(UICollectionView&, UICollectionReusableView&,
+                                                 const std::string& /*kind*/, NSIndexPath) {}
 };

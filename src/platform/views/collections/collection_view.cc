@@ -9,6 +9,41 @@ UICollectionView::UICollectionView(const CGRect& frame, std::shared_ptr<UICollec
   VORBEL_CHECK(layout) << "A collection view needs a layout";
   setCollectionViewLayout(std::move(layout));
   observe(didChangeAdjustedContentInset, [this] { layout_->invalidateLayout(); });
+  // Only an item whose menu is wanted keeps the press; others leave it to the views inside.
+  menuPress_->cancelsTouchesInView = false;
+  menuPress_->shouldBegin = [this] {
+    const auto path = indexPathForItemAtPoint(menuPress_->locationInView(this));
+    return path && ask(&UICollectionViewDelegate::shouldShowMenuForItemAtIndexPath, *path, false);
+  };
+  observe(menuPress_->recognized, [this] { showItemMenu(*menuPress_); });
+}
+
+void UICollectionView::setUp() {
+  UIScrollView::setUp();
+  addGestureRecognizer(menuPress_);
+}
+
+bool UICollectionView::allowsScrollToTop() {
+  const auto asked = delegate();
+  const std::optional<bool> answer = asked ? asked->shouldScrollToTop(*this) : std::nullopt;
+  return answer ? *answer : UIScrollView::allowsScrollToTop();
+}
+
+void UICollectionView::showItemMenu(const UIGestureRecognizer& press) {
+  if (press.state() != UIGestureRecognizerState::kBegan) return;
+  const auto path = indexPathForItemAtPoint(press.locationInView(this));
+  const auto cell = path ? cellForItemAtIndexPath(*path) : nullptr;
+  if (!cell) return;
+  std::vector<UIMenuItem> items;
+  for (const UIEditAction action : kUIEditActions) {
+    const auto asked = delegate();
+    if (!asked || !asked->canPerformAction(*this, action, *path).value_or(false)) continue;
+    items.push_back({UIEditActionTitle(action), guarded([this, action, path = *path] {
+                       if (const auto told = delegate()) told->performAction(*this, action, path);
+                     })});
+  }
+  if (!items.empty())
+    UIMenuController::shared().showMenu(std::move(items), cell->convertRectToView(cell->bounds(), nullptr), true);
 }
 
 UICollectionView::~UICollectionView() {
@@ -182,6 +217,8 @@ UICollectionView::Element* UICollectionView::show(const Attributes& attributes) 
     addSubview(element.view);
     if (cell && path == selected_) cell->setSelected(true);
     if (const auto told = delegate(); told && cell) told->willDisplayCell(*this, *cell, path);
+    if (const auto told = delegate(); told && !cell)
+      told->willDisplaySupplementaryView(*this, *element.view, attributes.elementKind, path);
   });
   return element.view ? &(shown_[keyOf(attributes)] = std::move(element)) : nullptr;
 }
@@ -190,6 +227,9 @@ void UICollectionView::recycle(const Element& element) {
   element.view->removeFromSuperview();
   if (const auto told = delegate(); told && element.attributes.isItem()) {
     told->didEndDisplayingCell(*this, static_cast<UICollectionViewCell&>(*element.view), element.attributes.indexPath);
+  } else if (told) {
+    told->didEndDisplayingSupplementaryView(*this, *element.view, element.attributes.elementKind,
+                                            element.attributes.indexPath);
   }
   if (!element.view->reuseIdentifier().empty()) spare_[element.view->reuseIdentifier()].push_back(element.view);
 }

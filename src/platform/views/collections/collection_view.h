@@ -84,8 +84,10 @@ class UICollectionView : public UIScrollView {
   void touchesEnded(const UITouch& touch) override;
   void touchesCancelled(const UITouch& /*touch*/) override { unhighlight(); }
   Elements accessibilityElements() const override;
+  bool allowsScrollToTop() override;
 
  protected:
+  void setUp() override;
   void boundsDidChange(const CGRect& oldBounds) override;
   void safeAreaInsetsDidChange() override;
   void traitCollectionDidChange(const UITraitCollection& /*previous*/) override { layout_->invalidateLayout(); }
@@ -117,11 +119,14 @@ class UICollectionView : public UIScrollView {
   void animateUpdates(const std::vector<Attributes>& wanted, const std::map<NSIndexPath, Attributes>& earlier,
                       std::vector<Element> leaving, Completion completion);
   void unhighlight();
+  /// Offers the edit menu of the item under a long press.
+  void showItemMenu(const UIGestureRecognizer& press);
   void tell(void (UICollectionViewDelegate::*news)(UICollectionView&, NSIndexPath), NSIndexPath path);
 
   std::shared_ptr<UICollectionViewLayout> layout_;
   std::weak_ptr<UICollectionViewDataSource> dataSource_;
   std::weak_ptr<UICollectionViewDelegate> delegate_;
+  std::shared_ptr<UILongPressGestureRecognizer> menuPress_ = std::make_shared<UILongPressGestureRecognizer>();
   mutable std::optional<std::vector<int>> itemCounts_;
   std::map<Key, Element> shown_;
   std::map<std::string, std::vector<std::shared_ptr<UICollectionReusableView>>> spare_;

@@ -22,3 +22,17 @@ void UIMenuController::chooseItem(size_t index) {
   if (const auto action = items_[index].action) action();
   hideMenu();
 }
+
+std::string UIEditActionTitle(UIEditAction action) {
+  switch (action) {
+    case UIEditAction::kCut:
+      return "Cut";
+    case UIEditAction::kCopy:
+      return "Copy";
+    case UIEditAction::kPaste:
+      return "Paste";
+    case UIEditAction::kDelete:
+      return "Delete";
+  }
+  return "";
+}

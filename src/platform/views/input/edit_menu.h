@@ -7,6 +7,13 @@
 #include "platform/graphics/geometry.h"
 #include "util/signal.h"
 
+/// The standard entries of an edit menu, in the order that a menu offers them.
+enum class UIEditAction { kCut, kCopy, kPaste, kDelete };
+inline constexpr UIEditAction kUIEditActions[] = {UIEditAction::kCut, UIEditAction::kCopy, UIEditAction::kPaste,
+                                                  UIEditAction::kDelete};
+/// The entry's title, as the menu shows it.
+std::string UIEditActionTitle(UIEditAction action);
+
 /// An entry the application adds to the edit menu.
 struct UIMenuItem {
   std::string title;

@@ -48,7 +48,7 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
 }
 
 bool UIScrollView::scrollToTop() {
-  if (shouldScrollToTop && !shouldScrollToTop()) return false;
+  if (!allowsScrollToTop()) return false;
   setContentOffset({contentOffset().x, minimumOffset().y}, /*animated=*/true);
   return true;
 }
@@ -84,7 +84,8 @@ void UIScrollView::setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdj
 UIEdgeInsets UIScrollView::adjustedContentInset() const {
   if (adjustment_ == UIScrollViewContentInsetAdjustmentBehavior::kNever) return contentInset_;
   UIEdgeInsets safe = safeAreaInsets();
-  if (adjustment_ == UIScrollViewContentInsetAdjustmentBehavior::kAutomatic) {
+  if (adjustment_ == UIScrollViewContentInsetAdjustmentBehavior::kAutomatic ||
+      adjustment_ == UIScrollViewContentInsetAdjustmentBehavior::kScrollableAxes) {
     if (!alwaysBounceHorizontal && contentSize_.width <= bounds().width()) safe.left = safe.right = 0;
     if (!alwaysBounceVertical && contentSize_.height <= bounds().height()) safe.top = safe.bottom = 0;
   }

@@ -7,8 +7,9 @@
 #include "platform/views/input/gesture_recognizer.h"
 #include "platform/views/view.h"
 
-/// Automatic adjustment adds the safe area along an axis that scrolls.
-enum class UIScrollViewContentInsetAdjustmentBehavior { kAutomatic = 0, kNever = 2, kAlways = 3 };
+/// Automatic and scrollable-axes adjustment add the safe area along an axis that scrolls; here, with no bars to
+/// account for, the two agree.
+enum class UIScrollViewContentInsetAdjustmentBehavior { kAutomatic = 0, kScrollableAxes = 1, kNever = 2, kAlways = 3 };
 
 /// A window onto larger content, which is dragged and flung. Its bounds' origin is the content offset, so it is laid
 /// out again at each step of a scroll. It clips to its bounds.
@@ -46,6 +47,8 @@ class UIScrollView : public UIView {
   std::function<bool()> shouldScrollToTop;
   /// Scrolls to the top, animated, unless `shouldScrollToTop` refuses. Returns whether it did.
   bool scrollToTop();
+  /// Whether `scrollToTop` may go ahead; a subclass may ask elsewhere first.
+  virtual bool allowsScrollToTop() { return !shouldScrollToTop || shouldScrollToTop(); }
 
   CGSize contentSize() const { return contentSize_; }
   void setContentSize(CGSize size);

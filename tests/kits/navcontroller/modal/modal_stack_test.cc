@@ -178,4 +178,16 @@ TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
   EXPECT_EQ(modal->calls.size(), 2u);
 }
 
+TEST_F(ModalStackTest, AReaderDismissesThroughTheBackgroundAtTheMiddleOfTheScreen) {
+  const auto modal = MakeView<RecordingModal>();
+  modal->setShouldDismissOnBackgroundTap(true);
+  stack.presentModal(modal);
+  RunFor(0.25);
+  const auto& background = modal->backgroundCancelButton();
+  EXPECT_EQ(background->accessibilityActivationPoint(), stack.window()->bounds().center());
+  UIAccessibility::shared().setFocusedElement(background);
+  ASSERT_TRUE(UIAccessibility::shared().activateFocusedElement());
+  EXPECT_THAT(modal->calls, ElementsAre("cancel"));
+}
+
 }  // namespace
