@@ -41,6 +41,25 @@ TEST_F(ComponentsTest, InkFillsTheVisibleAreaOfAButtonWhileItIsHeld) {
   EXPECT_FALSE(button->layer().isAnimating());
 }
 
+TEST_F(ComponentsTest, AnUnboundedRippleSpreadsPastTheOutlineUpToItsRadius) {
+  const auto button = MakeView<TKVx_FLXButton>();
+  button->setBackgroundColor(UIColor::blueColor());
+  button->setRippleColor(UIColor::redColor());
+  button->setMinimumSize({60, 36});
+  button->setCenterVisibleArea(true);
+  button->setEnableRippleBehavior(true);
+  button->setRippleStyle(FLXRippleStyle::kUnbounded);
+  button->setRippleMaximumRadius(40);
+  screen.show(button, {0, 100, 60, 48});
+
+  screen.touch(UITouchPhase::kBegan, {30, 124});
+  RunFor(0.5);
+  EXPECT_EQ(screen.pixel({30, 102}), kRed);    // Outside the outline.
+  EXPECT_EQ(screen.pixel({30, 158}), kRed);    // Outside the button.
+  EXPECT_EQ(screen.pixel({30, 168}), kWhite);  // Past the radius.
+  screen.touch(UITouchPhase::kEnded, {30, 124});
+}
+
 TEST_F(ComponentsTest, AnExpandedFloatingButtonSpacesItsImageAndTitleInEitherDirection) {
   const auto button = screen.show(MakeView<TKVx_FLXFloatingButton>());
   button->setImage(TKVx_HWQIcon::templateImageWithType(HWQIconType::kEdit));

@@ -65,7 +65,8 @@ void ShowLook(TKVx_FLXButton& button, const Object& row) {
     }
   }
   button.setEnableRippleBehavior(true);
-  button.setInkMaxRippleRadius(row.accessoryButtonMaxRippleRadius);
+  button.setRippleStyle(FLXRippleStyle::kUnbounded);
+  button.setRippleMaximumRadius(row.accessoryButtonMaxRippleRadius);
 }
 
 void ShowLook(TKVx_HWQButton& button, const Object& row) {

@@ -9,6 +9,9 @@
 
 /// The classic button: blue with a white title at first. Its colours, font, border and elevation are given for each
 /// control state and fall back to the normal state's; an empty colour or font clears a state's own.
+/// Whether a ripple is cut to the button's outline.
+enum class FLXRippleStyle { kBounded = 0, kUnbounded = 1 };
+
 class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
  public:
   explicit TKVx_FLXButton(const CGRect& frame = {});
@@ -40,6 +43,11 @@ class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
   void setRippleColor(const UIColor& color) { updateInk(rippleColor_, color); }
   bool enableRippleBehavior() const { return enableRippleBehavior_; }
   void setEnableRippleBehavior(bool enable) { updateInk(enableRippleBehavior_, enable); }
+  /// With ripple behaviour, an unbounded ripple spreads past the outline, up to the maximum radius when one is set.
+  FLXRippleStyle rippleStyle() const { return rippleStyle_; }
+  void setRippleStyle(FLXRippleStyle style) { updateInk(rippleStyle_, style); }
+  CGFloat rippleMaximumRadius() const { return rippleMaximumRadius_; }
+  void setRippleMaximumRadius(CGFloat radius) { updateInk(rippleMaximumRadius_, radius); }
   void setInkMaxRippleRadius(CGFloat radius);
 
   CGFloat disabledAlpha() const { return disabledAlpha_; }
@@ -86,7 +94,13 @@ class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
   template <typename T>
   void updateInk(T& member, const T& value) {
     member = value;
-    if (inkView()) inkView()->setInkColor(enableRippleBehavior_ && rippleColor_ ? rippleColor_ : inkColor_);
+    TKVx_FLXInkView* ink = inkView().get();
+    if (!ink) return;
+    ink->setInkColor(enableRippleBehavior_ && rippleColor_ ? rippleColor_ : inkColor_);
+    if (!enableRippleBehavior_) return;
+    const bool unbounded = rippleStyle_ == FLXRippleStyle::kUnbounded;
+    ink->setUnbounded(unbounded);
+    if (unbounded) ink->setMaxRippleRadius(rippleMaximumRadius_);
   }
   void applyLook();
   /// Empty while the layer's own rounded bounds are the shape.
@@ -110,5 +124,7 @@ class TKVx_FLXButton : public InkButton, public TKVx_FLXElevatable {
   bool enableFillLayer_ = false;
   bool showsStateFont_ = false;
   bool enableRippleBehavior_ = false;
+  FLXRippleStyle rippleStyle_ = FLXRippleStyle::kBounded;
+  CGFloat rippleMaximumRadius_ = 0;
   bool centerVisibleArea_ = false;
 };

@@ -37,14 +37,14 @@ CGPath TKVx_FLXInkView::outline() const {
 
 void TKVx_FLXInkView::startTouchBeganAnimationAtPoint(CGPoint point) {
   startTouchEndedAnimation();
-  const bool bounded = !(maxRippleRadius_ > 0);
+  const bool bounded = !isUnbounded();
   const auto mask = bounded ? std::make_shared<CAShapeLayer>() : nullptr;
   if (mask) mask->setPath(outline());
   ripples_->setFrame(bounds());
   ripples_->setMask(mask);
 
   const CGPoint center = customCenter_.value_or(bounds().center());
-  const CGFloat diameter = 2 * (bounded ? DistanceToFarthestCorner(center, bounds()) : maxRippleRadius_);
+  const CGFloat diameter = 2 * (maxRippleRadius_ > 0 ? maxRippleRadius_ : DistanceToFarthestCorner(center, bounds()));
   held_ = std::make_shared<CAShapeLayer>();
   held_->setFrame(CGRect::centeredAt(center, {diameter, diameter}));
   held_->setPath(CGPath::withEllipse(held_->bounds()));

@@ -17,6 +17,10 @@ class TKVx_FLXInkView : public UIView {
   /// when those are square, its superview's.
   CGFloat maxRippleRadius() const { return maxRippleRadius_; }
   void setMaxRippleRadius(CGFloat radius) { maxRippleRadius_ = radius; }
+  /// An unbounded disc is never cut to the outline, even without a maximum radius; it then reaches the farthest
+  /// corner.
+  bool isUnbounded() const { return unbounded_ || maxRippleRadius_ > 0; }
+  void setUnbounded(bool unbounded) { unbounded_ = unbounded; }
   /// Where the disc ends up; without one, the middle.
   const std::optional<CGPoint>& customInkCenter() const { return customCenter_; }
   void setCustomInkCenter(std::optional<CGPoint> center) { customCenter_ = center; }
@@ -36,6 +40,7 @@ class TKVx_FLXInkView : public UIView {
   std::shared_ptr<CAShapeLayer> held_;
   UIColor inkColor_;
   CGFloat maxRippleRadius_ = 0;
+  bool unbounded_ = false;
   std::optional<CGPoint> customCenter_;
   CGPath shape_;
 };

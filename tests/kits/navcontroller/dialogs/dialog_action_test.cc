@@ -1,0 +1,86 @@
+#include "kits/navcontroller/dialogs/dialog_action.h"
+
+#include "platform/graphics/context.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using DialogActionTest = ViewTest;
+
+UIImage Icon() {
+  CGContext context({24, 24});
+  context.setFillColor(UIColor::redColor());
+  context.fillPath(CGPath::withRect({0, 0, 24, 24}));
+  return context.makeImage();
+}
+
+TEST_F(DialogActionTest, ASingleLineButtonIsHeldToItsLeastWidthAndHeight) {
+  const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+  button->setTitle("OK");
+  button->setContentEdgeInsets({8, 16, 8, 16});
+  const CGSize natural = button->sizeThatFits({390, 0});
+  button->setMinimumWidth(200);
+  button->setMinimumContentHeight(60);
+  EXPECT_EQ(button->sizeThatFits({390, 0}), (CGSize{200, 76}));
+  button->setMinimumWidth(1);
+  button->setMinimumContentHeight(1);
+  EXPECT_EQ(button->sizeThatFits({390, 0}), natural);
+}
+
+/// A dialog's own kind of action button, which lays itself out.
+class OwnActionButton : public TKVx_XUBDialogActionFLXButton {
+ public:
+  using TKVx_XUBDialogActionFLXButton::TKVx_XUBDialogActionFLXButton;
+};
+
+TEST_F(DialogActionTest, AMultiLineTitleSitsBesideTheIconAndOnlyThisClassMirrorsIt) {
+  screen.setRightToLeft(true);
+  const auto make = [&](std::shared_ptr<TKVx_XUBDialogActionFLXButton> button, bool icon) {
+    button->setTitle("Continue without the voice guidance for the rest of the way");
+    button->titleLabel()->setNumberOfLines(0);
+    button->setContentEdgeInsets({8, 16, 8, 16});
+    button->setTitleEdgeInsets({0, 12, 0, 4});
+    if (icon) button->setImage(Icon());
+    screen.show(button, {0, 0, 300, button->sizeThatFits({300, 0}).height});
+    button->layoutIfNeeded();
+    return button;
+  };
+  const auto plain = make(MakeView<TKVx_XUBDialogActionFLXButton>(), false);
+  EXPECT_EQ(plain->titleLabel()->frame().maxX(), 300 - 16 - 12);  // Mirrored: from the right.
+  EXPECT_GT(plain->titleLabel()->frame().height(), plain->titleLabel()->font().lineHeight() * 1.5);
+
+  const auto own = make(MakeView<OwnActionButton>(), true);
+  EXPECT_EQ(own->imageView()->frame().minX(), 16);  // Not mirrored.
+  // The title's area begins where the icon ends, measured from the content's own left edge.
+  EXPECT_EQ(own->titleLabel()->frame().minX(), 16 + (16 + 24) + 12);
+  EXPECT_EQ(own->imageView()->frame().midY(), std::floor((own->bounds().height() - 24) / 2) + 12);
+}
+
+TEST_F(DialogActionTest, ACheckboxTakesTouchesOverAtLeastFortyEightPoints) {
+  const struct {
+    CGFloat height, reach;
+  } cases[] = {{30, 9}, {48, 0}, {60, 0}};
+  for (const auto& c : cases) {
+    const auto checkbox = MakeView<TKVx_XUBCheckboxButton>(CGRect(0, 0, 100, c.height));
+    EXPECT_TRUE(checkbox->pointInside({50, -c.reach})) << c.height;
+    EXPECT_FALSE(checkbox->pointInside({50, -c.reach - 0.5})) << c.height;
+    EXPECT_TRUE(checkbox->pointInside({50, c.height + c.reach - 0.5})) << c.height;
+    EXPECT_FALSE(checkbox->pointInside({50, c.height + c.reach + 0.5})) << c.height;
+  }
+}
+
+TEST_F(DialogActionTest, AContentViewLaysEverySubviewOverItselfAndIsAsLargeAsTheFirst) {
+  const auto content = MakeView<TKVx_XUBDialogContentView>(CGRect(0, 0, 280, 120));
+  EXPECT_EQ(content->sizeThatFits({280, 0}), content->UIView::sizeThatFits({280, 0}));
+  const auto first = MakeView<UILabel>();
+  const auto second = MakeView();
+  first->setText("Drive carefully");
+  content->addSubview(first);
+  content->addSubview(second);
+  content->layoutIfNeeded();
+  EXPECT_EQ(first->frame(), content->bounds());
+  EXPECT_EQ(second->frame(), content->bounds());
+  EXPECT_EQ(content->sizeThatFits({280, 0}), first->sizeThatFits({280, 0}));
+}
+
+}  // namespace
