@@ -95,9 +95,18 @@ void TKVx_DirectionsService::handleDirectionsResponse(MessagePtr<ResponseProto> 
                                                       TKVx_DirectionsRequest::Ptr request, TKVDLocation::Ptr location,
                                                       TKVx_DirectionsSearchToken::Ptr token,
                                                       DirectionsHandler handler) {
+  handleDirectionsResponse(std::move(message), cacheable, std::move(request), std::move(location), {}, std::move(token),
+                           std::move(handler));
+}
+
+void TKVx_DirectionsService::handleDirectionsResponse(MessagePtr<ResponseProto> message, bool cacheable,
+                                                      TKVx_DirectionsRequest::Ptr request, TKVDLocation::Ptr location,
+                                                      const TKVHybridResponseStatus& status,
+                                                      TKVx_DirectionsSearchToken::Ptr token,
+                                                      DirectionsHandler handler) {
   if (!request || !request->search) return RejectIncompleteSearch(std::move(handler));
   buildInNewEntry({std::move(request), std::move(location), nullptr, std::move(token), cacheable}, std::move(message),
-                  {}, std::move(handler));
+                  status, std::move(handler));
 }
 
 void TKVx_DirectionsService::buildInNewEntry(PendingSearch search, MessagePtr<ResponseProto> message,
@@ -130,6 +139,10 @@ void TKVx_DirectionsService::completeSearch(const PendingSearch& search, const B
   const TKVx_DirectionsRequest::Ptr& refined = builder.serverRefinedRequest();
   search.entry->invokeHandlersWithResponse(builder.response(), refined ? refined : search.request, status, search.token,
                                            error);
+  // What the offline router alone answered is handed on, never kept.
+  if (status.fetchMode == TKVHybridFetchMode::kOfflineOnly) {
+    directionsEntries_.removeEntryForSearch(*search.request->search);
+  }
 }
 
 void TKVx_DirectionsService::updateCache(const PendingSearch& search, const Builder& builder,

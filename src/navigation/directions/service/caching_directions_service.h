@@ -39,6 +39,12 @@ class TKVx_DirectionsService : public TKVDirectionsService,
   void handleDirectionsResponse(MessagePtr<TKVx_PRWDFerrowDirectionsResponseProto> message, bool cacheable,
                                 TKVx_DirectionsRequest::Ptr request, TKVDLocation::Ptr location,
                                 TKVx_DirectionsSearchToken::Ptr token, DirectionsHandler handler) override;
+  /// As above, for an answer obtained the way `status` says. What the offline router alone answered is handed on but
+  /// not kept: the next search for it asks again.
+  void handleDirectionsResponse(MessagePtr<TKVx_PRWDFerrowDirectionsResponseProto> message, bool cacheable,
+                                TKVx_DirectionsRequest::Ptr request, TKVDLocation::Ptr location,
+                                const TKVHybridResponseStatus& status, TKVx_DirectionsSearchToken::Ptr token,
+                                DirectionsHandler handler);
   void abandonDirectionsSearch(const TKVx_DirectionsSearchToken::Ptr& token) override;
 
   TKVx_RerouteRequestToken::Ptr requestRerouteWithLocation(TKVDLocation::Ptr location,

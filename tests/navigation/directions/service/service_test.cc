@@ -66,6 +66,25 @@ TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgrad
   EXPECT_THAT(watched->upgrades, ElementsAre(true, false));
 }
 
+TEST_F(ServiceTest, AnAnswerOfTheOfflineRouterAloneIsDeliveredButNotKept) {
+  for (const TKVHybridFetchMode mode : {kOnlineOnly, kOfflineOnly}) {
+    service->clearCache();
+    answers.clear();
+    const size_t before = sent().size();
+    service->handleDirectionsResponse(
+        ShareMessage(Directions("trip {}")), /*cacheable=*/true,
+        DirectionsRequestWithUpdatedMyLocation(RequestTo(kHarbour), location), location,
+        {.fetchMode = mode, .isOfflineResponse = mode == kOfflineOnly}, nullptr,
+        [this](auto response, auto, auto, auto, auto error) { answers.push_back({response, error}); });
+    dispatch::RunUntilIdle();
+    search(RequestTo(kHarbour));
+    dispatch::RunUntilIdle();
+    ASSERT_FALSE(answers.empty());
+    EXPECT_TRUE(answers[0].response && !answers[0].error);
+    EXPECT_EQ(sent().size() > before, mode == kOfflineOnly) << static_cast<int>(mode);
+  }
+}
+
 TEST_F(ServiceTest, ASupersededSearchIsAnsweredButNotCached) {
   search(RequestTo(kHarbour));
   moveTo({48.001, 11});
