@@ -8,6 +8,7 @@
 #include "kits/navcontroller/cards/table_view.h"
 #include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/right_to_left.h"
+#include "platform/views/screen.h"
 
 bool TKVx_XUBCardTableViewCell::shouldUpdateCellWithObject(const ContentViewObjectPtr& object) {
   const ContentViewClass& viewClass = object->contentViewClass();
@@ -60,7 +61,7 @@ void TKVx_XUBCardTableViewCell::prepareForReuse() {
 }
 
 void TKVx_XUBCardTableViewCell::layoutSubviews() {
-  UIView::performWithoutAnimation([&] {
+  const auto layOut = [&] {
     UICollectionViewCell::layoutSubviews();
     // A row centres its accessory in its height; the cell style then places it along the row.
     if (accessoryView_) {
@@ -68,8 +69,30 @@ void TKVx_XUBCardTableViewCell::layoutSubviews() {
       accessoryView_->setFrame({{frame.minX(), std::floor((bounds().height() - frame.height()) / 2)}, frame.size});
     }
     TKVx_XUBTableCellStyle::layoutSubviewsOfCell(*this);
-  });
+  };
+  stateTransitioning_ ? layOut() : UIView::performWithoutAnimation(layOut);
   if (typeid(*this) == typeid(TKVx_XUBCardTableViewCell)) TKVx_xub_relayoutSubviewsForRTL(*this);
+}
+
+void TKVx_XUBCardTableViewCell::willTransitionToState(unsigned state) {
+  UICollectionViewCell::willTransitionToState(state);
+  stateTransitioning_ = true;
+  if (UIScreen::main().isPad()) {
+    if (state == UICollectionViewCellStateDefaultMask && backgroundView()) {
+      backgroundView()->setFrame(backgroundView()->frame().inset(
+          {0, TKVx_kXUBCardTableViewCellEditingInset, 0, TKVx_kXUBCardTableViewCellEditingInset}));
+    }
+  } else if (cardContentView_) {
+    const bool showsControl = state & UICollectionViewCellStateShowingEditControlMask;
+    CGRect frame = cardContentView_->frame();
+    frame.origin.x = showsControl ? TKVx_kXUBCardTableViewCellEditingOffsetX : 0;
+    cardContentView_->setFrame(frame);
+  }
+}
+
+void TKVx_XUBCardTableViewCell::didTransitionToState(unsigned state) {
+  UICollectionViewCell::didTransitionToState(state);
+  stateTransitioning_ = false;
 }
 
 std::shared_ptr<TKVx_XUBDisclosureAccessoryView> TKVx_XUBDisclosureAccessoryView::accessoryView(bool mirrored) {

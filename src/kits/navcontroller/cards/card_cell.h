@@ -11,6 +11,10 @@ enum class XUBCellAccessoryType { kNone = 0, kDisclosureIndicator = 1, kDetailDi
 
 inline constexpr CGFloat TKVx_kXUBCardTableViewCellDisclosureIndicatorWidth = 18;
 inline constexpr CGFloat TKVx_kXUBCardTableViewCellDetailDisclosureIndicatorWidth = 50;
+/// How far editing moves a card's content aside for the edit control.
+inline constexpr CGFloat TKVx_kXUBCardTableViewCellEditingOffsetX = 10;
+/// How far a card on a tablet is padded in from each side while editing.
+inline constexpr CGFloat TKVx_kXUBCardTableViewCellEditingInset = 14;
 
 /// A row of a card table: one content view for its object, on the card background of its place in the section.
 class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
@@ -42,8 +46,14 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
   void prepareForReuse() override;
   void layoutSubviews() override;
 
+ protected:
+  /// Editing moves the card's content aside for the edit control, or on a tablet pads the card in from its sides.
+  void willTransitionToState(unsigned state) override;
+  void didTransitionToState(unsigned state) override;
+
  private:
   std::shared_ptr<TKVx_XUBContentView> cardContentView_;
+  bool stateTransitioning_ = false;  ///< Its layout animates only then.
   std::shared_ptr<UIView> selectedBackgroundView_;
   std::shared_ptr<UIView> accessoryView_;
   XUBCellAccessoryType accessoryType_ = XUBCellAccessoryType::kNone;

@@ -191,6 +191,13 @@ void TKVx_XUBTableCellStyle::layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cel
     accessory->setFrame({{area.maxX() - accessoryWidth - 16, frame.minY()}, frame.size});
     insets.right += 6;
   }
+  if (UIScreen::main().isPad() && cell.isEditing()) {
+    const CGRect padded =
+        area.inset({0, TKVx_kXUBCardTableViewCellEditingInset, 0, TKVx_kXUBCardTableViewCellEditingInset});
+    background->setFrame(padded);
+    cell.contentView()->setFrame(padded);
+    return;
+  }
   cell.contentView()->setFrame(area.inset(insets));
 }
 

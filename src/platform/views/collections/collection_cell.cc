@@ -1,5 +1,11 @@
 #include "platform/views/collections/collection_cell.h"
 
+namespace {
+
+constexpr double kEditingTransitionSeconds = 0.3;
+
+}  // namespace
+
 UICollectionViewCell::UICollectionViewCell(const CGRect& frame) : UICollectionReusableView(frame) {
   contentView_->setFrame(bounds());
   addSubview(contentView_);
@@ -20,4 +26,30 @@ void UICollectionViewCell::prepareForReuse() {
 void UICollectionViewCell::layoutSubviews() {
   contentView_->setFrame(bounds());
   if (backgroundView_) backgroundView_->setFrame(bounds());
+}
+
+void UICollectionViewCell::setEditing(bool editing, bool animated) {
+  transitionToState(editing ? state_ | UICollectionViewCellStateShowingEditControlMask
+                            : state_ & ~UICollectionViewCellStateShowingEditControlMask,
+                    animated);
+}
+
+void UICollectionViewCell::setShowingDeleteConfirmation(bool showing, bool animated) {
+  transitionToState(showing ? state_ | UICollectionViewCellStateShowingDeleteConfirmationMask
+                            : state_ & ~UICollectionViewCellStateShowingDeleteConfirmationMask,
+                    animated);
+}
+
+void UICollectionViewCell::transitionToState(unsigned state, bool animated) {
+  if (state == state_) return;
+  state_ = state;
+  willTransitionToState(state);
+  setNeedsLayout();
+  if (!animated) {
+    layoutIfNeeded();
+    return didTransitionToState(state);
+  }
+  animate(
+      {.duration = kEditingTransitionSeconds}, [this] { layoutIfNeeded(); },
+      guarded([this, state](bool) { didTransitionToState(state); }));
 }

@@ -19,6 +19,13 @@ class UICollectionReusableView : public UIView {
   std::string reuseIdentifier_;
 };
 
+/// What a cell shows at its edges while its list is edited, as a set of bits.
+enum UICollectionViewCellStateMask : unsigned {
+  UICollectionViewCellStateDefaultMask = 0,
+  UICollectionViewCellStateShowingEditControlMask = 1,
+  UICollectionViewCellStateShowingDeleteConfirmationMask = 2,
+};
+
 /// The view of one item: a content view over an optional background, both filling the bounds.
 class UICollectionViewCell : public UICollectionReusableView {
  public:
@@ -33,12 +40,28 @@ class UICollectionViewCell : public UICollectionReusableView {
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
+  /// A set of `UICollectionViewCellStateMask`.
+  unsigned state() const { return state_; }
+  bool isEditing() const { return state_ & UICollectionViewCellStateShowingEditControlMask; }
+  /// Each tells the cell of the change of state before and after it lays itself out again, which an animated change
+  /// animates.
+  void setEditing(bool editing, bool animated);
+  void setShowingDeleteConfirmation(bool showing, bool animated);
+
   void prepareForReuse() override;
   void layoutSubviews() override;
 
+ protected:
+  /// An override calls its base.
+  virtual void willTransitionToState(unsigned /*state*/) {}
+  virtual void didTransitionToState(unsigned /*state*/) {}
+
  private:
+  void transitionToState(unsigned state, bool animated);
+
   std::shared_ptr<UIView> contentView_ = MakeView();
   std::shared_ptr<UIView> backgroundView_;
+  unsigned state_ = UICollectionViewCellStateDefaultMask;
   bool selected_ = false;
   bool highlighted_ = false;
 };

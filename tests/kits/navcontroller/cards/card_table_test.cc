@@ -121,6 +121,29 @@ TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
   EXPECT_EQ(screen.pixel({last.midX(), last.maxY() - 3}), 0xFFFFFFFFu);
 }
 
+TEST_F(CardTableTest, EditingMovesTheContentAsideOrPadsTheCardOnATablet) {
+  auto& cell = dynamic_cast<TKVx_XUBCardTableViewCell&>(*table().cellForItemAtIndexPath({0, 1}));
+  const CGRect content = cell.cardContentView()->frame();
+  cell.setEditing(true, /*animated=*/true);
+  EXPECT_EQ(cell.cardContentView()->frame().minX(), 10);
+  EXPECT_EQ(cell.cardContentView()->frame().size, content.size);
+  RunFor(1);
+  EXPECT_EQ(cell.cardContentView()->frame().minX(), 10);
+  cell.setEditing(false, /*animated=*/false);
+  EXPECT_EQ(cell.cardContentView()->frame(), content);
+
+  UIScreen::main().setTraits(
+      UITraitCollection::system().overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
+  cell.setNeedsLayout();
+  cell.layoutIfNeeded();
+  const CGRect card = cell.backgroundView()->frame();
+  cell.setEditing(true, /*animated=*/false);
+  const CGRect padded = cell.backgroundView()->frame();
+  EXPECT_EQ(padded.minX(), card.minX() + 14);
+  EXPECT_EQ(padded.width(), card.width() - 28);
+  EXPECT_EQ(cell.contentView()->frame(), padded);
+}
+
 TEST_F(CardTableTest, MirrorsTheRowsRightToLeft) {
   screen.setRightToLeft(true);
   table().reloadData();
