@@ -10,21 +10,25 @@ using Log = std::vector<std::string>;
 
 class Logging : public UIViewController {
  public:
-  Logging(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+  /// `flags` adds whether each call is animated.
+  Logging(std::string name, Log& log, bool flags = false) : name_(std::move(name)), log_(log), flags_(flags) {}
 
-  void viewWillAppear(bool) override { note("will appear"); }
-  void viewDidAppear(bool) override { note("appeared"); }
-  void viewWillDisappear(bool) override { note("will go"); }
-  void viewDidDisappear(bool) override { note("gone"); }
+  void viewWillAppear(bool animated) override { note("will appear", animated); }
+  void viewDidAppear(bool animated) override { note("appeared", animated); }
+  void viewWillDisappear(bool animated) override { note("will go", animated); }
+  void viewDidDisappear(bool animated) override { note("gone", animated); }
   std::vector<UIKeyCommand> keyCommands() override {
     return {{UIKeyInputEscape, [this] { dismissViewController(false); }}};
   }
 
  private:
-  void note(const std::string& event) { log_.push_back(name_ + " " + event); }
+  void note(const std::string& event, bool animated) {
+    log_.push_back(name_ + " " + event + (flags_ && animated ? " animated" : ""));
+  }
 
   std::string name_;
   Log& log_;
+  bool flags_;
 };
 
 class ViewControllerTest : public PlatformTest {
@@ -52,6 +56,42 @@ TEST_F(ViewControllerTest, ChildrenAppearWithTheirParentAndAFullScreenPresentati
   EXPECT_EQ(screen.window().subviews().size(), 1u);
   dispatch::RunUntilIdle();
   EXPECT_EQ(modal.use_count(), 1);
+}
+
+TEST_F(ViewControllerTest, ChildrenThatTakeTurnsHearOfItAsTheAnimationStartsAndEnds) {
+  const auto first = MakeController<Logging>("first", log, true);
+  const auto second = MakeController<Logging>("second", log, true);
+  root.addChildViewController(first);
+  root.addChildViewController(second);
+  screen.show(first->view());
+  log.clear();
+  second->view()->setAlpha(0);
+
+  root.transitionFromViewController(
+      first, second, {.duration = 0.4}, [&] { second->view()->setAlpha(1); }, [&](bool) { log.push_back("done"); });
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("first will go animated", "second will appear animated"));
+  EXPECT_EQ(second->view()->superview(), first->view()->superview());
+  dispatch::RunFor(0.2);
+  EXPECT_NEAR(second->view()->layer().presentation().opacity, 0.5, 0.1);
+  EXPECT_THAT(log, testing::IsEmpty());
+  dispatch::RunFor(0.3);
+  EXPECT_THAT(std::exchange(log, {}), ElementsAre("first gone animated", "second appeared animated", "done"));
+  EXPECT_EQ(first->view()->superview(), nullptr);
+
+  // Without time, or out of a window, as the views would have it.
+  root.transitionFromViewController(second, first, {.duration = 0}, [] {});
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(std::exchange(log, {}),
+              ElementsAre("second will go", "first will appear", "second gone", "first appeared"));
+  const auto hidden = MakeController();
+  hidden->addChildViewController(first);
+  hidden->addChildViewController(second);
+  hidden->view()->addSubview(first->view());
+  log.clear();
+  hidden->transitionFromViewController(first, second, {.duration = 0.4}, [] {}, [&](bool) { log.push_back("done"); });
+  dispatch::RunFor(0.5);
+  EXPECT_THAT(log, ElementsAre("done"));
+  EXPECT_EQ(second->view()->superview(), hidden->view().get());
 }
 
 TEST_F(ViewControllerTest, RequestsDuringATransitionWaitTheirTurn) {

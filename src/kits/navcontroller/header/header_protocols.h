@@ -1,13 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/views/controllers/navigation_item.h"
 #include "platform/views/screen.h"
-
-class UIView;
+#include "platform/views/view.h"
 
 /// A header or footer that lays itself out for the interface orientation that the navigation controller gives it.
 class TKVx_XUBUIView {
@@ -46,6 +46,11 @@ class TKVx_XUBUINavigationHeaderViewTransition {
   /// Shown above the content while the headers change; null for none.
   virtual std::shared_ptr<UIView> containerViewForTransitionToHeaderView(UIView& /*header*/) { return nullptr; }
   virtual void willTransitionToHeaderView(UIView& /*header*/, bool /*isPush*/, double /*duration*/) {}
+  /// How the screens move while the header changes, when it cares; the duration stays the transition's.
+  virtual std::optional<UIViewAnimation> animationOptionsForTransitionToHeaderView(UIView& /*header*/,
+                                                                                   bool /*isPush*/) {
+    return std::nullopt;
+  }
   virtual void animateTransitionToHeaderView(UIView& /*header*/, bool /*isPush*/) {}
   virtual void didTransitionToHeaderView(UIView& /*header*/, bool /*isPush*/) {}
 

@@ -158,10 +158,10 @@ XUBUIViewControllerTransition TKVx_XUBUINavigationDefaultStateTransition::footer
 
 // The pieces, each at progress p from 0 to 1.
 
-void TKVx_XUBUINavigationDefaultStateTransition::pushPartWithTween(CGFloat p, Part part) {
+void TKVx_XUBUINavigationDefaultStateTransition::pushPartWithTween(CGFloat p, Part part, bool currentMoves) {
   const CGFloat width = view().bounds().size.width;
   const CGFloat away = isPush_ ? -width : width;
-  if (currentState_) {
+  if (currentState_ && currentMoves) {
     const CGRect rest = part.restingFrame(*currentState_);
     SetFrame(part.view(*currentState_), rectTweenedFrom(rest, rest.offsetBy(away, 0), p));
   }
@@ -172,20 +172,29 @@ void TKVx_XUBUINavigationDefaultStateTransition::pushPartWithTween(CGFloat p, Pa
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::pushViewWithTween(CGFloat p) {
-  pushPartWithTween(p, {[](State::element_type& state) { return state.view(); },
-                        [](State::element_type& state) { return state.frameForView(); }});
+  pushPartWithTween(p,
+                    {[](State::element_type& state) { return state.view(); },
+                     [](State::element_type& state) { return state.frameForView(); }},
+                    /*currentMoves=*/true);
 }
 
+// A header or footer kept from one screen to the next stays put while it is shown or hidden; the next screen's
+// always comes in.
+
 void TKVx_XUBUINavigationDefaultStateTransition::pushHeaderViewWithTween(CGFloat p) {
-  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper))
-    pushPartWithTween(p, {[](State::element_type& state) { return state.headerView(); },
-                          [](State::element_type& state) { return state.frameForHeaderView(); }});
+  pushPartWithTween(
+      p,
+      {[](State::element_type& state) { return state.headerView(); },
+       [](State::element_type& state) { return state.frameForHeaderView(); }},
+      WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper));
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::pushFooterViewWithTween(CGFloat p) {
-  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper))
-    pushPartWithTween(p, {[](State::element_type& state) { return state.footerView(); },
-                          [](State::element_type& state) { return state.frameForFooterView(); }});
+  pushPartWithTween(
+      p,
+      {[](State::element_type& state) { return state.footerView(); },
+       [](State::element_type& state) { return state.frameForFooterView(); }},
+      WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper));
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::slideViewWithTween(CGFloat p) {
@@ -253,16 +262,14 @@ void TKVx_XUBUINavigationDefaultStateTransition::crossFadeViewWithTween(CGFloat 
 
 void TKVx_XUBUINavigationDefaultStateTransition::crossFadeHeaderViewWithTween(CGFloat p) {
   if (allowsCustomHeaderTransition_) return;
-  if (!WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper))
-    return;
-  SetAlpha(HeaderOf(currentState_.get()), 1 - p);
+  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper))
+    SetAlpha(HeaderOf(currentState_.get()), 1 - p);
   SetAlpha(HeaderOf(nextState_.get()), p);
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::crossFadeFooterViewWithTween(CGFloat p) {
-  if (!WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper))
-    return;
-  SetAlpha(FooterOf(currentState_.get()), 1 - p);
+  if (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper))
+    SetAlpha(FooterOf(currentState_.get()), 1 - p);
   SetAlpha(FooterOf(nextState_.get()), p);
 }
 
@@ -424,19 +431,20 @@ void TKVx_XUBUINavigationDefaultStateTransition::prepareTransitionAnimated(bool 
     custom = isHeaderChanging_ && !ExtendsToTopEdge(bottomState_.get()) && currentHeader && nextHeader &&
              typeid(*currentHeader) == typeid(*nextHeader);
   }
-  auto* customHeader = dynamic_cast<TKVx_XUBUINavigationHeaderViewTransition*>(currentHeader.get());
-  if (custom && customHeader) {
+  if (custom) {
+    // The headers switch without a fade, and one that takes part animates the change itself.
     allowsCustomHeaderTransition_ = true;
-    headerTransition_ = customHeader;
+    headerTransition_ = dynamic_cast<TKVx_XUBUINavigationHeaderViewTransition*>(currentHeader.get());
     headerTransitionView_ = currentHeader;
-    headerContainerView_ = customHeader->containerViewForTransitionToHeaderView(*nextHeader);
-    if (headerContainerView_) headerContainerView_->setFrame(currentHeader->frame());
+    if (headerTransition_ && nextHeader) {
+      headerContainerView_ = headerTransition_->containerViewForTransitionToHeaderView(*nextHeader);
+      if (headerContainerView_) headerContainerView_->setFrame(currentHeader->frame());
+    }
   }
   isHeaderChanging_ |=
       currentState_ && nextState_ && currentState_->isHeaderViewHidden() != nextState_->isHeaderViewHidden();
   const auto next = ViewOf(nextState_.get());
-  // Every content view is added here: there is no controller-to-controller transition to add it.
-  if (isViewChanging_ && next) view().addSubview(next);
+  if (isViewChanging_ && next && !viewChangesBetweenControllers_) view().addSubview(next);
   if (!isViewChanging_ && (isHeaderChanging_ || isFooterChanging_) && currentState_ && nextState_)
     currentState_->viewportWillChange(animated, nextState_->viewport());
   if (nextState_) {
@@ -445,7 +453,7 @@ void TKVx_XUBUINavigationDefaultStateTransition::prepareTransitionAnimated(bool 
   }
   if (next && !next->backgroundColor()) next->setBackgroundColor(UIColor::whiteColor());
   tween(0, false);
-  if (allowsCustomHeaderTransition_ && nextHeader)
+  if (headerTransition_ && nextHeader)
     headerTransition_->willTransitionToHeaderView(*nextHeader, isPush_, transitionDuration_);
 }
 
@@ -473,6 +481,10 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
   const auto controller = navigationController_.lock();
   if (!controller) return;
   initialViewControllerStack_ = static_cast<TKVx_XUBUINavigationController&>(*controller).viewControllers();
+  // The first push has no controller to hand over from, and the last pop none to hand over to.
+  UIViewController* const leaving = ContentOf(currentState_.get());
+  UIViewController* const entering = ContentOf(nextState_.get());
+  viewChangesBetweenControllers_ = animated && isViewChanging_ && leaving && entering;
   prepareTransitionAnimated(animated);
   const auto changes = [this] {
     reorderViews();
@@ -480,7 +492,7 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
     view().setUserInteractionEnabled(false);
     if (!isViewChanging_ && (isHeaderChanging_ || isFooterChanging_) && currentState_ && nextState_)
       currentState_->animateViewport(nextState_->viewport());
-    if (allowsCustomHeaderTransition_)
+    if (headerTransition_)
       if (const auto nextHeader = HeaderOf(nextState_.get()))
         headerTransition_->animateTransitionToHeaderView(*nextHeader, isPush_);
     tween(1, true);
@@ -496,7 +508,16 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
     finish(true);
     return;
   }
-  UIView::animate({.duration = transitionDuration_}, changes, std::move(finish));
+  if (!viewChangesBetweenControllers_) {
+    UIView::animate({.duration = transitionDuration_}, changes, std::move(finish));
+    return;
+  }
+  UIViewAnimation animation;
+  if (const auto nextHeader = HeaderOf(nextState_.get()); headerTransition_ && nextHeader)
+    animation = headerTransition_->animationOptionsForTransitionToHeaderView(*nextHeader, isPush_).value_or(animation);
+  animation.duration = transitionDuration_;
+  controller->transitionFromViewController(UIResponder::shared(leaving), UIResponder::shared(entering), animation,
+                                           changes, std::move(finish));
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::viewControllerDidAppear(UIViewController* controller, bool animated) {
@@ -516,31 +537,30 @@ void TKVx_XUBUINavigationDefaultStateTransition::didCompleteTransitionAnimated(b
       currentState_->footerControllerWrapper->footerDidDisappear();
   }
   viewControllerDidAppear(ContentOf(nextState_.get()), animated);
-  if (allowsCustomHeaderTransition_)
+  if (headerTransition_)
     if (const auto nextHeader = HeaderOf(nextState_.get()))
       headerTransition_->didTransitionToHeaderView(*nextHeader, isPush_);
   if (!isViewChanging_ && (isHeaderChanging_ || isFooterChanging_) && currentState_ && nextState_)
     currentState_->viewportDidChange(animated, nextState_->viewport());
   didTransitionFromState(currentState_.get(), nextState_.get(), animated);
   if (currentState_) {
+    // A bar goes when the next screen hides it, even one that both screens share, and when it is replaced.
     const bool nextHidesHeader = !nextState_ || nextState_->isHeaderViewHidden();
     if (const auto header = currentState_->headerView();
-        header &&
-        (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::headerControllerWrapper) ||
-         nextHidesHeader) &&
-        header != HeaderOf(nextState_.get()))
+        header && (nextHidesHeader || (WrapperChanges(currentState_.get(), nextState_.get(),
+                                                      &TKVx_XUBUINavigationState::headerControllerWrapper) &&
+                                       header != HeaderOf(nextState_.get()))))
       header->removeFromSuperview();
     const bool nextHidesFooter = !nextState_ || nextState_->isFooterViewHidden();
     if (const auto footer = currentState_->footerView();
-        footer &&
-        (WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper) ||
-         nextHidesFooter) &&
-        footer != FooterOf(nextState_.get()))
+        footer && (nextHidesFooter || (WrapperChanges(currentState_.get(), nextState_.get(),
+                                                      &TKVx_XUBUINavigationState::footerControllerWrapper) &&
+                                       footer != FooterOf(nextState_.get()))))
       footer->removeFromSuperview();
     for (const auto& overlay : currentState_->overlayViews())
       if (!shouldPreserveOverlayView(*overlay, currentState_.get(), nextState_.get())) overlay->removeFromSuperview();
-    // The content view that was left goes, whether or not the change was animated.
-    if (isViewChanging_)
+    // The controllers' own transition has taken it away already; the last pop has none.
+    if (isViewChanging_ && !viewChangesBetweenControllers_)
       if (const auto left = currentState_->view(); left && left != ViewOf(nextState_.get())) {
         left->removeFromSuperview();
       }

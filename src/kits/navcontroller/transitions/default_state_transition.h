@@ -63,7 +63,8 @@ class TKVx_XUBUINavigationDefaultStateTransition
     std::shared_ptr<UIView> (*view)(TKVx_XUBUINavigationState&);
     CGRect (*restingFrame)(TKVx_XUBUINavigationState&);
   };
-  void pushPartWithTween(CGFloat progress, Part part);
+  /// The next state's part moves in; the current one's moves away only when `currentMoves`.
+  void pushPartWithTween(CGFloat progress, Part part, bool currentMoves);
   void pushViewWithTween(CGFloat progress);
   void pushHeaderViewWithTween(CGFloat progress);
   void pushFooterViewWithTween(CGFloat progress);
@@ -82,6 +83,9 @@ class TKVx_XUBUINavigationDefaultStateTransition
   bool isHeaderChanging_ = false;
   bool isFooterChanging_ = false;
   bool allowsCustomHeaderTransition_ = false;
+  /// The content controllers hand over through the controller's own transition, which adds and removes their views.
+  bool viewChangesBetweenControllers_ = false;
+  /// Null when the current header does not take part in the change it is given.
   TKVx_XUBUINavigationHeaderViewTransition* headerTransition_ = nullptr;
   std::shared_ptr<UIView> headerTransitionView_;  // Keeps the header that animates itself.
   std::shared_ptr<UIView> headerContainerView_;

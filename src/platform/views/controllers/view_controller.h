@@ -59,6 +59,13 @@ class UIViewController : public UIResponder, public UIViewOwner {
   virtual void willMoveToParentViewController(UIViewController* /*parent*/) {}
   virtual void didMoveToParentViewController(UIViewController* /*parent*/) {}
   virtual void preferredContentSizeDidChangeForChildContentContainer(UIViewController& /*child*/) {}
+  /// Replaces the view of the child `from` with that of the child `to`, in the superview of the first (or else this
+  /// controller's view), while `changes` animates. In a window both hear at the start that they will disappear and
+  /// appear, animated when `animation` takes time, and at the end, once the first view has left, that they did; then
+  /// `completion` runs. It cannot be cancelled.
+  void transitionFromViewController(const std::shared_ptr<UIViewController>& from,
+                                    const std::shared_ptr<UIViewController>& to, const UIViewAnimation& animation,
+                                    const std::function<void()>& changes, UIView::Completion completion = {});
 
   // Appearance follows the view into and out of a window. A container that animates brackets the move with these.
   void beginAppearanceTransition(bool appearing, bool animated);
