@@ -1,5 +1,8 @@
 #include "navigation/ui/header/step_paging_view.h"
 
+#include <cmath>
+#include <limits>
+
 #include "navigation/ui/style/navigation_metrics.h"
 
 namespace {
@@ -19,7 +22,8 @@ TKVNavStepPagingScrollView::TKVNavStepPagingScrollView(TKVNavHeaderViewLayout he
   setHandlesRightToLeft(false);
   updateDirection();
   insertSubview(background_, 0);
-  updateBackgroundColor();
+  // Until the header's opacity or separation colour first changes, the band behind the pages is dark in both designs.
+  background_->setBackgroundColor(TKVx_InjectWEFColor()->onConstantDarkVariant());
   setIsAccessibilityElement(true);
   setAccessibilityTraits(accessibilityTraits() | UIAccessibilityTraitAdjustable);
 
@@ -89,21 +93,30 @@ void TKVNavStepPagingScrollView::willDisplayPage(PagingScrollViewPage& page) {
   if (auto* banner = dynamic_cast<TKVNavHeaderBannerView*>(&page)) banner->prepareForDisplay();
 }
 
+/// Only what changed counts: an opacity within rounding of the present one is no change, and only a change of
+/// opacity recolours the band behind the pages.
 void TKVNavStepPagingScrollView::setAppearance(const TKVNavHeaderAppearance& appearance) {
-  appearance_ = appearance;
-  updateBackgroundColor();
+  TKVNavHeaderAppearance changed = appearance;
+  const bool alphaChanged =
+      std::abs(changed.backgroundAlpha - appearance_.backgroundAlpha) >= std::numeric_limits<double>::epsilon();
+  if (!alphaChanged) changed.backgroundAlpha = appearance_.backgroundAlpha;
+  if (changed == appearance_) return;
+  appearance_ = changed;
+  if (alphaChanged) updateBackgroundColor();
   for (const Banner& banner : visibleBanners()) banner->setAppearance(appearance_);
 }
 
 void TKVNavStepPagingScrollView::setStepSeparationColor(const UIColor& color) {
+  if (color == stepSeparationColor_) return;
   stepSeparationColor_ = color;
   updateBackgroundColor();
 }
 
 void TKVNavStepPagingScrollView::updateBackgroundColor() {
+  const bool opaque = 1 - backgroundAlpha() < std::numeric_limits<double>::epsilon();
   const UIColor standard = navKV8Enabled_ ? UIColor::clearColor() : TKVx_InjectWEFColor()->onConstantDarkVariant();
   const UIColor separation = stepSeparationColor_ ? stepSeparationColor_ : standard;
-  background_->setBackgroundColor(backgroundAlpha() < 1 ? UIColor::clearColor() : separation);
+  background_->setBackgroundColor(opaque ? separation : UIColor::clearColor());
 }
 
 void TKVNavStepPagingScrollView::setHeaderContentInsets(const UIEdgeInsets& insets) {

@@ -30,6 +30,28 @@ TEST_F(Header, ReportsASwipeButNotItsOwnersMoves) {
   }
 }
 
+TEST_F(Header, AnotherPagingViewTakesThePlaceOfTheFirst) {
+  const auto trip = TownTrip().build();
+  approach(trip, 1, 120);
+  header->setPrimaryBackgroundColor(UIColor::redColor());
+  const auto shown = texts();
+  const auto first = header->scrollView();
+  const auto second = MakeView<TKVNavStepPagingScrollView>(TKVNavHeaderViewLayout::kRegular, /*navKV8Enabled=*/true);
+  header->setScrollView(nullptr);
+  EXPECT_EQ(header->scrollView(), first);
+  header->setScrollView(second);
+  EXPECT_EQ(header->scrollView(), second);
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(second->superview(), header.get());
+  EXPECT_EQ(header->primaryBackgroundColor(), UIColor::redColor()) << "the header's look goes with it";
+  settle();
+  EXPECT_EQ(texts(), shown);
+
+  screen.pan({330, 50}, {60, 50});
+  settle();
+  EXPECT_THAT(owner->selections, ElementsAre("Turn left onto Quay")) << "heard from the new view";
+}
+
 TEST_F(Header, ASwipeSurvivesTheReloadsOfAMovingCar) {
   approach(TownTrip().build(), 1, 120);
   screen.touch(UITouchPhase::kBegan, {350, 50});
@@ -139,7 +161,15 @@ TEST_F(Header, TheSeparationColourShowsOnlyWhileTheHeaderIsOpaque) {
     approach(TownTrip().build(), 1, 120);
     TKVNavStepPagingScrollView& paging = *header->scrollView();
     const auto background = [&] { return paging.subviews().front()->backgroundColor(); };
-    EXPECT_EQ(background(), kv8 ? clear : TKVx_InjectWEFColor()->onConstantDarkVariant()) << kv8;
+    const UIColor dark = TKVx_InjectWEFColor()->onConstantDarkVariant();
+    EXPECT_EQ(background(), dark) << kv8;
+    header->setNightMode(true);
+    header->setPrimaryBackgroundColor(blue);
+    header->setBackgroundAlpha(1 - 1e-16);
+    EXPECT_EQ(background(), dark) << "only a change of opacity or separation recolours the band; " << kv8;
+    header->setBackgroundAlpha(0.5);
+    header->setBackgroundAlpha(1);
+    EXPECT_EQ(background(), kv8 ? clear : dark) << "the design's own separation; " << kv8;
     header->setStepSeparationColor(red);
     EXPECT_EQ(background(), red) << kv8;
     header->setBackgroundAlpha(-0.2);
