@@ -24,13 +24,34 @@ TKVNavHeaderView::TKVNavHeaderView(TKVNavHeaderViewLayout headerViewLayout, bool
       scrollView_(MakeView<TKVNavStepPagingScrollView>(headerViewLayout, navKV8Enabled)) {
   scrollView_->setStyle(TKVNavHeaderBannerStyle::kNavigation);
   addSubview(scrollView_);
-  observe(scrollView_->didChangePages, [this] { reportSelectedStep(); });
+  pagesChanged_ = scrollView_->didChangePages.observe(guarded([this] { reportSelectedStep(); }));
 }
 
 void TKVNavHeaderView::setUp() {
   UIView::setUp();
   scrollView_->setDelegate(std::shared_ptr<TKVNavStepPagingScrollViewDelegate>(
       shared(this), static_cast<TKVNavStepPagingScrollViewDelegate*>(this)));
+}
+
+void TKVNavHeaderView::setScrollView(std::shared_ptr<TKVNavStepPagingScrollView> scrollView) {
+  if (!scrollView || scrollView == scrollView_) return;
+  const std::shared_ptr<TKVNavStepPagingScrollView> old = std::exchange(scrollView_, std::move(scrollView));
+  old->setDelegate({});
+  old->removeFromSuperview();
+  scrollView_->setAppearance(old->appearance());
+  scrollView_->setStepSeparationColor(old->stepSeparationColor());
+  scrollView_->setStyle(TKVNavHeaderBannerStyle::kNavigation);
+  if (navKV8Enabled_) scrollView_->setShowAssistantMicrophoneButton(rightAuxiliaryView_ != nullptr);
+  if (rerouting_) scrollView_->setHeaderMessage(TKVDLocalizedString(directions_strings::kReroutingToastLabel));
+  scrollView_->setHeaderMessageHidden(!rerouting_);
+  scrollView_->setDelegate(std::shared_ptr<TKVNavStepPagingScrollViewDelegate>(
+      shared(this), static_cast<TKVNavStepPagingScrollViewDelegate*>(this)));
+  pagesChanged_ = scrollView_->didChangePages.observe(guarded([this] { reportSelectedStep(); }));
+  addSubview(scrollView_);
+  scrollView_->setDataSource(stepDataSource_);
+  scrollView_->setFrame(bounds());
+  setNeedsLayout();
+  reloadStepData();
 }
 
 void TKVNavHeaderView::setStepDataSource(std::shared_ptr<TKVNavStepPagingScrollViewDataSource> dataSource) {

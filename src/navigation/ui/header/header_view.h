@@ -32,6 +32,9 @@ class TKVNavHeaderView : public UIView,
   const std::shared_ptr<TKVUserEvent3Logger>& ue3Logger() const { return ue3Logger_; }
   void setUe3Logger(std::shared_ptr<TKVUserEvent3Logger> logger) { ue3Logger_ = std::move(logger); }
   const std::shared_ptr<TKVNavStepPagingScrollView>& scrollView() const { return scrollView_; }
+  /// Puts another paging view in the place of the present one. It keeps the header's look and pages, and the header
+  /// hears it as it did the old one. Null is refused.
+  void setScrollView(std::shared_ptr<TKVNavStepPagingScrollView> scrollView);
 
   // Pages. Without any, the current page and the selected step are null.
   const std::shared_ptr<TKVNavStepPagingScrollViewDataSource>& stepDataSource() const { return stepDataSource_; }
@@ -121,5 +124,6 @@ class TKVNavHeaderView : public UIView,
   std::shared_ptr<TKVUserEvent3Logger> ue3Logger_;
   std::shared_ptr<UIView> rightAuxiliaryView_;
   CGFloat auxiliaryInset_ = 0;
-  const std::shared_ptr<TKVNavStepPagingScrollView> scrollView_;
+  std::shared_ptr<TKVNavStepPagingScrollView> scrollView_;
+  Observation pagesChanged_;
 };
