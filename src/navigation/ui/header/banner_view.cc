@@ -31,6 +31,9 @@ std::shared_ptr<UIButton> MakeArrowButton(uint32_t assetID) {
   auto button = MakeView<UIButton>();
   button->setImage(TKVx_XEJCImageWithID(TKVDResources::shared(), assetID));
   button->setContentEdgeInsets(kArrowButtonPadding);
+  button->sizeToFit();
+  button->setAutoresizingMask(UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleTopMargin |
+                              UIViewAutoresizingFlexibleBottomMargin);
   return button;
 }
 
@@ -67,6 +70,9 @@ TKVNavHeaderBannerView::TKVNavHeaderBannerView(const TKVCoreClientParameters& cl
 void TKVNavHeaderBannerView::addArrowButtons() {
   arrowLeftButton_ = MakeArrowButton(asset_ids::kListArrowLeft);
   arrowRightButton_ = MakeArrowButton(asset_ids::kListArrow);
+  // Until the first layout, the right arrow keeps to the banner's right edge.
+  const CGSize right = arrowRightButton_->frame().size;
+  arrowRightButton_->setFrame({bounds().width() - right.width, 0, right.width, right.height});
   addSubview(arrowLeftButton_);
   addSubview(arrowRightButton_);
 }

@@ -48,6 +48,20 @@ class TKVNavHeaderBannerView : public PagingScrollViewPage, public TKVNavHeaderS
   // Look.
   const TKVNavHeaderAppearance& appearance() const override { return appearance_; }
   void setAppearance(const TKVNavHeaderAppearance& appearance) override;
+  /// These two only store the colour, for a page that is given further settings at once and redrawn by them. The
+  /// `...NightMode` forms below store and redraw.
+  void setPrimaryBackgroundColorForNightMode(const UIColor& color) {
+    appearance_.primaryBackgroundColorForNightMode = color;
+  }
+  void setSecondaryBackgroundColorForNightMode(const UIColor& color) {
+    appearance_.secondaryBackgroundColorForNightMode = color;
+  }
+  void setPrimaryBackgroundColorNightMode(const UIColor& color) {
+    TKVNavHeaderStyleable::setPrimaryBackgroundColorForNightMode(color);
+  }
+  void setSecondaryBackgroundColorNightMode(const UIColor& color) {
+    TKVNavHeaderStyleable::setSecondaryBackgroundColorForNightMode(color);
+  }
   TKVNavHeaderBannerStyle style() const { return style_; }
   void setStyle(TKVNavHeaderBannerStyle style);
   TKVNavHeaderViewLayout headerViewLayout() const { return headerViewLayout_; }

@@ -103,7 +103,8 @@ TEST_F(Banner, IsSquareWhereAStripJoinsItInEitherDirection) {
   };
   approach(TwoTurns(900, 90), 1, 300);
   EXPECT_EQ(squareCorners(), "");
-  EXPECT_EQ(screen.pixel({1, 1}), 0xFFFFFFFF) << "the map shows beside the card";
+  EXPECT_EQ(screen.pixel({1, 1}), TKVx_InjectWEFColor()->onConstantDarkVariant().components().argb())
+      << "the band behind the pages shows beside the card";
   approach(TwoTurns(900, 90, kTwoLanes), 1, 300, /*guidanceIndex=*/9);
   EXPECT_EQ(squareCorners(), "leftright");
   approach(TwoTurns(100, 10), 1, 300);
@@ -129,6 +130,36 @@ TEST_F(Banner, OnlyTheCurrentPageTakesTheApplicationsColours) {
   header->setBackgroundAlpha(-0.2);
   EXPECT_EQ(header->backgroundAlpha(), 0);
   EXPECT_EQ(screen.pixel({370, 30}), 0xFFFFFFFF);
+}
+
+TEST_F(Banner, ANightColourStoredAloneWaitsForTheNextRedraw) {
+  approach(TwoTurns(100, 10), 1, 300);
+  header->setNightMode(true);
+  TKVNavHeaderBannerView& page = *header->currentPageView();
+  const CGPoint card = {200, 12}, strip = {14, 102};
+  const uint32_t surface = screen.pixel(card), stripSurface = screen.pixel(strip);
+  page.setPrimaryBackgroundColorForNightMode(UIColor::redColor());
+  page.setSecondaryBackgroundColorForNightMode(UIColor::greenColor());
+  EXPECT_EQ(page.primaryBackgroundColorForNightMode(), UIColor::redColor());
+  EXPECT_EQ(screen.pixel(card), surface);
+  EXPECT_EQ(screen.pixel(strip), stripSurface);
+  page.setPrimaryBackgroundColorNightMode(UIColor::blueColor());
+  EXPECT_EQ(screen.pixel(card), 0xFF0000FF);
+  EXPECT_EQ(screen.pixel(strip), 0xFF00FF00) << "the stored strip colour comes with the redraw";
+  page.setSecondaryBackgroundColorNightMode(UIColor::redColor());
+  EXPECT_EQ(screen.pixel(strip), 0xFFFF0000);
+}
+
+TEST_F(Banner, TheClassicArrowsFitTheirImagesFromTheStart) {
+  makeHeader<TKVNavHeaderView>(/*kv8=*/false);
+  const auto banner = MakeView<TKVNavHeaderBannerView>(*TKVx_InjectTKVClientParameters(), defaults);
+  for (const auto& arrow : {banner->arrowLeftButton(), banner->arrowRightButton()}) {
+    const UIImage image = arrow->imageForState(UIControlStateNormal);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(arrow->frame().size, (CGSize{image.size().width + 10, image.size().height})) << "the image and padding";
+    EXPECT_EQ(arrow->autoresizingMask(), 44u) << "kept to the top left as the banner grows";
+  }
+  EXPECT_EQ(banner->arrowRightButton()->frame().maxX(), banner->bounds().width());
 }
 
 TEST_F(Banner, PutsTheInstructionOnOneLineWhenCompact) {
