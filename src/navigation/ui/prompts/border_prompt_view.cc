@@ -22,12 +22,12 @@ void TKVNBorderPromptView::setUp() {
   if (backgroundLayerManager_) backgroundLayerManager_->setRoundedCorners(kCALayerAllCorners);
 }
 
-UIEdgeInsets TKVNBorderPromptView::promptMargins() const {
-  if (navKV8Enabled_) return {};
+void TKVNBorderPromptView::updatePromptMargins() {
+  if (navKV8Enabled_) return;
   const CGFloat margin = isCompressed() ? kCompressedMargin : borderMarginFull();
   const UIEdgeInsets& safeArea = viewportSafeAreaInsets_;
-  return {std::max(safeArea.top, margin), std::max(safeArea.left, margin), std::max(safeArea.bottom, margin),
-          std::max(safeArea.right, margin)};
+  setPromptMargins({std::max(safeArea.top, margin), std::max(safeArea.left, margin), std::max(safeArea.bottom, margin),
+                    std::max(safeArea.right, margin)});
 }
 
 UIColor TKVNBorderPromptView::cardColor(bool nightMode) const {

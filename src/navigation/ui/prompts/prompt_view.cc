@@ -124,7 +124,25 @@ void TKVNPromptView::setNightMode(bool nightMode) {
   setNeedsLayout();
 }
 
-void TKVNPromptView::setCompressed(bool compressed) { updateLayout(compressed_, compressed); }
+void TKVNPromptView::setCompressed(bool compressed) {
+  if (updateLayout(compressed_, compressed)) updatePromptMargins();
+}
+
+void TKVNPromptView::updateForViewportSafeAreaInsets(const UIEdgeInsets& insets) {
+  updateLayout(viewportSafeAreaInsets_, insets);
+  updatePromptMargins();
+}
+
+void TKVNPromptView::setAccessoryIconView(std::shared_ptr<TKVx_XEJButton> view) {
+  if (view == accessoryIconView_) return;
+  if (accessoryIconView_) accessoryIconView_->removeFromSuperview();
+  accessoryIconView_ = std::move(view);
+  if (accessoryIconView_) {
+    addSubview(accessoryIconView_);
+    updatePromptColors();
+  }
+  setNeedsLayout();
+}
 
 void TKVNPromptView::setLoadingProgressAnimating(bool animating) {
   if (activityIndicator_) activityIndicator_->setAnimating(animating);
@@ -146,7 +164,9 @@ void TKVNPromptView::updatePromptColors() {
     if (label) label->setTextColor(TKVx_XEJStyleMediumTextColorForNightMode(nightMode_));
   }
   iconView_->setImage(nightMode_ ? icon_.nightIcon : icon_.dayIcon);
-  if (accessoryIconView_) accessoryIconView_->setImage(nightMode_ ? accessoryIcon_.nightIcon : accessoryIcon_.dayIcon);
+  if (accessoryIconView_ && accessoryIcon_) {
+    accessoryIconView_->setImage(nightMode_ ? accessoryIcon_.nightIcon : accessoryIcon_.dayIcon);
+  }
   for (const Button& button : {dismissButton_, acceptButton_}) {
     if (button) button->setNightMode(nightMode_);
   }

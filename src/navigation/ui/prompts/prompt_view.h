@@ -38,11 +38,15 @@ class TKVNPromptView : public UIView, public TKVNOverlayView {
   void setNightMode(bool nightMode);
   bool isCompressed() const { return compressed_; }
   void setCompressed(bool compressed);
-  void updateForViewportSafeAreaInsets(const UIEdgeInsets& insets) { updateLayout(viewportSafeAreaInsets_, insets); }
-  /// What the host is to keep free around the card.
-  virtual UIEdgeInsets promptMargins() const { return {}; }
-  /// Null when the model has no accessory icon.
+  void updateForViewportSafeAreaInsets(const UIEdgeInsets& insets);
+  /// What the host is to keep free around the card. The border card sets them whenever it is told the insets of the
+  /// host or compressed; a host may set its own in between.
+  const UIEdgeInsets& promptMargins() const { return promptMargins_; }
+  void setPromptMargins(const UIEdgeInsets& margins) { promptMargins_ = margins; }
+  /// Null when the model has no accessory icon. One set in its place is laid out, and given the icon by day or night,
+  /// as the card's own.
   const std::shared_ptr<TKVx_XEJButton>& accessoryIconView() const { return accessoryIconView_; }
+  void setAccessoryIconView(std::shared_ptr<TKVx_XEJButton> view);
   void setLoadingProgressAnimating(bool animating);
 
   /// The button spreads into a strip that shows the description, and the card leaves the screen.
@@ -78,6 +82,8 @@ class TKVNPromptView : public UIView, public TKVNOverlayView {
   virtual CGFloat heightOfContents(CGFloat width, bool shouldLayout) const;
   virtual void updatePromptColors();
   virtual UIColor cardColor(bool nightMode) const;
+  /// After a change of the host's insets or of compression.
+  virtual void updatePromptMargins() {}
 
   const bool navKV8Enabled_;
   const std::shared_ptr<UIView> backgroundView_ = MakeView();
@@ -86,6 +92,7 @@ class TKVNPromptView : public UIView, public TKVNOverlayView {
   FittedText title_;
   FittedText subtitle_;
   UIEdgeInsets viewportSafeAreaInsets_;
+  UIEdgeInsets promptMargins_;
 
  private:
   struct ButtonRow;
@@ -130,9 +137,8 @@ class TKVNBorderPromptView : public TKVNPromptView {
  public:
   using TKVNPromptView::TKVNPromptView;
 
-  UIEdgeInsets promptMargins() const override;
-
  protected:
+  void updatePromptMargins() override;
   void setUp() override;
   CGFloat heightOfContents(CGFloat width, bool shouldLayout) const override;
   void updatePromptColors() override;

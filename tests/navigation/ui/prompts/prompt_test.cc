@@ -230,6 +230,35 @@ TEST_F(PromptTest, AnAccessoryTopsTheTextsAndItsIconKeepsClearOfThem) {
   EXPECT_LE(accessory->frame().maxX(), icon.frame().minX() - 16);
 }
 
+TEST_F(PromptTest, TheHostMayGiveTheCardItsMarginsAndItsAccessoryButton) {
+  prompt = Controller::create(model, clock, false, /*navKV8Enabled=*/false);
+  prompt->showWithOverlayHost(owner, nullptr, nullptr, false);
+  dispatch::RunFor(0.5);
+  EXPECT_EQ(card().frame().minX(), 0);
+  card().setPromptMargins({.left = 20, .right = 20});
+  card().setFrame(owner->layout(card().frame(), owner->map->frame()));
+  EXPECT_EQ(card().frame().minX(), 20);
+  EXPECT_EQ(card().frame().maxX(), 370);
+
+  const auto button = MakeView<TKVx_XEJButton>();
+  card().setAccessoryIconView(button);
+  card().layoutIfNeeded();
+  EXPECT_EQ(button->superview(), &card());
+  EXPECT_EQ(button->frame().size, (CGSize{15, 15})) << "placed as the card's own";
+}
+
+TEST_F(PromptTest, ABorderCardTakesItsMarginsFromTheHostsInsetsAndCompression) {
+  model->promptType = TKVNPromptType::kNavigationPopup;
+  prompt = Controller::create(model, clock, false, /*navKV8Enabled=*/false);
+  prompt->showWithOverlayHost(owner, nullptr, nullptr, false);
+  dispatch::RunFor(0.5);
+  EXPECT_EQ(card().promptMargins(), (UIEdgeInsets{8, 8, 8, 8}));
+  card().updateForViewportSafeAreaInsets({.top = 30});
+  EXPECT_EQ(card().promptMargins(), (UIEdgeInsets{30, 8, 8, 8}));
+  card().setCompressed(true);
+  EXPECT_EQ(card().promptMargins(), (UIEdgeInsets{30, 4, 4, 4}));
+}
+
 TEST_F(PromptTest, ASubtitleThatIsShrunkToFitTakesTwoOfItsNewLines) {
   model->setSubtitle(NSAttributedString(
       "Heavy traffic for the next four kilometres on the northern bypass, past the ferry terminal and the old docks"));
