@@ -214,6 +214,41 @@ TEST_F(VoiceBundle, ItsRecordIsLookedUpAndItsFolderRemovedOnRequest) {
   EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
 }
 
+TEST_F(VoiceBundle, EachKindOfLeafIsLookedUpInItsOwnSection) {
+  respond(200);
+  dispatch::RunUntilIdle();
+  const TKVx_CannedVoiceBundle::Ptr bundle = rig->bundles->voiceBundleForDistanceUnit(kMetric);
+  ASSERT_TRUE(bundle && bundle->isLoaded());
+  EXPECT_TRUE(bundle->hasUnzippedCurrentBundleAlready());
+  const fs::path folder = rig->folder / "de_DE/metric";
+  const auto step = [&](int32_t id) {
+    return bundle->messageDataForStepMessage(*Canned::stepMessageForId(id)->as<TKVx_CannedSpokenStepMessage>());
+  };
+  EXPECT_EQ(step(1).filePathURL, folder / "clips/left");
+  EXPECT_TRUE(step(2).suppressed && !step(2).filePathURL) << "an entry without a file";
+  EXPECT_TRUE(step(3).isEmpty()) << "a file outside the bundle";
+  EXPECT_TRUE(step(9).isEmpty());
+  const auto distance = [&](int32_t meters) {
+    TKVx_CannedSpokenDistanceMessage leaf;
+    leaf.meters = meters;
+    return bundle->messageDataForDistanceMessage(leaf);
+  };
+  EXPECT_EQ(distance(199).filePathURL, folder / "clips/far");
+  EXPECT_TRUE(distance(200).isEmpty());
+  const auto canned = Canned::cannedMessageForId(1);
+  EXPECT_TRUE(bundle->messageDataForCannedSpokenMessage(*canned->as<TKVx_CannedSpokenCannedMessage>()).isEmpty())
+      << "a step's id is not a canned message's";
+  EXPECT_TRUE(bundle->messageDataForCannedMessage(*Canned::messageFromMessages({left, left})).isEmpty())
+      << "not a leaf";
+
+  EXPECT_TRUE(bundle->messageDataForFilename(std::nullopt).suppressed);
+  EXPECT_EQ(bundle->messageDataForFilename("clips/new").filePathURL, folder / "clips/new") << "need not exist";
+  EXPECT_EQ(TKVx_CannedVoiceBundle::typeIDForPredefinedMessageType(CannedPredefinitionType::kGenericContinue),
+            "GENERIC_CONTINUE");
+  EXPECT_EQ(TKVx_CannedVoiceBundle::typeIDForPredefinedMessageType(static_cast<CannedPredefinitionType>(12)),
+            std::nullopt);
+}
+
 TEST_F(VoiceBundle, AListThatIsAnArrayHoldsCannedMessagesOnly) {
   using Entry = Value::Dictionary;
   const Value list = Value::Array{Entry{{"id", "1"}, {"filename", "clips/left"}}};

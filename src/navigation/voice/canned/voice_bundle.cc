@@ -30,9 +30,11 @@ bool SyncTree(const fs::path& folder) {
 /// Unpacks the archive beside it unless that was done since it last changed. The list is the archive's first entry, so
 /// only a mark written after the last one, once all are on the disk, tells a whole unpacking from one that a crash or a
 /// power cut cut short.
+fs::path UnpackedMark(const fs::path& zipFile) { return zipFile.parent_path() / ".unpacked"; }
+
 bool Unpack(const fs::path& zipFile) {
   const fs::path folder = zipFile.parent_path();
-  const fs::path mark = folder / ".unpacked";
+  const fs::path mark = UnpackedMark(zipFile);
   if (IsNewer(mark, zipFile)) return true;
   std::error_code ignored;
   fs::remove(mark, ignored);
@@ -74,20 +76,6 @@ const Value* EntryForDistance(const Value& messages, int32_t meters) {
   });
 }
 
-const Value* EntryFor(const Value& messages, const TKVx_CannedSpokenMessage& message) {
-  if (const auto* leaf = message.as<TKVx_CannedSpokenPredefinedMessage>()) {
-    return EntryWithID(messages, "predefineds", CannedPredefinitionName(leaf->predefinitionType));
-  }
-  if (const auto* leaf = message.as<TKVx_CannedSpokenStepMessage>()) {
-    return EntryWithID(messages, "maneuvers", std::to_string(leaf->manueverID));
-  }
-  if (const auto* leaf = message.as<TKVx_CannedSpokenCannedMessage>()) {
-    return EntryWithID(messages, "messages", std::to_string(leaf->cannedMessageId));
-  }
-  const auto* distance = message.as<TKVx_CannedSpokenDistanceMessage>();
-  return distance ? EntryForDistance(messages, distance->meters) : nullptr;
-}
-
 }  // namespace
 
 TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(const fs::path& zipFile,
@@ -111,10 +99,60 @@ void TKVx_CannedVoiceBundle::loadBundle(LoadCompletion completion) const {
 }
 
 TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const {
-  const Value* entry = messages_ ? EntryFor(*messages_, message) : nullptr;
+  if (const auto* leaf = message.as<TKVx_CannedSpokenPredefinedMessage>())
+    return messageDataForPredefinedMessage(*leaf);
+  if (const auto* leaf = message.as<TKVx_CannedSpokenStepMessage>()) return messageDataForStepMessage(*leaf);
+  if (const auto* leaf = message.as<TKVx_CannedSpokenCannedMessage>()) return messageDataForCannedSpokenMessage(*leaf);
+  if (const auto* leaf = message.as<TKVx_CannedSpokenDistanceMessage>()) return messageDataForDistanceMessage(*leaf);
+  return {};
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForCannedSpokenMessage(
+    const TKVx_CannedSpokenCannedMessage& message) const {
+  if (!messages_) return {};
+  return messageDataForEntry(EntryWithID(*messages_, "messages", std::to_string(message.cannedMessageId)));
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForStepMessage(const TKVx_CannedSpokenStepMessage& message) const {
+  if (!messages_) return {};
+  return messageDataForEntry(EntryWithID(*messages_, "maneuvers", std::to_string(message.manueverID)));
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForPredefinedMessage(
+    const TKVx_CannedSpokenPredefinedMessage& message) const {
+  const std::optional<std::string> id = typeIDForPredefinedMessageType(message.predefinitionType);
+  if (!messages_ || !id) return {};
+  return messageDataForEntry(EntryWithID(*messages_, "predefineds", *id));
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForDistanceMessage(
+    const TKVx_CannedSpokenDistanceMessage& message) const {
+  if (!messages_) return {};
+  return messageDataForEntry(EntryForDistance(*messages_, message.meters));
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForEntry(const Value* entry) const {
   if (!entry) return {};
   const Value* filename = entry->find("filename");
-  if (!filename) return {.suppressed = true};
+  if (!filename) return messageDataForFilename(std::nullopt);
   const auto* name = filename->as<std::string>();
-  return {name ? zip::PathWithin(folder_, *name) : std::nullopt};
+  return name ? messageDataForFilename(*name) : TKVx_MessageData();
+}
+
+TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForFilename(const std::optional<std::string>& filename) const {
+  if (!filename) return {.suppressed = true};
+  return {fullPathForFilename(*filename)};
+}
+
+std::optional<std::string> TKVx_CannedVoiceBundle::typeIDForPredefinedMessageType(CannedPredefinitionType type) {
+  const std::string_view name = CannedPredefinitionName(type);
+  return name.empty() ? std::nullopt : std::optional<std::string>(name);
+}
+
+std::optional<fs::path> TKVx_CannedVoiceBundle::fullPathForFilename(const std::string& filename) const {
+  return zip::PathWithin(folder_, filename);
+}
+
+bool TKVx_CannedVoiceBundle::hasUnzippedCurrentBundleAlready() const {
+  return IsNewer(UnpackedMark(zipFile_), zipFile_);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "navigation/voice/speech/canned_message.h"
 #include "platform/foundation/value.h"
@@ -41,12 +42,29 @@ class TKVx_CannedVoiceBundle {
   bool isLoaded() const { return messages_.has_value(); }
   bool hasFailed() const { return hasFailed_; }
 
-  /// Empty until loaded, and for anything but a leaf.
+  /// Empty until loaded, and for anything but a leaf. Each kind of leaf is looked up in its own section of the list;
+  /// the first entry that matches wins.
   TKVx_MessageData messageDataForCannedMessage(const TKVx_CannedSpokenMessage& message) const;
+  TKVx_MessageData messageDataForCannedSpokenMessage(const TKVx_CannedSpokenCannedMessage& message) const;
+  TKVx_MessageData messageDataForStepMessage(const TKVx_CannedSpokenStepMessage& message) const;
+  TKVx_MessageData messageDataForPredefinedMessage(const TKVx_CannedSpokenPredefinedMessage& message) const;
+  /// The first entry whose bounds hold the distance.
+  TKVx_MessageData messageDataForDistanceMessage(const TKVx_CannedSpokenDistanceMessage& message) const;
+  /// What an entry with this file name gives: an entry without one is silenced, and a name that would lead out of the
+  /// bundle's folder gives nothing.
+  TKVx_MessageData messageDataForFilename(const std::optional<std::string>& filename) const;
+  /// The id of a predefined phrase in the list; none for a type that has no name.
+  static std::optional<std::string> typeIDForPredefinedMessageType(CannedPredefinitionType type);
+  /// Within the bundle's folder; nothing for a name that leads elsewhere.
+  std::optional<std::filesystem::path> fullPathForFilename(const std::string& filename) const;
+  /// The archive has been unpacked in whole since it last changed.
+  bool hasUnzippedCurrentBundleAlready() const;
 
  private:
   TKVx_CannedVoiceBundle(const std::filesystem::path& zipFile, XEJDistanceUnit units)
       : zipFile_(zipFile), folder_(zipFile.parent_path()), units_(units) {}
+
+  TKVx_MessageData messageDataForEntry(const foundation::Value* entry) const;
 
   const std::filesystem::path zipFile_;
   const std::filesystem::path folder_;
