@@ -1,6 +1,8 @@
 #include "map_framework/map_view/styles/polyline_draw_style.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 #include "util/check.h"
 
@@ -56,4 +58,18 @@ int32_t TKVPolylineDrawStyle::lowestPriority() const {
 
 int32_t TKVPolylineDrawStyle::highestPriority() const {
   return styleList.empty() ? relativeDrawPriority : PriorityOf(std::ranges::max(styleList, {}, PriorityOf));
+}
+
+uint64_t TKVPolylineDrawStyle::hash() const {
+  uint64_t hash = static_cast<uint64_t>(drawMode);
+  const auto add = [&hash](uint64_t term) { hash = hash * 31 + term; };
+  add(static_cast<uint64_t>(relativeDrawPriority));
+  add(std::bit_cast<uint32_t>(strokeWidth == 0 ? 0.0f : strokeWidth));  // 0 and -0 are equal.
+  add(std::hash<std::string>()(textureKey));
+  add(std::hash<std::string>()(consumedTextureKey));
+  add(static_cast<uint64_t>(namedStyle));
+  add(static_cast<uint64_t>(options));
+  for (const Ptr& style : styleList) add(std::hash<const TKVPolylineDrawStyle*>()(style.get()));
+  for (const int32_t size : sizeList) add(static_cast<uint64_t>(size));
+  return hash;
 }

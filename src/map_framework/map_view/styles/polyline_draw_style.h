@@ -45,6 +45,8 @@ struct TKVPolylineDrawStyle {
 
   /// The styles of a list compare by identity.
   bool operator==(const TKVPolylineDrawStyle&) const = default;
+  /// Equal styles hash alike. The stroke colour, which may change with the appearance, takes no part.
+  uint64_t hash() const;
 };
 
 namespace tkvcore::vector {

@@ -12,6 +12,7 @@ struct TKVDPolylineModel {
   TKVDRouteDecorationLocation location;
 
   bool operator==(const TKVDPolylineModel&) const = default;
+  uint64_t hash() const { return location.hash(); }
 };
 
 /// Leaves the choice of the style to the route's presentation.
@@ -19,6 +20,7 @@ struct TKVDUnresolvedPolylineModel : TKVDPolylineModel {
   bool isDotDrawStyle = false;
 
   bool operator==(const TKVDUnresolvedPolylineModel&) const = default;
+  uint64_t hash() const { return (TKVDPolylineModel::hash() + (isDotDrawStyle ? 1 : 0)) * 37; }
 };
 
 /// A stretch of route whose style has been chosen. A null style is a fault, reported and drawn in the normal style.
@@ -30,6 +32,7 @@ struct TKVDResolvedPolylineModel : TKVDPolylineModel {
     return location == other.location &&
            (drawStyle && other.drawStyle ? *drawStyle == *other.drawStyle : drawStyle == other.drawStyle);
   }
+  uint64_t hash() const { return TKVDPolylineModel::hash() * 37 + (drawStyle ? drawStyle->hash() : 0); }
 };
 
 /// A stretch of route, with or without its style chosen.

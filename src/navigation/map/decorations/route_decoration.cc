@@ -51,9 +51,18 @@ std::string TKVDPolylineDecorationType::description() const {
   return "TKVDPolylineDecorationType";
 }
 
+std::optional<TKVDRouteDecoration> TKVDRouteDecoration::decorationWithCreationOptions(
+    const TKVDRouteDecorationCreationOptions& options) {
+  if (!options.location || !options.instanceID || !options.decorationType) return std::nullopt;
+  return TKVDRouteDecoration{*options.location, *options.instanceID, options.relevanceState, *options.decorationType};
+}
+
 TKVDRouteDecoration TKVDRouteDecoration::overlapResolutionCreatedInstanceForNewLocation(
     TKVDRouteDecorationLocation newLocation, size_t index) const {
-  return {newLocation, Format("%@-%u", instanceID, index), relevanceState, decorationType};
+  TKVDRouteDecorationCreationOptions options = creationOptions();
+  options.location = newLocation;
+  options.instanceID = Format("%@-%u", instanceID, index);
+  return *decorationWithCreationOptions(options);  // Every value is there.
 }
 
 uint64_t TKVDRouteDecoration::hash() const {

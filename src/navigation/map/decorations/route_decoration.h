@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -85,12 +86,31 @@ class TKVDPolylineDecorationType {
 /// Where the user was relative to a decoration when it was resolved.
 enum class TKVDDecorationRelevance { kUnspecified = 0, kUpcoming = 1, kInRange = 2, kPassed = 3 };
 
+struct TKVDRouteDecoration;
+
+/// What a decoration is made from. Without a place, an id or a type there is no decoration.
+struct TKVDRouteDecorationCreationOptions {
+  std::optional<TKVDRouteDecorationLocation> location;
+  std::optional<std::string> instanceID;
+  TKVDDecorationRelevance relevanceState = TKVDDecorationRelevance::kUnspecified;
+  std::optional<TKVDPolylineDecorationType> decorationType;
+
+  bool operator==(const TKVDRouteDecorationCreationOptions&) const = default;
+};
+
 /// A restriction or remark on a stretch of one path.
 struct TKVDRouteDecoration {
   TKVDRouteDecorationLocation location;
   std::string instanceID;
   TKVDDecorationRelevance relevanceState = TKVDDecorationRelevance::kUnspecified;
   TKVDPolylineDecorationType decorationType = {};
+
+  /// Nothing unless the options have a location, an id and a type.
+  static std::optional<TKVDRouteDecoration> decorationWithCreationOptions(
+      const TKVDRouteDecorationCreationOptions& options);
+  TKVDRouteDecorationCreationOptions creationOptions() const {
+    return {location, instanceID, relevanceState, decorationType};
+  }
 
   /// One of the pieces into which it is cut, with the index appended to its id.
   TKVDRouteDecoration overlapResolutionCreatedInstanceForNewLocation(TKVDRouteDecorationLocation newLocation,

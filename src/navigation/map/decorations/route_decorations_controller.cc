@@ -54,11 +54,13 @@ TKVDResolvedDecorations Resolve(const events::TripDecorationsUpdatedEventProto& 
       std::vector<TKVDRouteDecoration> decorations;
       for (const models::PathDecoration& piece : path.path_decoration()) {
         if (piece.instance_id().empty() || !piece.has_polyline_stretch()) continue;
-        decorations.push_back(
-            {{piece.polyline_stretch().start_offset_meters(), piece.polyline_stretch().length_meters()},
-             piece.instance_id(),
-             relevance[piece.instance_id()],
-             TKVDPolylineDecorationType::typeWithProto(piece.polyline_decoration_type())});
+        const std::optional<TKVDRouteDecoration> decoration = TKVDRouteDecoration::decorationWithCreationOptions(
+            {.location = TKVDRouteDecorationLocation{piece.polyline_stretch().start_offset_meters(),
+                                                     piece.polyline_stretch().length_meters()},
+             .instanceID = piece.instance_id(),
+             .relevanceState = relevance[piece.instance_id()],
+             .decorationType = TKVDPolylineDecorationType::typeWithProto(piece.polyline_decoration_type())});
+        if (decoration) decorations.push_back(*decoration);
       }
       paths[path.path_index()] = std::move(decorations);
     }

@@ -3,6 +3,7 @@
 #include "map_framework/messages/trip.pb.h"
 #include "navigation/map/decorations/callout_model.h"
 #include "navigation/map/decorations/driving_decoration_presenter.h"
+#include "navigation/map/decorations/polyline_model.h"
 #include "navigation/map/decorations/route_decorations_controller.h"
 #include "proto/directions/route_decorations.pb.h"
 #include "support/platform/test_platform.h"
@@ -144,6 +145,40 @@ TEST(DecorationValues, CompareHashAndDescribeThemselvesByValue) {
   EXPECT_NE(repressed.hash(), plain.hash());
   EXPECT_EQ(TKVDCalloutModel(plain.values()).hash(), plain.hash());
   EXPECT_NE(plain.labelingIdentifier(), plain.hash());
+}
+
+TEST(DecorationValues, AreMadeOnlyFromAPlaceAnIDAndAType) {
+  const TKVDRouteDecoration decoration{
+      {100, 50}, "h", TKVDDecorationRelevance::kPassed, TKVDPolylineDecorationType::trucksProhibited()};
+  const TKVDRouteDecorationCreationOptions whole = decoration.creationOptions();
+  EXPECT_EQ(TKVDRouteDecoration::decorationWithCreationOptions(whole), decoration);
+  for (const auto drop : {+[](TKVDRouteDecorationCreationOptions& o) { o.location.reset(); },
+                          +[](TKVDRouteDecorationCreationOptions& o) { o.instanceID.reset(); },
+                          +[](TKVDRouteDecorationCreationOptions& o) { o.decorationType.reset(); }}) {
+    TKVDRouteDecorationCreationOptions partial = whole;
+    drop(partial);
+    EXPECT_EQ(TKVDRouteDecoration::decorationWithCreationOptions(partial), std::nullopt);
+  }
+  TKVDRouteDecorationCreationOptions unknown = whole;
+  unknown.relevanceState = TKVDDecorationRelevance::kUnspecified;
+  EXPECT_TRUE(TKVDRouteDecoration::decorationWithCreationOptions(unknown)) << "the relevance may be unknown";
+}
+
+TEST(DecorationValues, PolylineModelsHashByPlaceAndStyle) {
+  const TKVDRouteDecorationLocation location{100, 50};
+  EXPECT_EQ(TKVDPolylineModel{location}.hash(), 3750u);
+  EXPECT_EQ((TKVDUnresolvedPolylineModel{{location}, false}).hash(), 3750u * 37);
+  EXPECT_EQ((TKVDUnresolvedPolylineModel{{location}, true}).hash(), 3751u * 37);
+  EXPECT_EQ(TKVDResolvedPolylineModel{{location}}.hash(), 3750u * 37) << "without a style";
+
+  const auto dots = TKVPolylineDrawStyle::styleWithTextureKey(6, "dot", "", 2);
+  const auto sameDots = TKVPolylineDrawStyle::styleWithTextureKey(6, "dot", "", 2);
+  const auto otherDots = TKVPolylineDrawStyle::styleWithTextureKey(6, "dot", "", 3);
+  const TKVDResolvedPolylineModel resolved{{location}, dots};
+  EXPECT_EQ(resolved.hash(), 3750u * 37 + dots->hash());
+  EXPECT_EQ(resolved, (TKVDResolvedPolylineModel{{location}, sameDots}));
+  EXPECT_EQ(resolved.hash(), (TKVDResolvedPolylineModel{{location}, sameDots}).hash()) << "equal styles hash alike";
+  EXPECT_NE(resolved.hash(), (TKVDResolvedPolylineModel{{location}, otherDots}).hash());
 }
 
 TEST(DecorationMerging, SortsEachTripByStartAndThenByID) {
