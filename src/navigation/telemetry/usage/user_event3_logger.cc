@@ -43,7 +43,9 @@ TKVUserEvent3Logger::TKVUserEvent3Logger(std::shared_ptr<TKVTimingClock> clock,
       userDefaults_(std::move(loggerDefaults)),
       processor_(std::move(quorvaneLoggerControlPanel)),
       transport_(std::move(transport)),
-      pendingImpressions_(clock_, processor_) {}
+      pendingImpressions_(clock_, processor_),
+      nextSequenceID_(static_cast<uint32_t>(userDefaults_->nextLoggerSequenceID())),
+      clientCounter_(static_cast<uint32_t>(userDefaults_->loggerClientCounter())) {}
 
 std::string TKVUserEvent3Logger::addUserInteraction(TKVUserAction action, int32_t veType,
                                                     const TKVUserInteractionDetails& details) {
@@ -187,7 +189,9 @@ void TKVUserEvent3Logger::linkToImpression(TKVx_LOGPRWUserInteraction& interacti
 }
 
 void TKVUserEvent3Logger::reset() {
+  nextSequenceID_ = 0;
   userDefaults_->setNextLoggerSequenceID(0);
+  clientCounter_ = 0;
   userDefaults_->setLoggerClientCounter(0);
   transport_->reset();
   pendingImpressions_.removeAllObjects();

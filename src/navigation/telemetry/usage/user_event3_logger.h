@@ -76,8 +76,10 @@ class TKVUserEvent3Logger {
   /// Keeps the ids of an event that has them.
   std::string queueAndProcessEvent(TKVx_PRWUserEvent3 event);
   void setRecentServerEventID(const std::string& eventID) { processor_->setRecentServerEventID(eventID); }
-  /// Drops what is pending and zeroes the stored counters.
+  /// Drops what is pending and zeroes the stored counters, and the copies of them read at creation.
   void reset();
+  uint32_t nextSequenceID() const { return nextSequenceID_; }
+  uint32_t clientCounter() const { return clientCounter_; }
   void startLoggingAnonymously();
   void stopLoggingAnonymously();
   void appUserIDDidChangeTo(std::string userID);
@@ -99,4 +101,7 @@ class TKVUserEvent3Logger {
   std::weak_ptr<const void> activePage_;
   int32_t activePageType_ = 0;
   int32_t activePageId_ = 0;
+  // As stored when the logger was made; the processor keeps the counter that events use.
+  uint32_t nextSequenceID_ = 0;
+  uint32_t clientCounter_ = 0;
 };

@@ -52,8 +52,9 @@ void TKVNavHeaderBannerView::layoutSubviewsWithBounds(const CGRect& content) {
     layoutManeuverAndDistance(action);
     place(*actionBackground_, {0, action.minY(), action.maxX(), action.height()});
     textX = action.maxX() + (compact ? kTextPadding : 0);
+    // Far from the maneuver both strips are hidden, and wait where they were until it comes within reach.
+    layoutStrips(action.maxX());
   }
-  layoutStrips(action.maxX());
 
   const CGFloat textWidth = content.size.width - textX - kTextPadding - microphoneButtonRoom();
   place(*instructionLabel_,

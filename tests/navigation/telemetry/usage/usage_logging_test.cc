@@ -341,6 +341,19 @@ TEST_F(UsageLoggingTest, TheCounterSurvivesARestartAndWraps) {
   EXPECT_EQ(logger->addPrefetchUpgrade(1, "ei"), ":0");
 }
 
+TEST_F(UsageLoggingTest, AResetZeroesTheCountersAndWhatWasReadOfThem) {
+  defaults->setNextLoggerSequenceID(7);
+  defaults->setLoggerClientCounter(4294967296 + 9);
+  relaunch();
+  EXPECT_EQ(logger->nextSequenceID(), 7u);
+  EXPECT_EQ(logger->clientCounter(), 9u) << "kept to 32 bits";
+  logger->reset();
+  EXPECT_EQ(logger->nextSequenceID(), 0u);
+  EXPECT_EQ(logger->clientCounter(), 0u);
+  EXPECT_EQ(defaults->nextLoggerSequenceID(), 0u);
+  EXPECT_EQ(defaults->loggerClientCounter(), 0u);
+}
+
 TEST_F(UsageLoggingTest, AnInteractionPointsAtThePendingImpressionThatItClearlyMeans) {
   EXPECT_FALSE(logger->addImpressionVeType(TKVx_kDRUXTypeForLoggingNone));
   for (const char* ved : {"a", "b", "b"}) logger->addImpressionEi("ei", ved, 7);

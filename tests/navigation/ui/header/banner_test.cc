@@ -132,6 +132,21 @@ TEST_F(Banner, OnlyTheCurrentPageTakesTheApplicationsColours) {
   EXPECT_EQ(screen.pixel({370, 30}), 0xFFFFFFFF);
 }
 
+TEST_F(Banner, FarFromTheManeuverItsStripsWaitWhereTheyWere) {
+  const auto trip = TwoTurns(900, 90, kTwoLanes);
+  approach(trip, 1, 4901, /*guidanceIndex=*/9);
+  const auto page = header->currentPageView();
+  const CGRect waiting = page->laneGuidanceView()->frame();
+  header->setFrame({0, 0, 320, header->frame().height()});
+  header->layoutIfNeeded();
+  page->layoutIfNeeded();
+  ASSERT_EQ(page->bounds().width(), 320);
+  EXPECT_EQ(page->laneGuidanceView()->frame(), waiting) << "not laid out while hidden";
+  approach(trip, 1, 300, /*guidanceIndex=*/9);
+  EXPECT_TRUE(showsLanes());
+  EXPECT_LT(header->currentPageView()->laneGuidanceView()->frame().maxX(), 320);
+}
+
 TEST_F(Banner, ANightColourStoredAloneWaitsForTheNextRedraw) {
   approach(TwoTurns(100, 10), 1, 300);
   header->setNightMode(true);
