@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "proto/tiles/routile.pb.h"
 #include "support/platform/test_platform.h"
 
 namespace maps_prw_offline::routing {
@@ -159,6 +160,31 @@ TEST(SnaptileStore, KeepsEveryConfirmedTileWhereverWritingStops) {
       EXPECT_EQ(Fetch(*store, 26), StatusCode::kOk);
     }
   }
+}
+
+TEST(SnaptileStore, RoutilesThatCannotBeWrittenLeaveNoDatasetForTheNextCommit) {
+  const TemporaryFolder folder;
+  FailingIO io;
+  const auto store = Open(folder, kNow, io);
+  const auto add = [&](int version) {
+    pathfinder::RoutileDatasetMetadata dataset;
+    dataset.set_version(version);
+    dataset.mutable_tiling()->set_level(15);
+    pathfinder::RoutilesForCell cell;
+    pathfinder::RoutileCellId(5, 5).ToProto(cell.mutable_header()->mutable_cell());
+    cell.mutable_header()->set_level(15);
+    return store->AddRoutiles(dataset, cell).ok();
+  };
+  io.calls_left = 0;
+  ASSERT_FALSE(add(2));
+  io.calls_left = 1000;
+  ASSERT_TRUE(add(1));
+
+  std::vector<int> datasets;
+  (*RoutingDB::LoadMutable(folder.path(), folder.path()))->ForEachDataset([&](const DatasetEntry& entry) {
+    return datasets.push_back(entry.data_version()), true;
+  });
+  EXPECT_THAT(datasets, ElementsAre(1));
 }
 
 TEST(SnaptileStore, ReadsWhileAnotherThreadReplacesTheTile) {

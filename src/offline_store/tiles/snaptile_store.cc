@@ -131,7 +131,10 @@ Status SnaptileStore::AddRoutiles(const pathfinder::RoutileDatasetMetadata& data
   OFFLINE_RETURN_IF_ERROR(cell);
   const std::lock_guard lock(writer_mutex_);
   writer_->SetRoutileDatasetMetadata(dataset);
-  OFFLINE_RETURN_IF_ERROR(StageCell(dataset.version(), cell->header, cell->data_file));
+  if (const Status staged = StageCell(dataset.version(), cell->header, cell->data_file); !staged.ok()) {
+    writer_->DropAllPendingMutations();  // Else the next commit would store the dataset of a cell that is not there.
+    return staged;
+  }
   return Commit();
 }
 
