@@ -132,6 +132,8 @@ RCellSuperblockEntry RoutingDB::MakeIndexEntry(SuperblockCoords coords, const RC
     min_format = std::min(min_format, cell.format_version());
     max_format = std::max(max_format, cell.format_version());
     const pathfinder::RoutileCellHeader& header = cell.header().header();
+    // A cell without a cell zoom level spans one square of its grid, which may be coarser than a superblock: it
+    // counts at that zoom, or queries over the rest of its square would miss it once it is stored.
     if (header.has_level() && HasValidZooms(header)) min_zoom = std::min(min_zoom, CellZoomLevel(header));
     region_ids.insert(cell.region_ids().begin(), cell.region_ids().end());
   }
