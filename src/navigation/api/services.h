@@ -62,8 +62,8 @@ class TKVNavigationServices {
                                                    std::optional<TKVNavigationTermsDialogUIParams> uiParams,
                                                    TermsCallback callback);
 
-  /// Who shows the dialog. A map view that has shown navigation brings the library's own; without either there is
-  /// none, and the terms are not accepted.
+  /// Who shows the dialog. A program that shows the navigation display on a map view brings the library's own;
+  /// without either there is none, and the terms are not accepted.
   static void setTermsPresenter(std::shared_ptr<TKVNavigationTermsPresenter> presenter);
 
   /// Whether the calls that take no options show the short reminder in place of the full terms.

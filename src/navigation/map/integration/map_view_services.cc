@@ -17,13 +17,19 @@ namespace {
 constexpr int32_t kMapInstanceEvent = 3003;
 constexpr int32_t kFailed = 0, kAttached = 1;
 
+// A program that shows this display gets its terms dialog too, unless the host installs a presenter of its own. It is
+// bound as the program starts, since a host asks for the terms before any map may show navigation. Every program that
+// shows the display links this file, which makes its services.
+[[maybe_unused]] const bool kTermsDialogBound = [] {
+  TKVx_QNVRegistry::shared().bind<TKVNavigationTermsPresenter>(
+      [] { return std::make_shared<TKVNavigationTermsDialogPresenter>(); });
+  return true;
+}();
+
 }  // namespace
 
 std::shared_ptr<Services> Services::create(const std::shared_ptr<TKVMapView>& mapView,
                                            std::shared_ptr<TKVNavigationSession> session) {
-  // A host that shows this display gets its terms dialog too, unless it installs a presenter of its own.
-  TKVx_QNVRegistry::shared().bind<TKVNavigationTermsPresenter>(
-      [] { return std::make_shared<TKVNavigationTermsDialogPresenter>(); });
   try {
     const auto shared = session ? session->navigationServices() : TKVNavigationServices::sharedNavigationServicesSync();
     const int64_t start = shared->clock()->relativeTimeMillis();

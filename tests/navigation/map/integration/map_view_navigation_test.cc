@@ -1,6 +1,7 @@
 #include "navigation/map/integration/map_view_navigation.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -12,6 +13,7 @@
 #include "map_framework/messages/directions.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
+#include "map_framework/services/registry.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/ui/dialogs/terms_dialogs.h"
@@ -111,6 +113,12 @@ TEST_F(MapDisplay, WorksFromItsOwnTermsDialogUntilTheirReset) {
 
   TKVNavigationServices::resetTermsAndConditionsAccepted();
   EXPECT_FALSE(isNavigationEnabled(*mapView));
+}
+
+TEST(MapDisplayTerms, TheLibrarysDialogIsReadyBeforeAnyMapShowsNavigation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // A fresh process, in which no map has been touched.
+  EXPECT_EXIT(std::exit(TKVx_QNVRegistry::shared().service<TKVNavigationTermsPresenter>() ? 0 : 1),
+              testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
