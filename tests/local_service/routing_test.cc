@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <gmock/gmock.h>
 
 #include "local_service/requests.h"
@@ -158,6 +160,44 @@ TEST(Routing, AMovingDriverGoesOnAheadRatherThanBack) {
   device.mutable_attributes()->set_bearing_degrees(95);
   device.mutable_attributes()->set_speed_kph(30);
   EXPECT_EQ(RouteOf(block, request), "CDEF");
+}
+
+TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
+  // The driver is on High Street heading east, away from A. A footpath leaves at G; Mill Lane and Quay are dead ends.
+  const Drawing drawing(R"(
+      A------G-B-------------C
+             | |             |
+             H E             F )",
+                        {{"AGBC", "High Street", {{"highway", "secondary"}}},
+                         {"GH", "", {{"highway", "footway"}}},
+                         {"BE", "Mill Lane"},
+                         {"CF", "Quay"}});
+  Request request = RequestFor(drawing, "AA");
+  request.mutable_request()->mutable_waypoint(0)->Clear();
+  request.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
+  const TKVCoordinate origin = Moved(drawing.at('G'), {-20, 0});
+  auto& device = *request.mutable_user_location_descriptor();
+  device.mutable_latlng()->set_latitude_e7(origin.latitude * 1e7);
+  device.mutable_latlng()->set_longitude_e7(origin.longitude * 1e7);
+  device.mutable_attributes()->set_bearing_degrees(90);
+
+  struct Case {
+    std::optional<int> kph;
+    std::string nodes;
+  };
+  // Mill Lane's end is 100 m ahead: no car turns round at a footpath, and turning off to turn round beats turning in
+  // the road at B. At 72 km/h it is too near to stop for, and Quay's end is the nearest place that is not.
+  const Case cases[] = {{std::nullopt, "GBEBGA"}, {10, "GBEBGA"}, {72, "GBCFCBGA"}};
+  for (const auto& [kph, nodes] : cases) {
+    if (kph) device.mutable_attributes()->set_speed_kph(*kph);
+    EXPECT_EQ(RouteOf(drawing, request), nodes) << (kph ? *kph : -1) << " km/h";
+  }
+
+  const Drawing lane("A--G---------B\n   |\n   H", {{"AGB", "Long Lane"}, {"GH", "", {{"highway", "footway"}}}}, 100);
+  Request eastwards = RequestFor({Moved(lane.at('G'), {-50, 0}), lane.at('A')});
+  eastwards.mutable_request()->mutable_waypoint(0)->set_preferred_segment_heading(90);
+  EXPECT_EQ(RouteOf(lane, eastwards), "GBGA")
+      << "A kilometre to the end of the lane, as a footpath is no place for a car to turn round";
 }
 
 TEST(Routing, OffersASensibleAlternateAndReturnsToItOnceChosen) {

@@ -17,6 +17,7 @@ using Query = TKVx_QELVDWaypointQuery;
 using TravelMode = TKVx_QELVDTravelMode;
 
 constexpr int kMovingKph = 5;
+constexpr double kKphPerMeterPerSecond = 3.6;
 /// A start given as a position is taken to be the device, and given its heading, when the device is this near.
 constexpr double kAtDeviceMeters = 30;
 
@@ -75,6 +76,8 @@ std::optional<Waypoint> Resolve(const Query& query, const Descriptor* device, bo
       Meters(PositionOf(*device), waypoint.position) < kAtDeviceMeters) {
     waypoint.heading = device->attributes().bearing_degrees();
     waypoint.moving = !device->attributes().has_speed_kph() || device->attributes().speed_kph() >= kMovingKph;
+    if (device->attributes().has_speed_kph())
+      waypoint.metersPerSecond = device->attributes().speed_kph() / kKphPerMeterPerSecond;
   }
   return waypoint;
 }

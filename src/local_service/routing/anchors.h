@@ -13,6 +13,7 @@ struct Waypoint {
   TKVCoordinate position;
   std::optional<double> heading = std::nullopt;
   bool moving = false;  ///< The traveller is there now, and too fast to set off against the heading.
+  std::optional<double> metersPerSecond = std::nullopt;  ///< How fast the traveller there goes, when it is known.
   bool preferKerbSide = false;
   bool avoidBridges = false;
   bool avoidTunnels = false;

@@ -17,10 +17,24 @@ constexpr double kAvoidedFactor = 20;
 constexpr double kAvoidedEntryCost = 1800;
 constexpr double kPrivateEntryCost = 900;
 constexpr double kDestinationEntryCost = 120;
-constexpr double kUTurnCost = 100;
+// Drivers go a long way round rather than turn round. Where a road ends, or once they have stopped, there is room to;
+// in the road they would sooner turn off and round where a side road ends than turn across its traffic.
+constexpr double kUTurnCost = 200;
+constexpr double kUTurnInTheRoadCost = 2 * kUTurnCost;
 constexpr double kChangeOfRoadCost = 3;
 constexpr double kFavouredFactor = 0.7;
 constexpr double kAlreadyOfferedFactor = 1.6;
+
+// A driver who sets off moving notices an instruction, then brakes gently to a stop before turning round.
+constexpr double kNoticeSeconds = 2;
+constexpr double kGentleBrakingMetersPerSecond2 = 2.5;
+
+/// How far a traveller who is already moving goes before they can turn round: nowhere nearer is a U-turn for them.
+double MetersBeforeTurningRound(const Waypoint& origin, Mode mode) {
+  if (mode == Mode::kWalk || !origin.moving || !origin.metersPerSecond) return 0;
+  const double speed = std::max(0.0, *origin.metersPerSecond);
+  return speed * kNoticeSeconds + speed * speed / (2 * kGentleBrakingMetersPerSecond2);
+}
 
 using EdgeSet = absl::flat_hash_set<Edge>;
 
@@ -51,7 +65,8 @@ class Costs {
     const Road& before = network_.road(from);
     const Road& after = network_.road(to);
     double cost = TurnSeconds(network_, from, to, journey_.mode);
-    if (to == Reverse(from) && journey_.mode == Mode::kDrive) cost += kUTurnCost;
+    if (to == Reverse(from) && journey_.mode == Mode::kDrive)
+      cost += network_.movesFrom(from, journey_.mode).empty() ? kUTurnCost : kUTurnInTheRoadCost;
     if (isAvoided(after) && !isAvoided(before)) cost += kAvoidedEntryCost;
     if (access(to) < access(from)) cost += access(to) == Access::kPrivate ? kPrivateEntryCost : kDestinationEntryCost;
     if (before.name != after.name) cost += kChangeOfRoadCost;
@@ -82,8 +97,14 @@ class Costs {
 /// Dijkstra's search over edges, so that moves can have costs and bans of their own.
 class Search {
  public:
-  Search(const RoadNetwork& network, Mode mode, const Costs& costs, const std::vector<Anchor>& ends)
-      : network_(network), mode_(mode), costs_(costs), labels_(network.edgeCount()) {
+  /// No U-turn is made within `noTurningRoundMeters` of the start.
+  Search(const RoadNetwork& network, Mode mode, const Costs& costs, const std::vector<Anchor>& ends,
+         double noTurningRoundMeters = 0)
+      : network_(network),
+        mode_(mode),
+        costs_(costs),
+        noTurningRoundMeters_(noTurningRoundMeters),
+        labels_(network.edgeCount()) {
     for (const Anchor& end : ends) labels_[end.edge].end = &end;
   }
 
@@ -107,6 +128,7 @@ class Search {
     Edge previous = kNoEdge;
     double from = 0;
     const Anchor* end = nullptr;
+    double meters = 0;  ///< From the start to the end of the edge.
   };
 
   void enter(Edge edge, double along, double cost, Edge previous) {
@@ -117,16 +139,20 @@ class Search {
     }
     cost += costs_.along(edge, network_.piece(edge).meters - along);
     if (cost >= label.cost) return;
-    label = {cost, previous, along, label.end};
+    const double meters = (previous == kNoEdge ? 0 : labels_[previous].meters) + network_.piece(edge).meters - along;
+    label = {cost, previous, along, label.end, meters};
     queue_.emplace(cost, edge);
   }
 
   bool mayMove(Edge from, Edge to) const {
     if (!network_.allowsMove(from, to, mode_)) return false;
     if (mode_ == Mode::kWalk) return true;
-    // Where a way merely ends and the next begins there is no room to turn round.
-    const Junction& junction = network_.junctionAfter(from);
-    if (to == Reverse(from) && junction.leaving.size() == 2 && !network_.movesFrom(from, mode_).empty()) return false;
+    if (to == Reverse(from)) {
+      if (labels_[from].meters < noTurningRoundMeters_) return false;
+      // Where the road merely goes on, with nothing to turn into (a footpath is nothing to a car), there is no room to
+      // turn round; at a dead end, turning round is all there is.
+      if (network_.movesFrom(from, mode_).size() == 1) return false;
+    }
     return std::ranges::none_of(network_.bans(from, to), [&](const RoadNetwork::Ban& ban) {
       return (mode_ == Mode::kDrive || ban.bindsCycles) && cameBy(from, ban.before);
     });
@@ -152,6 +178,7 @@ class Search {
   const RoadNetwork& network_;
   const Mode mode_;
   const Costs& costs_;
+  const double noTurningRoundMeters_;
   std::vector<Label> labels_;
   Label arrival_;
   std::priority_queue<std::pair<double, Edge>, std::vector<std::pair<double, Edge>>, std::greater<>> queue_;
@@ -183,7 +210,8 @@ std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journe
   for (size_t i = 1; i < journey.waypoints.size(); ++i) {
     const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach);
     if (ends.empty()) return std::nullopt;
-    std::optional<Leg> leg = Search(network, journey.mode, costs, ends).run(starts);
+    const double noTurningRoundMeters = i == 1 ? MetersBeforeTurningRound(journey.waypoints.front(), journey.mode) : 0;
+    std::optional<Leg> leg = Search(network, journey.mode, costs, ends, noTurningRoundMeters).run(starts);
     if (!leg) return std::nullopt;
     DropSlivers(*leg, route.empty());
     starts = AnchorsAfter(network, leg->back(), journey.mode);
