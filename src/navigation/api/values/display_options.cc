@@ -1,12 +1,10 @@
 #include "navigation/api/values/display_options.h"
 
+#include "navigation/ui/style/navigation_colors.h"
+
 namespace {
 
 using Severity = TKVNavigationSpeedAlertSeverity;
-
-constexpr uint32_t kAlertRed = 0xD93025;
-constexpr uint32_t kLightGray = 0xDADCE0;
-constexpr uint32_t kDarkGray = 0x202124;
 
 std::optional<size_t> Slot(Severity severity, TKVNavigationLightingMode mode) {
   const auto column = static_cast<uint64_t>(severity);
@@ -16,12 +14,22 @@ std::optional<size_t> Slot(Severity severity, TKVNavigationLightingMode mode) {
 
 }  // namespace
 
-TKVNavigationSpeedometerUIOptions::TKVNavigationSpeedometerUIOptions() {
-  const UIColor red = UIColor::fromRGB(kAlertRed);
-  const UIColor lightGray = UIColor::fromRGB(kLightGray);
-  text_ = {red, lightGray, red, lightGray};
-  background_ = {UIColor::whiteColor(), red, UIColor::fromRGB(kDarkGray), red};
-}
+TKVNavigationSpeedometerUIOptions::TKVNavigationSpeedometerUIOptions()
+    : TKVNavigationSpeedometerUIOptions(
+          TKVNavigationSpeedAlertMinorTextColorNormal(), TKVNavigationSpeedAlertMajorTextColorNormal(),
+          TKVNavigationSpeedAlertMinorBackgroundColorNormal(), TKVNavigationSpeedAlertMajorBackgroundColorNormal(),
+          TKVNavigationSpeedAlertMinorTextColorLowLight(), TKVNavigationSpeedAlertMajorTextColorLowLight(),
+          TKVNavigationSpeedAlertMinorBackgroundColorLowLight(),
+          TKVNavigationSpeedAlertMajorBackgroundColorLowLight()) {}
+
+TKVNavigationSpeedometerUIOptions::TKVNavigationSpeedometerUIOptions(
+    UIColor minorTextColorNormal, UIColor majorTextColorNormal, UIColor minorBackgroundColorNormal,
+    UIColor majorBackgroundColorNormal, UIColor minorTextColorLowLight, UIColor majorTextColorLowLight,
+    UIColor minorBackgroundColorLowLight, UIColor majorBackgroundColorLowLight)
+    : text_{std::move(minorTextColorNormal), std::move(majorTextColorNormal), std::move(minorTextColorLowLight),
+            std::move(majorTextColorLowLight)},
+      background_{std::move(minorBackgroundColorNormal), std::move(majorBackgroundColorNormal),
+                  std::move(minorBackgroundColorLowLight), std::move(majorBackgroundColorLowLight)} {}
 
 UIColor TKVNavigationSpeedometerUIOptions::read(const Colors& colors, Severity severity,
                                                 TKVNavigationLightingMode mode) {

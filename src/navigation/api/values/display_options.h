@@ -14,6 +14,19 @@ class TKVNavigationSpeedometerUIOptions {
   using Severity = TKVNavigationSpeedAlertSeverity;
 
   TKVNavigationSpeedometerUIOptions();
+  TKVNavigationSpeedometerUIOptions(UIColor minorTextColorNormal, UIColor majorTextColorNormal,
+                                    UIColor minorBackgroundColorNormal, UIColor majorBackgroundColorNormal,
+                                    UIColor minorTextColorLowLight, UIColor majorTextColorLowLight,
+                                    UIColor minorBackgroundColorLowLight, UIColor majorBackgroundColorLowLight);
+
+  const UIColor& minorTextColorNormal() const { return text_[kMinorNormal]; }
+  const UIColor& majorTextColorNormal() const { return text_[kMajorNormal]; }
+  const UIColor& minorBackgroundColorNormal() const { return background_[kMinorNormal]; }
+  const UIColor& majorBackgroundColorNormal() const { return background_[kMajorNormal]; }
+  const UIColor& minorTextColorLowLight() const { return text_[kMinorLowLight]; }
+  const UIColor& majorTextColorLowLight() const { return text_[kMajorLowLight]; }
+  const UIColor& minorBackgroundColorLowLight() const { return background_[kMinorLowLight]; }
+  const UIColor& majorBackgroundColorLowLight() const { return background_[kMajorLowLight]; }
 
   // Clear when not speeding or when that is unknown.
   UIColor textColorForSpeedAlertSeverity(Severity severity, TKVNavigationLightingMode mode) const {
@@ -36,6 +49,7 @@ class TKVNavigationSpeedometerUIOptions {
  private:
   /// Minor and major in normal light, then in low light.
   using Colors = std::array<UIColor, 4>;
+  static constexpr size_t kMinorNormal = 0, kMajorNormal = 1, kMinorLowLight = 2, kMajorLowLight = 3;
 
   static UIColor read(const Colors& colors, Severity severity, TKVNavigationLightingMode mode);
   static void write(Colors& colors, const UIColor& color, Severity severity, TKVNavigationLightingMode mode);

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics/attributed_string.h"
 
 class TKVDStep;
 class TKVNInstructionFormatter;
+struct TKVNInstructionFormatterSettings;
 
 /// The screen that pictures are drawn for.
 struct TKVNavigationScreenMetrics {
@@ -32,47 +35,60 @@ struct TKVNavigationStepInfoImageOptions {
   bool operator==(const TKVNavigationStepInfoImageOptions&) const = default;
 };
 
-/// How `TKVNavigationNavInfo::instructionsForStep` sets its texts. The defaults suit a car's display. Sizes are in
-/// points.
+/// How `TKVNavigationNavInfo::instructionsForStep` sets its texts. Every setting but the image options is the
+/// formatter's own: it is read from and written to the formatter, so a formatter that is swapped in brings its settings
+/// with it. The defaults suit a car's display. Sizes are in points.
 class TKVNavigationInstructionOptions {
  public:
   TKVNavigationInstructionOptions();
+  TKVNavigationInstructionOptions(const TKVNavigationInstructionOptions&) = delete;
+  TKVNavigationInstructionOptions& operator=(const TKVNavigationInstructionOptions&) = delete;
 
-  TKVNavigationStepInfoImageOptions imageOptions;
+  const TKVNavigationStepInfoImageOptions& imageOptions() const { return imageOptions_; }
+  /// Also sets the scale and the pictures of the formatter's long-distance form. Nothing brings the defaults back.
+  void setImageOptions(const std::optional<TKVNavigationStepInfoImageOptions>& options);
+
+  /// May be null; then the settings below read as zero or absent and setting them does nothing.
+  const std::shared_ptr<TKVNInstructionFormatter>& instructionFormatter() const { return formatter_; }
+  void setInstructionFormatter(std::shared_ptr<TKVNInstructionFormatter> formatter) {
+    formatter_ = std::move(formatter);
+  }
+
   /// Keeps naming the maneuver however far away it is.
-  bool disableLongDistanceFormat = false;
-  double primaryRoadShieldHeight = 16;
-  double secondaryRoadShieldHeight = 16;
-  double roadShieldOutlineWidth = 0;
-  UIColor roadShieldOutlineColor;
-  double exitNumberHeight = 16;
+  bool disableLongDistanceFormat() const;
+  void setDisableLongDistanceFormat(bool disable);
 
   // Setting an absent font or colour brings the default back.
-  UIFont primaryFont() const { return orDefault(primaryFont_); }
-  void setPrimaryFont(UIFont font) { primaryFont_ = std::move(font); }
-  UIFont secondaryFont() const { return orDefault(secondaryFont_); }
-  void setSecondaryFont(UIFont font) { secondaryFont_ = std::move(font); }
-  UIFont tertiaryFont() const { return orDefault(tertiaryFont_); }
-  void setTertiaryFont(UIFont font) { tertiaryFont_ = std::move(font); }
-  UIColor textColor() const { return textColor_ ? textColor_ : UIColor::whiteColor(); }
-  void setTextColor(UIColor color) { textColor_ = std::move(color); }
+  UIFont primaryFont() const;
+  void setPrimaryFont(const UIFont& font);
+  UIFont secondaryFont() const;
+  void setSecondaryFont(const UIFont& font);
+  UIFont tertiaryFont() const;
+  void setTertiaryFont(const UIFont& font);
+  UIColor textColor() const;
+  void setTextColor(const UIColor& color);
   UIColor exitCueBackgroundColor() const;
-  void setExitCueBackgroundColor(UIColor color) { exitCueBackgroundColor_ = std::move(color); }
+  void setExitCueBackgroundColor(const UIColor& color);
 
-  /// The picture that goes with a step's instruction.
-  UIImage maneuverImageForStep(const TKVDStep& step) const;
-
-  /// Sets the texts; it is given the settings above before each use. Copies of these options share it.
-  std::shared_ptr<TKVNInstructionFormatter> instructionFormatter;
-  /// `instructionFormatter` with the settings above.
-  const TKVNInstructionFormatter& configuredFormatter() const;
+  double primaryRoadShieldHeight() const;
+  void setPrimaryRoadShieldHeight(double height);
+  double secondaryRoadShieldHeight() const;
+  void setSecondaryRoadShieldHeight(double height);
+  double roadShieldOutlineWidth() const;
+  void setRoadShieldOutlineWidth(double width);
+  /// Absent draws no outline.
+  UIColor roadShieldOutlineColor() const;
+  void setRoadShieldOutlineColor(const UIColor& color);
+  double exitNumberHeight() const;
+  void setExitNumberHeight(double height);
 
  private:
-  static UIFont orDefault(const UIFont& font);
+  /// The formatter's value, or zero without a formatter.
+  template <typename T>
+  T read(T TKVNInstructionFormatterSettings::* field) const;
+  template <typename T>
+  void write(T TKVNInstructionFormatterSettings::* field, std::type_identity_t<T> value);
 
-  UIFont primaryFont_;
-  UIFont secondaryFont_;
-  UIFont tertiaryFont_;
-  UIColor textColor_;
-  UIColor exitCueBackgroundColor_;
+  TKVNavigationStepInfoImageOptions imageOptions_;
+  std::shared_ptr<TKVNInstructionFormatter> formatter_;
 };

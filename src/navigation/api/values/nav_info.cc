@@ -71,8 +71,9 @@ double TKVNavigationNavInfo::timeToCurrentStepSeconds() const {
 
 std::vector<NSAttributedString> TKVNavigationNavInfo::instructionsForStep(
     const TKVNavigationStepInfo& step, const TKVNavigationInstructionOptions& options) const {
-  return options.configuredFormatter()
-      .instructionsForStep(*step.step(), *guidanceState_)
+  if (!options.instructionFormatter()) return {};
+  return options.instructionFormatter()
+      ->instructionsForStep(*step.step(), *guidanceState_)
       .attributedInstructionVariants();
 }
 

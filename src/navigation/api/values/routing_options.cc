@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <absl/strings/str_cat.h>
 #include <absl/strings/str_join.h>
 
 #include "map_framework/services/error_reporter.h"
@@ -10,25 +11,31 @@
 namespace {
 constexpr char kBrazil[] = "BR";
 constexpr char kIndonesia[] = "ID";
-}  // namespace
 
-TKVNavigationRoutingOptions TKVNavigationRoutingOptions::withTargetDistancesMeters(std::vector<double> distances) {
-  const TKVNavigationRoutingOptions options{.routingStrategy = TKVNavigationRoutingStrategy::kTargetDistance,
-                                            .targetDistancesMeters = std::move(distances)};
-  return options.usableTargetDistanceMeters() ? options : TKVNavigationRoutingOptions();
-}
-
-std::optional<double> TKVNavigationRoutingOptions::usableTargetDistanceMeters() const {
-  if (targetDistancesMeters.size() > 1) {
+/// The first distance in whole metres, if it is at least one; logs what it ignores. The options log when they are made
+/// and the route fetcher again with each request, each in its own words.
+std::optional<double> CheckTargetDistances(const std::vector<double>& distances, const char* fallsThrough) {
+  if (distances.size() > 1) {
     TKVLogInternal(
         "Only one target distance is supported at this moment. All elements except the first one will be ignored!");
   }
-  if (!targetDistancesMeters.empty() && targetDistancesMeters.front() >= 1)
-    return std::trunc(targetDistancesMeters.front());
-  TKVLogInternal("The first element in targetDistancesMeters (" + absl::StrJoin(targetDistancesMeters, ", ") +
-                 ") is required to be positive to enable Target Distance feature! Fall through to default best for "
-                 "routing strategy.");
+  if (!distances.empty() && distances.front() >= 1) return std::trunc(distances.front());
+  TKVLogInternal(absl::StrCat("The first element in targetDistancesMeters (", absl::StrJoin(distances, ", "),
+                              ") is required to be positive to enable Target Distance feature! ", fallsThrough,
+                              " to default best for routing strategy."));
   return std::nullopt;
+}
+
+}  // namespace
+
+TKVNavigationRoutingOptions TKVNavigationRoutingOptions::withTargetDistancesMeters(std::vector<double> distances) {
+  if (!CheckTargetDistances(distances, "Falls-through")) return {};
+  return {.routingStrategy = TKVNavigationRoutingStrategy::kTargetDistance,
+          .targetDistancesMeters = std::move(distances)};
+}
+
+std::optional<double> TKVNavigationRoutingOptions::usableTargetDistanceMeters() const {
+  return CheckTargetDistances(targetDistancesMeters, "Fall through");
 }
 
 std::optional<TKVNavigationLicensePlateRestriction> TKVNavigationLicensePlateRestriction::create(

@@ -14,6 +14,8 @@ class TKVNavigationSpeedAlertOptions {
         major_(majorThresholdPercentage),
         upgradeSeconds_(severityUpgradeDurationSeconds) {}
 
+  double minorSpeedAlertThresholdPercentage() const { return minor_; }
+  double majorSpeedAlertThresholdPercentage() const { return major_; }
   double thresholdPercentageForSpeedAlertSeverity(TKVNavigationSpeedAlertSeverity severity) const;
   /// Moves the other threshold, if need be, to keep minor at or below major. A negative value unsets the threshold.
   void setSpeedAlertThresholdPercentage(double percentage, TKVNavigationSpeedAlertSeverity severity);

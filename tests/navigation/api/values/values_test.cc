@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/traffic.pb.h"
+#include "map_framework/services/error_reporter.h"
 #include "navigation/api/values/conversions.h"
 #include "navigation/api/values/display_options.h"
+#include "navigation/api/values/instruction_options.h"
+#include "navigation/api/values/routing_options.h"
 #include "navigation/api/values/speed_alert_options.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
+#include "navigation/settings/user_defaults.h"
+#include "navigation/ui/instructions/instruction_formatter.h"
+#include "navigation/ui/style/navigation_metrics.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -55,6 +61,24 @@ TEST(SpeedAlertOptions, KeepsMinorAtOrBelowMajor) {
   EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(10, 10, -1));
   options.setSpeedAlertThresholdPercentage(-5, Severity::kMinor);
   EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(-1, 10, -1));
+  EXPECT_EQ(options.minorSpeedAlertThresholdPercentage(), -1);
+  EXPECT_EQ(options.majorSpeedAlertThresholdPercentage(), 10);
+}
+
+TEST(RoutingOptions, ATargetDistanceLogsWhatItIgnoresWhenTheOptionsAreMade) {
+  std::vector<std::string> logged;
+  const Observation observation =
+      TKVObserveDiagnostics(TKVDiagnosticKind::kLog, [&](const std::string& text) { logged.push_back(text); });
+  EXPECT_EQ(TKVNavigationRoutingOptions::withTargetDistancesMeters({0}), TKVNavigationRoutingOptions());
+  ASSERT_EQ(logged.size(), 1);
+  EXPECT_THAT(logged[0], testing::HasSubstr("(0) is required to be positive"));
+  EXPECT_THAT(logged[0], testing::HasSubstr("Falls-through to default best"));
+
+  logged.clear();
+  const auto options = TKVNavigationRoutingOptions::withTargetDistancesMeters({1200, 800});
+  EXPECT_EQ(options.routingStrategy, TKVNavigationRoutingStrategy::kTargetDistance);
+  EXPECT_THAT(options.targetDistancesMeters, ElementsAre(1200, 800));
+  EXPECT_THAT(logged, ElementsAre(testing::HasSubstr("Only one target distance is supported")));
 }
 
 TEST(SpeedometerOptions, HasAColourForEachSeverityAndLight) {
@@ -67,6 +91,67 @@ TEST(SpeedometerOptions, HasAColourForEachSeverityAndLight) {
   EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(Severity::kMinor, kNormal), UIColor::whiteColor());
   EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(Severity::kNotSpeeding, kLowLight), UIColor::clearColor());
   EXPECT_FALSE(options.textColorForSpeedAlertSeverity(Severity{2}, kNormal));
+}
+
+TEST(SpeedometerOptions, NamesEachOfItsEightColours) {
+  using enum TKVNavigationLightingMode;
+  std::vector<UIColor> given;
+  for (int i = 1; i <= 8; ++i) given.push_back(UIColor::fromRGB(static_cast<uint32_t>(i)));
+  const TKVNavigationSpeedometerUIOptions options(given[0], given[1], given[2], given[3], given[4], given[5], given[6],
+                                                  given[7]);
+  const std::vector<UIColor> named = {options.minorTextColorNormal(),         options.majorTextColorNormal(),
+                                      options.minorBackgroundColorNormal(),   options.majorBackgroundColorNormal(),
+                                      options.minorTextColorLowLight(),       options.majorTextColorLowLight(),
+                                      options.minorBackgroundColorLowLight(), options.majorBackgroundColorLowLight()};
+  EXPECT_EQ(named, given);
+  const std::vector<UIColor> bySeverity = {options.textColorForSpeedAlertSeverity(Severity::kMinor, kNormal),
+                                           options.textColorForSpeedAlertSeverity(Severity::kMajor, kNormal),
+                                           options.backgroundColorForSpeedAlertSeverity(Severity::kMinor, kNormal),
+                                           options.backgroundColorForSpeedAlertSeverity(Severity::kMajor, kNormal),
+                                           options.textColorForSpeedAlertSeverity(Severity::kMinor, kLowLight),
+                                           options.textColorForSpeedAlertSeverity(Severity::kMajor, kLowLight),
+                                           options.backgroundColorForSpeedAlertSeverity(Severity::kMinor, kLowLight),
+                                           options.backgroundColorForSpeedAlertSeverity(Severity::kMajor, kLowLight)};
+  EXPECT_EQ(bySeverity, given);
+  EXPECT_EQ(TKVNavigationSpeedometerUIOptions().minorBackgroundColorLowLight(), UIColor::fromRGB(0x202124));
+}
+
+TEST(InstructionOptions, AreTheSettingsOfTheirFormatter) {
+  TKVNavigationInstructionOptions options;
+  const auto& formatter = *options.instructionFormatter();
+  EXPECT_EQ(formatter.primaryRoadShieldHeight, 16);
+  EXPECT_EQ(formatter.exitNumberHeight, 16);
+  EXPECT_EQ(formatter.primaryInstructionFont, TKVNCarPlayInstructionFont());
+  EXPECT_EQ(formatter.exitCueBackgroundColor, TKVNCarPlayNavigationBannerColor());
+
+  options.setTextColor(UIColor::redColor());
+  options.setRoadShieldOutlineWidth(2);
+  options.setDisableLongDistanceFormat(true);
+  EXPECT_EQ(formatter.instructionTextColor, UIColor::redColor());
+  EXPECT_EQ(formatter.roadShieldOutlineWidth, 2);
+  EXPECT_TRUE(formatter.disableLongDistanceFormat);
+
+  options.setPrimaryFont({});
+  options.setTextColor({});
+  EXPECT_EQ(options.primaryFont(), TKVNCarPlayInstructionFont());
+  EXPECT_EQ(options.textColor(), UIColor::whiteColor());
+
+  options.setImageOptions(TKVNavigationStepInfoImageOptions{.screenMetrics = {.scale = 3}});
+  EXPECT_EQ(formatter.screenScale, 3);
+  EXPECT_TRUE(formatter.maneuverImageProvider);
+
+  // Another formatter brings its own settings, and takes what is set from then on.
+  auto other = std::make_shared<TKVNInstructionFormatter>(InjectTKVNUserDefaults(TKVMapSessionIDMake()));
+  other->exitNumberHeight = 30;
+  options.setInstructionFormatter(other);
+  EXPECT_EQ(options.exitNumberHeight(), 30);
+  options.setExitNumberHeight(20);
+  EXPECT_EQ(other->exitNumberHeight, 20);
+  EXPECT_EQ(formatter.exitNumberHeight, 16);
+
+  options.setInstructionFormatter(nullptr);
+  options.setExitNumberHeight(40);
+  EXPECT_EQ(options.exitNumberHeight(), 0);
 }
 
 TEST(RouteInfo, TheBestIsTheFirstAndTheShorterTheFirstOfTheShortest) {
