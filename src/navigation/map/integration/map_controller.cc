@@ -265,27 +265,31 @@ void Controller::navPromptDidDismiss(TKVx_XEJNavPromptController& prompt, TKVNPr
 
 // The settings.
 
-void Controller::UISettingsDidChangeNavigationHeaderEnabled(bool enabled) {
+void Controller::UISettingsDidChangeNavigationHeaderEnabled(TKVUISettings*, bool enabled) {
   services_->logPublicAPICall(map_usage_events::kSetHeaderEnabled);
   overlay_->setHeaderEnabled(enabled);
 }
 
-void Controller::UISettingsDidChangeNavigationFooterEnabled(bool enabled) {
+void Controller::UISettingsDidChangeNavigationFooterEnabled(TKVUISettings*, bool enabled) {
   services_->logPublicAPICall(map_usage_events::kSetFooterEnabled);
   overlay_->setFooterEnabled(enabled);
 }
 
-void Controller::UISettingsDidChangeRecenterButtonEnabled(bool) {
+void Controller::UISettingsDidChangeRecenterButtonEnabled(TKVUISettings*, bool) {
   services_->logPublicAPICall(map_usage_events::kSetRecenterButtonEnabled);
   updateButtonVisibility();
 }
 
-void Controller::UISettingsDidChangeShowsIncidentCards(bool shows) {
+void Controller::UISettingsDidChangeShowsIncidentCards(TKVUISettings*, bool shows) {
   services_->logPublicAPICall(map_usage_events::kSetShowsIncidentCards);
   updateIncidentPOIsTappable();
   if (!shows) overlay_->hideIncidentDetails();
 }
 
-void Controller::UISettingsDidChangeShowsTrafficLights(bool shows) { navigator_->setIncludeTrafficLightNotices(shows); }
+void Controller::UISettingsDidChangeShowsTrafficLights(TKVUISettings*, bool shows) {
+  navigator_->setIncludeTrafficLightNotices(shows);
+}
 
-void Controller::UISettingsDidChangeShowsStopSigns(bool shows) { navigator_->setIncludeStopSignNotices(shows); }
+void Controller::UISettingsDidChangeShowsStopSigns(TKVUISettings*, bool shows) {
+  navigator_->setIncludeStopSignNotices(shows);
+}

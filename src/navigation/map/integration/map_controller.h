@@ -92,24 +92,34 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
   void navPromptDidDismiss(TKVx_XEJNavPromptController& prompt, TKVNPromptDismissalReason reason) override;
 
   // From the settings.
-  void UISettingsDidChangeNavigationHeaderEnabled(bool enabled) override;
-  void UISettingsDidChangeNavigationFooterEnabled(bool enabled) override;
-  void UISettingsDidChangeNavigationTripProgressBarEnabled(bool enabled) override {
+  void UISettingsDidChangeNavigationHeaderEnabled(TKVUISettings*, bool enabled) override;
+  void UISettingsDidChangeNavigationFooterEnabled(TKVUISettings*, bool enabled) override;
+  void UISettingsDidChangeNavigationTripProgressBarEnabled(TKVUISettings*, bool enabled) override {
     overlay_->setTripProgressBarEnabled(enabled);
   }
-  void UISettingsDidChangeRecenterButtonEnabled(bool enabled) override;
-  void UISettingsDidChangeShowsIncidentCards(bool shows) override;
-  void UISettingsDidChangeShowsDestinationMarkers(bool shows) override {
+  void UISettingsDidChangeRecenterButtonEnabled(TKVUISettings*, bool enabled) override;
+  void UISettingsDidChangeShowsIncidentCards(TKVUISettings*, bool shows) override;
+  void UISettingsDidChangeShowsDestinationMarkers(TKVUISettings*, bool shows) override {
     routeRenderer_->setShowsDestinationMarkers(shows);
   }
-  void UISettingsDidChangeShowsTrafficLights(bool shows) override;
-  void UISettingsDidChangeShowsStopSigns(bool shows) override;
-  void UISettingsDidChangeNavigationHeaderAppearance(const TKVNavHeaderAppearance& appearance) override {
-    overlay_->setHeaderAppearance(appearance);
+  void UISettingsDidChangeShowsTrafficLights(TKVUISettings*, bool shows) override;
+  void UISettingsDidChangeShowsStopSigns(TKVUISettings*, bool shows) override;
+#define HEADER_SETTING(Type, Name, name, member)                               \
+  void UISettingsDidChange##Name(TKVUISettings*, const Type& value) override { \
+    setHeaderAppearance(&TKVNavHeaderAppearance::member, value);               \
   }
+#include "navigation/map/integration/header_settings.inc"
+#undef HEADER_SETTING
   void UISettingsDidChangeSpeedometerUIOptions(
-      const std::optional<TKVNavigationSpeedometerUIOptions>& options) override {
+      TKVUISettings*, const std::optional<TKVNavigationSpeedometerUIOptions>& options) override {
     overlay_->setSpeedometerUIOptions(options);
+  }
+  /// Gives the header one new colour or font.
+  template <typename T>
+  void setHeaderAppearance(T TKVNavHeaderAppearance::* field, const T& value) {
+    TKVNavHeaderAppearance appearance = overlay_->headerAppearance();
+    appearance.*field = value;
+    overlay_->setHeaderAppearance(appearance);
   }
 
   const std::weak_ptr<TKVMapView> mapView_;

@@ -5,23 +5,15 @@
 #include "map_framework/map_view/ui_settings.h"
 #include "platform/foundation/exceptions.h"
 
-void TKVNavigationUISettings::setSpeedometerUIOptions(std::optional<TKVNavigationSpeedometerUIOptions> options) {
-  speedometerUIOptions_ = std::move(options);
-  if (const auto delegate = delegate_.lock()) delegate->UISettingsDidChangeSpeedometerUIOptions(speedometerUIOptions_);
-}
-
-void TKVNavigationUISettings::toggle(bool& member, bool value, void (Delegate::*didChange)(bool)) {
+void TKVNavigationUISettings::toggle(bool& member, bool value, void (Delegate::*didChange)(TKVUISettings*, bool)) {
+  TKVCheckMainThread();
   if (std::exchange(member, value) == value) return;
-  if (const auto delegate = delegate_.lock()) ((*delegate).*didChange)(value);
-}
-
-void TKVNavigationUISettings::headerAppearanceDidChange() const {
-  if (const auto delegate = delegate_.lock())
-    delegate->UISettingsDidChangeNavigationHeaderAppearance(headerAppearance_);
+  if (const auto delegate = delegate_.lock()) ((*delegate).*didChange)(owner_, value);
 }
 
 TKVNavigationUISettings& navigationUISettings(TKVUISettings& settings) {
   TKVCheckMainThread();
-  if (!settings.navigationAttachment) settings.navigationAttachment = std::make_shared<TKVNavigationUISettings>();
+  if (!settings.navigationAttachment)
+    settings.navigationAttachment = std::make_shared<TKVNavigationUISettings>(&settings);
   return *static_cast<TKVNavigationUISettings*>(settings.navigationAttachment.get());
 }

@@ -177,6 +177,52 @@ TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
   EXPECT_TRUE(recorder->stopSigns);
 }
 
+TEST_F(MapDisplay, EachSettingIsReportedByItsOwnMessageWithTheSettingsItBelongsTo) {
+  struct Recorder : TKVUISettingsNavigationDelegate {
+    void UISettingsDidChangeNavigationHeaderEnabled(TKVUISettings* settings, bool) override {
+      heard.emplace_back("header", settings);
+    }
+    void UISettingsDidChangeNavigationHeaderBackgroundAlpha(TKVUISettings* settings, const CGFloat& alpha) override {
+      heard.emplace_back("alpha " + std::to_string(alpha), settings);
+    }
+    void UISettingsDidChangeNavigationHeaderNextStepFont(TKVUISettings* settings, const UIFont&) override {
+      heard.emplace_back("next step font", settings);
+    }
+    void UISettingsDidChangeNavigationHeaderInstructionsTextColor(TKVUISettings* settings, const UIColor&) override {
+      heard.emplace_back("instructions colour", settings);
+    }
+    std::vector<std::pair<std::string, TKVUISettings*>> heard;
+  };
+  const auto recorder = std::make_shared<Recorder>();
+  settings().setNavigationHeaderEnabled(false);  // Heard by nobody, and kept.
+  settings().setNavigationDelegate(recorder);
+  settings().setNavigationHeaderEnabled(false);
+  settings().setNavigationHeaderBackgroundAlpha(1.5);
+  settings().setNavigationHeaderNextStepFont(UIFont::systemFontOfSize(12));
+  settings().setNavigationHeaderInstructionsTextColor(UIColor::redColor());
+  settings().setNavigationHeaderInstructionsTextColor(UIColor::redColor());
+  settings().setNavigationHeaderEnabled(true);
+  TKVUISettings* const own = mapView->settings().get();
+  EXPECT_THAT(recorder->heard, testing::ElementsAre(std::pair("alpha 1.500000", own), std::pair("next step font", own),
+                                                    std::pair("instructions colour", own),
+                                                    std::pair("instructions colour", own), std::pair("header", own)));
+  EXPECT_EQ(settings().navigationHeaderBackgroundAlpha(), 1.5) << "not clamped";
+
+  TKVNavigationUISettings& shared = settings();
+  std::thread([&] {
+    EXPECT_THROW(shared.isNavigationHeaderEnabled(), TKVThreadException);
+    EXPECT_THROW(shared.setNavigationHeaderNextStepTextColor(UIColor::redColor()), TKVThreadException);
+  }).join();
+}
+
+TEST_F(MapDisplay, AHeaderColourSetWhileNavigatingReachesTheHeader) {
+  navigate();
+  settings().setNavigationHeaderLargeManeuverIconColor(UIColor::fromRGB(0x00FF00));
+  settings().setNavigationHeaderNextStepFont(UIFont::systemFontOfSize(11));
+  EXPECT_EQ(overlay().headerAppearance().primaryNavigationManeuverIconColor, UIColor::fromRGB(0x00FF00));
+  EXPECT_EQ(overlay().headerAppearance().navigationStyleNextStepFont, UIFont::systemFontOfSize(11));
+}
+
 TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
   navigate();
   drive(600);
