@@ -4,7 +4,6 @@
 #include <ostream>
 #include <utility>
 
-#include "util/check.h"
 #include "util/geometry/r2_transformer.h"
 
 namespace {
@@ -98,39 +97,38 @@ void R2Polygon::Init() {
 }
 
 void R2Polygon::AddHole(R2Polyline hole) {
-  VORBEL_CHECK(!empty());
-  if (hole.empty()) return;
+  if (loops_.empty()) loops_.emplace_back();
   DropClosingPoint(hole);
   loops_.push_back(std::move(hole));
 }
 
 void R2Polygon::Transform(const R2Transformer& transformer) {
-  if (empty()) return;
   for (R2Polyline& loop : loops_) transformer.TransformPolyline(&loop);
-  bounding_box_ = outer().GetBoundingBox();
+  if (HasOuter()) bounding_box_ = outer().GetBoundingBox();
 }
 
-double R2Polygon::SignedArea() const { return empty() ? 0 : Moments(loops_).twice_area / 2; }
+double R2Polygon::SignedArea() const { return HasOuter() ? Moments(loops_).twice_area / 2 : 0; }
 
 R2::Point R2Polygon::GetCentroid() const {
-  if (empty()) return {};
+  if (!HasOuter()) return {};
   const Moments moments(loops_);
   return moments.weighted_corners / (3 * moments.twice_area) + moments.origin;
 }
 
 bool R2Polygon::Contains(const R2::Point& p) const {
-  return std::ranges::count_if(loops_, [&](const R2Polyline& loop) { return Encloses(loop, p); }) % 2 == 1;
+  return HasOuter() &&
+         std::ranges::count_if(loops_, [&](const R2Polyline& loop) { return Encloses(loop, p); }) % 2 == 1;
 }
 
 bool R2Polygon::Contains(const R2Polygon& other) const {
-  if (other.empty()) return true;
+  if (!other.HasOuter()) return true;
   return ContainsChain(other.outer(), /*closed=*/true) && std::ranges::none_of(holes(), [&](const R2Polyline& hole) {
-           return other.Contains(hole.point(0)) || other.AnyLoopMeets(hole, /*closed=*/true);
+           return !hole.empty() && (other.Contains(hole.point(0)) || other.AnyLoopMeets(hole, /*closed=*/true));
          });
 }
 
 bool R2Polygon::Intersects(const R2Polygon& other) const {
-  if (empty() || other.empty()) return false;
+  if (!HasOuter() || !other.HasOuter()) return false;
   return Contains(other.outer().point(0)) || other.Contains(outer().point(0)) ||
          std::ranges::any_of(other.loops_,
                              [this](const R2Polyline& loop) { return AnyLoopMeets(loop, /*closed=*/true); });
@@ -143,7 +141,7 @@ bool R2Polygon::Intersects(const R2Polyline& polyline) const {
 bool R2Polygon::ContainsChain(const R2Polyline& chain, bool closed) const {
   if (chain.empty()) return true;
   const auto encloses_start = [&](const R2Polyline& loop) { return Encloses(loop, chain.point(0)); };
-  return !empty() && encloses_start(outer()) && std::ranges::none_of(holes(), encloses_start) &&
+  return HasOuter() && encloses_start(outer()) && std::ranges::none_of(holes(), encloses_start) &&
          !AnyLoopMeets(chain, closed);
 }
 

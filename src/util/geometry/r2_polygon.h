@@ -25,13 +25,14 @@ class R2Polygon {
   void Reset(R2Polyline outer);
   void Reset(const R2BoundingBox& box);
   void DestructiveReset(R2Polyline* outer);
-  /// The polygon must have an outer loop.
+  /// Keeps the hole, even an empty one, and leaves the bounding box as it is. A polygon may have holes before it has an
+  /// outer loop; until then it encloses nothing.
   void AddHole(R2Polyline hole);
   void ClearLoops() { *this = {}; }
   void Transform(const R2Transformer& transformer);
 
-  /// The outer loop followed by the holes.
-  const std::vector<R2Polyline>& loops() const { return loops_; }
+  /// The outer loop, if it has points, followed by the holes.
+  std::span<const R2Polyline> loops() const { return std::span(loops_).subspan(HasOuter() || empty() ? 0 : 1); }
   bool empty() const { return loops_.empty(); }
   const R2BoundingBox& bounding_box() const { return bounding_box_; }
 
@@ -51,12 +52,13 @@ class R2Polygon {
 
  private:
   void Init();
+  bool HasOuter() const { return !loops_.empty() && !loops_.front().empty(); }
   const R2Polyline& outer() const { return loops_.front(); }
   std::span<const R2Polyline> holes() const { return std::span(loops_).subspan(1); }
   bool ContainsChain(const R2Polyline& chain, bool closed) const;
   bool AnyLoopMeets(const R2Polyline& chain, bool closed) const;
 
-  std::vector<R2Polyline> loops_;
+  std::vector<R2Polyline> loops_;  // The outer loop first, empty while only holes have been added.
   R2BoundingBox bounding_box_;
 };
 

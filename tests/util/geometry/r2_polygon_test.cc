@@ -52,6 +52,25 @@ TEST(R2Polygon, ContainmentAndIntersectionRespectHoles) {
   EXPECT_FALSE(R2Polygon().Contains(Frame()));
 }
 
+TEST(R2Polygon, KeepsEveryHoleEvenBeforeItHasAnOuterLoop) {
+  R2Polygon holes;
+  holes.AddHole(Square(2, 4));
+  holes.AddHole(R2Polyline());
+  EXPECT_FALSE(holes.empty());
+  ASSERT_EQ(holes.loops().size(), 2);
+  EXPECT_EQ(holes.loops()[0].num_points(), 4) << "without its closing point";
+  EXPECT_EQ(holes.SignedArea(), 0);
+  EXPECT_FALSE(holes.Contains(Point(3, 3))) << "nothing is enclosed";
+  EXPECT_FALSE(holes.Intersects(Frame()));
+  EXPECT_TRUE(Frame().Contains(holes));
+
+  R2Polygon frame = Frame();
+  frame.AddHole(R2Polyline());
+  EXPECT_EQ(frame.loops().size(), 3);
+  EXPECT_EQ(frame.SignedArea(), 96);
+  EXPECT_TRUE(frame.Contains(R2Polygon(Square(5, 9))));
+}
+
 TEST(R2Polygon, LoopInsideAHoleIsAPolygonOfItsOwn) {
   const auto polygons = R2Polygon::DecomposeLoops(std::vector{Square(2, 4), Square(0, 10), Square(2.5, 3)});
   ASSERT_EQ(polygons.size(), 2);
