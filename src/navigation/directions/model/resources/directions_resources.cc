@@ -40,6 +40,8 @@ void TKVDResources::initializeRelativeToBundle(const foundation::Bundle& bundle)
 const TKVDResources* TKVDResources::sharedResources() { return sharedInstance; }
 
 const TKVDResources& TKVDResources::shared() {
-  if (!sharedInstance) initializeRelativeToBundle(foundation::Bundle(kBundleName));
-  return *sharedInstance;
+  if (const TKVDResources* const resources = sharedInstance) return *resources;
+  // Serves whoever reads before the navigation resources have made the shared instance, which they still may.
+  static const TKVDResources* const beforeInitialization = new TKVDResources(foundation::Bundle(kBundleName));
+  return *beforeInitialization;
 }

@@ -32,7 +32,7 @@ class TKVDResources : public TKVResources {
   static void initializeRelativeToBundle(const foundation::Bundle& bundle);
   /// Null until it has been made.
   static const TKVDResources* sharedResources();
-  /// The shared instance, made from the library's own bundle if there is none yet.
+  /// The shared instance; until there is one, resources from the library's own bundle that do not take its place.
   static const TKVDResources& shared();
 };
 

@@ -17,9 +17,20 @@ TEST(DirectionsResources, EveryIDHasAnEnglishText) {
   }
   EXPECT_EQ(resources.keyForStringID(kRouteStepView)->key, "RouteStepView");
   EXPECT_EQ(TKVDLocalizedString(kNavigationUpcomingStepTextFormat), "Then %@");
+}
+
+TEST(DirectionsResources, ReadingBeforeTheyAreInitialisedLeavesTheInitialisationOpen) {
+  const TKVDResources& before = TKVDResources::shared();
+  EXPECT_EQ(TKVDResources::sharedResources(), nullptr);
+
+  TKVDResources::initializeRelativeToBundle(foundation::Bundle("Navigation"));
+  const TKVDResources* const shared = TKVDResources::sharedResources();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_NE(shared, &before);
+  EXPECT_EQ(&TKVDResources::shared(), shared);
 
   TKVDResources::initializeRelativeToBundle(foundation::Bundle("Another"));
-  EXPECT_EQ(TKVDResources::sharedResources(), &resources);
+  EXPECT_EQ(TKVDResources::sharedResources(), shared) << "the first initialisation holds";
 }
 
 }  // namespace
