@@ -9,6 +9,7 @@
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/steps/step_group.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/unicode.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ TKVDStep::Ptr TKVDStep::syntheticTransitGetOffStep(TKVDStepPlacement placement, 
 NSAttributedString TKVDStep::findCuesInText(const std::string& text, const std::vector<TKVDStepCue::Ptr>& cues) {
   std::vector<size_t> longestFirst(cues.size());
   std::iota(longestFirst.begin(), longestFirst.end(), 0);
-  std::ranges::stable_sort(longestFirst, std::greater(), [&](size_t index) { return cues[index]->name.size(); });
+  std::ranges::stable_sort(longestFirst, std::greater(),
+                           [&](size_t index) { return foundation::UTF16Length(cues[index]->name); });
 
   NSAttributedString marked(text);
   std::vector<TextRange> taken;
@@ -139,6 +141,18 @@ std::string TKVDStep::stringValue() const {
 
 std::string TKVDStep::description() const { return absl::StrFormat("TKVDStep %p: %s", this, stringValue()); }
 
+void TKVDStep::archiveLevel(foundation::Archive& archive) {
+  if (!archive.isDecoding()) return archive("_levelID", levelID);
+  // Older archives kept the level in its written form.
+  foundation::Value stored;
+  archive("_levelID", stored);
+  if (const auto* text = stored.as<std::string>()) {
+    levelID = TKVFeatureIDMakeFromString(*text);
+  } else if (!stored.isNull()) {
+    archive.decode(stored, levelID);
+  }
+}
+
 void TKVDStep::fields(foundation::Archive& archive) {
   archive("pointIndex", pointIndex);
   archive("incomingBearing", incomingBearing);
@@ -174,12 +188,8 @@ void TKVDStep::fields(foundation::Archive& archive) {
   ArchiveObjects(archive, "navigationPopups", navigationPopups);
   archive("_coordinate", coordinate);
 
-  std::string level = TKVFeatureIDToString(levelID);
+  archiveLevel(archive);
   std::string plainText = text_.string();
-  archive("_levelID", level);
   archive("text", plainText);
-  if (archive.isDecoding() && archive.ok()) {
-    levelID = TKVFeatureIDMakeFromString(level);
-    text_ = findCuesInText(plainText, cues);
-  }
+  if (archive.isDecoding() && archive.ok()) text_ = findCuesInText(plainText, cues);
 }

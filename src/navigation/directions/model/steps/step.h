@@ -144,6 +144,7 @@ class TKVDStep : public TKVDStepValues {
   static std::shared_ptr<TKVDStep> assemble(TKVDStepValues values);
   TKVDStepCue::Ptr firstCue(StepCueType type) const;
   void fields(foundation::Archive& archive);
+  void archiveLevel(foundation::Archive& archive);
 
   TKVx_CueMap cueMap_;
   NSAttributedString text_;

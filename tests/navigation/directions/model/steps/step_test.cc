@@ -5,6 +5,7 @@
 
 #include "kits/style/icons/icon_dictionary.h"
 #include "map_framework/messages/trip.pb.h"
+#include "platform/foundation/archive.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -33,6 +34,43 @@ TEST(Step, MarksEachCueOnceAndLongerNamesFirst) {
     marks += cue ? "[" + cue->name + "]" : part;
   }
   EXPECT_EQ(marks, "[Main St] to [Main] Main");
+}
+
+TEST(Step, OrdersCuesByTheirLengthInCharacters) {
+  // "ééé" has more bytes than "éabc" but fewer characters, so the two overlapping names go to "éabc".
+  const auto step =
+      Step("step_cue { name: 'ééé' } step_cue { name: 'éabc' } summary { renderable { text_box { text: 'éééabc' } } }");
+  std::vector<std::string> marked;
+  for (const auto& run : step->text().runs()) {
+    if (const auto cue = step->cueAt(run.range.location)) marked.push_back(cue->name);
+  }
+  EXPECT_THAT(marked, ElementsAre("éabc"));
+}
+
+/// What a step archive holds of its level, in the form of now and of old.
+struct LevelOnly {
+  TKVFeatureID level;
+  void fields(foundation::Archive& archive) { archive("_levelID", level); }
+};
+struct LevelAsText {
+  std::string level;
+  void fields(foundation::Archive& archive) { archive("_levelID", level); }
+};
+
+TEST(Step, KeepsItsLevelInAnArchiveAndReadsTheOlderWrittenForm) {
+  const TKVFeatureID level = TKVFeatureIDMake(0x47e66e2964e34e2d, 0x8ddca9ee380ef7e0);
+  const auto read = [](const auto& stored) {
+    const auto step = foundation::UnarchiveObject<TKVDStep::Ptr>(foundation::ArchiveObject(stored));
+    return step.ok() && *step ? (*step)->levelID : TKVFeatureIDMake(1, 1);
+  };
+  EXPECT_EQ(read(std::make_shared<LevelOnly>(LevelOnly{level})), level);
+  EXPECT_EQ(read(std::make_shared<LevelAsText>(LevelAsText{TKVFeatureIDToString(level)})), level);
+  EXPECT_EQ(read(std::make_shared<LevelAsText>()), kTKVFeatureIDInvalid);
+
+  const auto step = Step("step_cue { name: 'Main' }");
+  const auto copy = foundation::UnarchiveObject<std::shared_ptr<LevelOnly>>(foundation::ArchiveObject(step));
+  ASSERT_TRUE(copy.ok()) << copy.status();
+  EXPECT_EQ((*copy)->level, kTKVFeatureIDInvalid);
 }
 
 TEST(Step, NumbersItsEventsAndOwnsThem) {
