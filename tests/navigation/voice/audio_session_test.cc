@@ -76,6 +76,21 @@ TEST_F(AudioSession, StaysActiveUntilItsLastUserEnds) {
   EXPECT_FALSE(device.session().isActive);
 }
 
+TEST_F(AudioSession, APlayerLetGoWithoutEndingKeepsTheSessionUntilItsPlaybackEnds) {
+  const auto manager = std::make_shared<TKVx_XEJCAudioSessionManager>(defaults);
+  auto object = std::make_shared<TKVx_XEJCAudioObject>();
+  const std::weak_ptr<TKVx_XEJCAudioObject> held = object;
+  const TKVx_XEJCAudioObject* const player = object.get();
+  manager->beginPlayback(object);
+  manager->beginPlayback(nullptr);
+  object.reset();
+  ASSERT_FALSE(held.expired());
+  EXPECT_TRUE(device.session().isActive);
+  manager->endPlayback(*player);
+  EXPECT_TRUE(held.expired());
+  EXPECT_FALSE(device.session().isActive);
+}
+
 TEST_F(AudioSession, TellsLosingTheCarFromLosingEarphones) {
   struct Listener : XEJCAudioSessionEventListener {
     void audioSessionManagerDidChangeRoute(TKVx_XEJCAudioSessionManager&, bool lost) override {

@@ -41,6 +41,7 @@ class TKVDCalloutModel final : public TKVCalloutModel, public TKVVisualElement {
   /// One with text is placed before one without.
   int16_t rank() const override;
   int32_t veType() const override { return values_.veType; }
+  bool isVisible() const override { return !visibilityRepressed_; }
   std::string ved() const override { return values_.ved; }
 
   uint64_t labelingIdentifier() const;

@@ -77,7 +77,12 @@ class TKVx_RoutesEntityProvider : public TKVMarkupProvider,
 
   /// Updates the times and distances in the route callouts.
   void refreshRoutesWithLocation(const TKVDLocation::Ptr& location) { callouts_.refreshRoutesWithLocation(location); }
-  void refreshRouteCallouts() { callouts_.refreshRouteCallouts(); }
+  /// Rebuilds the route, maneuver and traffic-jam callouts, and labels the landmarks and fixtures afresh.
+  void refreshRouteCallouts() {
+    callouts_.refreshRouteCallouts();
+    updateLandmarkFeatures();
+    updateRouteFixtureFeatures();
+  }
   void showTrafficIncidentCallout(TKVDTrafficIncidentCalloutModel::Ptr model) {
     callouts_.showTrafficIncidentCallout(std::move(model));
   }

@@ -28,11 +28,26 @@ bool TKVUserEvent3ImpressionSet::addContainer(const TKVVisualElement& container,
 }
 
 bool TKVUserEvent3ImpressionSet::addEi(std::string ei, std::string ved, int32_t veType, bool isVisible) {
+  return addEi(std::move(ei), std::move(ved), veType, isVisible, clock_->currentTimeMillis());
+}
+
+bool TKVUserEvent3ImpressionSet::addEi(std::string ei, std::string ved, int32_t veType, bool isVisible,
+                                       int64_t timestampMillis) {
   return addImpression({.VEType = veType,
                         .EI = std::move(ei),
                         .VED = std::move(ved),
                         .counterfactualRepressed = !isVisible,
-                        .wallclockTimestampMillis = clock_->currentTimeMillis()});
+                        .wallclockTimestampMillis = timestampMillis});
+}
+
+const std::string& TKVUserEvent3ImpressionSet::clientEventID() const {
+  static const std::string kNone;
+  return ids_ ? ids_->clientEventID : kNone;
+}
+
+const std::string& TKVUserEvent3ImpressionSet::parentEventID() const {
+  static const std::string kNone;
+  return ids_ ? ids_->parentEventID : kNone;
 }
 
 bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
@@ -40,6 +55,7 @@ bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
   if (entries_.empty() && !logsWithPage_) {
     ids_ = EventIDs{logger_->clientEventIDFromSequenceID(logger_->nextSequenceID()), logger_->nextSequenceID(),
                     logger_->lastLoggedEventID()};
+    sequenceID_ = ids_->sequenceID;
     logger_->setLastLoggedEventID(ids_->clientEventID);
   }
   if (std::ranges::count(entries_, impression, &Entry::impression) > 0) return true;

@@ -25,7 +25,9 @@ class TKVUserEvent3ImpressionSet {
   /// What is not given is asked of the element. A valid type overrides those of a container's elements.
   bool add(const TKVVisualElement& element, std::optional<int32_t> veType = {}, std::optional<bool> isVisible = {},
            const Observer& observer = nullptr);
+  /// At the clock's time, or at `timestampMillis`.
   bool addEi(std::string ei, std::string ved, int32_t veType, bool isVisible = true);
+  bool addEi(std::string ei, std::string ved, int32_t veType, bool isVisible, int64_t timestampMillis);
   /// One that is equal to an impression in the set is not added again.
   bool addImpression(TKVVEImpression impression);
   void removeAllObjects();
@@ -36,6 +38,14 @@ class TKVUserEvent3ImpressionSet {
   std::optional<size_t> indexOfImpression(const std::string& ei, const std::string& ved, int32_t veType) const;
   std::optional<TKVx_LOGClickTrackingCGI> clickTrackingCGIForImpressionAtIndex(size_t index) const;
   size_t count() const { return entries_.size(); }
+
+  // What the event will carry, fixed by the first impression; empty until then, and in the page mode. The sequence id
+  // stays that of the last event until the next is fixed.
+  const std::string& clientEventID() const;
+  const std::string& parentEventID() const;
+  uint32_t sequenceID() const { return sequenceID_; }
+  /// Of the first impression, in milliseconds; -1 without one.
+  int64_t timestamp() const { return entries_.empty() ? -1 : entries_.front().impression.wallclockTimestampMillis; }
 
   /// From now on each impression is logged at once with the current page, and the set takes no ids.
   void enableLoggingImpressionsWithQuorvaneLogger() { logsWithPage_ = true; }
@@ -58,6 +68,7 @@ class TKVUserEvent3ImpressionSet {
   bool logsWithPage_ = false;
   std::vector<Entry> entries_;
   std::optional<EventIDs> ids_;
+  uint32_t sequenceID_ = 0;
 };
 
 /// Writes an event's own id and that of the event before it, which may be empty.

@@ -72,7 +72,8 @@ AudioDevice& TKVx_XEJCAudioSessionManager::audioSession() {
 }
 
 void TKVx_XEJCAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) {
-  if (!playing_.add(object)) return;
+  if (!object || std::ranges::find(audioObjects_, object) != audioObjects_.end()) return;
+  audioObjects_.push_back(object);
   if (configuration_.debugLogger) {
     const std::string names =
         absl::StrJoin(outputs_, ",", [](std::string* out, const AudioPort& port) { *out += port.name; });
@@ -83,7 +84,10 @@ void TKVx_XEJCAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJC
 }
 
 void TKVx_XEJCAudioSessionManager::endPlayback(const TKVx_XEJCAudioObject& object) {
-  if (playing_.remove(&object)) endUse();
+  const auto playing = std::ranges::find(audioObjects_, &object, &std::shared_ptr<TKVx_XEJCAudioObject>::get);
+  if (playing == audioObjects_.end()) return;
+  audioObjects_.erase(playing);
+  endUse();
 }
 
 void TKVx_XEJCAudioSessionManager::beginRecordingAudio(const TKVx_XEJCAudioObject& object) {
@@ -158,7 +162,7 @@ void TKVx_XEJCAudioSessionManager::updateAudioSessionCategory(const TKVx_XEJCAud
 void TKVx_XEJCAudioSessionManager::endAllPlayback() {
   const Ptr self = shared_from_this();
   setAudioSessionActive(false);
-  for (const auto& object : playing_.snapshot()) {
+  for (const auto& object : std::vector(audioObjects_)) {
     endPlayback(*object);
     object->playbackWasInterrupted();
   }

@@ -72,7 +72,7 @@ class TKVx_XEJCAudioSessionManager : public std::enable_shared_from_this<TKVx_XE
   /// The first call starts to follow the device.
   AudioDevice& audioSession();
 
-  /// The object is held weakly, and counts once however often it begins.
+  /// The object is held until its playback ends, and counts once however often it begins.
   void beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object);
   void endPlayback(const TKVx_XEJCAudioObject& object);
   void beginRecordingAudio(const TKVx_XEJCAudioObject& object);
@@ -106,7 +106,7 @@ class TKVx_XEJCAudioSessionManager : public std::enable_shared_from_this<TKVx_XE
   void clearAudioSessionEventObservers() { observers_.clear(); }
 
  private:
-  bool isInUse() const { return !playing_.empty() || recordingCount_ > 0; }
+  bool isInUse() const { return !audioObjects_.empty() || recordingCount_ > 0; }
   bool hasOutput(AudioPortType type) const;
   bool shouldForceAudioToPhoneSpeaker() const;
   bool shouldForceAudioToBluetoothHFP();
@@ -125,7 +125,7 @@ class TKVx_XEJCAudioSessionManager : public std::enable_shared_from_this<TKVx_XE
   AudioDevice* session_ = nullptr;
   std::vector<Observation> observations_;
   std::vector<AudioPort> outputs_;
-  ListenerSet<TKVx_XEJCAudioObject> playing_;
+  std::vector<std::shared_ptr<TKVx_XEJCAudioObject>> audioObjects_;  // Those playing, in the order they began.
   ListenerSet<XEJCAudioSessionEventListener> observers_;
   XEJCAudioPlaybackDevice playbackDevice_;
   int64_t recordingCount_ = 0;

@@ -141,6 +141,8 @@ TEST(DecorationValues, CompareHashAndDescribeThemselvesByValue) {
   EXPECT_EQ(titled.rank(), 32767);
   TKVDCalloutModel repressed = plain;
   repressed.setVisibilityRepressed(true);
+  EXPECT_FALSE(repressed.isVisible()) << "and is impressed as not shown";
+  EXPECT_TRUE(plain.isVisible());
   EXPECT_NE(repressed, plain);
   EXPECT_NE(repressed.hash(), plain.hash());
   EXPECT_EQ(TKVDCalloutModel(plain.values()).hash(), plain.hash());

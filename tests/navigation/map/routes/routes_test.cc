@@ -304,6 +304,32 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
   EXPECT_TRUE(fixtures().empty());
 }
 
+TEST_F(RoutesTest, ARefreshLabelsTheFixturesAfresh) {
+  const auto trip =
+      TwoLegs()
+          .edit([](TKVDTripValues& values) {
+            for (int meters : {100, 350, 500, 600})
+              values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
+          })
+          .build();
+  const auto fixtures = [&] {
+    std::vector<double> meters;
+    for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
+      for (const auto& label : ops->labels)
+        if (label->title.empty()) meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
+    }
+    return meters;
+  };
+  show({trip});
+  // A new route with progress on it moves no label by itself.
+  routes->navGuidanceManagerDidChangeRouteWithState(
+      *guidance,
+      TKVNavMutableGuidanceState{.routeState = routes->routeState(), .metersFromStartForAllRoutes = {200}}.copy(), {});
+  EXPECT_THAT(fixtures(), ElementsAre(DoubleNear(100, 1), DoubleNear(350, 1), DoubleNear(500, 1)));
+  routes->refreshRouteCallouts();
+  EXPECT_THAT(fixtures(), ElementsAre(DoubleNear(350, 1), DoubleNear(500, 1), DoubleNear(600, 1)));
+}
+
 TEST_F(RoutesTest, AWalkFromParkingIsDottedUnderTheRouteAndLeavesItsJams) {
   shared().parkingWalkingRoutesDrawWithSelectedPathStyle = shared().nightMode = true;
   const auto trip = TwoLegs()

@@ -354,6 +354,30 @@ TEST_F(UsageLoggingTest, AResetZeroesTheCountersAndWhatWasReadOfThem) {
   EXPECT_EQ(defaults->loggerClientCounter(), 0u);
 }
 
+TEST_F(UsageLoggingTest, TheFirstImpressionFixesTheIDsAndTimeOfTheEventToCome) {
+  TKVUserEvent3ImpressionSet set(clock, pages);
+  EXPECT_EQ(set.timestamp(), -1);
+  EXPECT_TRUE(set.clientEventID().empty());
+  ASSERT_TRUE(set.addEi("ei", "ved", 7, /*isVisible=*/true, /*timestampMillis=*/1234));
+  ASSERT_TRUE(set.addEi("ei", "other", 7, /*isVisible=*/true, /*timestampMillis=*/5678));
+  EXPECT_EQ(set.timestamp(), 1234);
+  const std::string clientEventID = set.clientEventID();
+  EXPECT_FALSE(clientEventID.empty());
+  EXPECT_EQ(pages->lastLoggedEventID(), clientEventID) << "the next event follows the impressions";
+  const auto event = set.userEvent();
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->client_event_id(), clientEventID);
+  EXPECT_EQ(event->logged_ue3().sequence_id(), set.sequenceID());
+  EXPECT_EQ(event->raw_client_timestamp_ms(), 1234);
+
+  const uint32_t sequenceID = set.sequenceID();
+  set.removeAllObjects();
+  EXPECT_EQ(set.sequenceID(), sequenceID);
+  EXPECT_EQ(set.timestamp(), -1);
+  EXPECT_TRUE(set.clientEventID().empty());
+  EXPECT_TRUE(set.parentEventID().empty());
+}
+
 TEST_F(UsageLoggingTest, AnInteractionPointsAtThePendingImpressionThatItClearlyMeans) {
   EXPECT_FALSE(logger->addImpressionVeType(TKVx_kDRUXTypeForLoggingNone));
   for (const char* ved : {"a", "b", "b"}) logger->addImpressionEi("ei", ved, 7);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "proto/tiles/dataset_metadata.pb.h"
+#include "util/saturating_cast.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -37,7 +38,7 @@ int SnaptileVersionTracker::Compare(int a, int b) const {
   const auto rank_a = version_ranks_.find(a);
   const auto rank_b = version_ranks_.find(b);
   if (rank_a != version_ranks_.end() && rank_b != version_ranks_.end() && rank_a->second != rank_b->second) {
-    return rank_a->second > rank_b->second ? kFirstIsBetter : kSecondIsBetter;
+    return util::SaturatingCast<int>(int64_t{rank_b->second} - rank_a->second);
   }
 
   if (a == prefetching_version_) return kFirstIsBetter;

@@ -23,7 +23,8 @@ class SnaptileVersionTracker {
     const SnaptileVersionTracker* tracker;
   };
 
-  /// Negative if `a` is better, positive if `b` is.
+  /// Negative if `a` is better, positive if `b` is. Between two versions of different ranks, the rank of `b` less that
+  /// of `a`.
   int Compare(int a, int b) const;
 
   /// The versions to fetch online for an area whose best tiles are of `version`.

@@ -1,5 +1,6 @@
 #include "maps/prw/snapping/tiles/version_tracker.h"
 
+#include <limits>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -33,6 +34,24 @@ TEST(SnaptileVersionTracker, PrefersTheProvidersChoiceThenRankThenNewness) {
 
   tracker.SetOfflineTileProviderPreferredVersion(5);
   EXPECT_EQ(tracker.best_version(), 5);
+}
+
+TEST(SnaptileVersionTracker, ComparesRankedVersionsByTheirRankDifference) {
+  SnaptileVersionTracker tracker;
+  const auto ranked = [&](int version, int rank) {
+    auto metadata = std::make_shared<pathfinder::SnaptileDatasetMetadata>();
+    metadata->set_rank(rank);
+    tracker.AddVersionMetadata(version, metadata);
+  };
+  ranked(3, 40);
+  ranked(4, 10);
+  ranked(5, std::numeric_limits<int32_t>::min());
+  ranked(6, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(tracker.Compare(3, 4), -30);
+  EXPECT_EQ(tracker.Compare(4, 3), 30);
+  EXPECT_EQ(tracker.Compare(5, 6), std::numeric_limits<int>::max()) << "saturates";
+  EXPECT_EQ(tracker.Compare(6, 5), std::numeric_limits<int>::min());
+  EXPECT_EQ(tracker.best_version(), 6);
 }
 
 TEST(RcuView, AnUpdateThatLosesARaceStartsOver) {
