@@ -55,27 +55,32 @@ class CardTableTest : public ViewTest {
   std::shared_ptr<CountingController> controller = MakeController<CountingController>();
 };
 
-TEST(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderShadow) {
-  TestWindow screen;
-  std::vector<ContentViewObjectPtr> rows;
-  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
-  const auto cards = MakeController<TKVx_XUBTableViewController>();
-  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
-      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
-  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
-  screen.window().setRootViewController(navigation);
-  screen.window().layoutIfNeeded();
-  RunFor(1);
-  auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+TEST(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderShadowUnlessTheTableLeavesIt) {
+  for (const bool updatesShadow : {true, false}) {
+    SCOPED_TRACE(updatesShadow ? "updates the shadow" : "leaves the shadow");
+    TestWindow screen;
+    std::vector<ContentViewObjectPtr> rows;
+    for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
+    const auto cards = MakeController<TKVx_XUBTableViewController>();
+    cards->setScrollViewUpdatesHeaderShadow(updatesShadow);
+    cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+        std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
+    const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
+    screen.window().setRootViewController(navigation);
+    screen.window().layoutIfNeeded();
+    RunFor(1);
+    auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
 
-  screen.pan({200, 700}, {200, 300});
-  RunFor(2);
-  ASSERT_GT(cards->tableView()->contentOffset().y, 0);
-  EXPECT_FALSE(header.isBottomShadowHidden());
-  screen.window().sendStatusBarTap();
-  RunFor(1);
-  EXPECT_EQ(cards->tableView()->contentOffset().y, cards->tableView()->clampedOffset({0, -1e6}).y);
-  EXPECT_TRUE(header.isBottomShadowHidden());
+    screen.pan({200, 700}, {200, 300});
+    RunFor(2);
+    ASSERT_GT(cards->tableView()->contentOffset().y, 0);
+    if (!updatesShadow) header.setBottomShadowHidden(false, false);  // Shown by the host.
+    EXPECT_FALSE(header.isBottomShadowHidden());
+    screen.window().sendStatusBarTap();
+    RunFor(1);
+    EXPECT_EQ(cards->tableView()->contentOffset().y, cards->tableView()->clampedOffset({0, -1e6}).y);
+    EXPECT_EQ(header.isBottomShadowHidden(), updatesShadow);
+  }
 }
 
 TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
