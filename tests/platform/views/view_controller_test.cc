@@ -1,3 +1,4 @@
+#include <absl/strings/str_format.h>
 #include <gmock/gmock.h>
 
 #include "platform/views/controllers/presentation_controller.h"
@@ -129,6 +130,38 @@ TEST_F(ViewControllerTest, ACustomPresentationPlacesItsViewAndAnimatesAlongside)
   dispatch::RunFor(1);
   UIScreen::main().setGeometry({.size = {844, 390}}, 0.3);
   EXPECT_EQ(modal->view()->frame(), CGRect(20, 100, 804, 190));
+}
+
+TEST_F(ViewControllerTest, ATurnOfTheScreenIsToldBeforeDuringAndAfterItsAnimation) {
+  struct Turning : UIViewController {
+    explicit Turning(Log& log) : log(log) {}
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override {
+      log.push_back(absl::StrFormat("will %d %.1f at %.0f", orientation, duration, view()->bounds().width()));
+    }
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, double /*duration*/) override {
+      log.push_back(absl::StrFormat("animate %d at %.0f", orientation, view()->bounds().width()));
+    }
+    void didRotateFromInterfaceOrientation(UIInterfaceOrientation from) override {
+      log.push_back(absl::StrFormat("did from %d", from));
+    }
+    Log& log;
+  };
+  const auto child = MakeController<Turning>(log);
+  root.addChildViewController(child);
+  root.view()->addSubview(child->view());
+  child->view()->setFrame(root.view()->bounds());
+  child->view()->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+  child->didMoveToParentViewController(&root);
+
+  UIScreen::main().setGeometry({.size = {844, 390}}, 0.3);
+  EXPECT_THAT(log, ElementsAre("will 3 0.3 at 390", "animate 3 at 844"));
+  dispatch::RunFor(1);
+  EXPECT_THAT(log, ElementsAre("will 3 0.3 at 390", "animate 3 at 844", "did from 1"));
+  log.clear();
+  // A change of size that keeps the orientation turns nothing.
+  UIScreen::main().setGeometry({.size = {800, 390}}, 0.3);
+  dispatch::RunFor(1);
+  EXPECT_THAT(log, ElementsAre());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "kits/navcontroller/navigation/view_controller_wrapper.h"
 #include "map_framework/components/support/keyboard_watcher.h"
 
-TKVx_XUBTableViewController::TKVx_XUBTableViewController(UITableViewStyle style) : tableViewStyle_(style) {}
+TKVx_XUBTableViewController::TKVx_XUBTableViewController(UITableViewStyle style) : tableViewStyle_(style) {
+  updateSnapshotRotation();
+}
 
 TKVx_XUBTableViewController::~TKVx_XUBTableViewController() {
   if (!tableView_) return;
@@ -85,6 +87,49 @@ void TKVx_XUBTableViewController::viewWillDisappear(bool animated) {
   UIViewController::viewWillDisappear(animated);
   tableView_->showsVerticalScrollIndicator = false;
   isViewVisible_ = false;
+}
+
+// Rotation.
+
+void TKVx_XUBTableViewController::setShouldSnapshotRotations(bool snapshots) {
+  if (std::exchange(shouldSnapshotRotations_, snapshots) == snapshots) return;
+  updateSnapshotRotation();
+}
+
+void TKVx_XUBTableViewController::updateSnapshotRotation() {
+  snapshotRotation_ = shouldSnapshotRotations_ ? std::make_unique<UISnapshotRotation>(*this) : nullptr;
+}
+
+void TKVx_XUBTableViewController::willRotateToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                   double duration) {
+  UIViewController::willRotateToInterfaceOrientation(orientation, duration);
+  if (snapshotRotation_) snapshotRotation_->willRotateToInterfaceOrientation(orientation, duration);
+}
+
+void TKVx_XUBTableViewController::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                            double duration) {
+  UIViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
+  if (snapshotRotation_) snapshotRotation_->willAnimateRotationToInterfaceOrientation(orientation, duration);
+}
+
+void TKVx_XUBTableViewController::didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) {
+  UIViewController::didRotateFromInterfaceOrientation(fromOrientation);
+  if (snapshotRotation_) snapshotRotation_->didRotateFromInterfaceOrientation(fromOrientation);
+}
+
+UIEdgeInsets TKVx_XUBTableViewController::fixedInsetsForSnapshotRotation(UISnapshotRotation& rotation) {
+  if (!tableView_) return {};
+  const std::vector<std::shared_ptr<UICollectionViewCell>> cells = tableView_->visibleCells();
+  if (cells.empty()) return {};
+  // The trailing edge of the cards nearest the table's left.
+  CGFloat cardsEnd = std::numeric_limits<CGFloat>::infinity();
+  for (const auto& cell : cells) {
+    const UIView& content = *cell->contentView();
+    cardsEnd = std::min(cardsEnd, content.convertPointToView({content.bounds().width(), 0}, tableView_.get()).x);
+  }
+  const CGFloat trailingGap = tableView_->bounds().width() - cardsEnd;
+  const CGFloat narrower = std::min(rotation.frameBeforeRotation().width(), rotation.frameAfterRotation().width());
+  return {0, std::max<CGFloat>(0, narrower - trailingGap - 1), 0, std::max<CGFloat>(0, trailingGap)};
 }
 
 // Sizes and header cards.

@@ -6,13 +6,16 @@
 #include "kits/navcontroller/cards/table_view.h"
 #include "kits/navcontroller/cards/table_view_animations.h"
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/rotation/snapshot_rotation.h"
 
 /// The view controller of a card table: it sizes rows, headers and footers through its cell style, makes header cards
 /// of the section titles, removes a section whose card was swiped away, and keeps the navigation header's shadow in
-/// step with scrolling. Feature screens configure or subclass it.
+/// step with scrolling. While the interface turns it shows a picture of the table whose cards keep their width.
+/// Feature screens configure or subclass it.
 class TKVx_XUBTableViewController : public UIViewController,
                                     public TKVx_XUBTableViewDelegate,
-                                    public TKVx_XUBTableViewDismissDelegate {
+                                    public TKVx_XUBTableViewDismissDelegate,
+                                    public UISnapshotRotationDelegate {
  public:
   explicit TKVx_XUBTableViewController(UITableViewStyle style = UITableViewStyle::kGrouped);
   ~TKVx_XUBTableViewController() override;
@@ -29,6 +32,10 @@ class TKVx_XUBTableViewController : public UIViewController,
   void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelectionOnViewWillAppear_ = clears; }
   bool scrollViewUpdatesHeaderShadow() const { return scrollViewUpdatesHeaderShadow_; }
   void setScrollViewUpdatesHeaderShadow(bool updates) { scrollViewUpdatesHeaderShadow_ = updates; }
+  bool shouldSnapshotRotations() const { return shouldSnapshotRotations_; }
+  void setShouldSnapshotRotations(bool snapshots);
+  /// Present exactly while rotations are snapshotted.
+  UISnapshotRotation* snapshotRotation() const { return snapshotRotation_.get(); }
   /// Points, passed to the navigation header's bottom shadow.
   CGFloat headerShadowOffset() const { return headerShadowOffset_; }
   void setHeaderShadowOffset(CGFloat offset) { headerShadowOffset_ = offset; }
@@ -44,6 +51,17 @@ class TKVx_XUBTableViewController : public UIViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override;
+  void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override;
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) override;
+
+  std::shared_ptr<UIView> containerViewForSnapshotRotation(UISnapshotRotation& /*rotation*/) override { return view(); }
+  std::shared_ptr<UIView> rotatingViewForSnapshotRotation(UISnapshotRotation& /*rotation*/) override {
+    return tableView_;
+  }
+  /// Everything but one column just inside the cards' trailing edge keeps its size, so the cards' content is not
+  /// stretched.
+  UIEdgeInsets fixedInsetsForSnapshotRotation(UISnapshotRotation& rotation) override;
 
   CGFloat tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) override;
   CGFloat tableViewHeightForHeaderInSection(TKVx_XUBTableView& table, int section) override;
@@ -64,6 +82,7 @@ class TKVx_XUBTableViewController : public UIViewController,
 
  private:
   void followKeyboard();
+  void updateSnapshotRotation();
 
   UITableViewStyle tableViewStyle_;
   std::shared_ptr<TKVx_XUBTableView> tableView_;
@@ -73,6 +92,8 @@ class TKVx_XUBTableViewController : public UIViewController,
   bool isViewVisible_ = false;
   bool clearsSelectionOnViewWillAppear_ = true;
   bool scrollViewUpdatesHeaderShadow_ = true;
+  bool shouldSnapshotRotations_ = true;
+  std::unique_ptr<UISnapshotRotation> snapshotRotation_;
   bool respondsToKeyboardEvents_ = false;
   CGFloat headerShadowOffset_ = 0;
   UIStatusBarStyle statusBarStyle_ = UIStatusBarStyle::kDefault;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kits/navcontroller/modal/modal_view.h"
+#include "platform/views/rotation/snapshot_rotation.h"
 
 class TKVx_XUBActionSheet;
 
@@ -19,7 +20,7 @@ class XUBActionSheetDelegate {
 
 /// The kit's bottom sheet of actions: a dialog as wide as the safe area that slides up from the bottom edge, stays
 /// above the keyboard and ends with a cancel row. Its rows are left-aligned; cancel and delete rows carry icons.
-class TKVx_XUBActionSheet : public TKVx_XUBModalView {
+class TKVx_XUBActionSheet : public TKVx_XUBModalView, public UISnapshotRotationDelegate {
  public:
   static constexpr CGFloat kDefaultButtonHeight = 56;
   static constexpr CGFloat kDefaultVerticalMargin = 8;
@@ -83,6 +84,14 @@ class TKVx_XUBActionSheet : public TKVx_XUBModalView {
   void layoutSubviews() override;
   UIImage cancelButtonIconImage() const;
   bool canBecomeFirstResponder() const override { return true; }
+
+  /// A turn shows a picture of the dialog stretched over the sheet.
+  std::shared_ptr<UIView> containerViewForSnapshotRotation(UISnapshotRotation& /*rotation*/) override {
+    return std::static_pointer_cast<UIView>(shared_from_this());
+  }
+  std::shared_ptr<UIView> rotatingViewForSnapshotRotation(UISnapshotRotation& /*rotation*/) override {
+    return dialogView();
+  }
 
  protected:
   void setUp() override;

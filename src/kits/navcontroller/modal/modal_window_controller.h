@@ -54,8 +54,8 @@ class TKVx_XUBModalWindowViewController : public UIViewController {
 
   void viewWillLayoutSubviews() override;
   void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
-  void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration);
-  void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation);
+  void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override;
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override;
   bool shouldAutorotate() const override;
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
   UIInterfaceOrientation preferredInterfaceOrientationForPresentation() const override;

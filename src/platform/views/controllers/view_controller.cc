@@ -1,6 +1,7 @@
 #include "platform/views/controllers/view_controller.h"
 
 #include "platform/views/controllers/presentation_controller.h"
+#include "platform/views/rotation/interface_rotation.h"
 
 UIViewController::UIViewController() = default;
 
@@ -108,6 +109,7 @@ void UIViewController::ownedViewDidMoveToWindow() {
 }
 
 void UIViewController::viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) {
+  UIForwardInterfaceRotation(*this, size, coordinator);
   for (const auto& child : std::vector(children_)) child->viewWillTransitionToSize(size, coordinator);
   if (const auto presented = presented_) {
     presented->presentationController_->viewWillTransitionToSize(size, coordinator);

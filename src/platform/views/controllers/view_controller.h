@@ -106,6 +106,11 @@ class UIViewController : public UIResponder, public UIViewOwner {
   virtual void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator);
   virtual void willTransitionToTraitCollection(const UITraitCollection& traits,
                                                UIViewControllerTransitionCoordinator& coordinator);
+  /// The older account of a size change that turns the interface: before it, inside its animation once the views
+  /// have their new layout, and after it. `didRotate` names the orientation left.
+  virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {}
+  virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {}
+  virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation /*fromOrientation*/) {}
 
   // Wishes that the host may read.
   virtual bool shouldAutorotate() const { return true; }

@@ -6,6 +6,7 @@
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/navigation/navigation_controller.h"
 #include "map_framework/components/collections/collection_actions.h"
+#include "platform/views/controls/image_view.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -81,6 +82,42 @@ TEST(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderSha
     EXPECT_EQ(cards->tableView()->contentOffset().y, cards->tableView()->clampedOffset({0, -1e6}).y);
     EXPECT_EQ(header.isBottomShadowHidden(), updatesShadow);
   }
+}
+
+TEST(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenTheTableItself) {
+  TestWindow screen;
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Saved places", {Row("Home"), Row("Work")}}}));
+  screen.window().setRootViewController(cards);
+  screen.window().layoutIfNeeded();
+  ASSERT_TRUE(cards->snapshotRotation());
+  const auto pictures = [&] { return FindViews<UIImageView>(*cards->view()).size(); };
+  const size_t before = pictures();
+
+  UIScreen::main().setGeometry({.size = {844, 390}}, 0.3);
+  const auto& picture = cards->snapshotRotation()->snapshotView();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->superview(), cards->view().get());
+  EXPECT_EQ(picture->frame(), cards->tableView()->frame());
+  EXPECT_EQ(picture->alpha(), 0);
+  // The content of the cards ends 10.5 points before the table's edge; everything left of the narrower width but
+  // one point is fixed.
+  EXPECT_EQ(picture->image().size(), CGSize(390, 844));
+  EXPECT_EQ(picture->image().capInsets(), UIEdgeInsets(0, 390 - 10.5 - 1, 0, 10.5));
+  RunFor(0.15);
+  screen.savePNG(testing::TempDir() + "card_table_turning.png");
+  RunFor(1);
+  EXPECT_FALSE(cards->snapshotRotation()->snapshotView());
+  EXPECT_EQ(pictures(), before);
+
+  cards->setShouldSnapshotRotations(false);
+  EXPECT_FALSE(cards->snapshotRotation());
+  UIScreen::main().setGeometry({.size = {390, 844}}, 0.3);
+  EXPECT_EQ(pictures(), before);
+  cards->setShouldSnapshotRotations(true);
+  EXPECT_TRUE(cards->snapshotRotation());
+  RunFor(1);
 }
 
 TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {

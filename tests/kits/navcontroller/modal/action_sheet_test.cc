@@ -96,6 +96,31 @@ TEST_F(ActionSheetTest, SlidesUpOverDimmingAndCancelGivesTheKeyWindowBack) {
   EXPECT_FALSE(sheet->dialogView());
 }
 
+TEST_F(ActionSheetTest, ATurnHidesTheDialogShadowAndAPictureOfTheDialogStandsInTheSheet) {
+  sheet->addTitle("Copy link", XUBDialogResources::dialogCopyLinkIconImage(), XUBDialogActionStyle::kDefault, "copy",
+                  [] {});
+  sheet->show();
+  RunFor(1);
+  const double shadow = sheet->dialogView()->layer().shadowOpacity();
+  ASSERT_GT(shadow, 0);
+  UISnapshotRotation rotation(*sheet);
+  rotation.willRotateToInterfaceOrientation(UIInterfaceOrientation::kLandscapeRight, 0.3);
+  ASSERT_TRUE(rotation.snapshotView());
+  EXPECT_EQ(rotation.snapshotView()->superview(), sheet.get());
+  EXPECT_EQ(rotation.frameBeforeRotation(), sheet->dialogView()->frame());
+  rotation.didRotateFromInterfaceOrientation(UIInterfaceOrientation::kPortrait);
+  EXPECT_FALSE(rotation.snapshotView());
+
+  // The screen's turn reaches the sheet through the modal window.
+  UIScreen::main().setGeometry({.size = {844, 390}}, 0.3);
+  EXPECT_EQ(sheet->dialogView()->layer().shadowOpacity(), 0);
+  RunFor(1);
+  EXPECT_FLOAT_EQ(sheet->dialogView()->layer().shadowOpacity(), shadow);
+  EXPECT_EQ(shownDialogFrame().width(), 844);
+  sheet->dismiss();
+  RunFor(1);
+}
+
 TEST_F(ActionSheetTest, PutsIconsAndTitlesOnTheRightInRightToLeft) {
   screen.setRightToLeft(true);
   sheet->addMessage("Share the arrival time");
