@@ -228,6 +228,7 @@ std::shared_ptr<UIView> TKVx_XUBTableCellStyle::nilHeaderViewForTableView(const 
 std::shared_ptr<UIView> TKVx_XUBTableCellStyle::tableViewViewForContentViewObject(TKVx_XUBTableView& table,
                                                                                   const ContentViewObjectPtr& object,
                                                                                   int section) {
+  followAppearanceOfTable(table);
   const auto cell = MakeView<TKVx_XUBCardTableViewCell>();
   cell->shouldUpdateCellWithObject(object);
   const bool empty = table.numberOfRowsInSection(section) == 0;
@@ -276,6 +277,7 @@ void TKVx_XUBTableCellStyle::tableViewUpdateBackgroundForHeaderView(TKVx_XUBTabl
 
 void TKVx_XUBTableCellStyle::tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell,
                                                       NSIndexPath path) {
+  followAppearanceOfTable(table);
   cell.setBackgroundColor(UIColor::clearColor());
   auto* card = dynamic_cast<TKVx_XUBCardTableViewCell*>(&cell);
   if (card && card->isTransparent()) {
@@ -297,6 +299,10 @@ void TKVx_XUBTableCellStyle::tableViewWillDisplayCell(TKVx_XUBTableView& table, 
   } else if (dynamic_cast<TKVx_XUBDisclosureAccessoryView*>(card->accessoryView().get())) {
     card->setAccessoryView(nullptr);
   }
+}
+
+void TKVx_XUBTableCellStyle::followAppearanceOfTable(const TKVx_XUBTableView& table) {
+  setUsesDarkTheme(table.traitCollection().userInterfaceStyle == UIUserInterfaceStyle::kDark);
 }
 
 bool TKVx_XUBTableCellStyle::shouldLayoutCellViewsForRTL() const { return TKVx_XUBShouldLayoutForRTL(); }

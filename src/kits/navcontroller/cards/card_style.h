@@ -99,6 +99,8 @@ class TKVx_XUBTableCellStyle : public TKVx_XUBCardStyle {
   void tableViewUpdateBackgroundForHeaderView(TKVx_XUBTableView& table, UIView& headerView, int section);
   void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path);
   bool shouldLayoutCellViewsForRTL() const;
+  /// Cards are dark by night, like the text on them.
+  void followAppearanceOfTable(const TKVx_XUBTableView& table);
   const UIEdgeInsets& sectionHeaderInsets() const { return sectionHeaderInsets_; }
 
  private:

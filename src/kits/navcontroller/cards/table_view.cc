@@ -359,6 +359,11 @@ void TKVx_XUBTableView::registerHeaderView(std::shared_ptr<UIView> view, int sec
   sectionHeaderViews_[section] = std::move(view);
 }
 
+void TKVx_XUBTableView::traitCollectionDidChange(const UITraitCollection& previous) {
+  UICollectionView::traitCollectionDidChange(previous);
+  if (traitCollection().userInterfaceStyle != previous.userInterfaceStyle) reloadData();
+}
+
 void TKVx_XUBTableView::layoutSubviews() {
   UICollectionView::layoutSubviews();
   if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, bounds().width(), tableHeaderView_->bounds().height()});

@@ -122,6 +122,8 @@ class TKVx_XUBTableView : public UICollectionView {
   size_t headerRegistrySize() const { return sectionHeaderViews_.size(); }
 
   void layoutSubviews() override;
+  /// A change between day and night redraws the cards.
+  void traitCollectionDidChange(const UITraitCollection& previous) override;
 
  private:
   class Layout;

@@ -5,8 +5,7 @@
 
 UISnapshotRotation::~UISnapshotRotation() { finish(); }
 
-void UISnapshotRotation::willRotateToInterfaceOrientation(UIInterfaceOrientation /*orientation*/,
-                                                          double /*duration*/) {
+void UISnapshotRotation::willRotateToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {
   finish();
   const std::shared_ptr<UIView> container = delegate_.containerViewForSnapshotRotation(*this);
   const std::shared_ptr<UIView> rotating = delegate_.rotatingViewForSnapshotRotation(*this);

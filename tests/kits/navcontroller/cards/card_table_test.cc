@@ -186,6 +186,23 @@ TEST_F(CardTableTest, EditingMovesTheContentAsideOrPadsTheCardOnATablet) {
   EXPECT_EQ(cell.contentView()->frame(), padded);
 }
 
+TEST_F(CardTableTest, ByNightTheCardsAreDarkUnderTheirLightTitles) {
+  const auto cardPixel = [&] {
+    screen.window().layoutIfNeeded();
+    screen.render();
+    const auto work = table().cellForItemAtIndexPath({0, 1});
+    const CGRect rect = work->convertRectToView(work->bounds(), nullptr);
+    return screen.pixel({rect.maxX() - 40, rect.midY()}) & 0xFFFFFF;
+  };
+  EXPECT_EQ(cardPixel(), 0xFFFFFFu);
+  screen.setDark(true);
+  EXPECT_EQ(cardPixel(), 0u);
+  EXPECT_TRUE(controller->cellStyle()->usesDarkTheme());
+  screen.savePNG(testing::TempDir() + "card_table_night.png");
+  screen.setDark(false);
+  EXPECT_EQ(cardPixel(), 0xFFFFFFu);
+}
+
 TEST_F(CardTableTest, MirrorsTheRowsRightToLeft) {
   screen.setRightToLeft(true);
   table().reloadData();
