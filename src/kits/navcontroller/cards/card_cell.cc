@@ -86,6 +86,8 @@ void TKVx_XUBCardTableViewCell::willTransitionToState(unsigned state) {
     const bool showsControl = state & UICollectionViewCellStateShowingEditControlMask;
     CGRect frame = cardContentView_->frame();
     frame.origin.x = showsControl ? TKVx_kXUBCardTableViewCellEditingOffsetX : 0;
+    // The room for the edit control is on the leading side, so right to left it is on the right.
+    if (TKVx_XUBShouldLayoutForRTL()) frame.origin.x = contentView()->bounds().width() - frame.maxX();
     cardContentView_->setFrame(frame);
   }
 }

@@ -173,6 +173,14 @@ TEST_F(CardTableTest, EditingMovesTheContentAsideOrPadsTheCardOnATablet) {
   EXPECT_EQ(cell.cardContentView()->frame().minX(), 10);
   cell.setEditing(false, /*animated=*/false);
   EXPECT_EQ(cell.cardContentView()->frame(), content);
+  // Right to left the room is made on the right, the leading side.
+  screen.setRightToLeft(true);
+  cell.setEditing(true, /*animated=*/false);
+  EXPECT_EQ(cell.cardContentView()->frame().maxX(), cell.contentView()->bounds().width() - 10);
+  EXPECT_EQ(cell.cardContentView()->frame().size, content.size);
+  cell.setEditing(false, /*animated=*/false);
+  EXPECT_EQ(cell.cardContentView()->frame(), content);
+  screen.setRightToLeft(false);
 
   UIScreen::main().setTraits(
       UITraitCollection::system().overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
