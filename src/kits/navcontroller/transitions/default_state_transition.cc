@@ -485,6 +485,13 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
   UIViewController* const leaving = ContentOf(currentState_.get());
   UIViewController* const entering = ContentOf(nextState_.get());
   viewChangesBetweenControllers_ = animated && isViewChanging_ && leaving && entering;
+  // A screen that comes or goes alone hears of it as the animation starts and ends, as a pair handing over does.
+  std::shared_ptr<UIViewController> alone;
+  if (animated && isViewChanging_ && !viewChangesBetweenControllers_ && view().window() &&
+      controller->shouldAutomaticallyForwardAppearanceMethods()) {
+    alone = UIResponder::shared(entering ? entering : leaving);
+    alone->beginAppearanceTransition(/*appearing=*/entering != nullptr, /*animated=*/true);
+  }
   prepareTransitionAnimated(animated);
   const auto changes = [this] {
     reorderViews();
@@ -497,9 +504,14 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
         headerTransition_->animateTransitionToHeaderView(*nextHeader, isPush_);
     tween(1, true);
   };
-  auto finish = [self = shared_from_this(), animated, completion = std::move(completion)](bool) {
+  auto finish = [self = shared_from_this(), animated, alone, leaves = alone && !entering,
+                 completion = std::move(completion)](bool) {
     if (const auto owner = self->navigationController_.lock())
       owner->view()->setUserInteractionEnabled(self->wasNavControllerUserInteractionEnabled_);
+    if (alone) {
+      if (leaves) alone->view()->removeFromSuperview();  // It has gone once it hears so.
+      alone->endAppearanceTransition();
+    }
     self->didCompleteTransitionAnimated(animated);
     if (completion) completion();
   };

@@ -110,6 +110,58 @@ TEST_F(TransitionTest, ScreensHearTheyAppearAndDisappearAsTheAnimationStartsAndE
   EXPECT_THAT(took(), ElementsAre("B will appear", "B did appear", "A will disappear", "A did disappear"));
 }
 
+TEST_F(TransitionTest, AScreenThatComesOrGoesAloneHearsOfItAsTheAnimationStartsAndEnds) {
+  const auto nav = MakeController<Nav>();
+  install(nav);
+  const auto a = MakeController<Appearing>("A", appearance);
+  nav->pushViewController(a, true);  // Onto the empty stack.
+  EXPECT_THAT(took(), ElementsAre("A will appear animated"));
+  RunFor(0.2);
+  EXPECT_THAT(appearance, IsEmpty());
+  recorder->log.clear();
+  RunFor(0.25);
+  EXPECT_THAT(took(), ElementsAre("A did appear animated"));
+  EXPECT_THAT(recorder->log, ElementsAre("did-show A animated", "did-push A animated"));
+
+  nav->popViewControllerAnimated(true);  // The last one.
+  EXPECT_THAT(took(), ElementsAre("A will disappear animated"));
+  RunFor(0.2);
+  EXPECT_THAT(appearance, IsEmpty());
+  EXPECT_EQ(a->view()->superview(), nav->view().get());
+  RunFor(0.25);
+  EXPECT_THAT(took(), ElementsAre("A did disappear animated"));
+  EXPECT_EQ(a->view()->superview(), nullptr);
+
+  // Out of a window nothing appears, until the window shows the controller.
+  const auto away = MakeController<Nav>();
+  away->view();
+  away->pushViewController(a, true);
+  RunFor(0.5);
+  EXPECT_THAT(took(), IsEmpty());
+  screen.window().setRootViewController(away);
+  EXPECT_THAT(took(), ElementsAre("A will appear", "A did appear"));
+}
+
+TEST_F(TransitionTest, SeveralChangesAtOnceHandOverFromTheScreenShownToTheOneLeftOnTop) {
+  const auto a = MakeController<Appearing>("A", appearance);
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  nav->pushViewController(MakeController<Appearing>("B", appearance), false);
+  nav->pushViewController(MakeController<Appearing>("C", appearance), false);
+  took();
+
+  nav->popToRootViewControllerAnimated(true);  // B, never shown again, hears nothing.
+  EXPECT_THAT(took(), ElementsAre("C will disappear animated", "A will appear animated"));
+  RunFor(0.5);
+  EXPECT_THAT(took(), ElementsAre("C did disappear animated", "A did appear animated"));
+
+  nav->setViewControllers({MakeController<Appearing>("D", appearance)}, true);
+  EXPECT_THAT(took(), ElementsAre("A will disappear animated", "D will appear animated"));
+  RunFor(0.5);
+  EXPECT_THAT(took(), ElementsAre("A did disappear animated", "D did appear animated"));
+  EXPECT_EQ(a->view()->superview(), nullptr);
+}
+
 TEST_F(TransitionTest, HeadersOfOneClassSwitchWithoutAFadeWhetherOrNotTheyAnimateThemselves) {
   const auto a = MakeController<Bannered<Banner>>("A");
   const auto nav = MakeController<Nav>(a);
