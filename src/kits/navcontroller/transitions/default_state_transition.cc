@@ -3,6 +3,7 @@
 #include <absl/strings/str_format.h>
 
 #include "kits/navcontroller/navigation/navigation_controller.h"
+#include "platform/views/status_bar/status_bar.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ bool ExtendsToTopEdge(const TKVx_XUBUINavigationState* state) {
 std::shared_ptr<UIView> HeaderOf(TKVx_XUBUINavigationState* state) { return state ? state->headerView() : nullptr; }
 std::shared_ptr<UIView> FooterOf(TKVx_XUBUINavigationState* state) { return state ? state->footerView() : nullptr; }
 std::shared_ptr<UIView> ViewOf(TKVx_XUBUINavigationState* state) { return state ? state->view() : nullptr; }
+// With no screen left the bar takes its default style.
+UIStatusBarStyle StatusBarStyleOf(const TKVx_XUBUINavigationState* state) {
+  return state ? state->statusBarStyle() : UIStatusBarStyle::kDefault;
+}
 
 template <typename Wrapper>
 bool PartChanges(const TKVx_XUBUINavigationState* current, const TKVx_XUBUINavigationState* next,
@@ -416,8 +421,8 @@ void TKVx_XUBUINavigationDefaultStateTransition::prepareTransitionAnimated(bool 
     }
   }
   willTransitionFromState(currentState_.get(), nextState_.get(), animated);
-  isStatusBarStyleChanging_ =
-      currentState_ && nextState_ && currentState_->statusBarStyle() != nextState_->statusBarStyle();
+  isStatusBarStyleChanging_ = StatusBarStyleOf(currentState_.get()) != StatusBarStyleOf(nextState_.get());
+  if (isPush_ && isStatusBarStyleChanging_) updateStatusBarStyleAnimated(animated);
 
   const auto currentHeader = HeaderOf(currentState_.get());
   const auto nextHeader = HeaderOf(nextState_.get());
@@ -455,6 +460,11 @@ void TKVx_XUBUINavigationDefaultStateTransition::prepareTransitionAnimated(bool 
   tween(0, false);
   if (headerTransition_ && nextHeader)
     headerTransition_->willTransitionToHeaderView(*nextHeader, isPush_, transitionDuration_);
+  if (!isPush_ && isStatusBarStyleChanging_) updateStatusBarStyleAnimated(animated);
+}
+
+void TKVx_XUBUINavigationDefaultStateTransition::updateStatusBarStyleAnimated(bool animated) {
+  UIStatusBar::shared().setStyle(StatusBarStyleOf(nextState_.get()), animated);
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::reorderViews() {

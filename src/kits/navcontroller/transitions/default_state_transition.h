@@ -75,6 +75,8 @@ class TKVx_XUBUINavigationDefaultStateTransition
   void crossFadeHeaderViewWithTween(CGFloat progress);
   void crossFadeFooterViewWithTween(CGFloat progress);
   void viewControllerDidAppear(UIViewController* controller, bool animated);
+  /// The next screen's wish for the status bar.
+  void updateStatusBarStyleAnimated(bool animated);
   static void willTransitionFromState(TKVx_XUBUINavigationState* from, TKVx_XUBUINavigationState* to, bool animated);
   static void didTransitionFromState(TKVx_XUBUINavigationState* from, TKVx_XUBUINavigationState* to, bool animated);
 

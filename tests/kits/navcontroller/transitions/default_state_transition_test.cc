@@ -1,4 +1,5 @@
 #include "../navigation/navigation_test.h"
+#include "platform/views/status_bar/status_bar.h"
 
 namespace {
 
@@ -160,6 +161,35 @@ TEST_F(TransitionTest, SeveralChangesAtOnceHandOverFromTheScreenShownToTheOneLef
   RunFor(0.5);
   EXPECT_THAT(took(), ElementsAre("A did disappear animated", "D did appear animated"));
   EXPECT_EQ(a->view()->superview(), nullptr);
+}
+
+TEST_F(TransitionTest, TheStatusBarTakesTheStyleOfTheNextScreenBeforeTheAnimation) {
+  UIStatusBar& bar = UIStatusBar::shared();
+  bar.setStyle(UIStatusBarStyle::kDefault, false);
+  std::vector<std::string> styles;
+  const auto observation = bar.styleDidChange.observe([&](UIStatusBarStyle style, bool animated) {
+    styles.push_back(absl::StrCat(static_cast<int>(style), animated ? " animated" : ""));
+  });
+  const auto nav = MakeController<Nav>();
+  install(nav);
+  const auto a = screenNamed("A");
+  a->style = UIStatusBarStyle::kLightContent;
+  nav->pushViewController(a, true);  // From no screen, which leaves the bar as it is by default.
+  EXPECT_THAT(styles, ElementsAre("1 animated"));
+  RunFor(0.5);
+  nav->pushViewController(screenNamed("B"), false);
+  const auto c = screenNamed("C");
+  c->style = UIStatusBarStyle::kDarkContent;
+  nav->pushViewController(c, true);
+  nav->popViewControllerAnimated(true);  // Waits for the push, then changes as it starts.
+  EXPECT_THAT(styles, ElementsAre("1 animated", "0", "3 animated"));
+  RunFor(0.45);
+  EXPECT_THAT(styles, ElementsAre("1 animated", "0", "3 animated", "0 animated"));
+  RunFor(0.5);
+  nav->popViewControllerAnimated(false);
+  nav->popViewControllerAnimated(false);
+  EXPECT_THAT(styles, ElementsAre("1 animated", "0", "3 animated", "0 animated", "1", "0"));
+  EXPECT_EQ(bar.style(), UIStatusBarStyle::kDefault);
 }
 
 TEST_F(TransitionTest, HeadersOfOneClassSwitchWithoutAFadeWhetherOrNotTheyAnimateThemselves) {
