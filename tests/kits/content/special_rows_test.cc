@@ -33,6 +33,43 @@ TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
   EXPECT_TRUE(shown->accessibilityActivate());
 }
 
+TEST_F(SpecialRowTest, TheTextCanBeDraggedOntoADropTargetOnlyWhileDragIsEnabled) {
+  struct Tray : UIView, UIDropTarget {
+    bool performDrop(const std::vector<UIDragItem>& items, CGPoint point) override {
+      for (const auto& item : items) dropped.push_back(item.text);
+      at = point;
+      return true;
+    }
+    std::vector<std::string> dropped;
+    CGPoint at;
+  };
+  const auto row = std::make_shared<TKVx_DRUXAttributedLinkTextViewContentViewObject>();
+  row->attributedContent.append("Gate 4, level 2");
+  const auto shown = showAlone<TKVx_DRUXAttributedLinkTextViewContentView>(row, {320, 100});
+  const auto tray = screen.show(MakeView<Tray>(), {0, 600, 390, 100});
+  const auto dragTextToTray = [&] {
+    const CGPoint start = screen.centerOf(*FindViews<UITextView>(*shown).at(0));
+    screen.touch(UITouchPhase::kBegan, start);
+    dispatch::RunFor(0.6);
+    screen.touch(UITouchPhase::kMoved, {start.x, 400});
+    screen.touch(UITouchPhase::kMoved, {100, 650});
+    screen.touch(UITouchPhase::kEnded, {100, 650});
+  };
+  dragTextToTray();
+  EXPECT_THAT(tray->dropped, ElementsAre());
+
+  row->textDragInteractionEnabled = true;
+  shown->updateViewWithObject(row);
+  dragTextToTray();
+  EXPECT_THAT(tray->dropped, ElementsAre("Gate 4, level 2"));
+  EXPECT_EQ(tray->at, CGPoint(100, 50));
+
+  row->textDragInteractionEnabled = false;
+  shown->updateViewWithObject(row);
+  dragTextToTray();
+  EXPECT_THAT(tray->dropped, ElementsAre("Gate 4, level 2"));
+}
+
 TEST_F(SpecialRowTest, AProgressBarSitsAboveTheTextAndEndsWithTheButtonsImage) {
   const auto row = std::make_shared<TKVx_DRUXProgressBarContentViewObject>("Downloading");
   EXPECT_EQ(HeightOfContentViewObject(*row, 320), HeightOfContentViewObject(*TextRow(), 320) + 14);

@@ -61,6 +61,7 @@ void View::updateViewWithObject(const ContentViewObjectPtr& object) {
   textView_->setBackgroundColor(TKVx_InjectWEFColor()->transparentSurface());
   textView_->setTextColor(
       ColorsItsOwnText(row->attributedContent) ? UIColor() : TKVx_DRUXDynamicPalette::sharedInstance().grey900());
+  textView_->textDragInteraction().setEnabled(row->textDragInteractionEnabled);
   imageView_->setImage(row->image);
   imageView_->setHidden(!row->image);
   setHasPromoTarget(row->linkPromoTargetViewEnabled);

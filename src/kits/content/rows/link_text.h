@@ -17,6 +17,8 @@ class TKVx_DRUXAttributedLinkTextViewContentViewObject : public TKVx_DRUXBaseCon
   TextAttributes linkTextAttributes;
   UIFont defaultTextFont;
   UIImage image;
+  /// Lets the text be picked up with a long press and dropped elsewhere.
+  bool textDragInteractionEnabled = false;
   /// Keeps an invisible view over the first link, for a callout to point at.
   bool linkPromoTargetViewEnabled = false;
   /// The row opens nothing itself.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/views/controls/link_label.h"
+#include "platform/views/drag/drag_and_drop.h"
 #include "platform/views/scrolling/scroll_view.h"
 
 /// Read-only text with links, wrapped to the view's width, set from the top and scrolled when it does not fit.
@@ -46,10 +47,14 @@ class UITextView : public UIScrollView {
   void layoutSubviews() override;
   CGSize sizeThatFits(CGSize size) const override;
 
+  /// Picks the text up with a long press; off at first.
+  UITextDragInteraction& textDragInteraction() { return textDrag_; }
+
  private:
   UIEdgeInsets textInsets() const { return textContainerInset_ + UIEdgeInsets{0, linePadding_, 0, linePadding_}; }
 
   std::shared_ptr<LinkLabel> label_ = MakeView<LinkLabel>();
   UIEdgeInsets textContainerInset_ = {8, 0, 8, 0};
   CGFloat linePadding_ = 5;
+  UITextDragInteraction textDrag_{*this};
 };
