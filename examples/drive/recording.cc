@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include <absl/strings/ascii.h>
 #include <absl/strings/numbers.h>
+#include <absl/strings/str_cat.h>
 #include <absl/strings/str_split.h>
 
 #include "failure.h"
 #include "navigation/location/tracks/track_parser.h"
+#include "platform/foundation/files.h"
 
 namespace drive {
 namespace {
@@ -19,6 +20,10 @@ constexpr double kUnknown = -1;
 constexpr double kAssumedAccuracyMeters = 10;
 // The stepped clock passes through every second of a gap, so a stray timestamp would keep it busy for ever.
 constexpr absl::Duration kLongestGap = absl::Hours(24);
+// Seconds since 1970, either way; some thirty thousand years is room enough for any clock.
+constexpr double kLatestTimeSeconds = 1e12;
+// A day of fixes every second is a few tens of megabytes.
+constexpr uint64_t kLargestRecording = uint64_t{256} << 20;
 
 [[noreturn]] void Reject(const std::string& where, const std::string& problem) {
   throw Failure(kBadInput, where + ": " + problem);
@@ -56,6 +61,9 @@ CLLocation FixOf(const Row& row) {
                        .speed = row.number("speed_mps", kUnknown),
                        .timestamp = absl::UnixEpoch() + absl::Seconds(row.number("time_s"))};
   if (!CLLocationCoordinate2DIsValid(fix.coordinate)) Reject(row.where, "the position is not on the earth");
+  if (std::abs(row.number("time_s")) > kLatestTimeSeconds)
+    Reject(row.where, absl::StrCat("time_s is out of range: it counts seconds since 1970, at most ", kLatestTimeSeconds,
+                                   " either way"));
   return fix;
 }
 
@@ -66,31 +74,49 @@ void Append(Recording& recording, const CLLocation& fix, const std::string& wher
   recording.push_back(fix);
 }
 
+/// A recording is refused whole when it is far larger than any drive, before it is read.
+void CheckSize(const std::filesystem::path& file) {
+  std::error_code unknown;  // Reading it then says what is wrong.
+  if (const uintmax_t size = std::filesystem::file_size(file, unknown); !unknown && size > kLargestRecording)
+    Reject(file,
+           absl::StrCat("is larger than any recording: ", size >> 20, " MiB, more than ", kLargestRecording >> 20));
+}
+
+/// A receiver reports a fix it cannot place with a negative accuracy, and such fixes are passed over.
+void CheckSomeFixIsPlaced(const Recording& recording, const std::filesystem::path& file) {
+  if (recording.empty()) Reject(file, "holds no fixes");
+  if (std::ranges::none_of(recording, [](const CLLocation& fix) { return fix.horizontalAccuracy >= 0; }))
+    Reject(file, "holds no fix with a known accuracy: every one is negative");
+}
+
 }  // namespace
 
 Recording ReadFixes(const std::filesystem::path& csv) {
-  std::ifstream file(csv);
-  if (!file) Reject(csv, "cannot be read");
-  std::string line;
-  std::getline(file, line);
-  const std::vector<std::string> columns = Cells(line);
+  CheckSize(csv);
+  const std::optional<std::string> text = foundation::ReadFile(csv, kLargestRecording);
+  if (!text) Reject(csv, "cannot be read");
+  const std::vector<std::string> lines = absl::StrSplit(*text, '\n');
+  const std::vector<std::string> columns = Cells(lines.front());
   for (const char* needed : {"time_s", "lat", "lon"}) {
     if (std::ranges::find(columns, needed) == columns.end())
       Reject(csv.string() + ":1", "there is no column \"" + std::string(needed) + "\"");
   }
   Recording recording;
-  for (int number = 2; std::getline(file, line); ++number) {
-    if (absl::StripAsciiWhitespace(line).empty()) continue;
-    const Row row{columns, Cells(line), absl::StrCat(csv.string(), ":", number)};
+  for (size_t index = 1; index < lines.size(); ++index) {
+    if (absl::StripAsciiWhitespace(lines[index]).empty()) continue;
+    const Row row{columns, Cells(lines[index]), absl::StrCat(csv.string(), ":", index + 1)};
     Append(recording, FixOf(row), row.where);
   }
-  if (recording.empty()) Reject(csv, "holds no fixes");
+  CheckSomeFixIsPlaced(recording, csv);
   return recording;
 }
 
 Recording ReadTrack(const std::filesystem::path& xml) {
-  const std::optional<TKVDTrackEvents> events = TKVx_TrackParser::eventsFromLogURL(xml);
+  CheckSize(xml);
+  std::string fault;
+  const std::optional<TKVDTrackEvents> events = TKVx_TrackParser::eventsFromLogURL(xml, &fault);
   if (!events) Reject(xml, "cannot be read");
+  if (!fault.empty()) Reject(xml, "cannot be read whole: " + fault);
   Recording recording;
   for (const TKVDTrackEvent::Ptr& event : *events) {
     std::optional<CLLocation> fix = event->lastLocation();
@@ -98,7 +124,7 @@ Recording ReadTrack(const std::filesystem::path& xml) {
     fix->timestamp = absl::FromUnixMillis(event->timestamp());
     Append(recording, *fix, xml);
   }
-  if (recording.empty()) Reject(xml, "holds no fixes");
+  CheckSomeFixIsPlaced(recording, xml);
   return recording;
 }
 

@@ -85,6 +85,11 @@ TEST_F(RoutingDBTest, AnUnusableIndexWipesTheFolder) {
     EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
     EXPECT_THAT(Files(), IsEmpty());
   }
+  // Far larger than any index: damaged too, and never taken into memory.
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), "").ok());
+  std::filesystem::resize_file(Path("index"), uint64_t{64} << 30);
+  EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
+  EXPECT_THAT(Files(), IsEmpty());
 }
 
 TEST_F(RoutingDBTest, ADeletedCellStaysUntilItsLastReaderGoes) {

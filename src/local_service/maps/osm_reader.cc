@@ -6,6 +6,8 @@
 #include <osmium/io/xml_input.hpp>
 #include <osmium/osm.hpp>
 
+#include "local_service/maps/extract_check.h"
+
 namespace local_service {
 namespace {
 
@@ -83,6 +85,9 @@ absl::StatusOr<MapData> ReadOsmFile(const std::filesystem::path& path) {
   std::error_code ignored;
   if (!std::filesystem::is_regular_file(path, ignored)) {
     return absl::NotFoundError(absl::StrCat(path.string(), ": no such file"));
+  }
+  if (const std::optional<std::string> problem = FindUnsafeContent(path)) {
+    return absl::DataLossError(absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", *problem, ")"));
   }
   try {
     return Read(path);

@@ -54,7 +54,7 @@ StatusOr<std::string> DecompressFile(std::string_view file) {
 
 StatusOr<std::string> GetCompressedFileContents(common::PosixIO& io, const std::string& path, RoutingDBStats& stats) {
   ++stats.reads;
-  const StatusOr<std::string> file = common::GetFileContents(io, path);
+  const StatusOr<std::string> file = common::GetFileContents(io, path, kLargestStoredFile);
   OFFLINE_RETURN_IF_ERROR(file);
   const ScopedTime timing(stats.decompressing);
   StatusOr<std::string> data = DecompressFile(*file);

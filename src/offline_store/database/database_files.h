@@ -30,6 +30,9 @@ struct RoutingDBStats {
   std::string DebugString() const;
 };
 
+/// The most that one index, superblock or slice of cell data may take on disk; a larger one is damaged.
+inline constexpr off_t kLargestStoredFile = off_t{256} << 20;
+
 /// A compressed file is the data's length, four bytes big-endian, followed by a zlib stream.
 StatusOr<std::string> DecompressFile(std::string_view file);
 StatusOr<std::string> GetCompressedFileContents(common::PosixIO& io, const std::string& path, RoutingDBStats& stats);

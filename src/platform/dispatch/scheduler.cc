@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include <absl/cleanup/cleanup.h>
@@ -20,6 +21,9 @@ constexpr int kMaxWorkers = 16;  // More than there are cores, as tasks block on
 constexpr int64_t kMinimumIntervalNanos = 1'000'000;
 constexpr int64_t kSteppedStartNanos = 1'000'000'000'000'000;  // Far enough from 0 for "long ago" to stay positive.
 constexpr double kLongestDelaySeconds = 1e9;
+/// The deadline of a timer set further off than the longest delay, at infinity say: it is never due, and neither the
+/// stepped clock nor the timer thread moves towards it.
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
 std::atomic<std::thread::id> gMainThread = std::this_thread::get_id();
 
@@ -41,6 +45,14 @@ bool IsOnMainSystemThread() { return std::this_thread::get_id() == gMainThread.l
 
 int64_t DelayNanos(double seconds) {
   return seconds > 0 ? std::llround(std::min(seconds, kLongestDelaySeconds) * 1e9) : 0;
+}
+
+int64_t TimerDelayNanos(double seconds) { return seconds >= kLongestDelaySeconds ? kNever : DelayNanos(seconds); }
+
+/// `time` plus `nanos`, or never where that is past what the clock can count.
+int64_t Later(int64_t time, int64_t nanos) {
+  int64_t later;
+  return time == kNever || __builtin_add_overflow(time, nanos, &later) ? kNever : later;
 }
 
 }  // namespace
@@ -124,10 +136,10 @@ std::shared_ptr<Timer> Scheduler::schedule(std::shared_ptr<QueueState> queue, do
   auto timer = std::make_shared<Timer>();
   timer->queue = std::move(queue);
   timer->task = std::make_shared<const Task>(std::move(task));
-  const int64_t delay = std::max(DelayNanos(seconds), repeats ? kMinimumIntervalNanos : 0);
+  const int64_t delay = std::max(TimerDelayNanos(seconds), repeats ? kMinimumIntervalNanos : 0);
   if (repeats) timer->intervalNanos = delay;
   Lock lock(mutex_);
-  arm(timer, now() + delay);
+  arm(timer, Later(now(), delay));
   return timer;
 }
 
@@ -164,7 +176,8 @@ void Scheduler::fire(const std::shared_ptr<Timer>& timer) {
   if (!task) return;
   if (const int64_t interval = timer->intervalNanos; interval > 0) {
     const int64_t missed = std::max<int64_t>(0, now() - timer->key.first) / interval;  // Late ticks are not made up.
-    arm(timer, timer->key.first + (missed + 1) * interval);
+    int64_t skipped;
+    arm(timer, __builtin_mul_overflow(missed + 1, interval, &skipped) ? kNever : Later(timer->key.first, skipped));
   } else {
     timer->task = nullptr;
   }
@@ -174,7 +187,7 @@ void Scheduler::fire(const std::shared_ptr<Timer>& timer) {
 
 void Scheduler::shiftTimers(int64_t nanos) {
   for (auto& [key, timer] : std::exchange(timers_, {})) {
-    timer->key.first += nanos;
+    if (timer->key.first != kNever) timer->key.first += nanos;
     timers_.emplace(timer->key, timer);
   }
 }
@@ -218,7 +231,7 @@ void Scheduler::timerMain() {
   Lock lock(mutex_);
   for (;;) {
     if (!stepped_) releaseDueTimers();
-    if (stepped_ || timers_.empty()) {
+    if (stepped_ || timers_.empty() || timers_.begin()->first.first == kNever) {
       changed_.wait(lock);
     } else {
       waitUntil(lock, timers_.begin()->first.first);

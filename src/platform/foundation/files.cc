@@ -118,10 +118,10 @@ void SetStorageRoot(const fs::path& root) {
   Root().path = root;
 }
 
-std::optional<std::string> ReadFile(const fs::path& path) {
+std::optional<std::string> ReadFile(const fs::path& path, uint64_t maxBytes) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
-  if (error) return std::nullopt;
+  if (error || size > maxBytes) return std::nullopt;
   std::string bytes(size, '\0');
   std::ifstream file(path, std::ios::binary);
   if (!file.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;

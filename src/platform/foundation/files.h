@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@ std::filesystem::path DirectoryPath(Directory directory);
 /// in the user's state directory. Call it before the library is used.
 void SetStorageRoot(const std::filesystem::path& root);
 
-/// The whole file; nothing when it cannot be read.
-std::optional<std::string> ReadFile(const std::filesystem::path& path);
+/// What `ReadFile` takes at most unless told otherwise.
+inline constexpr uint64_t kLargestFileRead = uint64_t{64} << 20;
+
+/// The whole file; nothing when it cannot be read or holds more than `maxBytes`. Each kind of file is given a limit
+/// fit for it, so that a damaged or hostile one of any size is refused before memory is taken for it.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, uint64_t maxBytes = kLargestFileRead);
 
 /// Replaces the file in one step: a reader, or a restart after a crash, finds the old or the new contents, and once it
 /// has returned true the new contents survive a power cut. Also removes what a writer of the same file that died

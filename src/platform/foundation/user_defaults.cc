@@ -13,6 +13,9 @@
 namespace foundation {
 namespace {
 
+/// Settings are a few kilobytes; a file far beyond that is damaged.
+constexpr uint64_t kLargestSettingsFile = uint64_t{16} << 20;
+
 struct StandardStore {
   std::mutex mutex;
   std::shared_ptr<UserDefaults> defaults;
@@ -45,9 +48,10 @@ std::shared_ptr<UserDefaults> UserDefaults::create(std::filesystem::path file) {
 }
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
-  const auto bytes = ReadFile(file_);
-  if (!bytes) return;
-  const auto contents = ParseValue(*bytes);
+  const auto bytes = ReadFile(file_, kLargestSettingsFile);
+  std::error_code missing;
+  if (!bytes && !std::filesystem::exists(file_, missing)) return;
+  const auto contents = bytes ? ParseValue(*bytes) : std::nullopt;
   if (contents && contents->as<Value::Dictionary>()) {
     stored_ = *contents->as<Value::Dictionary>();
   } else {

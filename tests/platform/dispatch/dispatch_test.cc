@@ -75,6 +75,17 @@ TEST_F(SteppedTime, OddDelaysNeitherSpinNorOverflow) {
   EXPECT_THAT(log_, ElementsAre("nan@0", "past@0"));
 }
 
+TEST_F(SteppedTime, ATimerBeyondTheLongestDelayIsNeverDue) {
+  MainQueue().after(INFINITY, note("never"));
+  MainQueue().every(INFINITY, note("never again"));
+  MainQueue().after(5e9, note("past what the clock counts"));
+  MainQueue().every(1e8, note("tick"));
+  RunFor(1e9);
+  RunFor(1e9);
+  EXPECT_EQ(log_.size(), 20u);
+  EXPECT_THAT(log_, testing::Each(testing::StartsWith("tick@")));
+}
+
 TEST_F(SteppedTime, SyncRunsBehindQueuedWorkAndOffTheMainThread) {
   serial_.async(note("queued"));
   serial_.sync([&] {

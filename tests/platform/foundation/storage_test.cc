@@ -43,6 +43,20 @@ TEST_F(Defaults, ReachTheFileUnaskedAndIgnoreADamagedOne) {
 
   ASSERT_TRUE(WriteFileAtomically(file, ReadFile(file)->substr(0, 12)));
   EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 0);
+
+  // Far larger than any settings: damaged too, and never taken into memory.
+  std::filesystem::resize_file(file, uint64_t{64} << 30);
+  EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 0);
+}
+
+TEST(Files, AreReadOnlyUpToTheirReadersLimit) {
+  const TemporaryFolder folder;
+  const auto file = folder.path() / "file";
+  ASSERT_TRUE(WriteFileAtomically(file, "12345"));
+  EXPECT_EQ(ReadFile(file, 5), "12345");
+  EXPECT_EQ(ReadFile(file, 4), std::nullopt);
+  std::filesystem::resize_file(file, uint64_t{64} << 30);
+  EXPECT_EQ(ReadFile(file), std::nullopt);
 }
 
 TEST_F(Defaults, AFailedWriteIsReportedAndMadeUpFor) {

@@ -1,5 +1,6 @@
 #include "navigation/location/tracks/track_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -7,7 +8,9 @@
 #include <string>
 #include <utility>
 
+#include <absl/strings/ascii.h>
 #include <absl/strings/escaping.h>
+#include <absl/strings/str_cat.h>
 #include <absl/strings/str_replace.h>
 #include <libxml/parser.h>
 
@@ -21,6 +24,11 @@ constexpr int64_t kNoTime = -1;
 /// A position that was already shifted is trusted this much less.
 constexpr double kShiftedAccuracyFactor = 2;
 constexpr size_t kChunkBytes = 1 << 16;
+/// A day of fixes every second is a few tens of megabytes.
+constexpr uint64_t kLargestTrackFile = uint64_t{256} << 20;
+/// No element of a track comes near it. The XML parser checks each attribute of a tag against the others before
+/// anything is handed on, so a far longer tag would take time that grows with its square.
+constexpr size_t kLongestTagBytes = 1 << 16;
 
 std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
@@ -119,6 +127,18 @@ TKVDTrackEvent::Ptr ReadLoggedProto(const Attributes& attributes, int64_t eventT
   return std::make_shared<TKVDLoggedProtoTrackEvent>(*name, payload, attributes.text("protoMissingReason"), eventTime);
 }
 
+/// Where the first tag longer than `kLongestTagBytes` starts, or the end. A `<` in a comment or a character section
+/// counts as a tag's start, which only ever makes this earlier for text no track holds.
+size_t EndOfShortTags(std::string_view xml) {
+  size_t start = xml.find('<');
+  while (start != std::string_view::npos) {
+    const size_t end = std::min(xml.find('>', start), xml.size());
+    if (end - start > kLongestTagBytes) return start;
+    start = xml.find('<', end);
+  }
+  return xml.size();
+}
+
 /// Builds events from the starts and ends of elements.
 class EventCollector {
  public:
@@ -151,6 +171,13 @@ class EventCollector {
 
   TKVDTrackEvents takeEvents() { return std::move(events_); }
 
+  void noteError(const xmlError& error) {
+    if (error.level != XML_ERR_FATAL || !firstFault_.empty()) return;
+    firstFault_ = absl::StrCat("line ", error.line, ": ",
+                               absl::StripTrailingAsciiWhitespace(error.message ? error.message : "malformed XML"));
+  }
+  const std::string& firstFault() const { return firstFault_; }
+
  private:
   struct OpenEvent {
     int64_t time;
@@ -163,6 +190,7 @@ class EventCollector {
   std::optional<OpenEvent> open_;
   std::optional<int64_t> firstLocationTime_;
   TKVDTrackEvents events_;
+  std::string firstFault_;
 };
 
 /// It has no handlers for declarations, so the parser learns of no entity and loads no DTD.
@@ -176,7 +204,7 @@ xmlSAXHandler CollectingHandler() {
   handler.endElementNs = [](void* collector, const xmlChar* name, const xmlChar*, const xmlChar*) {
     static_cast<EventCollector*>(collector)->endElement(View(name));
   };
-  handler.serror = [](void*, auto /*error*/) {};
+  handler.serror = [](void* collector, auto error) { static_cast<EventCollector*>(collector)->noteError(*error); };
   return handler;
 }
 
@@ -187,22 +215,34 @@ void FreeParser(xmlParserCtxt* parser) {
 
 }  // namespace
 
-std::optional<TKVDTrackEvents> TKVx_TrackParser::eventsFromLogURL(const std::filesystem::path& url) {
-  const auto xml = foundation::ReadFile(url);
-  return xml ? std::optional(eventsFromString(*xml)) : std::nullopt;
+std::optional<TKVDTrackEvents> TKVx_TrackParser::eventsFromLogURL(const std::filesystem::path& url,
+                                                                  std::string* fault) {
+  const auto xml = foundation::ReadFile(url, kLargestTrackFile);
+  return xml ? std::optional(eventsFromString(*xml, fault)) : std::nullopt;
 }
 
-TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml) {
+TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml, std::string* fault) {
   EventCollector collector;
   xmlSAXHandler handler = CollectingHandler();
   const std::unique_ptr<xmlParserCtxt, decltype(&FreeParser)> parser(
       xmlCreatePushParserCtxt(&handler, &collector, nullptr, 0, nullptr), FreeParser);
-  if (!parser) return {};
+  if (!parser) {
+    if (fault) *fault = "the XML parser could not be started";
+    return {};
+  }
   xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-  while (!xml.empty() && parser->wellFormed) {
-    const std::string_view chunk = xml.substr(0, kChunkBytes);
-    xml.remove_prefix(chunk.size());
-    xmlParseChunk(parser.get(), chunk.data(), static_cast<int>(chunk.size()), /*terminate=*/xml.empty());
+  const size_t shortTags = EndOfShortTags(xml);
+  std::string_view rest = xml.substr(0, shortTags);
+  do {
+    const std::string_view chunk = rest.substr(0, kChunkBytes);
+    rest.remove_prefix(chunk.size());
+    const bool whole = rest.empty() && shortTags == xml.size();
+    xmlParseChunk(parser.get(), chunk.data(), static_cast<int>(chunk.size()), /*terminate=*/whole);
+  } while (!rest.empty() && parser->wellFormed);
+  if (fault && shortTags < xml.size() && parser->wellFormed) {
+    *fault = absl::StrCat("a tag at byte ", shortTags, " is longer than ", kLongestTagBytes, " bytes");
+  } else if (fault) {
+    *fault = parser->wellFormed ? "" : collector.firstFault().empty() ? "malformed XML" : collector.firstFault();
   }
   return collector.takeEvents();
 }

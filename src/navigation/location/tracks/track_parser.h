@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "navigation/location/tracks/track_events.h"
@@ -10,7 +11,9 @@
 /// events before the fault. Entities are never expanded, and nothing but the text itself is ever opened.
 class TKVx_TrackParser {
  public:
-  /// Nothing when the file cannot be read.
-  static std::optional<TKVDTrackEvents> eventsFromLogURL(const std::filesystem::path& url);
-  static TKVDTrackEvents eventsFromString(std::string_view xml);
+  /// Nothing when the file cannot be read or is far larger than any track. Where `fault` is given, it is set to what
+  /// is wrong with the XML, or emptied when nothing is.
+  static std::optional<TKVDTrackEvents> eventsFromLogURL(const std::filesystem::path& url,
+                                                         std::string* fault = nullptr);
+  static TKVDTrackEvents eventsFromString(std::string_view xml, std::string* fault = nullptr);
 };

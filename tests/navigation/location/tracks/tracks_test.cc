@@ -1,3 +1,4 @@
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
 #include "map_framework/services/storage.h"
@@ -59,6 +60,35 @@ TEST(TrackParser, SkipsBadElementsAndStopsAtBadXML) {
       <event time="4"><error domain="d" code="1"/></event>)");
   ASSERT_EQ(events.size(), 1);
   EXPECT_EQ(events[0]->timestamp(), -1);
+}
+
+TEST(TrackParser, SaysWhatIsWrongWithTheXML) {
+  const std::string event = R"(<event time="1"><error domain="d" code="1"/></event>)";
+  std::string crowded = R"(<event time="2")";
+  for (int i = 0; i < 200'000; ++i) absl::StrAppend(&crowded, " a", i, "=''");
+  const struct {
+    std::string xml;
+    const char* fault;
+  } kCases[] = {
+      {"<t>" + event + "</t>", ""},
+      {"<t>" + event + R"(<event time="2">)", "line 1: "},
+      {"<t>" + event + crowded + "/></t>", "a tag at byte 55 is longer than 65536 bytes"},
+  };
+  for (const auto& [xml, fault] : kCases) {
+    std::string found = "unset";
+    const TKVDTrackEvents events = TKVx_TrackParser::eventsFromString(xml, &found);
+    EXPECT_EQ(events.size(), 1u) << fault;
+    EXPECT_THAT(found, testing::StartsWith(fault));
+    EXPECT_EQ(found.empty(), *fault == '\0') << found;
+  }
+}
+
+TEST(TrackParser, RefusesAFileFarLargerThanAnyTrack) {
+  const TemporaryFolder folder;
+  const auto file = folder.path() / "track.xml";
+  ASSERT_TRUE(foundation::WriteFileAtomically(file, "<t></t>"));
+  std::filesystem::resize_file(file, uint64_t{64} << 30);
+  EXPECT_EQ(TKVx_TrackParser::eventsFromLogURL(file), std::nullopt);
 }
 
 TEST(TrackParser, NeverOpensAnEntity) {

@@ -25,14 +25,16 @@ enum LoggedCode {
   kWriteTemporary = 62,
   kCloseTemporary = 64,
   kRename = 65,
+  kTooLarge = 67,
 };
 
-StatusOr<std::string> ReadRange(PosixIO& io, int file, off_t offset, std::optional<off_t> length) {
+StatusOr<std::string> ReadRange(PosixIO& io, int file, off_t max_bytes, off_t offset, std::optional<off_t> length) {
   const off_t size = io.size(file);
   if (size < 0) return ErrnoStatus(kSize);
   if (offset < 0 || offset > size || length.value_or(0) < 0 || length.value_or(0) > size - offset) {
     return Failure(StatusCode::kError, kShortRead);
   }
+  if (length.value_or(size - offset) > max_bytes) return Failure(StatusCode::kError, kTooLarge);
   std::string bytes(length.value_or(size - offset), '\0');
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t count = io.pread(file, bytes.data() + done, bytes.size() - done, offset + done);
@@ -95,10 +97,11 @@ int PosixIO::dirsync(const std::string& directory) {
   return result;
 }
 
-StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t offset, std::optional<off_t> length) {
+StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t max_bytes, off_t offset,
+                                      std::optional<off_t> length) {
   const int file = io.open(path, O_RDONLY);
   if (file < 0) return ErrnoStatus(kOpenForReading);
-  StatusOr<std::string> bytes = ReadRange(io, file, offset, length);
+  StatusOr<std::string> bytes = ReadRange(io, file, max_bytes, offset, length);
   if (io.close(file) != 0 && bytes.ok()) return ErrnoStatus(kCloseAfterReading);
   return bytes;
 }

@@ -29,8 +29,9 @@ class PosixIO {
   virtual int dirsync(const std::string& directory);
 };
 
-/// Reads from `offset` to the end of the file, or `length` bytes where that is given.
-StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t offset = 0,
+/// Reads from `offset` to the end of the file, or `length` bytes where that is given. More than `max_bytes`, a limit
+/// fit for what the file holds, fails as a damaged file does, before memory is taken for it.
+StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t max_bytes, off_t offset = 0,
                                       std::optional<off_t> length = {});
 
 /// Writes the file and flushes its bytes to the disk. A failure leaves no file.
