@@ -26,9 +26,9 @@ constexpr double kShiftedAccuracyFactor = 2;
 constexpr size_t kChunkBytes = 1 << 16;
 /// A day of fixes every second is a few tens of megabytes.
 constexpr uint64_t kLargestTrackFile = uint64_t{256} << 20;
-/// No element of a track comes near it. The XML parser checks each attribute of a tag against the others before
-/// anything is handed on, so a far longer tag would take time that grows with its square.
-constexpr size_t kLongestTagBytes = 1 << 16;
+/// No element of a track has more than a dozen. The XML parser checks each attribute of a tag against the others before
+/// anything is handed on, so that the time a tag takes grows with the square of their number.
+constexpr int kMostAttributes = 1000;
 
 std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
@@ -127,14 +127,36 @@ TKVDTrackEvent::Ptr ReadLoggedProto(const Attributes& attributes, int64_t eventT
   return std::make_shared<TKVDLoggedProtoTrackEvent>(*name, payload, attributes.text("protoMissingReason"), eventTime);
 }
 
-/// Where the first tag longer than `kLongestTagBytes` starts, or the end. A `<` in a comment or a character section
-/// counts as a tag's start, which only ever makes this earlier for text no track holds.
-size_t EndOfShortTags(std::string_view xml) {
-  size_t start = xml.find('<');
-  while (start != std::string_view::npos) {
-    const size_t end = std::min(xml.find('>', start), xml.size());
-    if (end - start > kLongestTagBytes) return start;
-    start = xml.find('<', end);
+/// Where the first tag with more than `kMostAttributes` attributes starts, or the end. Comments, character sections,
+/// declarations and instructions are passed over; what is malformed is left to the XML parser.
+size_t EndOfSmallTags(std::string_view xml) {
+  size_t at = 0;
+  while ((at = xml.find('<', at)) != std::string_view::npos) {
+    const auto after = [&](std::string_view end) {
+      const size_t found = xml.find(end, at + 1);
+      return found == std::string_view::npos ? xml.size() : found + end.size();
+    };
+    const std::string_view rest = xml.substr(at);
+    if (rest.starts_with("<!--")) {
+      at = after("-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      at = after("]]>");
+    } else if (rest.starts_with("<?")) {
+      at = after("?>");
+    } else if (rest.starts_with("<!")) {
+      at = after(">");
+    } else {
+      const size_t start = at;
+      int attributes = 0;
+      for (++at; at < xml.size() && xml[at] != '>'; ++at) {
+        if (xml[at] == '"' || xml[at] == '\'') {
+          at = xml.find(xml[at], at + 1);
+          if (at == std::string_view::npos) return xml.size();
+        } else if (xml[at] == '=' && ++attributes > kMostAttributes) {
+          return start;
+        }
+      }
+    }
   }
   return xml.size();
 }
@@ -231,16 +253,16 @@ TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml, std::st
     return {};
   }
   xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET);
-  const size_t shortTags = EndOfShortTags(xml);
-  std::string_view rest = xml.substr(0, shortTags);
+  const size_t smallTags = EndOfSmallTags(xml);
+  std::string_view rest = xml.substr(0, smallTags);
   do {
     const std::string_view chunk = rest.substr(0, kChunkBytes);
     rest.remove_prefix(chunk.size());
-    const bool whole = rest.empty() && shortTags == xml.size();
+    const bool whole = rest.empty() && smallTags == xml.size();
     xmlParseChunk(parser.get(), chunk.data(), static_cast<int>(chunk.size()), /*terminate=*/whole);
   } while (!rest.empty() && parser->wellFormed);
-  if (fault && shortTags < xml.size() && parser->wellFormed) {
-    *fault = absl::StrCat("a tag at byte ", shortTags, " is longer than ", kLongestTagBytes, " bytes");
+  if (fault && smallTags < xml.size() && parser->wellFormed) {
+    *fault = absl::StrCat("a tag at byte ", smallTags, " has more than ", kMostAttributes, " attributes");
   } else if (fault) {
     *fault = parser->wellFormed ? "" : collector.firstFault().empty() ? "malformed XML" : collector.firstFault();
   }

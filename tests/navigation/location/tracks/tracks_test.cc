@@ -71,8 +71,11 @@ TEST(TrackParser, SaysWhatIsWrongWithTheXML) {
     const char* fault;
   } kCases[] = {
       {"<t>" + event + "</t>", ""},
+      {"<t><!-- <a b='' c=''> -->" + event + R"(<logged-proto messageName="M" encoded=")" + std::string(1 << 20, 'A') +
+           R"("/></t>)",
+       ""},
       {"<t>" + event + R"(<event time="2">)", "line 1: "},
-      {"<t>" + event + crowded + "/></t>", "a tag at byte 55 is longer than 65536 bytes"},
+      {"<t>" + event + crowded + "/></t>", "a tag at byte 55 has more than 1000 attributes"},
   };
   for (const auto& [xml, fault] : kCases) {
     std::string found = "unset";
