@@ -20,8 +20,8 @@ constexpr double kUnknown = -1;
 constexpr double kAssumedAccuracyMeters = 10;
 // The stepped clock passes through every second of a gap, so a stray timestamp would keep it busy for ever.
 constexpr absl::Duration kLongestGap = absl::Hours(24);
-// Seconds since 1970, either way; some thirty thousand years is room enough for any clock.
-constexpr double kLatestTimeSeconds = 1e12;
+// From 1970, either way; some thirty thousand years is room enough for any clock.
+constexpr absl::Duration kFurthestTime = absl::Seconds(int64_t{1'000'000'000'000});
 // A day of fixes every second is a few tens of megabytes.
 constexpr uint64_t kLargestRecording = uint64_t{256} << 20;
 
@@ -61,13 +61,12 @@ CLLocation FixOf(const Row& row) {
                        .speed = row.number("speed_mps", kUnknown),
                        .timestamp = absl::UnixEpoch() + absl::Seconds(row.number("time_s"))};
   if (!CLLocationCoordinate2DIsValid(fix.coordinate)) Reject(row.where, "the position is not on the earth");
-  if (std::abs(row.number("time_s")) > kLatestTimeSeconds)
-    Reject(row.where, absl::StrCat("time_s is out of range: it counts seconds since 1970, at most ", kLatestTimeSeconds,
-                                   " either way"));
   return fix;
 }
 
 void Append(Recording& recording, const CLLocation& fix, const std::string& where) {
+  if (absl::AbsDuration(fix.timestamp - absl::UnixEpoch()) > kFurthestTime)
+    Reject(where, "the time is out of range: more than 1e12 seconds from 1970");
   const absl::Duration gap = recording.empty() ? absl::ZeroDuration() : fix.timestamp - recording.back().timestamp;
   if (gap < absl::ZeroDuration()) Reject(where, "time goes backwards");
   if (gap > kLongestGap) Reject(where, "more than a day passes between two fixes");

@@ -46,7 +46,8 @@ class Queue {
   void async(Task task) const;
   /// Runs `task` after the work already queued and waits for it. Runs it at once when called from this queue.
   void sync(const Task& task) const;
-  /// Runs `task` once, `seconds` from now on the process clock.
+  /// Runs `task` once, `seconds` from now on the process clock. A delay of 1e9 seconds or more, infinity among them,
+  /// is never due; a negative or NaN one is due at once.
   ScheduledTask after(double seconds, Task task) const;
   /// Runs `task` every `seconds` (at least a millisecond), first after one interval, until cancelled.
   ScheduledTask every(double seconds, Task task) const;

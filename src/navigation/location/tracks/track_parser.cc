@@ -1,6 +1,5 @@
 #include "navigation/location/tracks/track_parser.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
