@@ -37,6 +37,7 @@ std::string Block(const std::string& type, const std::string& data, bool typed =
 struct Nodes {
   std::vector<int64_t> ids, lats, lons;
   int32_t granularity = 100;
+  std::string roadKey = "highway";
 };
 
 /// The file's header, then one block with two roads' nodes and one road through them.
@@ -46,8 +47,9 @@ std::string Pbf(const Nodes& nodes, bool typed = true) {
     writer.add_string(4, "DenseNodes");
   });
   const std::string data = Message([&](auto& block) {
-    block.add_message(1, Message([](auto& strings) {
-                        for (const char* text : {"", "highway", "primary"}) strings.add_bytes(1, text);
+    block.add_message(1, Message([&](auto& strings) {
+                        for (const std::string& text : {std::string(), nodes.roadKey, std::string("primary")})
+                          strings.add_bytes(1, text);
                       }));
     block.add_message(2, Message([&](auto& group) {
                         group.add_message(2, Message([&](auto& dense) {
@@ -98,6 +100,8 @@ TEST(Extract, NumbersTheReaderCannotTakeAreRefusedBeforeItSeesThem) {
       {"scaled.osm.pbf", Pbf({.ids = {1, 1}, .lats = {kLargest / 50, 0}, .lons = {0, 0}}), "numbers out of range"},
       {"granular.osm.pbf", Pbf({.ids = {1, 1}, .lats = {1, 0}, .lons = {kLargest / 2, 0}, .granularity = 3}),
        "numbers out of range"},
+      {"named.osm.pbf", Pbf({.ids = {1, 1}, .lats = {0, 0}, .lons = {0, 0}, .roadKey = std::string("high\0way", 8)}),
+       "block 1 holds a name with a zero byte"},
   };
   for (const auto& [name, content, reason] : kRefused) {
     const auto refused = read(name, content);

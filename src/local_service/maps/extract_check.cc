@@ -24,8 +24,8 @@ using Problem = std::optional<std::string>;
 // The reader keeps coordinates as 32-bit integers of 1e-7 degrees, and a longer number would overflow on the way.
 constexpr double kLargestCoordinate = std::numeric_limits<int32_t>::max() / 1e7;
 
-constexpr std::string_view kCoordinateAttributes[] = {"lat",     "lon",     "minlat",  "minlon",  "maxlat",
-                                                      "maxlon",  "min_lat", "min_lon", "max_lat", "max_lon"};
+constexpr std::string_view kCoordinateAttributes[] = {"lat",    "lon",     "minlat",  "minlon",  "maxlat",
+                                                      "maxlon", "min_lat", "min_lon", "max_lat", "max_lon"};
 
 bool IsCoordinateAttribute(std::string_view name) {
   for (std::string_view coordinate : kCoordinateAttributes) {
@@ -164,14 +164,27 @@ bool CheckGroup(protozero::data_view data, const Scale& scale) {
   return true;
 }
 
+/// The reader ends each string with a zero byte and finds the next by it, so none may hold one.
+bool HasZeroByte(protozero::data_view strings) {
+  protozero::pbf_message<pbf::OSMFormat::StringTable> table(strings);
+  while (table.next(pbf::OSMFormat::StringTable::repeated_bytes_s, kBytes)) {
+    const protozero::data_view text = table.get_view();
+    if (std::string_view(text.data(), text.size()).find('\0') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 /// The scale may come anywhere in a block, and the reader takes it before the groups; so does this.
-bool CheckPrimitiveBlock(std::string_view data) {
+Problem CheckPrimitiveBlock(std::string_view data) {
   using Block = pbf::OSMFormat::PrimitiveBlock;
   Scale scale;
   const protozero::data_view bytes(data.data(), data.size());
   protozero::pbf_message<Block> block(bytes);
   while (block.next()) {
     switch (block.tag_and_type()) {
+      case Key(Block::required_StringTable_stringtable, kBytes):
+        if (HasZeroByte(block.get_view())) return "holds a name with a zero byte";
+        break;
       case Key(Block::optional_int32_granularity, kVarint):
         scale.granularity = block.get_int32();
         break;
@@ -187,9 +200,9 @@ bool CheckPrimitiveBlock(std::string_view data) {
   }
   protozero::pbf_message<Block> groups(bytes);
   while (groups.next(Block::repeated_PrimitiveGroup_primitivegroup, kBytes)) {
-    if (!CheckGroup(groups.get_view(), scale)) return false;
+    if (!CheckGroup(groups.get_view(), scale)) return "holds numbers out of range";
   }
-  return true;
+  return std::nullopt;
 }
 
 /// The bytes of a blob, unpacked; nothing when they cannot be had.
@@ -259,7 +272,7 @@ Problem CheckPbf(const std::filesystem::path& path) {
     if (index == 0) continue;  // The file's header holds no numbers that are added up or scaled.
     const std::optional<std::string> data = Unpack(blob);
     if (!data) return absl::StrCat("block ", index, " cannot be unpacked");
-    if (!CheckPrimitiveBlock(*data)) return absl::StrCat("block ", index, " holds numbers out of range");
+    if (const Problem problem = CheckPrimitiveBlock(*data)) return absl::StrCat("block ", index, " ", *problem);
   }
 }
 
