@@ -5,6 +5,7 @@
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/osm.hpp>
+#include <osmium/thread/pool.hpp>
 
 #include "local_service/maps/extract_check.h"
 
@@ -53,10 +54,16 @@ void AddNode(const osmium::Node& node, MapData& map) {
   }
 }
 
+/// Blocks of the binary format are unpacked on these.
+constexpr int kReadingThreads = 4;
+
 template <typename Visit>
 void ReadBuffers(const std::filesystem::path& path, osmium::osm_entity_bits::type kinds, Visit visit) {
+  // Threads of the read's own, joined before it returns: the reader's shared ones would be stopped only as the
+  // program's statics are destroyed, and race with them.
+  osmium::thread::Pool pool(kReadingThreads);
   // An absolute path is never taken for a URL or for standard input.
-  osmium::io::Reader reader(std::filesystem::absolute(path).string(), kinds, osmium::io::read_meta::no);
+  osmium::io::Reader reader(std::filesystem::absolute(path).string(), kinds, osmium::io::read_meta::no, pool);
   while (const osmium::memory::Buffer buffer = reader.read()) visit(buffer);
   reader.close();
 }
