@@ -24,6 +24,9 @@ using Problem = std::optional<std::string>;
 // The reader keeps coordinates as 32-bit integers of 1e-7 degrees, and a longer number would overflow on the way.
 constexpr double kLargestCoordinate = std::numeric_limits<int32_t>::max() / 1e7;
 
+/// How much of a bad value a complaint repeats.
+constexpr size_t kQuotedBytes = 40;
+
 constexpr std::string_view kCoordinateAttributes[] = {"lat",    "lon",     "minlat",  "minlon",  "maxlat",
                                                       "maxlon", "min_lat", "min_lon", "max_lat", "max_lon"};
 
@@ -51,8 +54,9 @@ Problem CheckXml(const std::filesystem::path& path) {
       if (!IsCoordinateAttribute(attributes[0])) continue;
       double value;
       if (!absl::SimpleAtod(attributes[1], &value) || !(std::abs(value) < kLargestCoordinate)) {
-        scan.problem = absl::StrCat("<", element, "> at line ", XML_GetCurrentLineNumber(scan.parser), " has ",
-                                    attributes[0], "=\"", attributes[1], "\", which is no coordinate");
+        scan.problem = absl::StrCat(
+            "<", element, "> at line ", XML_GetCurrentLineNumber(scan.parser), " has ", attributes[0], "=\"",
+            std::string(std::string_view(attributes[1]).substr(0, kQuotedBytes)), "\", which is no coordinate");
         XML_StopParser(scan.parser, XML_FALSE);
         return;
       }

@@ -1,6 +1,8 @@
 #include "platform/audio/audio_clip.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -39,6 +41,13 @@ TEST(AudioClip, RejectsWhatIsNoAudio) {
   EXPECT_FALSE(AudioClip::fromBytes("<html>Not found</html>"));
   EXPECT_FALSE(AudioClip::open("/no/such/file.wav"));
   EXPECT_FALSE(AudioClip::open("resource:no/such.mp3"));
+
+  // Far larger than any clip: refused before memory is taken for it.
+  const std::filesystem::path huge = testing::TempDir() + "huge_clip.wav";
+  std::ofstream(huge) << Wave(kFormat);
+  std::filesystem::resize_file(huge, uint64_t{64} << 30);
+  EXPECT_FALSE(AudioClip::open(huge.string()));
+  std::filesystem::remove(huge);
 }
 
 // The sound library spins for ever on a list whose sub-chunk is 8 bytes short of 4 GB: it steps back onto itself.
