@@ -77,6 +77,18 @@ TEST_F(InputTest, AViewWithExclusiveTouchKeepsOtherFingersAway) {
   EXPECT_THAT(events, ElementsAre("other", "button", "button", "other"));
 }
 
+TEST_F(InputTest, AViewFollowsOnlyItsFirstFinger) {
+  using enum UITouchPhase;
+  const CGPoint onButton = screen.centerOf(*button);
+  screen.touch(kBegan, onButton);
+  screen.touch(kBegan, onButton + CGPoint{10, 0}, 1);
+  screen.touch(kEnded, {300, 350}, 1);  // Lifted far away: no word from the button yet.
+  EXPECT_TRUE(button->isHighlighted());
+  EXPECT_THAT(events, testing::IsEmpty());
+  screen.touch(kEnded, onButton);
+  EXPECT_THAT(events, ElementsAre("button"));
+}
+
 TEST_F(InputTest, RecognisersCountTheFingers) {
   const auto pan = add<UIPanGestureRecognizer>("pan");
   pan->maximumNumberOfTouches = 1;

@@ -1,5 +1,7 @@
 #include "platform/views/input/touch_router.h"
 
+#include <algorithm>
+
 #include "platform/views/input/gesture_recognizer.h"
 #include "platform/views/multitouch/exclusive_touch.h"
 #include "platform/views/window.h"
@@ -116,6 +118,8 @@ void TouchRouter::route(UIView& root, UITouchPhase phase, CGPoint location, UITo
   for (const auto& [other, sequence] : sequences_) touched.push_back(sequence->view());
   if (!MayTakeTouch(*hit, touched)) return;  // Its later movements find no sequence and go nowhere.
   const auto sequence = std::make_shared<TouchSequence>(UIView::shared(hit), location, finger);
+  // A view follows one finger at a time; a further finger on it reaches only the recognisers, which count it.
+  if (std::ranges::find(touched, hit) != touched.end()) sequence->keepFromView();
   sequences_[finger] = sequence;
   sequence->begin();
 }

@@ -18,6 +18,8 @@ class TouchSequence : public std::enable_shared_from_this<TouchSequence> {
   void advance(UITouchPhase phase, CGPoint location);
   /// Decides whether a recogniser may act, and if so takes the touch from its rivals.
   bool claim(UIGestureRecognizer& winner);
+  /// The touched view hears nothing of this finger; the recognisers still do. Called before `begin`.
+  void keepFromView() { takenFromView_ = true; }
   /// The view that the finger came down on.
   const UIView* view() const { return touch_.view.get(); }
 
