@@ -97,9 +97,12 @@ CGPath TKVx_FLXButton::customShape() const {
 void TKVx_FLXButton::layoutSubviews() {
   InkButton::layoutSubviews();
   const CGPath shape = customShape();
+  // The fill layer takes over the layer's own background, and with it the rounding of its corners.
+  const CGPath outline =
+      shape.isEmpty() && enableFillLayer_ ? CGPath::withRoundedRect(bounds(), layer().cornerRadius()) : shape;
   shapeLayer_->setFrame(bounds());
-  shapeLayer_->setPath(shape.isEmpty() && enableFillLayer_ ? CGPath::withRect(bounds()) : shape);
-  layer().setShadowPath(shape);
+  shapeLayer_->setPath(outline);
+  layer().setShadowPath(outline);
   if (inkView()) inkView()->setInkShape(shape);
   applyLook();
 }

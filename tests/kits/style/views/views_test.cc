@@ -168,6 +168,8 @@ TEST_F(StyleViewsTest, AFloatingButtonFillsItsOutlineThroughALayerOfItsOwn) {
   const auto surface = screen.show(MakeView(), {0, 0, 10, 10});
   surface->setBackgroundColor(TKVx_InjectWEFColor()->surface());
   EXPECT_EQ(screen.pixel({128, 128}), screen.pixel({5, 5}));
+  // The outline is round: its corners are not filled.
+  EXPECT_NE(screen.pixel({101, 101}), screen.pixel({5, 5}));
 }
 
 TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
