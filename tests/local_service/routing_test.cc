@@ -198,6 +198,26 @@ TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
   eastwards.mutable_request()->mutable_waypoint(0)->set_preferred_segment_heading(90);
   EXPECT_EQ(RouteOf(lane, eastwards), "GBGA")
       << "A kilometre to the end of the lane, as a footpath is no place for a car to turn round";
+
+  // Back Lane leaves High Street at G as sharply as a car can turn without turning round; the driver is 20 m short of
+  // it, heading east. A sharp turn needs as much slowing as turning round does.
+  const Drawing sharp(R"(
+      A-----G-----------------B
+           /
+        H )",
+                      {{"AGB", "High Street"}, {"GH", "Back Lane"}});
+  Request toBackLane = RequestFor(sharp, "AH");
+  toBackLane.mutable_request()->mutable_waypoint(0)->Clear();
+  toBackLane.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
+  const TKVCoordinate shortOfG = Moved(sharp.at('G'), {-20, 0});
+  auto& driver = *toBackLane.mutable_user_location_descriptor();
+  driver.mutable_latlng()->set_latitude_e7(shortOfG.latitude * 1e7);
+  driver.mutable_latlng()->set_longitude_e7(shortOfG.longitude * 1e7);
+  driver.mutable_attributes()->set_bearing_degrees(90);
+  for (const auto& [kph, nodes] : {Case{10, "GH"}, Case{72, "GBGH"}}) {
+    driver.mutable_attributes()->set_speed_kph(*kph);
+    EXPECT_EQ(RouteOf(sharp, toBackLane), nodes) << *kph << " km/h";
+  }
 }
 
 TEST(Routing, OffersASensibleAlternateAndReturnsToItOnceChosen) {

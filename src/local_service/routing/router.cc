@@ -1,6 +1,7 @@
 #include "local_service/routing/router.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <queue>
 
@@ -17,23 +18,28 @@ constexpr double kAvoidedFactor = 20;
 constexpr double kAvoidedEntryCost = 1800;
 constexpr double kPrivateEntryCost = 900;
 constexpr double kDestinationEntryCost = 120;
-// Drivers go a long way round rather than turn round. Where a road ends, or once they have stopped, there is room to;
-// in the road they would sooner turn off and round where a side road ends than turn across its traffic.
-constexpr double kUTurnCost = 200;
-constexpr double kUTurnInTheRoadCost = 2 * kUTurnCost;
+// Turning round is dearer than the time it takes (in the turn's seconds). Where a road ends, or once stopped, a driver
+// would sooner drive on a minute than stop and turn round. In the road a U-turn crosses both streams of its traffic,
+// so they would sooner go round a block of a town's streets: four sides of 150 m at 30 km/h and three turns, some 90 s
+// more.
+constexpr double kUTurnCost = 60;
+constexpr double kRoundTheBlockSeconds = 90;
+constexpr double kUTurnInTheRoadCost = kUTurnCost + kRoundTheBlockSeconds;
 constexpr double kChangeOfRoadCost = 3;
 constexpr double kFavouredFactor = 0.7;
 constexpr double kAlreadyOfferedFactor = 1.6;
 
-// A driver who sets off moving notices an instruction, then brakes gently to a stop before turning round.
-constexpr double kNoticeSeconds = 2;
-constexpr double kGentleBrakingMetersPerSecond2 = 2.5;
+// A driver who sets off moving needs the distance in which roads are laid out for them to see a need and stop: a
+// reaction of 2.5 s, then braking at 3.4 m/s², which nearly all drivers manage on a wet road.
+constexpr double kReactionSeconds = 2.5;
+constexpr double kBrakingMetersPerSecond2 = 3.4;
 
-/// How far a traveller who is already moving goes before they can turn round: nowhere nearer is a U-turn for them.
+/// How far a traveller who is already moving goes before they can turn round: nowhere nearer is a U-turn or a sharp
+/// turn for them.
 double MetersBeforeTurningRound(const Waypoint& origin, Mode mode) {
   if (mode == Mode::kWalk || !origin.moving || !origin.metersPerSecond) return 0;
   const double speed = std::max(0.0, *origin.metersPerSecond);
-  return speed * kNoticeSeconds + speed * speed / (2 * kGentleBrakingMetersPerSecond2);
+  return speed * kReactionSeconds + speed * speed / (2 * kBrakingMetersPerSecond2);
 }
 
 using EdgeSet = absl::flat_hash_set<Edge>;
@@ -97,7 +103,7 @@ class Costs {
 /// Dijkstra's search over edges, so that moves can have costs and bans of their own.
 class Search {
  public:
-  /// No U-turn is made within `noTurningRoundMeters` of the start.
+  /// No U-turn, nor a sharp turn, is made within `noTurningRoundMeters` of the start.
   Search(const RoadNetwork& network, Mode mode, const Costs& costs, const std::vector<Anchor>& ends,
          double noTurningRoundMeters = 0)
       : network_(network),
@@ -147,8 +153,9 @@ class Search {
   bool mayMove(Edge from, Edge to) const {
     if (!network_.allowsMove(from, to, mode_)) return false;
     if (mode_ == Mode::kWalk) return true;
-    if (to == Reverse(from)) {
-      if (labels_[from].meters < noTurningRoundMeters_) return false;
+    const bool turnsRound = to == Reverse(from);
+    if (labels_[from].meters < noTurningRoundMeters_ && (turnsRound || isSharp(from, to))) return false;
+    if (turnsRound) {
       // Where the road merely goes on, with nothing to turn into (a footpath is nothing to a car), there is no room to
       // turn round; at a dead end, turning round is all there is.
       if (network_.movesFrom(from, mode_).size() == 1) return false;
@@ -156,6 +163,12 @@ class Search {
     return std::ranges::none_of(network_.bans(from, to), [&](const RoadNetwork::Ban& ban) {
       return (mode_ == Mode::kDrive || ban.bindsCycles) && cameBy(from, ban.before);
     });
+  }
+
+  /// So sharp that a driver all but stops for it, as for turning round.
+  bool isSharp(Edge from, Edge to) const {
+    constexpr double kSharpDegrees = 135;
+    return std::abs(network_.turnAngle(from, to)) >= kSharpDegrees;
   }
 
   bool cameBy(Edge edge, const std::vector<Edge>& latestFirst) const {

@@ -148,7 +148,11 @@ void TKVx_AlertPlayJob::playAlert(const std::shared_ptr<TKVx_AlertController>& c
 }
 
 bool TKVx_AlertPlayJob::isOvertaken(const TKVx_AlertController& controller) const {
-  return speechMessage_ && controller.isBehindDriver(speechMessage_->step);
+  if (!speechMessage_) return false;
+  TKVDStep::Ptr step = speechMessage_->step;
+  // "Continue" is said just past its step's maneuver, of the way to the next step: only passing that makes it late.
+  if (step && guidanceEvent() && guidanceEvent()->eventType == EventType::kSuccess) step = step->nextStep();
+  return controller.isBehindDriver(step);
 }
 
 void TKVx_AlertPlayJob::addVibration(const TKVx_AlertController& controller) {

@@ -170,6 +170,30 @@ TEST_F(Alerts, ATurnAnnouncedWithTheNextIsDroppedOnceItIsBehind) {
   EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane, then turn left onto Quay"));
 }
 
+TEST_F(Alerts, HowFarToContinueIsSaidPastItsTurnAndDroppedOnlyOnceTheNextIsPassed) {
+  const auto longLane = TripBuilder()
+                            .depart("High Street")
+                            .drive(500)
+                            .turnRight("Mill Lane")
+                            .with("guidance_event { type: SUCCESS relevance_range_end_meters: 100 }")
+                            .drive(3000)
+                            .turnLeft("Quay")
+                            .drive(200)
+                            .arrive()
+                            .build();
+  const TKVDStep::Ptr mill = longLane->allSteps()[1];
+  const TKVDGuidanceEvent::Ptr continueOnMillLane = mill->guidanceEvents.back();
+  ASSERT_EQ(continueOnMillLane->eventType, TKVDGuidanceEventType::kSuccess);
+  TKVDStep::Ptr headingFor;
+  controller->setCurrentStepSource([&] { return headingFor; });
+  for (const TKVDStep::Ptr& passed : {mill, mill->nextStep()}) {
+    controller->resetAndMuteIfPlaying(true);
+    headingFor = passed->nextStep();
+    trigger(continueOnMillLane, 5, -60);
+  }
+  EXPECT_THAT(sink->heard(), ElementsAre(testing::StartsWith("Continue")));
+}
+
 TEST_F(Alerts, APromptCompletesEvenWithoutNetworkSpeech) {
   std::vector<bool> spoken;
   for (const auto& language : {std::optional<std::string>(), std::optional<std::string>("de")}) {
