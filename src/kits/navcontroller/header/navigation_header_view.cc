@@ -6,6 +6,7 @@
 
 #include "kits/navcontroller/navigation/navigation_resources.h"
 #include "kits/style/views/view_helpers.h"
+#include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/support/view_helpers.h"
 #include "platform/graphics/text_layout.h"
 
@@ -68,7 +69,7 @@ void TKVx_XUBUINavigationHeaderCustomView::layoutSubviews() {
 
 TKVx_XUBUINavigationHeaderView::TKVx_XUBUINavigationHeaderView(const CGRect& frame)
     : UIView(frame), interfaceOrientation_(UIScreen::main().interfaceOrientation()) {
-  setBackgroundColor(UIColor::whiteColor());
+  setBackgroundColor(uinavigationColorForNavigationBar());
   floatingHeaderView_ = MakeView<UIImageView>(uinavigationImageForFloatingHeader());
   floatingHeaderView_->setFrame(bounds());
   floatingHeaderView_->setHidden(true);
@@ -201,6 +202,15 @@ void TKVx_XUBUINavigationHeaderView::layoutSubviews() {
   const CGFloat width = std::max<CGFloat>(rightContentEdge_ - leftContentEdge_, 0);
   adjustTitleToFitWidth(width, leftContentEdge_);
   if (titleView_) adjustTitleViewToFitWidth(width, heightForContainer(), leftContentEdge_);
+  // Right to left, the left items lead from the right edge: the row is laid out as above and then mirrored. The
+  // content edges stay those of that layout.
+  if (isRightToLeft()) {
+    const CGRect room = containerView_->bounds();
+    for (const Views* side : {&leftBarButtons_, &rightBarButtons_})
+      for (const auto& view : *side) TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*view, room);
+    TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*titleLabel_, room);
+    if (titleView_) TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*titleView_, room);
+  }
   const CGRect b = bounds();
   backgroundView_->setFrame({b.origin, {b.size.width, anchoredHeaderHeight() + statusBarOffset_}});
 }
@@ -212,11 +222,13 @@ CGSize TKVx_XUBUINavigationHeaderView::sizeForBarButtonView(UIView& view) const 
 }
 
 void TKVx_XUBUINavigationHeaderView::layoutLeftContent() {
+  // The narrow inset of an inner image item faces the screen's edge, which is on the right once mirrored.
+  const bool edgeIsLeft = !isRightToLeft();
   CGFloat x = 0;
   for (size_t i = 0; i < leftBarButtons_.size(); ++i) {
     UIView& view = *leftBarButtons_[i];
     if (auto* button = dynamic_cast<TKVx_XUBUINavigationHeaderButton*>(&view))
-      updateContentInsetsForHeaderButton(*button, i == 0, true);
+      updateContentInsetsForHeaderButton(*button, i == 0, edgeIsLeft);
     view.setFrame({{x, 0}, sizeForBarButtonView(view)});
     x = view.frame().maxX();
   }
@@ -224,11 +236,12 @@ void TKVx_XUBUINavigationHeaderView::layoutLeftContent() {
 }
 
 void TKVx_XUBUINavigationHeaderView::layoutRightContent() {
+  const bool edgeIsLeft = isRightToLeft();
   CGFloat x = containerView_->bounds().size.width;
   for (size_t i = 0; i < rightBarButtons_.size(); ++i) {
     UIView& view = *rightBarButtons_[i];
     if (auto* button = dynamic_cast<TKVx_XUBUINavigationHeaderButton*>(&view))
-      updateContentInsetsForHeaderButton(*button, i == 0, false);
+      updateContentInsetsForHeaderButton(*button, i == 0, edgeIsLeft);
     const CGSize size = sizeForBarButtonView(view);
     view.setFrame({{x - size.width, 0}, size});
     x = view.frame().minX();
@@ -451,7 +464,7 @@ void TKVx_XUBUINavigationHeaderView::setShowsHorizontalMargins(bool shows, bool 
     floatingHeaderView_->setAlpha(shows ? 1 : 0);
     backgroundView_->setAlpha(shows ? 0 : 1);
     bottomShadowView_->setAlpha(shows || bottomShadowHidden_ ? 0 : 1);
-    setBackgroundColor(shows ? UIColor::clearColor() : UIColor::whiteColor());
+    setBackgroundColor(shows ? UIColor::clearColor() : uinavigationColorForNavigationBar());
     floatingHeaderView_->setFrame(frameForContainer().inset(-floatingHeaderView_->image().capInsets()));
     containerView_->setFrame(frameForContainer());
     layoutBottomShadowView();
@@ -551,7 +564,7 @@ void TKVx_XUBUINavigationHeaderView::didTransitionToHeaderView(UIView& header, b
   if (!next) return;
   for (TKVx_XUBUINavigationHeaderView* each : {this, next}) {
     if (each->showsHorizontalMargins_) continue;
-    each->setBackgroundColor(UIColor::whiteColor());
+    each->setBackgroundColor(uinavigationColorForNavigationBar());
     each->backgroundView_->setHidden(false);
   }
   if (performingTitleTransition_) {

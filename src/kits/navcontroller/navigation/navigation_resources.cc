@@ -1,6 +1,7 @@
 #include "kits/navcontroller/navigation/navigation_resources.h"
 
 #include <array>
+#include <functional>
 #include <map>
 
 #include "map_framework/components/support/kit_resources.h"
@@ -14,12 +15,25 @@ namespace {
 constexpr std::array<const char*, 2> kVorbelkitUINavigationStringTable = {"BackButton",
                                                                           "VorbelkitUINavigationBackButton"};
 
-// The bar's background runs from white to a faint grey; the large variants leave room for the status bar.
+// The grey of the bar by night, as a white level.
+constexpr CGFloat kNightBarWhite = 0.16;
+
+// Day and night looks of a picture, drawn once each.
+UIImage DayAndNight(const std::function<UIImage(bool night)>& draw) {
+  return UIImage::withLightAndDark(draw(false), draw(true));
+}
+
+// The bar's background runs from white to a faint grey by day, and between two dark greys by night; the large
+// variants leave room for the status bar.
 UIImage BarBackground(CGFloat height) {
-  return RenderImage({1, height}, 0, [&](CGContext& context) {
-    context.fillPath(
-        CGPath::withRect({0, 0, 1, height}),
-        {.stops = {{0, UIColor::withWhite(1)}, {1, UIColor::withWhite(0.97)}}, .start = {0, 0}, .end = {0, height}});
+  return DayAndNight([height](bool night) {
+    return RenderImage({1, height}, 0, [&](CGContext& context) {
+      context.fillPath(
+          CGPath::withRect({0, 0, 1, height}),
+          {.stops = {{0, UIColor::withWhite(night ? kNightBarWhite : 1)}, {1, UIColor::withWhite(night ? 0.13 : 0.97)}},
+           .start = {0, 0},
+           .end = {0, height}});
+    });
   });
 }
 
@@ -31,23 +45,29 @@ UIImage BottomShadow() {
   });
 }
 
-// A white card with a soft edge, to be stretched between caps of 5 points.
+// A card with a soft edge, white by day and dark grey by night, to be stretched between caps of 5 points.
 UIImage FloatingBackground() {
-  return RenderImage({14, 14}, 0, [](CGContext& context) {
-    const CGPath card = CGPath::withRoundedRect({2, 1, 10, 10}, 4);
-    context.drawShadow(card, {.offset = {0, 1}, .blur = 3, .color = UIColor::withWhite(0, 0.25)});
-    context.setFillColor(UIColor::withWhite(1));
-    context.fillPath(card);
+  return DayAndNight([](bool night) {
+    return RenderImage({14, 14}, 0, [night](CGContext& context) {
+      const CGPath card = CGPath::withRoundedRect({2, 1, 10, 10}, 4);
+      context.drawShadow(card, {.offset = {0, 1}, .blur = 3, .color = UIColor::withWhite(0, night ? 0.5 : 0.25)});
+      context.setFillColor(UIColor::withWhite(night ? kNightBarWhite : 1));
+      context.fillPath(card);
+    });
   });
 }
 
+// A faint frame around a text button; by night it is drawn in white on the dark bar.
 UIImage ButtonBackground(bool highlighted) {
-  return RenderImage({14, 14}, 0, [&](CGContext& context) {
-    const CGPath shape = CGPath::withRoundedRect({0.5, 0.5, 13, 13}, 4);
-    context.setFillColor(UIColor::withWhite(0, highlighted ? 0.12 : 0.03));
-    context.fillPath(shape);
-    context.setStrokeColor(UIColor::withWhite(0, 0.18));
-    context.strokePath(shape);
+  return DayAndNight([highlighted](bool night) {
+    return RenderImage({14, 14}, 0, [&](CGContext& context) {
+      const CGPath shape = CGPath::withRoundedRect({0.5, 0.5, 13, 13}, 4);
+      const CGFloat ink = night ? 1 : 0;
+      context.setFillColor(UIColor::withWhite(ink, highlighted ? 0.12 : (night ? 0.06 : 0.03)));
+      context.fillPath(shape);
+      context.setStrokeColor(UIColor::withWhite(ink, night ? 0.24 : 0.18));
+      context.strokePath(shape);
+    });
   });
 }
 
@@ -121,8 +141,9 @@ UIImage uinavigationImageForNavigationBarBottomShadow() { return uinavigationIma
 
 UIImage uinavigationImageForNavigationBarBackButtonWithState(UIControlState state) {
   if (state != UIControlStateNormal) return {};
-  return uinavigationImageWithResourceName(TKVx_XUBShouldLayoutForRTL() ? "hwq_ic_arrow_forward" : "hwq_ic_arrow_back",
-                                           UIColor::withWhite(0, 0.6));
+  return uinavigationImageWithResourceName(
+      TKVx_XUBShouldLayoutForRTL() ? "hwq_ic_arrow_forward" : "hwq_ic_arrow_back",
+      UIColor::withLightAndDark(UIColor::withWhite(0, 0.6), UIColor::withWhite(1, 0.7)));
 }
 
 UIImage uinavigationImageForNavigationBarButtonBackgroundWithState(UIControlState state) {
@@ -141,8 +162,15 @@ UIColor uinavigationColorForViewBackground() {
   constexpr float kGrey = 238.0f / 255.0f;
   return {kGrey, kGrey, kGrey, 1};
 }
-UIColor uinavigationColorForNavigationBarTitle() { return TKVx_XUBResources::darkTextColor(); }
-UIColor uinavigationColorForNavigationBarButtonTitle() { return TKVx_XUBResources::mediumTextColor(); }
+UIColor uinavigationColorForNavigationBar() {
+  return UIColor::withLightAndDark(UIColor::whiteColor(), UIColor::withWhite(kNightBarWhite));
+}
+UIColor uinavigationColorForNavigationBarTitle() {
+  return UIColor::withLightAndDark(TKVx_XUBResources::darkTextColor(), UIColor::withWhite(0.93));
+}
+UIColor uinavigationColorForNavigationBarButtonTitle() {
+  return UIColor::withLightAndDark(TKVx_XUBResources::mediumTextColor(), UIColor::withWhite(0.78));
+}
 
 std::optional<std::string> uinavigationStringForId(int id) {
   if (id < 0 || static_cast<size_t>(id) >= kVorbelkitUINavigationStringTable.size()) return std::nullopt;

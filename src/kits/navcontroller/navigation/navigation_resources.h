@@ -37,6 +37,9 @@ UIFont uinavigationFontForNavigationBarTitle();
 UIFont uinavigationFontForNavigationBarLandscapeTitle();
 UIFont uinavigationFontForNavigationBarButtonTitle();
 UIColor uinavigationColorForViewBackground();
+/// What shows under the bar's background: white by day, the bar's dark grey by night.
+UIColor uinavigationColorForNavigationBar();
+// The bar's colours and pictures have a day and a night look, taken from the appearance they are drawn in.
 UIColor uinavigationColorForNavigationBarTitle();
 UIColor uinavigationColorForNavigationBarButtonTitle();
 /// None for an id outside the string table.

@@ -1,5 +1,7 @@
 #include "kits/navcontroller/header/navigation_header_view.h"
 
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 
 #include "kits/navcontroller/navigation/navigation_resources.h"
@@ -14,6 +16,12 @@ using Header = TKVx_XUBUINavigationHeaderView;
 std::shared_ptr<UIBarButtonItem> ImageItem() {
   auto item = std::make_shared<UIBarButtonItem>();
   item->setImage(RenderImage({24, 24}, 0, [](CGContext& context) { context.fillRect({0, 0, 24, 24}); }));
+  return item;
+}
+
+std::shared_ptr<UIBarButtonItem> BackItem() {
+  auto item = std::make_shared<UIBarButtonItem>();
+  item->setImage(uinavigationImageForNavigationBarBackButtonWithState(UIControlStateNormal));
   return item;
 }
 
@@ -34,6 +42,10 @@ class HeaderTest : public ViewTest {
     header->updateWithTitle(title, item);
     screen.show(header);
     return header;
+  }
+  void savePicture(const std::string& name) {
+    screen.window().layoutIfNeeded();
+    if (const char* folder = std::getenv("VORBEL_PICTURES")) screen.savePNG(std::string(folder) + "/" + name);
   }
   static auto& button(const std::shared_ptr<UIView>& view) {
     return dynamic_cast<TKVx_XUBUINavigationHeaderButton&>(*view);
@@ -240,6 +252,60 @@ TEST_F(HeaderTest, TheFloatingLookSitsInsideMarginsOverTheContent) {
   EXPECT_TRUE(header->backgroundView()->isHidden());
   EXPECT_FALSE(header->floatingHeaderView()->isHidden());
   header->setShowsHorizontalMargins(true, false, {}, [&](bool) { ADD_FAILURE() << "Unchanged"; });
+}
+
+// The brightness of a pixel, 0 to 255.
+int Brightness(uint32_t argb) { return std::max({(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF}); }
+
+TEST_F(HeaderTest, ByNightTheBarIsDarkUnderLightTitlesAndItems) {
+  const auto header = makeHeader("Stops", {BackItem()}, {TextItem("Done")});
+  const CGPoint bar = {120, 70};  // Clear of the title and the items.
+  const CGPoint arrow = screen.centerOf(*header->leftBarButtons()[0]);
+  savePicture("header_day.png");
+  EXPECT_GE(Brightness(screen.pixel(bar)), 0xF0);
+  EXPECT_LT(Brightness(screen.pixel(arrow)), 0xC0);
+
+  screen.setDark(true);
+  savePicture("header_night.png");
+  EXPECT_LT(Brightness(screen.pixel(bar)), 0x40);
+  EXPECT_GT(Brightness(screen.pixel(arrow)), 0x80);
+  const UITraitCollection night = header->traitCollection();
+  EXPECT_GT(Brightness(header->titleLabel()->textColor().components(night).argb()), 0xC0);
+  EXPECT_GT(Brightness(button(header->rightBarButtons()[0]).currentTitleColor().components(night).argb()), 0x80);
+
+  header->setShowsHorizontalMargins(true, false);
+  EXPECT_LT(Brightness(screen.pixel({120, 50})), 0x40);  // The floating card.
+  screen.setDark(false);
+  EXPECT_GE(Brightness(screen.pixel({120, 50})), 0xF0);
+}
+
+TEST_F(HeaderTest, RightToLeftTheItemsLeadFromTheRightEdge) {
+  screen.setRightToLeft(true);
+  const auto header = makeHeader("Stops", {BackItem(), ImageItem()}, {TextItem("Done")});
+  savePicture("header_rtl.png");
+  const UIView& back = *header->leftBarButtons()[0];
+  EXPECT_EQ(back.frame().maxX(), 390);
+  EXPECT_EQ(header->leftBarButtons()[1]->frame().maxX(), back.frame().minX());
+  EXPECT_EQ(header->rightBarButtons()[0]->frame().minX(), 0);
+  // The arrow points to the right, and the inner item keeps its narrow inset towards the screen's edge.
+  const CGRect arrow = screen.frameOf(back);
+  EXPECT_LT(Brightness(screen.pixel({arrow.midX() + 4, arrow.midY() - 4})), 0xC0);
+  EXPECT_GE(Brightness(screen.pixel({arrow.midX() - 4, arrow.midY() - 4})), 0xF0);
+  EXPECT_EQ(button(header->leftBarButtons()[1]).contentEdgeInsets(), UIEdgeInsets(18, 15, 18, 10));
+  EXPECT_NEAR(header->titleLabel()->frame().center().x, 195, 1);
+
+  header->setTitleTextAlignment(NSTextAlignment::kLeft);
+  header->setLeftBarButtonItems({}, false);
+  header->layoutIfNeeded();
+  EXPECT_EQ(header->titleLabel()->frame().maxX(), 390 - 18);
+  EXPECT_EQ(header->titleTextAlignment(), NSTextAlignment::kLeft);  // A second layout must mirror from the same place.
+  header->setNeedsLayout();
+  header->layoutIfNeeded();
+  EXPECT_EQ(header->titleLabel()->frame().maxX(), 390 - 18);
+
+  screen.setRightToLeft(false);
+  header->layoutIfNeeded();
+  EXPECT_EQ(header->titleLabel()->frame().origin.x, 18);
 }
 
 }  // namespace
