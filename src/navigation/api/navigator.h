@@ -152,7 +152,9 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
   /// While the application is not active, maneuvers go out as local notifications.
   void setApplicationActive(bool active);
   /// Whether guidance also reports the traffic lights and stop signs ahead, for a map that shows them.
+  bool includeTrafficLightNotices() const { return includeTrafficLightNotices_; }
   void setIncludeTrafficLightNotices(bool include) { includeTrafficLightNotices_ = include; }
+  bool includeStopSignNotices() const { return includeStopSignNotices_; }
   void setIncludeStopSignNotices(bool include) { includeStopSignNotices_ = include; }
 
   /// Makes one of the offered routes the one to follow, also while guiding.

@@ -118,7 +118,8 @@ TEST(SpeedometerOptions, NamesEachOfItsEightColours) {
 
 TEST(InstructionOptions, AreTheSettingsOfTheirFormatter) {
   TKVNavigationInstructionOptions options;
-  const auto& formatter = *options.instructionFormatter();
+  const std::shared_ptr<TKVNInstructionFormatter> first = options.instructionFormatter();
+  const TKVNInstructionFormatter& formatter = *first;
   EXPECT_EQ(formatter.primaryRoadShieldHeight, 16);
   EXPECT_EQ(formatter.exitNumberHeight, 16);
   EXPECT_EQ(formatter.primaryInstructionFont, TKVNCarPlayInstructionFont());
