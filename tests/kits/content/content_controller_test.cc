@@ -305,6 +305,9 @@ TEST_F(ListTest, TheClientAnswersTheQuestionsButTheNewsIsTheControllers) {
     std::optional<bool> canPerformAction(UICollectionView&, UIEditAction action, NSIndexPath) override {
       return action == UIEditAction::kCopy;
     }
+    std::optional<NSIndexPath> targetIndexPathForMove(UICollectionView&, NSIndexPath, NSIndexPath) override {
+      return NSIndexPath{0, 0};
+    }
     void didSelectItemAtIndexPath(UICollectionView&, NSIndexPath) override { news.push_back("selected"); }
     void willDisplayCell(UICollectionView&, UICollectionViewCell&, NSIndexPath) override { news.push_back("shown"); }
     void performAction(UICollectionView&, UIEditAction, NSIndexPath) override { news.push_back("performed"); }
@@ -329,6 +332,8 @@ TEST_F(ListTest, TheClientAnswersTheQuestionsButTheNewsIsTheControllers) {
   menu.chooseItem(0);
   EXPECT_GT(listener->shown, 0);
   EXPECT_THAT(client->news, IsEmpty());
+  // A move lands where the client says.
+  EXPECT_EQ(view().delegate()->targetIndexPathForMove(view(), {0, 1}, {0, 1}), (NSIndexPath{0, 0}));
 
   // Without the client's answer, no menu.
   list->setCollectionViewDelegate({});
