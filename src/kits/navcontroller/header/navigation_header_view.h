@@ -83,6 +83,7 @@ class TKVx_XUBUINavigationHeaderView : public UIView,
   CGFloat anchoredHeaderHeight() const;
   CGFloat heightForContainer() const;
   CGRect frameForContainer() const;
+  // The title slides the way the screens do, and they slide the same way in either layout direction.
   static CGFloat titleOffsetForPush(bool isPush) { return isPush ? -40 : 40; }
 
   // Updates from the controller.

@@ -308,4 +308,17 @@ TEST_F(HeaderTest, RightToLeftTheItemsLeadFromTheRightEdge) {
   EXPECT_EQ(header->titleLabel()->frame().origin.x, 18);
 }
 
+TEST_F(HeaderTest, RightToLeftAHostsOwnContainerKeepsItsViewsWhereTheHostPutThem) {
+  screen.setRightToLeft(true);
+  const auto header = makeHeader("Stops");
+  const auto own = MakeView(header->containerView()->frame());
+  const auto mark = MakeView(CGRect(5, 0, 50, 40));
+  own->addSubview(mark);
+  header->setContainerView(own);
+  header->setRightBarButtonItems({TextItem("Done")}, false);
+  header->layoutIfNeeded();
+  EXPECT_EQ(mark->frame(), CGRect(5, 0, 50, 40));
+  EXPECT_EQ(header->rightBarButtons()[0]->frame().minX(), 0);  // The header's own item view is still mirrored.
+}
+
 }  // namespace
