@@ -14,6 +14,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 raises these inside std::string, std::optional and std::vector for correct code once it optimises.
   add_compile_options(-Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
   add_compile_options(-fpch-preprocess)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # libstdc++ 12's stable_sort and stable_partition call its own deprecated get_temporary_buffer, and clang reports
+  # that at every caller.
+  add_compile_options(-Wno-deprecated-declarations)
 endif()
 if(VORBEL_WERROR)
   add_compile_options(-Werror)

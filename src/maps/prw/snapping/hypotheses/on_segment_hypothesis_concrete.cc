@@ -432,8 +432,7 @@ template <bool cross_track>
 void OnSegmentHypothesisConcrete<cross_track>::ApplyLaneBoundaryObservation(const LaneBoundaryObservation& observation,
                                                                             const ObservationSideInformation& side) {
   if constexpr (cross_track) {
-    std::visit([this](const auto& measurement) { Apply(measurement); },
-               MeasureLaneBoundaries(*this, observation, side));
+    std::visit([&](const auto& measurement) { Apply(measurement); }, MeasureLaneBoundaries(*this, observation, side));
   }
 }
 
@@ -441,7 +440,7 @@ template <bool cross_track>
 double OnSegmentHypothesisConcrete<cross_track>::CalculateLaneBoundaryObservationModifiedScale(
     const LaneBoundaryObservation& observation, const ObservationSideInformation& side) const {
   if constexpr (cross_track) {
-    return std::visit([this](const auto& measurement) { return ModifiedScale(measurement); },
+    return std::visit([&](const auto& measurement) { return ModifiedScale(measurement); },
                       MeasureLaneBoundaries(*this, observation, side));
   }
   return 1;
