@@ -9,19 +9,23 @@
 namespace fs = std::filesystem;
 
 std::optional<fs::path> TKVCreateDirectoryInDirectory(std::string_view name, foundation::Directory directory) {
+  // Real paths, so that a link on the way to another place does not pass, and nothing is made through one: the root
+  // holds the standard folders. The answer is the real path too, which stays put when the working folder changes.
   const fs::path standard = TKVDirectoryURL(directory);
-  const fs::path path = standard / name;
   std::error_code error;
-  fs::create_directories(path, error);
+  const fs::path root = fs::canonical(standard.parent_path(), error);
   if (error) return std::nullopt;
-  // Real paths, so that a link on the way to another place does not pass: the root holds the standard folders.
-  std::error_code rootError;
-  const fs::path root = fs::canonical(standard.parent_path(), rootError);
-  const fs::path real = fs::canonical(path, error);
-  if (rootError || error) return std::nullopt;
-  const auto [inRoot, inReal] = std::ranges::mismatch(root, real);
-  if (inRoot != root.end() || inReal == real.end()) return std::nullopt;
-  return path;
+  const auto isWithinRoot = [&](const fs::path& real) {
+    const auto [inRoot, inReal] = std::ranges::mismatch(root, real);
+    return inRoot == root.end() && inReal != real.end();
+  };
+  const fs::path realStandard = fs::canonical(standard, error);
+  if (error || !isWithinRoot(realStandard)) return std::nullopt;
+  fs::create_directories(realStandard / name, error);
+  if (error) return std::nullopt;
+  const fs::path real = fs::canonical(realStandard / name, error);
+  if (error || !isWithinRoot(real)) return std::nullopt;
+  return real;
 }
 
 bool TKVSetSkipBackupAttribute(const fs::path& path) {

@@ -148,10 +148,20 @@ TEST_F(Services, AFolderOfTheLibraryIsMadeOnlyWithinTheStorageRoot) {
   EXPECT_EQ(TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport),
             platform.storage() / "Support/Bundles");
 
+  // A root given relative to the working folder gives folders that stay where they are when it changes.
+  const fs::path working = fs::current_path();
+  fs::current_path(platform.storage());
+  foundation::SetStorageRoot("nested");
+  const auto nested = TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport);
+  fs::current_path(working);
+  foundation::SetStorageRoot(platform.storage());
+  EXPECT_EQ(nested, platform.storage() / "nested/Support/Bundles");
+
   const TemporaryFolder elsewhere;
   fs::remove_all(platform.storage() / "Support");
   fs::create_directory_symlink(elsewhere.path(), platform.storage() / "Support");
   EXPECT_EQ(TKVCreateDirectoryInDirectory("Bundles", Directory::kApplicationSupport), std::nullopt);
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));  // Nothing is made through the link either.
 
   fs::remove(platform.storage() / "Support");
   foundation::WriteFileAtomically(platform.storage() / "Support", "");
