@@ -194,6 +194,10 @@ class TKVNavigator : public TKVNavigationRouteAvoidances, public std::enable_sha
 
   // navigator/states.cc
   bool hasRoute() const { return state_ == TKVNavigatorState::kRouteReady || state_ == TKVNavigatorState::kNavigating; }
+  /// What `isGuidanceActive` answers, without counting as a call of it.
+  bool guidanceRequested() const {
+    return state_ == TKVNavigatorState::kAwaitingRoute || state_ == TKVNavigatorState::kNavigating;
+  }
   void setNavigatorState(TKVNavigatorState state);
   void beginNavigating();
   void endNavigating();

@@ -7,6 +7,9 @@
 #include "local_service/maps/drawing.h"
 #include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/user_events.pb.h"
+#include "navigation/api/state/state_dispatcher.h"
+#include "navigation/api/usage_events.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
@@ -388,6 +391,32 @@ TEST_F(Navigator, ServersLearnWhereTheGuidedRouteStarts) {
 
   navigator->setGuidanceActive(false);
   EXPECT_FALSE(descriptors->directionsStartLocationDescriptor());
+}
+
+TEST_F(Navigator, TappingARouteIsNotCountedAsAskingWhetherGuidanceIsOn) {
+  std::vector<int32_t> calls;
+  server->setHandler(kTKVRequestIDUserEvents, [&](const TKVTransportRequest& request) {
+    TKVx_PRWUserEvent3RequestProto batch;
+    batch.ParseFromString(request.body);
+    for (const auto& event : batch.event()) {
+      if (event.logged_ue3().has_user_interaction())
+        calls.push_back(event.logged_ue3().user_interaction().client_leaf_ve().ui_type());
+    }
+    return std::optional(TKVx_PRWUserEvent3ResponseProto().SerializeAsString());
+  });
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  const auto tapSelectedRoute = [&] {
+    navigator->userDidTapRoute(session->stateDispatcher()->journeyPlan()->selectedRoute());
+    dispatch::RunFor(1);
+  };
+  tapSelectedRoute();
+  navigator->setGuidanceActive(true);
+  dispatch::RunFor(1);
+  ASSERT_THAT(calls, Contains(usage_events::kIsGuidanceActive)) << "asked by switching guidance on";
+  calls.clear();
+  tapSelectedRoute();
+  EXPECT_THAT(calls, testing::Not(Contains(usage_events::kIsGuidanceActive)));
+  EXPECT_TRUE(navigator->isGuidanceActive());
 }
 
 TEST_F(Navigator, RealFixesFlowAgainAfterASimulation) {

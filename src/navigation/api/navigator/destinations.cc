@@ -151,7 +151,7 @@ std::optional<TKVNavigationWaypoint> TKVNavigator::currentWaypoint() const {
 }
 
 void TKVNavigator::selectAlternateRoute(const TKVDTrip::Ptr& route) {
-  if (isGuidanceActive()) return parts_->guidanceManager->selectRoute(route);
+  if (guidanceRequested()) return parts_->guidanceManager->selectRoute(route);
   if (const auto plan = stateDispatcher_->journeyPlan())
     stateDispatcher_->setJourneyPlan(plan->journeyPlanBySelectingRoute(route));
 }

@@ -23,7 +23,7 @@ void LogGuidanceStart(const TKVNavigationServices& services, const TKVDTrip& rou
 
 bool TKVNavigator::isGuidanceActive() const {
   logCall(usage_events::kIsGuidanceActive);
-  return state_ == kAwaitingRoute || state_ == kNavigating;
+  return guidanceRequested();
 }
 
 void TKVNavigator::setGuidanceActive(bool active) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "navigation/api/state/journey_plan.h"
 #include "navigation/api/values/routing_options.h"
@@ -33,6 +34,8 @@ class TKVNavigationGuidanceStateProvider {
   /// Listeners are held weakly.
   void addNavGuidanceStateListener(const std::shared_ptr<Listener>& listener);
   void removeNavGuidanceStateListener(const Listener* listener);
+  /// Those still alive, in the order they were added.
+  std::vector<std::shared_ptr<Listener>> listeners() const { return listeners_.snapshot(); }
 
   XEJTravelMode travelMode() const { return travelMode_; }
   /// Null without a route.

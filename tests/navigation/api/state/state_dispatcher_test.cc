@@ -47,6 +47,21 @@ TEST(StateDispatcher, DoesNotDeliverAValueThatAListenerHasReplaced) {
   EXPECT_THAT(second->events, ElementsAre("no state"));
 }
 
+TEST(StateDispatcher, HoldsItsListenersWeaklyAndOnce) {
+  TKVNavigationGuidanceStateDispatcher dispatcher;
+  const auto kept = std::make_shared<Recorder>();
+  auto dropped = std::make_shared<Recorder>();
+  for (const auto& each : {kept, dropped, kept}) dispatcher.addNavGuidanceStateListener(each);
+  EXPECT_THAT(dispatcher.listeners(), ElementsAre(kept, dropped));
+
+  dropped.reset();
+  dispatcher.setJourneyPlan(TKVNavigationJourneyPlan::create({}));
+  EXPECT_THAT(dispatcher.listeners(), ElementsAre(kept));
+  EXPECT_THAT(kept->events, ElementsAre("plan"));
+  dispatcher.removeNavGuidanceStateListener(kept.get());
+  EXPECT_THAT(dispatcher.listeners(), ElementsAre());
+}
+
 TEST(JourneyPlan, DropsDestinationsUntilOneIsLeft) {
   const auto trip =
       TripBuilder().depart("A").drive(100).arrive("Mill").depart("B").drive(100).arrive("Harbour").build();
