@@ -10,6 +10,10 @@
 #include "map_framework/components/support/right_to_left.h"
 #include "platform/views/screen.h"
 
+TKVx_XUBCardTableViewCell::TKVx_XUBCardTableViewCell(const CGRect& frame) : UICollectionViewCell(frame) {
+  setSelectionStyle(UICollectionViewCellSelectionStyle::kNone);
+}
+
 bool TKVx_XUBCardTableViewCell::shouldUpdateCellWithObject(const ContentViewObjectPtr& object) {
   const ContentViewClass& viewClass = object->contentViewClass();
   if (cardContentView_ && typeid(*cardContentView_) != viewClass.type) {

@@ -21,13 +21,12 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
  public:
   static constexpr CGFloat kMinimumCellHeight = 50;
 
-  using UICollectionViewCell::UICollectionViewCell;
+  /// Cards never show their selected background.
+  explicit TKVx_XUBCardTableViewCell(const CGRect& frame = {});
 
   const std::shared_ptr<TKVx_XUBContentView>& cardContentView() const { return cardContentView_; }
   /// Keeps the content view while the object's names the same class. Always true.
   bool shouldUpdateCellWithObject(const ContentViewObjectPtr& object);
-  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
-  void setSelectedBackgroundView(std::shared_ptr<UIView> view) { selectedBackgroundView_ = std::move(view); }
   const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<UIView> view);
   XUBCellAccessoryType accessoryType() const { return accessoryType_; }
@@ -54,7 +53,6 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
  private:
   std::shared_ptr<TKVx_XUBContentView> cardContentView_;
   bool stateTransitioning_ = false;  ///< Its layout animates only then.
-  std::shared_ptr<UIView> selectedBackgroundView_;
   std::shared_ptr<UIView> accessoryView_;
   XUBCellAccessoryType accessoryType_ = XUBCellAccessoryType::kNone;
 };

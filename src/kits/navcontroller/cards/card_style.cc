@@ -99,10 +99,7 @@ void TKVx_XUBCardStyle::applyBackgroundToCell(UICollectionViewCell& cell, bool f
   const auto background = MakeView<UIImageView>(imageForFirst(first, last, false, drawDivider));
   background->setTag(backgroundTagForFirst(first, last, drawDivider));
   cell.setBackgroundView(background);
-  if (auto* card = dynamic_cast<TKVx_XUBCardTableViewCell*>(&cell)) {
-    const auto selected = MakeView<UIImageView>(imageForFirst(first, last, true, drawDivider));
-    card->setSelectedBackgroundView(selected);
-  }
+  cell.setSelectedBackgroundView(MakeView<UIImageView>(imageForFirst(first, last, true, drawDivider)));
 }
 
 // The table cell style.
@@ -290,6 +287,17 @@ void TKVx_XUBTableCellStyle::tableViewWillDisplayCell(TKVx_XUBTableView& table, 
     const int rows = table.dataSourceRowsInSection(path.section);
     applyBackgroundToCell(cell, path.item == 0, path.item == rows - 1, /*drawDivider=*/true);
     cell.setBackgroundColor(table.backgroundColor());
+  } else if (usesDarkTheme()) {
+    // By night a plain cell is picked out by a dark picture just inside its edges.
+    const UIImage image = TKVx_XUBResources::cellBackgroundSelectedDarkImage();
+    const auto picture = MakeView<UIImageView>(image);
+    picture->setFrame({{2, 2}, image.size()});
+    picture->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+    const auto holder = MakeView<UIView>();
+    holder->setFrame(CGRect{{}, image.size()}.inset(UIEdgeInsets::all(-2)));
+    holder->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+    holder->addSubview(picture);
+    cell.setSelectedBackgroundView(holder);
   } else {
     cell.setBackgroundColor(table.backgroundColor());
   }

@@ -29,6 +29,10 @@ UIImage TKVx_XUBResources::cellDisclosureAccessoryImage() {
       .imageFlippedForRightToLeftLayoutDirection();
 }
 
+UIImage TKVx_XUBResources::cellBackgroundSelectedDarkImage() {
+  return PointOfColor(TKVx_NIRQNonDynamicColorPaletteGrey800V052());
+}
+
 UIImage TKVx_XUBResources::checkboxImageForState(UIControlState state) {
   const bool on = state & UIControlStateSelected;
   const UIColor color = on ? actionColor() : mediumTextColor();

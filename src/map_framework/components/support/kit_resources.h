@@ -18,6 +18,8 @@ struct TKVx_XUBResources {
 
   static UIImage cellDividerImage();
   static UIImage cellDisclosureAccessoryImage();
+  /// Behind a selected plain cell by night; it stretches to the cell.
+  static UIImage cellBackgroundSelectedDarkImage();
   static UIImage checkboxImageForState(UIControlState state);
   /// Gives the button an image for every combination of states.
   static void applyImages(UIImage (*imageForState)(UIControlState), UIButton& button);

@@ -18,6 +18,36 @@ void UICollectionViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
   setNeedsLayout();
 }
 
+void UICollectionViewCell::setSelectedBackgroundView(std::shared_ptr<UIView> view) {
+  if (selectedBackgroundView_) selectedBackgroundView_->removeFromSuperview();
+  selectedBackgroundView_ = std::move(view);
+  if (!selectedBackgroundView_) return;
+  insertSubviewBelow(selectedBackgroundView_, contentView_.get());
+  showSelectedBackground();
+  setNeedsLayout();
+}
+
+void UICollectionViewCell::setSelectionStyle(UICollectionViewCellSelectionStyle style) {
+  selectionStyle_ = style;
+  showSelectedBackground();
+}
+
+void UICollectionViewCell::setSelected(bool selected) {
+  selected_ = selected;
+  showSelectedBackground();
+}
+
+void UICollectionViewCell::setHighlighted(bool highlighted) {
+  highlighted_ = highlighted;
+  showSelectedBackground();
+}
+
+void UICollectionViewCell::showSelectedBackground() {
+  if (!selectedBackgroundView_) return;
+  selectedBackgroundView_->setHidden(selectionStyle_ == UICollectionViewCellSelectionStyle::kNone ||
+                                     !(selected_ || highlighted_));
+}
+
 void UICollectionViewCell::prepareForReuse() {
   setSelected(false);
   setHighlighted(false);
@@ -26,6 +56,7 @@ void UICollectionViewCell::prepareForReuse() {
 void UICollectionViewCell::layoutSubviews() {
   contentView_->setFrame(bounds());
   if (backgroundView_) backgroundView_->setFrame(bounds());
+  if (selectedBackgroundView_) selectedBackgroundView_->setFrame(bounds());
 }
 
 void UICollectionViewCell::setEditing(bool editing, bool animated) {

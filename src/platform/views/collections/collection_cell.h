@@ -26,7 +26,11 @@ enum UICollectionViewCellStateMask : unsigned {
   UICollectionViewCellStateShowingDeleteConfirmationMask = 2,
 };
 
-/// The view of one item: a content view over an optional background, both filling the bounds.
+/// Whether a cell shows its selected background while selected or highlighted.
+enum class UICollectionViewCellSelectionStyle { kNone, kDefault };
+
+/// The view of one item: a content view over an optional background, both filling the bounds. A selected background,
+/// when there is one, lies between them and is shown only while the cell is selected or highlighted.
 class UICollectionViewCell : public UICollectionReusableView {
  public:
   explicit UICollectionViewCell(const CGRect& frame = {});
@@ -34,11 +38,15 @@ class UICollectionViewCell : public UICollectionReusableView {
   const std::shared_ptr<UIView>& contentView() const { return contentView_; }
   const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
   void setBackgroundView(std::shared_ptr<UIView> view);
+  const std::shared_ptr<UIView>& selectedBackgroundView() const { return selectedBackgroundView_; }
+  void setSelectedBackgroundView(std::shared_ptr<UIView> view);
+  UICollectionViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+  void setSelectionStyle(UICollectionViewCellSelectionStyle style);
 
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool selected) { selected_ = selected; }
+  virtual void setSelected(bool selected);
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+  virtual void setHighlighted(bool highlighted);
 
   /// A set of `UICollectionViewCellStateMask`.
   unsigned state() const { return state_; }
@@ -58,9 +66,12 @@ class UICollectionViewCell : public UICollectionReusableView {
 
  private:
   void transitionToState(unsigned state, bool animated);
+  void showSelectedBackground();
 
   std::shared_ptr<UIView> contentView_ = MakeView();
   std::shared_ptr<UIView> backgroundView_;
+  std::shared_ptr<UIView> selectedBackgroundView_;
+  UICollectionViewCellSelectionStyle selectionStyle_ = UICollectionViewCellSelectionStyle::kDefault;
   unsigned state_ = UICollectionViewCellStateDefaultMask;
   bool selected_ = false;
   bool highlighted_ = false;

@@ -211,6 +211,43 @@ TEST_F(CardTableTest, ByNightTheCardsAreDarkUnderTheirLightTitles) {
   EXPECT_EQ(cardPixel(), 0xFFFFFFu);
 }
 
+TEST_F(CardTableTest, ByNightASelectedPlainCellIsDarkJustInsideItsEdgesWhileASelectedCardStaysAsItIs) {
+  screen.setDark(true);
+  screen.window().layoutIfNeeded();
+  // A cell the table shows that is no card, below the cards on the table's own background.
+  const auto plain = MakeView<UICollectionViewCell>(CGRect(0, 700, 375, 60));
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *plain, {0, 0});
+  controller->view()->addSubview(plain);
+  const auto probe = [&](CGPoint point) {
+    screen.window().layoutIfNeeded();
+    screen.render();
+    return screen.pixel(point) & 0xFFFFFF;
+  };
+  const uint32_t tableBackground = probe({187, 730});
+  EXPECT_NE(tableBackground, 0x3D4044u);
+  plain->setSelected(true);
+  EXPECT_EQ(probe({187, 730}), 0x3D4044u);
+  EXPECT_EQ(probe({3, 703}), 0x3D4044u);
+  EXPECT_EQ(probe({1, 701}), tableBackground);  // The 2-point margin.
+  EXPECT_EQ(probe({374, 759}), tableBackground);
+  screen.savePNG(testing::TempDir() + "card_table_night_selected.png");
+  plain->setSelected(false);
+  EXPECT_EQ(probe({187, 730}), tableBackground);
+  plain->setHighlighted(true);
+  EXPECT_EQ(probe({187, 730}), 0x3D4044u);
+
+  // A card that can be tapped is selected, but shows no selection.
+  const auto actions = std::make_shared<CollectionActions>();
+  actions->attachToObject(controller->model()->objectAtIndexPath({0, 1}), [](auto&&...) { return false; });
+  table().setActions(actions);
+  const auto work = table().cellForItemAtIndexPath({0, 1});
+  work->setSelected(true);
+  ASSERT_TRUE(work->isSelected());
+  const CGRect rect = work->convertRectToView(work->bounds(), nullptr);
+  EXPECT_EQ(probe({rect.maxX() - 40, rect.midY()}), 0u);
+  screen.setDark(false);
+}
+
 TEST_F(CardTableTest, MirrorsTheRowsRightToLeft) {
   screen.setRightToLeft(true);
   table().reloadData();
