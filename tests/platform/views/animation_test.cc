@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "platform/graphics/context.h"
 #include "platform/views/layers/transaction.h"
 #include "support/views/test_window.h"
 
@@ -38,6 +39,32 @@ TEST_F(AnimationTest, SetsTheModelAtOnceAndShowsItOverTime) {
   RunFor(0.5);
   EXPECT_THAT(completions, ElementsAre(true));
   EXPECT_FALSE(view->layer().hasAnimations());
+}
+
+TEST_F(AnimationTest, AColourTurnsToOrFromATiledImageAtOnce) {
+  const auto tile = [](const UIColor& color) {
+    return UIColor::withPatternImage(RenderImage({1, 1}, 0, [&](CGContext& context) {
+      context.setFillColor(color);
+      context.fillRect({0, 0, 1, 1});
+    }));
+  };
+  const auto shown = [&] {
+    screen.render();
+    return screen.pixel({50, 50}) & 0xFFFFFF;
+  };
+  view->setBackgroundColor(tile(UIColor::whiteColor()));
+  EXPECT_EQ(shown(), 0xFFFFFFu);
+  UIView::animate(kOneSecond, [&] { view->setBackgroundColor(tile(UIColor::withWhite(0.5))); });
+  RunFor(0.5);
+  EXPECT_EQ(shown(), 0x808080u);
+  RunFor(1);
+  UIView::animate(kOneSecond, [&] { view->setBackgroundColor(UIColor::whiteColor()); });
+  RunFor(0.5);
+  EXPECT_EQ(shown(), 0xFFFFFFu);
+  UIView::animate(kOneSecond, [&] { view->setBackgroundColor(UIColor::blackColor()); });
+  RunFor(0.5);
+  EXPECT_NEAR(shown() & 0xFF, 0x80, 2);  // Plain colours still mix.
+  RunFor(1);
 }
 
 TEST_F(AnimationTest, AnInterruptionStartsFromWhatIsShown) {

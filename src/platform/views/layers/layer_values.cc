@@ -40,6 +40,8 @@ CGAffineTransform Blend(const CGAffineTransform& a, const CGAffineTransform& b, 
 }
 
 UIColor Blend(const UIColor& a, const UIColor& b, double t) {
+  // A tiled image has no channels to mix; its only components read as opaque black. It is shown at once.
+  if (a.isPattern() || b.isPattern()) return b;
   return UIColor::withDynamicProvider([a, b, t = std::clamp(t, 0.0, 1.0)](const UITraitCollection& traits) {
     // An invisible end takes the other's hue, so that a fade does not pass through grey.
     const auto end = [&](const UIColor& color, const UIColor& other) {
