@@ -161,9 +161,12 @@ void Generator::completeSynthesis(TKVx_SynthesisID id, const AudioClip::Ptr& cli
 
   Alert alert;
   if (clip) {
+    // A stored clip is opened from its file when it is first wanted, as every other clip is; only one that could not be
+    // stored is held here, opened. Either way its bytes passed the check on the file queue.
     alert = std::make_shared<TKVx_NetworkTTSAlert>(
         synthesis.message, id,
-        TKVx_MediaRoutingAlert::alertForClip(clip, file.value_or(fs::path()), audioSessionManager_, userDefaults_));
+        file ? TKVx_MediaRoutingAlert::alertForFileURL(*file, audioSessionManager_, userDefaults_)
+             : TKVx_MediaRoutingAlert::alertForClip(clip, {}, audioSessionManager_, userDefaults_));
   }
   if (alert && alert->isValidAlert()) {
     cache_.Insert(*synthesis.message, alert);
