@@ -10,7 +10,7 @@
 class TKVUISettings;
 
 /// Hears of a switch when it changes, and of a colour, font or option whenever it is set. Each message names the map
-/// view's settings, which are null once they have gone.
+/// view's settings that the change belongs to.
 class TKVUISettingsNavigationDelegate {
  public:
   virtual ~TKVUISettingsNavigationDelegate() = default;

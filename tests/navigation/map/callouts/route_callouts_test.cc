@@ -154,6 +154,13 @@ TEST_F(RouteCalloutsTest, JamsGetCalloutsThatTheRoutesOwnKeepsOff) {
   }
   EXPECT_THAT(shown(), ElementsAre("2 min", "2 min delay", "2 reports"));
   EXPECT_NEAR(SpansOf(manager->trafficJamCallouts()[1]).polyline()->lengthInMeters(), 200, 1);
+  // A report has no stretch of its own: the route's callout keeps off the segment that the report's callout sits on,
+  // and not off the route's first vertex.
+  callouts.refreshRouteCallouts();
+  const double length = trip->polyline->lengthInMeters();
+  EXPECT_TRUE(isExcluded(length - 50));
+  EXPECT_TRUE(isExcluded(650));
+  EXPECT_FALSE(isExcluded(0));
 
   manager->setSearchResultCallouts({std::make_shared<TKVCallout>(*manager->trafficJamCallouts()[0])});
   manager->updateCalloutStateAndVisibility();
