@@ -56,7 +56,11 @@ class CardTableTest : public ViewTest {
   std::shared_ptr<CountingController> controller = MakeController<CountingController>();
 };
 
-TEST(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderShadowUnlessTheTableLeavesIt) {
+// Scrolling and turning animate, so these run on stepped time like the rest.
+class CardTableInNavigation : public PlatformTest {};
+class CardTableRotation : public PlatformTest {};
+
+TEST_F(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderShadowUnlessTheTableLeavesIt) {
   for (const bool updatesShadow : {true, false}) {
     SCOPED_TRACE(updatesShadow ? "updates the shadow" : "leaves the shadow");
     TestWindow screen;
@@ -84,7 +88,7 @@ TEST(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderSha
   }
 }
 
-TEST(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenTheTableItself) {
+TEST_F(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenTheTableItself) {
   TestWindow screen;
   const auto cards = MakeController<TKVx_XUBTableViewController>();
   cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
