@@ -95,6 +95,15 @@ class RoutesTest : public ViewTest {
     dispatch::RunUntilIdle();
   }
   TKVMapRendering& map() { return *view->map(); }
+  /// How far from the trip's start each untitled label, a route fixture's, stands.
+  std::vector<double> fixtureMetersFromStartOf(const TKVDTrip& trip) {
+    std::vector<double> meters;
+    for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
+      for (const auto& label : ops->labels)
+        if (label->title.empty()) meters.push_back(label->location.distanceToPoint(trip.polyline->pointAtIndex(0)));
+    }
+    return meters;
+  }
   TKVNRoutePresentationOptions& shared() { return options.sharedRoutePresentationOptions; }
   void show(TKVx_RouteState::Ptr state) { routes->setRouteState(std::move(state), location, options, source); }
   void show(Routes trips) { show(TKVx_RouteState::stateWithRoutes(std::move(trips))); }
@@ -274,14 +283,7 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
                                 {.name = "Tower", .coordinate = {48.0009, 11.0}}};
           })
           .build();
-  const auto fixtures = [&] {
-    std::vector<double> meters;
-    for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
-      for (const auto& label : ops->labels)
-        if (label->title.empty()) meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
-    }
-    return meters;
-  };
+  const auto fixtures = [&] { return fixtureMetersFromStartOf(*trip); };
   show({trip});
   EXPECT_THAT(fixtures(), ElementsAre(DoubleNear(100, 1), DoubleNear(350, 1), DoubleNear(500, 1)));
   std::vector<int> styles;
@@ -312,14 +314,7 @@ TEST_F(RoutesTest, ARefreshLabelsTheFixturesAfresh) {
               values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
           })
           .build();
-  const auto fixtures = [&] {
-    std::vector<double> meters;
-    for (const auto& ops : map().clientVectorOpsEntityProvider().clientVectorOps()) {
-      for (const auto& label : ops->labels)
-        if (label->title.empty()) meters.push_back(label->location.distanceToPoint(trip->polyline->pointAtIndex(0)));
-    }
-    return meters;
-  };
+  const auto fixtures = [&] { return fixtureMetersFromStartOf(*trip); };
   show({trip});
   // A new route with progress on it moves no label by itself.
   routes->navGuidanceManagerDidChangeRouteWithState(
