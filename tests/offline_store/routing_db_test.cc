@@ -21,6 +21,13 @@ const Key kCell{{1000, 700}, 12, 1, 1};
 
 class RoutingDBTest : public ::testing::Test {
  protected:
+  /// Stages the metadata of a dataset of `version` tiled at `level`.
+  static void StageDataset(RoutingDB& db, int version, int level) {
+    pathfinder::RoutileDatasetMetadata dataset;
+    dataset.set_version(version);
+    dataset.mutable_tiling()->set_level(level);
+    db.SetRoutileDatasetMetadata(dataset);
+  }
   std::shared_ptr<RoutingDBSnapshotManager> Open(common::PosixIO& io = common::PosixIO::instance()) {
     return *RoutingDBSnapshotManager::Load(folder_.path(), folder_.path(), io);
   }
@@ -194,10 +201,7 @@ TEST_F(RoutingDBTest, FindsCellsLargerThanASuperblockAndInTheLastColumn) {
 TEST_F(RoutingDBTest, ARegionNeedsItsDataset) {
   RoutingDB db(Open());
   EXPECT_EQ(db.SetRegionDataVersion("home", 4).error(), NotFound(kMissingReferent));
-  pathfinder::RoutileDatasetMetadata dataset;
-  dataset.set_version(4);
-  dataset.mutable_tiling()->set_level(13);
-  db.SetRoutileDatasetMetadata(dataset);
+  StageDataset(db, 4, 13);
   ASSERT_TRUE(db.SetRegionDataVersion("home", 4).ok());
   ASSERT_TRUE(db.Persist().ok());
   EXPECT_EQ(db.GetRegionMetadata("home")->grid_zoom(), 13);
@@ -251,10 +255,7 @@ TEST_F(RoutingDBTest, TheBestCellHasTheMostLayersAndOfEqualsTheFirstStored) {
 
 TEST_F(RoutingDBTest, AStagedDeletionHidesItsRegionAndCountsAsAChangeUntilPersisted) {
   RoutingDB db(Open());
-  pathfinder::RoutileDatasetMetadata dataset;
-  dataset.set_version(4);
-  dataset.mutable_tiling()->set_level(13);
-  db.SetRoutileDatasetMetadata(dataset);
+  StageDataset(db, 4, 13);
   ASSERT_TRUE(db.SetRegionDataVersion("home", 4).ok());
   ASSERT_TRUE(db.Persist().ok());
 
