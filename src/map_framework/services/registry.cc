@@ -11,6 +11,20 @@ std::shared_ptr<void> Find(const std::map<std::type_index, std::shared_ptr<void>
   return entry == instances.end() ? nullptr : entry->second;
 }
 
+/// Makes a service with `lock` let go, so that its factory may itself look services up, and keeps it under `key`
+/// unless another thread kept one there first. `made` is the caller's, declared before its lock, so that a service
+/// made in vain goes only once the lock is released.
+template <typename Kept, typename Make>
+std::shared_ptr<void> MakeAndKeep(std::unique_lock<std::mutex>& lock, Kept& instances,
+                                  const typename Kept::key_type& key, std::shared_ptr<void>& made, Make make) {
+  lock.unlock();
+  made = make();
+  lock.lock();
+  std::shared_ptr<void>& kept = instances[key];
+  if (!kept) kept = made;  // Another thread may have been quicker.
+  return kept;
+}
+
 }  // namespace
 
 TKVx_QNVRegistry& TKVx_QNVRegistry::shared() {
@@ -45,12 +59,7 @@ std::shared_ptr<void> TKVx_QNVRegistry::resolve(std::type_index type, const TKVM
   if (auto service = Find(instances, type)) return service;
 
   const auto factory = binding.factory;
-  lock.unlock();
-  made = factory(session);
-  lock.lock();
-  std::shared_ptr<void>& kept = instances[type];
-  if (!kept) kept = made;  // Another thread may have been quicker.
-  return kept;
+  return MakeAndKeep(lock, instances, type, made, [&] { return factory(session); });
 }
 
 std::shared_ptr<void> TKVx_QNVRegistry::existing(std::type_index type) {
@@ -97,12 +106,7 @@ std::shared_ptr<void> TKVx_QNVRegistry::internalService(const TKVx_QNVAPI* api, 
   if (const auto kept = instances.find(api); kept != instances.end()) return kept->second;
 
   const TKVx_QNVImplementationFactory factory = bound->second->factory;
-  lock.unlock();
-  made = factory(scopeTags);
-  lock.lock();
-  std::shared_ptr<void>& kept = instances[api];
-  if (!kept) kept = made;  // Another thread may have been quicker.
-  return kept;
+  return MakeAndKeep(lock, instances, api, made, [&] { return factory(scopeTags); });
 }
 
 const TKVx_QNVAPI* TKVx_QNVRegistry::apiNamed(std::string_view name) {
