@@ -29,29 +29,15 @@ class TKVx_DRUXCollectionViewDelegateDispatcher final : public UICollectionViewD
   std::optional<CGPoint> targetContentOffset(View& view, CGPoint proposed) override {
     return ask(&Delegate::targetContentOffset, view, proposed);
   }
-  std::optional<bool> shouldScrollToTop(View& view) override {
-    const auto controller = contentController();
-    if (!controller) return std::nullopt;
-    const auto client = controller->collectionViewDelegate();
-    const auto answer = client ? client->shouldScrollToTop(view) : std::nullopt;
-    return answer ? answer : controller->shouldScrollToTop(view);
-  }
+  std::optional<bool> shouldScrollToTop(View& view) override { return ask(&Delegate::shouldScrollToTop, view); }
   std::optional<NSIndexPath> targetIndexPathForMove(View& view, NSIndexPath from, NSIndexPath proposed) override {
-    const auto controller = contentController();
-    if (!controller) return std::nullopt;
-    const auto client = controller->collectionViewDelegate();
-    const auto answer = client ? client->targetIndexPathForMove(view, from, proposed) : std::nullopt;
-    return answer ? answer : controller->targetIndexPathForMove(view, from, proposed);
+    return ask(&Delegate::targetIndexPathForMove, view, from, proposed);
   }
   std::optional<bool> shouldShowMenuForItemAtIndexPath(View& view, NSIndexPath path) override {
     return ask(&Delegate::shouldShowMenuForItemAtIndexPath, view, path);
   }
   std::optional<bool> canPerformAction(View& view, UIEditAction action, NSIndexPath path) override {
-    const auto controller = contentController();
-    if (!controller) return std::nullopt;
-    const auto client = controller->collectionViewDelegate();
-    const auto answer = client ? client->canPerformAction(view, action, path) : std::nullopt;
-    return answer ? answer : controller->canPerformAction(view, action, path);
+    return ask(&Delegate::canPerformAction, view, action, path);
   }
   std::optional<UIEdgeInsets> insetForSection(View& view, int section) override {
     return ask(&Delegate::insetForSection, view, section);
@@ -95,25 +81,25 @@ class TKVx_DRUXCollectionViewDelegateDispatcher final : public UICollectionViewD
   }
   void willDisplaySupplementaryView(View& view, UICollectionReusableView& element, const std::string& kind,
                                     NSIndexPath path) override {
-    if (const auto controller = contentController())
-      controller->willDisplaySupplementaryView(view, element, kind, path);
+    tell(&Delegate::willDisplaySupplementaryView, view, element, kind, path);
   }
   void didEndDisplayingSupplementaryView(View& view, UICollectionReusableView& element, const std::string& kind,
                                          NSIndexPath path) override {
-    if (const auto controller = contentController())
-      controller->didEndDisplayingSupplementaryView(view, element, kind, path);
+    tell(&Delegate::didEndDisplayingSupplementaryView, view, element, kind, path);
   }
   void performAction(View& view, UIEditAction action, NSIndexPath path) override {
-    if (const auto controller = contentController()) controller->performAction(view, action, path);
+    tell(&Delegate::performAction, view, action, path);
   }
 
-  template <typename T, typename Subject>
-  std::optional<T> ask(std::optional<T> (Delegate::*question)(View&, Subject), View& view, Subject subject) const {
+  /// The client's answer, or the controller's where the client has none.
+  template <typename T, typename... Subjects>
+  std::optional<T> ask(std::optional<T> (Delegate::*question)(View&, Subjects...), View& view,
+                       Subjects... subjects) const {
     const auto controller = contentController();
     if (!controller) return std::nullopt;
     const auto client = controller->collectionViewDelegate();
-    const auto answer = client ? std::invoke(question, client, view, subject) : std::nullopt;
-    return answer ? answer : std::invoke(question, controller, view, subject);
+    const auto answer = client ? std::invoke(question, client, view, subjects...) : std::nullopt;
+    return answer ? answer : std::invoke(question, controller, view, subjects...);
   }
 
   template <typename News, typename... Args>
