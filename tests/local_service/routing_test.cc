@@ -28,6 +28,21 @@ std::string RouteOf(const Drawing& drawing, const Request& request) {
   return NodesOf(drawing, Ask(drawing.map(), request));
 }
 
+/// Sets the trip off from where the device says it is, in place of the first waypoint.
+void SetOffFromTheDevice(Request& request) {
+  auto& first = *request.mutable_request()->mutable_waypoint(0);
+  first.Clear();
+  first.set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
+}
+
+/// Has the device report itself at `position`; its heading and speed are the caller's to add.
+auto& DeviceAt(Request& request, TKVCoordinate position) {
+  auto& device = *request.mutable_user_location_descriptor();
+  device.mutable_latlng()->set_latitude_e7(position.latitude * 1e7);
+  device.mutable_latlng()->set_longitude_e7(position.longitude * 1e7);
+  return device;
+}
+
 TEST(Routing, ObeysTheTagsOfEachMode) {
   struct Case {
     Tags tags;
@@ -148,14 +163,11 @@ TEST(Routing, NamesEachWaypointByTheStreetItLiesOn) {
 TEST(Routing, AMovingDriverGoesOnAheadRatherThanBack) {
   const Drawing block = Block();
   Request request = RequestFor(block, "AF");
-  request.mutable_request()->mutable_waypoint(0)->Clear();
-  request.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
+  SetOffFromTheDevice(request);
   EXPECT_EQ(Ask(block.map(), request).status(), Directions::WAYPOINT_FAILURE);
 
   const TKVCoordinate pastTheTurn = Moved(block.at('B'), {20, 3});
-  auto& device = *request.mutable_user_location_descriptor();
-  device.mutable_latlng()->set_latitude_e7(pastTheTurn.latitude * 1e7);
-  device.mutable_latlng()->set_longitude_e7(pastTheTurn.longitude * 1e7);
+  auto& device = DeviceAt(request, pastTheTurn);
   EXPECT_EQ(RouteOf(block, request), "BEF");
   device.mutable_attributes()->set_bearing_degrees(95);
   device.mutable_attributes()->set_speed_kph(30);
@@ -173,12 +185,8 @@ TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
                          {"BE", "Mill Lane"},
                          {"CF", "Quay"}});
   Request request = RequestFor(drawing, "AA");
-  request.mutable_request()->mutable_waypoint(0)->Clear();
-  request.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
-  const TKVCoordinate origin = Moved(drawing.at('G'), {-20, 0});
-  auto& device = *request.mutable_user_location_descriptor();
-  device.mutable_latlng()->set_latitude_e7(origin.latitude * 1e7);
-  device.mutable_latlng()->set_longitude_e7(origin.longitude * 1e7);
+  SetOffFromTheDevice(request);
+  auto& device = DeviceAt(request, Moved(drawing.at('G'), {-20, 0}));
   device.mutable_attributes()->set_bearing_degrees(90);
 
   struct Case {
@@ -207,12 +215,8 @@ TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
         H )",
                       {{"AGB", "High Street"}, {"GH", "Back Lane"}});
   Request toBackLane = RequestFor(sharp, "AH");
-  toBackLane.mutable_request()->mutable_waypoint(0)->Clear();
-  toBackLane.mutable_request()->mutable_waypoint(0)->set_query_type(TKVx_QELVDWaypointQuery::USER_LOCATION);
-  const TKVCoordinate shortOfG = Moved(sharp.at('G'), {-20, 0});
-  auto& driver = *toBackLane.mutable_user_location_descriptor();
-  driver.mutable_latlng()->set_latitude_e7(shortOfG.latitude * 1e7);
-  driver.mutable_latlng()->set_longitude_e7(shortOfG.longitude * 1e7);
+  SetOffFromTheDevice(toBackLane);
+  auto& driver = DeviceAt(toBackLane, Moved(sharp.at('G'), {-20, 0}));
   driver.mutable_attributes()->set_bearing_degrees(90);
   for (const auto& [kph, nodes] : {Case{10, "GH"}, Case{72, "GBGH"}}) {
     driver.mutable_attributes()->set_speed_kph(*kph);
