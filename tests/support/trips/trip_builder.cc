@@ -134,8 +134,8 @@ TKVDTrip::Ptr TripBuilder::build() const {
   return TKVDTrip::create(std::move(values));
 }
 
-TripBuilder TownTrip() {
-  return TripBuilder()
+TripBuilder TownTrip(double bearing) {
+  return TripBuilder(TripBuilder::kOrigin, bearing)
       .depart("High Street")
       .drive(500)
       .turnRight("Mill Lane")

@@ -70,8 +70,9 @@ class TripBuilder {
   std::vector<std::function<void(TKVDTripValues&)>> edits_;
 };
 
-/// 500 m north on High Street, right for 300 m on Mill Lane, left for 200 m on the Quay: 100 seconds in all.
-TripBuilder TownTrip();
+/// 500 m on High Street, setting off north unless `bearing` says otherwise, right for 300 m on Mill Lane, left for
+/// 200 m on the Quay: 100 seconds in all.
+TripBuilder TownTrip(double bearing = 0);
 
 /// Where one is, and which way one faces, that far along a trip.
 TKVCoordinate CoordinateAlongTrip(const TKVDTrip& trip, double meters);

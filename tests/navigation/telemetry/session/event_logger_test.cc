@@ -87,14 +87,7 @@ class SessionLog : public GuidedDrive {
           defaults),
       store, services->clock(), params);
   /// Heads west, then north, then west again.
-  TKVDTrip::Ptr trip = fresh(TripBuilder(TripBuilder::kOrigin, 270)
-                                 .depart("High Street")
-                                 .drive(500)
-                                 .turnRight("Mill Lane")
-                                 .drive(300)
-                                 .turnLeft("Quay")
-                                 .drive(200)
-                                 .arrive());
+  TKVDTrip::Ptr trip = fresh(TownTrip(270));
 };
 
 TEST_F(SessionLog, BatchesDecodeBackToTheTrack) {
