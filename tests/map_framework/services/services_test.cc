@@ -1,6 +1,9 @@
 #include "map_framework/services/services.h"
 
 #include <filesystem>
+#include <future>
+#include <latch>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -35,6 +38,34 @@ TEST(Registry, ScopedServicesLiveAsLongAsTheirSession) {
   const std::weak_ptr<std::string> second = registry.service<std::string>(session);
   session.reset();
   EXPECT_TRUE(second.expired());
+}
+
+TEST(Registry, TwoThreadsMakingOneServiceAtOnceShareTheFirstKept) {
+  TKVx_QNVRegistry registry;
+  std::latch slowOneMaking(1);
+  std::promise<void> finish;
+  std::weak_ptr<int> spare;
+  int calls = 0;  // The second call starts only once the first has counted itself, so the count needs no lock.
+  registry.bind<int>([&]() -> std::shared_ptr<int> {
+    if (++calls == 2) return std::make_shared<int>(2);
+    slowOneMaking.count_down();
+    finish.get_future().wait();
+    const auto made = std::make_shared<int>(1);
+    spare = made;
+    return made;
+  });
+
+  std::shared_ptr<int> slow;
+  std::thread slowThread([&] { slow = registry.service<int>(); });
+  slowOneMaking.wait();
+  const std::shared_ptr<int> quick = registry.service<int>();
+  finish.set_value();
+  slowThread.join();
+
+  EXPECT_EQ(*quick, 2);
+  EXPECT_EQ(slow, quick);
+  EXPECT_EQ(registry.service<int>(), quick);
+  EXPECT_TRUE(spare.expired());
 }
 
 TEST(Registry, AnInstalledServiceWinsUntilReset) {
