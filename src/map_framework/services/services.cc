@@ -3,6 +3,7 @@
 #include "map_framework/services/network/connection.h"
 #include "map_framework/services/network/server_resources.h"
 #include "map_framework/services/registry.h"
+#include "map_framework/services/road_graph/tile_service_registry.h"
 #include "map_framework/services/storage.h"
 #include "platform/foundation/random.h"
 
@@ -52,6 +53,7 @@ TKVServices::TKVServices()
       clientParameters_(TKVx_InjectTKVClientParameters()),
       connection_(std::make_shared<TKVDASHConnection>()),
       resourceManager_(std::make_shared<TKVServerResourceManager>(connection_)),
+      tileServiceRegistry_(std::make_shared<TKVTileServiceRegistry>(connection_, clientParameters_)),
       logger_(std::make_shared<TKVMapsSDKLogger>()) {
   clientParameters_->refetchClientParameters();
 }

@@ -11,6 +11,7 @@
 class TKVDASHConnection;
 class TKVServerResourceManager;
 class TKVServices;
+class TKVTileServiceRegistry;
 class TKVTransport;
 
 /// What can be had before the full services are built.
@@ -52,6 +53,7 @@ class TKVServices {
   const std::shared_ptr<TKVCoreClientParameters>& clientParameters() const { return clientParameters_; }
   const std::shared_ptr<TKVDASHConnection>& connection() const { return connection_; }
   const std::shared_ptr<TKVServerResourceManager>& resourceManager() const { return resourceManager_; }
+  const std::shared_ptr<TKVTileServiceRegistry>& tileServiceRegistry() const { return tileServiceRegistry_; }
   const std::shared_ptr<TKVMapsSDKLogger>& logger() const { return logger_; }
 
   /// A random text that tells this installation's usage reports from others'. Made on first use and then kept.
@@ -62,5 +64,6 @@ class TKVServices {
   std::shared_ptr<TKVCoreClientParameters> clientParameters_;
   std::shared_ptr<TKVDASHConnection> connection_;
   std::shared_ptr<TKVServerResourceManager> resourceManager_;
+  std::shared_ptr<TKVTileServiceRegistry> tileServiceRegistry_;
   std::shared_ptr<TKVMapsSDKLogger> logger_;
 };

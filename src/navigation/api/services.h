@@ -14,14 +14,17 @@ class TKVCoreClientParameters;
 class TKVDASHConnection;
 class TKVKelvoryDirectionsService;
 class TKVKelvoryLocationService;
+class TKVLaunchStabilityController;
 class TKVNavigationCrashDetector;
 class TKVNavigationCrashDetectorDelegate;
 class TKVNavigationSession;
 class TKVNavigationTallyrunLogger;
 class TKVNavigationTransactionRecorder;
 class TKVNUserDefaults;
+class TKVRecoveryController;
 class TKVServerResourceManager;
 class TKVServices;
+class TKVTileServiceRegistry;
 class TKVUncleanTerminationDetector;
 class TKVUserEvent3DASHTransport;
 class TKVUserEventLogger;
@@ -42,7 +45,7 @@ inline constexpr char kTKVNavigationServicesDidCrash[] = "kTKVNavigationServices
 /// sessions share, and lives as long as any of them. Off the main thread they throw `TKVThreadException`.
 ///
 /// Before the first session, tell `TKVServices::setTransport` how to reach the servers.
-class TKVNavigationServices {
+class TKVNavigationServices : public std::enable_shared_from_this<TKVNavigationServices> {
  public:
   using TermsCallback = std::function<void(bool accepted)>;
 
@@ -96,6 +99,13 @@ class TKVNavigationServices {
   static std::shared_ptr<UIViewController> viewControllerForPresenting();
   static void removeViewControllerForPresenting();
   static void resetForTest();
+  /// Makes `services` the living instance, held weakly as ever. No other may be alive: the process ends if one is.
+  /// Not checked for the thread.
+  static void setNavigationServicesForTesting(const std::shared_ptr<TKVNavigationServices>& services);
+
+  /// Builds an instance as `sharedNavigationServicesSync` does, without making it the living one. At most one may be
+  /// alive at a time, as the last to go clears what they share.
+  static std::shared_ptr<TKVNavigationServices> create();
 
   TKVNavigationServices(const TKVNavigationServices&) = delete;
   TKVNavigationServices& operator=(const TKVNavigationServices&) = delete;
@@ -103,12 +113,15 @@ class TKVNavigationServices {
 
   /// Records a call of the public interface, with the value it set if any, and sends the record.
   void logPublicAPICall(int32_t veType, std::optional<bool> value = std::nullopt) const;
+  /// A new session over these services, whether or not the terms are accepted.
+  std::shared_ptr<TKVNavigationSession> internalCreateNavigationSession();
 
   const std::shared_ptr<TKVServices>& tkvServices() const { return tkvServices_; }
   const std::shared_ptr<TKVCoreClientParameters>& clientParameters() const;
   const std::shared_ptr<TKVDASHConnection>& connection() const;
   const std::shared_ptr<TKVTimingClock>& clock() const;
   const std::shared_ptr<TKVServerResourceManager>& resourceManager() const;
+  const std::shared_ptr<TKVTileServiceRegistry>& tileServiceRegistry() const;
   std::string vantrelCookie() const;
   const auto& userDefaults() const { return userDefaults_; }
   const auto& locationDescriptorManager() const { return locationDescriptorManager_; }
@@ -121,6 +134,11 @@ class TKVNavigationServices {
   const auto& quorvaneLogger() const { return quorvaneLogger_; }
   const auto& tallyrunLogger() const { return tallyrunLogger_; }
   const auto& telemetryServices() const { return telemetryServices_; }
+  const auto& launchStabilityController() const { return launchStabilityController_; }
+  const auto& recoveryController() const { return recoveryController_; }
+  const auto& crashDetector() const { return crashDetector_; }
+  /// Null when abnormal terminations were not to be reported as these services started.
+  const auto& uncleanTerminationDetector() const { return uncleanTerminationDetector_; }
   bool hasLoggedTallyrunClientDimensions() const;
 
  private:
@@ -133,6 +151,8 @@ class TKVNavigationServices {
   void observeNotifications();
 
   std::shared_ptr<TKVServices> tkvServices_;
+  std::shared_ptr<TKVLaunchStabilityController> launchStabilityController_;  // Both parts of the pre-launch services.
+  std::shared_ptr<TKVRecoveryController> recoveryController_;
   std::shared_ptr<TKVNUserDefaults> userDefaults_;
   std::shared_ptr<TKVx_LocationDescriptorManager> locationDescriptorManager_;
   std::shared_ptr<TKVKelvoryDirectionsService> kelvoryDirectionsService_;

@@ -36,7 +36,7 @@ std::shared_ptr<TKVx_LocationPipeline> MakePipeline(const TKVNavigationServices&
                                                     std::shared_ptr<TKVx_LocationSource> source,
                                                     XEJTravelMode travelMode) {
   TKVCoreClientParameters& parameters = *services.clientParameters();
-  auto graphProvider = TKVNXSnaptileGraphProviderMake(services.clock(), parameters, services.connection());
+  auto graphProvider = TKVNXSnaptileGraphProviderMake(services.clock(), *services.tileServiceRegistry());
   if (!parameters.navSDKEnableJMZ.hasOverridingValue()) parameters.navSDKEnableJMZ.setOverridingValue(true);
   return TKVx_LocationPipeline::create(services.clock(), std::move(graphProvider), services.clientParameters(),
                                        services.locationDescriptorManager(), std::move(source),

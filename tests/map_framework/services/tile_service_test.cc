@@ -4,6 +4,7 @@
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/road_graph.pb.h"
+#include "map_framework/services/road_graph/tile_service_registry.h"
 #include "map_framework/services/services.h"
 #include "platform/foundation/notification_center.h"
 #include "proto/tiles/dataset_metadata.pb.h"
@@ -74,6 +75,25 @@ TEST_F(TileService, ReportsArrivalToEveryCallerOnlyOnceTheTileIsStored) {
   cache->confirm(true);
   dispatch::RunUntilIdle();
   EXPECT_THAT(statuses, ElementsAre(kArrived, kArrived));
+}
+
+TEST_F(TileService, TheRegistryGivesOneServiceACacheForAsLongAsItIsHeld) {
+  TKVTileServiceRegistry& registry = *TKVServices::sharedServicesSync()->tileServiceRegistry();
+  const auto versionRequests = [&] { return transport->calls(kTKVRequestIDRoadGraphTile).size(); };
+  const size_t before = versionRequests();
+  auto held = registry.roadGraphV2TileService(cache);
+  EXPECT_EQ(held->roadGraphV2TileDataCache(), cache);
+  EXPECT_EQ(registry.roadGraphV2TileService(cache), held);
+  EXPECT_EQ(versionRequests(), before + 1);
+
+  const auto otherCache = std::make_shared<HoldingCache>();
+  EXPECT_EQ(registry.roadGraphV2TileService(otherCache)->roadGraphV2TileDataCache(), otherCache);
+  EXPECT_EQ(versionRequests(), before + 2);
+
+  const std::weak_ptr released = std::exchange(held, nullptr);
+  EXPECT_TRUE(released.expired()) << "the registry does not keep a service alive";
+  EXPECT_EQ(registry.roadGraphV2TileService(cache)->roadGraphV2TileDataCache(), cache);
+  EXPECT_EQ(versionRequests(), before + 3) << "a new service asks for the version again";
 }
 
 TEST_F(TileService, FailsWhenOfflineOrWhenTheCacheRefusesTheTile) {

@@ -6,11 +6,13 @@
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
+#include "map_framework/services/road_graph/tile_service_registry.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/services/services_id.h"
 #include "navigation/api/values/resources.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/location/source/core_location_source.h"
+#include "navigation/telemetry/usage/crash_detector.h"
 #include "platform/foundation/archive.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
@@ -100,6 +102,47 @@ TEST_F(Telemetry, TheTransactionRecorderIsSharedWhileHeldAndKeepsTheServices) {
   EXPECT_TRUE(services.expired());
 }
 
+TEST_F(Telemetry, TheServicesHoldTheDetectorsAndControllersTheyStartedWith) {
+  for (const bool reporting : {true, false}) {
+    SCOPED_TRACE(reporting);
+    Services::setAbnormalTerminationReportingEnabled(reporting);
+    const auto services = Services::sharedNavigationServicesSync();
+    const auto preLaunch = TKVServices::preLaunchServices();
+    EXPECT_EQ(services->launchStabilityController().get(), &preLaunch->launchStabilityController());
+    EXPECT_EQ(services->recoveryController().get(), &preLaunch->recoveryController());
+    EXPECT_EQ(services->uncleanTerminationDetector() != nullptr, reporting);
+    EXPECT_EQ(services->tileServiceRegistry(), TKVServices::sharedServicesSync()->tileServiceRegistry());
+
+    const auto& crashDetector = services->crashDetector();
+    EXPECT_TRUE(crashDetector->navSDKRunning());
+    foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+    EXPECT_FALSE(crashDetector->applicationActive());
+    foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+  }
+}
+
+using ServicesForTesting = PlatformTest;
+
+TEST_F(ServicesForTesting, AnInstalledObjectIsTheLivingOneUntilItIsLetGo) {
+  auto installed = Services::create();
+  Services::setNavigationServicesForTesting(installed);
+  EXPECT_EQ(Services::sharedNavigationServicesSync(), installed);
+  Services::setTermsAndConditionsAccepted();
+  EXPECT_EQ(Services::createNavigationSession()->navigationServices(), installed);
+
+  const std::weak_ptr released = std::exchange(installed, nullptr);
+  EXPECT_TRUE(released.expired()) << "installed services are held weakly";
+  const auto fresh = Services::sharedNavigationServicesSync();
+  EXPECT_EQ(Services::sharedNavigationServicesSync(), fresh) << "a new object is the living one now";
+}
+
+using ServicesForTestingDeathTest = PlatformTest;
+
+TEST_F(ServicesForTestingDeathTest, InstallingWhileOthersLiveEndsTheProcess) {
+  const auto living = Services::sharedNavigationServicesSync();
+  EXPECT_DEATH(Services::setNavigationServicesForTesting(Services::create()), "weakNavigationServices == nil");
+}
+
 class Session : public PlatformTest {
  protected:
   Session() {
@@ -109,6 +152,16 @@ class Session : public PlatformTest {
 
   std::shared_ptr<TKVNavigationSession> session;
 };
+
+using Sessions = PlatformTest;
+
+TEST_F(Sessions, TwoAtOnceShareOneRoadGraphTileService) {
+  Services::setTermsAndConditionsAccepted();
+  const auto server = ScriptedTransport::install();
+  const auto first = Services::createNavigationSession();
+  const auto second = Services::createNavigationSession();
+  EXPECT_EQ(server->calls(kTKVRequestIDRoadGraphTile).size(), 1u) << "the version is asked for once";
+}
 
 TEST_F(Session, StopsWhenTheTermsAreReset) {
   session->setStarted(true);

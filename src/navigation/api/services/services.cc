@@ -21,6 +21,7 @@
 #include "platform/foundation/application.h"
 #include "platform/foundation/exceptions.h"
 #include "platform/foundation/notification_center.h"
+#include "util/check.h"
 
 namespace {
 
@@ -43,16 +44,31 @@ std::shared_ptr<TKVNavigationServices> TKVNavigationServices::sharedNavigationSe
   const auto process = NavigationProcessState::shared();
   std::shared_ptr<TKVNavigationServices> services = process->services.lock();
   if (!services) {
-    services.reset(new TKVNavigationServices(process->abnormalTerminationReportingEnabled));
+    services = create();
     process->services = services;
   }
   return services;
 }
 
+std::shared_ptr<TKVNavigationServices> TKVNavigationServices::create() {
+  return std::shared_ptr<TKVNavigationServices>(
+      new TKVNavigationServices(NavigationProcessState::shared()->abnormalTerminationReportingEnabled));
+}
+
+void TKVNavigationServices::setNavigationServicesForTesting(const std::shared_ptr<TKVNavigationServices>& services) {
+  std::weak_ptr<TKVNavigationServices>& weakNavigationServices = NavigationProcessState::shared()->services;
+  VORBEL_CHECK(weakNavigationServices.expired()) << "weakNavigationServices == nil";
+  weakNavigationServices = services;
+}
+
 std::shared_ptr<TKVNavigationSession> TKVNavigationServices::createNavigationSession() {
-  auto services = sharedNavigationServicesSync();
+  const auto services = sharedNavigationServicesSync();
   services->logPublicAPICall(usage_events::kCreateNavigationSession);
-  return areTermsAndConditionsAccepted() ? std::make_shared<TKVNavigationSession>(std::move(services)) : nullptr;
+  return areTermsAndConditionsAccepted() ? services->internalCreateNavigationSession() : nullptr;
+}
+
+std::shared_ptr<TKVNavigationSession> TKVNavigationServices::internalCreateNavigationSession() {
+  return std::make_shared<TKVNavigationSession>(shared_from_this());
 }
 
 std::shared_ptr<TKVNavigationTransactionRecorder> TKVNavigationServices::sharedTransactionRecorder() {
@@ -83,9 +99,11 @@ TKVNavigationServices::TKVNavigationServices(bool reportAbnormalTermination) {
   const auto preLaunch = TKVServices::preLaunchServices();
   tallyrunLogger_ =
       std::make_shared<TKVNavigationTallyrunLogger>(preLaunch->loggingParams(), navSDKVersion(), ActiveMapsLogger);
-  if (reportAbnormalTermination) preLaunch->recoveryController().logRecoveryActionWithLogger(tallyrunLogger_.get());
+  launchStabilityController_ = {preLaunch, &preLaunch->launchStabilityController()};
+  recoveryController_ = {preLaunch, &preLaunch->recoveryController()};
+  if (reportAbnormalTermination) recoveryController_->logRecoveryActionWithLogger(tallyrunLogger_.get());
   tkvServices_ = preLaunch->services();
-  preLaunch->launchStabilityController().enterLaunchSegment(TKVLaunchSegment::kNavigationServices);
+  launchStabilityController_->enterLaunchSegment(TKVLaunchSegment::kNavigationServices);
   TKVNavigationResources::sharedResources();
   TKVx_WEFRegisterServices();  // So that a host may look the design-system services up by name from now on.
 
@@ -109,7 +127,7 @@ TKVNavigationServices::TKVNavigationServices(bool reportAbnormalTermination) {
   startCrashDetector();
   startVoiceBundleService();
   observeNotifications();
-  preLaunch->launchStabilityController().exitLaunchSegment(TKVLaunchSegment::kNavigationServices);
+  launchStabilityController_->exitLaunchSegment(TKVLaunchSegment::kNavigationServices);
 }
 
 TKVNavigationServices::~TKVNavigationServices() {
@@ -178,6 +196,9 @@ const std::shared_ptr<TKVCoreClientParameters>& TKVNavigationServices::clientPar
 }
 const std::shared_ptr<TKVDASHConnection>& TKVNavigationServices::connection() const {
   return tkvServices_->connection();
+}
+const std::shared_ptr<TKVTileServiceRegistry>& TKVNavigationServices::tileServiceRegistry() const {
+  return tkvServices_->tileServiceRegistry();
 }
 const std::shared_ptr<TKVTimingClock>& TKVNavigationServices::clock() const { return tkvServices_->clock(); }
 const std::shared_ptr<TKVServerResourceManager>& TKVNavigationServices::resourceManager() const {

@@ -5,6 +5,7 @@
 
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/host.h"
+#include "map_framework/services/road_graph/tile_service_registry.h"
 #include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
 #include "platform/foundation/notification_center.h"
 
@@ -17,6 +18,13 @@ constexpr int kMaxBackOffDoublings = 8;
 
 foundation::Error ErrorWithCode(Provider::ErrorCode code) {
   return {Provider::kErrorDomain, static_cast<int64_t>(code)};
+}
+
+std::shared_ptr<Provider> StartedProvider(std::shared_ptr<TKVRoadGraphV2TileService> service,
+                                          std::shared_ptr<TKVTimingClock> timingClock) {
+  auto provider = Provider::create(std::move(service), std::move(timingClock));
+  provider->start();
+  return provider;
 }
 
 }  // namespace
@@ -134,9 +142,12 @@ TKVDSnaptileGraphResult TKVDSnaptileGraphProvider::graphForBounds(const maps_prw
 std::shared_ptr<Provider> TKVNXSnaptileGraphProviderMake(std::shared_ptr<TKVTimingClock> timingClock,
                                                          const TKVCoreClientParameters& clientParameters,
                                                          std::shared_ptr<TKVDASHConnection> connection) {
-  auto service =
-      TKVRoadGraphV2TileService::create(std::move(connection), clientParameters, TKVRoutingHandlerProvider::shared());
-  auto provider = Provider::create(std::move(service), std::move(timingClock));
-  provider->start();
-  return provider;
+  return StartedProvider(
+      TKVRoadGraphV2TileService::create(std::move(connection), clientParameters, TKVRoutingHandlerProvider::shared()),
+      std::move(timingClock));
+}
+
+std::shared_ptr<Provider> TKVNXSnaptileGraphProviderMake(std::shared_ptr<TKVTimingClock> timingClock,
+                                                         TKVTileServiceRegistry& registry) {
+  return StartedProvider(registry.roadGraphV2TileService(TKVRoutingHandlerProvider::shared()), std::move(timingClock));
 }

@@ -14,6 +14,8 @@
 #include "navigation/location/road_graph/routing_handler_provider.h"
 #include "util/signal.h"
 
+class TKVTileServiceRegistry;
+
 namespace maps_prw_snapping {
 class PatchworkSnaptileMapSync;
 }
@@ -82,3 +84,6 @@ class TKVDSnaptileGraphProvider : public std::enable_shared_from_this<TKVDSnapti
 std::shared_ptr<TKVDSnaptileGraphProvider> TKVNXSnaptileGraphProviderMake(
     std::shared_ptr<TKVTimingClock> timingClock, const TKVCoreClientParameters& clientParameters,
     std::shared_ptr<TKVDASHConnection> connection);
+/// A started provider over the device's tile store, with the tile service that `registry` shares among its users.
+std::shared_ptr<TKVDSnaptileGraphProvider> TKVNXSnaptileGraphProviderMake(std::shared_ptr<TKVTimingClock> timingClock,
+                                                                          TKVTileServiceRegistry& registry);
