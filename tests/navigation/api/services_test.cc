@@ -6,7 +6,6 @@
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
-#include "map_framework/services/road_graph/tile_service_registry.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/services/services_id.h"
 #include "navigation/api/values/resources.h"
@@ -57,6 +56,18 @@ TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
   EXPECT_THAT(answers, ElementsAre());
   dispatch::RunUntilIdle();
   EXPECT_THAT(answers, ElementsAre(true));
+}
+
+TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
+  std::vector<const void*> senders;
+  const Observation observed = foundation::NotificationCenter::defaultCenter().observe(
+      kTKVNavigationServicesTermsAndConditionsReset,
+      [&](const foundation::Notification& notification) { senders.push_back(notification.sender); });
+  Services::resetTermsAndConditionsAccepted();
+  EXPECT_THAT(senders, ElementsAre());
+  const auto services = Services::sharedNavigationServicesSync();
+  Services::resetTermsAndConditionsAccepted();
+  EXPECT_THAT(senders, ElementsAre(services.get()));
 }
 
 using Telemetry = PlatformTest;
