@@ -23,14 +23,18 @@ Display::Display(const DisplayOptions& options, std::shared_ptr<const TKVBaseMap
   traits.displayScale = options.scale;
   UIScreen::main().setTraits(traits);
   UIScreen::main().setGeometry({.size = options.size});
+  scene_->setActivationState(UISceneActivationState::kForegroundActive);
+  UIApplication::shared().connectScene(scene_);
 
-  window_ = MakeView<UIWindow>();
+  window_ = MakeView<UIWindow>(*scene_);
   mapView_ = MakeView<TKVMapView>(TKVMapViewOptions{.frame = window_->bounds(), .baseMap = std::move(roads)});
   mapView_->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
   mapView_->map()->setNightMode(options.night);
   window_->addSubview(mapView_);
   window_->makeKeyAndVisible();
 }
+
+Display::~Display() { UIApplication::shared().disconnectScene(scene_); }
 
 void Display::showSession(const std::shared_ptr<TKVNavigationSession>& session) {
   enableNavigationWithSession(*mapView_, session);

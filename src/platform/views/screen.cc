@@ -24,10 +24,26 @@ bool IsLocaleRightToLeft() {
 
 }  // namespace
 
-UIScreen& UIScreen::main() {
-  static auto* const screen = new UIScreen;
-  return *screen;
+void UIWindowList::add(const std::shared_ptr<UIWindow>& window) {
+  std::erase_if(windows_, [](const auto& entry) { return entry.expired(); });
+  windows_.push_back(window);
 }
+
+std::vector<std::shared_ptr<UIWindow>> UIWindowList::alive() const {
+  std::vector<std::shared_ptr<UIWindow>> alive;
+  for (const auto& entry : windows_) {
+    if (auto window = entry.lock()) alive.push_back(std::move(window));
+  }
+  std::ranges::stable_sort(alive, {}, &UIWindow::windowLevel);
+  return alive;
+}
+
+UIScreen& UIScreen::main() {
+  static auto* const screen = new std::shared_ptr<UIScreen>(create());
+  return **screen;
+}
+
+std::shared_ptr<UIScreen> UIScreen::create() { return std::shared_ptr<UIScreen>(new UIScreen); }
 
 void UIScreen::setGeometry(const UIScreenGeometry& geometry, double animationDuration) {
   if (geometry == geometry_) return;
@@ -68,13 +84,4 @@ void UIScreen::setTraits(const UITraitCollection& traits) {
 void UIScreen::setKeyboardHeight(CGFloat height, double animationDuration) {
   const CGFloat oldHeight = std::exchange(keyboardHeight_, height);
   if (oldHeight != height) keyboardWillChange.emit({oldHeight, height, animationDuration});
-}
-
-std::vector<std::shared_ptr<UIWindow>> UIScreen::windows() const {
-  std::vector<std::shared_ptr<UIWindow>> alive;
-  for (const auto& entry : windows_) {
-    if (auto window = entry.lock()) alive.push_back(std::move(window));
-  }
-  std::ranges::stable_sort(alive, {}, &UIWindow::windowLevel);
-  return alive;
 }

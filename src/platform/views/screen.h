@@ -41,10 +41,27 @@ struct UIKeyboardChange {
   double animationDuration = 0;
 };
 
-/// The display and what the host says about it. Main thread only.
-class UIScreen {
+/// Windows held weakly, in the order they came, handed out back to front.
+class UIWindowList {
  public:
+  void add(const std::shared_ptr<UIWindow>& window);
+  /// Those alive, lowest level first; windows of one level in the order they came.
+  std::vector<std::shared_ptr<UIWindow>> alive() const;
+
+ private:
+  std::vector<std::weak_ptr<UIWindow>> windows_;
+};
+
+/// A display and what the host says about it. Main thread only.
+class UIScreen : public std::enable_shared_from_this<UIScreen> {
+ public:
+  /// The device's own display.
   static UIScreen& main();
+  /// Another display, such as one the device is connected to.
+  static std::shared_ptr<UIScreen> create();
+
+  UIScreen(const UIScreen&) = delete;
+  UIScreen& operator=(const UIScreen&) = delete;
 
   const UIScreenGeometry& geometry() const { return geometry_; }
   /// Resizes the windows that fill the screen, as a rotation does.
@@ -72,18 +89,21 @@ class UIScreen {
   void setKeyboardHeight(CGFloat height, double animationDuration = 0.25);
   Signal<const UIKeyboardChange&> keyboardWillChange;
 
-  /// All windows, back to front.
-  std::vector<std::shared_ptr<UIWindow>> windows() const;
-  /// The window that takes key presses; null when there is none.
+  /// The windows on this screen, back to front.
+  std::vector<std::shared_ptr<UIWindow>> windows() const { return windows_.alive(); }
+  /// The application's window that takes key presses, on whichever screen; null when there is none. Kept by the main
+  /// screen.
   std::shared_ptr<UIWindow> keyWindow() const { return keyWindow_.lock(); }
   Signal<> keyWindowDidChange;
 
  private:
   friend class UIWindow;
 
+  UIScreen() = default;
+
   UIScreenGeometry geometry_;
   bool statusBarHidden_ = false;
   CGFloat keyboardHeight_ = 0;
-  std::vector<std::weak_ptr<UIWindow>> windows_;
+  UIWindowList windows_;
   std::weak_ptr<UIWindow> keyWindow_;
 };

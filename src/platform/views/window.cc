@@ -2,9 +2,19 @@
 
 #include "platform/graphics/context.h"
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/scenes/application.h"
 #include "platform/views/scrolling/scroll_view.h"
 
-UIWindow::UIWindow(const CGRect& frame) : UIView(frame) { layer().setHidden(true); }
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame), screen_(UIScreen::main().shared_from_this()) {
+  layer().setHidden(true);
+}
+
+UIWindow::UIWindow(UIWindowScene& scene)
+    : UIView(scene.screen().bounds()),
+      screen_(scene.screen().shared_from_this()),
+      windowScene_(std::static_pointer_cast<UIWindowScene>(scene.weak_from_this().lock())) {
+  layer().setHidden(true);
+}
 
 UIWindow::~UIWindow() {
   rootViewController_.reset();  // Its presentations take their views out of the window, which has to be whole for that.
@@ -12,9 +22,10 @@ UIWindow::~UIWindow() {
 }
 
 void UIWindow::setUp() {
-  auto& windows = UIScreen::main().windows_;
-  std::erase_if(windows, [](const auto& window) { return window.expired(); });
-  windows.push_back(shared(this));
+  const auto self = shared(this);
+  screen_->windows_.add(self);
+  UIApplication::shared().windows_.add(self);
+  if (const auto scene = windowScene()) scene->windows_.add(self);
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {

@@ -9,6 +9,7 @@
 #include "platform/views/view.h"
 
 class UIViewController;
+class UIWindowScene;
 
 // Windows are stacked by level, a higher one over a lower.
 inline constexpr CGFloat UIWindowLevelNormal = 0;
@@ -18,8 +19,15 @@ inline constexpr CGFloat UIWindowLevelAlert = 2000;
 /// The root of a view tree, where the host feeds in input and takes out pictures. It starts hidden.
 class UIWindow : public UIView {
  public:
+  /// On the main screen, with no scene.
   explicit UIWindow(const CGRect& frame = UIScreen::main().bounds());
+  /// On the scene's screen, which it fills.
+  explicit UIWindow(UIWindowScene& scene);
   ~UIWindow() override;
+
+  UIScreen& screen() const { return *screen_; }
+  /// Null for a window made without one, or once the scene is gone.
+  std::shared_ptr<UIWindowScene> windowScene() const { return windowScene_.lock(); }
 
   /// Its view fills the window.
   const std::shared_ptr<UIViewController>& rootViewController() const { return rootViewController_; }
@@ -46,7 +54,7 @@ class UIWindow : public UIView {
   /// Whether `render` would draw something other than it did last time.
   bool needsRender();
 
-  UIEdgeInsets safeAreaInsets() const override { return UIScreen::main().geometry().safeAreaInsets; }
+  UIEdgeInsets safeAreaInsets() const override { return screen_->geometry().safeAreaInsets; }
 
  protected:
   void setUp() override;
@@ -58,6 +66,8 @@ class UIWindow : public UIView {
   void update();
   void followScreen(const CGRect& frame, double animationDuration);
 
+  std::shared_ptr<UIScreen> screen_;
+  std::weak_ptr<UIWindowScene> windowScene_;
   std::shared_ptr<UIViewController> rootViewController_;
   TouchRouter touches_;
   dispatch::ScheduledTask pendingUpdate_;

@@ -22,7 +22,9 @@ void ResetScreen() {
 
 TestWindow::TestWindow() {
   ResetScreen();
-  window_ = MakeView<UIWindow>();
+  scene_->setActivationState(UISceneActivationState::kForegroundActive);
+  UIApplication::shared().connectScene(scene_);
+  window_ = MakeView<UIWindow>(*scene_);
   window_->setBackgroundColor(UIColor::whiteColor());
   window_->setRootViewController(MakeController());
   window_->makeKeyAndVisible();
@@ -32,6 +34,7 @@ TestWindow::TestWindow() {
 
 TestWindow::~TestWindow() {
   window_.reset();
+  UIApplication::shared().disconnectScene(scene_);
   ResetScreen();
 }
 

@@ -7,17 +7,20 @@
 #include <vector>
 
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
 #include "support/platform/test_platform.h"
 
-/// A white key window on a fresh 390 x 844 screen, with a finger to touch it and a camera to look at it.
-/// Needs a `TestPlatform`. Points are in the window.
+/// A white key window on a fresh 390 x 844 screen, with a finger to touch it and a camera to look at it. It is made on
+/// the application's one scene, which is connected and active while it lasts. Needs a `TestPlatform`. Points are in
+/// the window.
 class TestWindow {
  public:
   TestWindow();
   ~TestWindow();
 
   UIWindow& window() const { return *window_; }
+  const std::shared_ptr<UIWindowScene>& scene() const { return scene_; }
   UIViewController& rootController() const { return *window_->rootViewController(); }
   UIView& rootView() const { return *rootController().view(); }
 
@@ -65,6 +68,7 @@ class TestWindow {
  private:
   void moveFinger(CGPoint from, CGPoint to, double seconds);
 
+  std::shared_ptr<UIWindowScene> scene_ = std::make_shared<UIWindowScene>(UIScreen::main());
   std::shared_ptr<UIWindow> window_;
   std::vector<UIAccessibilityNotification> notifications_;
   Observation notificationObservation_;
