@@ -95,7 +95,8 @@ class TKVNavigationServices : public std::enable_shared_from_this<TKVNavigationS
   static bool checkTermsAndConditionsAccepted();
   /// The living instance, or a new one.
   static std::shared_ptr<TKVNavigationServices> sharedNavigationServicesSync();
-  /// The root of a new window above all others, for the terms dialog. Null when the host has no window.
+  /// The root of a new window above all others, for the terms dialog, on the scene the user is in. A host whose
+  /// interface is declarative gets its top window's root instead. Null when the host has connected no window scene.
   static std::shared_ptr<UIViewController> viewControllerForPresenting();
   static void removeViewControllerForPresenting();
   static void resetForTest();

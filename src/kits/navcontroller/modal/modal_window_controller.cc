@@ -5,6 +5,7 @@
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/views/accessibility.h"
+#include "platform/views/scenes/application.h"
 
 namespace {
 
@@ -14,6 +15,14 @@ void Post(const char* name, const TKVx_XUBModalPresentation& modal, foundation::
 
 void PostScreenChanged(const std::shared_ptr<UIView>& focus) {
   UIAccessibility::shared().post({.kind = UIAccessibilityNotification::Kind::kScreenChanged, .element = focus});
+}
+
+/// The first connected window scene, or the first on the main screen when the modal view asks for that.
+std::shared_ptr<UIWindowScene> SceneForModalWindow(bool forceMainScreen) {
+  for (auto& scene : UIApplication::shared().connectedWindowScenes()) {
+    if (!forceMainScreen || &scene->screen() == &UIScreen::main()) return scene;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -216,7 +225,8 @@ void TKVx_XUBModalWindowController::keyWindowDidChange() {
 
 const std::shared_ptr<UIWindow>& TKVx_XUBModalWindowController::window() {
   if (window_) return window_;
-  window_ = MakeView<UIWindow>(WindowFrameToCoverKeyWindowOrScreen());
+  const auto scene = SceneForModalWindow(forceMainScreen_);
+  window_ = scene ? MakeView<UIWindow>(*scene) : MakeView<UIWindow>(WindowFrameToCoverKeyWindowOrScreen());
   window_->setWindowLevel(UIWindowLevelAlert - 10);
   window_->setHidden(true);
   modalViewController_ = MakeController<TKVx_XUBModalWindowViewController>();
@@ -235,7 +245,8 @@ void TKVx_XUBModalWindowController::presentModal(const std::shared_ptr<TKVx_XUBM
   if (displacedKeyWindow_)
     modalWindow->setOverrideUserInterfaceStyle(displacedKeyWindow_->overrideUserInterfaceStyle());
   modalWindow->makeKeyAndVisible();
-  modalViewController_->setDisplacedWindow(displacedKeyWindow_);
+  const auto delegateWindow = UIApplication::shared().delegateWindow();
+  modalViewController_->setDisplacedWindow(delegateWindow ? delegateWindow : displacedKeyWindow_);
   setModalViewStackHidden(false);
   modalViewController_->presentModal(modal);
 }

@@ -87,7 +87,8 @@ class TKVx_XUBModalWindowController {
   /// The key window when the first modal view came, made key again when the last leaves.
   const std::shared_ptr<UIWindow>& displacedKeyWindow() const { return displacedKeyWindow_; }
 
-  /// Without window scenes here, the flag is only kept.
+  /// A window made for the first modal view goes on the first connected window scene or, when `forceMainScreen` is
+  /// set, on the first such scene of the main screen; without one it covers the key window or the screen.
   void presentModal(const std::shared_ptr<TKVx_XUBModalPresentation>& modal, bool forceMainScreen = false);
   /// Keyframes, if any, run beside the fading of the dimming when the last modal view leaves. Does nothing without a
   /// modal window.

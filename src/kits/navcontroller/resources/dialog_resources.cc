@@ -12,6 +12,7 @@
 #include "platform/graphics/text_layout.h"
 #include "platform/location/device.h"
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -156,6 +157,7 @@ CGSize TKVx_XUBSizeOfStringConstrainedToSize(std::string_view text, const UIFont
 }
 
 CGRect WindowFrameToCoverKeyWindowOrScreen() {
+  if (const auto main = UIApplication::shared().delegateWindow()) return main->frame();
   if (const auto key = UIScreen::main().keyWindow()) return key->frame();
   CGRect bounds = UIScreen::main().bounds();
   const CLDeviceOrientation orientation = UIDevice::currentDevice()->orientation();

@@ -105,7 +105,8 @@ UIImage TKVx_xub_imageWithBlendMode(const UIImage& image, CGBlendMode mode, cons
 /// The text's wrapped size within `size`, never larger than it; (0, 0) for no text. Not rounded.
 CGSize TKVx_XUBSizeOfStringConstrainedToSize(std::string_view text, const UIFont& font, NSLineBreakMode mode,
                                              CGSize size);
-/// The key window's frame, else the screen's bounds as the device is held.
+/// The frame of the application delegate's window, else of the key window, else the screen's bounds as the device is
+/// held.
 CGRect WindowFrameToCoverKeyWindowOrScreen();
 
 /// The view's ancestor, or the view itself, that lies directly in a window; null when it is in none.

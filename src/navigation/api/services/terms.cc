@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/services.h"
 #include "navigation/api/services.h"
@@ -9,6 +11,7 @@
 #include "platform/foundation/exceptions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/views/controllers/view_controller.h"
+#include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -29,6 +32,14 @@ void LogAcceptance() {
       services->clock(), defaults, TKVUserEventLogger::create(services->clock(), defaults, transport), transport);
   logger->addUserInteraction(TKVUserAction::kAPICall, usage_events::kTermsAccepted);
   transport->sendPendingEvents([logger](const auto&) {});
+}
+
+/// The scene that the user is working in, or else the first there is.
+std::shared_ptr<UIWindowScene> SceneToPresentOn() {
+  const auto scenes = UIApplication::shared().connectedWindowScenes();
+  if (scenes.empty()) return nullptr;
+  const auto active = std::ranges::find(scenes, UISceneActivationState::kForegroundActive, &UIScene::activationState);
+  return active != scenes.end() ? *active : scenes.front();
 }
 
 }  // namespace
@@ -111,12 +122,19 @@ void Services::showTermsAndConditionsDialogIfNeededWithOptions(const TKVNavigati
 }
 
 std::shared_ptr<UIViewController> Services::viewControllerForPresenting() {
-  const auto windows = UIScreen::main().windows();
-  if (windows.empty()) return nullptr;
-  const auto window = MakeView<UIWindow>();
+  const UIApplication& application = UIApplication::shared();
+  const auto windows = application.windows();
+  const std::shared_ptr<UIWindow> top = windows.empty() ? nullptr : windows.back();
+  // A declarative host keeps its own presentations in order, so the dialog joins them rather than taking a window.
+  if (top && top->rootViewController() && application.className().find("SwiftUI") != std::string::npos)
+    return top->rootViewController();
+
+  const auto scene = SceneToPresentOn();
+  if (!scene) return nullptr;
+  const auto window = MakeView<UIWindow>(*scene);
   window->setRootViewController(MakeController<UIViewController>());
-  window->setTintColor(windows.front()->tintColor());
-  window->setWindowLevel(windows.back()->windowLevel() + 1);
+  if (const auto main = application.delegateWindow()) window->setTintColor(main->tintColor());
+  window->setWindowLevel((top ? top->windowLevel() : UIWindowLevelNormal) + 1);
   window->makeKeyAndVisible();
   NavigationProcessState::shared()->alertWindow = window;
   return window->rootViewController();

@@ -1,6 +1,7 @@
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "platform/views/controls/button.h"
+#include "platform/views/scenes/application.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -137,6 +138,49 @@ TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
   stack.dismissModal(modal);
   EXPECT_TRUE(other->isKeyWindow());
   EXPECT_EQ(stack.displacedKeyWindow().get(), &screen.window());
+}
+
+TEST_F(ModalStackTest, PutsItsWindowOnTheFirstSceneOrTheMainScreensOrElseCoversTheKeyWindow) {
+  auto& application = UIApplication::shared();
+  const auto external = UIScreen::create();
+  external->setGeometry({.size = {1280, 720}});
+  const auto beside = std::make_shared<UIWindowScene>(*external);
+  application.disconnectScene(screen.scene());
+  application.connectScene(beside);
+  application.connectScene(screen.scene());
+  screen.window().setFrame({0, 0, 300, 400});
+
+  const auto modal = MakeView<RecordingModal>();
+  const auto present = [&](bool forceMainScreen) {
+    stack.presentModal(modal, forceMainScreen);
+    const auto window = stack.window();
+    stack.dismissModal(modal);
+    return window;
+  };
+  const auto first = present(false);
+  EXPECT_EQ(first->windowScene(), beside);
+  EXPECT_EQ(first->frame(), CGRect(0, 0, 1280, 720));
+  const auto onMain = present(true);
+  EXPECT_EQ(onMain->windowScene(), screen.scene());
+  EXPECT_EQ(onMain->frame(), UIScreen::main().bounds());
+
+  application.disconnectScene(screen.scene());
+  screen.window().makeKeyWindow();  // Covered below, whichever window an earlier test left remembered.
+  const auto covering = present(true);
+  EXPECT_EQ(covering->windowScene(), nullptr);
+  EXPECT_EQ(&covering->screen(), &UIScreen::main());
+  EXPECT_EQ(covering->frame(), CGRect(0, 0, 300, 400));
+  application.disconnectScene(beside);
+}
+
+TEST_F(ModalStackTest, TheApplicationDelegatesWindowAnswersForTheModalWindow) {
+  const auto host = MakeView<UIWindow>();
+  UIApplication::shared().setDelegateWindow(host);
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  EXPECT_EQ(stack.modalViewController()->displacedWindow(), host.get());
+  EXPECT_EQ(stack.displacedKeyWindow().get(), &screen.window());
+  stack.dismissModal(modal);
 }
 
 TEST_F(ModalStackTest, SendsTheTargetsActionsOnlyWhileItLives) {

@@ -1,6 +1,7 @@
 #include "kits/navcontroller/resources/dialog_resources.h"
 
 #include "platform/location/device.h"
+#include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
 #include "support/views/test_window.h"
 
@@ -68,6 +69,10 @@ TEST_F(DialogResourcesTest, CoversTheKeyWindowOrTheScreenAsTheDeviceIsHeld) {
   TestWindow window;
   window.window().setFrame({0, 0, 300, 400});
   EXPECT_EQ(WindowFrameToCoverKeyWindowOrScreen(), CGRect(0, 0, 300, 400));
+  // The application delegate's window comes before the key window.
+  const auto host = MakeView<UIWindow>(CGRect(0, 0, 200, 100));
+  UIApplication::shared().setDelegateWindow(host);
+  EXPECT_EQ(WindowFrameToCoverKeyWindowOrScreen(), CGRect(0, 0, 200, 100));
 }
 
 TEST_F(DialogResourcesTest, BlendsAndFadesImages) {

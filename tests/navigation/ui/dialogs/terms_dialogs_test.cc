@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "kits/components/dialogs/alert_controller.h"
+#include "map_framework/services/error_reporter.h"
 #include "navigation/api/services.h"
+#include "platform/views/scenes/application.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -13,6 +15,16 @@ using testing::ElementsAre;
 using testing::StartsWith;
 
 using TermsDialogsTest = ViewTest;
+
+/// Asks for the reminder through the library's own presenter and keeps the answers.
+std::vector<bool> AskForTerms() {
+  TKVNavigationServices::setTermsPresenter(std::make_shared<TKVNavigationTermsDialogPresenter>());
+  auto answers = std::make_shared<std::vector<bool>>();
+  TKVNavigationServices::showTermsAndConditionsDialogIfNeededWithOptions(
+      {.shouldOnlyShowDriverAwarenessDialog = true}, [answers](bool accepted) { answers->push_back(accepted); });
+  dispatch::RunFor(1);
+  return *answers;
+}
 
 TEST_F(TermsDialogsTest, LinksToTheLegalPagesAndClosesOnlyByItsButton) {
   int accepted = 0;
@@ -63,6 +75,65 @@ TEST_F(TermsDialogsTest, ThePresenterShowsTheReminderInTheHostsLookAndStoresTheA
   dispatch::RunFor(1);
   EXPECT_THAT(answers, ElementsAre(true));
   EXPECT_TRUE(TKVNavigationServices::areTermsAndConditionsAccepted());
+}
+
+TEST_F(TermsDialogsTest, OpensAWindowAboveTheOthersOnTheSceneInUse) {
+  auto& application = UIApplication::shared();
+  screen.scene()->setActivationState(UISceneActivationState::kForegroundInactive);
+  const auto inUse = std::make_shared<UIWindowScene>(UIScreen::main());
+  inUse->setActivationState(UISceneActivationState::kForegroundActive);
+  application.connectScene(inUse);
+  screen.window().setWindowLevel(7);
+  screen.window().setTintColor(UIColor::redColor());
+  application.setDelegateWindow(UIView::shared(&screen.window()));
+
+  EXPECT_THAT(AskForTerms(), ElementsAre());
+  const auto window = application.windows().back();
+  EXPECT_EQ(window->windowScene(), inUse);
+  EXPECT_EQ(window->windowLevel(), 8);
+  EXPECT_EQ(window->tintColor(), UIColor::redColor());
+  EXPECT_TRUE(window->isKeyWindow());
+  const auto dialog =
+      std::static_pointer_cast<TKVx_FLXAlertController>(window->rootViewController()->presentedViewController());
+  ASSERT_TRUE(dialog);
+  dialog->buttonForAction(dialog->actions().front())->accessibilityActivate();
+  dispatch::RunFor(1);
+  EXPECT_TRUE(window->isHidden());
+
+  // With no scene in the foreground and active, the first will do.
+  inUse->setActivationState(UISceneActivationState::kBackground);
+  const auto presenter = TKVNavigationServices::viewControllerForPresenting();
+  EXPECT_EQ(presenter->view()->window()->windowScene(), screen.scene());
+  TKVNavigationServices::removeViewControllerForPresenting();
+  application.disconnectScene(inUse);
+}
+
+TEST_F(TermsDialogsTest, WithoutAWindowSceneTheTermsAreRefusedWithAMessage) {
+  auto& application = UIApplication::shared();
+  application.disconnectScene(screen.scene());
+  const auto other = std::make_shared<UIScene>();
+  other->setActivationState(UISceneActivationState::kForegroundActive);
+  application.connectScene(other);
+  std::vector<std::string> messages;
+  const Observation observation = TKVObserveDiagnostics(
+      TKVDiagnosticKind::kDeveloperMessage, [&](const std::string& message) { messages.push_back(message); });
+
+  EXPECT_THAT(AskForTerms(), ElementsAre(false));
+  EXPECT_THAT(
+      messages,
+      Contains("showTermsAndConditionsDialogIfNeededWithTitle:companyName:UIParams:callback: failed to present"));
+  EXPECT_EQ(application.windows().size(), 1);
+  application.disconnectScene(other);
+}
+
+TEST_F(TermsDialogsTest, ADeclarativeHostGetsTheDialogOnItsTopWindow) {
+  auto& application = UIApplication::shared();
+  const std::string kind = application.className();
+  application.setClassName("SwiftUI.AppDelegateAdaptor");
+  EXPECT_THAT(AskForTerms(), ElementsAre());
+  EXPECT_TRUE(screen.rootController().presentedViewController());
+  EXPECT_EQ(application.windows().size(), 1);
+  application.setClassName(kind);
 }
 
 }  // namespace
