@@ -6,6 +6,7 @@
 #include "kits/components/buttons/pyx_button.h"
 #include "kits/components/dialogs/alert_controller.h"
 #include "kits/components/dialogs/nonselectable_text_view.h"
+#include "platform/views/input/link_actions.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -350,7 +351,7 @@ TEST_F(AlertTest, LaterTextsResizeItAndAreSpokenUnlessTheCallerGaveALabel) {
   EXPECT_EQ(viewOf(*alert).contentScrollView().frame().size, viewOf(*alert).contentScrollView().contentSize());
 }
 
-TEST_F(AlertTest, OnlyLinksInTheMessageTakeTouches) {
+TEST_F(AlertTest, OnlyLinksInTheMessageTakeTouchesAndTheCallerMayRefuseEachUse) {
   NSAttributedString message("Please take a moment to read ");
   message.append("the terms", {.link = "https://example.com/terms"});
   const auto alert = Alert::alertControllerWithTitle("Welcome", message);
@@ -360,13 +361,29 @@ TEST_F(AlertTest, OnlyLinksInTheMessageTakeTouches) {
   UITextView& text = viewOf(*alert).messageTextView();
   const CGPoint link = text.convertPointToView(text.boundingRectForRange(text.links()[0].range).center(), nullptr);
   EXPECT_FALSE(text.pointInside({5, 5}));
+  UILinkActionSheet& sheet = UILinkActionSheet::shared();
 
-  alert->attributedMessageAction = [](const auto&) { return false; };
+  std::vector<std::pair<UITextView::Link, UITextItemInteraction>> asked;
+  alert->attributedMessageAction = [&](const UITextView::Link& used, UITextItemInteraction interaction) {
+    asked.emplace_back(used, interaction);
+    return false;
+  };
   screen.tap(link);
+  screen.press(link, 0.6);
+  const UITextView::Link terms{"https://example.com/terms", {29, 9}};
+  EXPECT_THAT(asked, ElementsAre(std::pair(terms, UITextItemInteraction::kInvokeDefaultAction),
+                                 std::pair(terms, UITextItemInteraction::kPresentActions)));
+  EXPECT_FALSE(sheet.isVisible());
   EXPECT_THAT(opened, IsEmpty());
+
   alert->attributedMessageAction = nullptr;
+  screen.press(link, 0.6);
+  ASSERT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.url(), "https://example.com/terms");
+  EXPECT_THAT(opened, IsEmpty());
+  sheet.chooseAction(0);
   screen.tap(link);
-  EXPECT_THAT(opened, ElementsAre("https://example.com/terms"));
+  EXPECT_THAT(opened, ElementsAre("https://example.com/terms", "https://example.com/terms"));
 }
 
 TEST_F(AlertTest, PlainTextTakesTouchesOnlyForAScreenReaderAndChoosesItsOwnTopInset) {

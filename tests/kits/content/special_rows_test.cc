@@ -6,6 +6,7 @@
 #include "kits/content/slider/range_slider_view.h"
 #include "list_test.h"
 #include "map_framework/services/error_reporter.h"
+#include "platform/views/input/link_actions.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
   EXPECT_EQ(FindViews<UITextView>(*shown).at(0)->frame(), CGRect(42, 0, 262, 100));
   ASSERT_TRUE(shown->linkPromoTargetView());
   screen.tap(*shown->linkPromoTargetView());
+  EXPECT_THAT(urls, ElementsAre("https://example.com/terms"));
+  screen.press(screen.centerOf(*shown->linkPromoTargetView()), 0.6);
+  EXPECT_FALSE(UILinkActionSheet::shared().isVisible());
   EXPECT_THAT(urls, ElementsAre("https://example.com/terms"));
 
   EXPECT_FALSE(shown->accessibilityActivate());

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/views/controls/button.h"
+#include "platform/views/input/link_actions.h"
 #include "platform/views/scrolling/paging_scroll_view.h"
 #include "platform/views/scrolling/text_view.h"
 #include "support/views/test_window.h"
@@ -123,21 +124,80 @@ TEST_F(PagingTest, KeepsItsPageThroughResizingMirroringAndReloading) {
   EXPECT_EQ(pager->centerPageView(), nullptr);
 }
 
-using TextViewTest = ViewTest;
+class TextViewTest : public ViewTest {
+ protected:
+  TextViewTest() {
+    NSAttributedString text("Before you drive, please read the ");
+    text.append("terms", {.link = "app://terms"});
+    view->setAttributedText(text);
+    screen.show(view, {20, 100, 160, 200});
+    view->observe(view->didSelectLink, [this](const auto& link) { opened.push_back(link.url); });
+  }
 
-TEST_F(TextViewTest, WrapsAndReportsOnlyTapsOnLinks) {
-  auto view = MakeView<UITextView>();
-  NSAttributedString text("Before you drive, please read the ");
-  text.append("terms", {.link = "app://terms"});
-  view->setAttributedText(text);
-  screen.show(view, {20, 100, 160, 200});
-  EXPECT_NEAR(view->contentSize().height, 16 + 2 * view->font().lineHeight(), 1);
+  CGPoint linkPoint() const {
+    return view->convertPointToView(view->boundingRectForRange(view->links().at(0).range).center(), nullptr);
+  }
+  /// Records each question and answers it with `allowed`.
+  void askWith(std::function<bool(UITextItemInteraction)> allowed) {
+    view->shouldInteractWithLink = [this, allowed](const UITextView::Link& link, UITextItemInteraction interaction) {
+      EXPECT_EQ(link.url, "app://terms");
+      asked.push_back(interaction);
+      return allowed(interaction);
+    };
+  }
 
+  std::shared_ptr<UITextView> view = MakeView<UITextView>();
   std::vector<std::string> opened;
-  view->observe(view->didSelectLink, [&](const auto& link) { opened.push_back(link.url); });
+  std::vector<UITextItemInteraction> asked;
+  UILinkActionSheet& sheet = UILinkActionSheet::shared();
+};
+
+TEST_F(TextViewTest, WrapsAndAsksBeforeOpeningATappedLink) {
+  EXPECT_NEAR(view->contentSize().height, 16 + 2 * view->font().lineHeight(), 1);
   screen.tap({30, 110});
-  screen.tap(view->convertPointToView(view->boundingRectForRange(view->links().at(0).range).center(), nullptr));
+  screen.tap(linkPoint());
   EXPECT_THAT(opened, ElementsAre("app://terms"));
+
+  askWith([](UITextItemInteraction) { return false; });
+  screen.tap(linkPoint());
+  EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kInvokeDefaultAction));
+  EXPECT_THAT(opened, ElementsAre("app://terms"));
+  EXPECT_FALSE(sheet.isVisible());
+}
+
+TEST_F(TextViewTest, AHeldLinkOffersToOpenOrCopyItOnceAllowed) {
+  askWith([](UITextItemInteraction) { return true; });
+  screen.press({30, 110}, 0.6);
+  EXPECT_FALSE(sheet.isVisible());
+  screen.press(linkPoint(), 0.6);
+  EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kPresentActions));
+  EXPECT_THAT(opened, testing::IsEmpty());
+  ASSERT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.url(), "app://terms");
+  EXPECT_TRUE(sheet.targetRect().contains(linkPoint()));
+  std::vector<std::string> titles;
+  for (const UIMenuItem& action : sheet.actions()) titles.push_back(action.title);
+  EXPECT_THAT(titles, ElementsAre("Open", "Copy"));
+
+  sheet.chooseAction(1);
+  EXPECT_EQ(UIMenuController::shared().pasteboardString, "app://terms");
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_THAT(opened, testing::IsEmpty());
+
+  // Opening from the sheet goes the way of a tap, question and all.
+  screen.press(linkPoint(), 0.6);
+  sheet.chooseAction(0);
+  EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kPresentActions, UITextItemInteraction::kPresentActions,
+                                 UITextItemInteraction::kInvokeDefaultAction));
+  EXPECT_THAT(opened, ElementsAre("app://terms"));
+}
+
+TEST_F(TextViewTest, AHeldLinkWhoseActionsAreRefusedOffersNothingAndOpensNothing) {
+  askWith([](UITextItemInteraction interaction) { return interaction != UITextItemInteraction::kPresentActions; });
+  screen.press(linkPoint(), 0.6);
+  EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kPresentActions));
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_THAT(opened, testing::IsEmpty());
 }
 
 TEST_F(TextViewTest, DetectedAddressesLeaveOutPunctuation) {

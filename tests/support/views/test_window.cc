@@ -5,6 +5,7 @@
 #include "platform/graphics/context.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/input/edit_menu.h"
+#include "platform/views/input/link_actions.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ void ResetScreen() {
   screen.setStatusBarHidden(false);
   UIAccessibility::shared().setVoiceOverRunning(false);
   UIMenuController::shared().hideMenu();
+  UIMenuController::shared().pasteboardString.clear();
+  UILinkActionSheet::shared().dismiss();
 }
 
 }  // namespace

@@ -195,10 +195,13 @@ void TKVx_FLXAlertController::setUpContent(View& view) {
   refreshMessage();
   if (messageColor_ || attributedMessage_.empty()) view.setMessageColor(OrBlack(messageColor_));
   view.messageTextView().setTintColor(attributedLinkColor_);
-  observe(view.messageTextView().didSelectLink, [this](const UITextView::Link& link) {
-    const auto action = attributedMessageAction;
-    if (!action || action(link)) didRequestLink.emit(link);
-  });
+  view.messageTextView().shouldInteractWithLink = [alert = std::weak_ptr(shared(this))](
+                                                      const UITextView::Link& link, UITextItemInteraction interaction) {
+    const auto self = alert.lock();
+    const auto action = self ? self->attributedMessageAction : nullptr;
+    return self && (!action || action(link, interaction));
+  };
+  observe(view.messageTextView().didSelectLink, [this](const UITextView::Link& link) { didRequestLink.emit(link); });
 }
 
 void TKVx_FLXAlertController::setUpActions(View& view) {

@@ -82,9 +82,10 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
   void setMessageAccessibilityLabel(std::optional<std::string> label) { setLabel(messageAccessibilityLabel_, label); }
   const UIColor& attributedLinkColor() const { return attributedLinkColor_; }
   void setAttributedLinkColor(const UIColor& color);
-  /// Gets each link that is tapped, and answers whether it is still to be opened.
-  std::function<bool(const UITextView::Link&)> attributedMessageAction;
-  /// The links that are, for the host to open.
+  /// Asked for each use of a link in the message, a tap or a press and hold that offers its actions, and answers
+  /// whether it goes ahead. Unset, every use does.
+  std::function<bool(const UITextView::Link&, UITextItemInteraction)> attributedMessageAction;
+  /// The links to be opened, for the host to open.
   Signal<const UITextView::Link&> didRequestLink;
 
   // Accessory.

@@ -35,6 +35,10 @@ View::TKVx_DRUXAttributedLinkTextViewContentView(const CGRect& frame) : TKVx_DRU
   textView_->setTextContainerInset({});
   addSubview(textView_);
   addSubview(imageView_);
+  // A link is only reported as tapped; the row offers no actions for it, so a long press is left to the drag.
+  textView_->shouldInteractWithLink = [](const UITextView::Link&, UITextItemInteraction interaction) {
+    return interaction == UITextItemInteraction::kInvokeDefaultAction;
+  };
   observe(textView_->didSelectLink, [this](const UITextView::Link& link) { reportTap(link.url); });
 }
 

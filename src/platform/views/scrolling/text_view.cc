@@ -1,11 +1,40 @@
 #include "platform/views/scrolling/text_view.h"
 
+#include "platform/views/input/gesture_recognizer.h"
+#include "platform/views/input/link_actions.h"
+
 UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
   label_->setNumberOfLines(0);
   label_->setLineBreakMode(NSLineBreakMode::kWordWrapping);
   label_->setFont(UIFont::systemFontOfSize(UIFont::kDefaultSize));
   addSubview(label_);
-  observe(label_->didSelectLink, [this](const Link& link) { didSelectLink.emit(link); });
+  observe(label_->didSelectLink, [this](const Link& link) { open(link); });
+
+  const auto press = std::make_shared<UILongPressGestureRecognizer>();
+  press->shouldBegin = [this, source = press.get()] {
+    const auto link = linkAtPoint(source->locationInView(this));
+    heldLink_ = link && allowsInteraction(*link, UITextItemInteraction::kPresentActions) ? link : std::nullopt;
+    // Refused, the hold still keeps its touch from ending as a tap, unless the text is to be dragged.
+    return link && (heldLink_ || !textDrag_.isEnabled());
+  };
+  addGestureRecognizer(press);
+  observe(press->recognized, [this, source = press.get()] {
+    if (source->state() == UIGestureRecognizerState::kBegan && heldLink_)
+      presentActions(*std::exchange(heldLink_, std::nullopt));
+  });
+}
+
+void UITextView::open(const Link& link) {
+  if (allowsInteraction(link, UITextItemInteraction::kInvokeDefaultAction)) didSelectLink.emit(link);
+}
+
+void UITextView::presentActions(const Link& link) {
+  std::vector<UIMenuItem> actions = {
+      {"Open", guarded([this, link] { open(link); })},
+      {UIEditActionTitle(UIEditAction::kCopy), [url = link.url] { UIMenuController::shared().pasteboardString = url; }},
+  };
+  UILinkActionSheet::shared().show(link.url, std::move(actions),
+                                   convertRectToView(boundingRectForRange(link.range), nullptr));
 }
 
 void UITextView::setAttributedText(const NSAttributedString& text) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/views/controls/link_label.h"
 #include "platform/views/drag/drag_and_drop.h"
 #include "platform/views/scrolling/scroll_view.h"
+
+/// How a link is being used: a tap (or a screen reader's action) opens it; a press and hold offers its actions.
+enum class UITextItemInteraction { kInvokeDefaultAction = 0, kPresentActions = 1 };
 
 /// Read-only text with links, wrapped to the view's width, set from the top and scrolled when it does not fit.
 class UITextView : public UIScrollView {
@@ -13,7 +17,10 @@ class UITextView : public UIScrollView {
 
   explicit UITextView(const CGRect& frame = {});
 
-  /// The view opens nothing itself.
+  /// Asked before each use of a link; unset, every use goes ahead. Held and given a link's actions, the view shows
+  /// them in `UILinkActionSheet`: "Open" goes the way of a tap, "Copy" puts the address on the pasteboard.
+  std::function<bool(const Link&, UITextItemInteraction)> shouldInteractWithLink;
+  /// A link to be opened, tapped or chosen from its actions. The view opens nothing itself.
   Signal<const Link&> didSelectLink;
 
   const std::string& text() const { return label_->text(); }
@@ -51,10 +58,16 @@ class UITextView : public UIScrollView {
   UITextDragInteraction& textDragInteraction() { return textDrag_; }
 
  private:
+  bool allowsInteraction(const Link& link, UITextItemInteraction interaction) const {
+    return !shouldInteractWithLink || shouldInteractWithLink(link, interaction);
+  }
+  void open(const Link& link);
+  void presentActions(const Link& link);
   UIEdgeInsets textInsets() const { return textContainerInset_ + UIEdgeInsets{0, linePadding_, 0, linePadding_}; }
 
   std::shared_ptr<LinkLabel> label_ = MakeView<LinkLabel>();
   UIEdgeInsets textContainerInset_ = {8, 0, 8, 0};
   CGFloat linePadding_ = 5;
   UITextDragInteraction textDrag_{*this};
+  std::optional<Link> heldLink_;  ///< Pressed and held, with its actions allowed.
 };
