@@ -12,6 +12,24 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using TextRowTest = ListTest;
 
+TEST_F(TextRowTest, ATabletIsLargeOnlyWhenHeldUpright) {
+  using enum UIInterfaceOrientation;
+  const std::pair<UIInterfaceOrientation, DRUXDeviceStyle> cases[] = {{kUnknown, DRUXDeviceStyle::kMedium},
+                                                                      {kPortrait, DRUXDeviceStyle::kLarge},
+                                                                      {kPortraitUpsideDown, DRUXDeviceStyle::kLarge},
+                                                                      {kLandscapeRight, DRUXDeviceStyle::kMedium},
+                                                                      {kLandscapeLeft, DRUXDeviceStyle::kMedium}};
+  for (const auto& [orientation, style] : cases)
+    EXPECT_EQ(DRUXDeviceStyleForInterfaceOrientation(orientation), DRUXDeviceStyle::kSmall);
+  UIScreen::main().setTraits({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad});
+  for (const auto& [orientation, style] : cases)
+    EXPECT_EQ(DRUXDeviceStyleForInterfaceOrientation(orientation), style) << static_cast<int>(orientation);
+
+  EXPECT_EQ(DRUXCurrentDeviceStyle(), DRUXDeviceStyle::kLarge);
+  UIScreen::main().setGeometry({.size = {1180, 820}});
+  EXPECT_EQ(DRUXCurrentDeviceStyle(), DRUXDeviceStyle::kMedium);
+}
+
 TEST_F(TextRowTest, AlignsTextAndImageAndMirrorsOnce) {
   const auto row = std::make_shared<TKVx_DRUXAccessoryImageContentViewObject>(
       NSAttributedString("Row", {.paragraphStyle = NSParagraphStyle{.minimumLineHeight = 20, .maximumLineHeight = 20}}),

@@ -19,8 +19,13 @@ std::shared_ptr<TKVx_XUBContentView> TKVx_DRUXCreateViewFromContentViewObject(co
   return view;
 }
 
+DRUXDeviceStyle DRUXDeviceStyleForInterfaceOrientation(UIInterfaceOrientation orientation) {
+  return DRUXDeviceStyleForOrientation(orientation == UIInterfaceOrientation::kPortrait ||
+                                       orientation == UIInterfaceOrientation::kPortraitUpsideDown);
+}
+
 DRUXDeviceStyle DRUXCurrentDeviceStyle() {
-  return DRUXDeviceStyleForOrientation(!UIInterfaceOrientationIsLandscape(UIScreen::main().interfaceOrientation()));
+  return DRUXDeviceStyleForInterfaceOrientation(UIScreen::main().interfaceOrientation());
 }
 
 const ContentViewClass& TKVx_DRUXBaseContentViewObject::contentViewClass() const {

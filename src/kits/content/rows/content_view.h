@@ -8,6 +8,7 @@
 #include "map_framework/components/collections/collection_object.h"
 #include "map_framework/components/support/right_to_left.h"
 #include "map_framework/services/logging/view_logging.h"
+#include "platform/views/screen.h"
 
 // Each row of a list is an object that describes it and a view that draws it. A new kind of row derives from
 // `TKVx_DRUXBaseContentViewObject`, whose `contentViewClass` names a subclass of `TKVx_DRUXBaseContentView`.
@@ -81,6 +82,8 @@ enum class DRUXCellDividerPolicy { kAutomatic = 0, kCustom = 1 };
 using DRUXInsetsProvider = UIEdgeInsets (*)(const TKVx_DRUXBaseContentViewObject& object,
                                             const UITraitCollection& traits);
 
+/// A tablet held upright, either way up, is large; held any other way, or when the way is unknown, medium.
+DRUXDeviceStyle DRUXDeviceStyleForInterfaceOrientation(UIInterfaceOrientation orientation);
 /// For the device as it is held now.
 DRUXDeviceStyle DRUXCurrentDeviceStyle();
 
