@@ -192,12 +192,19 @@ TEST_F(TextViewTest, AHeldLinkOffersToOpenOrCopyItOnceAllowed) {
   EXPECT_THAT(opened, ElementsAre("app://terms"));
 }
 
-TEST_F(TextViewTest, AHeldLinkWhoseActionsAreRefusedOffersNothingAndOpensNothing) {
+TEST_F(TextViewTest, AHeldLinkWhoseActionsAreRefusedOffersAndOpensNothingButMayBeDragged) {
   askWith([](UITextItemInteraction interaction) { return interaction != UITextItemInteraction::kPresentActions; });
   screen.press(linkPoint(), 0.6);
   EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kPresentActions));
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_THAT(opened, testing::IsEmpty());
+
+  // Then a drag may take the held link with the rest of the text.
+  view->textDragInteraction().setEnabled(true);
+  screen.touch(UITouchPhase::kBegan, linkPoint());
+  RunFor(0.6);
+  EXPECT_TRUE(view->textDragInteraction().isDragging());
+  screen.touch(UITouchPhase::kEnded, linkPoint());
 }
 
 TEST_F(TextViewTest, DetectedAddressesLeaveOutPunctuation) {
