@@ -59,7 +59,8 @@ class UITextView : public UIScrollView {
 
  private:
   bool allowsInteraction(const Link& link, UITextItemInteraction interaction) const {
-    return !shouldInteractWithLink || shouldInteractWithLink(link, interaction);
+    const auto ask = shouldInteractWithLink;  // The answer may replace the question.
+    return !ask || ask(link, interaction);
   }
   void open(const Link& link);
   void presentActions(const Link& link);
