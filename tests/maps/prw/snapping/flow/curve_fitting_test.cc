@@ -1,6 +1,7 @@
 #include "maps/prw/snapping/flow/builder/curve_fitting.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,12 @@
 
 namespace maps_prw_snapping::flow {
 namespace {
+
+std::vector<Point> Locations(const FlowPoints& points) {
+  std::vector<Point> locations;
+  for (const LocAndAlt& point : points) locations.push_back(point.loc);
+  return locations;
+}
 
 TEST(CurveFitting, ChoosesTheShapeThatTheRaysAndOptionsAllow) {
   const Ray east = {{0, 0}, {1, 0}};
@@ -64,28 +71,23 @@ TEST(CurveFitting, PlacesTheControlPointsOfEachShape) {
 TEST(CurveFitting, SplitsFlowPointsAtTheInnerPointNearestHalfTheLengthOrElseHalfWay) {
   using testing::ElementsAre;
   const auto at = [](float x, float y, float alt = 0) { return LocAndAlt{{x, y}, alt}; };
-  const auto locations = [](const FlowPoints& points) {
-    std::vector<Point> locations;
-    for (const LocAndAlt& point : points) locations.push_back(point.loc);
-    return locations;
-  };
 
   const FlowPointsSplit corner = SplitFlowPoints(std::vector{at(0, 0), at(10, 0), at(10, 10)});
-  EXPECT_THAT(locations(corner.first), ElementsAre(IsNear(0, 0), IsNear(10, 0)));
-  EXPECT_THAT(locations(corner.second), ElementsAre(IsNear(10, 0), IsNear(10, 10)));
+  EXPECT_THAT(Locations(corner.first), ElementsAre(IsNear(0, 0), IsNear(10, 0)));
+  EXPECT_THAT(Locations(corner.second), ElementsAre(IsNear(10, 0), IsNear(10, 10)));
   EXPECT_NEAR(corner.heading, std::numbers::pi / 4, 1e-6);
 
   const FlowPointsSplit line = SplitFlowPoints(std::vector{at(0, 0, 10), at(10, 0, 20)});
-  EXPECT_THAT(locations(line.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
-  EXPECT_THAT(locations(line.second), ElementsAre(IsNear(5, 0), IsNear(10, 0)));
+  EXPECT_THAT(Locations(line.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
+  EXPECT_THAT(Locations(line.second), ElementsAre(IsNear(5, 0), IsNear(10, 0)));
   EXPECT_FLOAT_EQ(line.first.back().alt, 15);
   EXPECT_FALSE(line.first.back().straight);
   EXPECT_EQ(line.heading, 0);
 
   // Where the nearest point is the first, a repeated last point gets no stretch of its own without length.
   const FlowPointsSplit repeated = SplitFlowPoints(std::vector{at(0, 0), at(10, 0), at(10, 0)});
-  EXPECT_THAT(locations(repeated.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
-  EXPECT_THAT(locations(repeated.second), ElementsAre(IsNear(5, 0), IsNear(10, 0), IsNear(10, 0)));
+  EXPECT_THAT(Locations(repeated.first), ElementsAre(IsNear(0, 0), IsNear(5, 0)));
+  EXPECT_THAT(Locations(repeated.second), ElementsAre(IsNear(5, 0), IsNear(10, 0), IsNear(10, 0)));
   EXPECT_EQ(repeated.heading, 0);
 }
 
@@ -132,6 +134,55 @@ TEST(CurveFitting, SmoothsAWindingRoadIntoFewerPiecesThatStayOnIt) {
     const Point middle = PieceOf(chain, i).At(0.5);
     EXPECT_LT(Distance(middle, ProjectOntoPolyline(road, middle).point), 1.1);
   }
+}
+
+TEST(CurveFitting, EndsEvenOnRunsThatNoCurveFitsOrThatAreNotNumbers) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  // Far out a float steps a metre at a time: the half-way point of the first stretch falls back on its start.
+  const Point far = {-0x1.07b55p+23, -26.69};
+  const Point next_to_far = {std::nextafter(far.x, 0.0f), far.y};
+  const struct {
+    const char* name;
+    FlowPoints points;
+    double start_heading;
+  } cases[] = {
+      {"one float step long", {{far}, {next_to_far}, {next_to_far}}, -0x1p-19},
+      {"on one another, heading unknown", {{{7, 7}}, {{7, 7}}, {{7, 7}}}, kNaN},
+      {"through a point that is not a number", {{{0, 0}}, {{kNaN, 0}}, {{10, 0}}}, 0},
+      {"through an infinite point", {{{0, 0}}, {{kInfinity, 0}}, {{10, 0}}}, 0},
+  };
+  for (const auto& [name, points, start_heading] : cases) {
+    SCOPED_TRACE(name);
+    const FlowPoints chain = SimplifyToQuadraticBezierFlowPoints(points, start_heading, std::numbers::pi / 2, 1);
+    ASSERT_GE(chain.size(), 3);
+    EXPECT_EQ(chain.size() % 2, 1);
+    EXPECT_EQ(chain.front().loc, points.front().loc);
+    EXPECT_EQ(chain.back().loc, points.back().loc);
+    EXPECT_TRUE(std::ranges::none_of(chain, &LocAndAlt::straight));
+  }
+
+  // The run that splits into itself ends on a straight curve.
+  const FlowPoints chain =
+      SimplifyToQuadraticBezierFlowPoints(cases[0].points, cases[0].start_heading, std::numbers::pi / 2, 1);
+  const Quadratic last = PieceOf(chain, PieceCount(chain) - 1);
+  EXPECT_EQ(last.control, Between(last.start, last.end));
+}
+
+TEST(CurveFitting, SplitsARunOneFloatStepLongAsAnyOtherWhereTheSplitChangesItsHeading) {
+  // The half-way point falls on the first point, but the second part starts along the chord, and a curve fits that.
+  const Point first = {-0x1.208c1cp+21, -0x1.fdf352p+16};
+  const Point next = {std::nextafter(first.x, 0.0f), first.y};
+  const FlowPoints points = {{first}, {next}, {next}};
+  const double start_heading = 0.8393;
+  const double end_heading = -1.3768;
+
+  const FlowPointsSplit split = SplitFlowPoints(points);
+  ASSERT_EQ(split.second.front().loc, first);
+  FlowPoints expected = SimplifyToQuadraticBezierFlowPoints(split.first, start_heading, split.heading, 1);
+  const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(split.second, split.heading, end_heading, 1);
+  expected.insert(expected.end(), rest.begin() + 1, rest.end());
+  EXPECT_EQ(Locations(SimplifyToQuadraticBezierFlowPoints(points, start_heading, end_heading, 1)), Locations(expected));
 }
 
 TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {

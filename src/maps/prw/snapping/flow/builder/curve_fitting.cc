@@ -257,11 +257,11 @@ FlowPoints SimplifyToQuadraticBezierFlowPoints(Points points, double start_headi
   if (!chain.empty()) return chain;
 
   const FlowPointsSplit split = SplitFlowPoints(points);
-  // Points that lie on one another, or too close for a float to put a point between them, would split into themselves
-  // for ever: they are joined straight.
-  const bool isSplit = !(split.second.size() == points.size() && split.second.front().loc == points.front().loc) &&
-                       !(split.first.size() == points.size() && split.first.back().loc == points.back().loc);
-  if (!isSplit) return {points.front(), {points.front().loc, points.front().alt, /*straight=*/true}, points.back()};
+  // Points too close for a float to hold a point between them can split into themselves: the second part is then this
+  // very run from this very heading, which would split so for ever. Only then are they joined by a straight curve.
+  const bool splits_into_itself =
+      split.heading == start_heading && std::ranges::equal(split.second, points, {}, &LocAndAlt::loc, &LocAndAlt::loc);
+  if (splits_into_itself) return {points.front(), Interpolate(points.front(), points.back(), 0.5), points.back()};
   chain = SimplifyToQuadraticBezierFlowPoints(split.first, start_heading, split.heading, tolerance);
   const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(split.second, split.heading, end_heading, tolerance);
   chain.insert(chain.end(), rest.begin() + 1, rest.end());
