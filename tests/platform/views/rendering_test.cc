@@ -156,4 +156,26 @@ TEST_F(RenderingTest, CrossDissolvesBetweenLooks) {
   EXPECT_EQ(screen.pixel({5, 5}), kBlue);
 }
 
+TEST_F(RenderingTest, ARasterisedTreeIsDrawnAtItsOwnScaleAndRedrawnWhenItChanges) {
+  auto holder = box({0, 0, 40, 60}, UIColor::whiteColor());
+  auto stripe = MakeView(CGRect(20, 0, 2, 60));
+  stripe->setBackgroundColor(UIColor::redColor());
+  holder->addSubview(stripe);
+  const auto sharp = [&] { return screen.pixel({21, 30}) == kRed && screen.pixel({24, 30}) == kWhite; };
+  EXPECT_TRUE(sharp());
+  holder->layer().setShouldRasterize(true);
+  holder->layer().setRasterizationScale(2);
+  EXPECT_TRUE(sharp());
+  holder->layer().setRasterizationScale(0.25);  // A pixel of the picture is four points wide.
+  EXPECT_NE(screen.pixel({21, 30}), kRed);
+  EXPECT_NE(screen.pixel({24, 30}), kWhite);
+  holder->layer().setRasterizationScale(0);
+  EXPECT_TRUE(sharp());
+
+  holder->layer().setRasterizationScale(2);
+  EXPECT_TRUE(sharp());
+  stripe->setBackgroundColor(UIColor::blueColor());
+  EXPECT_EQ(screen.pixel({21, 30}), kBlue);
+}
+
 }  // namespace

@@ -90,6 +90,14 @@ class CALayer {
   /// part of it, so that overlapping sublayers show through one another.
   bool allowsGroupOpacity() const { return allowsGroupOpacity_; }
   void setAllowsGroupOpacity(bool allows) { update(allowsGroupOpacity_, allows); }
+  /// Whether the layer and its sublayers are drawn into a picture of `rasterizationScale` pixels a point, which is
+  /// composited as one in their place and kept for as long as nothing in it changes. Off at first.
+  bool shouldRasterize() const { return shouldRasterize_; }
+  void setShouldRasterize(bool rasterize) { update(shouldRasterize_, rasterize); }
+  /// Pixels a point of the rasterised picture; 1 at first. Below the screen's scale the layer looks blurred. At a
+  /// scale that is not a positive number the layer is composited as one without a picture being kept.
+  CGFloat rasterizationScale() const { return rasterizationScale_; }
+  void setRasterizationScale(CGFloat scale) { update(rasterizationScale_, scale); }
   const UIColor& backgroundColor() const { return values_.backgroundColor; }
   void setBackgroundColor(const UIColor& color) { setValueForKey("backgroundColor", color); }
   CGFloat cornerRadius() const { return values_.cornerRadius; }
@@ -193,6 +201,7 @@ class CALayer {
   friend class UIView;
   struct RunningAnimation;
   struct ShadowCache;
+  struct RasterCache;
 
   void didChange();
   void requestUpdate();
@@ -200,6 +209,8 @@ class CALayer {
   RunningAnimation& start(CAAnimation animation, std::string key, size_t index);
   void finish(RunningAnimation& running);
   void removeAnimationsIf(const std::function<bool(const RunningAnimation&)>& matches);
+  /// Whether anything in the tree is still moving, apart from this layer's own position, transform and opacity.
+  bool isAnimatingInside() const;
 
   CALayerValues values_;
   CGRect lastSetFrame_;  // Spares a frame the rounding of its trip through position and bounds.
@@ -207,6 +218,8 @@ class CALayer {
   bool hidden_ = false;
   bool masksToBounds_ = false;
   bool allowsGroupOpacity_ = true;
+  bool shouldRasterize_ = false;
+  CGFloat rasterizationScale_ = 1;
   bool needsLayout_ = true;
   bool needsDisplay_ = false;
   unsigned maskedCorners_ = kCALayerAllCorners;
@@ -223,4 +236,5 @@ class CALayer {
   std::shared_ptr<CALayer> mask_;
   std::vector<std::shared_ptr<RunningAnimation>> animations_;
   mutable std::shared_ptr<ShadowCache> shadowCache_;
+  mutable std::shared_ptr<RasterCache> rasterCache_;
 };

@@ -128,6 +128,24 @@ bool CALayer::isAnimating() const {
          (mask_ && mask_->isAnimating()) || std::ranges::any_of(sublayers_, &CALayer::isAnimating);
 }
 
+namespace {
+
+/// Whether an animation moves only where a layer goes and how much of it shows, not what it looks like.
+bool MovesFromOutsideOnly(const CAAnimation& animation) {
+  if (!animation.animations.empty()) return std::ranges::all_of(animation.animations, MovesFromOutsideOnly);
+  const std::string_view key = animation.keyPath;
+  return key == "opacity" || key.starts_with("position") || key.starts_with("transform");
+}
+
+}  // namespace
+
+bool CALayer::isAnimatingInside() const {
+  if (hidden_) return false;
+  const bool ownLookMoves = std::ranges::any_of(
+      animations_, [](const auto& running) { return !running->stopped && !MovesFromOutsideOnly(running->animation); });
+  return ownLookMoves || (mask_ && mask_->isAnimating()) || std::ranges::any_of(sublayers_, &CALayer::isAnimating);
+}
+
 void CALayer::dissolveFromCurrentLook(CAAnimation timing, const UITraitCollection& traits) {
   UIImage look = RenderImage(bounds().size, traits.displayScale, [&](CGContext& context) {
     context.setTraits(traits);

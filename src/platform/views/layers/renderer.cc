@@ -47,6 +47,20 @@ struct CALayer::ShadowCache {
   CGRect rect;
 };
 
+/// The picture of a rasterised layer and everything that it depends on.
+struct CALayer::RasterCache {
+  struct Key {
+    uint64_t revision = 0;
+    CGFloat scale = 0;
+    CGRect extent;
+    UITraitCollection traits;
+    bool operator==(const Key&) const = default;
+  };
+
+  Key key;
+  UIImage picture;
+};
+
 /// A layer's values at one time, copied only when they are animated.
 class LayerRenderer::Shown {
  public:
@@ -86,17 +100,39 @@ CGRect ContentRect(CGSize size, const CGRect& bounds, UIViewContentMode mode) {
   return rect;
 }
 
-/// Composites what `draw` paints as one, in a buffer no larger than `extent`.
 template <typename Draw>
-void LayerRenderer::group(const CGRect& extent, CGFloat alpha, Draw draw) {
+void LayerRenderer::group(const CGRect& extent, CGFloat alpha, Draw draw, const CALayer* rasterized) {
   const std::optional<CGAffineTransform> fromPixels = context_.ctm().inverted();
   if (!fromPixels || extent.isEmpty() || !(alpha > 0)) return;
   const ScopedGState saved(context_);
   context_.clipToPath(CGPath::withRect(context_.ctm().apply(extent).integral()).applying(*fromPixels));
   context_.setAlpha(context_.alpha() * alpha);
+  if (rasterized) {
+    if (const UIImage& picture = rasterize(*rasterized, extent, draw)) return drawImage(picture, extent);
+  }
   context_.beginTransparencyLayer();
-  draw();
+  draw(*this);
   context_.endTransparencyLayer();
+}
+
+template <typename Draw>
+const UIImage& LayerRenderer::rasterize(const CALayer& layer, const CGRect& extent, Draw draw) {
+  static const UIImage kNone;
+  const CGFloat scale = layer.rasterizationScale();
+  if (!(scale > 0) || !std::isfinite(scale)) return kNone;
+  CALayer::RasterCache::Key key{
+      .revision = layer.revision(), .scale = scale, .extent = extent, .traits = context_.traits()};
+  auto& cache = layer.rasterCache_;
+  if (!cache || cache->key != key || layer.isAnimatingInside()) {
+    cache = std::make_shared<CALayer::RasterCache>(CALayer::RasterCache{std::move(key)});
+    cache->picture = RenderImage(extent.size, scale, [&](CGContext& context) {
+      context.setTraits(context_.traits());
+      context.translateCTM(-extent.minX(), -extent.minY());
+      LayerRenderer offscreen(context, time_);
+      draw(offscreen);
+    });
+  }
+  return cache->picture;
 }
 
 void LayerRenderer::renderRoot(const CALayer& layer) {
@@ -112,20 +148,22 @@ void LayerRenderer::render(const CALayer& layer, const CALayerValues& shown) {
   const CGRect area = extent(layer, shown);
   if (!area.intersects(context_.clipBoundingBox())) return;
   context_.setTraits(context_.traits().overriddenBy(layer.traitOverrides()));
+  const auto body = [&](LayerRenderer& renderer) { renderer.renderDissolving(layer, shown); };
+  if (layer.shouldRasterize()) return group(area, shown.opacity, body, &layer);
   if (shown.opacity >= 1) return renderDissolving(layer, shown);
   if (!layer.allowsGroupOpacity()) {
     context_.setAlpha(context_.alpha() * shown.opacity);
     return renderDissolving(layer, shown);
   }
-  group(area, shown.opacity, [&] { renderDissolving(layer, shown); });
+  group(area, shown.opacity, body);
 }
 
 void LayerRenderer::renderDissolving(const CALayer& layer, const CALayerValues& shown) {
   if (!layer.dissolvingLook_) return renderMasked(layer, shown);
   // One of the two looks is always opaque, so that nothing behind shows through half way.
   const double left = shown.numberForKey(kDissolveKey);
-  group(extent(layer, shown), 2 * (1 - left), [&] { renderMasked(layer, shown); });
-  group(shown.bounds, 2 * left, [&] { drawImage(layer.dissolvingLook_, shown.bounds); });
+  group(extent(layer, shown), 2 * (1 - left), [&](LayerRenderer&) { renderMasked(layer, shown); });
+  group(shown.bounds, 2 * left, [&](LayerRenderer&) { drawImage(layer.dissolvingLook_, shown.bounds); });
 }
 
 void LayerRenderer::renderMasked(const CALayer& layer, const CALayerValues& shown) {
@@ -140,7 +178,7 @@ void LayerRenderer::renderMasked(const CALayer& layer, const CALayerValues& show
     context_.clipToPath(mask->path.applying(mask->toSuperlayer()), shape->fillRule());
     return draw();
   }
-  group(extent(layer, shown), 1, [&] {
+  group(extent(layer, shown), 1, [&](LayerRenderer&) {
     draw();
     context_.setBlendMode(CGBlendMode::kDestinationIn);
     context_.beginTransparencyLayer();

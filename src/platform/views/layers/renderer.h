@@ -29,8 +29,14 @@ class LayerRenderer {
   void drawShadow(const CALayer& layer, const CALayerValues& shown);
   void blurShadow(const CALayer& layer, const CALayerValues& shown, CALayer::ShadowCache& cache) const;
   void drawImage(const UIImage& image, CGRect rect);
+  /// Composites what `draw` paints with the renderer it is given as one, in a buffer no larger than `extent`. For a
+  /// rasterised layer the buffer is that layer's picture.
   template <typename Draw>
-  void group(const CGRect& extent, CGFloat alpha, Draw draw);
+  void group(const CGRect& extent, CGFloat alpha, Draw draw, const CALayer* rasterized = nullptr);
+  /// The picture of a rasterised layer over `extent`, remade only when the layer has changed; empty when none can be
+  /// made at the layer's scale.
+  template <typename Draw>
+  const UIImage& rasterize(const CALayer& layer, const CGRect& extent, Draw draw);
 
   /// Boxes around what a layer and its sublayers paint, without and with its own shadow.
   CGRect bodyExtent(const CALayer& layer, const CALayerValues& shown) const;
