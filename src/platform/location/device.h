@@ -8,7 +8,7 @@
 /// Posted on the default centre, with the device as sender.
 inline constexpr char UIDeviceOrientationDidChangeNotification[] = "UIDeviceOrientationDidChangeNotification";
 
-/// How the device is held, as the host reports it. Main thread only.
+/// How the device is held, as the host reports it; unknown until the host says. Main thread only.
 class UIDevice {
  public:
   static const std::shared_ptr<UIDevice>& currentDevice() {
@@ -28,6 +28,6 @@ class UIDevice {
   void setSupportedInterfaceOrientations(unsigned mask) { supportedOrientations_ = mask; }
 
  private:
-  CLDeviceOrientation orientation_ = CLDeviceOrientation::kPortrait;
+  CLDeviceOrientation orientation_ = CLDeviceOrientation::kUnknown;
   unsigned supportedOrientations_ = 0b11010;
 };

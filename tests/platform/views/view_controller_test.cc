@@ -1,7 +1,9 @@
 #include <absl/strings/str_format.h>
 #include <gmock/gmock.h>
 
+#include "platform/location/device.h"
 #include "platform/views/controllers/presentation_controller.h"
+#include "platform/views/scenes/scene.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -162,6 +164,70 @@ TEST_F(ViewControllerTest, ATurnOfTheScreenIsToldBeforeDuringAndAfterItsAnimatio
   UIScreen::main().setGeometry({.size = {800, 390}}, 0.3);
   dispatch::RunFor(1);
   EXPECT_THAT(log, ElementsAre());
+}
+
+TEST_F(ViewControllerTest, TheInterfaceTurnsToTheDeviceWhenTheFrontControllerAgrees) {
+  struct Choosy : UIViewController {
+    bool shouldAutorotate() const override { return autorotates; }
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override { return supported; }
+    bool autorotates = true;
+    UIInterfaceOrientationMask supported = UIInterfaceOrientationMaskAllButUpsideDown;
+  };
+  using enum CLDeviceOrientation;
+  const struct {
+    CLDeviceOrientation device;
+    UIInterfaceOrientationMask supported;
+    bool autorotates;
+    bool turns;
+  } cases[] = {
+      {kLandscapeLeft, UIInterfaceOrientationMaskAllButUpsideDown, true, true},
+      {kLandscapeRight, UIInterfaceOrientationMaskLandscape, true, true},
+      {kLandscapeLeft, UIInterfaceOrientationMaskPortrait, true, false},
+      {kLandscapeLeft, UIInterfaceOrientationMaskAllButUpsideDown, false, false},
+      {kPortraitUpsideDown, UIInterfaceOrientationMaskAll, true, false},  // It is upright already.
+      {kFaceUp, UIInterfaceOrientationMaskAll, true, false},              // Flat, it has no way up.
+      {kUnknown, UIInterfaceOrientationMaskAll, true, false},             // The host has not said.
+  };
+  const UIScreenGeometry kUpright{.safeAreaInsets = {47, 0, 34, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(absl::StrFormat("device %d, supported %d, autorotates %d", c.device, c.supported, c.autorotates));
+    UIScreen::main().setGeometry(kUpright);
+    const auto front = MakeController<Choosy>();
+    front->supported = c.supported;
+    front->autorotates = c.autorotates;
+    screen.window().setRootViewController(front);
+    UIDevice::currentDevice()->setOrientation(c.device);
+    UIViewController::attemptRotationToDeviceOrientation();
+    dispatch::RunFor(1);
+    EXPECT_EQ(UIScreen::main().bounds().size, c.turns ? CGSize(844, 390) : CGSize(390, 844));
+    EXPECT_EQ(front->view()->bounds().size, UIScreen::main().bounds().size);
+  }
+
+  // The controller presented over the root decides, and the safe area turns with the screen and back.
+  UIScreen::main().setGeometry(kUpright);
+  const auto root = MakeController<Choosy>();
+  screen.window().setRootViewController(root);
+  const auto upright = MakeController<Choosy>();
+  upright->supported = UIInterfaceOrientationMaskPortrait;
+  root->presentViewController(upright, false);
+  UIDevice::currentDevice()->setOrientation(kLandscapeLeft);
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().bounds().size, CGSize(390, 844));
+  root->dismissViewController(false);
+  // A key window on another display has no say.
+  const auto external = UIScreen::create();
+  const auto scene = std::make_shared<UIWindowScene>(*external);
+  const auto elsewhere = MakeView<UIWindow>(*scene);
+  elsewhere->setRootViewController(MakeController<Choosy>());
+  elsewhere->makeKeyWindow();
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().bounds().size, CGSize(390, 844));
+  screen.window().makeKeyWindow();
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().geometry().safeAreaInsets, UIEdgeInsets(0, 47, 0, 34));
+  UIDevice::currentDevice()->setOrientation(kPortrait);
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().geometry(), kUpright);
 }
 
 }  // namespace

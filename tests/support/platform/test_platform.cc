@@ -10,6 +10,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/location/device.h"
 #include "platform/location/location_device.h"
 #include "support/platform/scripted_network.h"
 #include "util/check.h"
@@ -58,6 +59,7 @@ void TestPlatform::restart() {
     TKVx_QNVRegistry::shared().reset();
   }
   LocationDevice::shared().reset();
+  UIDevice::currentDevice()->setOrientation(CLDeviceOrientation::kUnknown);
   AudioDevice::shared().reset();
   foundation::UserDefaults::resetStandard();
   ScriptedHTTPClient::install();

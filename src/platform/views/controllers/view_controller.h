@@ -112,6 +112,11 @@ class UIViewController : public UIResponder, public UIViewOwner {
   virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {}
   virtual void didRotateFromInterfaceOrientation(UIInterfaceOrientation /*fromOrientation*/) {}
 
+  /// Turns the interface to the way the host says the device is held, when that changes the main screen's shape and
+  /// the front-most controller of the key window there agrees to turn to it. Windows and controllers hear of it as of
+  /// any other turn.
+  static void attemptRotationToDeviceOrientation();
+
   // Wishes that the host may read.
   virtual bool shouldAutorotate() const { return true; }
   virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
