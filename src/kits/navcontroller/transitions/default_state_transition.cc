@@ -257,12 +257,29 @@ void TKVx_XUBUINavigationDefaultStateTransition::slideFooterViewWithTween(CGFloa
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::crossFadeViewWithTween(CGFloat p) {
-  if (!isPush_) SetAlpha(ViewOf(currentState_.get()), 1 - p);
+  if (!isPush_)
+    if (const auto current = ViewOf(currentState_.get())) {
+      rasterizeCrossFadedView(*current);
+      current->setAlpha(1 - p);
+    }
   if (const auto next = ViewOf(nextState_.get())) {
-    if (isPush_) next->setAlpha(p);
+    if (isPush_) {
+      rasterizeCrossFadedView(*next);
+      next->setAlpha(p);
+    }
     next->setTransform({});
     next->setFrame(nextState_->frameForView());
   }
+}
+
+void TKVx_XUBUINavigationDefaultStateTransition::rasterizeCrossFadedView(UIView& view) {
+  CALayer& layer = view.layer();
+  if (!crossFadedView_) {
+    crossFadedView_ = UIView::shared(&view);
+    wasViewRasterized_ = layer.shouldRasterize();
+  }
+  layer.setRasterizationScale(UIScreen::main().scale());
+  layer.setShouldRasterize(true);
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::crossFadeHeaderViewWithTween(CGFloat p) {
@@ -490,6 +507,7 @@ void TKVx_XUBUINavigationDefaultStateTransition::performTransitionAnimated(bool 
                                                                            std::function<void()> completion) {
   const auto controller = navigationController_.lock();
   if (!controller) return;
+  UIViewController::attemptRotationToDeviceOrientation();
   initialViewControllerStack_ = static_cast<TKVx_XUBUINavigationController&>(*controller).viewControllers();
   // The first push has no controller to hand over from, and the last pop none to hand over to.
   UIViewController* const leaving = ContentOf(currentState_.get());
@@ -550,7 +568,9 @@ void TKVx_XUBUINavigationDefaultStateTransition::viewControllerDidAppear(UIViewC
 }
 
 void TKVx_XUBUINavigationDefaultStateTransition::didCompleteTransitionAnimated(bool animated) {
-  const auto self = shared_from_this();         // The delegate lets go of this transition.
+  const auto self = shared_from_this();  // The delegate lets go of this transition.
+  // A view that did not fade keeps whatever it had.
+  if (const auto faded = std::exchange(crossFadedView_, nullptr)) faded->layer().setShouldRasterize(wasViewRasterized_);
   if (navigationController_.expired()) return;  // Its screens went with it.
   if (isFooterChanging_ &&
       WrapperChanges(currentState_.get(), nextState_.get(), &TKVx_XUBUINavigationState::footerControllerWrapper)) {

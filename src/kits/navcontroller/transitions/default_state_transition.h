@@ -72,6 +72,8 @@ class TKVx_XUBUINavigationDefaultStateTransition
   void slideHeaderViewWithTween(CGFloat progress);
   void slideFooterViewWithTween(CGFloat progress);
   void crossFadeViewWithTween(CGFloat progress);
+  /// Draws the fading view as one picture at the screen's scale, so that its parts do not show through each other.
+  void rasterizeCrossFadedView(UIView& view);
   void crossFadeHeaderViewWithTween(CGFloat progress);
   void crossFadeFooterViewWithTween(CGFloat progress);
   void viewControllerDidAppear(UIViewController* controller, bool animated);
@@ -100,6 +102,9 @@ class TKVx_XUBUINavigationDefaultStateTransition
   std::weak_ptr<UIViewController> navigationController_;
   TKVx_XUBUINavigationStateTransitionDelegate* delegate_;
   double transitionDuration_ = TKVx_XUBUINavigationTransitionDurationDefault;
+  /// The view that a cross-fade rasterises, null until one does, and its own setting from before.
+  std::shared_ptr<UIView> crossFadedView_;
+  bool wasViewRasterized_ = false;
   bool wasNavControllerUserInteractionEnabled_ = true;
   std::vector<std::shared_ptr<UIViewController>> initialViewControllerStack_;
   bool preCompositeWasPush_;

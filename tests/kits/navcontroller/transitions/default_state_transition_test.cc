@@ -259,4 +259,62 @@ TEST_F(TransitionTest, ABorrowedHeaderComesInAndLeavesWithTheScreensThatShowIt) 
   EXPECT_EQ(header->superview(), nullptr);
 }
 
+TEST_F(TransitionTest, AFadingScreenIsOnePictureAtTheScreensScaleAndThenAsItWas) {
+  const struct {
+    Kind kind;
+    bool push;
+    bool rasterizedBefore;
+  } cases[] = {
+      {Kind::kCrossFade, true, false}, {Kind::kCrossFade, true, true}, {Kind::kCrossFade, false, false},
+      {Kind::kCrossFade, false, true}, {Kind::kPush, true, true},      {Kind::kPush, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(absl::StrCat(static_cast<int>(c.kind), c.push ? " push" : " pop", c.rasterizedBefore ? " on" : ""));
+    const auto nav = MakeController<Nav>(screenNamed("A"));
+    install(nav);
+    const auto b = screenNamed("B");
+    b->viewTransition = c.kind;
+    if (!c.push) nav->pushViewController(b, false);
+    CALayer& faded = b->view()->layer();
+    faded.setShouldRasterize(c.rasterizedBefore);
+    faded.setRasterizationScale(0.5);
+    if (c.push) {
+      nav->pushViewController(b, true);
+    } else {
+      nav->popViewControllerAnimated(true);
+    }
+    RunFor(0.2);
+    const bool fades = c.kind == Kind::kCrossFade;
+    EXPECT_EQ(faded.shouldRasterize(), fades || c.rasterizedBefore);
+    EXPECT_EQ(faded.rasterizationScale(), fades ? UIScreen::main().scale() : 0.5);
+    RunFor(0.25);
+    EXPECT_EQ(faded.shouldRasterize(), c.rasterizedBefore);
+  }
+}
+
+TEST_F(TransitionTest, ACrossFadeShowsBothScreensHalfWay) {
+  const auto a = screenNamed("A");
+  a->view()->setBackgroundColor(UIColor::blueColor());
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  const auto b = screenNamed("B");
+  b->viewTransition = Kind::kCrossFade;
+  b->view()->setBackgroundColor(UIColor::redColor());
+  const auto card = MakeView(CGRect(40, 200, 200, 100));
+  card->setBackgroundColor(UIColor::whiteColor());
+  b->view()->addSubview(card);
+  nav->pushViewController(b, true);
+  RunFor(0.2);
+  if (const char* folder = std::getenv("VORBEL_PICTURES")) screen.savePNG(std::string(folder) + "/cross_fade.png");
+  const uint32_t between = screen.pixel({20, 400});
+  EXPECT_GT(between >> 16 & 0xFF, 0x40);  // Red coming in over blue going.
+  EXPECT_GT(between & 0xFF, 0x40);
+  // The card fades in with its screen, over the blue; the screen starts below the 80-point header.
+  const uint32_t onCard = screen.pixel({100, 330});
+  EXPECT_GT(onCard >> 8 & 0xFF, 0x40);
+  EXPECT_LT(onCard >> 8 & 0xFF, 0xC0);
+  RunFor(0.25);
+  EXPECT_EQ(screen.pixel({20, 400}), 0xFFFF0000);
+}
+
 }  // namespace
