@@ -37,6 +37,30 @@ TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
   EXPECT_TRUE(shown->accessibilityActivate());
 }
 
+TEST_F(SpecialRowTest, AHeldLinkInAListThatOffersMenusShowsTheItemsMenu) {
+  struct Client : UICollectionViewDelegate {
+    std::optional<bool> shouldShowMenuForItemAtIndexPath(UICollectionView&, NSIndexPath) override { return true; }
+    std::optional<bool> canPerformAction(UICollectionView&, UIEditAction action, NSIndexPath) override {
+      return action == UIEditAction::kCopy;
+    }
+  };
+  std::vector<std::string> urls;
+  const auto row = std::make_shared<TKVx_DRUXAttributedLinkTextViewContentViewObject>();
+  row->attributedContent.append("terms", {.link = "https://example.com/terms"});
+  row->linkPromoTargetViewEnabled = true;
+  row->didTapURL = [&](auto&, const std::string& url) { urls.push_back(url); };
+  const auto client = std::make_shared<Client>();
+  list->setCollectionViewDelegate(client);
+  show({row});
+  const auto shown = FindViews<TKVx_DRUXAttributedLinkTextViewContentView>(view()).at(0);
+  ASSERT_TRUE(shown->linkPromoTargetView());
+
+  screen.press(screen.centerOf(*shown->linkPromoTargetView()), 0.6);
+  EXPECT_TRUE(UIMenuController::shared().isMenuVisible());
+  EXPECT_FALSE(UILinkActionSheet::shared().isVisible());
+  EXPECT_THAT(urls, testing::IsEmpty());
+}
+
 TEST_F(SpecialRowTest, TheTextCanBeDraggedOntoADropTargetOnlyWhileDragIsEnabled) {
   struct Tray : UIView, UIDropTarget {
     bool performDrop(const std::vector<UIDragItem>& items, CGPoint point) override {

@@ -11,11 +11,22 @@ UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
   observe(label_->didSelectLink, [this](const Link& link) { open(link); });
 
   const auto press = std::make_shared<UILongPressGestureRecognizer>();
+  press->shouldReceiveTouch = [this](const UITouch&) {
+    refusedHold_ = false;  // Each touch is asked about afresh.
+    return true;
+  };
   press->shouldBegin = [this, source = press.get()] {
     const auto link = linkAtPoint(source->locationInView(this));
-    heldLink_ = link && allowsInteraction(*link, UITextItemInteraction::kPresentActions) ? link : std::nullopt;
+    const bool allowed = link && allowsInteraction(*link, UITextItemInteraction::kPresentActions);
+    heldLink_ = allowed ? link : std::nullopt;
     // Refused, the hold still keeps its touch from ending as a tap, unless the text is to be dragged.
-    return link && (heldLink_ || !textDrag_.isEnabled());
+    refusedHold_ = link && !allowed && !textDrag_.isEnabled();
+    return allowed || refusedHold_;
+  };
+  // A refused hold does nothing here, so a press and hold of a view around this one, such as a list item's menu, may
+  // still have it.
+  press->shouldRecognizeSimultaneously = [this](UIGestureRecognizer& other) {
+    return refusedHold_ && other.view() != this && dynamic_cast<UILongPressGestureRecognizer*>(&other);
   };
   addGestureRecognizer(press);
   observe(press->recognized, [this, source = press.get()] {

@@ -71,4 +71,5 @@ class UITextView : public UIScrollView {
   CGFloat linePadding_ = 5;
   UITextDragInteraction textDrag_{*this};
   std::optional<Link> heldLink_;  ///< Pressed and held, with its actions allowed.
+  bool refusedHold_ = false;      ///< This touch was held on a link whose actions were refused.
 };
