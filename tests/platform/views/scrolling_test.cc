@@ -163,6 +163,16 @@ TEST_F(TextViewTest, WrapsAndAsksBeforeOpeningATappedLink) {
   EXPECT_THAT(asked, ElementsAre(UITextItemInteraction::kInvokeDefaultAction));
   EXPECT_THAT(opened, ElementsAre("app://terms"));
   EXPECT_FALSE(sheet.isVisible());
+
+  // A question may let one tap through and take itself away while it answers.
+  view->shouldInteractWithLink = [this, allowed = std::string("app://terms")](const UITextView::Link& link,
+                                                                              UITextItemInteraction) {
+    view->shouldInteractWithLink = nullptr;
+    return link.url == allowed;
+  };
+  screen.tap(linkPoint());
+  EXPECT_FALSE(view->shouldInteractWithLink);
+  EXPECT_THAT(opened, ElementsAre("app://terms", "app://terms"));
 }
 
 TEST_F(TextViewTest, AHeldLinkOffersToOpenOrCopyItOnceAllowed) {
