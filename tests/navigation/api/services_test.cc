@@ -70,6 +70,27 @@ TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
   EXPECT_THAT(senders, ElementsAre(services.get()));
 }
 
+TEST_F(Terms, EveryRequestForASessionIsCountedAcceptedOrNot) {
+  const auto server = ScriptedTransport::install();
+  const auto requests = [&] {
+    std::vector<std::pair<int, int>> actionAndType;
+    for (const auto& call : server->calls(kTKVRequestIDUserEvents)) {
+      const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
+      for (const auto& event : batch.event()) {
+        if (!event.logged_ue3().has_user_interaction()) continue;
+        const auto& interaction = event.logged_ue3().user_interaction();
+        actionAndType.emplace_back(interaction.action(), interaction.client_leaf_ve().ui_type());
+      }
+    }
+    return actionAndType;
+  };
+  EXPECT_EQ(Services::createNavigationSession(), nullptr);
+  EXPECT_THAT(requests(), ElementsAre(testing::Pair(8, 174395)));
+  Services::setTermsAndConditionsAccepted();
+  EXPECT_NE(Services::createNavigationSession(), nullptr);
+  EXPECT_THAT(requests(), ElementsAre(testing::Pair(8, 174395), testing::Pair(8, 174395)));
+}
+
 using Telemetry = PlatformTest;
 
 TEST_F(Telemetry, TheServicesKeepAMarkerWhileActiveAndReportOneThatAKilledProcessLeft) {
@@ -145,6 +166,12 @@ TEST_F(ServicesForTesting, AnInstalledObjectIsTheLivingOneUntilItIsLetGo) {
   EXPECT_TRUE(released.expired()) << "installed services are held weakly";
   const auto fresh = Services::sharedNavigationServicesSync();
   EXPECT_EQ(Services::sharedNavigationServicesSync(), fresh) << "a new object is the living one now";
+}
+
+TEST_F(ServicesForTesting, AreMadeOnTheMainThreadOnlyAndARefusalLeavesNoMarkOfAFailedLaunch) {
+  std::thread([] { EXPECT_THROW(Services::create(), TKVThreadException); }).join();
+  platform.restart();
+  EXPECT_FALSE(TKVServices::preLaunchServices()->launchStabilityController().previousLaunchFailed());
 }
 
 using ServicesForTestingDeathTest = PlatformTest;

@@ -51,6 +51,7 @@ std::shared_ptr<TKVNavigationServices> TKVNavigationServices::sharedNavigationSe
 }
 
 std::shared_ptr<TKVNavigationServices> TKVNavigationServices::create() {
+  TKVCheckMainThread();  // Before the launch is marked as under way, which only finishing the start-up clears.
   return std::shared_ptr<TKVNavigationServices>(
       new TKVNavigationServices(NavigationProcessState::shared()->abnormalTerminationReportingEnabled));
 }
