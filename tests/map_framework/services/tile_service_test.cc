@@ -1,5 +1,9 @@
 #include "map_framework/services/road_graph/tile_service.h"
 
+#include <future>
+#include <latch>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
@@ -94,6 +98,37 @@ TEST_F(TileService, TheRegistryGivesOneServiceACacheForAsLongAsItIsHeld) {
   EXPECT_TRUE(released.expired()) << "the registry does not keep a service alive";
   EXPECT_EQ(registry.roadGraphV2TileService(cache)->roadGraphV2TileDataCache(), cache);
   EXPECT_EQ(versionRequests(), before + 3) << "a new service asks for the version again";
+}
+
+TEST_F(TileService, TheRegistryGivesTwoThreadsThatAskAtOnceTheServiceKeptFirst) {
+  // Holds the first caller inside the making of its service, which reads the cached version, until the second is done.
+  struct HeldOnFirstRead : TKVRoadGraphPropertiesProvider {
+    int32_t latestCachedDataVersion() const override {
+      if (++reads == 1) {
+        firstMaking.count_down();
+        secondDone.wait();
+      }
+      return 0;
+    }
+    mutable std::atomic<int> reads = 0;
+    mutable std::latch firstMaking{1};
+    std::shared_future<void> secondDone;
+  };
+  std::promise<void> finish;
+  const auto held = std::make_shared<HeldOnFirstRead>();
+  held->secondDone = finish.get_future().share();
+  TKVx_InjectTKVClientParameters()->setRoadGraphPropertiesProvider(held);
+  TKVTileServiceRegistry& registry = *TKVServices::sharedServicesSync()->tileServiceRegistry();
+
+  std::shared_ptr<TKVRoadGraphV2TileService> slow;
+  std::thread slowThread([&] { slow = registry.roadGraphV2TileService(cache); });
+  held->firstMaking.wait();
+  const auto quick = registry.roadGraphV2TileService(cache);
+  finish.set_value();
+  slowThread.join();
+
+  EXPECT_EQ(slow, quick);
+  EXPECT_EQ(registry.roadGraphV2TileService(cache), quick);
 }
 
 TEST_F(TileService, FailsWhenOfflineOrWhenTheCacheRefusesTheTile) {
