@@ -153,6 +153,25 @@ TEST_F(Telemetry, TheServicesHoldTheDetectorsAndControllersTheyStartedWith) {
   }
 }
 
+TEST_F(Telemetry, WithReportingOffAStartAfterAFailedLaunchIsNotCounted) {
+  constexpr int kCounterMirror = 3010, kStartup = 1, kLaunchRecovery = 2;
+  for (const bool reporting : {true, false}) {
+    SCOPED_TRACE(reporting);
+    TKVServices::preLaunchServices()->launchStabilityController().enterLaunchSegment(
+        TKVLaunchSegment::kNavigationServices);
+    platform.restart();  // As if the process had died while the services started.
+    Services::setAbnormalTerminationReportingEnabled(reporting);
+    const auto mapsLogger = TKVServices::sharedServicesSync()->logger();
+    const auto services = Services::sharedNavigationServicesSync();
+    std::vector<int> counted;
+    for (const auto& event : mapsLogger->takeEvents()) {
+      if (event.eventType == kCounterMirror) counted.push_back(event.status);
+    }
+    const std::vector<int> expected = reporting ? std::vector{kLaunchRecovery, kStartup} : std::vector<int>{};
+    EXPECT_EQ(counted, expected);
+  }
+}
+
 using ServicesForTesting = PlatformTest;
 
 TEST_F(ServicesForTesting, AnInstalledObjectIsTheLivingOneUntilItIsLetGo) {
