@@ -202,6 +202,39 @@ TEST_F(TextViewTest, AHeldLinkOffersToOpenOrCopyItOnceAllowed) {
   EXPECT_THAT(opened, ElementsAre("app://terms"));
 }
 
+TEST_F(TextViewTest, ALinkSheetGoesWithTheViewThatShowsIt) {
+  screen.press(linkPoint(), 0.6);
+  ASSERT_TRUE(sheet.isVisible());
+  view->removeFromSuperview();
+  EXPECT_FALSE(sheet.isVisible());
+
+  // Another view's sheet stays when this one leaves.
+  screen.show(view);
+  screen.press(linkPoint(), 0.6);
+  const auto other = MakeView<UITextView>();
+  other->setAttributedText(NSAttributedString("map", {.link = "app://map"}));
+  screen.show(other, {20, 400, 160, 100});
+  screen.press(other->convertPointToView(other->boundingRectForRange(other->links().at(0).range).center(), nullptr),
+               0.6);
+  view->removeFromSuperview();
+  EXPECT_EQ(sheet.url(), "app://map");
+
+  // Nor does a sheet outlive a window that goes with its views.
+  other->removeFromSuperview();
+  auto window = MakeView<UIWindow>(CGRect{0, 0, 390, 844});
+  window->setHidden(false);
+  window->addSubview(view);
+  window->layoutIfNeeded();
+  const CGPoint link = linkPoint();
+  window->sendTouch(UITouchPhase::kBegan, link);
+  RunFor(0.6);
+  window->sendTouch(UITouchPhase::kEnded, link);
+  ASSERT_TRUE(sheet.isVisible());
+  view.reset();
+  window.reset();
+  EXPECT_FALSE(sheet.isVisible());
+}
+
 TEST_F(TextViewTest, AHeldLinkWhoseActionsAreRefusedOffersAndOpensNothingButMayBeDragged) {
   askWith([](UITextItemInteraction interaction) { return interaction != UITextItemInteraction::kPresentActions; });
   screen.press(linkPoint(), 0.6);

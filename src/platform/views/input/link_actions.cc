@@ -6,6 +6,7 @@ UILinkActionSheet& UILinkActionSheet::shared() {
 }
 
 void UILinkActionSheet::show(std::string url, std::vector<UIMenuItem> actions, const CGRect& targetRect) {
+  dismiss();
   url_ = std::move(url);
   actions_ = std::move(actions);
   targetRect_ = targetRect;

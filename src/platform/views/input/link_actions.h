@@ -13,7 +13,7 @@ class UILinkActionSheet {
  public:
   static UILinkActionSheet& shared();
 
-  /// The target is the link's box in screen coordinates. Replaces a sheet already shown.
+  /// The target is the link's box in screen coordinates. A sheet already shown is dismissed first.
   void show(std::string url, std::vector<UIMenuItem> actions, const CGRect& targetRect);
   void dismiss();
   /// Dismisses the sheet, then runs the action.

@@ -33,6 +33,18 @@ UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
     if (source->state() == UIGestureRecognizerState::kBegan && heldLink_)
       presentActions(*std::exchange(heldLink_, std::nullopt));
   });
+  observe(UILinkActionSheet::shared().didDismiss, [this] { showsActions_ = false; });
+}
+
+UITextView::~UITextView() { dismissActions(); }
+
+void UITextView::didMoveToWindow() {
+  UIScrollView::didMoveToWindow();
+  if (!window()) dismissActions();
+}
+
+void UITextView::dismissActions() {
+  if (std::exchange(showsActions_, false)) UILinkActionSheet::shared().dismiss();
 }
 
 void UITextView::open(const Link& link) {
@@ -46,6 +58,7 @@ void UITextView::presentActions(const Link& link) {
   };
   UILinkActionSheet::shared().show(link.url, std::move(actions),
                                    convertRectToView(boundingRectForRange(link.range), nullptr));
+  showsActions_ = true;
 }
 
 void UITextView::setAttributedText(const NSAttributedString& text) {

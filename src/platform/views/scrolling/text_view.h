@@ -16,6 +16,8 @@ class UITextView : public UIScrollView {
   using Link = LinkLabel::Link;
 
   explicit UITextView(const CGRect& frame = {});
+  /// Takes down the link sheet it shows, as it does when it leaves the window.
+  ~UITextView() override;
 
   /// Asked before each use of a link; unset, every use goes ahead. Held and given a link's actions, the view shows
   /// them in `UILinkActionSheet`: "Open" goes the way of a tap, "Copy" puts the address on the pasteboard.
@@ -53,6 +55,7 @@ class UITextView : public UIScrollView {
 
   void layoutSubviews() override;
   CGSize sizeThatFits(CGSize size) const override;
+  void didMoveToWindow() override;
 
   /// Picks the text up with a long press; off at first.
   UITextDragInteraction& textDragInteraction() { return textDrag_; }
@@ -64,6 +67,7 @@ class UITextView : public UIScrollView {
   }
   void open(const Link& link);
   void presentActions(const Link& link);
+  void dismissActions();
   UIEdgeInsets textInsets() const { return textContainerInset_ + UIEdgeInsets{0, linePadding_, 0, linePadding_}; }
 
   std::shared_ptr<LinkLabel> label_ = MakeView<LinkLabel>();
@@ -72,4 +76,5 @@ class UITextView : public UIScrollView {
   UITextDragInteraction textDrag_{*this};
   std::optional<Link> heldLink_;  ///< Pressed and held, with its actions allowed.
   bool refusedHold_ = false;      ///< This touch was held on a link whose actions were refused.
+  bool showsActions_ = false;     ///< The link sheet shows a link of this view.
 };
