@@ -17,6 +17,12 @@ bool LiesOn(const TKVDLocationProjection& projection, const TKVPolyline2D& polyl
   return projection.index >= 0 && projection.index < polyline.numberOfVertices();
 }
 
+/// A snapped position may lie past the end of its segment, where the road runs on beyond the route; it counts as at
+/// that end, so that the route's last vertex is never overshot.
+int64_t SegmentEndIndex(const TKVDLocationProjection& projection, const TKVPolyline2D& polyline) {
+  return std::min<int64_t>(projection.index + 1, polyline.numberOfVertices() - 1);
+}
+
 double DistanceAlongSegment(const TKVDLocationProjection& projection, const TKVPolyline2D& polyline) {
   return TKVPoint2DDistance(polyline.pointAtIndex(projection.index), projection.position);
 }
@@ -79,12 +85,16 @@ std::optional<TKVDLocationProjection> TKVDGetProjectionsForPoint(TKVPoint2D poin
 double TKVDMetersOnPolylineFromStartToProjection(const TKVDLocationProjection& projection,
                                                  const TKVPolyline2D& polyline) {
   if (!LiesOn(projection, polyline)) return 0;
-  return polyline.metersAlongPolylineToVertexIndex(projection.index) +
-         DistanceAlongSegment(projection, polyline) / TKVPoint2DWorldUnitsPerMeterAtPoint(projection.position);
+  return std::min(
+      polyline.metersAlongPolylineToVertexIndex(projection.index) +
+          DistanceAlongSegment(projection, polyline) / TKVPoint2DWorldUnitsPerMeterAtPoint(projection.position),
+      polyline.metersAlongPolylineToVertexIndex(SegmentEndIndex(projection, polyline)));
 }
 
 double TKVDDistanceOnPolylineFromStartToProjection(const TKVDLocationProjection& projection,
                                                    const TKVPolyline2D& polyline) {
   if (!LiesOn(projection, polyline)) return 0;
-  return polyline.distanceAlongPolylineToVertexIndex(projection.index) + DistanceAlongSegment(projection, polyline);
+  return std::min(
+      polyline.distanceAlongPolylineToVertexIndex(projection.index) + DistanceAlongSegment(projection, polyline),
+      polyline.distanceAlongPolylineToVertexIndex(SegmentEndIndex(projection, polyline)));
 }

@@ -122,4 +122,16 @@ TEST(LocationProjection, FindsEverySegmentWithinReachAndPrefersTheFirst) {
   EXPECT_THAT(all, testing::IsEmpty());
 }
 
+// A snapped position is not moved onto the route, and may lie past the end of its segment.
+TEST(LocationProjection, CountsAPositionPastItsSegmentAtTheSegmentsEnd) {
+  const auto route = TKVPolyline2D::create({{0, 0}, {1000, 0}, {1000, 500}});
+  const TKVDLocationProjection pastTheCorner{{1040, 0}, 90, 40, 0};
+  const TKVDLocationProjection pastTheEnd{{1000, 530}, 0, 0, 1};
+  EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection(pastTheCorner, *route), 1000);
+  EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection(pastTheEnd, *route), 1500);
+  EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection(pastTheCorner, *route),
+            route->metersAlongPolylineToVertexIndex(1));
+  EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection(pastTheEnd, *route), route->metersAlongPolylineToVertexIndex(2));
+}
+
 }  // namespace
