@@ -57,6 +57,19 @@ TEST(Guidance, NamesForksAndRoadsThatTurnOff) {
   EXPECT_EQ(Turns(drawing, "AE"), Texts({"Keep right onto Lower Road"}));
 }
 
+// A staggered crossing made as one maneuver is named by where it leads, not by the road it only crosses.
+TEST(Guidance, PointsAStaggeredCrossingTowardTheRoadBeyondIt) {
+  const Drawing drawing(R"(
+               N
+               |
+      A--------B
+               C--------D--------E
+               |
+               S )",
+                        {{"AB"}, {"NBCS", "Cross Street"}, {"CD"}, {"DE", "Far Road"}}, 10);
+  EXPECT_EQ(Turns(drawing, "AE"), Texts({"Continue straight toward Far Road"}));
+}
+
 TEST(Guidance, MakesOneManeuverOfWhatADriverSeesAsOne) {
   const Drawing dual(R"(
       D-------------------C----F

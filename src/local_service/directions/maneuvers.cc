@@ -95,10 +95,13 @@ class Reader {
     return maneuver;
   }
 
-  /// A maneuver onto a nameless road is told by the first named one that it leads to.
+  /// A maneuver onto a nameless road is told by the first named one that it leads to. What the maneuver itself passes
+  /// through (the road of a staggered crossing, a slip road, the ring) is not where it leads.
   void pointTowardNextName(Maneuver& maneuver, const Maneuver& next) const {
     if (!maneuver.road.empty() || !maneuver.towardRoad.empty() || !maneuver.towardPlace.empty()) return;
-    for (size_t i = maneuver.span; i <= next.span && i < leg_.size() && maneuver.towardRoad.empty(); ++i) {
+    size_t first = maneuver.span;
+    for (double passed = 0; first < next.span && passed < maneuver.meters; ++first) passed += leg_[first].meters();
+    for (size_t i = first; i <= next.span && i < leg_.size() && maneuver.towardRoad.empty(); ++i) {
       if (!road(i).roundabout) maneuver.towardRoad = road(i).label();
     }
   }
