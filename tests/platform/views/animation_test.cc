@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include <gmock/gmock.h>
 
 #include "platform/graphics/context.h"
@@ -126,6 +130,93 @@ TEST_F(AnimationTest, GroupsAnimateCustomKeysFromALaterStart) {
     RunFor(1);
   }
   EXPECT_THAT(completions, ElementsAre(true));
+}
+
+/// A layer with one keyframe animation of a second, begun now.
+class KeyframeTest : public PlatformTest {
+ protected:
+  void animate(CAAnimation animation) {
+    animation.duration = 1;
+    animation.fillMode = CAFillMode::kForwards;  // So that the last moment shows the last value.
+    begin = CACurrentMediaTime();
+    layer.addAnimation(std::move(animation));
+  }
+  CALayerValues shownAt(double seconds) const { return layer.presentationAt(begin + seconds); }
+
+  CALayer layer;
+  double begin = 0;
+};
+
+TEST_F(KeyframeTest, EachModeTimesUnevenlySpacedNumbers) {
+  using Mode = CACalculationMode;
+  const struct {
+    Mode mode;
+    std::vector<double> keyTimes;
+    bool eased;
+    std::vector<std::pair<double, double>> shown;  // Seconds, value.
+  } cases[] = {
+      {Mode::kLinear, {}, false, {{0.25, 5}, {0.5, 10}, {0.75, 25}}},
+      // The first gap is a quarter of the way, so it takes a quarter of the time, whatever the key times say.
+      {Mode::kPaced, {}, false, {{0.1, 4}, {0.25, 10}, {0.5, 20}, {0.9, 36}}},
+      {Mode::kPaced, {0, 0.5, 1}, true, {{0.25, 10}, {0.5, 20}}},
+      {Mode::kDiscrete, {}, false, {{0.2, 0}, {0.5, 10}, {0.9, 40}}},
+      {Mode::kDiscrete, {0, 0.1, 0.9}, false, {{0.05, 0}, {0.5, 10}, {0.95, 40}}},
+  };
+  for (const auto& [mode, keyTimes, eased, shown] : cases) {
+    layer.removeAllAnimations();
+    std::vector<CAMediaTimingFunction> easing;
+    if (eased) easing.assign(2, CAMediaTimingFunction::easeIn());
+    animate({.keyPath = "bearing",
+             .values = {0.0, 10.0, 40.0},
+             .keyTimes = keyTimes,
+             .timingFunctions = easing,
+             .calculationMode = mode});
+    for (const auto& [seconds, value] : shown) {
+      EXPECT_NEAR(shownAt(seconds).numberForKey("bearing"), value, 1e-9) << static_cast<int>(mode) << " at " << seconds;
+    }
+  }
+}
+
+TEST_F(KeyframeTest, PacedTransformsCountAPointOfTravelAsMuchAsARadianOfTurn) {
+  const CGAffineTransform moved = CGAffineTransform::translation(3, 4);
+  animate({.keyPath = "transform",
+           .values = {CGAffineTransform(), moved, moved.rotatedBy(3)},
+           .calculationMode = CACalculationMode::kPaced});
+  // Five points of travel, then three radians of turn.
+  EXPECT_NEAR(shownAt(2.5 / 8).numberForKey("transform.translation.x"), 1.5, 1e-9);
+  EXPECT_NEAR(shownAt(2.5 / 8).numberForKey("transform.translation.y"), 2, 1e-9);
+  EXPECT_NEAR(shownAt(5.0 / 8).numberForKey("transform.rotation"), 0, 1e-9);
+  EXPECT_NEAR(shownAt(6.5 / 8).numberForKey("transform.rotation"), 1.5, 1e-9);
+  EXPECT_NEAR(shownAt(6.5 / 8).numberForKey("transform.translation.x"), 3, 1e-9);
+}
+
+TEST_F(KeyframeTest, CubicPacedValuesFollowASmoothCurveThroughEveryValueAtAnEvenSpeed) {
+  const std::vector<CGPoint> corners = {{0, 0}, {40, 0}, {40, 160}};
+  animate({.keyPath = "position",
+           .values = {corners[0], corners[1], corners[2]},
+           .calculationMode = CACalculationMode::kCubicPaced});
+  constexpr int kSamples = 400;
+  std::vector<CGPoint> path;
+  for (int i = 0; i <= kSamples; ++i) path.push_back(shownAt(static_cast<double>(i) / kSamples).position);
+
+  for (const CGPoint corner : corners) {
+    const auto nearest =
+        std::ranges::min(path, {}, [&](CGPoint p) { return std::hypot(p.x - corner.x, p.y - corner.y); });
+    EXPECT_NEAR(std::hypot(nearest.x - corner.x, nearest.y - corner.y), 0, 0.5) << corner.x << ", " << corner.y;
+  }
+  std::vector<double> steps, turns;
+  for (int i = 1; i <= kSamples; ++i) {
+    steps.push_back(std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y));
+    if (i < 2) continue;
+    const double heading = std::atan2(path[i].y - path[i - 1].y, path[i].x - path[i - 1].x);
+    const double before = std::atan2(path[i - 1].y - path[i - 2].y, path[i - 1].x - path[i - 2].x);
+    turns.push_back(std::abs(std::remainder(heading - before, 2 * std::numbers::pi)));
+  }
+  printf("ratio %.5f turn %.4f\n", std::ranges::max(steps) / std::ranges::min(steps), std::ranges::max(turns));
+  const auto [slowest, fastest] = std::ranges::minmax(steps);
+  EXPECT_LT(fastest / slowest, 1.02);
+  // Straight stretches would turn the whole right angle between two samples.
+  EXPECT_LT(std::ranges::max(turns), 0.1);
 }
 
 TEST(TimingFunction, EasesAndSprings) {

@@ -156,17 +156,22 @@ void TKVx_XUBTableViewAnimations::animateFinalCardDismissalToTranslationX(CGFloa
 void TKVx_XUBTableViewAnimations::restorePanningCardIfNecessaryWithMomentumX(CGFloat momentum) {
   if (!snapshot_ || snapshot_->transform().isIdentity()) return restorePanningCard();
   const CGAffineTransform current = snapshot_->transform();
-  const auto snapshot = snapshot_;
-  UIView::animateKeyframes(
-      {.duration = kSpringBackDuration},
-      {{.relativeStart = 0,
-        .relativeDuration = 0.5,
-        .changes = [snapshot, current, momentum] { snapshot->setTransform(current.translatedBy(momentum, 0)); }},
-       {.relativeStart = 0.5, .relativeDuration = 0.5, .changes = [snapshot] { snapshot->setTransform({}); }},
-       {.relativeStart = 0, .relativeDuration = 1, .changes = [snapshot] { snapshot->setAlpha(1); }}},
-      [this, alive = std::weak_ptr(alive_)](bool) {
-        if (alive.lock()) restorePanningCard();
-      });
+  // It carries on a little the way it was thrown, then comes home at an even speed.
+  const CAAnimation moveBack = {.keyPath = "transform",
+                                .values = {current, current.translatedBy(momentum, 0), CGAffineTransform()},
+                                .calculationMode = CACalculationMode::kCubicPaced,
+                                .duration = kSpringBackDuration};
+  const CAAnimation brighten = {
+      .keyPath = "opacity", .fromValue = snapshot_->alpha(), .toValue = 1.0, .duration = kSpringBackDuration};
+  CAAnimation springBack = {.animations = {moveBack, brighten},
+                            .duration = kSpringBackDuration,
+                            .fillMode = CAFillMode::kBackwards,
+                            .didStop = [this, alive = std::weak_ptr(alive_)](bool) {
+                              if (alive.lock()) restorePanningCard();
+                            }};
+  snapshot_->setTransform({});
+  snapshot_->setAlpha(1);
+  snapshot_->layer().addAnimation(std::move(springBack));
 }
 
 void TKVx_XUBTableViewAnimations::restorePanningCard() {

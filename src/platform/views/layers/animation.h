@@ -39,6 +39,17 @@ class CAMediaTimingFunction {
 /// Whether an animation shows its first value before it begins (backwards) and its last after it ends (forwards).
 enum class CAFillMode { kRemoved, kForwards, kBackwards, kBoth };
 
+/// How keyframes go from one of their values to the next.
+enum class CACalculationMode {
+  kLinear,    ///< Straight, reaching each value at its key time.
+  kDiscrete,  ///< Without blending: each value shows from its key time until the next one's.
+  /// Straight, at an even speed: each stretch takes the share of the time that its length has of the whole. Key
+  /// times and timing functions are not used.
+  kPaced,
+  /// Along a smooth curve through every value, at an even speed. Key times and timing functions are not used.
+  kCubicPaced,
+};
+
 inline constexpr double kCARepeatForever = std::numeric_limits<double>::infinity();
 
 /// Changes how a layer is shown, never its own values. It is a group when it has `animations`, runs through keyframes
@@ -50,10 +61,15 @@ struct CAAnimation {
   CAValue toValue;
 
   std::vector<CAValue> values;
-  /// For each of `values`, a rising fraction of the duration; evenly spaced when empty.
+  /// For each of `values`, a rising fraction of the duration; evenly spaced when empty (for discrete values, each
+  /// one for an equal share).
   std::vector<double> keyTimes;
   /// For each stretch between two of `values`; linear when missing.
   std::vector<CAMediaTimingFunction> timingFunctions;
+  /// How the values follow one another. The paced modes measure distance in the values' own numbers, where a point of a
+  /// transform's translation, a radian of its rotation and a whole step of its scale count alike; values without
+  /// numbers, such as colours, are spaced evenly.
+  CACalculationMode calculationMode = CACalculationMode::kLinear;
 
   /// Their begin times count from the group's, whose duration cuts them off. Their callbacks are not called.
   std::vector<CAAnimation> animations;

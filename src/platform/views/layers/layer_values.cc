@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -74,6 +76,25 @@ CGPath Blend(const CGPath& a, const CGPath& b, double t) {
   return path;
 }
 
+/// The numbers of a value that has them, in the order `ValueWithComponents` reads them back.
+struct Components {
+  std::optional<std::vector<double>> operator()(std::monostate) const { return std::nullopt; }
+  std::optional<std::vector<double>> operator()(double v) const { return std::vector{v}; }
+  std::optional<std::vector<double>> operator()(CGPoint p) const { return std::vector{p.x, p.y}; }
+  std::optional<std::vector<double>> operator()(CGSize s) const { return std::vector{s.width, s.height}; }
+  std::optional<std::vector<double>> operator()(const CGRect& r) const {
+    return std::vector{r.origin.x, r.origin.y, r.size.width, r.size.height};
+  }
+  std::optional<std::vector<double>> operator()(const CGAffineTransform& t) const {
+    const Decomposed parts(t);
+    return std::vector{parts.translation.x, parts.translation.y, parts.angle, parts.scale.x, parts.scale.y};
+  }
+  std::optional<std::vector<double>> operator()(const UIColor&) const { return std::nullopt; }
+  std::optional<std::vector<double>> operator()(const CGPath&) const { return std::nullopt; }
+};
+
+constexpr size_t kTransformAngle = 2;  // Where a transform's angle is among its components.
+
 /// Calls `visit` with the member that a key path names. Returns whether there is one.
 template <typename Values, typename Visit>
 bool VisitMember(Values& v, std::string_view keyPath, Visit visit) {
@@ -102,6 +123,47 @@ CAValue InterpolateValues(const CAValue& from, const CAValue& to, double fractio
   if (from.index() != to.index()) return fraction < 1 ? from : to;
   return std::visit([&]<typename T>(const T& start) -> CAValue { return Blend(start, std::get<T>(to), fraction); },
                     from);
+}
+
+std::vector<std::vector<double>> KeyframeComponents(std::span<const CAValue> values) {
+  std::vector<std::vector<double>> all;
+  for (const CAValue& value : values) {
+    std::optional<std::vector<double>> components = std::visit(Components(), value);
+    if (!components || value.index() != values.front().index()) return {};
+    if (std::holds_alternative<CGAffineTransform>(value) && !all.empty()) {
+      // The way round that blending takes, so that the numbers change no more than the picture does.
+      double& angle = (*components)[kTransformAngle];
+      const double previous = all.back()[kTransformAngle];
+      angle = previous + std::remainder(angle - previous, 2 * std::numbers::pi);
+    }
+    all.push_back(*std::move(components));
+  }
+  return all;
+}
+
+CAValue ValueWithComponents(const CAValue& kind, std::span<const double> c) {
+  const auto at = [&](size_t i) { return i < c.size() ? c[i] : 0.0; };
+  return std::visit(
+      [&]<typename T>(const T& like) -> CAValue {
+        if constexpr (std::is_same_v<T, double>) {
+          return at(0);
+        } else if constexpr (std::is_same_v<T, CGPoint>) {
+          return CGPoint{at(0), at(1)};
+        } else if constexpr (std::is_same_v<T, CGSize>) {
+          return CGSize{at(0), at(1)};
+        } else if constexpr (std::is_same_v<T, CGRect>) {
+          return CGRect(at(0), at(1), at(2), at(3));
+        } else if constexpr (std::is_same_v<T, CGAffineTransform>) {
+          Decomposed parts(like);
+          parts.translation = {at(0), at(1)};
+          parts.angle = at(kTransformAngle);
+          parts.scale = {at(3), at(4)};
+          return parts.composed();
+        } else {
+          return like;
+        }
+      },
+      kind);
 }
 
 CAValue CALayerValues::valueForKey(std::string_view keyPath) const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
@@ -14,6 +16,13 @@ using CAValue = std::variant<std::monostate, double, CGPoint, CGSize, CGRect, CG
 
 /// The value `fraction` of the way between two others. Values that cannot be blended change over at the end.
 CAValue InterpolateValues(const CAValue& from, const CAValue& to, double fraction);
+
+/// Each value as numbers that blend straight from one value to the next as `InterpolateValues` does, for measuring and
+/// curving through keyframes: a transform is its translation, rotation and scale, its angle unwound from the value
+/// before. Empty unless all are of one kind that has numbers (no value, a colour or a path has none).
+std::vector<std::vector<double>> KeyframeComponents(std::span<const CAValue> values);
+/// The value of the same kind as `kind` made of `components`.
+CAValue ValueWithComponents(const CAValue& kind, std::span<const double> components);
 
 /// The animatable properties of a layer: either as they were set, or as they are shown at one moment.
 ///

@@ -336,6 +336,34 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_EQ(table().numberOfSections(), 2);
 }
 
+TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
+  swipe.handlePan(State::kBegan, {}, {}, onHome);
+  swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
+  const auto card = swipe.dismissSnapshotView();
+  const CALayerValues letGo = card->layer().model();
+  swipe.handlePan(State::kEnded, {150, 0}, {}, onHome);
+  const double start = CACurrentMediaTime();
+  EXPECT_TRUE(card->transform().isIdentity());
+  EXPECT_EQ(card->alpha(), 1);
+
+  for (const double share : {0.25, 0.5, 0.75}) {
+    const CALayerValues shown =
+        card->layer().presentationAt(start + share * TKVx_XUBTableViewAnimations::kSpringBackDuration);
+    for (const char* key : {"transform.translation.x", "transform.translation.y", "transform.rotation"}) {
+      EXPECT_NEAR(shown.numberForKey(key), (1 - share) * letGo.numberForKey(key), 1e-3) << key << " at " << share;
+    }
+    EXPECT_NEAR(shown.opacity, std::lerp(letGo.opacity, 1.0, share), 1e-6) << share;
+  }
+  RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration / 4);
+  screen.savePNG(testing::TempDir() + "card_table_spring_back.png");
+  EXPECT_EQ(swipe.cancelled, 0);
+  RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration);
+  EXPECT_EQ(swipe.cancelled, 1);
+  EXPECT_FALSE(card->superview());
+}
+
 TEST_F(CardTableTest, RedrawsTheCardsOnceAtTheEndOfTheOutermostUpdate) {
   TKVx_XUBTableViewModel& model = *controller->model();
   controller->displayed = 0;
