@@ -192,9 +192,12 @@ void UICollectionView::keepOnly(const std::vector<Attributes>& wanted) {
 }
 
 void UICollectionView::Element::apply(const Attributes& newAttributes) {
+  // Alpha is set when the view is placed and when the layout changes it, not on every pass, so that a cell that its
+  // owner hides for a while stays hidden through the passes in between.
+  if (!placed || newAttributes.alpha != attributes.alpha) view->setAlpha(newAttributes.alpha);
+  placed = true;
   attributes = newAttributes;
   view->setFrame(attributes.frame);
-  view->setAlpha(attributes.alpha);
   view->layer().setZPosition(attributes.zIndex);
 }
 

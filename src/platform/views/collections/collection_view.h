@@ -101,6 +101,7 @@ class UICollectionView : public UIScrollView {
   struct Element {
     std::shared_ptr<UICollectionReusableView> view;
     Attributes attributes;
+    bool placed = false;  // Whether `attributes` have been applied to `view`.
 
     void apply(const Attributes& newAttributes);
   };

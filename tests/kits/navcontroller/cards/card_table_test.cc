@@ -358,6 +358,8 @@ TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   }
   RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration / 4);
   screen.savePNG(testing::TempDir() + "card_table_spring_back.png");
+  // Only the picture shows the card until it is home.
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 0);
   EXPECT_EQ(swipe.cancelled, 0);
   RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration);
   EXPECT_EQ(swipe.cancelled, 1);

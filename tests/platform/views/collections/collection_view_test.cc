@@ -59,6 +59,18 @@ TEST_F(CollectionViewTest, FillsLinesInEitherDirection) {
   EXPECT_EQ(frameOf({0, 2}), CGRect(20, 245, 50, 50));
 }
 
+TEST_F(CollectionViewTest, ACellHiddenByItsOwnerStaysHiddenThroughLayoutUntilItIsShownAfresh) {
+  show({{1, 2, 3}});
+  view->layoutIfNeeded();
+  view->cellForItemAtIndexPath({0, 1})->setAlpha(0);
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 1})->alpha(), 0);
+  view->reloadData();
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->cellForItemAtIndexPath({0, 1})->alpha(), 1);
+}
+
 TEST_F(CollectionViewTest, UpdatesKeepCellsAndSelectionWithTheirItems) {
   show({{1}, {2, 3, 4}});
   const auto four = view->cellForItemAtIndexPath({1, 2});
