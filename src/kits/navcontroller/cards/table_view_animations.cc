@@ -5,6 +5,7 @@
 
 #include "platform/graphics/context.h"
 #include "platform/views/collections/collection_cell.h"
+#include "platform/views/screen.h"
 
 TKVx_XUBTableViewAnimations::TKVx_XUBTableViewAnimations(std::weak_ptr<TKVx_XUBTableViewDismissDelegate> delegate,
                                                          std::shared_ptr<UIView> controllerView,
@@ -133,6 +134,9 @@ UIImage TKVx_XUBTableViewAnimations::snapshotWithRect(const CGRect& rect) const 
   // What the table shows now, cut to the section.
   const UIImage shown = table->snapshot();
   const CGPoint offset = table->contentOffset();
+  // From the first swipe on, the table is drawn as one picture at the screen's scale.
+  table->layer().setRasterizationScale(UIScreen::main().scale());
+  table->layer().setShouldRasterize(true);
   return RenderImage(rect.size, 0, [&](CGContext& context) {
     context.drawImage(shown, {{offset.x - rect.minX(), offset.y - rect.minY()}, shown.size()});
   });

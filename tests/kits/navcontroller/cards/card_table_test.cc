@@ -297,7 +297,7 @@ TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
   EXPECT_FALSE(table.xub_headerViewForSection(2));
 }
 
-TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
+TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBackOverATableDrawnAsOnePicture) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
   swipe.handlePan(State::kBegan, {}, {}, onHome);
@@ -305,6 +305,9 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_EQ(swipe.dismissSection(), 0);
   EXPECT_EQ(swipe.dismissIndexPaths().size(), 3u);
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 1})->alpha(), 0);
+  ASSERT_EQ(UIScreen::main().scale(), 2);
+  EXPECT_TRUE(table().layer().shouldRasterize());
+  EXPECT_EQ(table().layer().rasterizationScale(), 2);
 
   swipe.handlePan(State::kChanged, {40, 0}, {}, onHome);
   EXPECT_EQ(swipe.dismissSnapshotView()->transform(), CGAffineTransform::translation(40, 0));
@@ -334,6 +337,7 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBack) {
   EXPECT_FALSE(swipe.dismissSnapshotView()->superview());
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_EQ(table().numberOfSections(), 2);
+  EXPECT_TRUE(table().layer().shouldRasterize());
 }
 
 TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
@@ -343,6 +347,7 @@ TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
   const auto card = swipe.dismissSnapshotView();
   const CALayerValues letGo = card->layer().model();
+
   swipe.handlePan(State::kEnded, {150, 0}, {}, onHome);
   const double start = CACurrentMediaTime();
   EXPECT_TRUE(card->transform().isIdentity());
