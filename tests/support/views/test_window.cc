@@ -19,6 +19,11 @@ void ResetScreen() {
   UIMenuController::shared().hideMenu();
   UIMenuController::shared().pasteboardString.clear();
   UILinkActionSheet::shared().dismiss();
+  // What a test told the application ends with it, also when the test stopped half way.
+  UIApplication& application = UIApplication::shared();
+  for (const auto& scene : std::vector(application.connectedScenes())) application.disconnectScene(scene);
+  application.setDelegateWindow(nullptr);
+  application.setClassName("UIApplication");
 }
 
 }  // namespace

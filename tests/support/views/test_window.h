@@ -12,7 +12,8 @@
 #include "support/platform/test_platform.h"
 
 /// A white key window on a fresh 390 x 844 screen, with a finger to touch it and a camera to look at it. It is made on
-/// the application's one scene, which is connected and active while it lasts. Needs a `TestPlatform`. Points are in
+/// the application's one scene, which is connected and active while it lasts; other scenes, the delegate's window and
+/// the application's class name are reset before and after. Needs a `TestPlatform`. Points are in
 /// the window.
 class TestWindow {
  public:

@@ -138,6 +138,12 @@ TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
   stack.dismissModal(modal);
   EXPECT_TRUE(other->isKeyWindow());
   EXPECT_EQ(stack.displacedKeyWindow().get(), &screen.window());
+
+  // The next presentation keeps the one remembered and gives it back when it ends, so nothing is left remembered.
+  stack.presentModal(modal);
+  stack.dismissModal(modal);
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_FALSE(stack.displacedKeyWindow());
 }
 
 TEST_F(ModalStackTest, PutsItsWindowOnTheFirstSceneOrTheMainScreensOrElseCoversTheKeyWindow) {

@@ -86,6 +86,8 @@ TEST_F(TermsDialogsTest, OpensAWindowAboveTheOthersOnTheSceneInUse) {
   screen.window().setWindowLevel(7);
   screen.window().setTintColor(UIColor::redColor());
   application.setDelegateWindow(UIView::shared(&screen.window()));
+  const auto beneath = MakeView<UIWindow>();  // Neither the delegate's window nor the top one.
+  beneath->setTintColor(UIColor::greenColor());
 
   EXPECT_THAT(AskForTerms(), ElementsAre());
   const auto window = application.windows().back();
@@ -101,9 +103,12 @@ TEST_F(TermsDialogsTest, OpensAWindowAboveTheOthersOnTheSceneInUse) {
   EXPECT_TRUE(window->isHidden());
 
   // With no scene in the foreground and active, the first will do.
+  // Without a window of the delegate's, the tint is the one every view starts with.
   inUse->setActivationState(UISceneActivationState::kBackground);
+  application.setDelegateWindow(nullptr);
   const auto presenter = TKVNavigationServices::viewControllerForPresenting();
   EXPECT_EQ(presenter->view()->window()->windowScene(), screen.scene());
+  EXPECT_EQ(presenter->view()->window()->tintColor(), MakeView<UIView>()->tintColor());
   TKVNavigationServices::removeViewControllerForPresenting();
   application.disconnectScene(inUse);
 }
