@@ -178,4 +178,142 @@ TEST_F(RenderingTest, ARasterisedTreeIsDrawnAtItsOwnScaleAndRedrawnWhenItChanges
   EXPECT_EQ(screen.pixel({21, 30}), kBlue);
 }
 
+/// The pixels of the window's picture inside `rect`, which differ wherever the screen does.
+std::vector<uint32_t> PixelsIn(const TestWindow& screen, const CGRect& rect) {
+  const UIImage shot = screen.render();
+  std::vector<uint32_t> pixels;
+  const CGFloat scale = shot.scale();
+  for (int y = static_cast<int>(rect.minY() * scale); y < static_cast<int>(rect.maxY() * scale); ++y) {
+    for (int x = static_cast<int>(rect.minX() * scale); x < static_cast<int>(rect.maxX() * scale); ++x)
+      pixels.push_back(shot.bitmap()->argbAt(x, y));
+  }
+  return pixels;
+}
+
+/// How many pixels two pictures of one place differ in.
+long Differences(const std::vector<uint32_t>& one, const std::vector<uint32_t>& other) {
+  if (one.size() != other.size()) return std::ssize(one) + std::ssize(other);
+  long differing = 0;
+  for (size_t i = 0; i < one.size(); ++i) differing += one[i] != other[i];
+  return differing;
+}
+
+TEST_F(RenderingTest, ARasterisedTreeShowsEveryChangeInsideIt) {
+  using Views = std::vector<std::shared_ptr<UIView>>;
+  const UIImage square = RenderImage({10, 10}, 2, [](CGContext& context) { context.fillRect({0, 0, 10, 10}); });
+  const struct {
+    const char* change;
+    bool animated;
+    std::function<void(UIView& holder, const Views& parts)> make;
+  } cases[] = {
+      {"a part added", false,
+       [](UIView& holder, const Views&) {
+         holder.addSubview(MakeView(CGRect(0, 0, 30, 30)));
+         holder.subviews().back()->setBackgroundColor(UIColor::greenColor());
+       }},
+      {"a part removed", false, [](UIView&, const Views& parts) { parts[1]->removeFromSuperview(); }},
+      {"parts reordered", false, [](UIView& holder, const Views& parts) { holder.bringSubviewToFront(parts[0]); }},
+      {"a part moved", false, [](UIView&, const Views& parts) { parts[1]->setCenter({40, 40}); }},
+      {"a part resized", false, [](UIView&, const Views& parts) { parts[0]->setFrame({10, 10, 50, 20}); }},
+      {"a part turned", false,
+       [](UIView&, const Views& parts) { parts[1]->setTransform(CGAffineTransform::rotation(0.5)); }},
+      {"a part hidden", false, [](UIView&, const Views& parts) { parts[1]->setHidden(true); }},
+      {"a colour deep inside", false,
+       [](UIView&, const Views& parts) { parts[2]->setBackgroundColor(UIColor::greenColor()); }},
+      {"its own colour", false, [](UIView& holder, const Views&) { holder.setBackgroundColor(UIColor::blackColor()); }},
+      {"its contents scrolled", false, [](UIView& holder, const Views&) { holder.setBounds({8, 6, 80, 60}); }},
+      {"a mask", false,
+       [](UIView& holder, const Views&) {
+         const auto disc = std::make_shared<CAShapeLayer>();
+         disc->setPath(CGPath::withEllipse(holder.bounds()));
+         holder.layer().setMask(disc);
+       }},
+      {"the dark", false, [this](UIView&, const Views&) { screen.setDark(true); }},
+      {"a picture", false, [&](UIView&, const Views& parts) { static_cast<UIImageView&>(*parts[3]).setImage(square); }},
+      {"a text", false, [](UIView&, const Views& parts) { static_cast<UILabel&>(*parts[4]).setText("Quay"); }},
+      {"a part moving", true, [](UIView&, const Views& parts) { parts[1]->setCenter({60, 40}); }},
+      {"a colour changing", true,
+       [](UIView&, const Views& parts) { parts[2]->setBackgroundColor(UIColor::greenColor()); }},
+      {"a part fading", true, [](UIView&, const Views& parts) { parts[1]->setAlpha(0.2); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto holder = box({10, 10, 80, 60}, UIColor::whiteColor());
+    const Views parts = {MakeView(CGRect(5, 5, 30, 30)), MakeView(CGRect(20, 20, 20, 20)), MakeView(CGRect(2, 2, 8, 8)),
+                         MakeView<UIImageView>(), MakeView<UILabel>()};
+    parts[0]->setBackgroundColor(UIColor::withLightAndDark(UIColor::redColor(), UIColor::greenColor()));
+    parts[1]->setBackgroundColor(UIColor::blueColor());
+    parts[2]->setBackgroundColor(UIColor::redColor());
+    parts[3]->setFrame({50, 5, 10, 10});
+    parts[4]->setFrame({40, 40, 40, 20});
+    static_cast<UILabel&>(*parts[4]).setText("Mill");
+    for (const auto& part : {parts[0], parts[1], parts[3], parts[4]}) holder->addSubview(part);
+    parts[1]->addSubview(parts[2]);
+    holder->layer().setShouldRasterize(true);
+    holder->layer().setRasterizationScale(UIScreen::main().scale());
+    const CGRect around = holder->frame().insetBy(-10, -10);
+    const std::vector<uint32_t> before = PixelsIn(screen, around);
+
+    const auto compare = [&] {
+      const std::vector<uint32_t> rasterised = PixelsIn(screen, around);
+      EXPECT_GT(Differences(rasterised, before), 0);
+      holder->layer().setShouldRasterize(false);
+      EXPECT_EQ(Differences(rasterised, PixelsIn(screen, around)), 0);
+      holder->layer().setShouldRasterize(true);
+    };
+    if (c.animated) {
+      UIView::animate({.duration = 1}, [&] { c.make(*holder, parts); });
+      // The picture of one frame is not the next one's.
+      dispatch::RunFor(0.25);
+      PixelsIn(screen, around);
+      dispatch::RunFor(0.25);
+      compare();
+      // A picture made just before the end must not outlast it.
+      dispatch::RunFor(0.45);
+      PixelsIn(screen, around);
+      dispatch::RunFor(0.1);
+    } else {
+      c.make(*holder, parts);
+    }
+    compare();
+    holder->removeFromSuperview();
+    screen.setDark(false);
+  }
+}
+
+TEST_F(RenderingTest, ARasterisedTreeIsNotRedrawnWhileItOnlyMovesOrFades) {
+  struct Counting : CALayer {
+    void paint(CGContext& context, const CALayerValues& shown) const override {
+      ++paints;
+      context.fillRect(shown.bounds);
+    }
+    mutable int paints = 0;
+  };
+  const auto holder = box({0, 0, 100, 100}, UIColor::whiteColor());
+  const auto counting = std::make_shared<Counting>();
+  counting->setFrame({10, 10, 20, 20});
+  holder->layer().addSublayer(counting);
+  holder->layer().setShouldRasterize(true);
+  holder->layer().setRasterizationScale(UIScreen::main().scale());
+  UIView::animate({.duration = 1}, [&] {
+    holder->setAlpha(0.2);
+    holder->setCenter({150, 150});
+  });
+  dispatch::RunFor(0.1);
+  screen.render();
+  const int painted = counting->paints;
+  for (int frame = 0; frame < 5; ++frame) {
+    dispatch::RunFor(0.1);
+    screen.render();
+  }
+  EXPECT_EQ(counting->paints, painted);
+  // Without a picture of its own, every frame draws the tree again.
+  holder->layer().setShouldRasterize(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    dispatch::RunFor(0.1);
+    screen.render();
+  }
+  EXPECT_EQ(counting->paints, painted + 3);
+}
+
 }  // namespace
