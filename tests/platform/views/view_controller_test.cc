@@ -228,6 +228,20 @@ TEST_F(ViewControllerTest, TheInterfaceTurnsToTheDeviceWhenTheFrontControllerAgr
   UIDevice::currentDevice()->setOrientation(kPortrait);
   UIViewController::attemptRotationToDeviceOrientation();
   EXPECT_EQ(UIScreen::main().geometry(), kUpright);
+  // Turned the other way, the safe area comes back upright as well.
+  UIDevice::currentDevice()->setOrientation(kLandscapeRight);
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().geometry().safeAreaInsets, UIEdgeInsets(0, 34, 0, 47));
+  UIDevice::currentDevice()->setOrientation(kPortrait);
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().geometry(), kUpright);
+
+  // A host whose interface stays upright is not turned, whatever its controllers allow.
+  UIDevice::currentDevice()->setSupportedInterfaceOrientations(UIInterfaceOrientationMaskPortrait);
+  UIDevice::currentDevice()->setOrientation(kLandscapeLeft);
+  UIViewController::attemptRotationToDeviceOrientation();
+  EXPECT_EQ(UIScreen::main().geometry(), kUpright);
+  UIDevice::currentDevice()->setSupportedInterfaceOrientations(UIInterfaceOrientationMaskAllButUpsideDown);
 }
 
 }  // namespace

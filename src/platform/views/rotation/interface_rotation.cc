@@ -53,14 +53,36 @@ UIInterfaceOrientation InterfaceOrientationForDevice(CLDeviceOrientation orienta
   }
 }
 
-/// The screen a quarter turn on, its safe area turning with it: one way into landscape right, the other way into
-/// landscape left and back upright, as the screen's shape stands for landscape right.
-UIScreenGeometry TurnedTo(const UIScreenGeometry& geometry, UIInterfaceOrientation orientation) {
+/// The way that the main screen was last turned sideways, and the geometry the turn gave it: the screen's shape tells
+/// upright from sideways, but not one side from the other.
+struct SidewaysTurn {
+  UIScreenGeometry geometry;
+  UIInterfaceOrientation orientation = UIInterfaceOrientation::kUnknown;
+};
+
+SidewaysTurn& LastSidewaysTurn() {
+  static SidewaysTurn turn;
+  return turn;
+}
+
+/// Which way up the screen shows the interface: landscape right when it is sideways, unless it was turned left and
+/// the host has not reshaped it since.
+UIInterfaceOrientation ShownOrientation(const UIScreen& screen) {
+  const SidewaysTurn& turn = LastSidewaysTurn();
+  const UIInterfaceOrientation shape = screen.interfaceOrientation();
+  return UIInterfaceOrientationIsLandscape(shape) && turn.geometry == screen.geometry() ? turn.orientation : shape;
+}
+
+/// The screen a quarter turn on, from upright or back to it, its safe area turning with it.
+UIScreenGeometry TurnedTo(const UIScreenGeometry& geometry, UIInterfaceOrientation from, UIInterfaceOrientation to) {
   const UIEdgeInsets& insets = geometry.safeAreaInsets;
   UIScreenGeometry turned = geometry;
   turned.size = {geometry.size.height, geometry.size.width};
+  // Into landscape right, and from landscape left back upright, the top edge goes to the left.
+  const bool topGoesLeft =
+      to == UIInterfaceOrientation::kLandscapeRight || from == UIInterfaceOrientation::kLandscapeLeft;
   turned.safeAreaInsets =
-      orientation == UIInterfaceOrientation::kLandscapeRight
+      topGoesLeft
           ? UIEdgeInsets{.top = insets.right, .left = insets.top, .bottom = insets.left, .right = insets.bottom}
           : UIEdgeInsets{.top = insets.left, .left = insets.bottom, .bottom = insets.right, .right = insets.top};
   return turned;
@@ -69,17 +91,24 @@ UIScreenGeometry TurnedTo(const UIScreenGeometry& geometry, UIInterfaceOrientati
 }  // namespace
 
 void UIViewController::attemptRotationToDeviceOrientation() {
-  const UIInterfaceOrientation wanted = InterfaceOrientationForDevice(UIDevice::currentDevice()->orientation());
+  const UIDevice& device = *UIDevice::currentDevice();
+  const UIInterfaceOrientation wanted = InterfaceOrientationForDevice(device.orientation());
   UIScreen& screen = UIScreen::main();
-  // The screen's shape tells upright from sideways, but not one side from the other.
+  const UIInterfaceOrientation shown = ShownOrientation(screen);
+  // Only a quarter turn reshapes the screen; windows and controllers would not hear of half a turn.
   if (wanted == UIInterfaceOrientation::kUnknown ||
-      UIInterfaceOrientationIsLandscape(wanted) == UIInterfaceOrientationIsLandscape(screen.interfaceOrientation()))
+      UIInterfaceOrientationIsLandscape(wanted) == UIInterfaceOrientationIsLandscape(shown))
     return;
   // A key window on another display has no say in how the device's own one is turned.
   const auto window = screen.keyWindow();
   if (!window || &window->screen() != &screen || !window->rootViewController()) return;
   const UIViewController& front = window->rootViewController()->frontmostViewController();
+  // The host's own interface has to turn that way too.
   const UIInterfaceOrientationMask wish = 1u << static_cast<unsigned>(wanted);
-  if (!front.shouldAutorotate() || !(front.supportedInterfaceOrientations() & wish)) return;
-  screen.setGeometry(TurnedTo(screen.geometry(), wanted), kRotationDuration);
+  if (!front.shouldAutorotate() ||
+      !(front.supportedInterfaceOrientations() & device.supportedInterfaceOrientations() & wish))
+    return;
+  const UIScreenGeometry turned = TurnedTo(screen.geometry(), shown, wanted);
+  LastSidewaysTurn() = {turned, wanted};
+  screen.setGeometry(turned, kRotationDuration);
 }
