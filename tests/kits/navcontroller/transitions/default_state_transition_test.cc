@@ -1,4 +1,5 @@
 #include "../navigation/navigation_test.h"
+#include "platform/location/device.h"
 #include "platform/views/status_bar/status_bar.h"
 
 namespace {
@@ -315,6 +316,26 @@ TEST_F(TransitionTest, ACrossFadeShowsBothScreensHalfWay) {
   EXPECT_LT(onCard >> 8 & 0xFF, 0xC0);
   RunFor(0.25);
   EXPECT_EQ(screen.pixel({20, 400}), 0xFFFF0000);
+}
+
+TEST_F(TransitionTest, AScreenThatComesOrGoesFirstTurnsTheInterfaceToTheDevice) {
+  struct Upright : Screen {
+    using Screen::Screen;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
+      return UIInterfaceOrientationMaskPortrait;
+    }
+  };
+  const auto nav = MakeController<Nav>(screenNamed("A"));
+  install(nav);
+  UIDevice::currentDevice()->setOrientation(CLDeviceOrientation::kLandscapeLeft);
+  EXPECT_EQ(screen.window().bounds().size, CGSize(390, 844));  // Nothing has asked yet.
+  nav->pushViewController(MakeController<Upright>("B"), true);
+  RunFor(0.5);
+  EXPECT_EQ(screen.window().bounds().size, CGSize(390, 844));  // B stays upright.
+  nav->popViewControllerAnimated(true);
+  RunFor(0.5);
+  EXPECT_EQ(screen.window().bounds().size, CGSize(844, 390));
+  EXPECT_EQ(nav->view()->bounds().size, CGSize(844, 390));
 }
 
 }  // namespace
