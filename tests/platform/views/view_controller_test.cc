@@ -241,7 +241,6 @@ TEST_F(ViewControllerTest, TheInterfaceTurnsToTheDeviceWhenTheFrontControllerAgr
   UIDevice::currentDevice()->setOrientation(kLandscapeLeft);
   UIViewController::attemptRotationToDeviceOrientation();
   EXPECT_EQ(UIScreen::main().geometry(), kUpright);
-  UIDevice::currentDevice()->setSupportedInterfaceOrientations(UIInterfaceOrientationMaskAllButUpsideDown);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ void TestPlatform::restart() {
   }
   LocationDevice::shared().reset();
   UIDevice::currentDevice()->setOrientation(CLDeviceOrientation::kUnknown);
+  UIDevice::currentDevice()->setSupportedInterfaceOrientations(UIDevice().supportedInterfaceOrientations());
   AudioDevice::shared().reset();
   foundation::UserDefaults::resetStandard();
   ScriptedHTTPClient::install();
