@@ -5,10 +5,10 @@
 #include <string>
 
 #include "kits/navcontroller/cards/table_view.h"
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/image_view.h"
-#include "platform/views/controls/link_label.h"
 
 class TKVx_XUBAlertView;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/components/shadows/shadow_layer.h"
 #include "map_framework/components/support/kit_resources.h"
@@ -11,7 +12,6 @@
 #include "platform/views/controllers/view_controller.h"
 #include "platform/views/controls/image_view.h"
 #include "platform/views/controls/label.h"
-#include "platform/views/controls/link_label.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "platform/views/window.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 using Metric = TKVx_XUBMultiLineViewMetric;
 
-bool HasText(const UILabel& label) { return !label.text().empty(); }
+bool HasText(const auto& view) { return !view.text().empty(); }
 
 void CollectViews(const TKVx_XUBMultiLineView::Lines& lines, std::set<const UIView*>& views) {
   const auto add = [&](const auto& element) {
@@ -88,13 +88,17 @@ void TKVx_XUBDialogView::setUpTexts() {
   subtitleLabel_->setFont(dialogBodyFont());
   subtitleLabel_->setTextColor(dialogBodyColor());
 
-  attributedTextLabel_ = MakeView<LinkLabel>();
+  attributedTextLabel_ = MakeView<TKVx_XUBDialogLinkTextView>();
   attributedTextLabel_->setBackgroundColor(UIColor::clearColor());
-  attributedTextLabel_->setNumberOfLines(0);
   attributedTextLabel_->setLinkColor(TKVx_XUBResources::actionColor());
-  // The label opens nothing itself, so without a block a tapped link is only shown.
-  observe(attributedTextLabel_->didSelectLink, [this](const LinkLabel::Link& link) {
-    if (attributedTextLinkDidTapBlock) attributedTextLinkDidTapBlock(link.url);
+  // A caller's block takes the links over: then a held link offers no actions of its own.
+  attributedTextLabel_->shouldInteractWithLink = [dialog = std::weak_ptr(shared(this))](const UITextView::Link&,
+                                                                                        UITextItemInteraction use) {
+    const auto self = dialog.lock();
+    return self && (use != UITextItemInteraction::kPresentActions || !self->attributedTextLinkDidTapBlock);
+  };
+  observe(attributedTextLabel_->didSelectLink, [this](const UITextView::Link& link) {
+    if (const auto block = attributedTextLinkDidTapBlock) block(link.url);
   });
 }
 

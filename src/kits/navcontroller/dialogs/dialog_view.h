@@ -10,7 +10,7 @@
 #include "kits/navcontroller/dialogs/dialog_action.h"
 #include "platform/views/controls/control.h"
 
-class LinkLabel;
+class TKVx_XUBDialogLinkTextView;
 class UIImageView;
 class UILabel;
 class UIScrollView;
@@ -60,7 +60,7 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
   const std::shared_ptr<UILabel>& subtitleLabel() const { return subtitleLabel_; }
-  const std::shared_ptr<LinkLabel>& attributedTextLabel() const { return attributedTextLabel_; }
+  const std::shared_ptr<TKVx_XUBDialogLinkTextView>& attributedTextLabel() const { return attributedTextLabel_; }
   const std::shared_ptr<TKVx_XUBCheckboxButton>& checkboxButton() const { return checkboxButton_; }
   const std::shared_ptr<TKVx_XUBDialogContentView>& extraContentView() const { return extraContentView_; }
   /// Given a colour, it makes a band behind the title.
@@ -110,7 +110,7 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void setChecked(bool checked);
   NSLineBreakMode checkboxTitleLineBreakMode() const;
   void setCheckboxTitleLineBreakMode(NSLineBreakMode mode);
-  /// Gets the address of a tapped link; without it the label offers its own choices.
+  /// Gets the address of a selected link. Without it, a link that is pressed and held offers its own actions.
   std::function<void(const std::string& url)> attributedTextLinkDidTapBlock;
   /// Nothing for a range that was not found.
   void applyLink(const std::string& url, std::optional<TextRange> range);
@@ -226,7 +226,7 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   std::shared_ptr<UIImageView> imageView_;
   std::shared_ptr<UILabel> titleLabel_;
   std::shared_ptr<UILabel> subtitleLabel_;
-  std::shared_ptr<LinkLabel> attributedTextLabel_;
+  std::shared_ptr<TKVx_XUBDialogLinkTextView> attributedTextLabel_;
   std::shared_ptr<TKVx_XUBCheckboxButton> checkboxButton_;
   std::shared_ptr<TKVx_XUBDialogContentView> extraContentView_;
   std::shared_ptr<UIView> headerBackgroundView_;

@@ -1,12 +1,12 @@
 #include "kits/navcontroller/modal/modal_view.h"
 
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "map_framework/components/shadows/shadow_layer.h"
 #include "platform/foundation/application.h"
 #include "platform/views/controls/button.h"
 #include "platform/views/controls/label.h"
-#include "platform/views/controls/link_label.h"
 #include "platform/views/window.h"
 
 namespace {
@@ -103,9 +103,10 @@ void TKVx_XUBModalView::didRotateFromInterfaceOrientation(UIInterfaceOrientation
 }
 
 std::shared_ptr<UIAccessibilityElement> TKVx_XUBModalView::accessibilityElementForVoiceOverPresentation() const {
-  for (const std::shared_ptr<UILabel>& label : {dialogView_->titleLabel(), dialogView_->subtitleLabel(),
-                                                std::shared_ptr<UILabel>(dialogView_->attributedTextLabel())}) {
-    if (!label->accessibilityLabel().empty()) return label;
+  for (const std::shared_ptr<UIView>& text :
+       {std::shared_ptr<UIView>(dialogView_->titleLabel()), std::shared_ptr<UIView>(dialogView_->subtitleLabel()),
+        std::shared_ptr<UIView>(dialogView_->attributedTextLabel())}) {
+    if (!text->accessibilityLabel().empty()) return text;
   }
   if (dismissesOnBackgroundTap_) return backgroundCancelButton_;
   if (auto first = dialogView_->accessibilityElementForFirstAction()) return first;

@@ -2,14 +2,20 @@
 
 #include <cmath>
 
+#include <gmock/gmock.h>
+
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/label.h"
+#include "platform/views/input/link_actions.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "support/views/test_window.h"
 
 namespace {
 
 using Style = XUBDialogActionStyle;
+using testing::Contains;
+using testing::ElementsAre;
 
 class DialogViewTest : public ViewTest {
  protected:
@@ -26,6 +32,22 @@ class DialogViewTest : public ViewTest {
     dialog->sizeToFit();
     screen.show(dialog, {{20, 100}, dialog->frame().size});
   }
+  /// Shows a dialog whose message links "the terms" and returns the middle of that link on the screen.
+  CGPoint showDialogWithLink() {
+    dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+    dialog->titleLabel()->setText("Before you drive");
+    dialog->attributedTextLabel()->setAttributedText(NSAttributedString("Read the terms before you set off."));
+    dialog->applyLink(kTerms, TextRange{5, 9});
+    dialog->applyLink("https://example.com/elsewhere", std::nullopt);
+    dialog->addAction("OK", Style::kDefault, "ok", [] {});
+    showDialog();
+    screen.render();
+    const UITextView& text = *dialog->attributedTextLabel();
+    return text.convertPointToView(text.boundingRectForRange({5, 9}).center(), nullptr);
+  }
+
+  static constexpr char kTerms[] = "https://example.com/terms";
+  UILinkActionSheet& sheet = UILinkActionSheet::shared();
 };
 
 TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
@@ -145,6 +167,41 @@ TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
   dialog->addAction("Later", XUBDialogResources::dialogEditIconImage(), Style::kDefault, "later",
                     UIAccessibilityTraitNone, {}, false, [] {});
   EXPECT_FALSE(button("later").currentImage());
+}
+
+TEST_F(DialogViewTest, WithoutABlockAHeldLinkOffersItsOwnActions) {
+  const CGPoint link = showDialogWithLink();
+  TKVx_XUBDialogLinkTextView& text = *dialog->attributedTextLabel();
+  EXPECT_THAT(text.links(), ElementsAre(UITextView::Link{kTerms, {5, 9}}));  // A range not found adds none.
+  // Away from the link the touch is the scroll view's, so the message can be dragged.
+  EXPECT_FALSE(text.pointInside(text.convertPointFromView({link.x, link.y + 40}, nullptr)));
+  EXPECT_THAT(screen.spokenLabels(), Contains("Read the terms before you set off."));
+  screen.savePNG(testing::TempDir() + "dialog_link.png");
+
+  screen.tap(link);
+  EXPECT_FALSE(sheet.isVisible());
+  screen.press(link, 0.6);
+  ASSERT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.url(), kTerms);
+  EXPECT_TRUE(sheet.targetRect().contains(link));
+}
+
+TEST_F(DialogViewTest, ABlockGetsEachSelectedLinkAndAHeldOneOffersNoActions) {
+  std::vector<std::string> tapped;
+  dialog->attributedTextLinkDidTapBlock = [&](const std::string& url) { tapped.push_back(url); };
+  const CGPoint link = showDialogWithLink();
+
+  screen.tap(link);
+  EXPECT_THAT(tapped, ElementsAre(kTerms));
+  screen.press(link, 0.6);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_THAT(tapped, ElementsAre(kTerms));  // A hold is no tap.
+  // A screen reader selects the link by its action.
+  const auto actions = dialog->attributedTextLabel()->accessibilityCustomActions();
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].name, "the terms");
+  actions[0].handler();
+  EXPECT_THAT(tapped, ElementsAre(kTerms, kTerms));
 }
 
 TEST_F(DialogViewTest, CentresASingleTitleLineInTheLeastHeight) {

@@ -1,0 +1,34 @@
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
+
+#include <algorithm>
+#include <iterator>
+
+TKVx_XUBDialogLinkTextView::TKVx_XUBDialogLinkTextView(const CGRect& frame) : UITextView(frame) {
+  setTextContainerInset({});
+  setLineFragmentPadding(0);
+  setScrollEnabled(false);
+  scrollsToTop = false;  // The dialog's own scroll view answers the status bar.
+  showsVerticalScrollIndicator = false;
+  showsHorizontalScrollIndicator = false;
+  setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::kNever);
+  setFont(UIFont::systemFontOfSize(UIFont::kBodySize));  // A label's own.
+  setAccessibilityTraits(UIAccessibilityTraitStaticText);
+}
+
+void TKVx_XUBDialogLinkTextView::addLink(const std::string& url, TextRange range) {
+  NSAttributedString text = attributedText();
+  text.addAttributes({.link = url}, range);
+  setAttributedText(text);
+}
+
+std::string TKVx_XUBDialogLinkTextView::accessibilityLabel() const {
+  const std::string label = UITextView::accessibilityLabel();
+  return label.empty() ? text() : label;
+}
+
+std::vector<UIAccessibilityCustomAction> TKVx_XUBDialogLinkTextView::accessibilityCustomActions() const {
+  std::vector<UIAccessibilityCustomAction> actions = UITextView::accessibilityCustomActions();
+  for (const auto& subview : subviews())
+    std::ranges::move(subview->accessibilityCustomActions(), std::back_inserter(actions));
+  return actions;
+}
