@@ -212,7 +212,6 @@ TEST_F(KeyframeTest, CubicPacedValuesFollowASmoothCurveThroughEveryValueAtAnEven
     const double before = std::atan2(path[i - 1].y - path[i - 2].y, path[i - 1].x - path[i - 2].x);
     turns.push_back(std::abs(std::remainder(heading - before, 2 * std::numbers::pi)));
   }
-  printf("ratio %.5f turn %.4f\n", std::ranges::max(steps) / std::ranges::min(steps), std::ranges::max(turns));
   const auto [slowest, fastest] = std::ranges::minmax(steps);
   EXPECT_LT(fastest / slowest, 1.02);
   // Straight stretches would turn the whole right angle between two samples.

@@ -371,6 +371,35 @@ TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   EXPECT_FALSE(card->superview());
 }
 
+TEST_F(CardTableTest, ACardLetGoWithMomentumCarriesOnAlongItsTiltBeforeComingHome) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
+  swipe.handlePan(State::kBegan, {}, {}, onHome);
+  swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
+  const auto card = swipe.dismissSnapshotView();
+  const CALayerValues letGo = card->layer().model();
+  // 600 points a second carry it 30 points further, short of half the width, along the card's own tilted axis.
+  swipe.handlePan(State::kEnded, {150, 0}, {600, 0}, onHome);
+  const double start = CACurrentMediaTime();
+  const double angle = letGo.numberForKey("transform.rotation");
+  ASSERT_GT(angle, 0.1);
+  const CGPoint carried = {letGo.numberForKey("transform.translation.x") + 30 * std::cos(angle),
+                           letGo.numberForKey("transform.translation.y") + 30 * std::sin(angle)};
+
+  double closest = INFINITY;
+  constexpr int kSamples = 400;
+  for (int i = 0; i <= kSamples; ++i) {
+    const CALayerValues shown =
+        card->layer().presentationAt(start + i * TKVx_XUBTableViewAnimations::kSpringBackDuration / kSamples);
+    closest = std::min(closest, std::hypot(shown.numberForKey("transform.translation.x") - carried.x,
+                                           shown.numberForKey("transform.translation.y") - carried.y));
+  }
+  EXPECT_LT(closest, 0.5);
+  RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration * 1.25);
+  EXPECT_EQ(swipe.cancelled, 1);
+  EXPECT_FALSE(card->superview());
+}
+
 TEST_F(CardTableTest, RedrawsTheCardsOnceAtTheEndOfTheOutermostUpdate) {
   TKVx_XUBTableViewModel& model = *controller->model();
   controller->displayed = 0;
