@@ -395,8 +395,11 @@ TEST_F(CardTableTest, ACardLetGoWithMomentumCarriesOnAlongItsTiltBeforeComingHom
                                            shown.numberForKey("transform.translation.y") - carried.y));
   }
   EXPECT_LT(closest, 0.5);
-  RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration * 1.25);
+  // Cut short, it still puts the rows back.
+  card->layer().removeAllAnimations();
+  dispatch::RunUntilIdle();
   EXPECT_EQ(swipe.cancelled, 1);
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_FALSE(card->superview());
 }
 
