@@ -11,9 +11,12 @@ class TKVx_XUBTableView::Layout : public UICollectionViewLayout {
   void attach(TKVx_XUBTableView& table) { table_ = &table; }
 
   void prepareLayout() override {
-    sections_.clear();
     const auto delegate = table_->tableDelegate();
     const CGFloat width = table_->bounds().width();
+    // While its delegate is away, the table keeps the sizes the delegate gave as long as it holds the same rows.
+    if (!delegate && measuredByDelegate_ && holdsMeasuredRows()) return resize(width);
+    measuredByDelegate_ = delegate != nullptr;
+    sections_.clear();
     CGFloat y = table_->tableHeaderView() ? table_->tableHeaderView()->bounds().height() : 0;
     for (int section = 0; section < table_->numberOfSections(); ++section) {
       Section placed;
@@ -72,17 +75,38 @@ class TKVx_XUBTableView::Layout : public UICollectionViewLayout {
     std::vector<CGRect> rows;
     CGRect whole;
   };
+
+  bool holdsMeasuredRows() const {
+    if (static_cast<int>(sections_.size()) != table_->numberOfSections()) return false;
+    for (int section = 0; section < table_->numberOfSections(); ++section) {
+      if (static_cast<int>(sections_[section].rows.size()) != table_->numberOfItemsInSection(section)) return false;
+    }
+    return true;
+  }
+  void resize(CGFloat width) {
+    for (Section& section : sections_) {
+      section.header.size.width = width;
+      for (CGRect& row : section.rows) row.size.width = width;
+      section.whole.size.width = width;
+    }
+  }
+
   TKVx_XUBTableView* table_ = nullptr;
   std::vector<Section> sections_;
   CGFloat contentHeight_ = 0;
+  bool measuredByDelegate_ = false;
 };
 
-/// Tells the table's delegate of each row that comes into sight.
+/// Tells the table's delegate of each row that comes into sight; without one, the table's cell style dresses the row.
 class TKVx_XUBTableView::DisplayForwarder : public UICollectionViewDelegate {
  public:
   explicit DisplayForwarder(TKVx_XUBTableView& table) : table_(table) {}
   void willDisplayCell(UICollectionView& /*view*/, UICollectionViewCell& cell, NSIndexPath path) override {
-    if (const auto delegate = table_.tableDelegate()) delegate->tableViewWillDisplayCell(table_, cell, path);
+    if (const auto delegate = table_.tableDelegate()) {
+      delegate->tableViewWillDisplayCell(table_, cell, path);
+    } else if (table_.cellStyle()) {
+      table_.cellStyle()->tableViewWillDisplayCell(table_, cell, path);
+    }
   }
   void didSelectItemAtIndexPath(UICollectionView& view, NSIndexPath path) override {
     if (table_.actions()) table_.actions()->didSelectItemAtIndexPath(view, path);

@@ -131,15 +131,37 @@ CGFloat TKVx_XUBTableViewAnimations::dismissalAlphaForTranslationX(CGFloat x) co
 UIImage TKVx_XUBTableViewAnimations::snapshotWithRect(const CGRect& rect) const {
   const auto table = tableView();
   if (!table) return {};
-  // What the table shows now, cut to the section.
-  const UIImage shown = table->snapshot();
+  CGContext context(rect.size, 0);
+  context.setTraits(table->traitCollection());
+  context.translateCTM(0, -rect.minY());
+
+  // For the picture the table spans the screen from top to bottom, so that rows below the part that shows are drawn
+  // too; it keeps its width, as cards laid out wider would not fit the picture. Its delegate is away meanwhile and
+  // hears nothing of it. The indicators would be in the picture.
+  const auto delegate = table->tableDelegate();
+  table->setTableDelegate({});
   const CGPoint offset = table->contentOffset();
+  const CGRect frame = table->frame();
+  const CGRect screen = table->convertRectFromView(UIScreen::main().bounds(), nullptr);
+  table->setFrame({frame.minX(), screen.minY(), frame.width(), screen.height()});
+  const bool showsHorizontal = table->showsHorizontalScrollIndicator();
+  const bool showsVertical = table->showsVerticalScrollIndicator();
+  table->setShowsHorizontalScrollIndicator(false);
+  table->setShowsVerticalScrollIndicator(false);
+
+  table->layoutIfNeeded();
+  table->layer().renderInContext(context);
   // From the first swipe on, the table is drawn as one picture at the screen's scale.
   table->layer().setRasterizationScale(UIScreen::main().scale());
   table->layer().setShouldRasterize(true);
-  return RenderImage(rect.size, 0, [&](CGContext& context) {
-    context.drawImage(shown, {{offset.x - rect.minX(), offset.y - rect.minY()}, shown.size()});
-  });
+
+  UIImage image = context.makeImage();
+  table->setContentOffset(offset);
+  table->setFrame(frame);
+  table->setShowsHorizontalScrollIndicator(showsHorizontal);
+  table->setShowsVerticalScrollIndicator(showsVertical);
+  table->setTableDelegate(delegate);
+  return image;
 }
 
 void TKVx_XUBTableViewAnimations::animateFinalCardDismissalToTranslationX(CGFloat x) {

@@ -69,7 +69,7 @@ void TKVx_XUBTableViewController::followKeyboard() {
 
 void TKVx_XUBTableViewController::viewWillAppear(bool animated) {
   UIViewController::viewWillAppear(animated);
-  tableView_->showsVerticalScrollIndicator = true;
+  tableView_->setShowsVerticalScrollIndicator(true);
   if (tableView_->numberOfSections() == 0) {
     tableView_->reloadData();
   } else if (clearsSelectionOnViewWillAppear_) {
@@ -85,7 +85,7 @@ void TKVx_XUBTableViewController::viewDidAppear(bool animated) {
 
 void TKVx_XUBTableViewController::viewWillDisappear(bool animated) {
   UIViewController::viewWillDisappear(animated);
-  tableView_->showsVerticalScrollIndicator = false;
+  tableView_->setShowsVerticalScrollIndicator(false);
   isViewVisible_ = false;
 }
 

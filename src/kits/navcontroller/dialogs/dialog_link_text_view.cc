@@ -8,8 +8,8 @@ TKVx_XUBDialogLinkTextView::TKVx_XUBDialogLinkTextView(const CGRect& frame) : UI
   setLineFragmentPadding(0);
   setScrollEnabled(false);
   scrollsToTop = false;  // The dialog's own scroll view answers the status bar.
-  showsVerticalScrollIndicator = false;
-  showsHorizontalScrollIndicator = false;
+  setShowsVerticalScrollIndicator(false);
+  setShowsHorizontalScrollIndicator(false);
   setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::kNever);
   setFont(UIFont::systemFontOfSize(UIFont::kBodySize));  // A label's own.
   setAccessibilityTraits(UIAccessibilityTraitStaticText);

@@ -6,7 +6,7 @@
 
 PagingScrollView::PagingScrollView(const CGRect& frame) : UIView(frame) {
   scrollView_->pagingEnabled = true;
-  scrollView_->showsHorizontalScrollIndicator = false;
+  scrollView_->setShowsHorizontalScrollIndicator(false);
   scrollView_->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::kNever);
   addSubview(scrollView_);
   observe(scrollView_->didScroll, [this] { handleScroll(); });

@@ -193,17 +193,32 @@ void UIScrollView::glideTo(CGPoint target, double duration, bool flung) {
       }));
 }
 
+void UIScrollView::setShowsHorizontalScrollIndicator(bool shows) {
+  showsHorizontalIndicator_ = shows;
+  updateIndicatorVisibility();
+}
+
+void UIScrollView::setShowsVerticalScrollIndicator(bool shows) {
+  showsVerticalIndicator_ = shows;
+  updateIndicatorVisibility();
+}
+
+void UIScrollView::updateIndicatorVisibility() {
+  if (indicator_) indicator_->setHidden(indicatorIsVertical_ ? !showsVerticalIndicator_ : !showsHorizontalIndicator_);
+}
+
 void UIScrollView::flashScrollIndicators() {
   const CGPoint range = maximumOffset() - minimumOffset();
   const CGPoint scrolled = contentOffset() - minimumOffset();
   const CGRect box = bounds();
   constexpr CGFloat kFarInset = kIndicatorMargin + kIndicatorThickness;
   CGRect frame;
-  if (showsVerticalScrollIndicator && range.y > 0) {
+  const bool vertical = showsVerticalIndicator_ && range.y > 0;
+  if (vertical) {
     const auto [start, length] = IndicatorSpan(scrolled.y, range.y, box.height());
     frame = {isRightToLeft() ? box.minX() + kIndicatorMargin : box.maxX() - kFarInset, box.minY() + start,
              kIndicatorThickness, length};
-  } else if (showsHorizontalScrollIndicator && range.x > 0) {
+  } else if (showsHorizontalIndicator_ && range.x > 0) {
     const auto [start, length] = IndicatorSpan(scrolled.x, range.x, box.width());
     frame = {box.minX() + start, box.maxY() - kFarInset, length, kIndicatorThickness};
   } else {
@@ -219,6 +234,8 @@ void UIScrollView::flashScrollIndicators() {
       layer().addSublayer(indicator_);
     }
     indicator_->setFrame(frame);
+    indicatorIsVertical_ = vertical;
+    updateIndicatorVisibility();
   });
   indicator_->addAnimation({.keyPath = "opacity", .values = {1.0, 1.0, 0.0}, .duration = 0.8}, "flash");
 }

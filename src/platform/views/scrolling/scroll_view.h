@@ -66,8 +66,11 @@ class UIScrollView : public UIView {
   /// Lets content that fits be dragged all the same.
   bool alwaysBounceHorizontal = false;
   bool alwaysBounceVertical = false;
-  bool showsHorizontalScrollIndicator = true;
-  bool showsVerticalScrollIndicator = true;
+  bool showsHorizontalScrollIndicator() const { return showsHorizontalIndicator_; }
+  /// Turning an indicator off also hides it while it shows.
+  void setShowsHorizontalScrollIndicator(bool shows);
+  bool showsVerticalScrollIndicator() const { return showsVerticalIndicator_; }
+  void setShowsVerticalScrollIndicator(bool shows);
   void flashScrollIndicators();
 
   bool isDragging() const { return dragging_; }
@@ -93,9 +96,14 @@ class UIScrollView : public UIView {
   void endDrag(CGPoint velocity);
   CGPoint restingOffset(CGPoint velocity) const;
   void glideTo(CGPoint target, double duration, bool flung);
+  /// Shows the indicator only while the flag of the axis it was last placed on allows it.
+  void updateIndicatorVisibility();
 
   std::shared_ptr<UIPanGestureRecognizer> pan_ = std::make_shared<UIPanGestureRecognizer>();
   std::shared_ptr<CALayer> indicator_;
+  bool indicatorIsVertical_ = true;
+  bool showsHorizontalIndicator_ = true;
+  bool showsVerticalIndicator_ = true;
   CGSize contentSize_;
   UIEdgeInsets contentInset_;
   UIEdgeInsets reportedInset_;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <fstream>
 
 #include "kits/content/rows/text_content_view_object.h"
 #include "kits/navcontroller/cards/card_cell.h"
@@ -30,26 +31,39 @@ class SwipeableAnimations : public TKVx_XUBTableViewAnimations {
   int cancelled = 0;
 };
 
-/// Counts the rows that the cell style is asked to dress.
+/// Counts the rows that the cell style is asked to dress, and the heights asked for.
 class CountingController : public TKVx_XUBTableViewController {
  public:
   void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path) override {
     ++displayed;
     TKVx_XUBTableViewController::tableViewWillDisplayCell(table, cell, path);
   }
+  CGFloat tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) override {
+    ++measured;
+    return TKVx_XUBTableViewController::tableViewHeightForRow(table, path);
+  }
   int displayed = 0;
+  int measured = 0;
 };
+
+/// As 0xAARRGGBB, at a point of the image.
+uint32_t PixelAt(const UIImage& image, CGPoint point) {
+  return image.bitmap()->argbAt(static_cast<int>(point.x * image.scale()), static_cast<int>(point.y * image.scale()));
+}
 
 class CardTableTest : public ViewTest {
  protected:
   /// A grouped table 375 points wide on the 2x screen.
   void SetUp() override {
-    controller->setModel(std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{
-        {"Saved places", {Row("Home", "12 Mill Lane"), Row("Work", "Quay Street 4"), Row("Gym")}},
-        {"", {Row("Share your trips")}},
-        {"Recent", {Row("Bridge Road"), Row("High Street")}}}));
+    controller->setModel(Model());
     controller->view()->setFrame({0, 0, 375, 844});
     screen.show(controller->view());
+  }
+  static std::shared_ptr<TKVx_XUBTableViewModel> Model() {
+    return std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{
+        {"Saved places", {Row("Home", "12 Mill Lane"), Row("Work", "Quay Street 4"), Row("Gym")}},
+        {"", {Row("Share your trips")}},
+        {"Recent", {Row("Bridge Road"), Row("High Street")}}});
   }
   TKVx_XUBTableView& table() const { return *controller->tableView(); }
 
@@ -338,6 +352,53 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBackOverATableDrawnAs
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_EQ(table().numberOfSections(), 2);
   EXPECT_TRUE(table().layer().shouldRasterize());
+}
+
+TEST_F(CardTableTest, ACardReachingBelowTheTableIsPicturedWholeWithoutIndicatorAndUnbeknownToTheDelegate) {
+  // How the first card looks where the whole of it shows.
+  const CGRect card = table().rectForSection(0);
+  const UIImage shown = table().snapshot();
+  const CGRect lastRowFrame = table().rectForRowAtIndexPath({0, 2});
+  const CGPoint lastRow = lastRowFrame.center();
+
+  // Another table of the same cards has always ended above the first card's last row, and is scrolled a little; its
+  // indicator shows.
+  const auto cramped = MakeController<CountingController>();
+  cramped->setModel(Model());
+  screen.show(cramped->view(), {0, 0, 375, lastRowFrame.minY() - 20});
+  TKVx_XUBTableView& shortTable = *cramped->tableView();
+  shortTable.setContentOffset({0, 10});
+  screen.window().layoutIfNeeded();
+  ASSERT_FALSE(shortTable.cellForItemAtIndexPath({0, 2}));
+  shortTable.flashScrollIndicators();
+  const CGPoint indicator = {shortTable.bounds().width() - 4.5, shortTable.bounds().minY() + 12};
+  ASSERT_NE(screen.pixel(shortTable.convertPointToView(indicator, nullptr)), PixelAt(shown, indicator));
+  const CGRect frame = shortTable.frame();
+  const int displayed = cramped->displayed;
+  const int measured = cramped->measured;
+
+  SwipeableAnimations swipe(cramped, cramped->view(), cramped->tableView());
+  const UIImage picture = swipe.snapshotWithRect(card);
+  std::ofstream(testing::TempDir() + "card_table_section_snapshot.png", std::ios::binary)
+      << picture.bitmap()->encodePNG();
+  EXPECT_EQ(picture.size(), card.size);
+  EXPECT_EQ(picture.scale(), 2);
+  // The middle and both edges of the row below the table, the card's top and the indicator's place.
+  const CGFloat home = table().rectForRowAtIndexPath({0, 0}).midY();
+  for (const CGPoint point : {lastRow, CGPoint{12, lastRow.y}, CGPoint{card.maxX() - 4.5, lastRow.y},
+                              CGPoint{card.maxX() - 4.5, home}, CGPoint{card.midX(), card.minY() + 1}, indicator}) {
+    EXPECT_EQ(PixelAt(picture, point - CGPoint{0, card.minY()}), PixelAt(shown, point)) << point.x << ", " << point.y;
+  }
+  EXPECT_EQ(PixelAt(picture, lastRow - CGPoint{0, card.minY()}) >> 24, 0xFFu);
+
+  EXPECT_EQ(cramped->displayed, displayed);
+  EXPECT_EQ(cramped->measured, measured);
+  EXPECT_EQ(shortTable.contentOffset(), CGPoint(0, 10));
+  EXPECT_EQ(shortTable.frame(), frame);
+  EXPECT_TRUE(shortTable.showsHorizontalScrollIndicator());
+  EXPECT_TRUE(shortTable.showsVerticalScrollIndicator());
+  EXPECT_EQ(shortTable.tableDelegate(), cramped);
+  EXPECT_NE(screen.pixel(shortTable.convertPointToView(indicator, nullptr)), PixelAt(shown, indicator));
 }
 
 TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
