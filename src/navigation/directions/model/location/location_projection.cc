@@ -23,8 +23,14 @@ int64_t SegmentEndIndex(const TKVDLocationProjection& projection, const TKVPolyl
   return std::min<int64_t>(projection.index + 1, polyline.numberOfVertices() - 1);
 }
 
+/// From the segment's start vertex to the position. A snapped position may also lie a little behind that vertex, where
+/// the road the snapper chose starts before the route's segment does; it counts at the vertex, not as far ahead of it.
 double DistanceAlongSegment(const TKVDLocationProjection& projection, const TKVPolyline2D& polyline) {
-  return TKVPoint2DDistance(polyline.pointAtIndex(projection.index), projection.position);
+  const TKVPoint2D start = polyline.pointAtIndex(projection.index);
+  const TKVVector2d segment = TKVPoint2DOffset(start, polyline.pointAtIndex(SegmentEndIndex(projection, polyline)));
+  const TKVVector2d position = TKVPoint2DOffset(start, projection.position);
+  const bool behind = segment.x * position.x + segment.y * position.y < 0;
+  return behind ? 0 : TKVPoint2DDistance(start, projection.position);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::optional<TKVDLocationProjection> TKVDGetProjectionsForPoint(TKVPoint2D poin
                                                                  std::vector<TKVDLocationProjection>* all,
                                                                  double maxDistance);
 
-/// Along the polyline from its first vertex, in metres and in world units, never past the end of the projection's
-/// segment; 0 when the index names no vertex.
+/// Along the polyline from its first vertex, in metres and in world units, never outside the projection's segment (a
+/// position beyond either of its ends counts at that end); 0 when the index names no vertex.
 double TKVDMetersOnPolylineFromStartToProjection(const TKVDLocationProjection& projection,
                                                  const TKVPolyline2D& polyline);
 double TKVDDistanceOnPolylineFromStartToProjection(const TKVDLocationProjection& projection,

@@ -122,16 +122,26 @@ TEST(LocationProjection, FindsEverySegmentWithinReachAndPrefersTheFirst) {
   EXPECT_THAT(all, testing::IsEmpty());
 }
 
-// A snapped position is not moved onto the route, and may lie past the end of its segment.
-TEST(LocationProjection, CountsAPositionPastItsSegmentAtTheSegmentsEnd) {
+// A snapped position is not moved onto the route, and may lie beyond either end of its segment.
+TEST(LocationProjection, CountsAPositionBeyondItsSegmentAtTheNearerEnd) {
   const auto route = TKVPolyline2D::create({{0, 0}, {1000, 0}, {1000, 500}});
-  const TKVDLocationProjection pastTheCorner{{1040, 0}, 90, 40, 0};
-  const TKVDLocationProjection pastTheEnd{{1000, 530}, 0, 0, 1};
-  EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection(pastTheCorner, *route), 1000);
-  EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection(pastTheEnd, *route), 1500);
-  EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection(pastTheCorner, *route),
-            route->metersAlongPolylineToVertexIndex(1));
-  EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection(pastTheEnd, *route), route->metersAlongPolylineToVertexIndex(2));
+  const struct {
+    const char* where;
+    TKVDLocationProjection projection;
+    int vertex;
+  } cases[] = {
+      {"past the corner", {{1040, 0}, 90, 40, 0}, 1},
+      {"past the route's end", {{1000, 530}, 0, 0, 1}, 2},
+      {"behind the corner, on the segment after it", {{1000, -30}, 0, 0, 1}, 1},
+      {"behind the route's start", {{-20, 0}, 90, 0, 0}, 0},
+  };
+  for (const auto& [where, projection, vertex] : cases) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection(projection, *route),
+              route->distanceAlongPolylineToVertexIndex(vertex));
+    EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection(projection, *route),
+              route->metersAlongPolylineToVertexIndex(vertex));
+  }
 }
 
 }  // namespace
