@@ -19,6 +19,10 @@ UIWindow::UIWindow(UIWindowScene& scene)
 UIWindow::~UIWindow() {
   rootViewController_.reset();  // Its presentations take their views out of the window, which has to be whole for that.
   pendingUpdate_.cancel();
+  // The key window's pointer no longer locks by now, but it still shares this window's ownership record.
+  const std::weak_ptr<UIWindow>& key = UIScreen::main().keyWindow_;
+  const std::weak_ptr<UIResponder> self = weak_from_this();
+  if (!key.owner_before(self) && !self.owner_before(key)) passKeyOn();
 }
 
 void UIWindow::setUp() {
@@ -49,6 +53,21 @@ void UIWindow::makeKeyWindow() {
 void UIWindow::makeKeyAndVisible() {
   setHidden(false);
   makeKeyWindow();
+}
+
+void UIWindow::setHidden(bool hidden) {
+  const bool wasHidden = isHidden();
+  UIView::setHidden(hidden);
+  if (hidden && !wasHidden && isKeyWindow()) passKeyOn();
+}
+
+void UIWindow::passKeyOn() {
+  std::shared_ptr<UIWindow> next;
+  for (const auto& window : screen_->windows()) {
+    if (window.get() != this && !window->isHidden()) next = window;  // Back to front: the last one shown wins.
+  }
+  UIScreen::main().keyWindow_ = next;
+  UIScreen::main().keyWindowDidChange.emit();
 }
 
 void UIWindow::sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier finger) {

@@ -36,11 +36,13 @@ class UIWindow : public UIView {
   /// Normal at first.
   CGFloat windowLevel() const { return windowLevel_; }
   void setWindowLevel(CGFloat level) { windowLevel_ = level; }
-  /// The key window is the one that receives keys. There is at most one.
+  /// The key window is the one that receives keys. There is at most one. When it is hidden or goes, the frontmost
+  /// window still shown on its screen becomes key, or none when no other is shown there.
   bool isKeyWindow() const { return UIScreen::main().keyWindow().get() == this; }
   void makeKeyWindow();
   /// Also shows it.
   void makeKeyAndVisible();
+  void setHidden(bool hidden) override;
 
   /// Reports what a finger does, at a point of the window.
   void sendTouch(UITouchPhase phase, CGPoint location, UITouchIdentifier finger = 0);
@@ -65,6 +67,7 @@ class UIWindow : public UIView {
   void layerNeedsUpdate() override;
   void update();
   void followScreen(const CGRect& frame, double animationDuration);
+  void passKeyOn();
 
   std::shared_ptr<UIScreen> screen_;
   std::weak_ptr<UIWindowScene> windowScene_;

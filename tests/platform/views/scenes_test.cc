@@ -49,4 +49,35 @@ TEST_F(ScenesTest, TheApplicationListsWindowScenesInTheOrderTheyCame) {
   EXPECT_THAT(application.connectedScenes(), ElementsAre(screen.scene()));
 }
 
+TEST_F(ScenesTest, AHiddenOrDestroyedKeyWindowPassesKeyToTheFrontmostWindowShownOnItsScreen) {
+  const auto external = UIScreen::create();
+  const auto scene = std::make_shared<UIWindowScene>(*external);
+  const auto elsewhere = MakeView<UIWindow>(*scene);  // Shown and above, but on another screen.
+  elsewhere->setWindowLevel(UIWindowLevelAlert);
+  elsewhere->setHidden(false);
+  const auto unshown = MakeView<UIWindow>();
+  unshown->setWindowLevel(UIWindowLevelAlert);
+  auto dialog = MakeView<UIWindow>();
+  dialog->setWindowLevel(UIWindowLevelNormal + 1);
+  dialog->makeKeyAndVisible();
+  int changes = 0;
+  const Observation observation = UIScreen::main().keyWindowDidChange.observe([&] { ++changes; });
+
+  dialog->setHidden(true);
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_EQ(changes, 1);
+  dialog->setHidden(true);  // Hidden already, and no longer key: nothing to pass on.
+  EXPECT_EQ(changes, 1);
+
+  dialog->makeKeyAndVisible();
+  dialog.reset();
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_EQ(changes, 3);
+
+  // With nothing else shown on the main screen, no window is key.
+  screen.window().setHidden(true);
+  EXPECT_EQ(UIScreen::main().keyWindow(), nullptr);
+  EXPECT_EQ(changes, 4);
+}
+
 }  // namespace

@@ -133,8 +133,7 @@ void TKVx_XUBModalWindowViewController::didRotateFromInterfaceOrientation(UIInte
 }
 
 UIViewController* TKVx_XUBModalWindowViewController::displacedRootViewController() const {
-  const auto window = displacedWindow_.lock();
-  return window ? window->rootViewController().get() : nullptr;
+  return displacedWindow_ ? displacedWindow_->rootViewController().get() : nullptr;
 }
 
 UIViewController* TKVx_XUBModalWindowViewController::displacedTopViewController() const {

@@ -40,8 +40,10 @@ class TKVx_XUBModalWindowViewController : public UIViewController {
   /// Black; always the lowest view.
   const std::shared_ptr<UIView>& dimmingBackgroundView() const { return dimmingBackgroundView_; }
   CGRect dimmingBackgroundViewFrame();
-  UIWindow* displacedWindow() const { return displacedWindow_.lock().get(); }
-  void setDisplacedWindow(const std::shared_ptr<UIWindow>& window) { displacedWindow_ = window; }
+  /// The application's window whose controllers answer for this one. Kept until the last modal view leaves, even when
+  /// the application lets it go first, so that the questions have someone to ask.
+  UIWindow* displacedWindow() const { return displacedWindow_.get(); }
+  void setDisplacedWindow(std::shared_ptr<UIWindow> window) { displacedWindow_ = std::move(window); }
 
   void presentModal(const std::shared_ptr<TKVx_XUBModalPresentation>& modal);
   void dismissModal(const std::shared_ptr<TKVx_XUBModalPresentation>& modal,
@@ -70,7 +72,7 @@ class TKVx_XUBModalWindowViewController : public UIViewController {
 
   XUBModalStack modalStack_;
   std::shared_ptr<UIView> dimmingBackgroundView_;
-  std::weak_ptr<UIWindow> displacedWindow_;
+  std::shared_ptr<UIWindow> displacedWindow_;
   CGRect previousBounds_;
 };
 

@@ -146,6 +146,23 @@ TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
   EXPECT_FALSE(stack.displacedKeyWindow());
 }
 
+TEST_F(ModalStackTest, AWindowShownAboveAndHiddenAgainGivesKeyBackToTheModalWindowWhichGivesItBack) {
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  const auto above = MakeView<UIWindow>();
+  above->setWindowLevel(UIWindowLevelAlert);
+  above->makeKeyAndVisible();
+  EXPECT_FALSE(screen.window().accessibilityElementsHidden());
+  above->setHidden(true);
+  EXPECT_TRUE(stack.window()->isKeyWindow());
+  EXPECT_TRUE(screen.window().accessibilityElementsHidden());
+
+  stack.dismissModal(modal);
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_FALSE(screen.window().accessibilityElementsHidden());
+  EXPECT_FALSE(stack.displacedKeyWindow());
+}
+
 TEST_F(ModalStackTest, PutsItsWindowOnTheFirstSceneOrTheMainScreensOrElseCoversTheKeyWindow) {
   auto& application = UIApplication::shared();
   const auto external = UIScreen::create();
@@ -179,14 +196,24 @@ TEST_F(ModalStackTest, PutsItsWindowOnTheFirstSceneOrTheMainScreensOrElseCoversT
   application.disconnectScene(beside);
 }
 
-TEST_F(ModalStackTest, TheApplicationDelegatesWindowAnswersForTheModalWindow) {
-  const auto host = MakeView<UIWindow>();
+TEST_F(ModalStackTest, TheApplicationDelegatesWindowAnswersForTheModalWindowWhileItShows) {
+  auto host = MakeView<UIWindow>();
+  const auto root = MakeController<Wishing>();
+  host->setRootViewController(root);
   UIApplication::shared().setDelegateWindow(host);
   const auto modal = MakeView<RecordingModal>();
   stack.presentModal(modal);
   EXPECT_EQ(stack.modalViewController()->displacedWindow(), host.get());
   EXPECT_EQ(stack.displacedKeyWindow().get(), &screen.window());
+
+  // The application lets its window go while the modal window shows: its controllers still answer, until the end.
+  const std::weak_ptr<UIWindow> watched = host;
+  host.reset();
+  ASSERT_FALSE(watched.expired());
+  EXPECT_EQ(stack.modalViewController()->displacedRootViewController(), root.get());
+  EXPECT_EQ(stack.modalViewController()->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);
   stack.dismissModal(modal);
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(ModalStackTest, SendsTheTargetsActionsOnlyWhileItLives) {

@@ -101,6 +101,7 @@ TEST_F(TermsDialogsTest, OpensAWindowAboveTheOthersOnTheSceneInUse) {
   dialog->buttonForAction(dialog->actions().front())->accessibilityActivate();
   dispatch::RunFor(1);
   EXPECT_TRUE(window->isHidden());
+  EXPECT_TRUE(screen.window().isKeyWindow());  // The host's own window is key again.
 
   // With no scene in the foreground and active, the first will do.
   // Without a window of the delegate's, the tint is the one every view starts with.
