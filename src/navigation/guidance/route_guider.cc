@@ -20,6 +20,14 @@ constexpr double kOnRouteDespiteSnappingMeters = 2;
 /// How much further away than the closest road the route may be.
 constexpr double kClosestRoadMarginMeters = 50;
 constexpr int64_t kOffRouteGraceMillis = 3000;
+/// How far along the route a place may lie ahead of the last one before it is doubted: the position's own jitter, and
+/// then a fast car's distance for each second since.
+constexpr double kReachSlackMeters = 100;
+constexpr double kReachMetersPerSecond = 50;
+/// How far a place on an earlier pass may go back behind the last one.
+constexpr double kReachBackMeters = 100;
+/// How much further from the driver a place on an earlier pass may be than the doubted one.
+constexpr double kSamePassMeters = 10;
 
 /// How far from a waypoint one counts as being at it, away from the roads.
 double WaypointRadiusMeters(XEJTravelMode mode) {
@@ -90,6 +98,7 @@ void TKVx_RouteGuider::updateLocation(const TKVDLocation::Ptr& location) {
 }
 
 void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
+  const std::optional<double> lastMeters = lastPlaceMeters();
   projection_ = std::nullopt;
   metersFromStart_ = metersOnSegment_ = -1;
   unitsPerMeter_ = TKVPoint2DWorldUnitsPerMeter(location_->hasPosition() ? location_->latitude : 0);
@@ -103,8 +112,39 @@ void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
   }
   if (!projection_) return;
   metersFromStart_ = interpolator_->metersFromStartToProjection(projection_);
+  if (lastMeters) keepToPassWithinReach(*lastMeters);
+  placedMillis_ = location_->monotonicTimestamp;
   metersOnSegment_ = route_->polyline->metersAlongPolylineToVertexIndex(projection_->index) - metersFromStart_;
   minDistanceToRoute_ = std::min(minDistanceToRoute_, metersToProjection());
+}
+
+std::optional<double> TKVx_RouteGuider::lastPlaceMeters() const {
+  // A guider that has not been placed yet starts where its route does, which is where the driver asked for it.
+  if (!placedMillis_) return 0.0;
+  // One that has lost its place takes the next place afresh.
+  if (metersFromStart_ < 0) return std::nullopt;
+  return metersFromStart_;
+}
+
+void TKVx_RouteGuider::keepToPassWithinReach(double lastMeters) {
+  // The floors of a building lie over one another, so a place indoors is left where it is.
+  if (!path_ || (isWalking() && location_->hasLevelFeatureID())) return;
+  const double seconds = placedMillis_ ? std::max<int64_t>(0, location_->monotonicTimestamp - *placedMillis_) / 1e3 : 0;
+  const double reachMeters = lastMeters + kReachSlackMeters + seconds * kReachMetersPerSecond;
+  if (metersFromStart_ <= reachMeters) return;
+
+  // A route that passes one road twice (out and back, a loop) is near the driver at each pass: the later pass is taken
+  // only once the driver could have come to it.
+  const int64_t first = interpolator_->vertexIndexNotExceedingMeters(std::max(0.0, lastMeters - kReachBackMeters));
+  const int64_t last =
+      std::min<int64_t>(interpolator_->vertexIndexNotExceedingMeters(reachMeters) + 1, path_->endPointIndex());
+  const double slack = kSamePassMeters * unitsPerMeter_;
+  const auto earlier = interpolator_->projectPoint(location_->point(), projection_->distance + slack, first, last);
+  if (!earlier) return;
+  const double meters = interpolator_->metersFromStartToProjection(earlier);
+  if (meters > reachMeters) return;
+  projection_ = earlier;
+  metersFromStart_ = meters;
 }
 
 bool TKVx_RouteGuider::testViability(bool becameIndoor) {

@@ -78,6 +78,11 @@ class TKVx_RouteGuider {
 
   void setLocation(const TKVDLocation::Ptr& location);
   void updateCurrentProjectionAndDistances();
+  /// Where progress along the route was last, in metres from the start; none when it is not known.
+  std::optional<double> lastPlaceMeters() const;
+  /// Moves a place that lies further ahead than the driver could have come onto a nearer pass of the route, when the
+  /// route passes about as near there.
+  void keepToPassWithinReach(double lastMeters);
   double metersToProjection() const { return projection_->distance / unitsPerMeter_; }
   double metersToVertex(int64_t index) const;
   bool isWalking() const { return path_ && path_->travelMode == XEJTravelMode::kWalking; }
@@ -130,6 +135,8 @@ class TKVx_RouteGuider {
   double unitsPerMeter_;
   double metersFromStart_ = -1;
   double metersOnSegment_ = -1;
+  /// The monotonic time of the last location placed on the route, in milliseconds.
+  std::optional<int64_t> placedMillis_;
   /// The nearest that the driver, or the requested origin, has been to the route, in metres.
   double minDistanceToRoute_ = std::numeric_limits<double>::max();
   int64_t lastOnRouteLocationTimestamp_ = 0;

@@ -107,6 +107,73 @@ TEST_F(Guider, FarFromTheRouteItHasNoStepUntilItFindsItsPlaceAgain) {
   EXPECT_EQ(state()->currentStepIndex(), 2);
 }
 
+/// Out 600 m to a U-turn and back 1 km along the same road, past the start: from 200 m to 1000 m each place is passed
+/// on the way out and again on the way back.
+TripBuilder OutAndBack() {
+  return TripBuilder()
+      .depart("Quay")
+      .drive(600)
+      .maneuver(TKVDManeuverType::kUTurn, "Make a U-turn", "Quay")
+      .bend(180)
+      .drive(1000)
+      .arrive();
+}
+
+/// Drives the trip at 10 m/s, a fix each time `driveOn` is called.
+struct OutAndBackGuider : Guider {
+  const TKVDTrip::Ptr trip = fresh(OutAndBack());
+  double meters = 0;
+
+  void driveOn(double to) {
+    dispatch::RunFor((to - std::exchange(meters, to)) / 10);
+    driveTo(trip, to);
+  }
+  /// A fix 100 m on from the last, that the snapper places on the way back at `to`, as it places a driver on a road
+  /// that the route takes both ways.
+  void driveOnPlacedOnTheWayBack(double to) {
+    dispatch::RunFor(10);
+    meters = to;
+    TKVDLocation fix = fixAt(trip, to);
+    fix.projectionsOnRoutes[trip->tripId] = {.position = fix.point(), .bearing = 180, .distance = 0, .index = 1};
+    pipeline->send(fix);
+  }
+};
+
+TEST_F(OutAndBackGuider, TakesTheWayBackOverARoadOnlyOnceTheDriverCanHaveComeToIt) {
+  const struct {
+    const char* what;
+    std::vector<double> before;
+    double gapSeconds;
+    double meters;  // On the way back, 100 m on from the last fix.
+    int32_t step;
+    double metersToStep;
+  } cases[] = {
+      {"on the way out, where the way back passes too", {100, 200}, 0, 900, 1, 600 - 300},
+      {"after a gap long enough to have come back", {100, 200}, 30, 900, 2, 1600 - 900},
+      {"on the way back, from the U-turn", {200, 400, 600}, 0, 700, 2, 1600 - 700},
+  };
+  for (const auto& each : cases) {
+    meters = 0;
+    start({trip});
+    for (const double to : each.before) driveOn(to);
+    dispatch::RunFor(each.gapSeconds);
+    driveOnPlacedOnTheWayBack(each.meters);
+    EXPECT_EQ(state()->currentStepIndex(), each.step) << each.what;
+    EXPECT_NEAR(state()->metersToNextStep(), each.metersToStep, 1) << each.what;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(OutAndBackGuider, ANewRouteBeginsAtItsStartThoughItPassesTheDriverAgainLater) {
+  driveOnPlacedOnTheWayBack(1200);  // Where the route comes back past its start.
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({trip}), TKVDSearch::create({}), nullptr);
+  manager->startGuidance({.playGuidanceAlerts = true});
+  EXPECT_EQ(state()->currentStepIndex(), 0);
+  driveOn(100);
+  EXPECT_EQ(state()->currentStepIndex(), 1);
+  EXPECT_NEAR(state()->metersToNextStep(), 500, 1);
+}
+
 struct Steps : TKVx_RouteGuiderDelegate {
   void routeGuiderDidFinishGuidance(TKVx_RouteGuider&) override { ++finished; }
   void routeGuiderDidChangeStep(TKVx_RouteGuider&, bool) override {}
