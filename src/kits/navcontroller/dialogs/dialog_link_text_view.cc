@@ -21,6 +21,14 @@ void TKVx_XUBDialogLinkTextView::addLink(const std::string& url, TextRange range
   setAttributedText(text);
 }
 
+void TKVx_XUBDialogLinkTextView::tapLink(const Link& link) {
+  if (allowsInteraction(link, UITextItemInteraction::kPresentActions)) {
+    presentActions(link);
+  } else {
+    UITextView::tapLink(link);
+  }
+}
+
 std::string TKVx_XUBDialogLinkTextView::accessibilityLabel() const {
   const std::string label = UITextView::accessibilityLabel();
   return label.empty() ? text() : label;

@@ -6,7 +6,8 @@
 #include "platform/views/scrolling/text_view.h"
 
 /// The dialog's text with links. It is set and measured like a label (no insets, no scrolling, the label's font) and
-/// takes only the touches that come down on a link: a tap selects it, a press and hold may offer its actions.
+/// takes only the touches that come down on a link. A tap, like a press and hold, offers the link's actions where they
+/// are allowed; otherwise the tap selects the link.
 class TKVx_XUBDialogLinkTextView : public UITextView {
  public:
   explicit TKVx_XUBDialogLinkTextView(const CGRect& frame = {});
@@ -21,4 +22,7 @@ class TKVx_XUBDialogLinkTextView : public UITextView {
   bool isAccessibilityElement() const override { return !accessibilityLabel().empty(); }
   std::string accessibilityLabel() const override;
   std::vector<UIAccessibilityCustomAction> accessibilityCustomActions() const override;
+
+ protected:
+  void tapLink(const Link& link) override;
 };

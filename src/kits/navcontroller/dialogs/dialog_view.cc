@@ -91,7 +91,7 @@ void TKVx_XUBDialogView::setUpTexts() {
   attributedTextLabel_ = MakeView<TKVx_XUBDialogLinkTextView>();
   attributedTextLabel_->setBackgroundColor(UIColor::clearColor());
   attributedTextLabel_->setLinkColor(TKVx_XUBResources::actionColor());
-  // A caller's block takes the links over: then a held link offers no actions of its own.
+  // A caller's block takes the links over: then a tapped or held link offers no actions of its own.
   attributedTextLabel_->shouldInteractWithLink = [dialog = std::weak_ptr(shared(this))](const UITextView::Link&,
                                                                                         UITextItemInteraction use) {
     const auto self = dialog.lock();

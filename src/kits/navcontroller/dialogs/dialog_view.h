@@ -110,7 +110,7 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void setChecked(bool checked);
   NSLineBreakMode checkboxTitleLineBreakMode() const;
   void setCheckboxTitleLineBreakMode(NSLineBreakMode mode);
-  /// Gets the address of a selected link. Without it, a link that is pressed and held offers its own actions.
+  /// Gets the address of a selected link. Without it, a link that is tapped or held offers its own actions.
   std::function<void(const std::string& url)> attributedTextLinkDidTapBlock;
   /// Nothing for a range that was not found.
   void applyLink(const std::string& url, std::optional<TextRange> range);

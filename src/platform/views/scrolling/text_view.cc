@@ -8,7 +8,7 @@ UITextView::UITextView(const CGRect& frame) : UIScrollView(frame) {
   label_->setLineBreakMode(NSLineBreakMode::kWordWrapping);
   label_->setFont(UIFont::systemFontOfSize(UIFont::kDefaultSize));
   addSubview(label_);
-  observe(label_->didSelectLink, [this](const Link& link) { open(link); });
+  observe(label_->didSelectLink, [this](const Link& link) { tapLink(link); });
 
   const auto press = std::make_shared<UILongPressGestureRecognizer>();
   press->shouldReceiveTouch = [this](const UITouch&) {

@@ -60,13 +60,18 @@ class UITextView : public UIScrollView {
   /// Picks the text up with a long press; off at first.
   UITextDragInteraction& textDragInteraction() { return textDrag_; }
 
- private:
+ protected:
+  /// A link tapped or chosen by a screen reader; it is opened unless the question refuses.
+  virtual void tapLink(const Link& link) { open(link); }
   bool allowsInteraction(const Link& link, UITextItemInteraction interaction) const {
     const auto ask = shouldInteractWithLink;  // The answer may replace the question.
     return !ask || ask(link, interaction);
   }
-  void open(const Link& link);
+  /// Shows the link's actions in the link sheet, without asking.
   void presentActions(const Link& link);
+
+ private:
+  void open(const Link& link);
   void dismissActions();
   UIEdgeInsets textInsets() const { return textContainerInset_ + UIEdgeInsets{0, linePadding_, 0, linePadding_}; }
 

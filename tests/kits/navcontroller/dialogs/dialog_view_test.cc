@@ -169,7 +169,7 @@ TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
   EXPECT_FALSE(button("later").currentImage());
 }
 
-TEST_F(DialogViewTest, WithoutABlockAHeldLinkOffersItsOwnActions) {
+TEST_F(DialogViewTest, WithoutABlockATappedOrHeldLinkOffersItsOwnActions) {
   const CGPoint link = showDialogWithLink();
   TKVx_XUBDialogLinkTextView& text = *dialog->attributedTextLabel();
   EXPECT_THAT(text.links(), ElementsAre(UITextView::Link{kTerms, {5, 9}}));  // A range not found adds none.
@@ -179,20 +179,31 @@ TEST_F(DialogViewTest, WithoutABlockAHeldLinkOffersItsOwnActions) {
   screen.savePNG(testing::TempDir() + "dialog_link.png");
 
   screen.tap(link);
-  EXPECT_FALSE(sheet.isVisible());
-  screen.press(link, 0.6);
   ASSERT_TRUE(sheet.isVisible());
   EXPECT_EQ(sheet.url(), kTerms);
   EXPECT_TRUE(sheet.targetRect().contains(link));
+  // "Open" has nobody to open the link for; it must not bring the sheet straight back.
+  ASSERT_EQ(sheet.actions().front().title, "Open");
+  sheet.chooseAction(0);
+  EXPECT_FALSE(sheet.isVisible());
+
+  screen.press(link, 0.6);
+  ASSERT_TRUE(sheet.isVisible());
+  EXPECT_EQ(sheet.url(), kTerms);
+  sheet.dismiss();
+  // A screen reader's action for the link offers the same.
+  text.accessibilityCustomActions().at(0).handler();
+  EXPECT_EQ(sheet.url(), kTerms);
 }
 
-TEST_F(DialogViewTest, ABlockGetsEachSelectedLinkAndAHeldOneOffersNoActions) {
+TEST_F(DialogViewTest, ABlockGetsEachSelectedLinkAndNoActionsAreOffered) {
   std::vector<std::string> tapped;
   dialog->attributedTextLinkDidTapBlock = [&](const std::string& url) { tapped.push_back(url); };
   const CGPoint link = showDialogWithLink();
 
   screen.tap(link);
   EXPECT_THAT(tapped, ElementsAre(kTerms));
+  EXPECT_FALSE(sheet.isVisible());
   screen.press(link, 0.6);
   EXPECT_FALSE(sheet.isVisible());
   EXPECT_THAT(tapped, ElementsAre(kTerms));  // A hold is no tap.
