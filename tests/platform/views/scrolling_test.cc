@@ -59,6 +59,37 @@ TEST_F(ScrollViewTest, StaysWithinItsContentAndInsets) {
   EXPECT_EQ(list->contentOffset().y, 100);
 }
 
+TEST_F(ScrollViewTest, TurningTheFlashingIndicatorsAxisOffHidesItAtOnceAndTheOtherAxisLeavesIt) {
+  // The list scrolls down; a second one scrolls sideways.
+  const auto across = screen.show(MakeView<UIScrollView>(CGRect(0, 600, 390, 200)));
+  across->setContentSize({2000, 200});
+  struct Case {
+    UIScrollView& view;
+    CGPoint onIndicator;
+    void (UIScrollView::*ownAxis)(bool);
+    void (UIScrollView::*otherAxis)(bool);
+  };
+  for (const Case& c : {Case{*list,
+                             {390 - 4.5, 12},
+                             &UIScrollView::setShowsVerticalScrollIndicator,
+                             &UIScrollView::setShowsHorizontalScrollIndicator},
+                        Case{*across,
+                             {12, 800 - 4.5},
+                             &UIScrollView::setShowsHorizontalScrollIndicator,
+                             &UIScrollView::setShowsVerticalScrollIndicator}}) {
+    const auto shows = [&] { return screen.pixel(c.onIndicator) != 0xFFFFFFFFu; };
+    EXPECT_FALSE(shows());
+    c.view.flashScrollIndicators();
+    EXPECT_TRUE(shows());
+    (c.view.*c.otherAxis)(false);
+    EXPECT_TRUE(shows());
+    (c.view.*c.ownAxis)(false);
+    EXPECT_FALSE(shows());
+    (c.view.*c.ownAxis)(true);
+    EXPECT_TRUE(shows());
+  }
+}
+
 struct Page : PagingScrollViewPage {
   std::string reuseIdentifier() const override { return "page"; }
 };
