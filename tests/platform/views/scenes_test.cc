@@ -74,10 +74,41 @@ TEST_F(ScenesTest, AHiddenOrDestroyedKeyWindowPassesKeyToTheFrontmostWindowShown
   EXPECT_TRUE(screen.window().isKeyWindow());
   EXPECT_EQ(changes, 3);
 
+  // A window that goes while another is key leaves the key where it is, though windows are shown in front of it.
+  unshown->setHidden(false);
+  MakeView<UIWindow>()->setHidden(false);
+  EXPECT_TRUE(screen.window().isKeyWindow());
+  EXPECT_EQ(changes, 3);
+  unshown->setHidden(true);
+
   // With nothing else shown on the main screen, no window is key.
   screen.window().setHidden(true);
   EXPECT_EQ(UIScreen::main().keyWindow(), nullptr);
   EXPECT_EQ(changes, 4);
+}
+
+TEST_F(ScenesTest, WhoeverHearsOfTheNewKeyWindowMayHideItOrLetItGo) {
+  auto lower = MakeView<UIWindow>();
+  lower->setWindowLevel(UIWindowLevelNormal + 1);
+  lower->setHidden(false);
+  const auto upper = MakeView<UIWindow>();
+  upper->setWindowLevel(UIWindowLevelNormal + 2);
+  upper->setHidden(false);
+  const auto top = MakeView<UIWindow>();
+  top->setWindowLevel(UIWindowLevelNormal + 3);
+  top->makeKeyAndVisible();
+  const UIWindow* const lowerSeen = lower.get();
+  std::vector<const UIWindow*> keys;
+  const Observation observation = UIScreen::main().keyWindowDidChange.observe([&] {
+    const auto key = UIScreen::main().keyWindow();
+    keys.push_back(key.get());
+    if (key == upper) upper->setHidden(true);
+    if (key && key == lower) lower.reset();  // It goes once the news is out, and hands the key on in turn.
+  });
+
+  top->setHidden(true);
+  EXPECT_THAT(keys, ElementsAre(upper.get(), lowerSeen, &screen.window()));
+  EXPECT_TRUE(screen.window().isKeyWindow());
 }
 
 }  // namespace
