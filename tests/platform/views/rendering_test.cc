@@ -1,14 +1,31 @@
+#include <malloc.h>
+
 #include "platform/graphics/context.h"
 #include "platform/views/controls/image_view.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/layers/shape_layer.h"
 #include "support/views/test_window.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers keep a heap of their own, which only their runtime can measure.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kBlue = 0xFF0000FF;
 
 int Green(uint32_t argb) { return argb >> 8 & 0xFF; }
+
+/// Bytes the program holds on the heap.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
 
 class RenderingTest : public ViewTest {
  protected:
@@ -314,6 +331,30 @@ TEST_F(RenderingTest, ARasterisedTreeIsNotRedrawnWhileItOnlyMovesOrFades) {
     screen.render();
   }
   EXPECT_EQ(counting->paints, painted + 3);
+}
+
+TEST_F(RenderingTest, ALayerLetsItsPictureGoWhenItNoLongerRasterises) {
+  const auto holder = box({0, 0, 300, 300}, UIColor::blueColor());
+  holder->addSubview(box({20, 20, 50, 50}));
+  const CGFloat scale = 3;
+  const size_t pictureBytes = size_t(300 * scale) * size_t(300 * scale) * 4;
+  const struct {
+    const char* name;
+    std::function<void(CALayer&)> stop;
+  } cases[] = {
+      {"switched off", [](CALayer& layer) { layer.setShouldRasterize(false); }},
+      {"no usable scale", [](CALayer& layer) { layer.setRasterizationScale(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    holder->layer().setRasterizationScale(scale);
+    holder->layer().setShouldRasterize(true);
+    screen.render();
+    const size_t held = HeapInUse();
+    c.stop(holder->layer());
+    EXPECT_GE(held - std::min(held, HeapInUse()), pictureBytes);
+    holder->layer().setShouldRasterize(false);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/views/layers/layer.h"
 
+#include <cmath>
+
 #include "platform/views/layers/renderer.h"
 
 CALayer::CALayer() = default;
@@ -43,6 +45,20 @@ void CALayer::setValueForKey(std::string_view keyPath, const CAValue& value) {
   if (moved) frameIsAsSet_ = false;
   if (values_.bounds.size != oldBounds.size) setNeedsLayout();
   if (host_ && (moved || values_.bounds != oldBounds)) host_->layerGeometryDidChange(oldBounds);
+}
+
+void CALayer::setShouldRasterize(bool rasterize) {
+  update(shouldRasterize_, rasterize);
+  if (!shouldRasterize_) rasterCache_.reset();
+}
+
+void CALayer::setRasterizationScale(CGFloat scale) {
+  update(rasterizationScale_, scale);
+  if (!hasUsableRasterizationScale()) rasterCache_.reset();
+}
+
+bool CALayer::hasUsableRasterizationScale() const {
+  return rasterizationScale_ > 0 && std::isfinite(rasterizationScale_);
 }
 
 void CALayer::didChange() {

@@ -93,11 +93,12 @@ class CALayer {
   /// Whether the layer and its sublayers are drawn into a picture of `rasterizationScale` pixels a point, which is
   /// composited as one in their place and kept for as long as nothing in it changes. Off at first.
   bool shouldRasterize() const { return shouldRasterize_; }
-  void setShouldRasterize(bool rasterize) { update(shouldRasterize_, rasterize); }
+  /// Switching it off lets the picture go.
+  void setShouldRasterize(bool rasterize);
   /// Pixels a point of the rasterised picture; 1 at first. Below the screen's scale the layer looks blurred. At a
   /// scale that is not a positive number the layer is composited as one without a picture being kept.
   CGFloat rasterizationScale() const { return rasterizationScale_; }
-  void setRasterizationScale(CGFloat scale) { update(rasterizationScale_, scale); }
+  void setRasterizationScale(CGFloat scale);
   const UIColor& backgroundColor() const { return values_.backgroundColor; }
   void setBackgroundColor(const UIColor& color) { setValueForKey("backgroundColor", color); }
   CGFloat cornerRadius() const { return values_.cornerRadius; }
@@ -211,6 +212,8 @@ class CALayer {
   void removeAnimationsIf(const std::function<bool(const RunningAnimation&)>& matches);
   /// Whether anything in the tree is still moving, apart from this layer's own position, transform and opacity.
   bool isAnimatingInside() const;
+  /// Whether a picture can be made at `rasterizationScale`.
+  bool hasUsableRasterizationScale() const;
 
   CALayerValues values_;
   CGRect lastSetFrame_;  // Spares a frame the rounding of its trip through position and bounds.

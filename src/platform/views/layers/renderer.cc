@@ -118,8 +118,8 @@ void LayerRenderer::group(const CGRect& extent, CGFloat alpha, Draw draw, const 
 template <typename Draw>
 const UIImage& LayerRenderer::rasterize(const CALayer& layer, const CGRect& extent, Draw draw) {
   static const UIImage kNone;
+  if (!layer.hasUsableRasterizationScale()) return kNone;
   const CGFloat scale = layer.rasterizationScale();
-  if (!(scale > 0) || !std::isfinite(scale)) return kNone;
   CALayer::RasterCache::Key key{
       .revision = layer.revision(), .scale = scale, .extent = extent, .traits = context_.traits()};
   auto& cache = layer.rasterCache_;
