@@ -70,6 +70,17 @@ void TKVx_RouteGuider::setLocation(const TKVDLocation::Ptr& location) {
   location_ = location ? location : TKVDLocation().copy();
 }
 
+bool TKVx_RouteGuider::continueFrom(const TKVx_RouteGuider& previous) {
+  if (!path_ || !previous.path_ || previous.route_->polyline != route_->polyline ||
+      previous.path_->startPointIndex() != path_->startPointIndex() ||
+      previous.path_->endPointIndex() != path_->endPointIndex())
+    return false;
+  if (!previous.placedMillis_) return true;
+  placedMillis_ = previous.placedMillis_;
+  continuedMeters_ = previous.lastPlaceMeters().value_or(-1);
+  return true;
+}
+
 void TKVx_RouteGuider::startRouteGuidanceAtLocation(const TKVDLocation::Ptr& location) {
   setLocation(location);
   if (!path_) return;
@@ -103,6 +114,7 @@ void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
   metersFromStart_ = metersOnSegment_ = -1;
   unitsPerMeter_ = TKVPoint2DWorldUnitsPerMeter(location_->hasPosition() ? location_->latitude : 0);
   if (!location_->hasPosition() || !interpolator_) return;
+  continuedMeters_ = std::nullopt;
 
   projection_ = location_->projectionForRoute(route_->tripId);
   if (!projection_) {
@@ -119,11 +131,13 @@ void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
 }
 
 std::optional<double> TKVx_RouteGuider::lastPlaceMeters() const {
-  // A guider that has not been placed yet starts where its route does, which is where the driver asked for it.
+  // A guider that has not been placed yet, nor continues one that was, starts where its route does, which is where
+  // the driver asked for it.
   if (!placedMillis_) return 0.0;
   // One that has lost its place takes the next place afresh.
-  if (metersFromStart_ < 0) return std::nullopt;
-  return metersFromStart_;
+  const double meters = continuedMeters_.value_or(metersFromStart_);
+  if (meters < 0) return std::nullopt;
+  return meters;
 }
 
 void TKVx_RouteGuider::keepToPassWithinReach(double lastMeters) {

@@ -41,6 +41,10 @@ class TKVx_RouteGuider {
   void setStopGuidanceAtArrival(bool stop) { stopGuidanceAtArrival_ = stop; }
 
   // A null location counts as one without a position.
+  /// Takes up the place of a guider that followed the same path before the route state changed (a traffic update,
+  /// another route chosen), so that progress along it is not counted from the start again. Call before starting;
+  /// returns whether `previous` follows the same path.
+  bool continueFrom(const TKVx_RouteGuider& previous);
   void startRouteGuidanceAtLocation(const TKVDLocation::Ptr& location);
   void updateLocation(const TKVDLocation::Ptr& location);
   void startEventDispatchAndDispatchCurrentEvents();
@@ -137,6 +141,8 @@ class TKVx_RouteGuider {
   double metersOnSegment_ = -1;
   /// The monotonic time of the last location placed on the route, in milliseconds.
   std::optional<int64_t> placedMillis_;
+  /// Where the guider this one continues was last placed (-1 when it had lost its place), until a fix is projected.
+  std::optional<double> continuedMeters_;
   /// The nearest that the driver, or the requested origin, has been to the route, in metres.
   double minDistanceToRoute_ = std::numeric_limits<double>::max();
   int64_t lastOnRouteLocationTimestamp_ = 0;

@@ -174,6 +174,19 @@ TEST_F(OutAndBackGuider, ANewRouteBeginsAtItsStartThoughItPassesTheDriverAgainLa
   EXPECT_NEAR(state()->metersToNextStep(), 500, 1);
 }
 
+TEST_F(OutAndBackGuider, ChoosingTheRouteAgainKeepsTheDriverOnTheWayBack) {
+  start({trip});
+  for (const double to : {200, 400, 600}) driveOn(to);
+  for (const double to : {800, 1000, 1150}) driveOnPlacedOnTheWayBack(to);
+  // New guiders follow the same route from here, as after a traffic update: the driver is not taken back to the way
+  // out, 50 m from the start, where the way back passes too.
+  manager->selectRoute(trip);
+  EXPECT_EQ(state()->currentStepIndex(), 2);
+  driveOnPlacedOnTheWayBack(1190);
+  EXPECT_EQ(state()->currentStepIndex(), 2);
+  EXPECT_NEAR(state()->metersToNextStep(), 1600 - 1190, 1);
+}
+
 struct Steps : TKVx_RouteGuiderDelegate {
   void routeGuiderDidFinishGuidance(TKVx_RouteGuider&) override { ++finished; }
   void routeGuiderDidChangeStep(TKVx_RouteGuider&, bool) override {}

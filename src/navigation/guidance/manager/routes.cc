@@ -109,6 +109,9 @@ bool TKVNavGuidanceManager::refreshGuiders(TKVx_RouteState::Ptr routeState, Refr
   Guiders guiders;
   for (int64_t i = 0; routeState && i < routeState->count(); ++i) {
     guiders.push_back(std::make_shared<TKVx_RouteGuider>(*routeState, i, stopGuidanceAtArrival_, *params_));
+    for (const auto& previous : routeGuiders_) {
+      if (guiders.back()->continueFrom(*previous)) break;
+    }
     guiders.back()->startRouteGuidanceAtLocation(location);
     if (cause == RefreshCause::kTrafficUpdate) guiders.back()->startEventDispatchAndSkipCurrentEvents();
   }
