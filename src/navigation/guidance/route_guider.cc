@@ -123,11 +123,12 @@ void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
                               : interpolator_->projectPoint(location_->point(), reach);
   }
   if (!projection_) return;
+  distanceToRoute_ = projection_->distance;
   metersFromStart_ = interpolator_->metersFromStartToProjection(projection_);
   if (lastMeters) keepToPassWithinReach(*lastMeters);
   placedMillis_ = location_->monotonicTimestamp;
   metersOnSegment_ = route_->polyline->metersAlongPolylineToVertexIndex(projection_->index) - metersFromStart_;
-  minDistanceToRoute_ = std::min(minDistanceToRoute_, metersToProjection());
+  minDistanceToRoute_ = std::min(minDistanceToRoute_, metersToRoute());
 }
 
 std::optional<double> TKVx_RouteGuider::lastPlaceMeters() const {
@@ -206,7 +207,7 @@ bool TKVx_RouteGuider::isRouteAboutAsNearAsClosestRoad() const {
   if (!location_->hasClosestRoad()) return true;
   const double toRoad =
       TKVCoordinatesDistance(location_->coordinate(), TKVPoint2DToCoordinate(location_->pointOnClosestRoad));
-  const double toRoute = projection_ ? metersToProjection() : kMaxProjectionMeters;
+  const double toRoute = projection_ ? metersToRoute() : kMaxProjectionMeters;
   return toRoute - toRoad <= kClosestRoadMarginMeters;
 }
 
@@ -233,12 +234,12 @@ bool TKVx_RouteGuider::isOnRoute() const {
   const double floor =
       isWalking() && location_->hAccuracy < kPreciseFixMeters ? kOnRoutePreciseWalkMeters : kOnRouteMeters;
   const double tolerance = hasConfidence ? kOnRouteDespiteSnappingMeters : std::max(2 * location_->hAccuracy, floor);
-  return tolerance + route_->polyline->simplificationWorldUnits() / unitsPerMeter_ >= metersToProjection();
+  return tolerance + route_->polyline->simplificationWorldUnits() / unitsPerMeter_ >= metersToRoute();
 }
 
 bool TKVx_RouteGuider::isCloseToRoute() const {
   return location_->hasPosition() && projection_ && !isWalkingOnAnotherLevelThan(levelAtVertex(projection_->index)) &&
-         std::max(2 * location_->hAccuracy, kCloseToRouteMeters) >= metersToProjection();
+         std::max(2 * location_->hAccuracy, kCloseToRouteMeters) >= metersToRoute();
 }
 
 bool TKVx_RouteGuider::isOffRouteButCloseToDepartureStep() const {

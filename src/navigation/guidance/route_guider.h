@@ -87,7 +87,8 @@ class TKVx_RouteGuider {
   /// Moves a place that lies further ahead than the driver could have come onto a nearer pass of the route, when the
   /// route passes about as near there.
   void keepToPassWithinReach(double lastMeters);
-  double metersToProjection() const { return projection_->distance / unitsPerMeter_; }
+  /// How far the driver is from the route, while there is a projection.
+  double metersToRoute() const { return distanceToRoute_ / unitsPerMeter_; }
   double metersToVertex(int64_t index) const;
   bool isWalking() const { return path_ && path_->travelMode == XEJTravelMode::kWalking; }
   bool isWalkingOnAnotherLevelThan(TKVFeatureID level) const;
@@ -141,6 +142,9 @@ class TKVx_RouteGuider {
   double metersOnSegment_ = -1;
   /// The monotonic time of the last location placed on the route, in milliseconds.
   std::optional<int64_t> placedMillis_;
+  /// In world units, from the driver to the nearest place found on the route for the location: the projection, or
+  /// the later pass it was moved away from, which lies a little nearer.
+  double distanceToRoute_ = 0;
   /// Where the guider this one continues was last placed (-1 when it had lost its place), until a fix is projected.
   std::optional<double> continuedMeters_;
   /// The nearest that the driver, or the requested origin, has been to the route, in metres.

@@ -197,6 +197,37 @@ struct Steps : TKVx_RouteGuiderDelegate {
   int lost = 0;
 };
 
+TEST_F(Guider, ADriverKeptToTheWayOutIsAsNearTheRouteAsTheWayBackTheyAreOn) {
+  // Out and back along two carriageways 6 m apart.
+  const auto trip = fresh(TripBuilder()
+                              .depart("Quay")
+                              .drive(600)
+                              .maneuver(TKVDManeuverType::kUTurn, "Make a U-turn", "Quay")
+                              .bend(90)
+                              .drive(6)
+                              .bend(90)
+                              .drive(1000)
+                              .arrive());
+  const auto steps = std::make_shared<Steps>();
+  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+  guider.setDelegate(steps);
+  guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+  guider.startEventDispatchAndDispatchCurrentEvents();
+  dispatch::RunFor(30);
+  guider.updateLocation(fixAt(trip, 300).copy());
+  // The snapper, unsure, places the driver on the way back, beside where they are on the way out, for longer than
+  // the grace given off the route.
+  for (int second = 1; second <= 5; ++second) {
+    dispatch::RunFor(1);
+    TKVDLocation fix = fixAt(trip, 906, {.onRouteConfidence = 0.3});
+    fix.projectionsOnRoutes[trip->tripId] = {.position = fix.point(), .bearing = 180, .distance = 0, .index = 2};
+    guider.updateLocation(fix.copy());
+  }
+  EXPECT_NEAR(guider.metersFromStart(), 300, 1);
+  EXPECT_TRUE(guider.isOnRoute());
+  EXPECT_EQ(steps->lost, 0);
+}
+
 TEST_F(Guider, ARouteWithNoSelectedPathIsNeverGuided) {
   const auto pathless = TownTrip().edit([](TKVDTripValues& values) { values.paths.clear(); }).build();
   for (const auto& trip : {pathless, TownTrip().build()}) {
