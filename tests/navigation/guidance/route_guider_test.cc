@@ -187,6 +187,34 @@ TEST_F(OutAndBackGuider, ChoosingTheRouteAgainKeepsTheDriverOnTheWayBack) {
   EXPECT_NEAR(state()->metersToNextStep(), 1600 - 1190, 1);
 }
 
+TEST_F(OutAndBackGuider, AGuiderForTheSameRouteAsOneThatLostTheDriverFindsTheirPlaceAfresh) {
+  const auto placedOnTheWayBack = [&](double to) {
+    TKVDLocation fix = fixAt(trip, to);
+    fix.projectionsOnRoutes[trip->tripId] = {.position = fix.point(), .bearing = 180, .distance = 0, .index = 1};
+    return fix.copy();
+  };
+  const auto state = TKVx_RouteState::stateWithRoute(trip);
+  const auto& params = *TKVx_InjectTKVClientParameters();
+  TKVx_RouteGuider previous(*state, 0, true, params);
+  previous.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+  for (const double to : {200, 400, 600}) {
+    dispatch::RunFor(20);
+    previous.updateLocation(fixAt(trip, to).copy());
+  }
+  dispatch::RunFor(20);
+  previous.updateLocation(placedOnTheWayBack(800));
+  dispatch::RunFor(10);
+  previous.updateLocation(fixAt(trip, 300, {.sidewaysMeters = 400}).copy());
+  ASSERT_EQ(previous.metersFromStart(), -1) << "lost";
+
+  // Where the driver is found again, 50 m from the start on the way back, is taken as it stands.
+  TKVx_RouteGuider next(*state, 0, true, params);
+  ASSERT_TRUE(next.continueFrom(previous));
+  dispatch::RunFor(5);
+  next.startRouteGuidanceAtLocation(placedOnTheWayBack(1150));
+  EXPECT_NEAR(next.metersFromStart(), 1150, 1);
+}
+
 struct Steps : TKVx_RouteGuiderDelegate {
   void routeGuiderDidFinishGuidance(TKVx_RouteGuider&) override { ++finished; }
   void routeGuiderDidChangeStep(TKVx_RouteGuider&, bool) override {}
