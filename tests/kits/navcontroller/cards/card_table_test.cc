@@ -66,6 +66,12 @@ class CardTableTest : public ViewTest {
         {"Recent", {Row("Bridge Road"), Row("High Street")}}});
   }
   TKVx_XUBTableView& table() const { return *controller->tableView(); }
+  /// Swipes the Home card 150 points to the right, past the dead zone but short of dismissal, and holds it there.
+  static std::shared_ptr<UIImageView> DragHomeAside(SwipeableAnimations& swipe, CGPoint onHome) {
+    swipe.handlePan(State::kBegan, {}, {}, onHome);
+    swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
+    return swipe.dismissSnapshotView();
+  }
 
   std::shared_ptr<CountingController> controller = MakeController<CountingController>();
 };
@@ -404,9 +410,7 @@ TEST_F(CardTableTest, ACardReachingBelowTheTableIsPicturedWholeWithoutIndicatorA
 TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
-  swipe.handlePan(State::kBegan, {}, {}, onHome);
-  swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
-  const auto card = swipe.dismissSnapshotView();
+  const auto card = DragHomeAside(swipe, onHome);
   const CALayerValues letGo = card->layer().model();
 
   swipe.handlePan(State::kEnded, {150, 0}, {}, onHome);
@@ -435,9 +439,7 @@ TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
 TEST_F(CardTableTest, ACardLetGoWithMomentumCarriesOnAlongItsTiltBeforeComingHome) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
-  swipe.handlePan(State::kBegan, {}, {}, onHome);
-  swipe.handlePan(State::kChanged, {150, 0}, {}, onHome);
-  const auto card = swipe.dismissSnapshotView();
+  const auto card = DragHomeAside(swipe, onHome);
   const CALayerValues letGo = card->layer().model();
   // 600 points a second carry it 30 points further, short of half the width, along the card's own tilted axis.
   swipe.handlePan(State::kEnded, {150, 0}, {600, 0}, onHome);
