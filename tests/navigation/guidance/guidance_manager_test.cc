@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "navigation/guidance/prompts/prompt_model.h"
+#include "platform/foundation/application.h"
+#include "platform/foundation/notification_center.h"
 #include "support/guidance/guided_drive.h"
 
 namespace {
@@ -107,6 +109,123 @@ TEST_F(Guidance, CountsDistanceAcrossALocationWithoutPosition) {
   EXPECT_NEAR(manager->directionsSearch()->options.targetDistance, 70, 0.5);
   driveTo(trip, 101);
   EXPECT_EQ(manager->directionsSearch()->options.tripOrder, TKVDTripOrder::kBestFirst);
+}
+
+TEST_F(Guidance, KeepsAlternatesForTheFirst200MetresOfTheRouteFollowed) {
+  const auto followed = fresh(Straight(90, 300)), north = fresh(Straight(0, 300));
+  start({followed, north});
+  dispatch::RunFor(4);
+  driveTo(followed, 199);
+  EXPECT_EQ(state()->routeState()->count(), 2);
+  recorder->take();
+  driveTo(followed, 201);
+  EXPECT_THAT(state()->routeState()->routes(), ElementsAre(followed));
+  EXPECT_THAT(recorder->take(), ElementsAre("route", "progress")) << "not an alternate taken";
+}
+
+TEST_F(Guidance, PlacesTheDriverOnEveryRouteUntilTheSelectedOneIsLost) {
+  const auto selected = fresh(Straight(90, 300)), slower = fresh(Straight(90, 400));
+  start({selected, slower});
+  dispatch::RunFor(4);
+  driveTo(selected, 120.7);
+  const State once = state();
+  EXPECT_EQ(state(), once) << "the same snapshot until something changes";
+  EXPECT_THAT(once->metersFromStartForAllRoutes(), ElementsAre(120, 120));
+  EXPECT_THAT(once->segmentIndicesForAllRoutes(), ElementsAre(0, 0));
+  EXPECT_EQ(once->metersFromStart(), 120);
+
+  dispatch::RunFor(4);
+  driveTo(fresh(Straight(270, 300)), 300);  // Off both routes, which are kept until a new one comes.
+  EXPECT_EQ(service->reroutes.size(), 1u);
+  EXPECT_EQ(state()->routeState()->count(), 2);
+  EXPECT_THAT(state()->metersFromStartForAllRoutes(), ElementsAre(-1, -1));
+  EXPECT_THAT(state()->segmentIndicesForAllRoutes(), ElementsAre(-1, -1));
+}
+
+TEST_F(Guidance, NamesTheRoadFromTheFixOrElseFromTheStepBefore) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  for (const auto& [name, shown] : {std::pair{"Quay", "Quay"}, {"UNKNOWN road", ""}, {"", "Mill Lane"}}) {
+    TKVDLocation fix = fixAt(trip, 600);
+    fix.currentRoadName = name;
+    pipeline->send(fix);
+    EXPECT_EQ(state()->currentRoadName(), shown) << name;
+  }
+}
+
+TEST_F(Guidance, FollowsLocationsOnlyWhileSomeoneListens) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  driveTo(trip, 100);
+  manager->removeNavigationEventListener(recorder.get());
+  driveTo(trip, 300);
+  EXPECT_EQ(state()->metersFromStart(), 100);
+  manager->addNavigationEventListener(recorder);
+  recorder->take();
+  driveTo(trip, 300);
+  EXPECT_EQ(state()->metersFromStart(), 300);
+  EXPECT_THAT(recorder->take(), ElementsAre("progress"));
+}
+
+TEST_F(Guidance, TellsWhenGuidanceStartsOrStopsAndAStopWhileIdleDoesNothing) {
+  int told = 0;
+  const Observation observation = foundation::NotificationCenter::defaultCenter().observe(
+      kTKVNavGuidanceManagerStateChanged, manager.get(), [&](const foundation::Notification&) { ++told; });
+  manager->stopGuidance();
+  EXPECT_EQ(told, 0);
+  EXPECT_THAT(recorder->take(), testing::IsEmpty());
+  start({fresh(TownTrip())});
+  EXPECT_EQ(told, 1);
+  manager->stopGuidance();
+  EXPECT_EQ(told, 2);
+  EXPECT_THAT(recorder->take(), Contains("cancelled"));
+  manager->stopGuidance();
+  EXPECT_EQ(told, 2);
+  EXPECT_THAT(recorder->take(), testing::IsEmpty());
+}
+
+TEST_F(Guidance, BringsAStaleOrOfflineRouteUpToDateAtOnce) {
+  const struct {
+    int64_t ageMillis;
+    bool offline;
+    bool updated;
+  } cases[] = {{29'000, false, false}, {30'000, false, false}, {30'001, false, true}, {0, true, true}};
+  for (const auto& each : cases) {
+    const auto trip = TownTrip()
+                          .edit([&](TKVDTripValues& values) {
+                            values.lastUpdateTimeMs = dispatch::WallMillis() - each.ageMillis;
+                            values.tripUpdateToken = "token";
+                            values.isOffline = each.offline;
+                          })
+                          .build();
+    service->updates.clear();
+    start({trip});
+    EXPECT_EQ(service->updates.size(), each.updated ? 1u : 0u) << each.ageMillis << " " << each.offline;
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, HoldsTrafficUpdatesWhileInactiveUnlessGuidingInTheBackground) {
+  for (const bool background : {false, true}) {
+    const auto trip = fresh(TownTrip());
+    driveTo(trip, 0);
+    manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
+    manager->startGuidance({.includingBackground = background});
+    service->updates.clear();
+    const auto& center = foundation::NotificationCenter::defaultCenter();
+    center.post(UIApplicationWillResignActiveNotification);
+    dispatch::RunFor(130);
+    EXPECT_EQ(service->updates.size(), background ? 1u : 0u) << background;
+    manager->abandonLatestRequest();
+    center.post(UIApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(service->updates.size(), 1u) << "at once on coming back, unless it never stopped: " << background;
+    manager->abandonLatestRequest();
+    dispatch::RunFor(61);
+    EXPECT_EQ(service->updates.size(), 2u) << "and on the timer again: " << background;
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
 }
 
 TEST_F(Guidance, ReroutesAfterTheGracePeriodAndHoldsBackWhileOffline) {
