@@ -397,9 +397,10 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
 struct Presenter : TKVNavPromptPresenter {
   TKVNPromptModel::Ptr shown;
   bool displays = true;
+  bool expires = false;
 
   TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
-  bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return false; }
+  bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return expires; }
   bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return displays; }
   void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
 };
@@ -462,6 +463,147 @@ TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
   bool any = false;
   manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { any = true; });
   EXPECT_FALSE(any);
+}
+
+std::vector<TKVNPromptModel::Ptr> QueuedPrompts(const TKVNavGuidanceManager& manager) {
+  std::vector<TKVNPromptModel::Ptr> queued;
+  manager.enumerateQueuedPromptsWithBlock([&](const auto& prompt, size_t, bool&) { queued.push_back(prompt); });
+  return queued;
+}
+
+TEST_F(Guidance, APromptWaitsWhileAudioPlaysAndForThreeSecondsAfterSpeech) {
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(Straight(90, 3000, 30'000));  // No announcement is near.
+  start({trip});
+  driveTo(trip, 100);
+  voice->playing = true;
+  const auto prompt = TKVNPromptModel::messagePrompt("Later", "", 5, {});
+  manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+  dispatch::RunFor(0.5);
+  EXPECT_EQ(presenter->shown, nullptr);
+  voice->playing = false;
+  voice->finishedSpeaking.emit();
+  dispatch::RunFor(2.9);
+  EXPECT_EQ(presenter->shown, nullptr);
+  dispatch::RunFor(0.2);
+  EXPECT_EQ(presenter->shown, prompt);
+}
+
+TEST_F(Guidance, APromptWaitsForTheNextInstructionUnlessItBelongsToTheStartOrSpeechIsMuted) {
+  using enum TKVNPromptType;
+  using enum TKVNMuteState;
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(TownTrip());
+  const struct {
+    TKVNPromptType type;
+    TKVNMuteState mute;
+    bool shown;
+  } cases[] = {
+      {kTrafficReport, kUnmuted, false}, {kTrafficReport, kTrafficAlertsOnly, true}, {kTrafficReport, kMuted, true},
+      {kWaypointAlert, kUnmuted, true},  {kStartOfNavigationNotice, kUnmuted, true}, {kIncident, kUnmuted, false}};
+  for (const auto& each : cases) {
+    start({trip});  // The next announcement is due in 10 s.
+    presenter->shown = nullptr;
+    voice->mute = each.mute;
+    const auto prompt = TKVNPromptModel::messagePrompt("Now?", "", 5, {.promptType = each.type});
+    manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+    EXPECT_EQ(presenter->shown == prompt, each.shown) << "case " << &each - cases;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, APromptWaitsUntilTheDriverIsSurelyOnTheRoadOrUnderWay) {
+  using enum TKVDRoadSnappingStatus;
+  using enum TKVDAccuracyConfidence;
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(Straight(90, 3000, 30'000));
+  const struct {
+    double meters;
+    TKVDRoadSnappingStatus snapping;
+    TKVDAccuracyConfidence confidence;
+    bool shown;
+  } cases[] = {{10, kOnRoad, kHigh, true},
+               {10, kNotSnapped, kHigh, false},
+               {10, kOnRoad, kMedium, false},
+               {19.5, kOffRoad, kHigh, false},
+               {20.5, kNotSnapped, kMedium, true}};
+  for (const auto& each : cases) {
+    start({trip});
+    driveTo(trip, each.meters, {.confidence = each.confidence, .snapping = each.snapping});
+    presenter->shown = nullptr;
+    const auto prompt = TKVNPromptModel::messagePrompt("Soon", "", 5, {});
+    manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+    dispatch::RunFor(3);
+    EXPECT_EQ(presenter->shown == prompt, each.shown) << "case " << &each - cases;
+    if (!each.shown) {
+      driveTo(trip, 30);
+      dispatch::RunFor(1.01);
+      EXPECT_EQ(presenter->shown, prompt) << "tried again every second: case " << &each - cases;
+    }
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, DropsQueuedPromptsThatHaveExpiredOrBeenLeftBehind) {
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(Straight(90, 3000, 30'000));
+  start({trip});
+  const auto plain = [] { return TKVNPromptModel::messagePrompt("Plain", "", 5, {}); };
+  const auto popupAt = [](double meters) {
+    return TKVNPromptModel::messagePrompt(
+        "Pop-up", "", 5, {.promptType = TKVNPromptType::kNavigationPopup, .displayAtDistance = meters});
+  };
+  const auto expiringSoon = [&] {
+    const auto prompt = plain();
+    prompt->expirationTimeMs = dispatch::WallMillis() + 500;
+    return prompt;
+  };
+  const struct {
+    std::function<TKVNPromptModel::Ptr()> make;
+    bool presenterExpires;
+    bool kept;
+  } cases[] = {{plain, false, true},
+               {plain, true, false},
+               {expiringSoon, false, false},
+               {[&] { return popupAt(101); }, false, true},
+               {[&] { return popupAt(100); }, false, false}};
+  for (const auto& each : cases) {
+    manager->purgePromptQueue();
+    presenter->expires = false;
+    driveTo(trip, 2000);
+    manager->enqueueNavPrompt(each.make(), TKVNavPromptQueuePolicy::kAppend);
+    ASSERT_EQ(QueuedPrompts(*manager).size(), 1u) << "case " << &each - cases;
+    presenter->expires = each.presenterExpires;
+    driveTo(trip, 2100.5);  // 2 km past the second pop-up.
+    dispatch::RunFor(1.01);
+    EXPECT_EQ(QueuedPrompts(*manager).size(), each.kept ? 1u : 0u) << "case " << &each - cases;
+  }
+}
+
+TEST_F(Guidance, APromptWaitsForAPresenterToBeAttachedAndFree) {
+  const auto trip = fresh(Straight(90, 3000, 30'000));
+  start({trip});
+  driveTo(trip, 100);
+  const auto prompt = TKVNPromptModel::messagePrompt("Queued", "", 5, {});
+  manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+  dispatch::RunFor(5);
+  EXPECT_THAT(QueuedPrompts(*manager), ElementsAre(prompt)) << "kept for a presenter";
+
+  const auto presenter = std::make_shared<Presenter>();
+  const auto other = TKVNPromptModel::messagePrompt("Other", "", 5, {.promptType = TKVNPromptType::kIncident});
+  presenter->shown = other;
+  manager->setPromptPresenter(presenter);
+  dispatch::RunFor(3);
+  EXPECT_EQ(presenter->shown, other);
+  presenter->shown = nullptr;
+  dispatch::RunFor(1.01);
+  EXPECT_EQ(presenter->shown, prompt);
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty());
 }
 
 TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {

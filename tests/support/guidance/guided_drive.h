@@ -55,10 +55,10 @@ struct ScriptedDirections : TKVDirectionsService {
   bool cachedDirectionsResponseIsValidForDisplay(const TKVDResponse&, int64_t) const override { return false; }
 };
 
-/// Unmuted, but with nothing to say.
+/// Unmuted, but with nothing to say, unless the test says otherwise.
 struct SilentVoice : GuidanceAlertController {
-  TKVNMuteState muteState() const override { return TKVNMuteState::kUnmuted; }
-  bool isAudioPlaying() const override { return false; }
+  TKVNMuteState muteState() const override { return mute; }
+  bool isAudioPlaying() const override { return playing; }
   bool triggerAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr&, int32_t, XEJDistanceUnit, bool) override {
     return true;
   }
@@ -72,7 +72,14 @@ struct SilentVoice : GuidanceAlertController {
 
   /// Answers the step the driver is heading for.
   std::function<TKVDStep::Ptr()> currentStep;
-  Observation observeFinishedSpeaking(std::function<void()>) override { return {}; }
+  Observation observeFinishedSpeaking(std::function<void()> callback) override {
+    return finishedSpeaking.observe(std::move(callback));
+  }
+
+  TKVNMuteState mute = TKVNMuteState::kUnmuted;
+  bool playing = false;
+  /// Emit to say that an announcement has just been spoken to its end.
+  Signal<> finishedSpeaking;
 };
 
 /// Writes down the events in a word or two, and keeps the prompts.
