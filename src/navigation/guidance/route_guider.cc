@@ -114,6 +114,7 @@ void TKVx_RouteGuider::updateCurrentProjectionAndDistances() {
   metersFromStart_ = metersOnSegment_ = -1;
   unitsPerMeter_ = TKVPoint2DWorldUnitsPerMeter(location_->hasPosition() ? location_->latitude : 0);
   if (!location_->hasPosition() || !interpolator_) return;
+  hasSoughtPlace_ = true;
   continuedMeters_ = std::nullopt;
 
   projection_ = location_->projectionForRoute(route_->tripId);
@@ -281,12 +282,17 @@ void TKVx_RouteGuider::updateStepFieldsInNavGuidanceState(TKVNavMutableGuidanceS
     state.onRoute = false;
     return;
   }
+  state.delayCategory = path_->delayCategory;
+  state.onRoute = isOnRoute();
+  // A driver who was looked for and not found near the route keeps the step, but how far it is is not known.
+  if (metersFromStart_ < 0 && hasSoughtPlace_) {
+    state.metersToNextStep = state.metersRemaining = state.secondsRemaining = -1;
+    return;
+  }
   state.metersToNextStep = metersToVertex(currentStep_->pointIndex) - std::max(metersFromStart_, 0.0);
   state.metersRemaining = state.metersToNextStep;
   for (size_t i = currentStep_->stepNumber + 1; i < path_->steps.size(); ++i) {
     state.metersRemaining += path_->steps[i]->distanceFromPrevStepMeters;
   }
   state.secondsRemaining = secondsRemaining();
-  state.delayCategory = path_->delayCategory;
-  state.onRoute = isOnRoute();
 }

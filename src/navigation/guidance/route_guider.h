@@ -109,7 +109,6 @@ class TKVx_RouteGuider {
   void processGuidanceEvents();
   void processEventsForMeters(double meters);
   void updateStepForMeters(double meters);
-  void loseStep();
   double absoluteRelevanceRangeEndForEvent(const TKVDGuidanceEvent& event) const;
   std::optional<double> secondsUntilNextEventRelevance(double meters, double speed) const;
   bool hasNextEventRelevanceStarted(double meters) const;
@@ -140,6 +139,8 @@ class TKVx_RouteGuider {
   double unitsPerMeter_;
   double metersFromStart_ = -1;
   double metersOnSegment_ = -1;
+  /// Whether a location with a position has been looked for on the route; until then the driver counts as at its start.
+  bool hasSoughtPlace_ = false;
   /// The monotonic time of the last location placed on the route, in milliseconds.
   std::optional<int64_t> placedMillis_;
   /// In world units, from the driver to the nearest place found on the route for the location: the projection, or

@@ -59,16 +59,9 @@ void TKVx_RouteGuider::startEventDispatchAndDispatchCurrentEvents() {
 void TKVx_RouteGuider::processGuidanceEvents() {
   if (!location_->hasPosition()) return;
   if (isOffRoadNearDestination()) processEventsForMeters(metersToVertex(path_->endPointIndex()));
-  if (hasDispatchedGuidanceFinish_ || location_->accuracyConfidence != TKVDAccuracyConfidence::kHigh) return;
-  // Without a place on the route there is no step, and nothing to announce; the next place picks one afresh.
-  if (metersFromStart_ < 0) return loseStep();
-  processEventsForMeters(metersFromStart_);
-}
-
-void TKVx_RouteGuider::loseStep() {
-  if (!currentStep_) return;
-  currentStep_ = nullptr;
-  tellDelegate(&TKVx_RouteGuiderDelegate::routeGuiderDidChangeStep, /*wasSuccessiveStep=*/false);
+  // Without a place on the route the step stays as it was and nothing is announced, until the driver is placed again.
+  if (hasDispatchedGuidanceFinish_ || metersFromStart_ < 0) return;
+  if (location_->accuracyConfidence == TKVDAccuracyConfidence::kHigh) processEventsForMeters(metersFromStart_);
 }
 
 void TKVx_RouteGuider::processEventsForMeters(double meters) {

@@ -93,18 +93,36 @@ TEST_F(Guider, FinishesOffTheRoadNearTheDestination) {
   EXPECT_THAT(recorder->take(), testing::Contains("completed"));
 }
 
-TEST_F(Guider, FarFromTheRouteItHasNoStepUntilItFindsItsPlaceAgain) {
+TEST_F(Guider, FarFromTheRouteItKeepsItsStepWithoutDistancesUntilItFindsItsPlaceAgain) {
+  struct StepChanges : TKVNavProgressionListener {
+    void navGuidanceManagerDidChangeStepWithState(TKVNavEventDispatcher&, const TKVNavGuidanceState::Ptr&,
+                                                  const TKVNavGuidanceStepChangeEventMetadata&) override {
+      ++heard;
+    }
+    int heard = 0;
+  };
+  const auto changes = std::make_shared<StepChanges>();
+  manager->addNavigationEventListener(changes);
   const auto trip = fresh(LongTurn());
   const auto elsewhere = fresh(TripBuilder(TripBuilder::kOrigin, 270).depart("West").drive(30'000).arrive());
   start({trip});
   driveTo(trip, 1000);
   recorder->take();
+  changes->heard = 0;
   driveTo(elsewhere, 20'000);  // Beyond the reach of any projection, yet within the grace of a moment ago.
   EXPECT_TRUE(manager->isProvidingGuidance());
-  EXPECT_EQ(state()->currentStep(), nullptr);
+  EXPECT_EQ(state()->currentStepIndex(), 1);
+  EXPECT_EQ(changes->heard, 0);
+  EXPECT_THAT(recorder->take(), ElementsAre("progress")) << "nothing is announced";
   EXPECT_EQ(state()->metersToNextStep(), -1);
+  EXPECT_EQ(state()->metersRemaining(), -1);
+  EXPECT_EQ(state()->secondsRemaining(), -1);
+  EXPECT_FALSE(state()->isOnRoute());
+  EXPECT_EQ(state()->metersFromStart(), -1);
+
   driveTo(trip, 2100);
   EXPECT_EQ(state()->currentStepIndex(), 2);
+  EXPECT_NEAR(state()->metersToNextStep(), 900, 1);
 }
 
 /// Out 600 m to a U-turn and back 1 km along the same road, past the start: from 200 m to 1000 m each place is passed
