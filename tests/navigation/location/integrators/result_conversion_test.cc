@@ -1,0 +1,98 @@
+#include "navigation/location/integrators/result_conversion.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gmock/gmock.h>
+
+#include "maps/prw/snapping/integrators/integrator_result.h"
+#include "maps/prw/snapping/integrators/route_location_integrator.h"
+#include "maps/prw/snapping/location/map_matched_location.h"
+#include "support/trips/trip_builder.h"
+
+namespace {
+
+using directions_location_roadsnapping::LocationForLocationIntegratorResult;
+using maps_prw_snapping::LocationIntegratorResult;
+
+constexpr double kMetersPerDegree = 111'195;
+
+/// Snaps onto the route's own line, as the route integrator does.
+class ResultConversion : public testing::Test {
+ protected:
+  static LocationIntegratorResult onRoadAt(TKVCoordinate place) {
+    LocationIntegratorResult result;
+    result.valid = true;
+    result.on_road = true;
+    const TKVPoint2D point = TKVPoint2D::MakeWithCoordinate(place);
+    result.position = {point.x, point.y};
+    result.speed = 12;
+    return result;
+  }
+
+  TKVDLocation::Ptr convert(const LocationIntegratorResult& result) const {
+    return LocationForLocationIntegratorResult(integrator, result, fix, routes, /*wallTimeMs=*/5000, /*cpuMs=*/2);
+  }
+
+  const maps_prw_snapping::RouteLocationIntegrator integrator{maps_prw_snapping::RouteLocationIntegrator::Options()};
+  const TKVDTrip::Ptr trip = TripBuilder(TripBuilder::kOrigin, 90).depart("East").drive(1000).arrive().build();
+  const TKVx_RouteState::Ptr routes = TKVx_RouteState::stateWithRoute(trip);
+  const TKVDLocation::Ptr fix = [] {
+    TKVDLocation location;
+    location.setPosition(48.0001, 11.001);
+    location.hAccuracy = 8;
+    location.speed = 11;
+    location.timestamp = 4000;
+    return location.copy();
+  }();
+};
+
+TEST_F(ResultConversion, GivesBackTheVeryFixForAnInvalidResult) {
+  LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+  result.valid = false;
+  EXPECT_EQ(convert(result), fix);
+}
+
+TEST_F(ResultConversion, KeepsOnlyAFiniteSpeed) {
+  const struct {
+    double speed;
+    double recorded;
+    bool inMessage;
+  } cases[] = {{std::numeric_limits<double>::infinity(), -1, false},
+               {std::numeric_limits<double>::quiet_NaN(), -1, false},
+               {12.5, 12.5, true}};
+  for (const auto& each : cases) {
+    LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+    result.speed = each.speed;
+    const TKVDLocation::Ptr snapped = convert(result);
+    EXPECT_EQ(snapped->speed, each.recorded) << each.speed;
+    EXPECT_EQ(!std::isnan(snapped->mapMatchedLocation->SpeedOrNan()), each.inMessage) << each.speed;
+  }
+}
+
+TEST_F(ResultConversion, GivesEveryRouteAConfidenceOnTheRoadAndNoneOffIt) {
+  LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+  const TKVDLocation::Ptr onRoad = convert(result);
+  EXPECT_EQ(onRoad->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  ASSERT_TRUE(onRoad->hasOnRouteConfidenceForRoute(trip->tripId)) << "not matched against it, yet told so";
+  EXPECT_EQ(onRoad->onRouteConfidenceForRoute(trip->tripId), 0.0);
+  EXPECT_EQ(onRoad->timestamp, 5000);
+  EXPECT_EQ(onRoad->hAccuracy, 8) << "the fix's own";
+
+  result.on_road = false;
+  const TKVDLocation::Ptr offRoad = convert(result);
+  EXPECT_EQ(offRoad->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
+  EXPECT_FALSE(offRoad->hasOnRouteConfidenceForRoute(trip->tripId));
+  EXPECT_FALSE(offRoad->projectionForRoute(trip->tripId));
+}
+
+TEST_F(ResultConversion, PlacesOnTheRouteOnlyWithin100Metres) {
+  for (const auto& [north, projected] : {std::pair{98.0, true}, {102.0, false}}) {
+    TKVCoordinate place = CoordinateAlongTrip(*trip, 500);
+    place.latitude += north / kMetersPerDegree;
+    const auto projection = convert(onRoadAt(place))->projectionForRoute(trip->tripId);
+    EXPECT_EQ(projection.has_value(), projected) << north;
+  }
+}
+
+}  // namespace
