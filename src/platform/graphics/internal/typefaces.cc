@@ -10,7 +10,8 @@
 #include "util/saturating_cast.h"
 
 #ifdef __SANITIZE_ADDRESS__
-// Fontconfig holds its configuration through offsets, which the leak checker cannot follow.
+// Fontconfig holds its configuration through offsets, which the leak checker cannot follow. A host that is sanitized
+// over libraries that are not reads the same from leak_suppressions.txt, which is installed with the package.
 extern "C" [[gnu::weak]] const char* __lsan_default_suppressions() { return "leak:libfontconfig"; }
 #endif
 
