@@ -73,8 +73,9 @@ TEST(DefaultExecutorDeathTest, FollowsTheFlagsUnlessOneWasSet) {
   EXPECT_EXIT(
       {
         absl::SetFlag(&FLAGS_default_executor_threads, 5);
-        const int threads = dynamic_cast<ThreadPool&>(*with_flag("eventmanager2")).num_threads();
-        std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" ? threads : 0);
+        const auto& pool = dynamic_cast<ThreadPool&>(*with_flag("eventmanager2"));
+        const bool named = pool.thread_name_prefix() == "DefaultExecutor";
+        std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" && named ? pool.num_threads() : 0);
       },
       ExitedWithCode(5), "");
   EXPECT_EXIT(

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <absl/cleanup/cleanup.h>
 #include <absl/time/clock.h>
 #include <gmock/gmock.h>
 
@@ -56,6 +57,28 @@ TEST(ThreadPool, RefusesWorkBeyondItsCapacityAndRunsTheRestInOrder) {
   EXPECT_THAT(order, ElementsAre(1, 2, 3));
 }
 
+TEST(ThreadPool, TakesWorkThatMustNotWaitOnlyWhileAWorkerIsIdle) {
+  std::array<Gate, 2> gates;
+  {
+    ThreadPool pool(2);
+    pool.StartWorkers();
+    const absl::Cleanup open_gates = [&] {
+      for (Gate& gate : gates) gate.open.count_down();
+    };
+    // Each is accepted once a worker waits for work; the workers may still be starting.
+    for (Gate& gate : gates) {
+      const absl::Time give_up = absl::Now() + absl::Seconds(10);
+      bool accepted = false;
+      while (!(accepted = pool.ScheduleIfReadyToRun(gate.task())) && absl::Now() < give_up)
+        absl::SleepFor(absl::Milliseconds(1));
+      ASSERT_TRUE(accepted);
+    }
+    for (Gate& gate : gates) gate.entered.wait();
+    EXPECT_FALSE(pool.ScheduleIfReadyToRun([] {}));
+    EXPECT_EQ(pool.num_pending_closures(), 0);
+  }
+}
+
 TEST(ThreadPool, RunsDelayedTasksWhenDueOrWhenDestroyed) {
   std::atomic<int> runs = 0;
   std::latch overdue(1);
@@ -96,21 +119,23 @@ TEST(AddAfterHelper, ShutdownForwardsEveryWaitingTaskOnceAndThenRefusesWork) {
   AddAfterHelper helper(&timer, [&](Task task) { std::move(task)(); });
   for (int i = 0; i < 3; ++i) helper.ScheduleAddAfter(absl::Hours(1), ToCallback([&ran, i] { ran.push_back(i); }));
   helper.ScheduleAddAfterAt(absl::Now(), [&] { ran.push_back(3); });
+  helper.AddTaskForCompletion([&] { ran.push_back(-1); })->Run();
   Task due = std::move(timer.tasks.back());
   timer.tasks.pop_back();
   std::move(due)();
   timer.tasks.erase(timer.tasks.begin() + 1);  // A timer that drops a task leaves it to the shutdown.
-  EXPECT_THAT(ran, ElementsAre(3));
+  EXPECT_THAT(ran, ElementsAre(-1, 3));
 
   helper.ShutdownAndRunPendingImmediately();
-  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+  EXPECT_THAT(ran, ElementsAre(-1, 3, 0, 1, 2));
   timer.RunAll();
-  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+  EXPECT_THAT(ran, ElementsAre(-1, 3, 0, 1, 2));
 
   EXPECT_TRUE(helper.IsShuttingDown());
+  EXPECT_EQ(helper.AddTaskForCompletion([&] { ran.push_back(5); }), nullptr);
   helper.ScheduleAddAfter(absl::Hours(1), ToCallback([&] { ran.push_back(4); }));  // Deleted unrun.
   EXPECT_TRUE(timer.tasks.empty());
-  EXPECT_THAT(ran, ElementsAre(3, 0, 1, 2));
+  EXPECT_THAT(ran, ElementsAre(-1, 3, 0, 1, 2));
 }
 
 TEST(Cancel, NamesClosuresByShardAndKeyForAsLongAsTheyWait) {
@@ -196,6 +221,18 @@ TEST(CancellableClosure, RunsAtMostOnceWhoeverComesFirst) {
   EXPECT_EQ(cancelled->Cancel(&returned), Result::kAlreadyDone);
   cancelled->Unref();
   EXPECT_EQ(runs, 1);
+}
+
+TEST(Delay, CountsANegativeDelayAsNone) {
+  std::latch done(1);
+  Executor::Delay(-absl::InfiniteDuration(), [&] { done.count_down(); });
+  done.wait();
+}
+
+TEST(TimedCallDeathTest, RunsOnlyAtAPositiveWallTime) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(TimedCall::RunAt(0, [] {}), "deadline > 0");
+  EXPECT_DEATH(Executor::DelayUntil(absl::UnixEpoch() - absl::Seconds(1), [] {}), "deadline > 0");
 }
 
 TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ bool IsValidThreadNamePrefix(std::string_view prefix);
 
 /// The guard area comes on top of the stack size.
 constexpr bool StackShouldIncludeGuardSize() { return false; }
+
+namespace internal {
+
+/// How often the process has been moved to another machine: never, on the systems this library runs on.
+constexpr int64_t GetProcessMigrationCount() { return 0; }
+
+}  // namespace internal
 
 /// A named share of the processors. The host system has none, so `Create` makes none.
 class CpuSubContainer {

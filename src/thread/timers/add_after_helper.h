@@ -24,13 +24,15 @@ class AddAfterHelper {
   void ShutdownAndRunPendingImmediately();
   bool IsShuttingDown() const;
 
- private:
   using CancellableClosure = util::callback::CancellableClosure;
 
-  /// Registers `task`. The result holds the runner's reference, or is null when shutting down.
+  /// Registers `task` and returns the closure that forwards it when run, once, or null when shutting down. Whoever
+  /// receives it holds the runner's reference, which `Run` gives up.
   CancellableClosure* AddTaskForCompletion(Task task);
+  /// Forwards `task` and forgets the registration `id`.
   void CompleteAndRemoveFromMap(int64_t id, Task task);
 
+ private:
   Executor* const timer_;
   absl::AnyInvocable<void(Task)> forward_;
   mutable std::mutex mutex_;

@@ -115,4 +115,37 @@ TEST(R2PolylineClipper, KeepsThePiecesOnOneSide) {
   }
 }
 
+TEST(R2PolylineClipper, CutsASegmentAtTheEdgeItsEndLiesBeyond) {
+  using Clipper = TKVx_R2PolylineClipper;
+  const R2BoundingBox box{{0, 0}, {10, 10}};
+  const struct {
+    Point p, q;
+    int code;
+    Point first_cut;
+  } cases[] = {
+      {{-5, 5}, {5, 5}, Clipper::kLeft, {0, 5}},
+      {{15, 5}, {5, 5}, Clipper::kRight, {10, 5}},
+      {{5, -5}, {5, 5}, Clipper::kBelow, {5, 0}},
+      {{15, 20}, {5, 0}, Clipper::kRight | Clipper::kAbove, {10, 10}},  // The edge above comes first.
+      {{-10, -2}, {10, 2}, Clipper::kLeft | Clipper::kBelow, {0, 0}},
+  };
+  for (const auto& [p, q, code, first_cut] : cases) {
+    SCOPED_TRACE(testing::Message() << p << q);
+    EXPECT_EQ(Clipper::ComputeCode(p, box), code);
+    EXPECT_EQ(Clipper::FindFirstIntersection(p, code, q, box), first_cut);
+  }
+  const Point none = Clipper::FindFirstIntersection({5, 5}, 0, {20, 20}, box);
+  EXPECT_TRUE(std::isnan(none.x) && std::isnan(none.y));
+
+  EXPECT_TRUE(Clipper::IsPointOnRegionEdge({10, 3}, box));
+  EXPECT_FALSE(Clipper::IsPointOnRegionEdge({5, 5}, box));
+  EXPECT_FALSE(Clipper::IsPointOnRegionEdge({10, 11}, box));
+
+  Points split = {{99, 99}};
+  Clipper(Clipper::ClippingType::kKeepInside).SplitSegmentWhereCrosses({-5, 5}, {15, 5}, box, &split);
+  EXPECT_EQ(split, (Points{{-5, 5}, {0, 5}, {10, 5}, {15, 5}}));
+  Clipper(Clipper::ClippingType::kKeepInside).SplitSegmentWhereCrosses({0, 5}, {5, 5}, box, &split);
+  EXPECT_EQ(split, (Points{{0, 5}, {5, 5}}));
+}
+
 }  // namespace
