@@ -3,8 +3,10 @@
 #include <csignal>
 #include <future>
 #include <latch>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <absl/cleanup/cleanup.h>
 #include <absl/flags/flag.h>
@@ -17,6 +19,7 @@
 #include "thread/diagnostics/stack_dump.h"
 #include "thread/diagnostics/stack_trace.h"
 #include "thread/diagnostics/watchdog.h"
+#include "thread/pool/thread_pool.h"
 #include "thread/threads/live_thread.h"
 #include "thread/threads/thread.h"
 #include "thread/threads/thread_control.h"
@@ -269,6 +272,34 @@ TEST_F(WatchDogTest, ADogLetGoWhileItsCallbackRunsElsewhereWaitsForTheCallback) 
   dog.reset();
   EXPECT_TRUE(finished);
   checker.join();
+}
+
+TEST_F(WatchDogTest, APoolGuardsEachOfItsWorkers) {
+  constexpr int kWorkers = 2;
+  std::latch entered(kWorkers), open(1);
+  std::vector<std::string> reports;
+  {
+    ThreadPool pool("guarded", kWorkers);
+    pool.SetWatchdogTimeout(1);
+    pool.SetWatchdogCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog* dog) {
+      std::array<char, 456> report{};
+      dog->PrintExpirationMessage(report, dog->ReadCurrentState());
+      reports.emplace_back(report.data());
+    }));
+    pool.StartWorkers();
+    for (int i = 0; i < kWorkers; ++i) {
+      pool.Schedule([&] {
+        entered.count_down();
+        open.wait();
+      });
+    }
+    entered.wait();  // Both workers are past the setting up of their dogs.
+    CheckAfter(absl::Seconds(6));
+    open.count_down();
+  }
+  ASSERT_EQ(reports.size(), kWorkers);
+  for (const std::string& report : reports)
+    EXPECT_THAT(report, ContainsRegex("^Watchdog: ThreadPool worker guarded/[0-9]+ \\(pthread id"));
 }
 
 TEST_F(WatchDogTest, WithoutACallbackAnExpiryEndsTheProcess) {
