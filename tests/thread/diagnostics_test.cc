@@ -1,8 +1,10 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -48,6 +50,28 @@ TEST(Thread, ChecksItsNamePrefix) {
     name.set_value(DebugName());
   });
   EXPECT_THAT(answer.get(), ContainsRegex("^F \\(unnamed/[0-9]+\\)$"));
+}
+
+TEST(ThreadDeathTest, MisuseEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto started = [](bool joinable) {
+    auto thread = std::make_unique<ClosureThread>(Options{.joinable = joinable}, "misused", [] {});
+    thread->Start();
+    return thread;
+  };
+  const struct {
+    std::function<void()> misuse;
+    const char* message;
+  } cases[] = {
+      {[] { ClosureThread({}, "", [] {}).SetNamePrefix("a.b"); },
+       "Thread name prefix \"a.b\" contains a disallowed character."},
+      {[&] { started(true)->Start(); }, "Thread is not restartable!"},
+      {[&] { started(true)->SetNamePrefix("later"); }, "Only call SetNamePrefix\\(\\) \\*before\\* Start!"},
+      {[&] { started(true)->SetJoinable(false); }, "Only call SetJoinable\\(\\) \\*before\\* Start!"},
+      {[&] { started(false)->Join(); }, "options_.joinable"},
+      {[] { ClosureThread({.joinable = true}, "", [] {}).Join(); }, "Thread was not started before attempting to join"},
+  };
+  for (const auto& [misuse, message] : cases) EXPECT_DEATH(misuse(), message) << message;
 }
 
 TEST(Thread, ExitInsideRunUnwindsTheThreadAndRunsTheExitHandlers) {
