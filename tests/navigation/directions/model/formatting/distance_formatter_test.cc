@@ -46,6 +46,7 @@ TEST_F(DistanceFormatter, ReportsTheNumbersPlaceAndUnit) {
   EXPECT_EQ(unit, NSUnitLength::kKilometers);
 
   TKVx_OBRDistanceFormatter plain(foundation::Locale("de_DE"));
+  EXPECT_EQ(plain.formatMetersAsString(180), "0,2 kilometers");
   EXPECT_EQ(plain.formatMetersAsString(6e6, &range), "> 5.000 kilometers");
   EXPECT_EQ(range, (TextRange{2, 5}));
   EXPECT_EQ(plain.formatMetersPerSecondAsString(-10, true), "36 km/h");

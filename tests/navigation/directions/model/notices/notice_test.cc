@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "map_framework/messages/incidents.pb.h"
+#include "map_framework/messages/notice.pb.h"
+#include "map_framework/services/logging_types.h"
 #include "navigation/directions/model/notices/incident.h"
 #include "navigation/directions/model/notices/sample_notices.h"
+#include "platform/foundation/archive.h"
+#include "platform/graphics/archiving.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
 
 using Notice = TKVx_DirectionsNotice;
+using tkvcore::model::Rectangle2D;
 
 Notice Read(const std::string& text) {
   return Notice::withProto(MessageFromText<TKVx_QELVDNotice>(text), nullptr, XEJTravelMode::kDriving);
@@ -55,6 +60,54 @@ TEST(Notice, ReadsTheDetailsOfAProblem) {
   EXPECT_EQ(Read("incident_type: 25" + ahead).jamStretch, (TKVx_DirectionsNoticeJamStretch{300, 2}));
 }
 
+TEST(Notice, SpacesOnlyTextsThatFollowEachOther) {
+  const Notice notice = Read(
+      "main_title [{ type: 2 text_box { text: 'A' } }, { type: 5 icon { id: 'bus' } }, { type: 2 text_box { text: "
+      "'B' } }]");
+  EXPECT_EQ(notice.titleWithBulletSeparator(true).string(), "AB");
+  EXPECT_EQ(Read("").titleWithBulletSeparator(true).string(), "");
+}
+
+TEST(Notice, ATrendIsLoggedUnderItsOwnElementType) {
+  const Notice bare = Read("ved: 'notice' traffic_trend_details {}");
+  EXPECT_EQ(bare.ved, "");
+  EXPECT_EQ(bare.veType, TKVx_kDRUXTypeForLoggingNone);
+  const Notice trend = Read("ved: 'notice' traffic_trend_details { ved: 'trend' ve_type: 12 }");
+  EXPECT_EQ(trend.ved, "trend");
+  EXPECT_EQ(trend.veType, 12);
+  EXPECT_EQ(Read("ved: 'notice'").ved, "notice");
+}
+
+TEST(Notice, MovesItsJamAndFixtureAlongTheRoute) {
+  Notice jam = Read("problem_details { jam_stretch { offset_meters: 50 length_meters: 20 } }");
+  jam.adjustJamStretchForOffsetMeters(100);
+  EXPECT_EQ(jam.jamStretch, (TKVx_DirectionsNoticeJamStretch{150, 20}));
+  EXPECT_TRUE(jam.jamStretch->description().ends_with("from 150 to 170"));
+  EXPECT_EQ((TKVx_DirectionsNoticeJamStretch{10, 5}).hash(), 220u);
+
+  Notice fixture =
+      Read("route_fixture_details { distance_ahead { meters: 30 } legend_named_styles { icon_style: 4 } }");
+  fixture.adjustRouteFixtureForOffsetMeters(100);
+  EXPECT_EQ(fixture.routeFixtureMetersAhead, 130);
+  EXPECT_EQ(fixture.routeFixtureIconStyle, 4);
+  EXPECT_FALSE(fixture.jamStretch);
+  fixture.adjustJamStretchForOffsetMeters(100);
+  EXPECT_FALSE(fixture.jamStretch);
+}
+
+TEST(Notice, ShowsTheIconInACalloutOnlyForTrafficAndClosures) {
+  for (const auto& [type, shown] : {std::pair(18, true), {19, true}, {17, false}, {27, false}}) {
+    EXPECT_EQ((Notice{.type = TKVDNoticeType{type}}).iconShouldAppearInCallout(), shown) << type;
+  }
+}
+
+TEST(Notice, IsTheSameNoticeWhateverItsLoggingIds) {
+  const Notice notice = Read("notice_id: '3' headline: 'Toll' severity: WARNING ved: 'a'");
+  EXPECT_EQ(notice, Read("notice_id: '3' headline: 'Toll' severity: WARNING ved: 'b'"));
+  EXPECT_EQ(notice.hash(), Read("notice_id: '3' headline: 'Toll' severity: WARNING ved: 'b'").hash());
+  EXPECT_NE(notice, Read("notice_id: '4' headline: 'Toll' severity: WARNING"));
+}
+
 TEST(Incident, ConvertsTypes) {
   for (const auto& [notice, type] : {std::pair(0, 1), {4, 16}, {5, 4}, {12, 11}, {13, 1}, {25, 25}}) {
     EXPECT_EQ(TKVDIncidentTypeFromDirectionsNoticeIncidentType(TKVDNoticeIncidentType{notice}), TKVDIncidentType{type});
@@ -79,6 +132,71 @@ TEST(Incident, StaysTheSameIncidentAsItIsResolvedAndCleared) {
   EXPECT_EQ(cleared.poiIconURL, "https://host/a.png");
   EXPECT_DOUBLE_EQ(cleared.coordinate.longitude, -2);
   EXPECT_EQ(cleared.type, TKVDIncidentType::kNone);
+}
+
+TEST(Incident, FromATrafficReportLetsDriversVoteOnlyOnceSomeHave) {
+  const std::string report =
+      "notice_id: '9' type: 18 main_title { type: 2 text_box { text: 'Jam ahead' } } subtitle { type: 2 text_box { "
+      "text: '2 km' } } link { url: 'https://host/jam' } problem_details { age { formatted_value: '5 min ago' } "
+      "last_updated { formatted_value: 'now' } incident_id: '77' ";
+  const Rectangle2D bounds = Rectangle2D::MakeWithPoints({1, 1}, {9, 9});
+  const TKVDIncident incident = TKVDIncident::withDirectionsNotice(Read(report + "user_reports { deny_count: 1 } }"),
+                                                                   bounds, /*reportedIncident=*/false);
+  EXPECT_EQ(incident.incidentID, 77u);
+  EXPECT_EQ(incident.title, "Jam ahead");
+  EXPECT_EQ(incident.subtitle, "2 km");
+  EXPECT_EQ(incident.urlString, "https://host/jam");
+  EXPECT_EQ(incident.lastUpdatedString, "");
+  EXPECT_EQ(incident.type, TKVDIncidentType::kJam);
+  EXPECT_EQ(incident.noticeType, TKVDNoticeType::kTrafficProblem);
+  EXPECT_EQ(incident.bounds, bounds);
+  EXPECT_FALSE(TKVCoordinateIsValid(incident.coordinate));
+  EXPECT_TRUE(incident.detailsResolved);
+  EXPECT_TRUE(incident.isUserModerationEnabled());
+
+  const TKVDIncident reported = TKVDIncident::withDirectionsNotice(Read(report + "}"), bounds, true);
+  EXPECT_EQ(reported.subtitle, "5 min ago");
+  EXPECT_EQ(reported.lastUpdatedString, "now");
+  EXPECT_FALSE(reported.isUserModerationEnabled());
+  EXPECT_EQ(TKVDIncident::withDirectionsNotice(Read("notice_id: '9'"), bounds, false).incidentID, 9u);
+}
+
+TEST(Incident, CreditsThePartnerOnlyForItsOwnReports) {
+  const struct {
+    const char* attribution;
+    bool fromPartner;
+    const char* url;
+  } cases[] = {
+      {"provider: 1 provider_intent { ios_intent { url: 'partner://open' } }", true, "partner://open"},
+      {"provider: 1 provider_intent {}", true, ""},
+      {"provider: 2 provider_intent { ios_intent { url: 'other://open' } }", false, ""},
+  };
+  for (const auto& [attribution, fromPartner, url] : cases) {
+    TKVDIncident incident;
+    incident.populateWithAttribution(MessageFromText<TKVx_QELVDAttribution>(attribution));
+    EXPECT_EQ(incident.isFromRivo, fromPartner) << attribution;
+    EXPECT_EQ(incident.rivoAttributionURL, url) << attribution;
+  }
+}
+
+TEST(Incident, ComesBackFromAnArchiveWithoutItsBounds) {
+  const TKVDIncident incident{.title = "Works",
+                              .coordinate = {1, 2},
+                              .incidentID = 5,
+                              .cardIcon = UIImage(Bitmap::create(3, 2), 2),
+                              .alongTheRouteCoordinate = {3, 4},
+                              .type = TKVDIncidentType::kConstruction,
+                              .userReportsDenyCount = 1,
+                              .bounds = Rectangle2D::MakeWithPoints({1, 1}, {9, 9})};
+  const auto restored = foundation::UnarchiveObject<TKVDIncident>(foundation::ArchiveObject(incident));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(restored->title, "Works");
+  EXPECT_EQ(restored->coordinate, (TKVCoordinate{1, 2}));
+  EXPECT_EQ(restored->alongTheRouteCoordinate, (TKVCoordinate{3, 4}));
+  EXPECT_EQ(restored->cardIcon.size(), (CGSize{1.5, 1}));
+  EXPECT_EQ(restored->type, TKVDIncidentType::kConstruction);
+  EXPECT_TRUE(restored->isUserModerationEnabled());
+  EXPECT_FALSE(restored->bounds.IsValid());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "kits/style/icons/icon_dictionary.h"
 #include "map_framework/messages/trip.pb.h"
+#include "navigation/directions/model/archiving.h"
 #include "platform/foundation/archive.h"
 #include "support/trips/trip_builder.h"
 
@@ -151,6 +152,53 @@ TEST(GuidanceEvent, ReadsItsNoticeOrElseTheStep) {
   EXPECT_TRUE(step->guidanceEvents[1]->hasOverrideOrNoticeText());
 }
 
+TEST(GuidanceEvent, ReadsAbsentFieldsAsNone) {
+  const auto read = [](const std::string& text) {
+    return TKVDGuidanceEvent::guidanceEventWithFerrowProto(MessageFromText<TKVx_QELVDGuidanceEventProto>(text), 4, {});
+  };
+  const auto bare = read("type: NOTE relevance_range_end_meters: -30");
+  EXPECT_EQ(bare->noteIndex, -1);
+  EXPECT_EQ(bare->cannedMessageID, -1);
+  EXPECT_FALSE(bare->overrideOrNoticeText());
+  EXPECT_FALSE(bare->hasOverrideOrNoticeText());
+  EXPECT_EQ(bare->relevanceRangeEnd, -30);
+  EXPECT_EQ(bare->guidanceIndex, 4);
+  const auto zeros = read("notice_index: 0 canned_message_id: 0 text_override: ''");
+  EXPECT_EQ(zeros->noteIndex, 0);
+  EXPECT_EQ(zeros->cannedMessageID, 0);
+  EXPECT_EQ(zeros->overrideOrNoticeText(), "");
+
+  for (const auto& [type, name] : {std::pair(0, "PREPARE"), {1, "ACT"}, {2, "SUCCESS"}, {3, "NOTE"}, {7, "UNKNOWN"}}) {
+    EXPECT_EQ(TKVDGuidanceEvent({.eventType = TKVDGuidanceEventType{type}}).eventTypeAsString(), name);
+  }
+}
+
+TEST(GuidanceEvent, KeepsItsNoticeInAnArchive) {
+  const auto event = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kNote, .noteIndex = 2});
+  const auto restored = foundation::UnarchiveObject<TKVDGuidanceEvent::Ptr>(foundation::ArchiveObject(event));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ((*restored)->noteIndex, 2);
+  EXPECT_EQ((*restored)->eventType, TKVDGuidanceEventType::kNote);
+}
+
+TEST(StepCue, TakesAnIconOnlyFromAFirstVariantWithAnAddress) {
+  const auto read = [](const std::string& text) {
+    return TKVDStepCue::cueWithFerrowProto(MessageFromText<TKVx_QELVDDirectionsStepCueProto>(text));
+  };
+  const auto exit =
+      read("type: EXIT_NUMBER name: '12' spoken_name: '' icon { variant { url: '//host/a.png' } } icon_text: 'A'");
+  EXPECT_EQ(exit->iconURL, "https://host/a.png");
+  EXPECT_EQ(exit->iconText, "A");
+  EXPECT_TRUE(exit->isExitNumber);
+  EXPECT_EQ(exit->spokenName(), "12");
+  const auto road =
+      read("name: 'Main' spoken_name: 'Maine' icon { variant {} variant { url: '//host/b.png' } } icon_text: 'B'");
+  EXPECT_EQ(road->iconURL, "");
+  EXPECT_EQ(road->iconText, "");
+  EXPECT_FALSE(road->isExitNumber);
+  EXPECT_EQ(road->spokenName(), "Maine");
+}
+
 TEST(CueMap, CountsTheDestinationsNamesOnlyOnArrival) {
   using enum StepCueType;
   const auto cue = &TKVDStepCue::cueWithType;
@@ -196,6 +244,58 @@ TEST(StepGroup, SummarisesOnlyDrivingAndWalking) {
   EXPECT_EQ(walk->distanceUnit, XEJDistanceUnit::kImperial);
   ASSERT_EQ(walk->icons.size(), 2u);
   EXPECT_EQ(walk->icons[1]->uiContext(), IconUIContext::kDark);
+}
+
+TEST(StepGroup, TakesTrafficOnlyFromTheDrivingPart) {
+  const auto summary = [](const std::string& text) {
+    const auto message = MessageFromText<TKVx_QELVDStepGroup>("summary { " + text + " }");
+    return *TKVDStepGroup::createWithProto(message, 0, XEJDistanceUnit::kMetric, nullptr)->stepGroupSummary;
+  };
+  const auto jammed = summary(
+      "travel_mode: DRIVE nominal_duration { seconds: 55 } driving { duration_with_traffic { seconds: 80 } "
+      "delay_category: MEDIUM }");
+  EXPECT_EQ(jammed.durationSeconds, 80);
+  EXPECT_EQ(jammed.delayCategory, TKVDDelayCategory::kMedium);
+  const auto unknown = summary("travel_mode: DRIVE text: 'Via A9' nominal_duration { seconds: 55 }");
+  EXPECT_EQ(unknown.durationSeconds, 0);
+  EXPECT_EQ(unknown.delayCategory, TKVDDelayCategory::kUnrated);
+  EXPECT_EQ(unknown.instruction, "Via A9");
+  const auto walk = summary("travel_mode: WALK nominal_duration { seconds: 55 } driving { delay_category: HEAVY }");
+  EXPECT_EQ(walk.durationSeconds, 55);
+  EXPECT_EQ(walk.delayCategory, TKVDDelayCategory::kUnrated);
+  EXPECT_FALSE(walk.distanceMeters);
+}
+
+TEST(StepGroup, KeepsWhatAGroupWithoutATravelModeCarries) {
+  const auto group = TKVDStepGroup::createWithProto(
+      MessageFromText<TKVx_QELVDStepGroup>(
+          "summary { text: 'Ferry' notice { headline: 'Rough sea' } } preferred_transit_route_start_specifier: 'ab' "
+          "ved: 'v1'"),
+      3, XEJDistanceUnit::kMetric, nullptr);
+  EXPECT_EQ(group->travelMode, XEJTravelMode::kInvalid);
+  EXPECT_FALSE(group->stepGroupSummary);
+  ASSERT_EQ(group->notices.size(), 1u);
+  EXPECT_EQ(group->notices[0]->headline, "Rough sea");
+  EXPECT_EQ(group->preferredTransitRouteStartSpecifier, "ab");
+  EXPECT_EQ(group->ved, "v1");
+  EXPECT_EQ(group->index, 3u);
+  EXPECT_TRUE(group->extensions.empty());
+}
+
+/// What an older version wrote of a step group.
+struct OldStepGroup {
+  std::string ved = "v1";
+  void fields(foundation::Archive& archive) { archive("ved", ved); }
+};
+
+TEST(StepGroup, IsReadUnderItsOlderName) {
+  TKVDRegisterArchiveClasses();
+  // The name is taken already, so this changes only what is written.
+  foundation::RegisterArchiveClass<OldStepGroup>("StepGroup");
+  const auto restored =
+      foundation::UnarchiveObject<TKVDStepGroup::Ptr>(foundation::ArchiveObject(std::make_shared<OldStepGroup>()));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ((*restored)->ved, "v1");
 }
 
 TEST(StepGroup, GainsAndLosesDetailsInCopies) {
