@@ -1,7 +1,6 @@
 #include "map_framework/services/storage.h"
 
-#include <algorithm>
-
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include "map_framework/services/registry.h"
@@ -9,34 +8,27 @@
 namespace fs = std::filesystem;
 
 std::optional<fs::path> TKVCreateDirectoryInDirectory(std::string_view name, foundation::Directory directory) {
-  // Real paths, so that a link on the way to another place does not pass, and nothing is made through one: the root
-  // holds the standard folders. The answer is the real path too, which stays put when the working folder changes.
-  const fs::path standard = TKVDirectoryURL(directory);
+  // Absolute, so that the answer stays put when the working folder changes. The folders are made from the storage root
+  // down without following a link, so nothing is made through one.
   std::error_code error;
-  const fs::path root = fs::canonical(standard.parent_path(), error);
-  if (error) return std::nullopt;
-  const auto isWithinRoot = [&](const fs::path& real) {
-    const auto [inRoot, inReal] = std::ranges::mismatch(root, real);
-    return inRoot == root.end() && inReal != real.end();
-  };
-  const fs::path realStandard = fs::canonical(standard, error);
-  if (error || !isWithinRoot(realStandard)) return std::nullopt;
-  fs::create_directories(realStandard / name, error);
-  if (error) return std::nullopt;
-  const fs::path real = fs::canonical(realStandard / name, error);
-  if (error || !isWithinRoot(real)) return std::nullopt;
-  return real;
+  const fs::path standard = fs::absolute(TKVDirectoryURL(directory), error).lexically_normal();
+  const fs::path folder = (standard / name).lexically_normal();
+  if (error || folder == standard || !util::IsBeneath(standard, folder)) return std::nullopt;
+  if (!foundation::CreateFolder(folder)) return std::nullopt;
+  return folder;
 }
 
 bool TKVSetSkipBackupAttribute(const fs::path& path) {
   constexpr std::string_view kValue = "false";
-  return setxattr(path.c_str(), "user.xdg.robots.backup", kValue.data(), kValue.size(), 0) == 0;
+  const util::FileDescriptor opened = foundation::OpenFileOrFolder(path);
+  return opened.valid() && fsetxattr(opened.get(), "user.xdg.robots.backup", kValue.data(), kValue.size(), 0) == 0;
 }
 
 bool TKVSetProtectFileUntilFirstUserAuthentication(const fs::path& path) {
-  std::error_code error;
-  fs::permissions(path, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, error);
-  return !error;
+  const util::FileDescriptor opened = foundation::OpenFileOrFolder(path);
+  struct stat status;
+  return opened.valid() && fstat(opened.get(), &status) == 0 &&
+         fchmod(opened.get(), status.st_mode & ~(S_IRWXG | S_IRWXO)) == 0;
 }
 
 std::shared_ptr<foundation::UserDefaults> TKVx_InjectStandardUserDefaults() {

@@ -13,8 +13,8 @@ inline std::filesystem::path TKVDirectoryURL(foundation::Directory directory) {
   return foundation::DirectoryPath(directory);
 }
 
-/// The real path of the folder `name` inside a standard folder, created if need be. Empty when it cannot be, or when it
-/// would lie outside the storage root, as through a link.
+/// The absolute path of the folder `name` inside a standard folder, created if need be. Empty when it cannot be, or
+/// when it would lie outside the storage root, as through a link.
 std::optional<std::filesystem::path> TKVCreateDirectoryInDirectory(std::string_view name,
                                                                    foundation::Directory directory);
 

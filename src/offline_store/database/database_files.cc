@@ -1,7 +1,5 @@
 #include "offline_store/database/database_files.h"
 
-#include <filesystem>
-
 #include <absl/strings/str_format.h>
 #include <re2/re2.h>
 
@@ -72,15 +70,14 @@ Status SetCompressedFileContentsAtomically(common::PosixIO& io, const std::strin
   return common::SetFileContentsAtomically(io, path, CompressFile(data));
 }
 
-Status ForEachFileInDirectory(const std::string& directory, absl::FunctionRef<bool(const std::string&)> visit) {
-  std::error_code error;
-  for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (!visit(directory + "/" + entry->path().filename().string())) break;
+Status ForEachFileInDirectory(common::PosixIO& io, const std::string& directory,
+                              absl::FunctionRef<bool(const std::string&)> visit) {
+  std::vector<std::string> names;
+  if (io.list(directory, names) != 0) return common::ErrnoStatus(kListingFailed);
+  for (const std::string& name : names) {
+    if (!visit(directory + "/" + name)) break;
   }
-  if (!error) return {};
-  errno = error.value();
-  return common::ErrnoStatus(kListingFailed);
+  return {};
 }
 
 bool IsSafeFileId(std::string_view file_id) {

@@ -40,7 +40,8 @@ Status SetCompressedFileContents(common::PosixIO& io, const std::string& path, s
 Status SetCompressedFileContentsAtomically(common::PosixIO& io, const std::string& path, std::string_view data);
 
 /// Calls `visit` with the full path of each entry until it returns false.
-Status ForEachFileInDirectory(const std::string& directory, absl::FunctionRef<bool(const std::string&)> visit);
+Status ForEachFileInDirectory(common::PosixIO& io, const std::string& directory,
+                              absl::FunctionRef<bool(const std::string&)> visit);
 
 /// File ids come from stored data and go into paths, so they must not lead out of their directory.
 bool IsSafeFileId(std::string_view file_id);

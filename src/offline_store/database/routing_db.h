@@ -123,6 +123,7 @@ class RoutingDB {
   Status DeleteAllData();
 
   std::string DataFilename(std::string_view file_id) const { return manager_->DataFilename(file_id); }
+  common::PosixIO& io() const { return manager_->io(); }
   void ReserveDataFileForWriting(const std::string& file_id) { manager_->ReserveDataFileForWriting(file_id); }
   Status CleanupUnusedRGraphDataFiles() { return manager_->CleanupUnusedRGraphDataFiles(stats_); }
 

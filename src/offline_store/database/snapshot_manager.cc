@@ -239,7 +239,7 @@ Status RoutingDBSnapshotManager::DeleteAllFiles() {
 Status RoutingDBSnapshotManager::UnlinkFilesIf(const std::string& directory,
                                                absl::FunctionRef<bool(const std::string&)> is_unused) {
   Status unlinked;
-  OFFLINE_RETURN_IF_ERROR(ForEachFileInDirectory(directory, [&](const std::string& path) {
+  OFFLINE_RETURN_IF_ERROR(ForEachFileInDirectory(io_, directory, [&](const std::string& path) {
     if (is_unused(path) && io_.unlink(path) != 0) unlinked = common::ErrnoStatus(kUnlinkFailed);
     return unlinked.ok();
   }));

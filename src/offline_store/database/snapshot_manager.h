@@ -83,6 +83,7 @@ class RoutingDBSnapshotManager {
     return secure_data_dir_ + "/superblock-" + entry.file_id();
   }
   std::string DataFilename(std::string_view file_id) const { return DataFilePath(bulk_data_dir_, file_id); }
+  common::PosixIO& io() const { return io_; }
 
   std::vector<uint64_t> GetLiveSnapshotVersionsForTest();
   std::vector<SuperblockCoords> GetLoadedSuperblockCoordsForTest() const;

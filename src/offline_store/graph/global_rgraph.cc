@@ -163,8 +163,8 @@ StatusOr<std::string> GlobalRGraph::ReadRCellSlice(const RCellHeader& header, co
     if (slice.begin_offset() < 0 || slice.end_offset() < slice.begin_offset()) return StoreError();
     length = slice.end_offset() - slice.begin_offset();
   }
-  return common::GetFileContents(common::PosixIO::instance(), db_->DataFilename(file_id), kLargestStoredFile,
-                                 slice.begin_offset(), length);
+  return common::GetFileContents(db_->io(), db_->DataFilename(file_id), kLargestStoredFile, slice.begin_offset(),
+                                 length);
 }
 
 StatusOr<pathfinder::QuerySnaptilesResult> GlobalRGraph::QuerySnaptiles(

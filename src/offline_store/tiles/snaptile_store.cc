@@ -1,10 +1,11 @@
 #include "offline_store/tiles/snaptile_store.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <map>
 
 #include <absl/strings/str_format.h>
+#include <fcntl.h>
 
 #include "maps/prw/offline/common/flate.h"
 #include "offline_store/conversion/dataset_conversion.h"
@@ -157,7 +158,11 @@ std::string SnaptileStore::ReserveFreshFileId(const PrimaryKey& key) {
   for (int copy = 0;; ++copy) {
     const std::string id =
         absl::StrFormat("%d-%d-z%d-v%d-%d", key.cell_id.x, key.cell_id.y, key.zoom, key.data_version, copy);
-    if (std::error_code error; std::filesystem::exists(writer_->DataFilename(id), error)) continue;
+    // Whatever is there, be it a link or a pipe, is not written into.
+    const int file = io_.open(writer_->DataFilename(id), O_RDONLY);
+    const bool taken = file >= 0 || errno == ELOOP || errno == EINVAL;
+    if (file >= 0) io_.close(file);
+    if (taken) continue;
     writer_->ReserveDataFileForWriting(id);
     return id;
   }

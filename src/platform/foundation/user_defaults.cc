@@ -49,8 +49,7 @@ std::shared_ptr<UserDefaults> UserDefaults::create(std::filesystem::path file) {
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
   const auto bytes = ReadFile(file_, kLargestSettingsFile);
-  std::error_code missing;
-  if (!bytes && !std::filesystem::exists(file_, missing)) return;
+  if (!bytes && !Exists(file_)) return;
   const auto contents = bytes ? ParseValue(*bytes) : std::nullopt;
   if (contents && contents->as<Value::Dictionary>()) {
     stored_ = *contents->as<Value::Dictionary>();

@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <utility>
 
 #include <fcntl.h>
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/foundation/files.h"
+#include "util/files/beneath.h"
 
 namespace zip {
 namespace {
@@ -50,6 +56,10 @@ bool Add(zipFile archive, const Entry& entry) {
 /// little more, which leaves room for clips of silence. Speech and lists of clips compress by a factor of two to ten.
 constexpr uint64_t kMaxExpansion = 100;
 constexpr uint64_t kExpansionAllowance = uint64_t{16} << 20;
+/// What each file and folder takes on the disk however small it is, which counts towards the expansion too.
+constexpr uint64_t kEntryCost = 4096;
+/// A voice bundle holds a list and a folder of clips, a few hundred files; these bounds are far beyond that.
+constexpr uint64_t kMaxEntries = 10'000;
 
 /// Made on a system that records its file types, with the type of a link.
 bool IsLink(const unz_file_info64& info) {
@@ -72,48 +82,49 @@ std::optional<EntryInfo> CurrentEntry(unzFile archive) {
   return EntryInfo{std::move(name), info.uncompressed_size, IsLink(info)};
 }
 
-/// Whether the sizes that the entries give stay within what an archive of `bytes` may expand to.
+/// Whether the entries stay within what an archive of `bytes` may expand to, counting the files and folders that they
+/// would make, and within the bounds of count and depth.
 bool SizesAreCredible(unzFile archive, uint64_t bytes) {
   const uint64_t limit = bytes * kMaxExpansion + kExpansionAllowance;
   uint64_t total = 0;
+  uint64_t entries = 0;
+  std::set<std::string> folders;
+  const auto take = [&](uint64_t size) {
+    if (size > limit - total) return false;
+    total += size;
+    return true;
+  };
   for (int status = unzGoToFirstFile(archive); status != UNZ_END_OF_LIST_OF_FILE; status = unzGoToNextFile(archive)) {
     const std::optional<EntryInfo> entry = status == UNZ_OK ? CurrentEntry(archive) : std::nullopt;
-    if (!entry || entry->size > limit - total) return false;
-    total += entry->size;
+    if (!entry || ++entries > kMaxEntries || !take(entry->size) || !take(kEntryCost)) return false;
+    const std::optional<fs::path> relative = PathWithin("", entry->name);
+    if (!relative) continue;  // Refused when it is reached.
+    fs::path folder;
+    size_t depth = 0;
+    for (auto step = relative->begin(); step != relative->end() && std::next(step) != relative->end(); ++step) {
+      folder /= *step;
+      if (++depth > kMaxFolderDepth) return false;
+      if (folders.insert(folder.string()).second && !take(kEntryCost)) return false;
+    }
   }
   return true;
 }
 
-/// Closes a descriptor when it goes; negative when there is none.
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(descriptor_, other.descriptor_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
-
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
+using Descriptor = util::FileDescriptor;
 
 /// Creates the file `relative` below `folder`, and the folders on its way, one step at a time, so that nothing is
 /// written through a link: one on the way fails rather than be followed, and a name in the file's place, be it a link
-/// or one of several names of a file, is replaced rather than written into.
-Descriptor CreateFileBelow(const fs::path& folder, const fs::path& relative) {
-  Descriptor at(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  for (auto step = relative.begin(); at.get() >= 0 && std::next(step) != relative.end(); ++step) {
-    if (mkdirat(at.get(), step->c_str(), 0755) != 0 && errno != EEXIST) return Descriptor(-1);
-    at = Descriptor(openat(at.get(), step->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  }
+/// or one of several names of a file, is replaced rather than written into. Never the archive being read, though.
+Descriptor CreateFileBelow(const fs::path& folder, const fs::path& relative, const struct stat& archive) {
+  const Descriptor at =
+      util::OpenFolderBeneath(foundation::TrustedFolderFor(folder), folder / relative.parent_path(), /*create=*/true);
   const std::string name = relative.filename().string();
-  if (at.get() < 0 || (unlinkat(at.get(), name.c_str(), 0) != 0 && errno != ENOENT)) return Descriptor(-1);
+  struct stat there;
+  if (at.valid() && fstatat(at.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+      there.st_dev == archive.st_dev && there.st_ino == archive.st_ino) {
+    return {};
+  }
+  if (!at.valid() || (unlinkat(at.get(), name.c_str(), 0) != 0 && errno != ENOENT)) return {};
   return Descriptor(openat(at.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
 }
 
@@ -128,13 +139,13 @@ bool WriteAll(int descriptor, const char* bytes, size_t size) {
   return true;
 }
 
-bool ExtractEntry(unzFile archive, const fs::path& folder) {
+bool ExtractEntry(unzFile archive, const fs::path& folder, const struct stat& archiveStatus) {
   const std::optional<EntryInfo> entry = CurrentEntry(archive);
   if (!entry || entry->isLink) return false;
   if (entry->name.ends_with('/') || entry->name.ends_with('\\')) return true;
   const std::optional<fs::path> target = PathWithin(folder, entry->name);
   if (!target) return false;
-  const Descriptor file = CreateFileBelow(folder, target->lexically_relative(folder));
+  const Descriptor file = CreateFileBelow(folder, target->lexically_relative(folder), archiveStatus);
   if (file.get() < 0 || unzOpenCurrentFile(archive) != UNZ_OK) return false;
 
   std::array<char, 4096> buffer;
@@ -163,13 +174,26 @@ std::optional<std::string> Compress(const std::vector<Entry>& entries) {
 }
 
 bool Extract(const fs::path& archive, const fs::path& folder) {
-  std::error_code error;
-  const uint64_t bytes = fs::file_size(archive, error);
-  if (error) return false;
-  const std::unique_ptr<void, int (*)(unzFile)> file(unzOpen64(archive.c_str()), unzClose);
-  if (!file || !SizesAreCredible(file.get(), bytes) || unzGoToFirstFile(file.get()) != UNZ_OK) return false;
-  fs::create_directories(folder, error);  // The first entry fails if it is not there.
-  while (ExtractEntry(file.get(), folder)) {
+  Descriptor source = foundation::OpenFile(archive, O_RDONLY);
+  struct stat status;
+  if (!source.valid() || fstat(source.get(), &status) != 0) return false;
+  // The archive is read through its descriptor, so that what is read is what was opened.
+  zlib_filefunc64_def io;
+  fill_fopen64_filefunc(&io);
+  io.opaque = &source;
+  io.zopen64_file = [](voidpf opaque, const void*, int) -> voidpf {
+    const int copy = dup(static_cast<Descriptor*>(opaque)->get());
+    std::FILE* const file = copy < 0 ? nullptr : fdopen(copy, "rb");
+    if (!file && copy >= 0) close(copy);
+    return file;
+  };
+  const std::unique_ptr<void, int (*)(unzFile)> file(unzOpen2_64("", &io), unzClose);
+  if (!file || !SizesAreCredible(file.get(), static_cast<uint64_t>(status.st_size)) ||
+      unzGoToFirstFile(file.get()) != UNZ_OK) {
+    return false;
+  }
+  foundation::CreateFolder(folder);  // The first entry fails if it is not there.
+  while (ExtractEntry(file.get(), folder, status)) {
     if (const int status = unzGoToNextFile(file.get()); status != UNZ_OK) return status == UNZ_END_OF_LIST_OF_FILE;
   }
   return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,11 @@ struct Entry {
 /// The bytes of an archive, the same for the same entries.
 std::optional<std::string> Compress(const std::vector<Entry>& entries);
 
-/// Writes an archive's files below `folder`. Stops, and fails, at a damaged entry or one whose name leads elsewhere.
+/// How many folders deep an archive's files may lie.
+inline constexpr size_t kMaxFolderDepth = 8;
+
+/// Writes an archive's files below `folder`. Stops, and fails, at a damaged entry or one whose name leads elsewhere,
+/// and refuses an archive of more entries or folders than it could hold, or whose files lie deeper than the bound.
 bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder);
 
 /// `folder` + `name`, for a name from outside. Nothing when it is absolute or does not stay below the folder.

@@ -283,7 +283,10 @@ TEST_F(Alerts, ClipsThatCannotBeStoredAreSpokenFromMemoryAndTheLogSaysWhyOnce) {
   trigger(left, 5);
   util::SetLogSink(previous);
   EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "Turn left onto Quay"));
-  EXPECT_THAT(logged, ElementsAre(testing::AllOf(testing::StartsWith("Speech clips cannot be stored in "),
+  // Each folder that is not one is named once, and then what that means for the clips.
+  EXPECT_THAT(logged, ElementsAre(testing::EndsWith("/speech is a file, not a folder"),
+                                  testing::EndsWith("/Temporary is a file, not a folder"),
+                                  testing::AllOf(testing::StartsWith("Speech clips cannot be stored in "),
                                                  testing::EndsWith("(Not a directory); they are kept in memory"))));
 }
 

@@ -1,6 +1,8 @@
 #include "platform/zip/zip.h"
 
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,30 @@ TEST_F(Zip, WritesNothingThroughALink) {
   link.replace(central + kExternalAttributes, 4, std::string("\0\0\xFF\xA1", 4));
   EXPECT_FALSE(extract(link));
   EXPECT_FALSE(exists(root / "out/link"));
+}
+
+TEST_F(Zip, BoundsTheDepthAndCountOfWhatItMakesAndNeverOverwritesItsArchive) {
+  std::string eight;
+  for (int depth = 0; depth < 8; ++depth) eight += "d/";
+  EXPECT_FALSE(extract(*zip::Compress({{"clip", "x"}, {"d/" + eight + "clip", "x"}})));
+  EXPECT_FALSE(exists(root / "out/clip"));
+  EXPECT_TRUE(extract(*zip::Compress({{eight + "clip", "x"}})));
+
+  std::vector<zip::Entry> many;
+  for (int i = 0; i <= 10'000; ++i) many.push_back({std::to_string(i), "x"});
+  EXPECT_FALSE(extract(*zip::Compress(many)));
+  EXPECT_FALSE(exists(root / "out/0"));
+
+  // Each file and folder takes a block of the disk, however little it holds.
+  std::vector<zip::Entry> foldered;
+  for (int i = 0; i < 2000; ++i) foldered.push_back({std::to_string(i) + "/a/b/c/d/e/f/g/clip", "x"});
+  EXPECT_FALSE(extract(*zip::Compress(foldered)));
+  EXPECT_FALSE(exists(root / "out/0"));
+
+  const std::string itself = *zip::Compress({{"clip", "x"}, {"a.zip", "replaced"}});
+  ASSERT_TRUE(foundation::WriteFileAtomically(root / "out/a.zip", itself));
+  EXPECT_FALSE(zip::Extract(root / "out/a.zip", root / "out"));
+  EXPECT_EQ(foundation::ReadFile(root / "out/a.zip"), itself);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <utility>
 
+#include <absl/strings/str_cat.h>
+
 #include "map_framework/services/storage.h"
 #include "maps/prw/snapping/tiles/loaded_snaptile.h"
 #include "offline_store/tiles/snaptile_store.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/user_defaults.h"
+#include "util/logging.h"
 #include "util/saturating_cast.h"
 
 namespace {
@@ -45,6 +48,7 @@ std::shared_ptr<TKVRoutingHandlerProvider> TKVRoutingHandlerProvider::shared() {
 
 TKVRoutingHandlerProvider::TKVRoutingHandlerProvider(std::filesystem::path folder)
     : folder_(std::move(folder)),
+      io_(foundation::StorageRoot()),
       queue_(dispatch::Queue::serial("com.vorbel.Maps.OfflineService", dispatch::QoS::kUtility)),
       defaults_(TKVx_InjectStandardUserDefaults()) {}
 
@@ -56,14 +60,24 @@ std::shared_ptr<TKVRoutingHandlerProvider> TKVRoutingHandlerProvider::routingHan
 
 std::optional<foundation::Error> TKVRoutingHandlerProvider::openStoreIfNeeded() {
   if (store_) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(folder_, error);
-  if (error)
+  if (!foundation::CreateFolder(folder_)) {
+    const std::error_code error(errno, std::generic_category());
+    reportStoreFailure(error.message());
     return foundation::Error{kErrorDomain, error.value(), {{foundation::kLocalizedDescriptionKey, error.message()}}};
-  const auto opened = routing::SnaptileStore::Open(folder_, dispatch::Now(), CanBeDecoded);
-  if (!opened.ok()) return foundation::Error{kErrorDomain, opened.error().logged_code};
+  }
+  const auto opened = routing::SnaptileStore::Open(folder_, dispatch::Now(), CanBeDecoded, io_);
+  if (!opened.ok()) {
+    reportStoreFailure(absl::StrCat("it could not be opened (logged code ", opened.error().logged_code, ")"));
+    return foundation::Error{kErrorDomain, opened.error().logged_code};
+  }
   store_ = *opened;
   return std::nullopt;
+}
+
+void TKVRoutingHandlerProvider::reportStoreFailure(std::string_view why) {
+  // Told once: tiles are fetched again whenever they are wanted, and each attempt to keep them fails alike.
+  if (std::exchange(reportedStoreFailure_, true)) return;
+  VORBEL_LOG(kError) << "Road-graph tiles are not kept in " << folder_.string() << ": " << why;
 }
 
 void TKVRoutingHandlerProvider::loadTileProviderWithCompletionHandler(LoadHandler handler) {
@@ -97,6 +111,10 @@ void TKVRoutingHandlerProvider::writeWaitingTiles() {
                                      : store_->AddSnaptiles(batch->tiles);
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const bool stored = !outcomes[i].LogIfError();
+    if (!stored && !failedToOpen && outcomes[i].code() != routing::StatusCode::kInvalidArgument) {
+      reportStoreFailure(absl::StrCat("a tile could not be written (logged code ", outcomes[i].error().logged_code,
+                                      ", errno ", outcomes[i].error().errno_value, ")"));
+    }
     if (stored)
       TKVDRoadGraphV2TileClientPropertiesProvider(defaults_).setLatestCachedDataVersion(
           batch->tiles[i].dataset.version());

@@ -9,6 +9,7 @@
 
 #include "map_framework/services/client_parameters.h"
 #include "map_framework/services/road_graph/tile_service.h"
+#include "maps/prw/offline/common/files.h"
 #include "platform/dispatch/queue.h"
 #include "platform/foundation/error.h"
 
@@ -58,12 +59,16 @@ class TKVRoutingHandlerProvider final : public TKVRoadGraphV2TileDataCache,
 
   explicit TKVRoutingHandlerProvider(std::filesystem::path folder);
   std::optional<foundation::Error> openStoreIfNeeded();
+  /// Logs, once, why delivered tiles are not kept.
+  void reportStoreFailure(std::string_view why);
   void writeWaitingTiles();
 
   const std::filesystem::path folder_;
+  maps_prw_offline::common::PosixIO io_;  // Reaches the store from the storage root.
   const dispatch::Queue queue_;
   const std::shared_ptr<foundation::UserDefaults> defaults_;
   std::shared_ptr<maps_prw_offline::routing::SnaptileStore> store_;  // Set on the queue.
+  bool reportedStoreFailure_ = false;                                // On the queue.
   std::mutex mutex_;
   std::unique_ptr<Batch> waiting_;
 };

@@ -1,7 +1,8 @@
 #include "navigation/telemetry/usage/crash_detector.h"
 
-#include <fstream>
 #include <utility>
+
+#include <fcntl.h>
 
 #include "map_framework/services/registry.h"
 #include "map_framework/services/storage.h"
@@ -49,16 +50,16 @@ void TKVNavigationCrashDetector::updateDirtyFileState() {
   if (wanted() && !std::exchange(HasCrashDetectionRunYet(), true)) checkForCrashes();
   if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
   dirtyFileCreated_ = wanted();
-  if (std::error_code ignored; dirtyFileCreated_) {
-    std::ofstream{dirtyFilePath_};
+  if (dirtyFileCreated_) {
+    foundation::OpenFile(dirtyFilePath_, O_WRONLY | O_CREAT);
   } else {
-    std::filesystem::remove(dirtyFilePath_, ignored);
+    foundation::RemovePath(dirtyFilePath_);
   }
 }
 
 void TKVNavigationCrashDetector::checkForCrashes() {
   std::optional<TKVNavigationCrash> crash;
-  if (std::error_code ignored; std::filesystem::exists(dirtyFilePath_, ignored)) {
+  if (foundation::Exists(dirtyFilePath_)) {
     crash.emplace();
     logger_->addAppUnknownCrashEventForDate(TKVNSDateFromTimeMs(clock_->currentTimeMillis()));
     loggerTransport_->sendPendingEvents();

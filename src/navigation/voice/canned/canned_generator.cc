@@ -2,6 +2,7 @@
 
 #include "navigation/voice/alerts/composite_alert.h"
 #include "navigation/voice/alerts/media_alert.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 
 TKVx_CannedRoutingAlertGenerator::TKVx_CannedRoutingAlertGenerator(
@@ -37,8 +38,7 @@ auto TKVx_CannedRoutingAlertGenerator::alertsForCannedSpokenMessage(const TKVx_C
   if (distance && distance->units != bundle_->units()) return {};
 
   const auto file = bundle_->messageDataForCannedMessage(*message).filePathURL;
-  std::error_code ignored;
-  if (!file || !std::filesystem::exists(*file, ignored)) return {};
+  if (!file || !foundation::IsFile(*file)) return {};
   return {TKVx_MediaRoutingAlert::alertForFileURL(*file, audioSessionManager_, userDefaults_)};
 }
 

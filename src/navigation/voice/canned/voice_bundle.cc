@@ -1,6 +1,11 @@
 #include "navigation/voice/canned/voice_bundle.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "map_framework/services/storage.h"
 #include "platform/foundation/files.h"
@@ -13,19 +18,43 @@ namespace {
 namespace fs = std::filesystem;
 using foundation::Value;
 
+/// Of two regular files, reached through no link.
 bool IsNewer(const fs::path& file, const fs::path& other) {
-  std::error_code fileError, otherError;
-  return fs::last_write_time(file, fileError) > fs::last_write_time(other, otherError) && !fileError && !otherError;
+  const util::FileDescriptor first = foundation::OpenFile(file, O_RDONLY);
+  const util::FileDescriptor second = foundation::OpenFile(other, O_RDONLY);
+  struct stat firstStatus, secondStatus;
+  if (!first.valid() || !second.valid() || fstat(first.get(), &firstStatus) != 0 ||
+      fstat(second.get(), &secondStatus) != 0) {
+    return false;
+  }
+  const auto nanoseconds = [](const struct stat& status) {
+    return std::pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+  };
+  return nanoseconds(firstStatus) > nanoseconds(secondStatus);
 }
 
-bool SyncTree(const fs::path& folder) {
-  std::error_code error;
-  bool synced = foundation::SyncToDisk(folder);
-  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-    synced = foundation::SyncToDisk(entry->path()) && synced;
+/// The folder and what it holds as deep as an archive reaches, entered through no link.
+bool SyncFolder(const util::FileDescriptor& folder, size_t depth) {
+  const std::optional<std::vector<std::string>> names = util::ListFolder(folder);
+  if (!names || fsync(folder.get()) != 0) return false;
+  bool synced = true;
+  for (const std::string& name : *names) {
+    struct stat status;
+    if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (S_ISDIR(status.st_mode) && depth < zip::kMaxFolderDepth) {
+      const util::FileDescriptor below(
+          openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      synced = below.valid() && SyncFolder(below, depth + 1) && synced;
+    } else if (S_ISREG(status.st_mode)) {
+      const util::FileDescriptor file(
+          openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      synced = file.valid() && fsync(file.get()) == 0 && synced;
+    }
   }
-  return synced && !error;
+  return synced;
 }
+
+bool SyncTree(const fs::path& folder) { return SyncFolder(foundation::OpenFolder(folder, /*create=*/false), 0); }
 
 /// Unpacks the archive beside it unless that was done since it last changed. The list is the archive's first entry, so
 /// only a mark written after the last one, once all are on the disk, tells a whole unpacking from one that a crash or a
@@ -36,16 +65,14 @@ bool Unpack(const fs::path& zipFile) {
   const fs::path folder = zipFile.parent_path();
   const fs::path mark = UnpackedMark(zipFile);
   if (IsNewer(mark, zipFile)) return true;
-  std::error_code ignored;
-  fs::remove(mark, ignored);
+  foundation::RemovePath(mark);
   return zip::Extract(zipFile, folder) && SyncTree(folder) && foundation::WriteFileAtomically(mark, "");
 }
 
 std::optional<Value> LoadMessages(const fs::path& zipFile) {
   const fs::path list = zipFile.parent_path() / "messages.plist";
   if (!Unpack(zipFile)) {
-    std::error_code ignored;
-    fs::remove(list, ignored);  // Nothing of a broken archive is read.
+    foundation::RemovePath(list);  // Nothing of a broken archive is read.
     return std::nullopt;
   }
   std::optional<Value> messages = foundation::ParsePropertyList(foundation::ReadFile(list).value_or(""));

@@ -36,22 +36,19 @@ bool WriteBundle(const fs::path& file, const std::string& bytes) {
   const fs::path folder = file.parent_path();
   const fs::path trial = folder.parent_path() / (folder.filename().string() + ".incoming");
   const fs::path trialFile = trial / file.filename();
-  std::error_code error;
-  fs::remove_all(trial, error);
-  fs::create_directories(trial, error);
-  const bool unpacked = !error && foundation::WriteFileAtomically(trialFile, bytes) && zip::Extract(trialFile, trial);
-  fs::create_directories(folder, error);
-  const bool stored =
-      unpacked && !error && std::rename(trialFile.c_str(), file.c_str()) == 0 && foundation::SyncToDisk(folder);
-  fs::remove_all(trial, error);
+  const bool unpacked = foundation::RemovePath(trial) && foundation::CreateFolder(trial) &&
+                        foundation::WriteFileAtomically(trialFile, bytes) && zip::Extract(trialFile, trial);
+  const bool stored = unpacked && foundation::CreateFolder(folder) && foundation::MovePath(trialFile, file) &&
+                      foundation::SyncToDisk(folder);
+  foundation::RemovePath(trial);
   if (stored) TKVSetSkipBackupAttribute(folder);
   return stored;
 }
 
+/// Removes what is there by name: a link in the folder's place goes, and nothing is removed through one.
 bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
   const std::optional<fs::path> folder = zip::PathWithin(storage, filename.parent_path().string());
-  std::error_code error;
-  return folder && fs::remove_all(*folder, error) > 0 && !error;
+  return folder && foundation::Exists(*folder) && foundation::RemovePath(*folder);
 }
 
 }  // namespace
@@ -159,8 +156,7 @@ void TKVx_CannedVoiceBundleService::open(const std::string& filename, XEJDistanc
 
 std::optional<uint64_t> TKVx_CannedVoiceBundleService::storedHash(const std::string& filename) const {
   const auto record = bundleMap_.find(filename);
-  std::error_code ignored;
-  if (record == bundleMap_.end() || !fs::exists(*storagePath_ / filename, ignored)) return std::nullopt;
+  if (record == bundleMap_.end() || !foundation::IsFile(*storagePath_ / filename)) return std::nullopt;
   return record->second.filehash;
 }
 
@@ -199,7 +195,9 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
       // Told once: it is fetched again whenever it is wanted, and a full disk refuses it each time.
       if (self && !stored && !std::exchange(self->reportedStoreFailure_, true)) {
         TKVReportErrorInternal("Voice bundle " + fs::path(filename).filename().string() +
-                               " could not be stored and unpacked; one stored before stays in use");
+                               " could not be stored and unpacked; " +
+                               (self->bundleMap_.contains(filename) ? "one stored before stays in use"
+                                                                    : "none was stored before, so none is used"));
       }
     });
   });

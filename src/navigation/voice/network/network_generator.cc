@@ -28,8 +28,7 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
 }  // namespace
 
 bool TKVx_NetworkTTSAlert::isValidAlert() const {
-  std::error_code ignored;
-  return fileURL().empty() ? media_->duration() > 0 : fs::exists(fileURL(), ignored);
+  return fileURL().empty() ? media_->duration() > 0 : foundation::IsFile(fileURL());
 }
 
 void TKVx_NetworkTTSAlert::playWithDoneCallback(DoneCallback done) {
@@ -44,9 +43,7 @@ class Generator::ClipFolder {
   explicit ClipFolder(fs::path path) : path_(std::move(path)) {}
 
   void create() {
-    std::error_code error;
-    fs::create_directories(path_, error);
-    if (error) path_ = foundation::DirectoryPath(foundation::Directory::kTemporary);
+    if (!foundation::CreateFolder(path_)) path_ = foundation::DirectoryPath(foundation::Directory::kTemporary);
   }
 
   /// Nothing when the clip is of an earlier cohort, or could not be stored; the first failure is logged.
@@ -68,8 +65,7 @@ class Generator::ClipFolder {
   }
 
   void remove(TKVx_SynthesisID id) const {
-    std::error_code ignored;
-    if (id.cohort == cohort) fs::remove(fileOf(id), ignored);
+    if (id.cohort == cohort) foundation::RemovePath(fileOf(id));
   }
 
   std::atomic<uint64_t> cohort = 0;  ///< Raised on the main thread.

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 
 #include <absl/cleanup/cleanup.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "util/files/beneath.h"
 
 namespace maps_prw_offline::common {
 namespace {
@@ -26,6 +29,7 @@ enum LoggedCode {
   kCloseTemporary = 64,
   kRename = 65,
   kTooLarge = 67,
+  kNotARegularFile = 68,
 };
 
 StatusOr<std::string> ReadRange(PosixIO& io, int file, off_t max_bytes, off_t offset, std::optional<off_t> length) {
@@ -67,10 +71,33 @@ PosixIO& PosixIO::instance() {
   return *io;
 }
 
-int PosixIO::open(const std::string& path, int flags) {
-  return TEMP_FAILURE_RETRY(::open(path.c_str(), flags | O_CLOEXEC, 0600));
+std::string PosixIO::TrustedFolderOf(const std::string& path) const {
+  if (!root_.empty()) return root_;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? "." : folder.string();
 }
-int PosixIO::mkstemp(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+
+int PosixIO::open(const std::string& path, int flags) {
+  return util::OpenFileBeneath(TrustedFolderOf(path), path, flags).release();
+}
+
+int PosixIO::mkstemp(std::string& path) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr std::string_view kPattern = "XXXXXX";
+  thread_local std::mt19937_64 random{std::random_device()()};
+  if (!path.ends_with(kPattern)) return errno = EINVAL, -1;
+  const std::filesystem::path wanted = path;
+  const util::FileDescriptor folder =
+      util::OpenFolderBeneath(TrustedFolderOf(path), wanted.parent_path(), /*create=*/false);
+  if (!folder.valid()) return -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (size_t i = path.size() - kPattern.size(); i < path.size(); ++i) path[i] = kLetters[random() % kLetters.size()];
+    const std::string name = std::filesystem::path(path).filename();
+    const int file = ::openat(folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file >= 0 || errno != EEXIST) return file;
+  }
+  return -1;
+}
 ssize_t PosixIO::pread(int file, char* buffer, size_t count, off_t offset) {
   return TEMP_FAILURE_RETRY(::pread(file, buffer, count, offset));
 }
@@ -79,8 +106,10 @@ ssize_t PosixIO::write(int file, std::string_view bytes) {
 }
 int PosixIO::fsync(int file) { return ::fsync(file); }
 int PosixIO::close(int file) { return ::close(file); }
-int PosixIO::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
-int PosixIO::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int PosixIO::rename(const std::string& from, const std::string& to) {
+  return util::RenameBeneath(TrustedFolderOf(from), from, to) ? 0 : -1;
+}
+int PosixIO::unlink(const std::string& path) { return util::RemoveBeneath(TrustedFolderOf(path), path) ? 0 : -1; }
 
 off_t PosixIO::size(int file) {
   struct stat status;
@@ -88,18 +117,25 @@ off_t PosixIO::size(int file) {
 }
 
 int PosixIO::dirsync(const std::string& directory) {
-  const int file = open(directory, O_RDONLY | O_DIRECTORY);
-  if (file < 0) return -1;
-  const int result = fsync(file);
-  const int sync_errno = errno;
-  close(file);
-  errno = sync_errno;
-  return result;
+  const util::FileDescriptor folder =
+      util::OpenFolderBeneath(root_.empty() ? directory : root_, directory, /*create=*/false);
+  return folder.valid() ? ::fsync(folder.get()) : -1;
+}
+
+int PosixIO::list(const std::string& directory, std::vector<std::string>& names) {
+  const util::FileDescriptor folder =
+      util::OpenFolderBeneath(root_.empty() ? directory : root_, directory, /*create=*/false);
+  std::optional<std::vector<std::string>> listed = util::ListFolder(folder);
+  if (!listed) return -1;
+  names = *std::move(listed);
+  return 0;
 }
 
 StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t max_bytes, off_t offset,
                                       std::optional<off_t> length) {
   const int file = io.open(path, O_RDONLY);
+  // A link, pipe or device in a file's place is damage, which its owner clears away as it does other damage.
+  if (file < 0 && (errno == ELOOP || errno == EINVAL)) return Failure(StatusCode::kError, kNotARegularFile);
   if (file < 0) return ErrnoStatus(kOpenForReading);
   StatusOr<std::string> bytes = ReadRange(io, file, max_bytes, offset, length);
   if (io.close(file) != 0 && bytes.ok()) return ErrnoStatus(kCloseAfterReading);

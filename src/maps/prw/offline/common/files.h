@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -10,9 +12,14 @@
 namespace maps_prw_offline::common {
 
 /// The system calls behind every file of offline data. Each answers like its namesake: -1 with `errno` on failure.
+///
+/// Paths are reached from a trusted folder, the root, one folder at a time and never through a link, and only regular
+/// files are opened, never waiting on a pipe (see util/files/beneath.h): a link, pipe or device fails with ELOOP or
+/// EINVAL, as a damaged file. Without a root, the folder of each path is trusted.
 class PosixIO {
  public:
   static PosixIO& instance();
+  explicit PosixIO(std::string root = "") : root_(std::move(root)) {}
   virtual ~PosixIO() = default;
 
   virtual int open(const std::string& path, int flags);
@@ -23,10 +30,19 @@ class PosixIO {
   virtual ssize_t write(int file, std::string_view bytes);
   virtual int fsync(int file);
   virtual int close(int file);
+  /// Within one folder.
   virtual int rename(const std::string& from, const std::string& to);
+  /// Removes what has that name: a file, a link itself, or a folder with all it holds.
   virtual int unlink(const std::string& path);
   /// Makes the changes to a directory's entries durable.
   virtual int dirsync(const std::string& directory);
+  /// The names in a directory.
+  virtual int list(const std::string& directory, std::vector<std::string>& names);
+
+ private:
+  std::string TrustedFolderOf(const std::string& path) const;
+
+  const std::string root_;
 };
 
 /// Reads from `offset` to the end of the file, or `length` bytes where that is given. More than `max_bytes`, a limit
