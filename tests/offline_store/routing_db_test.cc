@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "maps/prw/offline/common/flate.h"
 #include "offline_store/database/routing_db_provider.h"
@@ -301,6 +302,33 @@ TEST(RoutingDBProvider, ADamagedIndexIsWipedOnceTheWipeWorks) {
   ASSERT_TRUE(db.ok());
   EXPECT_TRUE((*db)->IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "index"));
+}
+
+TEST(RoutingDBProvider, ReachesItsFolderFromTheRootAndNeitherWritesNorDeletesThroughALink) {
+  namespace fs = std::filesystem;
+  const TemporaryFolder root, user;
+  const fs::path store = root.path() / "Support/ReroutingResources";
+  fs::create_directories(store.parent_path());
+  fs::create_directory_symlink(user.path(), store);
+  ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), user.path() / "index", "mine").ok());
+  common::PosixIO io(root.path());
+  RoutingDBProvider linked(store, store, io);
+  EXPECT_FALSE(linked.GetRoutingDB().ok());  // The damaged index is not even read, let alone wiped.
+  EXPECT_EQ(*common::GetFileContents(common::PosixIO::instance(), user.path() / "index", 10), "mine");
+
+  // In the store's own folder, a link or a pipe in a file's place is damage: the store is wiped, and only the names go.
+  fs::remove(store);
+  fs::create_directory(store);
+  fs::create_symlink(user.path() / "index", store / "index");
+  fs::create_symlink(user.path() / "index", store / "rgraph-1.data");
+  ASSERT_EQ(mkfifo((store / "superblock-x").c_str(), 0600), 0);
+  EXPECT_FALSE(common::SetFileContents(io, store / "rgraph-1.data", "written").ok());
+  RoutingDBProvider provider(store, store, io);
+  const auto db = provider.GetRoutingDB();
+  ASSERT_TRUE(db.ok());
+  EXPECT_TRUE((*db)->IsEmpty());
+  EXPECT_TRUE(fs::is_empty(store));
+  EXPECT_EQ(*common::GetFileContents(common::PosixIO::instance(), user.path() / "index", 10), "mine");
 }
 
 TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {

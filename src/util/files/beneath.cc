@@ -47,7 +47,7 @@ const char* KindOf(mode_t mode) {
 
 enum class Wanted { kFolder, kFile };
 
-/// Logs, once for each path, that what stands there is not used, and sets `errno` to say why.
+/// Logs, once for each path and kind of thing there, that what stands there is not used, and sets `errno` to say why.
 void Refuse(const fs::path& path, mode_t mode, Wanted wanted) {
   const int refusal = S_ISLNK(mode) ? ELOOP : wanted == Wanted::kFolder ? ENOTDIR : EINVAL;
   errno = refusal;
@@ -55,7 +55,7 @@ void Refuse(const fs::path& path, mode_t mode, Wanted wanted) {
   static auto* const told = new std::set<std::string>;
   {
     const std::lock_guard lock(mutex);
-    if (!told->insert(path.string()).second) return;
+    if (!told->insert(path.string() + '\0' + KindOf(mode)).second) return;
   }
   VORBEL_LOG(kError) << "Not used: " << path.string() << " is " << KindOf(mode) << ", not "
                      << (wanted == Wanted::kFolder ? "a folder" : "a regular file");
@@ -74,7 +74,9 @@ void ExplainFailedOpen(int in, const std::string& name, const fs::path& shown, W
   errno = failure;
 }
 
-bool IsPlainName(const std::string& name) { return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos; }
+bool IsPlainName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
 
 FileDescriptor OpenRoot(const fs::path& root, bool create) {
   FileDescriptor at(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -139,6 +139,31 @@ TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   EXPECT_FALSE(request().has_hash());
 }
 
+TEST_F(VoiceBundle, NothingIsRemovedOrWrittenThroughALinkInPlaceOfItsFolder) {
+  respond(200);
+  // The language's folder is made a link to a folder of the user's that has files where the bundle's would be.
+  const TemporaryFolder user;
+  fs::create_directories(user.path() / "metric/mydocs");
+  foundation::WriteFileAtomically(user.path() / "metric/notes.txt", "mine");
+  foundation::WriteFileAtomically(user.path() / "metric/mydocs/thesis.txt", "mine");
+  fs::remove_all(rig->folder / "de_DE");
+  fs::create_directory_symlink(user.path(), rig->folder / "de_DE");
+
+  launchAfter(absl::Hours(40 * 24));  // The record has expired: its folder is due to go.
+  EXPECT_FALSE(request().has_hash());
+  respond(200);
+  dispatch::RunUntilIdle();
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::recursive_directory_iterator(user.path())) kept.push_back(entry.path());
+  EXPECT_THAT(kept,
+              testing::UnorderedElementsAre(user.path() / "metric", user.path() / "metric/notes.txt",
+                                            user.path() / "metric/mydocs", user.path() / "metric/mydocs/thesis.txt"));
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked; none was stored "
+                          "before, so none is used"));
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+}
+
 TEST_F(VoiceBundle, AConfirmationRefreshesTheBundleAskedForEvenWhenAnotherIsOpen) {
   respond(200);
   rig->canned->setCannedBundleUnits(kImperial);

@@ -8,6 +8,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/user_defaults.h"
 #include "support/platform/test_platform.h"
+#include "util/logging.h"
 
 namespace foundation {
 namespace {
@@ -47,6 +48,35 @@ TEST_F(Defaults, ReachTheFileUnaskedAndIgnoreADamagedOne) {
   // Far larger than any settings: damaged too, and never taken into memory.
   std::filesystem::resize_file(file, uint64_t{64} << 30);
   EXPECT_EQ(UserDefaults::create(file)->integerForKey("count"), 0);
+}
+
+TEST_F(Defaults, AreNeitherReadNorWrittenThroughALinkAndWhatStandsInTheFoldersPlaceIsNamed) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> logged;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  const TemporaryFolder user;
+  ASSERT_TRUE(WriteFileAtomically(user.path() / "defaults", "mine"));
+  const fs::path folder = platform.storage() / "Preferences";
+  fs::remove_all(folder);
+  fs::create_directory_symlink(user.path(), folder);
+  {
+    const auto defaults = UserDefaults::standard();
+    defaults->set("count", 42);
+    EXPECT_FALSE(defaults->synchronize());
+  }
+  EXPECT_EQ(ReadFile(user.path() / "defaults"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(user.path()), fs::directory_iterator()), 1);
+
+  fs::remove(folder);
+  ASSERT_TRUE(WriteFileAtomically(folder, "a file"));
+  platform.restart();
+  UserDefaults::standard()->set("count", 42);
+  EXPECT_FALSE(UserDefaults::standard()->synchronize());
+  util::SetLogSink(previous);
+  EXPECT_THAT(logged, testing::ElementsAre(testing::EndsWith("/Preferences is a link, not a folder"),
+                                           testing::EndsWith("/Preferences is a file, not a folder")));
 }
 
 TEST(Files, AreReadOnlyUpToTheirReadersLimit) {

@@ -1,14 +1,14 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "util/files/beneath.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "util/files/beneath.h"
 #include "util/logging.h"
 
 namespace util {
