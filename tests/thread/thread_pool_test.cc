@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -77,6 +79,30 @@ TEST(ThreadPool, TakesWorkThatMustNotWaitOnlyWhileAWorkerIsIdle) {
     EXPECT_FALSE(pool.ScheduleIfReadyToRun([] {}));
     EXPECT_EQ(pool.num_pending_closures(), 0);
   }
+}
+
+TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct OneShot final : TKVx_Closure {
+    void Run() override { delete this; }
+  };
+  const auto started = [] {
+    auto pool = std::make_unique<ThreadPool>(1);
+    pool->StartWorkers();
+    return pool;
+  };
+  const struct {
+    std::function<void()> misuse;
+    const char* check;
+  } cases[] = {
+      {[] { ThreadPool(-1); }, "num_threads > 0"},
+      {[] { ThreadPool(1).SetQueueCapacity(0); }, "queue_capacity > 0"},
+      {[] { ThreadPool(1).SetWatchdogCallback(std::make_shared<OneShot>()); }, "IsRepeatable"},
+      {[&] { started()->SetStackSize(1 << 20); }, "!started_"},
+      {[&] { started()->SetWatchdogTimeout(1); }, "!started_"},
+      {[&] { started()->StartWorkers(); }, "!started_"},
+  };
+  for (const auto& [misuse, check] : cases) EXPECT_DEATH(misuse(), check) << check;
 }
 
 TEST(ThreadPool, RunsDelayedTasksWhenDueOrWhenDestroyed) {
