@@ -347,6 +347,128 @@ TEST_F(Guidance, UpdatesTrafficOnATimerWithoutRepeatingAnnouncements) {
   }
 }
 
+TEST_F(Guidance, TellsWhyARerouteBroughtNoRoute) {
+  const auto trip = fresh(TownTrip()), other = fresh(Straight(270, 300));
+  const struct {
+    const char* what;
+    std::function<void()> answer;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"another asked for meanwhile",
+       [&] {
+         manager->requestReroute();
+         EXPECT_THAT(recorder->take(), testing::IsEmpty()) << "told only after this turn of the run loop";
+         dispatch::RunUntilIdle();
+       },
+       {"failed 4"}},
+      {"abandoned",
+       [&] {
+         manager->abandonLatestRequest();
+         service->reroutes.back()(TKVDResponse::create({.routes = {other}}), {});
+       },
+       {"failed 2"}},
+      {"no route and no error", [&] { service->reroutes.back()(TKVDResponse::create({}), {}); }, {"failed 2"}},
+      {"an error of the listeners' own",
+       [&] { service->reroutes.back()(nullptr, foundation::Error{kTKVNavEventListenerErrorDomain, 4}); },
+       {"failed 4"}},
+  };
+  for (const auto& each : cases) {
+    start({trip});
+    manager->requestReroute();
+    ASSERT_FALSE(service->reroutes.empty());
+    recorder->take();
+    each.answer();
+    EXPECT_EQ(recorder->take(), each.heard) << each.what;
+    EXPECT_EQ(state()->currentRoute(), trip) << each.what;
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, HoldsBackADivergenceRerouteSoonAfterAnOfflineFailureOnly) {
+  const struct {
+    foundation::Error failure;
+    double seconds;
+    bool diverged;
+    bool sent;
+  } cases[] = {{{"test", 1}, 3, true, true},
+               {foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet), 5, true, false},
+               {foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet), 5.001, true, true},
+               {foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet), 3, false, true}};
+  for (const auto& each : cases) {
+    dispatch::RunFor(10);  // Clear of the reroutes of the case before.
+    const auto trip = fresh(TownTrip());
+    start({trip});
+    service->reroutes.clear();
+    manager->requestReroute();
+    ASSERT_EQ(service->reroutes.size(), 1u);
+    service->reroutes.back()(nullptr, each.failure);
+    dispatch::RunFor(each.seconds);
+    driveTo(trip, 10);
+    if (each.diverged) {
+      manager->requestReroute();
+    } else {
+      manager->requestNewRouteWithWaypoints(manager->waypointsAfterUserLocation());
+    }
+    EXPECT_EQ(service->reroutes.size(), each.sent ? 2u : 1u) << each.failure.code << " " << each.seconds;
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, NamesTheRouteThatWasPickedInAReroute) {
+  const auto named = [](const char* token) {
+    return fresh(TownTrip().edit([=](TKVDTripValues& values) { values.rerouteToken = token; }));
+  };
+  const struct {
+    int64_t selected;
+    bool alwaysSend;
+    std::optional<std::string> sent;
+  } cases[] = {{0, false, std::nullopt}, {0, true, "first"}, {1, false, "second"}};
+  for (const auto& each : cases) {
+    const auto first = named("first"), second = named("second");
+    driveTo(first, 0);
+    manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({first, second}, each.selected),
+                                  TKVDSearch::create({}), nullptr);
+    manager->startGuidance({.alwaysSendRerouteToken = each.alwaysSend});
+    service->rerouteTokens.clear();
+    manager->requestReroute();
+    ASSERT_EQ(service->rerouteTokens.size(), 1u);
+    EXPECT_EQ(service->rerouteTokens[0], each.sent) << each.selected << " " << each.alwaysSend;
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, AWalkingRouteGetsNoTripUpdates) {
+  const auto walk = fresh(TownTrip().edit([](TKVDTripValues& values) {
+    TKVDPath path = *values.paths[0];
+    path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+    values.paths[0] = TKVDPath::create(path);
+  }));
+  start({walk});
+  driveTo(walk, 100);
+  manager->requestTripUpdate();
+  EXPECT_TRUE(service->updates.empty());
+  EXPECT_TRUE(service->reroutes.empty());
+}
+
+TEST_F(Guidance, ANewIntervalAsksForAnUpdateAtOnceAndIsNeverSlowerThanTheServers) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  for (const float multiplier : {0.5f, 2.0f}) {
+    service->updates.clear();
+    manager->setDirectionsUpdateIntervalMultiplier(multiplier);
+    EXPECT_EQ(manager->directionsUpdateIntervalMultiplier(), std::max(1.0f, multiplier));
+    ASSERT_EQ(service->updates.size(), 1u) << multiplier;
+    service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+  }
+  dispatch::RunFor(27);
+  EXPECT_EQ(service->updates.size(), 1u);
+  dispatch::RunFor(6);
+  EXPECT_EQ(service->updates.size(), 2u) << "every 30 s, give or take 3 s";
+}
+
 TEST_F(Guidance, KeepsWhyTheLastTripUpdateFailedUntilOneSucceeds) {
   const auto trip = fresh(TownTrip());
   start({trip});
@@ -392,6 +514,26 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   EXPECT_EQ(state()->currentRoute(), better);
   manager->requestTripUpdate();
   EXPECT_EQ(service->updates.back().tripUpdateToken, "yes");
+}
+
+TEST_F(Guidance, OffersABetterRouteOnlyToADriverOnAnotherAndAsksAgainWhenItIsTurnedDown) {
+  const auto trip = fresh(TownTrip());
+  const auto better = fresh(TownTrip());
+  const auto offer = MessageFromText<BetterRoutePromptDetails>(
+      R"(reject_trip_update_token: "no" traffic_report_prompt { notification { main_title { text_box { text: "Faster" } } } })");
+  for (const int64_t selected : {0, 1}) {
+    start({trip});
+    recorder->prompts.clear();
+    manager->requestTripUpdate();
+    service->answerUpdate(TKVx_RouteState::stateWithRoutes({better, trip}, selected),
+                          TKVDResponse::create({.betterRoutePromptDetails = ShareMessage(offer)}));
+    EXPECT_EQ(recorder->prompts.size(), size_t(selected)) << selected;
+  }
+  service->updates.clear();
+  recorder->prompts[0]->dismissButton.handler(true);
+  EXPECT_EQ(state()->currentRoute(), trip);
+  ASSERT_EQ(service->updates.size(), 1u);
+  EXPECT_EQ(service->updates[0].tripUpdateToken, "no");
 }
 
 struct Presenter : TKVNavPromptPresenter {

@@ -7,9 +7,10 @@
 
 TKVx_RerouteRequestToken::Ptr ScriptedDirections::requestRerouteWithLocation(TKVDLocation::Ptr,
                                                                              const TKVDJourneyParameters&,
-                                                                             const std::optional<std::string>&,
+                                                                             const std::optional<std::string>& named,
                                                                              RerouteHandler handler) {
   const auto token = std::make_shared<const TKVx_RerouteRequestToken>();
+  rerouteTokens.push_back(named);
   reroutes.push_back([=](TKVDResponse::Ptr response, Error error) { handler(response, {}, token, error); });
   return token;
 }

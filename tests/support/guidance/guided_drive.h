@@ -32,6 +32,8 @@ struct ScriptedPipeline : GuidanceLocationPipeline {
 /// Keeps reroutes and trip updates for the test to answer.
 struct ScriptedDirections : TKVDirectionsService {
   std::vector<std::function<void(TKVDResponse::Ptr, Error)>> reroutes;
+  /// The route each reroute named, if any.
+  std::vector<std::optional<std::string>> rerouteTokens;
   std::vector<TKVDTripUpdateParameters> updates;
   std::function<void(TKVx_RouteState::Ptr, TKVDResponse::Ptr)> answerUpdate;
   std::function<void(foundation::Error)> failUpdate;
