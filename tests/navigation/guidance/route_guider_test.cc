@@ -286,6 +286,64 @@ TEST_F(Guider, ARouteWithNoSelectedPathIsNeverGuided) {
   }
 }
 
+TEST_F(Guider, TheDepartureEndsAtMost20MetresOnOrHalfWayToTheFirstTurn) {
+  // On foot, where no step is held back behind the driver.
+  for (const auto& [toTurn, departureEnds] : {std::pair{60.0, 20.0}, {30.0, 15.0}}) {
+    const auto walk =
+        fresh(TripBuilder().depart("Short").drive(toTurn).turnRight("Long").drive(1000).arrive().edit([](auto& values) {
+          TKVDPath path = *values.paths[0];
+          path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+          values.paths[0] = TKVDPath::create(path);
+        }));
+    start({walk});
+    driveTo(walk, departureEnds - 0.5);
+    EXPECT_EQ(state()->currentStepIndex(), 0) << toTurn;
+    driveTo(walk, departureEnds + 0.5);
+    EXPECT_EQ(state()->currentStepIndex(), 1) << toTurn;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
+  using enum TKVDRoadSnappingStatus;
+  /// The fix's closest road: none, where the fix is, or that far to the side of the route.
+  enum class Road { kNone, kAtFix, kBetween };
+  const struct {
+    const char* what;
+    double meters;
+    double sideways;
+    TKVDRoadSnappingStatus snapping;
+    Road road;
+    bool walking;
+    bool viable;
+  } cases[] = {
+      {"off road near the origin", 0, -80, kOffRoad, Road::kAtFix, false, true},
+      {"on a road near the origin", 0, -80, kOnRoad, Road::kNone, false, false},
+      {"off road without a road", 1000, -300, kOffRoad, Road::kNone, false, true},
+      {"off road by another road", 1000, -300, kOffRoad, Road::kAtFix, false, false},
+      {"off road, the route 40 m further than a road", 1000, -300, kOffRoad, Road::kBetween, false, true},
+      {"on another road", 1000, -300, kOnRoad, Road::kNone, false, false},
+      {"on foot without a road", 1000, -300, kOffRoad, Road::kNone, true, false},
+  };
+  for (const auto& each : cases) {
+    const auto trip = fresh(LongTurn().edit([&](TKVDTripValues& values) {
+      if (!each.walking) return;
+      TKVDPath path = *values.paths[0];
+      path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+      values.paths[0] = TKVDPath::create(path);
+    }));
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.updateLocation(fixAt(trip, 500).copy());
+    dispatch::RunFor(4);  // Past the grace of having been on the route.
+    TKVDLocation fix = fixAt(trip, each.meters, {.sidewaysMeters = each.sideways, .snapping = each.snapping});
+    if (each.road == Road::kAtFix) fix.pointOnClosestRoad = fix.point();
+    if (each.road == Road::kBetween) fix.pointOnClosestRoad = fixAt(trip, each.meters, {.sidewaysMeters = -40}).point();
+    guider.updateLocation(fix.copy());
+    EXPECT_EQ(guider.viable(), each.viable) << each.what;
+  }
+}
+
 TEST_F(Guider, AWalkerWhoArrivedIsTestedAgainOnlyOnWalkingIntoABuilding) {
   const auto walk = fresh(LongTurn().edit([](TKVDTripValues& values) {
     TKVDPath path = *values.paths[0];
