@@ -23,8 +23,8 @@ TEST(OffsetsAlongRoutes, MeasureASecondLegFromTheStartOfTheLine) {
   const TKVCoordinate here = CoordinateAlongTrip(*trip, 1350);
   const double tolerance = DistanceAlong(*trip, 1) * 0.01;
 
-  const auto offsets = TKVNOffsetsAlongRoutes(*secondLeg, here, TKVCoordinate(), {});
-  EXPECT_THAT(offsets, ElementsAre(DoubleNear(DistanceAlong(*trip, 1350), tolerance)));
+  const auto offsets = TKVNOffsetsAlongRoutes(*secondLeg, here, kTKVCoordinateInvalid, {});
+  EXPECT_THAT(offsets, ElementsAre(DoubleNear(DistanceAlong(*trip, 1350), tolerance))) << "searched all along";
   EXPECT_THAT(TKVNOffsetsAlongRoutes(*secondLeg, CoordinateAlongTrip(*trip, 1400), here, offsets),
               ElementsAre(DoubleNear(DistanceAlong(*trip, 1400), tolerance)));
   // Not having moved, nothing is measured again.
