@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "kits/style/appearance/style.h"
 #include "navigation/ui/style/navigation_metrics.h"
 
 namespace {
@@ -22,8 +23,7 @@ TKVNavStepPagingScrollView::TKVNavStepPagingScrollView(TKVNavHeaderViewLayout he
   setHandlesRightToLeft(false);
   updateDirection();
   insertSubview(background_, 0);
-  // Until the header's opacity or separation colour first changes, the band behind the pages is dark in both designs.
-  background_->setBackgroundColor(TKVx_InjectWEFColor()->onConstantDarkVariant());
+  updateBackgroundColor();
   setIsAccessibilityElement(true);
   setAccessibilityTraits(accessibilityTraits() | UIAccessibilityTraitAdjustable);
 
@@ -94,29 +94,37 @@ void TKVNavStepPagingScrollView::willDisplayPage(PagingScrollViewPage& page) {
 }
 
 /// Only what changed counts: an opacity within rounding of the present one is no change, and only a change of
-/// opacity recolours the band behind the pages.
+/// opacity, or of night and day, recolours the band behind the pages.
 void TKVNavStepPagingScrollView::setAppearance(const TKVNavHeaderAppearance& appearance) {
   TKVNavHeaderAppearance changed = appearance;
   const bool alphaChanged =
       std::abs(changed.backgroundAlpha - appearance_.backgroundAlpha) >= std::numeric_limits<double>::epsilon();
   if (!alphaChanged) changed.backgroundAlpha = appearance_.backgroundAlpha;
   if (changed == appearance_) return;
+  const bool nightChanged = changed.nightMode != appearance_.nightMode;
   appearance_ = changed;
-  if (alphaChanged) updateBackgroundColor();
+  if (alphaChanged) bandRecoloured_ = true;
+  if (alphaChanged || nightChanged) updateBackgroundColor();
   for (const Banner& banner : visibleBanners()) banner->setAppearance(appearance_);
 }
 
 void TKVNavStepPagingScrollView::setStepSeparationColor(const UIColor& color) {
   if (color == stepSeparationColor_) return;
   stepSeparationColor_ = color;
+  bandRecoloured_ = true;
   updateBackgroundColor();
 }
 
+/// The band starts dark in both designs, and keeps so until the header's opacity or separation colour first changes.
+/// Its dark is the grey of the design by day, and by night the dark of the other views: a grey band over a dark map
+/// would light the top of the screen.
 void TKVNavStepPagingScrollView::updateBackgroundColor() {
+  const UIColor dark =
+      nightMode() ? TKVx_XEJStyleCore::nightModeBackgroundColor() : TKVx_InjectWEFColor()->onConstantDarkVariant();
   const bool opaque = 1 - backgroundAlpha() < std::numeric_limits<double>::epsilon();
-  const UIColor standard = navKV8Enabled_ ? UIColor::clearColor() : TKVx_InjectWEFColor()->onConstantDarkVariant();
+  const UIColor standard = navKV8Enabled_ ? UIColor::clearColor() : dark;
   const UIColor separation = stepSeparationColor_ ? stepSeparationColor_ : standard;
-  background_->setBackgroundColor(opaque ? separation : UIColor::clearColor());
+  background_->setBackgroundColor(!bandRecoloured_ ? dark : opaque ? separation : UIColor::clearColor());
 }
 
 void TKVNavStepPagingScrollView::setHeaderContentInsets(const UIEdgeInsets& insets) {

@@ -81,6 +81,7 @@ class TKVNavStepPagingScrollView : public PagingScrollView, public TKVNavHeaderS
   TKVNavHeaderBannerStyle style_ = TKVNavHeaderBannerStyle::kNone;
   TKVNavHeaderAppearance appearance_;
   UIColor stepSeparationColor_;
+  bool bandRecoloured_ = false;  ///< The opacity or the separation colour has changed since the view was made.
   UIEdgeInsets headerContentInsets_;
   bool showAssistantMicrophoneButton_ = false;
   std::weak_ptr<TKVNavStepPagingScrollViewDelegate> delegate_;

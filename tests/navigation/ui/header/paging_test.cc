@@ -1,4 +1,5 @@
 #include "header_fixture.h"
+#include "kits/style/appearance/style.h"
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "navigation/telemetry/usage/user_event_logger.h"
@@ -161,15 +162,19 @@ TEST_F(Header, TheSeparationColourShowsOnlyWhileTheHeaderIsOpaque) {
     approach(TownTrip().build(), 1, 120);
     TKVNavStepPagingScrollView& paging = *header->scrollView();
     const auto background = [&] { return paging.subviews().front()->backgroundColor(); };
-    const UIColor dark = TKVx_InjectWEFColor()->onConstantDarkVariant();
-    EXPECT_EQ(background(), dark) << kv8;
+    const UIColor day = TKVx_InjectWEFColor()->onConstantDarkVariant();
+    const UIColor night = TKVx_XEJStyleCore::nightModeBackgroundColor();
+    EXPECT_EQ(background(), day) << kv8;
     header->setNightMode(true);
+    EXPECT_EQ(background(), night) << kv8;
     header->setPrimaryBackgroundColor(blue);
     header->setBackgroundAlpha(1 - 1e-16);
-    EXPECT_EQ(background(), dark) << "only a change of opacity or separation recolours the band; " << kv8;
+    EXPECT_EQ(background(), night) << "only a change of opacity or separation recolours the band; " << kv8;
     header->setBackgroundAlpha(0.5);
     header->setBackgroundAlpha(1);
-    EXPECT_EQ(background(), kv8 ? clear : dark) << "the design's own separation; " << kv8;
+    EXPECT_EQ(background(), kv8 ? clear : night) << "the design's own separation; " << kv8;
+    header->setNightMode(false);
+    EXPECT_EQ(background(), kv8 ? clear : day) << kv8;
     header->setStepSeparationColor(red);
     EXPECT_EQ(background(), red) << kv8;
     header->setBackgroundAlpha(-0.2);
@@ -189,6 +194,17 @@ TEST_F(Header, TheSeparationColourShowsOnlyWhileTheHeaderIsOpaque) {
     paging.setHeaderContentInsets({.top = 3});
     EXPECT_TRUE(paging.needsLayout());
   }
+}
+
+TEST_F(Header, TheBandAboveTheCardIsDarkByNight) {
+  approach(TownTrip().build(), 1, 120);
+  const CGPoint band = {195, 2};  // Above the card, clear of its shadow.
+  const uint32_t day = TKVx_InjectWEFColor()->onConstantDarkVariant().components().argb();
+  EXPECT_EQ(screen.pixel(band), day);
+  header->setNightMode(true);
+  EXPECT_EQ(screen.pixel(band), TKVx_XEJStyleCore::nightModeBackgroundColor().components().argb());
+  header->setNightMode(false);
+  EXPECT_EQ(screen.pixel(band), day);
 }
 
 TEST_F(Header, AScreenReaderTurnsPagesUpToTheLast) {
