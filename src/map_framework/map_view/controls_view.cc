@@ -54,9 +54,13 @@ void MapControlsView::setNightMode(bool night) {
   setOverrideUserInterfaceStyle(night ? UIUserInterfaceStyle::kDark : UIUserInterfaceStyle::kLight);
 }
 
+CGRect MapControlsView::compassFrame() const {
+  const CGFloat x = isRightToLeft() ? kMargin : bounds().width() - kMargin - kCompassSize;
+  return {bounds().minX() + x, bounds().minY() + kMargin, kCompassSize, kCompassSize};
+}
+
 void MapControlsView::layoutSubviews() {
-  const CGFloat inset = kMargin + kCompassSize / 2;
-  compass_->setCenter({isRightToLeft() ? inset : bounds().width() - inset, inset});
+  compass_->setCenter(compassFrame().center());  // Its frame grows as it turns.
   // The logo keeps the bottom left in either reading direction: the navigation display puts its speed limit in the
   // bottom right corner when reading from right to left.
   const CGSize size = logo_->sizeThatFits({});
@@ -69,6 +73,7 @@ UIView* MapControlsView::hitTest(CGPoint point) {
 }
 
 std::shared_ptr<UIView> TKVUISettings::settingsView() const { return controls_; }
+CGRect TKVUISettings::compassButtonFrame() const { return controls_->compassFrame(); }
 void TKVUISettings::setCompassButtonHiddenWhenNorth(bool hidden) { controls_->setHidesCompassWhenNorth(hidden); }
 bool TKVUISettings::vorbelLogoButtonInternal() const { return !controls_->logo().isHidden(); }
 void TKVUISettings::setVorbelLogoButtonInternal(bool shown) { controls_->logo().setHidden(!shown); }

@@ -11,6 +11,8 @@ class MapControlsView : public UIView {
   MapControlsView();
 
   UIControl& compass() const { return *compass_; }
+  /// Where the compass sits in the bounds, also while it is hidden or before a layout.
+  CGRect compassFrame() const;
   UIView& logo() const { return *logo_; }
   void setHidesCompassWhenNorth(bool hides);
   void setBearing(double radians);

@@ -14,6 +14,8 @@ class TKVUISettings {
   /// The container of the controls: a subview of the map view that fills its UI frame.
   std::shared_ptr<UIView> settingsView() const;
 
+  /// Where the compass sits in the settings view, whether or not it shows now: it comes and goes as the map turns.
+  CGRect compassButtonFrame() const;
   /// At first the compass hides while the map points north.
   void setCompassButtonHiddenWhenNorth(bool hidden);
   /// Whether the logo is shown; at first true.

@@ -22,7 +22,8 @@ std::shared_ptr<TKVMarker> MarkerForNextStop(const TKVx_RouteState& routeState) 
 }
 
 std::vector<CGRect> RegionsCoveredByViews(const TKVNavigationUIBoundsProvider& views) {
-  std::vector<CGRect> regions{views.headerExtraBounds(), views.recenterButtonBounds(), views.speedLimitBounds()};
+  std::vector<CGRect> regions{views.headerExtraBounds(), views.recenterButtonBounds(), views.speedLimitBounds(),
+                              views.compassBounds()};
   std::erase_if(regions, [](const CGRect& region) { return region.isEmpty(); });
   return regions;
 }

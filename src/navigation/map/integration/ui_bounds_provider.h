@@ -23,6 +23,9 @@ class TKVNavigationUIBoundsProvider {
   virtual CGRect headerExtraBounds() const = 0;
   virtual CGRect recenterButtonBounds() const = 0;
   virtual CGRect speedLimitBounds() const = 0;
+  /// The map's compass. It comes and goes as the map turns, which moves no view, so this is its place whether or not
+  /// it shows now.
+  virtual CGRect compassBounds() const = 0;
 
   std::shared_ptr<TKVNavigationUIBoundsProviderDelegate> navUIBoundsProviderDelegate() const {
     return boundsDelegate_.lock();

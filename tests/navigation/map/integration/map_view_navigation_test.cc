@@ -10,6 +10,7 @@
 #include "local_service/base_map/base_map.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
+#include "map_framework/map_view/controls_view.h"
 #include "map_framework/messages/directions.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
@@ -359,6 +360,18 @@ TEST_F(MapDisplay, LayoutChangesOfOneTurnAreReportedOnce) {
   dispatch::RunUntilIdle();
   EXPECT_EQ(counter->reports, 1);
   EXPECT_EQ(overlay().calloutViewport(), mapView->bounds());
+}
+
+TEST_F(MapDisplay, RouteCalloutsKeepOffTheCompassWhereverItSits) {
+  navigate();
+  const UIControl& compass = static_cast<MapControlsView&>(*mapView->settings()->settingsView()).compass();
+  for (const bool header : {true, false}) {
+    settings().setNavigationHeaderEnabled(header);
+    dispatch::RunFor(1);
+    ASSERT_FALSE(compass.isHidden());
+    const CGRect drawn = CGRect::centeredAt(screen.centerOf(compass), compass.bounds().size);
+    EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames, Contains(drawn)) << "header " << header;
+  }
 }
 
 TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {

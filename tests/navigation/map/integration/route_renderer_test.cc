@@ -14,9 +14,11 @@ struct Overlay : TKVNavigationUIBoundsProvider, TKVNavigationRouteRendererDelega
   CGRect headerExtraBounds() const override { return {}; }
   CGRect recenterButtonBounds() const override { return recenterButton; }
   CGRect speedLimitBounds() const override { return {}; }
+  CGRect compassBounds() const override { return compass; }
   void userDidTapRoute(const TKVDTrip::Ptr& route) override { tapped = route; }
 
   CGRect recenterButton;
+  CGRect compass;
   TKVDTrip::Ptr tapped;
 };
 
@@ -94,9 +96,11 @@ TEST_F(RouteRenderer, TheRoutesHearNavigationEventsForAsLongAsTheRendererLives) 
 
 TEST_F(RouteRenderer, KeepsCalloutsClearOfTheViewsThatAreShown) {
   overlay->recenterButton = {10, 600, 120, 48};
+  overlay->compass = {336, 110, 44, 44};
   overlay->navUIBoundsProviderDelegate()->navUIBoundsProviderDidUpdateBounds(*overlay);
   EXPECT_EQ(mapView->map()->calloutState()->callout_viewport, overlay->calloutViewport());
-  EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames, testing::ElementsAre(overlay->recenterButton));
+  EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames,
+              testing::ElementsAre(overlay->recenterButton, overlay->compass));
 }
 
 TEST_F(RouteRenderer, ReportsATapOnAnAlternate) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "map_framework/map_view/map_view.h"
+#include "map_framework/map_view/ui_settings.h"
 #include "navigation/map/integration/overlay/overlay_controller.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/ui/progress/trip_progress_bar.h"
@@ -146,6 +147,13 @@ void Overlay::scheduleBoundsNotification() {
 }
 
 CGRect Overlay::headerExtraBounds() const { return isHeaderVisible() ? headerView_->extraViewBounds() : CGRect(); }
+
+CGRect Overlay::compassBounds() const {
+  const auto mapView = mapView_.lock();
+  if (!mapView) return {};
+  const TKVUISettings& settings = *mapView->settings();
+  return settings.settingsView()->convertRectToView(settings.compassButtonFrame(), mapView.get());
+}
 
 CGRect Overlay::maxViewport() const {
   const auto mapView = mapView_.lock();

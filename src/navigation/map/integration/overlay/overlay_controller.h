@@ -110,6 +110,7 @@ class TKVNavigationOverlayController final : public TKVNavigationUIBoundsProvide
   CGRect headerExtraBounds() const override;
   CGRect recenterButtonBounds() const override;
   CGRect speedLimitBounds() const override;
+  CGRect compassBounds() const override;
 
   CGRect maxViewport() const override;
   std::shared_ptr<UIView> view() const override;
