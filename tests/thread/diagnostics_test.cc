@@ -50,6 +50,12 @@ TEST(Thread, ChecksItsNamePrefix) {
     name.set_value(DebugName());
   });
   EXPECT_THAT(answer.get(), ContainsRegex("^F \\(unnamed/[0-9]+\\)$"));
+
+  std::string kept;  // An invalid prefix given at construction is only logged.
+  ClosureThread dotted({.joinable = true}, "a.b", [&] { kept = DebugName(); });
+  dotted.Start();
+  dotted.Join();
+  EXPECT_THAT(kept, ContainsRegex("^a\\.b/[0-9]+$"));
 }
 
 TEST(ThreadDeathTest, MisuseEndsTheProcess) {

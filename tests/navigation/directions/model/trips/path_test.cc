@@ -9,7 +9,8 @@ namespace {
 using enum TKVDDelayCategory;
 
 TEST(DelayCategory, ConvertsBetweenTheServersNumbersAndTheModels) {
-  for (const auto& [server, model] : {std::pair(0, kUnrated), {1, kHeavy}, {3, kLight}, {4, kUnknown}, {-1, kUnknown}}) {
+  for (const auto& [server, model] :
+       {std::pair(0, kUnrated), {1, kHeavy}, {3, kLight}, {4, kUnknown}, {-1, kUnknown}}) {
     EXPECT_EQ(TKVx_DelayCategoryFromQELVDDelayCategory(server), model) << server;
   }
   for (const auto& [model, server] : {std::pair(kUnknown, 0), {kUnrated, 0}, {kMedium, 2}, {TKVDDelayCategory{7}, 0}}) {
@@ -19,7 +20,8 @@ TEST(DelayCategory, ConvertsBetweenTheServersNumbersAndTheModels) {
 
 TEST(Path, TakesTheDurationWithTrafficWhenItIsKnown) {
   for (const auto& [traffic, duration] : {std::pair(0, 600), {1, 1}, {700, 700}}) {
-    EXPECT_EQ((TKVDPath{.durationFreeFlowSeconds = 600, .durationTrafficSeconds = traffic}).durationSeconds(), duration);
+    EXPECT_EQ((TKVDPath{.durationFreeFlowSeconds = 600, .durationTrafficSeconds = traffic}).durationSeconds(),
+              duration);
   }
 }
 
