@@ -24,6 +24,35 @@ class RouteState : public testing::Test {
   const TKVx_RouteState::Ptr state = TKVx_RouteState::stateWithRoutes({three, two}, 1, {1, 0});
 };
 
+TEST_F(RouteState, SelectsTheFirstPathOfEachRouteOrNone) {
+  const auto none = TKVx_RouteState::stateWithRoutes({});
+  EXPECT_EQ(none->selectedRouteIndex(), -1);
+  EXPECT_THAT(none->selectedPathIndices(), testing::IsEmpty());
+  EXPECT_EQ(none->selectedRoute(), nullptr);
+  EXPECT_EQ(none->selectedPathIndexOfSelectedRoute(), -1);
+  EXPECT_EQ(none->selectedPathIndexOfRoute(three), RouteSelection::kNotFound);
+
+  EXPECT_THAT(TKVx_RouteState::stateWithRoutes({three, two}, -1)->selectedPathIndices(), ElementsAre(-1, -1));
+  EXPECT_THAT(TKVx_RouteState::stateWithRoutes({three, two, three}, 2)->selectedPathIndices(), ElementsAre(0, 0, 0));
+  EXPECT_EQ(state->selectedPathIndexOfRoute(nullptr), RouteSelection::kNotFound);
+  EXPECT_EQ(state->selectedPathIndexOfRoute(TripWithLegs(1)), -1) << "a route of another state";
+  EXPECT_EQ(state->selectedPathIndexOfRoute(three), 1);
+
+  EXPECT_EQ(state->stateWithSelectedRouteIndex(1), state);
+  EXPECT_EQ(state->stateWithSelectedRouteIndex(2), nullptr);
+  EXPECT_EQ(state->stateWithSelectedRouteIndex(-1)->selectedRoute(), nullptr);
+  EXPECT_EQ(state->stateBySelectingRoute(TripWithLegs(1)), nullptr);
+
+  TKVx_MutableRouteState picked(*state);
+  picked.setSelectedRouteIndex(5);
+  picked.setSelectedPathIndices({0, 0});
+  EXPECT_EQ(*picked.copy(), *state) << "invalid choices are ignored";
+  picked.setSelectedPathIndex(0, two);
+  EXPECT_THAT(picked.selectedPathIndices(), ElementsAre(1, 0));
+  picked.setSelectedPathIndex(1, two);
+  EXPECT_THAT(picked.selectedPathIndices(), ElementsAre(1, 1));
+}
+
 TEST_F(RouteState, RoutesAdvanceTogetherUntilTheLastPath) {
   EXPECT_EQ(state->stateWithSelectedPathIndices({1, 0}), state);
   for (const RouteSelection::PathIndices& invalid :
