@@ -49,6 +49,27 @@ TEST(ETAMap, AddsUpStepsAcrossPathsAndCutsAPathBackOut) {
   EXPECT_EQ(TKVx_ETAMap::mapWithPaths(std::vector{paths[1], paths[0]}, Line()), nullptr);
 }
 
+TEST(ETAMap, LooksUpPointsByTimeDistanceAndVertexAndHoldsNothingNegative) {
+  EXPECT_EQ(TKVx_ETAPoint(-3, -1, -5), TKVx_ETAPoint(0, 0, 0));
+  EXPECT_EQ(TKVx_ETAPoint(std::nan(""), 2, std::nan("")), TKVx_ETAPoint(0, 2, 0));
+
+  const auto map = TKVx_ETAMap::create({{100, 1, 90}, {200, 2, 60}, {250, 2, 50}, {400, 4, 0}});
+  for (const auto& [seconds, index] : {std::pair{100.0, 0u}, {90.0, 0u}, {55.0, 2u}, {0.0, 3u}, {-1.0, 4u}}) {
+    EXPECT_EQ(map->mapIndexNotExceedingSeconds(seconds), index) << seconds << " s";
+  }
+  for (const auto& [meters, index] : {std::pair{50.0, 0u}, {100.0, 0u}, {100.5, 0u}, {250.0, 1u}, {900.0, 3u}}) {
+    EXPECT_EQ(map->mapIndexNotExceedingMeters(meters), index) << meters << " m";
+  }
+  for (const auto& [vertex, index] : {std::pair{0, 0u}, {2, 2u}, {3, 2u}, {9, 3u}}) {
+    EXPECT_EQ(map->mapIndexNotExceedingVertexIndex(vertex), index) << "vertex " << vertex;
+  }
+  const std::vector<double> metersToVertices = {0, 100, 200, 300};
+  for (const auto& [meters, from, vertex] :
+       {std::tuple{150.0, 0u, 2u}, {150.0, 3u, 3u}, {200.0, 0u, 3u}, {350.0, 0u, 4u}, {10.0, 7u, 4u}}) {
+    EXPECT_EQ(TKVx_ETAMap::vertexIndexForOffsetMeters(meters, metersToVertices, from), vertex) << meters << " " << from;
+  }
+}
+
 TEST(ETAMap, FollowsSpeedReadings) {
   auto traffic = MessageFromText<TKVx_QELVDTrafficData>(R"(
       speed_reading { offset_meters: 0 elapsed_time_seconds: 0 }
