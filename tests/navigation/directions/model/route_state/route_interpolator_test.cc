@@ -1,10 +1,13 @@
 #include "navigation/directions/model/route_state/route_interpolator.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "map_framework/messages/trip.pb.h"
 #include "navigation/directions/model/route_state/elevation.h"
 #include "navigation/directions/model/route_state/eta_map.h"
+#include "navigation/directions/model/route_state/route_state.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -27,6 +30,32 @@ TEST(RouteInterpolator, ConvertsBetweenMetersAndTimeOnEveryStep) {
       {TripBuilder::kOrigin.latitude - 0.00054, TripBuilder::kOrigin.longitude}, true);
   EXPECT_EQ(interpolator->interpolatedETAFromLocation(*behindStart), -1);
   EXPECT_NEAR(interpolator->interpolatedETAFromLocation(*behindStart, 70), 125, 0.1);
+}
+
+TEST(RouteInterpolator, AnswersForALaterPathFromThatPathsOwnStart) {
+  const auto trip =
+      TripBuilder().depart("A").drive(1200, 120).arrive("Stop").depart("B").drive(800, 80).arrive().build();
+  const auto secondLeg = TKVx_RouteState::stateWithRoutes({trip}, 0, {1})->interpolatorForRouteAtIndex(0);
+  ASSERT_NE(secondLeg, nullptr);
+  EXPECT_EQ(secondLeg->metersFromStartToVertexIndex(0), 0) << "never negative before the path";
+  EXPECT_NEAR(secondLeg->startOffsetMeters(), 1200, 1);
+  const TKVCoordinate pathStart = CoordinateAlongTrip(*trip, 1200);
+  const struct {
+    double eta;
+    double meters;
+  } cases[] = {{80, 0}, {500, 0}, {70, 100}, {60, 200}, {30, 500}, {0, 800}};
+  for (const auto& [eta, meters] : cases) {
+    EXPECT_NEAR(secondLeg->metersFromStartAtETA(eta), meters, 0.5) << eta << " s";
+  }
+  EXPECT_NEAR(secondLeg->interpolatedCoordinateAtETA(500).latitude, pathStart.latitude, 1e-6)
+      << "all the time there is: the path's start, not the route's";
+
+  // The trip runs north; this lies 60 m to its east.
+  const TKVCoordinate along = CoordinateAlongTrip(*trip, 1600);
+  const TKVCoordinate aside = {along.latitude,
+                               along.longitude + 60 / (111'195.0 * std::cos(along.latitude * M_PI / 180))};
+  EXPECT_EQ(secondLeg->metersRemainingFromLocation(*TKVDLocation::locationWithCoordinate(aside, true)), -1);
+  EXPECT_EQ(secondLeg->interpolatedETAFromLocation(*TKVDLocation::locationWithCoordinate(aside, true)), -1);
 }
 
 TEST(RouteInterpolator, LeadingPointsAtOnePlaceGiveTheFirstTime) {
