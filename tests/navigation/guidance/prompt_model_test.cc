@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "map_framework/services/timing_clock.h"
+#include "navigation/directions/model/waypoints/waypoint_alert.h"
+#include "support/guidance/guided_drive.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
 
@@ -72,6 +74,70 @@ TEST_F(PromptModel, SpeaksATrafficReportSentenceBySentence) {
             "Heavy traffic ahead. You will be late. To take it, tap Accept.");
   EXPECT_EQ(Prompt::spokenTextForTrafficReportPrompt(report, 600, true, *clock),
             "Heavy traffic ahead. You should arrive by 12:10\u202fPM. To stay on your current route, tap Keep route.");
+}
+
+/// Prepares speech only when told to.
+struct SlowVoice : SilentVoice {
+  void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
+    ++asked;
+    pending = std::move(done);
+  }
+  SpeechCompletion pending;
+  int asked = 0;
+};
+
+TEST_F(PromptModel, IsReadyOnceItsSpeechIsPreparedOrWillNotBe) {
+  // Prompts only hold their speech, so any object stands in for it here.
+  const auto held = std::make_shared<int>(0);
+  const std::shared_ptr<const TKVx_SpeechMessage> speech(held, reinterpret_cast<const TKVx_SpeechMessage*>(held.get()));
+  const struct {
+    const char* what;
+    std::string text;
+    TKVNMuteState mute;
+    bool generated;
+    double seconds;
+    double countdown;
+  } cases[] = {{"spoken in 7 s", "Jam ahead", TKVNMuteState::kUnmuted, true, 7, 9},
+               {"traffic may still speak", "Jam ahead", TKVNMuteState::kTrafficAlertsOnly, true, 7, 9},
+               {"speech failed", "Jam ahead", TKVNMuteState::kUnmuted, true, 0, 5},
+               {"muted", "Jam ahead", TKVNMuteState::kMuted, false, 0, 5},
+               {"nothing to say", "", TKVNMuteState::kUnmuted, false, 0, 5}};
+  for (const auto& each : cases) {
+    SlowVoice voice;
+    voice.mute = each.mute;
+    const auto prompt = Prompt::messagePrompt("Jam", "", 5, {});
+    prompt->setNavPromptSpokenText(each.text, &voice, {});
+    EXPECT_EQ(voice.asked, each.generated ? 1 : 0) << each.what;
+    EXPECT_EQ(prompt->readyToDisplay(), !each.generated) << each.what;
+    if (each.generated) voice.pending(each.seconds > 0 ? speech : nullptr, each.seconds);
+    EXPECT_TRUE(prompt->readyToDisplay()) << each.what;
+    EXPECT_EQ(prompt->speechDuration(), each.seconds > 0 ? each.seconds + 1 : 0) << each.what;
+    EXPECT_EQ(prompt->countdownInterval(), each.countdown) << each.what;
+  }
+}
+
+TEST_F(PromptModel, AWaypointAlertTellsWhenTheDriverArrives) {
+  const auto trip = TownTrip().build();
+  const auto routes = TKVx_RouteState::stateWithRoute(trip);
+  for (const bool showETA : {false, true}) {
+    const TKVDWaypointAlert alert{.type = TKVDWaypointAlertType::kClosedOnArrival,
+                                  .alertHeadline = "The bakery is closed when you arrive",
+                                  .alertShortHeadline = "Closed on arrival",
+                                  .alertDescription = "Opens at 7",
+                                  .showETA = showETA};
+    const auto prompt = Prompt::waypointAlertPromptWithAlert(alert, nullptr, {}, routes);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->promptType, TKVNPromptType::kWaypointAlert);
+    EXPECT_EQ(prompt->title().string(), "Closed on arrival");
+    EXPECT_EQ(prompt->spokenText(), alert.alertHeadline);
+    EXPECT_TRUE(prompt->icon) << "a closed place";
+    const std::string subtitle = prompt->subtitle().string();
+    if (showETA) {
+      EXPECT_TRUE(subtitle.starts_with("Opens at 7 \u00b7 Arriving at ")) << subtitle;
+    } else {
+      EXPECT_EQ(subtitle, "Opens at 7");
+    }
+  }
 }
 
 TEST(PromptButtons, ShareARowByWhichIsWider) {
