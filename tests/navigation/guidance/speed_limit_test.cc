@@ -91,4 +91,97 @@ TEST_F(SpeedLimit, BlendsAnEstimateOnlyWithAKnownSpeed) {
   EXPECT_NEAR(controller->speed(), 0.8, 0.05);
 }
 
+TEST_F(SpeedLimit, ClassifiesByPercentagesEitherOfWhichMayBeSet) {
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  controller->setSpeedingThresholdPercentage(0.2, kMajor);
+  for (const auto& [speed, type] : {std::pair{15.0, kNotSpeeding}, {16.0, kMinor}, {17.0, kMajor}}) {
+    EXPECT_EQ(driveAt(speed), type) << speed;
+  }
+  controller->setSpeedingThresholdPercentage(-3, kMinor);
+  EXPECT_EQ(controller->minorSpeedingThresholdPercentage(), -1);
+  EXPECT_EQ(driveAt(16), kNotSpeeding) << "only the major percentage counts";
+  controller->resetPercentageSpeedingThresholds();
+  EXPECT_EQ(driveAt(16), kMinor) << "by the margins again";
+}
+
+TEST_F(SpeedLimit, GivesUpAnEstimateFromASpeedTenSecondsOld) {
+  driveAt(10, 100);
+  dispatch::RunFor(9.999);
+  driveAt(-1, 180);
+  EXPECT_NEAR(controller->speed(), 0.5 * 8 + 0.5 * 10, 0.1);
+  driveAt(10, 200);
+  dispatch::RunFor(10);
+  driveAt(-1, 300);
+  EXPECT_EQ(controller->speed(), -1);
+}
+
+/// Hears the speed limit.
+struct LimitRecorder : TKVNSpeedLimitEventListener {
+  void speedLimitControllerDidUpdateSpeedLimitInfo(TKVNSpeedLimitController&,
+                                                   const std::optional<TKVNSpeedLimitInfo>& info) override {
+    last = info;
+  }
+  std::optional<TKVNSpeedLimitInfo> last;
+};
+
+TEST_F(SpeedLimit, TakesTheUnitAndSignFromTheCountryWhereTheLimitSaysNothing) {
+  using enum TKVDSpeedUnits;
+  using enum TKVNSpeedLimitStyle;
+  const struct {
+    const char* country;
+    std::optional<TKVDSpeedUnits> unit;
+    TKVNSpeedLimitStyle style;
+  } cases[] = {{"US", kMilesPerHour, kNorthAmerican},
+               {"BR", kKilometersPerHour, kStandard},
+               {"AU", kKilometersPerHour, kStandard},
+               {"CA", kKilometersPerHour, kNorthAmerican},
+               {"FR", std::nullopt, kStandard}};
+  const auto listener = std::make_shared<LimitRecorder>();
+  controller->addSpeedLimitEventListener(listener);
+  for (const auto& each : cases) {
+    manager->stopGuidance();
+    controller->setEnabled(true);
+    start({trip = fresh(TripBuilder()
+                            .depart("A")
+                            .with("speed_limit_change { speed_limit_kph: 50 }")
+                            .drive(500)
+                            .turnRight("B")
+                            .drive(500)
+                            .arrive()
+                            .edit([&](TKVDTripValues& values) { values.countries = {"XX", each.country}; }))});
+    driveAt(14, 600);
+    ASSERT_EQ(listener->last.has_value(), each.unit.has_value()) << each.country;
+    if (!each.unit) continue;
+    EXPECT_EQ(listener->last->distanceUnit, *each.unit) << each.country;
+    EXPECT_EQ(listener->last->style, each.style) << each.country;
+    EXPECT_EQ(listener->last->speedingType, kMinor) << each.country;
+
+    controller->setEnabled(false);
+    EXPECT_EQ(listener->last->speedLimit, -1) << each.country;
+    EXPECT_EQ(listener->last->distanceUnit, *each.unit) << each.country;
+    EXPECT_EQ(listener->last->speedingType, TKVNSpeedingType::kUnknown) << each.country;
+    EXPECT_EQ(listener->last->formattedSpeedLimit(), "--") << each.country;
+  }
+}
+
+TEST(SpeedLimitInfo, WritesWholeUnitsOfItsOwn) {
+  using enum TKVDSpeedUnits;
+  for (const auto& [unit, meters, text] : {std::tuple{kKilometersPerHour, 13.89, "50"},
+                                           {kKilometersPerHour, 13.75, "50"},
+                                           {kMilesPerHour, 26.8224, "60"},
+                                           {kUnknown, 26.8224, "60"},
+                                           {kMilesPerHour, -1.0, "--"}}) {
+    EXPECT_EQ(TKVNSpeedLimitInfo{.distanceUnit = unit}.formatSpeedValue(meters), text) << meters;
+  }
+}
+
+TEST_F(SpeedLimit, GivesItsMarginsInMetresPerSecond) {
+  using enum TKVDSpeedUnits;
+  controller->setMinorSpeedingThresholdKph(3.6);
+  EXPECT_NEAR(controller->speedingThresholdValueForSpeedingType(kMinor, kKilometersPerHour), 1, 1e-9);
+  EXPECT_NEAR(controller->speedingThresholdValueForSpeedingType(kMajor, kMilesPerHour), 5 * 0.44704, 1e-9);
+  EXPECT_EQ(controller->speedingThresholdValueForSpeedingType(kMajor, kUnknown), -1);
+  EXPECT_EQ(controller->speedingThresholdValueForSpeedingType(kNotSpeeding, kKilometersPerHour), -1);
+}
+
 }  // namespace
