@@ -164,6 +164,36 @@ TEST_F(VoiceBundle, NothingIsRemovedOrWrittenThroughALinkInPlaceOfItsFolder) {
   EXPECT_THAT(say({left}), ElementsAre("chime"));
 }
 
+TEST_F(VoiceBundle, AnUpdateClearsAwayWhatWasLeftInItsFolderAndALinkInPlaceOfItsClips) {
+  respond(200);
+  // Folders deeper than any path may be spelt, as a hostile archive could once make, and a link where the clips go.
+  const fs::path bundle = rig->folder / "de_DE/metric";
+  fs::path deep = bundle / "left";
+  for (int depth = 0; depth < 2500; ++depth) deep /= "d";
+  ASSERT_TRUE(foundation::CreateFolder(deep));
+  const TemporaryFolder user;
+  foundation::WriteFileAtomically(user.path() / "left", "mine");
+  fs::remove_all(bundle / "clips");
+  fs::create_directory_symlink(user.path(), bundle / "clips");
+
+  launchAfter(absl::Hours(25));
+  TKVx_PRWResourceResponseProto update = Answer(200);
+  update.mutable_response(0)->set_hash(kHash + 1);
+  transport->calls().back().respond(update);
+  std::vector<std::string> logged;
+  const util::LogSink sink = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  launchAfter(absl::Hours(1));
+  util::SetLogSink(sink);
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  EXPECT_FALSE(exists(bundle / "left"));
+  EXPECT_FALSE(is_symlink(bundle / "clips"));
+  EXPECT_EQ(foundation::ReadFile(user.path() / "left"), "mine");
+  EXPECT_THAT(logged, ElementsAre(testing::EndsWith("/clips is a link; it is removed, and the voice bundle unpacked "
+                                                    "in its place")));
+}
+
 TEST_F(VoiceBundle, AConfirmationRefreshesTheBundleAskedForEvenWhenAnotherIsOpen) {
   respond(200);
   rig->canned->setCannedBundleUnits(kImperial);

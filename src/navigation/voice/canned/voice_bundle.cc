@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/zip/zip.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -61,17 +62,38 @@ bool SyncTree(const fs::path& folder) { return SyncFolder(foundation::OpenFolder
 /// power cut cut short.
 fs::path UnpackedMark(const fs::path& zipFile) { return zipFile.parent_path() / ".unpacked"; }
 
+/// Removes all but the archive from its folder, whatever an earlier archive, or anyone else, left there and however
+/// deep it goes. A link is removed by its name, and named in the log, as it is not what the bundle needs.
+bool ClearAllButArchive(const fs::path& zipFile) {
+  const util::FileDescriptor folder = foundation::OpenFolder(zipFile.parent_path(), /*create=*/false);
+  const std::optional<std::vector<std::string>> names = util::ListFolder(folder);
+  if (!names) return false;
+  bool cleared = true;
+  for (const std::string& name : *names) {
+    if (name == zipFile.filename()) continue;
+    struct stat status;
+    if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+      VORBEL_LOG(kError) << "Not used: " << (zipFile.parent_path() / name).string()
+                         << " is a link; it is removed, and the voice bundle unpacked in its place";
+    }
+    cleared = util::RemoveIn(folder, name) && cleared;
+  }
+  return cleared;
+}
+
 bool Unpack(const fs::path& zipFile) {
   const fs::path folder = zipFile.parent_path();
   const fs::path mark = UnpackedMark(zipFile);
   if (IsNewer(mark, zipFile)) return true;
   foundation::RemovePath(mark);
-  return zip::Extract(zipFile, folder) && SyncTree(folder) && foundation::WriteFileAtomically(mark, "");
+  return ClearAllButArchive(zipFile) && zip::Extract(zipFile, folder) && SyncTree(folder) &&
+         foundation::WriteFileAtomically(mark, "");
 }
 
 std::optional<Value> LoadMessages(const fs::path& zipFile) {
   const fs::path list = zipFile.parent_path() / "messages.plist";
   if (!Unpack(zipFile)) {
+    VORBEL_LOG(kError) << "Voice bundle " << zipFile.string() << " could not be unpacked; it is not used";
     foundation::RemovePath(list);  // Nothing of a broken archive is read.
     return std::nullopt;
   }
