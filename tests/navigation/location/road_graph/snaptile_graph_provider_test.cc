@@ -5,10 +5,12 @@
 #include "map_framework/services/host.h"
 #include "map_framework/services/services.h"
 #include "platform/dispatch/run_loop.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 #include "support/tile_server/tile_server.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -50,6 +52,24 @@ TEST_F(SnaptileGraphProviderTest, FetchesMissingTilesAndHasThemAfterARestartWith
   EXPECT_NEAR(segments[0]->bearing(), 90, 1);
   ASSERT_EQ(segments[0]->connections().size(), 1);
   EXPECT_EQ(segments[0]->connections()[0].lock(), segments[1]);
+}
+
+TEST_F(SnaptileGraphProviderTest, AStoreThatCannotBeKeptIsNamedOnceWithWhy) {
+  const std::filesystem::path store = platform.storage() / "Support/OfflineData/ReroutingResources";
+  ASSERT_TRUE(foundation::CreateFolder(store.parent_path()));
+  ASSERT_TRUE(foundation::WriteFileAtomically(store, "a file"));
+  std::vector<std::string> logged;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  const auto transport = ScriptedTransport::install();
+  start();
+  loadAround('B');
+  ServeTiles(town, *transport);
+  loadAround('B');
+  util::SetLogSink(previous);
+  EXPECT_THAT(logged, testing::ElementsAre("Not used: " + store.string() + " is a file, not a folder",
+                                           "Road-graph tiles are not kept in " + store.string() + ": Not a directory"));
 }
 
 TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
