@@ -335,7 +335,7 @@ TEST_F(DamagedCellTest, AnyChangedByteOfTheHeaderFailsOrReadsWithoutHarm) {
   EXPECT_GT(refused, 0);
 }
 
-TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSize) {
+TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSizeOrHoldsMoreThanACell) {
   const TemporaryFolder folder;
   const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
   pathfinder::RoutileDatasetMetadata dataset;
@@ -373,6 +373,10 @@ TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSize)
                                                           {stream.substr(0, 100), std::ssize(contents)},
                                                           {stream + '\0', std::ssize(contents)},
                                                           {"", 0}};
+  // More than any cell holds, though the stream has it all: a few kilobytes that unpack to a megabyte.
+  const std::string too_large = XzCompress(std::string((1 << 20) + 1, '\0'));
+  damaged.emplace_back(too_large, (1 << 20) + 1);
+  damaged.emplace_back(too_large, int64_t{1} << 32);
   for (size_t at = 0; at < stream.size(); ++at) {
     damaged.emplace_back(stream, std::ssize(contents));
     damaged.back().first[at] ^= 0x10;

@@ -341,6 +341,21 @@ TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {
   }
 }
 
+TEST(CompressedFile, ThatSaysItHoldsMoreThanAnyIndexIsRefusedUnread) {
+  const auto with_length = [](uint32_t length, std::string_view stream) {
+    std::string file;
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<char>(length >> shift));
+    return file.append(stream);
+  };
+  // Really that large: four kilobytes of stream.
+  const uint32_t too_large = kLargestManagementData + 1;
+  EXPECT_FALSE(DecompressFile(with_length(too_large, common::FlateCompress(std::string(too_large, '\0')))).ok());
+  // Four megabytes that say four gigabytes: far within what a stream of that size can expand to.
+  const int64_t peak = PeakResidentBytes();
+  EXPECT_FALSE(DecompressFile(with_length(0xFFFFFFFF, std::string(4 << 20, 'x'))).ok());
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t{256} << 20);
+}
+
 TEST(WallTimer, RunsOnlyUnderTheGuardThatStartedIt) {
   WallTimer timer;
   {

@@ -45,6 +45,7 @@ StatusOr<std::string> DecompressFile(std::string_view file) {
   uint32_t length = 0;
   for (unsigned char byte : file.substr(0, kLengthBytes)) length = length << 8 | byte;
   if (length == 0) return std::string();
+  if (length > kLargestManagementData) return StoreError(kBadCompressedFile);
   std::optional<std::string> data = common::FlateDecompress(file.substr(kLengthBytes), length);
   if (!data) return StoreError(kBadCompressedFile);
   return *std::move(data);

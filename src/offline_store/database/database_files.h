@@ -33,6 +33,10 @@ struct RoutingDBStats {
 /// The most that one index, superblock or slice of cell data may take on disk; a larger one is damaged.
 inline constexpr off_t kLargestStoredFile = off_t{256} << 20;
 
+/// The most that an index or a superblock holds unpacked; a header that says more marks the file damaged. Real
+/// superblocks take some 140 bytes a cell, so one that holds all 4,096 of its finest cells is near 560 KB.
+inline constexpr uint32_t kLargestManagementData = uint32_t{4} << 20;
+
 /// A compressed file is the data's length, four bytes big-endian, followed by a zlib stream.
 StatusOr<std::string> DecompressFile(std::string_view file);
 StatusOr<std::string> GetCompressedFileContents(common::PosixIO& io, const std::string& path, RoutingDBStats& stats);

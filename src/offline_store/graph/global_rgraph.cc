@@ -13,12 +13,19 @@ namespace {
 using pathfinder::RoutileCellId;
 using pathfinder::RoutileGridCoords;
 
+// The most that one slice of a cell holds unpacked; one that says more is damaged. The densest cells of a city
+// centre hold some 40 KB.
+constexpr int64_t kLargestSliceBytes = int64_t{1} << 20;
+
 bool IsEncrypted(const RCellHeader& header, const RCellSliceProto& slice) {
   return !slice.inline_key().empty() ||
          (slice.file_index() < header.data_file_keys_size() && !header.data_file_keys(slice.file_index()).empty());
 }
 
 StatusOr<std::string> Unpack(std::string stored, const RCellSliceProto& slice) {
+  const int64_t size =
+      slice.compression() == RCellSliceProto::COMPRESSION_NONE ? std::ssize(stored) : slice.uncompressed_size();
+  if (size < 0 || size > kLargestSliceBytes) return StoreError();
   switch (slice.compression()) {
     case RCellSliceProto::COMPRESSION_NONE:
       if (slice.has_crc32() && common::Crc32(stored) != slice.crc32()) break;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
 #include "platform/audio/audio_device.h"
@@ -14,6 +16,12 @@
 #include "platform/location/location_device.h"
 #include "support/platform/scripted_network.h"
 #include "util/check.h"
+
+int64_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t{usage.ru_maxrss} << 10;
+}
 
 TemporaryFolder::TemporaryFolder() {
   std::string name = std::filesystem::temp_directory_path() / "vorbel-test-XXXXXX";

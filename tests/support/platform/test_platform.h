@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ class TemporaryFolder {
  private:
   std::filesystem::path path_;
 };
+
+/// The most memory that the process has held at once so far, in bytes.
+int64_t PeakResidentBytes();
 
 /// A fresh process for as long as it lives: stepped time, empty storage, US English, universal time, an active
 /// application, no fix, no network, and a registry with nothing but its bindings. Create it before what it serves.
