@@ -16,6 +16,9 @@ namespace {
 
 using Point = geometry3d::Point2<int>;
 constexpr int32_t kNone = LoadedSnaptileSegment::kNone;
+// Real tiles lay a road along a polyline once each way; a tile that lays more than this along one is damaged, and
+// would otherwise make a segment for every piece of the polyline each time.
+constexpr int kMostRoadsAlongAPolyline = 8;
 
 bool IsDrivable(const pathfinder::SnaptileSegment& road) { return (road.non_driving_flags() & 1) == 0; }
 bool IsFollowable(const pathfinder::SnaptileArc& arc) { return (arc.not_followable() & 1) == 0; }
@@ -72,9 +75,12 @@ class RoadDecoder {
 
   bool HasSoundIndices() const {
     const int64_t count = std::min<int64_t>(std::ssize(polylines_), message_.shared_segment_size());
+    std::vector<int> roads_along(count);
     return std::ranges::all_of(message_.segment(), [&](const pathfinder::SnaptileSegment& road) {
       const int32_t index = road.shared_segment_index();
-      return !IsDrivable(road) || (index >= 0 && index < count && !polylines_[index].points.empty());
+      if (!IsDrivable(road)) return true;
+      if (index < 0 || index >= count || polylines_[index].points.empty()) return false;
+      return !HasOwnGeometry(road) || ++roads_along[index] <= kMostRoadsAlongAPolyline;
     });
   }
 

@@ -146,6 +146,10 @@ TEST_F(LoadedSnaptileTest, ADamagedTileFailsAndStaysEmpty) {
       {"off the grid", [](Snaptile& t) { t.mutable_header()->mutable_tile_id()->set_x(1 << 15); }},
       {"negative level", [](Snaptile& t) { t.mutable_header()->set_level(-1); }},
       {"zoom too fine", [](Snaptile& t) { t.mutable_header()->set_cell_zoom_level(27); }},
+      {"one polyline under many roads",
+       [](Snaptile& t) {
+         for (int i = 0; i < 20'000; ++i) *t.add_segment() = t.segment(0);
+       }},
   };
   for (const auto& [name, damage] : kDamages) {
     SCOPED_TRACE(name);
