@@ -13,8 +13,9 @@
 namespace foundation {
 namespace {
 
-/// Settings are a few kilobytes; a file far beyond that is damaged.
-constexpr uint64_t kLargestSettingsFile = uint64_t{16} << 20;
+/// Settings files are under a kilobyte; one far beyond that is damaged. Reading stores a value of some 56 bytes for
+/// each byte, so this also bounds what a damaged file can take.
+constexpr uint64_t kLargestSettingsFile = uint64_t{1} << 20;
 
 struct StandardStore {
   std::mutex mutex;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/property_list.h"
@@ -77,6 +78,26 @@ TEST_F(Defaults, AreNeitherReadNorWrittenThroughALinkAndWhatStandsInTheFoldersPl
   util::SetLogSink(previous);
   EXPECT_THAT(logged, testing::ElementsAre(testing::EndsWith("/Preferences is a link, not a folder"),
                                            testing::EndsWith("/Preferences is a file, not a folder")));
+}
+
+TEST_F(Defaults, IgnoreAFileFarLargerThanAnySettingsUnparsed) {
+  // The stored form, written by hand: {"count": 42, "nulls": [null, null, ...]}, each null one byte.
+  const auto varint = [](uint64_t number) {
+    std::string bytes;
+    for (; number >= 0x80; number >>= 7) bytes.push_back(static_cast<char>(number | 0x80));
+    return bytes + static_cast<char>(number);
+  };
+  constexpr uint64_t kNulls = uint64_t{15} << 20;
+  std::string file = "VBL1" + varint(7) + varint(2) + varint(5) + "count" + varint(3) + varint(42) + varint(5) +
+                     "nulls" + varint(6) + varint(kNulls) + std::string(kNulls, '\0');
+  const uint32_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(file.data()), file.size());
+  for (int shift = 0; shift < 32; shift += 8) file.push_back(static_cast<char>(crc >> shift));
+  const auto path = platform.storage() / "settings";
+  ASSERT_TRUE(WriteFileAtomically(path, file));
+
+  const int64_t peak = PeakResidentBytes();
+  EXPECT_EQ(UserDefaults::create(path)->integerForKey("count"), 0);
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t{256} << 20);
 }
 
 TEST(Files, AreReadOnlyUpToTheirReadersLimit) {
