@@ -110,5 +110,19 @@ TEST(Extract, NumbersTheReaderCannotTakeAreRefusedBeforeItSeesThem) {
   }
 }
 
+TEST(Extract, ARefusedOneLeavesNoFileOpen) {
+  const TemporaryFolder folder;
+  const auto file = folder.path() / "cut.osm.pbf";
+  std::ofstream(file, std::ios::binary) << std::string(4, '\xFF') << std::string(262, 'x');
+  const auto open_files = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const auto before = open_files();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_THAT(ReadOsmFile(file).status().ToString(), HasSubstr("invalid BlobHeader size"));
+  }
+  EXPECT_EQ(open_files(), before);
+}
+
 }  // namespace
 }  // namespace local_service

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "local_service/maps/town.h"
 #include "local_service/requests.h"
@@ -81,6 +82,10 @@ TEST(Extract, IsReadOrRefusedWithTheReason) {
   EXPECT_THAT(open("bad.osm.pbf", nodes).status().ToString(), HasSubstr("bad.osm.pbf: not a readable"));
   EXPECT_THAT(open("bare.osm", nodes + "</osm>").status().ToString(), HasSubstr("bare.osm: the map has no roads"));
   EXPECT_THAT(LocalService::open("absent.osm").status().ToString(), HasSubstr("absent.osm: no such file"));
+  const auto pipe = folder.path() / "pipe.osm";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_THAT(LocalService::open(pipe).status().ToString(), HasSubstr("pipe.osm: not a file"));
+  EXPECT_THAT(LocalService::open(folder.path()).status().ToString(), HasSubstr("not a file"));
 }
 
 }  // namespace

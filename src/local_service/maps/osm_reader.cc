@@ -1,5 +1,9 @@
 #include "local_service/maps/osm_reader.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 #include <absl/container/flat_hash_set.h>
 #include <absl/strings/str_cat.h>
 #include <osmium/io/pbf_input.hpp>
@@ -57,28 +61,44 @@ void AddNode(const osmium::Node& node, MapData& map) {
 /// Blocks of the binary format are unpacked on these.
 constexpr int kReadingThreads = 4;
 
+/// An extract held in memory, in the form that its name says. The reader is given the bytes rather than the file:
+/// reading a file of the binary form itself, it leaves the file open when it refuses what the file holds.
+struct Extract {
+  explicit Extract(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file) throw std::runtime_error("it cannot be read");
+    // An absolute path is never taken for a URL or for standard input.
+    const osmium::io::File named(std::filesystem::absolute(path).string());
+    form = osmium::io::File(bytes.data(), bytes.size()).set_format(named.format()).set_compression(named.compression());
+  }
+
+  std::string bytes;
+  osmium::io::File form;
+};
+
 template <typename Visit>
-void ReadBuffers(const std::filesystem::path& path, osmium::osm_entity_bits::type kinds, Visit visit) {
+void ReadBuffers(const Extract& extract, osmium::osm_entity_bits::type kinds, Visit visit) {
   // Threads of the read's own, joined before it returns: the reader's shared ones would be stopped only as the
   // program's statics are destroyed, and race with them.
   osmium::thread::Pool pool(kReadingThreads);
-  // An absolute path is never taken for a URL or for standard input.
-  osmium::io::Reader reader(std::filesystem::absolute(path).string(), kinds, osmium::io::read_meta::no, pool);
+  osmium::io::Reader reader(extract.form, kinds, osmium::io::read_meta::no, pool);
   while (const osmium::memory::Buffer buffer = reader.read()) visit(buffer);
   reader.close();
 }
 
 /// Reads the ways first, so that only their nodes need be kept.
 MapData Read(const std::filesystem::path& path) {
+  const Extract extract(path);
   MapData map;
-  ReadBuffers(path, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation,
+  ReadBuffers(extract, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation,
               [&](const osmium::memory::Buffer& buffer) {
                 for (const auto& way : buffer.select<osmium::Way>()) AddWay(way, map);
                 for (const auto& relation : buffer.select<osmium::Relation>()) AddRestriction(relation, map);
               });
   absl::flat_hash_set<MapData::Id> wanted;
   for (const MapData::Way& way : map.ways) wanted.insert(way.nodes.begin(), way.nodes.end());
-  ReadBuffers(path, osmium::osm_entity_bits::node, [&](const osmium::memory::Buffer& buffer) {
+  ReadBuffers(extract, osmium::osm_entity_bits::node, [&](const osmium::memory::Buffer& buffer) {
     for (const auto& node : buffer.select<osmium::Node>()) {
       if (wanted.contains(node.id())) AddNode(node, map);
     }
@@ -90,8 +110,10 @@ MapData Read(const std::filesystem::path& path) {
 
 absl::StatusOr<MapData> ReadOsmFile(const std::filesystem::path& path) {
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) {
-    return absl::NotFoundError(absl::StrCat(path.string(), ": no such file"));
+  const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+  if (!std::filesystem::exists(status)) return absl::NotFoundError(absl::StrCat(path.string(), ": no such file"));
+  if (!std::filesystem::is_regular_file(status)) {
+    return absl::InvalidArgumentError(absl::StrCat(path.string(), ": not a file: a folder, pipe or device"));
   }
   if (const std::optional<std::string> problem = FindUnsafeContent(path)) {
     return absl::DataLossError(absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", *problem, ")"));
