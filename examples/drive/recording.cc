@@ -18,8 +18,16 @@ namespace {
 
 constexpr double kUnknown = -1;
 constexpr double kAssumedAccuracyMeters = 10;
-// The stepped clock passes through every second of a gap, so a stray timestamp would keep it busy for ever.
-constexpr absl::Duration kLongestGap = absl::Hours(24);
+// The stepped clock passes through every second of a recording, which takes it some ten seconds a day; the drives
+// recorded for testing last a quarter of an hour at most.
+constexpr absl::Duration kLongestRecording = absl::Hours(24);
+// A receiver reports a few fixes a second at most, and those recorded for testing one: more within a second is not
+// a drive, and each fix waits as a scheduled task of its own.
+constexpr int kMostFixesInASecond = 50;
+// A day at one fix a second, twice over: a few hundred megabytes once scheduled.
+constexpr size_t kMostFixes = 2 * 24 * 3600;
+// What the track reader gives an event whose time it cannot read.
+constexpr int64_t kUnreadableTrackTime = -1;
 // From 1970, either way; some thirty thousand years is room enough for any clock.
 constexpr absl::Duration kFurthestTime = absl::Seconds(int64_t{1'000'000'000'000});
 // A day of fixes every second is a few tens of megabytes.
@@ -29,7 +37,7 @@ constexpr uint64_t kLargestRecording = uint64_t{256} << 20;
   throw Failure(kBadInput, where + ": " + problem);
 }
 
-std::vector<std::string> Cells(const std::string& line) {
+std::vector<std::string> Cells(absl::string_view line) {
   std::vector<std::string> cells = absl::StrSplit(line, ',');
   for (std::string& cell : cells) absl::StripAsciiWhitespace(&cell);
   return cells;
@@ -60,16 +68,21 @@ CLLocation FixOf(const Row& row) {
                        .course = row.number("bearing_deg", kUnknown),
                        .speed = row.number("speed_mps", kUnknown),
                        .timestamp = absl::UnixEpoch() + absl::Seconds(row.number("time_s"))};
-  if (!CLLocationCoordinate2DIsValid(fix.coordinate)) Reject(row.where, "the position is not on the earth");
   return fix;
 }
 
 void Append(Recording& recording, const CLLocation& fix, const std::string& where) {
+  if (!CLLocationCoordinate2DIsValid(fix.coordinate)) Reject(where, "the position is not on the earth");
   if (absl::AbsDuration(fix.timestamp - absl::UnixEpoch()) > kFurthestTime)
     Reject(where, "the time is out of range: more than 1e12 seconds from 1970");
-  const absl::Duration gap = recording.empty() ? absl::ZeroDuration() : fix.timestamp - recording.back().timestamp;
-  if (gap < absl::ZeroDuration()) Reject(where, "time goes backwards");
-  if (gap > kLongestGap) Reject(where, "more than a day passes between two fixes");
+  if (!recording.empty() && fix.timestamp < recording.back().timestamp) Reject(where, "time goes backwards");
+  if (!recording.empty() && fix.timestamp - recording.front().timestamp > kLongestRecording)
+    Reject(where, "the recording lasts more than a day");
+  if (recording.size() >= kMostFixesInASecond &&
+      fix.timestamp - recording[recording.size() - kMostFixesInASecond].timestamp < absl::Seconds(1))
+    Reject(where, absl::StrCat("more than ", kMostFixesInASecond, " fixes within one second"));
+  if (recording.size() == kMostFixes)
+    Reject(where, absl::StrCat("more than ", kMostFixes, " fixes, two days' worth at one a second"));
   recording.push_back(fix);
 }
 
@@ -94,17 +107,21 @@ Recording ReadFixes(const std::filesystem::path& csv) {
   CheckSize(csv);
   const std::optional<std::string> text = foundation::ReadFile(csv, kLargestRecording);
   if (!text) Reject(csv, "cannot be read");
-  const std::vector<std::string> lines = absl::StrSplit(*text, '\n');
-  const std::vector<std::string> columns = Cells(lines.front());
-  for (const char* needed : {"time_s", "lat", "lon"}) {
-    if (std::ranges::find(columns, needed) == columns.end())
-      Reject(csv.string() + ":1", "there is no column \"" + std::string(needed) + "\"");
-  }
+  // Line by line, so that a recording that is refused half way has not taken memory for the rest.
+  std::vector<std::string> columns;
   Recording recording;
-  for (size_t index = 1; index < lines.size(); ++index) {
-    if (absl::StripAsciiWhitespace(lines[index]).empty()) continue;
-    const Row row{columns, Cells(lines[index]), absl::StrCat(csv.string(), ":", index + 1)};
-    Append(recording, FixOf(row), row.where);
+  size_t number = 0;
+  for (const absl::string_view line : absl::StrSplit(*text, '\n')) {
+    if (++number == 1) {
+      columns = Cells(line);
+      for (const char* needed : {"time_s", "lat", "lon"}) {
+        if (std::ranges::find(columns, needed) == columns.end())
+          Reject(csv.string() + ":1", "there is no column \"" + std::string(needed) + "\"");
+      }
+    } else if (!absl::StripAsciiWhitespace(line).empty()) {
+      const Row row{columns, Cells(line), absl::StrCat(csv.string(), ":", number)};
+      Append(recording, FixOf(row), row.where);
+    }
   }
   CheckSomeFixIsPlaced(recording, csv);
   return recording;
@@ -120,6 +137,8 @@ Recording ReadTrack(const std::filesystem::path& xml) {
   for (const TKVDTrackEvent::Ptr& event : *events) {
     std::optional<CLLocation> fix = event->lastLocation();
     if (!fix) continue;
+    if (event->timestamp() == kUnreadableTrackTime)
+      Reject(xml, "an event's time cannot be read: it is missing, not a whole number, or out of range");
     fix->timestamp = absl::FromUnixMillis(event->timestamp());
     Append(recording, *fix, xml);
   }
