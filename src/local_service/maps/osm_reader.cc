@@ -1,7 +1,6 @@
 #include "local_service/maps/osm_reader.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include <absl/container/flat_hash_set.h>
@@ -66,8 +65,9 @@ constexpr int kReadingThreads = 4;
 struct Extract {
   explicit Extract(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file) throw std::runtime_error("it cannot be read");
+    bytes.resize(std::filesystem::file_size(path));
+    if (!file.read(bytes.data(), std::ssize(bytes)) || file.peek() != std::ifstream::traits_type::eof())
+      throw std::runtime_error("it cannot be read whole");
     // An absolute path is never taken for a URL or for standard input.
     const osmium::io::File named(std::filesystem::absolute(path).string());
     form = osmium::io::File(bytes.data(), bytes.size()).set_format(named.format()).set_compression(named.compression());
