@@ -33,6 +33,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   std::vector<std::string> notifications;
   int notificationsUp = 0;
   int timeReports = 0;
+  int routeChanges = 0;
   double speeding = -1;
   std::optional<CLLocation> location;
   std::function<void(std::string_view)> onEvent = [](auto) {};
@@ -46,6 +47,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
     hear("at " + waypoint.title());
   }
   void navigatorDidClearDestinations(TKVNavigator&) override { hear("cleared"); }
+  void navigatorDidChangeRoute(TKVNavigator&) override { ++routeChanges; }
   void navigatorDidChangeSuggestedLightingMode(TKVNavigator&, TKVNavigationLightingMode mode) override {
     hear(mode == TKVNavigationLightingMode::kLowLight ? "dark" : "light");
   }
@@ -67,9 +69,10 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   void cancelLocalNotification(const UILocalNotification&) override { --notificationsUp; }
 };
 
-class Navigator : public PlatformTest {
+/// A session whose navigator is served routes over `map`, with the device at its node A.
+class NavigatorOver : public PlatformTest {
  protected:
-  Navigator() {
+  explicit NavigatorOver(local_service::Drawing drawing) : map(std::move(drawing)) {
     TKVServices::setTransport(server);
     TKVNavigationServices::setTermsAndConditionsAccepted();
     session = TKVNavigationServices::createNavigationSession();
@@ -104,8 +107,21 @@ class Navigator : public PlatformTest {
     return dispatch::RunUntil([&] { return std::ranges::count(host->events, event) > 0; }, 600);
   }
 
-  const local_service::Drawing map{
-      R"(
+  const local_service::Drawing map;
+  const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
+  const std::shared_ptr<Host> host = std::make_shared<Host>();
+  std::shared_ptr<TKVNavigationSession> session;
+  std::shared_ptr<TKVNavigator> navigator;
+};
+
+/// A town of streets without a loop, so that every route comes alone.
+class Navigator : public NavigatorOver {
+ protected:
+  Navigator() : NavigatorOver(Town()) {}
+
+  static local_service::Drawing Town() {
+    return local_service::Drawing(
+        R"(
       A-------------------B---------C
                           |
                           |
@@ -118,11 +134,8 @@ class Navigator : public PlatformTest {
                                               |
                                               |
                                               H )",
-      {{"ABC", "High Street", {{"maxspeed", "36"}}}, {"BDG", "Mill Lane"}, {"DEFI", "Quay"}, {"FH", "Pier"}}};
-  const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
-  const std::shared_ptr<Host> host = std::make_shared<Host>();
-  std::shared_ptr<TKVNavigationSession> session;
-  std::shared_ptr<TKVNavigator> navigator;
+        {{"ABC", "High Street", {{"maxspeed", "36"}}}, {"BDG", "Mill Lane"}, {"DEFI", "Quay"}, {"FH", "Pier"}});
+  }
 };
 
 TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
@@ -511,6 +524,48 @@ TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
   simulator->setPaused(false);
   dispatch::RunFor(10);
   EXPECT_GT(host->location->distanceFromLocation(paused), 50);
+}
+
+/// Two ways round a block, so that a route comes with an alternate.
+class NavigatorRoundABlock : public NavigatorOver {
+ protected:
+  NavigatorRoundABlock()
+      : NavigatorOver(local_service::Drawing(
+            R"(
+      A---------B----------C
+                |          |
+                |          |
+                |          |
+                D----------E-----F
+                           |
+                           G )",
+            {{"ABC", "High Street"}, {"BD", "Mill Lane"}, {"CEG", "Quay"}, {"DEF", "Pier"}})) {}
+
+  void driveEast(double fromDegrees, double toDegrees) {
+    for (double east = fromDegrees; east <= toDegrees + 1e-9; east += 0.0002)
+      report({map.at('A').latitude, map.at('A').longitude + east}, 14);
+  }
+  int64_t routeCount() const { return navigator->navGuidanceManager()->navGuidanceState()->routeState()->count(); }
+};
+
+// The host hears of the new route once, when it comes, and once more when the alternate is dropped as the driver
+// keeps to the other.
+TEST_F(NavigatorRoundABlock, NewDestinationsInMidDriveChangeTheRouteOnce) {
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('F')}), TKVRouteStatus::kOK);
+  driveEast(0.0002, 0.0006);
+  host->routeChanges = 0;
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
+  dispatch::RunFor(2);
+  EXPECT_EQ(host->routeChanges, 1);
+  ASSERT_EQ(routeCount(), 2);
+
+  driveEast(0.0008, 0.0030);
+  ASSERT_EQ(routeCount(), 2);
+  EXPECT_EQ(host->routeChanges, 1);
+  driveEast(0.0032, 0.0034);
+  EXPECT_EQ(routeCount(), 1);
+  EXPECT_EQ(host->routeChanges, 2);
 }
 
 }  // namespace
