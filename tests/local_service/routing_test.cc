@@ -224,6 +224,34 @@ TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
   }
 }
 
+// Where every way on turns round or turns sharply within the distance a driver needs to stop, the driver is routed as
+// one who has stopped: there is no other way.
+TEST(Routing, AMovingDriverWithNoWayOnButToTurnIsRoutedAsIfStopped) {
+  struct Case {
+    Drawing drawing;
+    std::string nodes;
+  };
+  const Case cases[] = {
+      // The road ends 50 m ahead, where a driver at 14 m/s needs 64 m to stop.
+      {Drawing("A-----------B", {{"AB", "Dead End"}}), "BA"},
+      // The only road on from B turns back sharply.
+      {Drawing(R"(
+      A-----------B
+                 /
+              C )",
+               {{"AB", "High Street"}, {"BC", "Back Lane"}}),
+       "BC"},
+  };
+  for (const auto& [drawing, nodes] : cases) {
+    Request request = RequestFor(drawing, std::string(2, nodes.back()));
+    SetOffFromTheDevice(request);
+    auto& device = DeviceAt(request, Moved(drawing.at('B'), {-50, 0}));
+    device.mutable_attributes()->set_bearing_degrees(90);
+    device.mutable_attributes()->set_speed_kph(14 * 3.6);
+    EXPECT_EQ(RouteOf(drawing, request), nodes);
+  }
+}
+
 TEST(Routing, OffersASensibleAlternateAndReturnsToItOnceChosen) {
   const Drawing drawing(R"(
           B-------------C

@@ -225,6 +225,9 @@ std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journe
     if (ends.empty()) return std::nullopt;
     const double noTurningRoundMeters = i == 1 ? MetersBeforeTurningRound(journey.waypoints.front(), journey.mode) : 0;
     std::optional<Leg> leg = Search(network, journey.mode, costs, ends, noTurningRoundMeters).run(starts);
+    // Where every way on turns round or sharply too soon (a dead end, a hairpin onto the only road on), the driver will
+    // slow down for it whatever they are told: route them as one who has stopped.
+    if (!leg && noTurningRoundMeters > 0) leg = Search(network, journey.mode, costs, ends).run(starts);
     if (!leg) return std::nullopt;
     DropSlivers(*leg, route.empty());
     starts = AnchorsAfter(network, leg->back(), journey.mode);
