@@ -273,7 +273,7 @@ TEST(Routing, OffersASensibleAlternateAndReturnsToItOnceChosen) {
 TEST(Routing, SaysWhyThereIsNoRoute) {
   const Drawing islands("A---B                    C---D", {{"AB"}, {"CD"}});
   EXPECT_EQ(Ask(islands.map(), RequestFor(islands, "AD")).status(), Directions::NO_ROUTES_FOUND);
-  EXPECT_EQ(Ask(islands.map(), RequestFor({islands.at('A'), {0, 0}})).status(), Directions::NO_ROUTES_FOUND);
+  EXPECT_EQ(Ask(islands.map(), RequestFor({islands.at('A'), {0, 0}})).status(), Directions::WAYPOINT_FAILURE);
   Request request = RequestFor(islands, "AB");
   OptionsOf(request).mutable_travel_mode_options()->set_preferred_travel_mode(TravelMode::TRANSIT);
   EXPECT_EQ(Ask(islands.map(), request).status(), Directions::TRAVEL_MODE_UNSUPPORTED);
@@ -284,6 +284,39 @@ TEST(Routing, SaysWhyThereIsNoRoute) {
       << "A route that begins 60 m from the traveller is no route for them";
   const Drawing nearStub("A---------B  C-D", {{"AB"}, {"CD"}}, 10);
   EXPECT_EQ(RouteOf(nearStub, RequestFor(nearStub, "CA")), "BA");
+}
+
+TEST(Routing, FindsNoDestinationFarFromEveryRoadOneMayStopOn) {
+  // A street, and 1 km south of it a motorway, its slip road joining the street far to the east.
+  const Drawing drawing(R"(
+      A---------B
+                |
+                |
+                |
+                |
+                |
+      C---------D )",
+                        {{"AB", "Shore Road"},
+                         {"BD", "Slip Road", {{"highway", "motorway_link"}}},
+                         {"CD", "Coast Motorway", {{"highway", "motorway"}}}},
+                        200);
+  struct Case {
+    Offset fromA;
+    Directions::Status status;
+  };
+  const Case cases[] = {
+      {{0, -450}, Directions::SUCCESS},
+      {{0, -600}, Directions::WAYPOINT_FAILURE},
+      {{0, -1100}, Directions::WAYPOINT_FAILURE},  // 100 m from the motorway, where nobody stops.
+      {{0, 1000}, Directions::WAYPOINT_FAILURE},   // Out at sea.
+  };
+  for (const auto& [fromA, status] : cases) {
+    const Directions directions = Ask(drawing.map(), RequestFor({drawing.at('B'), Moved(drawing.at('A'), fromA)}));
+    EXPECT_EQ(directions.status(), status) << fromA.north << " m north";
+    ASSERT_EQ(directions.waypoint_result_size(), 2);
+    EXPECT_EQ(directions.waypoint_result(0).status(), TKVx_QELVDWaypointResult::FOUND);
+    EXPECT_EQ(directions.waypoint_result(1).status() == TKVx_QELVDWaypointResult::FOUND, status == Directions::SUCCESS);
+  }
 }
 
 TEST(TripUpdate, GivesWhatIsLeftOfTheSameRoute) {

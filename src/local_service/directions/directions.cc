@@ -101,6 +101,7 @@ class Answer {
     const std::optional<Mode> mode = ModeFor(style_.travelMode);
     if (!mode) return Directions::TRAVEL_MODE_UNSUPPORTED;
     journey_.mode = style_.mode = *mode;
+    if (!destinationsAreWithinReach()) return Directions::WAYPOINT_FAILURE;
     style_.inMiles = request_.distance_units() == TKVx_QELVDDistance::REGIONAL
                          ? network_.usesMiles()
                          : request_.distance_units() == TKVx_QELVDDistance::MILES;
@@ -128,6 +129,17 @@ class Answer {
       journey_.waypoints.push_back(*waypoint);
     }
     return request_.waypoint_size() >= 2 && std::ssize(journey_.waypoints) == request_.waypoint_size();
+  }
+
+  /// Marks each destination that no road comes near enough to as not found.
+  bool destinationsAreWithinReach() {
+    bool allWithin = true;
+    for (size_t i = 1; i < journey_.waypoints.size(); ++i) {
+      if (IsWithinReachOfARoad(network_, journey_.waypoints[i].position, journey_.mode)) continue;
+      directions_.mutable_waypoint_result(static_cast<int>(i))->set_status(TKVx_QELVDWaypointResult::NOT_FOUND);
+      allWithin = false;
+    }
+    return allWithin;
   }
 
   /// Answers with what is left of the token's route. False when the token is of no use.

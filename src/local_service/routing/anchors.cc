@@ -74,6 +74,17 @@ std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& wayp
   return anchors;
 }
 
+bool IsWithinReachOfARoad(const RoadNetwork& network, TKVCoordinate position, Mode mode) {
+  for (Edge forward = 0; forward < network.edgeCount(); forward += 2) {
+    const Piece& piece = network.piece(forward);
+    if (Meters(position, piece.line.front()) - piece.meters > kFarthestStopMeters) continue;
+    if (IsNoStopping(network.road(piece))) continue;
+    if (!network.allows(forward, mode) && !network.allows(Reverse(forward), mode)) continue;
+    if (FindFoot(piece.line, position).distance <= kFarthestStopMeters) return true;
+  }
+  return false;
+}
+
 std::string StreetAt(const RoadNetwork& network, TKVCoordinate position) {
   const Road* street = nullptr;
   double best = kNearbyMeters;

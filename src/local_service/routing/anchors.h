@@ -41,6 +41,13 @@ enum class Reach {
 /// Empty when the waypoint is far from every road.
 std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach);
 
+/// How near a destination must lie to a road one may stop on, for a traveller to be brought to it: farther off it is
+/// a place that no road leads to (out at sea, in the hills), or a mistake.
+constexpr double kFarthestStopMeters = 500;
+
+/// Whether some road that the mode may use, and that one may stop on, lies within `kFarthestStopMeters` of `position`.
+bool IsWithinReachOfARoad(const RoadNetwork& network, TKVCoordinate position, Mode mode);
+
 /// What a reverse look-up would call the street at `position`: the name, else the number, of the nearest road that one
 /// may stop on. Empty when there is none within a few hundred metres.
 std::string StreetAt(const RoadNetwork& network, TKVCoordinate position);
