@@ -55,6 +55,26 @@ TEST_F(Guider, OnlyAnAccurateFixMovesTheStep) {
   EXPECT_EQ(state()->currentStepIndex(), 2);
 }
 
+// The departure stays the current step for the first metres, its maneuver behind the driver at the start, so that
+// its distance is negative; then the maneuver that comes next is.
+TEST_F(Guider, KeepsTheDepartureForTheFirstMetresWithItsDistanceCountedBack) {
+  const struct {
+    double firstMeters;  // To the first maneuver after the departure.
+    double meters;
+    int step;
+    double metersToStep;
+  } cases[] = {
+      {2000, 4, 0, -4}, {2000, 19.5, 0, -19.5}, {2000, 20.5, 1, 1979.5}, {30, 14.5, 0, -14.5}, {30, 15.5, 1, 14.5}};
+  for (const auto& each : cases) {
+    const auto trip =
+        fresh(TripBuilder().depart("Long Road").drive(each.firstMeters).turnRight("Far Lane").drive(500).arrive());
+    start({trip});
+    driveTo(trip, each.meters);
+    EXPECT_EQ(state()->currentStepIndex(), each.step) << each.firstMeters << " m, at " << each.meters << " m";
+    EXPECT_NEAR(state()->metersToNextStep(), each.metersToStep, 0.5) << each.firstMeters << " m, at " << each.meters;
+  }
+}
+
 TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
   const struct {
     double sideways;

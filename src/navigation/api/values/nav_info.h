@@ -22,7 +22,7 @@ struct TKVNavigationRoundedDistance {
 };
 
 /// Turn-by-turn information at one moment of guidance, for a host that draws its own. Cheap to copy and safe to keep.
-/// A distance or time that is not yet known is negative.
+/// A distance or time that is not known is -1; the distance to the departure step is also negative (see `currentStep`).
 class TKVNavigationNavInfo {
  public:
   TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool routeChanged, bool isRerouting);
@@ -31,13 +31,17 @@ class TKVNavigationNavInfo {
   /// The route, or its traffic, is not that of the information before this.
   bool routeChanged() const { return routeChanged_; }
 
-  /// The maneuver that comes next. Null while rerouting, and until the driver has been found on the route.
+  /// The step being followed: the one whose maneuver comes next, except over the first metres of a route (20 m, or half
+  /// the way to the next maneuver where that is nearer), when it is the departure step, whose maneuver lies at the
+  /// start, behind the driver. Null while rerouting, once guidance has lost the driver off the route, and once it has
+  /// finished a route that stops at its arrival.
   const TKVNavigationStepInfo::Ptr& currentStep() const { return currentStep_; }
   /// Those after it, to the end of the last leg. Valid as long as this object.
   std::span<const TKVNavigationStepInfo::Ptr> remainingSteps() const {
     return std::span(*steps_).subspan(firstRemaining_);
   }
 
+  /// To the current step's maneuver: for the departure step, less than 0 by the metres driven since the start.
   double distanceToCurrentStepMeters() const;
   /// 0 without a current step.
   double timeToCurrentStepSeconds() const;
