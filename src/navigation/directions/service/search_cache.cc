@@ -30,11 +30,26 @@ size_t TKVx_DirectionsSearchManager::count() const {
   return entries_.size();
 }
 
+double TKVx_DirectionsSearchManager::myLocationDeltaMeters() const {
+  std::lock_guard lock(mutex_);
+  return myLocationDeltaMeters_;
+}
+
+void TKVx_DirectionsSearchManager::setMyLocationDeltaMeters(double meters) {
+  std::lock_guard lock(mutex_);
+  myLocationDeltaMeters_ = meters;
+}
+
 bool TKVx_DirectionsSearchManager::cachedDirectionsSearchIsValidForDisplay(const TKVDSearch& cached,
                                                                            const TKVDSearch& updated,
                                                                            int64_t timestampMs) const {
+  return isValidForDisplay(cached, updated, timestampMs, myLocationDeltaMeters());
+}
+
+bool TKVx_DirectionsSearchManager::isValidForDisplay(const TKVDSearch& cached, const TKVDSearch& updated,
+                                                     int64_t timestampMs, double myLocationDeltaMeters) const {
   return oldestValidTimestamp() < timestampMs && cached == updated &&
-         cached.isMyLocationClose(updated, myLocationDeltaMeters_);
+         cached.isMyLocationClose(updated, myLocationDeltaMeters);
 }
 
 TKVx_DirectionsSearchEntry::Ptr TKVx_DirectionsSearchManager::entryForSearch(const TKVDSearch& search) {
@@ -44,8 +59,8 @@ TKVx_DirectionsSearchEntry::Ptr TKVx_DirectionsSearchManager::entryForSearch(con
   const auto found = entries_.find(search);
   if (found == entries_.end()) return nullptr;
   const Entry::Ptr& entry = found->second;
-  return cachedDirectionsSearchIsValidForDisplay(*entry->directionsSearch(), search, entry->timestamp()) ? entry
-                                                                                                         : nullptr;
+  return isValidForDisplay(*entry->directionsSearch(), search, entry->timestamp(), myLocationDeltaMeters_) ? entry
+                                                                                                           : nullptr;
 }
 
 void TKVx_DirectionsSearchManager::purgeIfDue() {

@@ -64,6 +64,9 @@ class TKVx_DirectionsSearchManager {
       : clock_(std::move(clock)), lifetimeMs_(lifetimeMs), myLocationDeltaMeters_(myLocationDeltaMeters) {}
 
   size_t count() const;
+  /// How far, in metres, the device may have moved for a search from or to it to be served again.
+  double myLocationDeltaMeters() const;
+  void setMyLocationDeltaMeters(double meters);
   int64_t oldestValidTimestamp() const { return clock_->currentTimeMillis() - lifetimeMs_; }
   bool cachedDirectionsSearchIsValidForDisplay(const TKVDSearch& cached, const TKVDSearch& updated,
                                                int64_t timestampMs) const;
@@ -80,12 +83,14 @@ class TKVx_DirectionsSearchManager {
     size_t operator()(const TKVDSearch& search) const { return search.hash(); }
   };
 
+  bool isValidForDisplay(const TKVDSearch& cached, const TKVDSearch& updated, int64_t timestampMs,
+                         double myLocationDeltaMeters) const;
   void purgeIfDue();
 
   const std::shared_ptr<const TKVTimingClock> clock_;
   const int64_t lifetimeMs_;
-  const double myLocationDeltaMeters_;
   mutable std::mutex mutex_;
+  double myLocationDeltaMeters_;
   std::unordered_map<TKVDSearch, Entry::Ptr, SearchHash> entries_;
   int64_t lastCacheCheck_ = 0;
 };

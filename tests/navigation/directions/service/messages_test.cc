@@ -1,3 +1,5 @@
+#include <absl/strings/str_cat.h>
+
 #include "fixture.h"
 #include "kits/style/icons/icon_dictionary.h"
 #include "map_framework/messages/resources.pb.h"
@@ -6,6 +8,7 @@
 #include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/building/better_route_prompt.h"
 #include "navigation/directions/service/building/request_messages.h"
+#include "navigation/directions/service/building/step_group_parser.h"
 
 namespace {
 
@@ -183,6 +186,125 @@ TEST_F(MessagesTest, ServerPlacesFillInTheSearchWithoutLosingAny) {
   EXPECT_EQ(waypoints[1]->title, "Cafe");
   EXPECT_EQ(waypoints[2]->title, "Museum");
   EXPECT_TRUE(waypoints[2]->isCoordinateValid());
+}
+
+TEST_F(MessagesTest, ResponseWaypointsTakeTheTitlesThatWereAskedFor) {
+  using enum TKVDWaypointSource;
+  const std::string found =
+      "waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } "
+      "address { place_title: 'Server' } } } ";
+  const auto titled = [](const char* title, TKVDWaypointSource source = kApplication) {
+    return TKVDWaypoint::create({.title = title, .source = source, .coordinate = {48.1, 11.1}});
+  };
+  const TKVDSearch pins = {.startingPoint = titled("Pin A", kBareCoordinate),
+                           .waypoints = {titled("Pin B", kBareCoordinate)}};
+  const TKVDSearch places = {.startingPoint = TKVDWaypoint::create({.source = kMyLocation}),
+                             .waypoints = {titled("Cafe"), titled("Museum")}};
+  const struct {
+    const TKVDSearch& search;
+    std::vector<TKVDWaypoint::Ptr> originalWaypoints;
+    int results;
+    std::vector<std::string> titles;
+    bool reported;
+  } cases[] = {
+      {pins, pins.waypoints, 2, {"Pin A", "Pin B"}, false},
+      {pins, {}, 2, {"Pin A", "Pin B"}, true},
+      {pins, pins.waypoints, 3, {"Server", "Server", "Server"}, true},
+      {places, places.waypoints, 3, {"Server", "Cafe", "Museum"}, false},
+      {places, places.waypoints, 2, {"Server", "Server"}, true},
+  };
+  for (const auto& each : cases) {
+    std::string results;
+    for (int i = 0; i < each.results; ++i) results += found;
+    const size_t reportsBefore = platform.reportedErrors().size();
+    TKVx_DirectionsResponseBuilder builder(
+        {.message = ShareMessage(Directions(results)),
+         .request = TKVx_DirectionsRequest::create({TKVDSearch::create(each.search)}),
+         .originalWaypoints = each.originalWaypoints},
+        nullptr, 0);
+    builder.parseRoutes();
+    std::vector<std::string> titles;
+    for (const auto& waypoint : builder.response()->waypoints) titles.push_back(waypoint->title.value_or("none"));
+    const std::string label = absl::StrCat(each.results, " results for ", each.originalWaypoints.size());
+    EXPECT_EQ(titles, each.titles) << label;
+    const auto reports = platform.reportedErrors();
+    EXPECT_EQ(reports.size() > reportsBefore, each.reported) << label;
+    if (each.reported) {
+      EXPECT_EQ(reports.back(), "There should be one more response waypoint than request waypoint.") << label;
+    }
+  }
+}
+
+TEST_F(MessagesTest, WaypointListsRunBesideTheResults) {
+  const std::string alternative = "alternative_waypoint { waypoint_query { position { lat: 1 lng: 2 } } } ";
+  const auto response =
+      Parse(
+          "waypoint_result { waypoint { related_location { waypoint_query { query: 'Gate 2' } } } } "
+          "waypoint_result { status: 1 " +
+          alternative + "} waypoint_result { status: 3 " + alternative + "} waypoint_result { status: 2 }")
+          .response();
+  ASSERT_TRUE(response);
+  EXPECT_THAT(response->isWaypointCategoricalQueryList, ElementsAre(0, 1, 0, 1));
+  ASSERT_EQ(response->alternativeWaypoints.size(), 4);
+  EXPECT_THAT(response->alternativeWaypoints[1], IsEmpty()) << "a kind of place that was resolved";
+  EXPECT_EQ(response->alternativeWaypoints[2].size(), 1);
+  EXPECT_TRUE(response->hasAmbiguousWaypointAtIndex(2));
+  EXPECT_FALSE(response->hasAmbiguousWaypointAtIndex(1));
+  ASSERT_EQ(response->relatedWaypoints.size(), 4);
+  ASSERT_EQ(response->relatedWaypoints[0].size(), 1);
+  EXPECT_EQ(response->relatedWaypoints[0][0]->query, "Gate 2");
+  EXPECT_THAT(Parse("waypoint_result {} waypoint_result {}").response()->relatedWaypoints, IsEmpty())
+      << "none related to any place";
+}
+
+TEST(StepGroupParser, TellsWhereItStandsInEveryReport) {
+  const auto path = MessageFromText<TKVx_QELVDPath>(R"(
+      step_group { step { compact_polyline_vertex_offset: 1 } step { compact_polyline_vertex_offset: 2 } }
+      step_group {}
+      step_group { step { compact_polyline_vertex_offset: 3 } step { compact_polyline_vertex_offset: 4 } })");
+  struct Recorder : TKVx_StepGroupParserDelegate {
+    explicit Recorder(const TKVx_QELVDPath& path) : path(path) {}
+    std::string groupName(const TKVx_QELVDStepGroup* group) const {
+      for (int i = 0; i < path.step_group_size(); ++i) {
+        if (group == &path.step_group(i)) return std::to_string(i);
+      }
+      return "-";
+    }
+    static std::string stepName(const TKVx_QELVDStep* step) {
+      return step ? std::to_string(step->compact_polyline_vertex_offset()) : "-";
+    }
+    void stepGroupParserWillBeginParsing() override { log += "["; }
+    void stepGroupParserWillBeginStepGroup(const TKVx_StepGroupState& state) override {
+      log += absl::StrCat(" <", state.index, groupName(state.currentProto), state.last ? "L" : "", " after ",
+                          groupName(state.previousProto), " before ", groupName(state.nextProto));
+    }
+    void stepGroupParserDidFindStep(TKVx_StepState& state) override {
+      log += absl::StrCat(" s", stepName(state.currentProto), ":", state.indexInRoute, state.indexInStepGroup,
+                          state.lastInStepGroup ? "G" : "", state.lastInRoute ? "R" : "", " after ",
+                          stepName(state.previousProto), " g", state.guidanceIndex);
+      state.guidanceIndex += 10;  // The parser leaves the count to its delegate.
+    }
+    void stepGroupParserDidEndStepGroup(const TKVx_StepGroupState& state) override {
+      log += absl::StrCat(" ", state.index, ">");
+    }
+    void stepGroupParserDidEndParsing() override { log += " ]"; }
+
+    const TKVx_QELVDPath& path;
+    std::string log;
+  };
+  const TKVx_StepGroupParser parser(path.step_group());
+  for (int run = 0; run < 2; ++run) {
+    Recorder recorder(path);
+    parser.parse(recorder);
+    EXPECT_EQ(recorder.log,
+              "[ <00 after - before 1 s1:00 after - g0 s2:11G after 1 g10 0>"
+              " <11 after 0 before 2 1>"
+              " <22L after 1 before - s3:20 after 2 g20 s4:31GR after 3 g30 2> ]")
+        << "run " << run;
+  }
+  Recorder empty(path);
+  TKVx_StepGroupParser(TKVx_StepGroupParser::Groups()).parse(empty);
+  EXPECT_EQ(empty.log, "[ ]");
 }
 
 TEST_F(MessagesTest, SummaryNoticesAreRewordedForTheRoute) {

@@ -43,6 +43,31 @@ TEST_F(ServiceTest, CacheServesOnlyARecentNearbySearchForTheSamePlace) {
   }
 }
 
+TEST_F(ServiceTest, TheCacheToleratesAsMuchMovementOfTheDeviceAsItIsTold) {
+  const auto from = [](double metersNorth) {
+    return DirectionsRequestWithUpdatedMyLocation(
+        RequestTo(kHarbour), TKVDLocation::locationWithCoordinate({48 + metersNorth * kDegreesPerMeter, 11}, false));
+  };
+  TKVx_DirectionsSearchManager manager(services->clock());
+  EXPECT_EQ(manager.myLocationDeltaMeters(), 25);
+  manager.addEntry(std::make_shared<TKVx_DirectionsSearchEntry>(*from(0), services->clock()->currentTimeMillis()));
+  const struct {
+    double tolerance;
+    double moved;
+    bool found;
+  } cases[] = {{25, 20, true}, {25, 30, false}, {50, 30, true}, {10, 20, false}};
+  for (const auto& each : cases) {
+    manager.setMyLocationDeltaMeters(each.tolerance);
+    EXPECT_EQ(manager.entryForSearch(*from(each.moved)->search) != nullptr, each.found)
+        << each.moved << " m within " << each.tolerance << " m";
+  }
+  // A search from a device that has not yet been located is neither kept nor served.
+  const TKVx_DirectionsRequest::Ptr unlocated = RequestTo(kHarbour);
+  manager.addEntry(std::make_shared<TKVx_DirectionsSearchEntry>(*unlocated, services->clock()->currentTimeMillis()));
+  EXPECT_EQ(manager.count(), 1u);
+  EXPECT_EQ(manager.entryForSearch(*unlocated->search), nullptr);
+}
+
 TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgradedOnce) {
   struct WatchedService : TKVx_DirectionsService {
     using TKVx_DirectionsService::TKVx_DirectionsService;

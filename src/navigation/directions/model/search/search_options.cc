@@ -127,6 +127,8 @@ bool TKVDSearchOptions::operator==(const TKVDSearchOptions& other) const {
 }
 
 void TKVDSearchOptions::fields(foundation::Archive& archive) {
+  // Options are read over those of an empty options message, which ignore the anchored time.
+  if (archive.isDecoding() && !archive.contains("ignoreAnchoredTime")) ignoreAnchoredTime = true;
   archive("avoidHighways", avoidHighways);
   archive("avoidTolls", avoidTolls);
   archive("avoidFerries", avoidFerries);

@@ -137,6 +137,34 @@ TEST(SearchOptions, UpdatesAreStrictAndLeaveOutWhatIsUnknown) {
                   .has_distance_from_start_meters());
 }
 
+TEST(SearchOptions, AnArchiveThatDoesNotSayWhetherToIgnoreTheAnchoredTimeIgnoresIt) {
+  struct WithoutAnchoring {
+    void fields(foundation::Archive& archive) {
+      bool avoidTolls = true;
+      archive("avoidTolls", avoidTolls);
+    }
+  };
+  const auto read = foundation::UnarchiveObject<TKVDSearchOptions>(foundation::ArchiveObject(WithoutAnchoring()));
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(*read, (TKVDSearchOptions{.avoidTolls = true, .ignoreAnchoredTime = true}));
+  EXPECT_EQ(foundation::UnarchiveObject<TKVDSearchOptions>(foundation::ArchiveObject(TKVDSearchOptions())).value(),
+            TKVDSearchOptions());
+}
+
+TEST(SearchOptions, AVehicleMaskDropsAnyOnlyBesideOtherTypes) {
+  for (const auto& [mask, stored] : {std::pair(1, 1), {3, 2}, {2, 2}, {0, 0}, {11, 10}}) {
+    TKVDSearchOptions options;
+    options.setTransitVehicleTypeMask(mask);
+    EXPECT_EQ(options.transitVehicleTypeMask, stored) << mask;
+  }
+  TKVx_PRWDOptions message;
+  for (const auto type : {TKVx_QELVDTransitOptions::TransitVehicleTypePreference::BUS,
+                          TKVx_QELVDTransitOptions::TransitVehicleTypePreference::SUBWAY}) {
+    message.mutable_transit_options()->add_vehicle_preference()->set_type(type);
+  }
+  EXPECT_EQ(TKVDSearchOptions::withOptionsProto(message).transitVehicleTypeMask, 1 | 2 | 8);
+}
+
 TEST(SearchOptions, SaveTransitChoicesOnlyWhenAllowed) {
   const TKVDSearchOptions options{.avoidHighways = true,
                                   .licensePlateRestriction = XEJLicensePlateRestriction::kOddPlate,
