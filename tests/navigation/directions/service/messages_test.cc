@@ -155,6 +155,17 @@ TEST_F(MessagesTest, IndicesFromTheServerAreChecked) {
   EXPECT_EQ(response->activeTripIndex, 0);
   EXPECT_EQ(response->routes.at(0)->polyline, nullptr);
   EXPECT_EQ(response->routes[0]->parkingDetails.waypointParkingDetailsCount(), 1);
+
+  const std::pair<const char*, int32_t> activeTrips[] = {
+      {"trip {} trip {}", -1},
+      {"trip {} trip { is_reconstructed_from_requery_token: true } trip { is_reconstructed_from_requery_token: true }",
+       1},
+      {"selected_trip_index: 1 trip {} trip {}", 1},
+      {"selected_trip_index: 2 trip {} trip {}", 0},
+      {"selected_trip_index: -1 trip {}", -1},
+      {"selected_trip_index: -5 trip {}", 0},
+  };
+  for (const auto& [text, active] : activeTrips) EXPECT_EQ(Parse(text).response()->activeTripIndex, active) << text;
 }
 
 TEST_F(MessagesTest, ServerPlacesFillInTheSearchWithoutLosingAny) {
