@@ -49,7 +49,9 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
   TKVDSearch asked = *RequestTo(stop)->search;
   asked.waypoints.push_back(TKVDWaypoint::waypointWithCoordinate({48.2, 11.2}, "End"));
   asked.waypointOptions.setWaypointQueryOptions(TKVDWaypointQueryOptions{true, 90, 0b1111}, stop);
-  asked.waypointOptions.setWaypointQueryOptions(TKVDWaypointQueryOptions{true, -1}, asked.destination());
+  asked.waypointOptions.setWaypointQueryOptions(
+      TKVDWaypointQueryOptions{true, -1, 0, {{TKVDWaypoint::waypointWithCoordinate({48.3, 11.3}, "Garage"), true}}},
+      asked.destination());
   search(TKVx_DirectionsRequest::create({TKVDSearch::create(asked)}));
 
   const auto outer = sent().at(0).message<RequestProto>();
@@ -63,6 +65,9 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
       "filter_elevated: true filter_ferry: true filter_limited_access: true filter_underground: true allow_hov: false");
   EXPECT_TRUE(inner.waypoint(2).prefer_same_side_of_road());
   EXPECT_FALSE(inner.waypoint(2).has_preferred_segment_heading() || inner.waypoint(2).has_location_filters());
+  EXPECT_EQ(inner.waypoint(2).offstreet_parking().parking_location().display_text(), "Garage");
+  EXPECT_TRUE(inner.waypoint(2).offstreet_parking().calculate_walking_trip());
+  EXPECT_FALSE(inner.waypoint(1).has_offstreet_parking());
 }
 
 TEST_F(MessagesTest, GuidanceRequestsStartAtTheDriverAndSayWhatTheyAreFor) {
@@ -369,6 +374,53 @@ TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
   ASSERT_TRUE(parking && parking->parkingOptions);
   EXPECT_TRUE(parking->parkingOptions->calculateWalkingTrip);
   EXPECT_TRUE(parking->parkingOptions->parkingWaypoint->isCoordinateValid());
+}
+
+TEST_F(MessagesTest, AResponseTellsItsTravelModeAndHowItWasObtained) {
+  using enum XEJTravelMode;
+  const auto by = [](XEJTravelMode mode) {
+    return TownTrip().edit([mode](TKVDTripValues& values) { values.travelMode = mode; }).build();
+  };
+  const std::pair<std::vector<TKVDTrip::Ptr>, XEJTravelMode> modes[] = {
+      {{}, kInvalid},
+      {{by(kWalking), by(kTransit)}, kTransit},
+      {{by(kDriving), by(kTransit)}, kDriving},
+      {{by(kWalking), by(kDriving)}, kWalking},
+  };
+  for (const auto& [routes, mode] : modes) {
+    EXPECT_EQ(TKVDResponse{.routes = routes}.travelMode(), mode) << routes.size() << " routes";
+  }
+
+  const auto response = TKVDResponse::create(
+      {.responseStatus = {
+           .fetchMode = TKVHybridFetchMode::kOnlineOrOffline, .responseLatency = 40, .isOfflineResponse = true}});
+  EXPECT_EQ(response->sequenceNumber(), -1);
+  EXPECT_FALSE(response->requestID());
+  EXPECT_EQ(DirectionsResponseWithHybridFetchMode(response, TKVHybridFetchMode::kOnlineOrOffline), response);
+  const auto online = DirectionsResponseWithHybridFetchMode(response, TKVHybridFetchMode::kOnlineOnly);
+  EXPECT_EQ(online->responseStatus,
+            (TKVHybridResponseStatus{.fetchMode = TKVHybridFetchMode::kOnlineOnly, .isOfflineResponse = true}));
+  TKVDResponse reported = *response;
+  reported.responseReportingParams =
+      ShareMessage(MessageFromText<TKVx_PRWDResponseReportingParams>("sequence_number: 4 request_id: 'r'"));
+  EXPECT_EQ(reported.sequenceNumber(), 4);
+  EXPECT_EQ(reported.requestID(), "r");
+}
+
+TEST_F(MessagesTest, RequestsAreEqualWhateverTheElementThatCausedThem) {
+  const TKVx_DirectionsRequest request = *RequestTo(kStop);
+  TKVx_DirectionsRequest logged = request;
+  logged.ei = "e";
+  logged.veType = 7;
+  EXPECT_EQ(logged, request);
+  EXPECT_EQ(logged.hash(), request.hash());
+  TKVx_DirectionsRequest prefetch = request;
+  prefetch.isPrefetch = true;
+  EXPECT_NE(prefetch, request);
+  TKVx_DirectionsRequest guidance = request;
+  guidance.completionAction = TKVDCompletionAction::kGuidance;
+  EXPECT_NE(guidance, request);
+  EXPECT_THAT(request.description(), testing::EndsWith("navMode None"));
 }
 
 TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
