@@ -77,6 +77,19 @@ TEST_F(RouteListMatchingTest, ConvertsBetweenSegmentAndRoutePositions) {
   EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/false).segment, town_.Segment("AB"));
   EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/true).segment, town_.Segment("BC"));
   EXPECT_TRUE(route.GetCorrespondingSegmentPosition({0, -50}, /*prefer_next=*/true).segment.IsNull());
+
+  const auto furthest = matching_->GetFurthestMatchings();
+  ASSERT_EQ(furthest.size(), 2);
+  EXPECT_EQ(furthest.at(kFirst).first, town_.Segment("CD").PolylineId());
+  EXPECT_NEAR(MetersAlongFirst(furthest.at(kFirst).second), 300, 1);
+
+  // Positions carry over only between matchings of one route list; one on a route stays as it is.
+  const SegmentPosition on_route{town_.Segment("BC"), 25};
+  const SegmentPosition carried = matching_->GetCorrespondingSegmentPosition(*matching_, on_route);
+  EXPECT_EQ(carried.segment, on_route.segment);
+  EXPECT_EQ(carried.distance, 25);
+  const auto again = town_.Match({town_.Line("ABCD"), town_.Line("EF")});
+  EXPECT_TRUE(again->GetCorrespondingSegmentPosition(*matching_, on_route).segment.IsNull());
 }
 
 TEST_F(RouteListMatchingTest, ListsPointsDownTheRouteUntilItEnds) {
