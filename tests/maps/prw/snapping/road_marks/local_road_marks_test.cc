@@ -87,6 +87,64 @@ TEST_F(LocalRoadMarksTest, FindsTheNearestParallelMarkAmongMoreThanSixteenBitsOf
   EXPECT_FALSE(marks.ValidForPoint(At(0, 11)));
 }
 
+TEST_F(LocalRoadMarksTest, ScoresASampleOnAMarkByHowAlikeTheyLook) {
+  constexpr int kDoubleDashed = 34, kSolidDashed = 35;
+  struct Case {
+    bool synthetic;
+    int mark_pattern, mark_color;
+    uint8_t line_type, color, pattern;
+    double score;
+  };
+  const Case cases[] = {
+      // Painted: the pattern counts only as dashed or not, and an unknown one agrees; the colour halves it.
+      {false, kSolid, 0, 1, 0, 0, 1},
+      {false, kSolid, 0, 1, 0, kDashed, 0.5},
+      {false, kDoubleDashed, 0, 1, 0, kSolid, 0.5},
+      {false, kDashed, 0, 1, 0, kSolidDashed, 1},
+      {false, kSolid, 0, 1, 1, 0, 0.5},
+      {false, kSolid, 1, 1, 0, kDashed, 0.25},
+      // Made from the lanes: solid at the road's edge, dashed between lanes.
+      {true, kSolid, 0, 0, 2, kDashed, 0.5},
+      {true, kSolid, 0, 2, 2, kDashed, 1},
+      {true, kDashed, 0, 2, 2, kSolid, 0.25},
+      {true, kSolid, 0, 1, 2, kDashed, 1},
+      {true, kDashed, 0, 1, 0, 0, 1},
+      {true, kDashed, 0, 1, 0, kDashed, 1},
+      {true, kSolid, 0, 1, 0, kDashed, 0.25},
+      {true, kDashed, 0, 1, 0, kSolid, 0.75},
+      {true, kSolid, 0, 1, 0, kSolid, 1},
+  };
+  for (const Case& c : cases) {
+    LocalRoadMarks marks(At(0, 0));
+    marks.StartPolyline(At(0, -20), NAN, c.mark_pattern, c.mark_color, 0, c.synthetic);
+    marks.ContinuePolylineTo(At(0, 20));
+    marks.BuildRoadMarkVectorSpatialIndex();
+    const LaneLineObservationSample sample = {0, 0, 0, 2, c.line_type, c.color, c.pattern};
+    EXPECT_DOUBLE_EQ(marks.MatchStrength(At(0, 0), 0, 0, std::span(&sample, 1)), 2 * c.score) << &c - cases;
+  }
+}
+
+TEST_F(LocalRoadMarksTest, GivesEveryPointOfAPolylineTheAttributesOfItsFirstWithinTheirFields) {
+  marks.StartPolyline(At(0, 0), NAN, 70, 16, 5, /*synthetic=*/true);
+  marks.StartPolyline(At(1, 0), 12.5f, 36, 15, 3, /*synthetic=*/false);
+  marks.ContinuePolylineTo(At(1, 5));
+  marks.ContinuePolylineTo(At(1, 9));
+  const std::vector<RoadMarkPoint>& points = marks.road_mark_vectors();
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_TRUE(std::isnan(points[0].altitude()));
+  EXPECT_EQ(points[0].pattern() + points[0].color() + points[0].structure(), 0);
+  for (const RoadMarkPoint& point : std::span(points).subspan(1)) {
+    EXPECT_EQ(point.altitude(), 12.5f);
+    EXPECT_EQ(point.pattern(), 36);
+    EXPECT_EQ(point.color(), 15);
+    EXPECT_EQ(point.structure(), 3);
+    EXPECT_FALSE(point.synthetic);
+  }
+  std::vector<bool> terminal;
+  for (const RoadMarkPoint& point : points) terminal.push_back(point.is_terminal);
+  EXPECT_THAT(terminal, ::testing::ElementsAre(true, false, false, true));
+}
+
 TEST(RoadMarkGrid, FindsAVectorFromEveryCellBesideItAndNoFurther) {
   using GridPoint = RoadMarkGrid::GridPoint;
   const GridPoint middle = {12.3, 11.6};
