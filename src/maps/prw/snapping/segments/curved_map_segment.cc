@@ -12,6 +12,7 @@ namespace maps_prw_snapping {
 namespace {
 
 namespace geo = maps_prw_geometry;
+using Point = MapSegment::Point;
 
 /// The first of `candidates`, or of the pieces that they lead on to, that runs against `target`.
 CurvedMapSegmentRef FindSiblingBackwardRecursive(const MapSegmentRef& target,
@@ -82,6 +83,24 @@ CurvedMapSegment::CurvedMapSegment(std::weak_ptr<MapSegmentCurver> curver, Bases
       prev_(std::move(bases.prev)),
       preceding_base_(std::move(bases.preceding_base)),
       connections_(std::move(connections)) {}
+
+CurvedMapSegmentRef CreateStraightCurvedMapSegmentRef(std::weak_ptr<MapSegmentCurver> curver, MapSegmentRef prev,
+                                                      MapSegmentRef preceding_base, MapSegmentRef base, Point a,
+                                                      Point b, std::optional<CurvedMapSegment::List> connections) {
+  return std::make_shared<const CurvedMapSegment>(
+      std::move(curver),
+      CurvedMapSegment::Bases{
+          .base = std::move(base), .prev = std::move(prev), .preceding_base = std::move(preceding_base)},
+      a, a, b, std::move(connections));
+}
+
+CurvedMapSegmentRef CreateBezierCurvedMapSegmentRef(std::weak_ptr<MapSegmentCurver> curver, MapSegmentRef prev,
+                                                    MapSegmentRef base, Point start, Point control, Point end,
+                                                    std::optional<CurvedMapSegment::List> connections) {
+  return std::make_shared<const CurvedMapSegment>(
+      std::move(curver), CurvedMapSegment::Bases{.base = std::move(base), .prev = std::move(prev)}, start, control, end,
+      std::move(connections));
+}
 
 // Connections.
 

@@ -105,4 +105,16 @@ class CurvedMapSegment final : public MapSegmentWithPoints<CurvedMapSegment> {
   std::optional<List> connections_;
 };
 
+/// A straight piece from `a` to `b`. `preceding_base` is the segment before the corner that a piece along `base`
+/// follows.
+CurvedMapSegmentRef CreateStraightCurvedMapSegmentRef(std::weak_ptr<MapSegmentCurver> curver, MapSegmentRef prev,
+                                                      MapSegmentRef preceding_base, MapSegmentRef base,
+                                                      MapSegment::Point a, MapSegment::Point b,
+                                                      std::optional<CurvedMapSegment::List> connections);
+/// A curve from `start` to `end` pulled towards `control`; straight if the three lie on a line.
+CurvedMapSegmentRef CreateBezierCurvedMapSegmentRef(std::weak_ptr<MapSegmentCurver> curver, MapSegmentRef prev,
+                                                    MapSegmentRef base, MapSegment::Point start,
+                                                    MapSegment::Point control, MapSegment::Point end,
+                                                    std::optional<CurvedMapSegment::List> connections);
+
 }  // namespace maps_prw_snapping

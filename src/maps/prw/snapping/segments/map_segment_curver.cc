@@ -174,27 +174,30 @@ MapSegmentCurver::SubTree MapSegmentCurver::BuildSubTree(const MapSegmentRef& ba
     const double reach = connections.size() == 1 ? retraction : RoadWidthEncroachment(next) * meter;
     tree.corners.push_back(aim ? MakeDogleg(base, next, start, *aim) : MakeCorner(base, next, start, reach));
   }
-  if (start != middle) tree.straight_connector = MakeStraight({.base = base}, middle, start, tree.corners);
+  if (start != middle) {
+    tree.straight_connector =
+        CreateStraightCurvedMapSegmentRef(weak_from_this(), {}, {}, base, middle, start, tree.corners);
+  }
   return tree;
 }
 
 CurvedMapSegmentRef MapSegmentCurver::MakeCorner(const MapSegmentRef& base, const MapSegmentRef& next, Point start,
                                                  double reach) {
   const double meter = geo::WorldUnitsPerMeterAtY(base->GetEnd().y);
-  const Bases corner = {.base = next, .prev = base};
   const Point middle = SegmentMidpoint(next);
   const Point end = InterpolatedPoint(next->GetStart(), next->GetEnd(), reach, 0);
   if (geo::DistanceBetween(end, middle) > meter) {
-    CurvedMapSegmentRef onward = MakeStraight({.base = next, .preceding_base = base}, end, middle);
+    CurvedMapSegmentRef onward =
+        CreateStraightCurvedMapSegmentRef(weak_from_this(), {}, base, next, end, middle, std::nullopt);
     if (geo::DistanceBetween(start, end) <= meter) return onward;
-    return MakeBezier(corner, start, next->GetStart(), end, List{onward});
+    return CreateBezierCurvedMapSegmentRef(weak_from_this(), base, next, start, next->GetStart(), end, List{onward});
   }
   // The curve runs all the way to the middle of `next`, and must not begin where it ends.
   const Point half_way = geo::RoundToWorldPoint(geo::internal::InterpolateInternal(start, base->GetEnd(), 0.5));
   for (const Point fallback : {half_way, SegmentMidpoint(base), base->GetEnd(), base->GetStart()}) {
     if (start == middle) start = fallback;
   }
-  return MakeBezier(corner, start, next->GetStart(), middle, std::nullopt);
+  return CreateBezierCurvedMapSegmentRef(weak_from_this(), base, next, start, next->GetStart(), middle, std::nullopt);
 }
 
 CurvedMapSegmentRef MapSegmentCurver::MakeDogleg(const MapSegmentRef& base, const MapSegmentRef& next, Point start,
@@ -202,25 +205,17 @@ CurvedMapSegmentRef MapSegmentCurver::MakeDogleg(const MapSegmentRef& base, cons
   const MapSegmentRef parallel = next.Connection(0);
   const Point joint = parallel->GetStart();
   const Point middle = SegmentMidpoint(parallel);
-  CurvedMapSegmentRef onward = MakeStraight({.base = parallel}, joint, middle == joint ? parallel->GetEnd() : middle);
+  CurvedMapSegmentRef onward = CreateStraightCurvedMapSegmentRef(
+      weak_from_this(), {}, {}, parallel, joint, middle == joint ? parallel->GetEnd() : middle, std::nullopt);
   const Point abreast = geo::TruncateToWorldPoint(geo::ProjectOnLine(joint, aim, start));
-  return abreast == joint ? onward : MakeStraight({.base = next, .prev = base}, abreast, joint, List{onward});
+  if (abreast == joint) return onward;
+  return CreateStraightCurvedMapSegmentRef(weak_from_this(), base, {}, next, abreast, joint, List{onward});
 }
 
 CurvedMapSegmentRef MapSegmentCurver::MakeIntroductoryCurvedSegment(const MapSegmentRef& base) {
   const Point middle = SegmentMidpoint(base);
   if (geo::DistanceBetweenInMercatorMeters(base->GetStart(), middle) <= 1) return nullptr;
-  return MakeStraight({.base = base}, base->GetStart(), middle);
-}
-
-CurvedMapSegmentRef MapSegmentCurver::MakeStraight(Bases bases, Point start, Point end, Connections connections) {
-  return MakeBezier(std::move(bases), start, start, end, std::move(connections));
-}
-
-CurvedMapSegmentRef MapSegmentCurver::MakeBezier(Bases bases, Point start, Point control, Point end,
-                                                 Connections connections) {
-  return std::make_shared<const CurvedMapSegment>(weak_from_this(), std::move(bases), start, control, end,
-                                                  std::move(connections));
+  return CreateStraightCurvedMapSegmentRef(weak_from_this(), {}, {}, base, base->GetStart(), middle, std::nullopt);
 }
 
 // Converting.

@@ -48,16 +48,12 @@ class MapSegmentCurver : public std::enable_shared_from_this<MapSegmentCurver> {
 
  private:
   using Point = MapSegment::Point;
-  using Bases = CurvedMapSegment::Bases;
-  using Connections = std::optional<CurvedMapSegment::List>;
 
   SubTree BuildSubTree(const MapSegmentRef& base);
   /// The way into `next` from `start`, which lies on `base`; it rejoins `next` `reach` world units past the corner.
   CurvedMapSegmentRef MakeCorner(const MapSegmentRef& base, const MapSegmentRef& next, Point start, double reach);
   /// A slip road is entered on the line of its parallel stretch, which points at `aim`.
   CurvedMapSegmentRef MakeDogleg(const MapSegmentRef& base, const MapSegmentRef& next, Point start, Point aim);
-  CurvedMapSegmentRef MakeStraight(Bases bases, Point start, Point end, Connections connections = std::nullopt);
-  CurvedMapSegmentRef MakeBezier(Bases bases, Point start, Point control, Point end, Connections connections);
 
   util::LruCache<MapSegmentRef, std::shared_ptr<const SubTree>> sub_trees_;
 };

@@ -163,7 +163,9 @@ TEST_F(Curver, RebuildsOnceAMissingConnectionLoads) {
 
 TEST(CurvedMapSegment, StraightensPointsOnALineAndMapsPlacesAcrossItsCorner) {
   const SketchedRoad before(At(0, 0), At(100, 0)), after(At(100, 0), At(200, 0));
-  const CurvedMapSegment piece({}, {.base = after.ref(), .prev = before.ref()}, At(90, 0), At(100, 0), At(110, 0), {});
+  const CurvedMapSegmentRef made =
+      CreateBezierCurvedMapSegmentRef({}, before.ref(), after.ref(), At(90, 0), At(100, 0), At(110, 0), {});
+  const CurvedMapSegment& piece = *made;
   EXPECT_FALSE(piece.IsCurved());
   EXPECT_EQ(piece.GetControl(), piece.GetStart());
   EXPECT_NEAR(piece.GetLengthMeters(), 20, 0.05);
@@ -181,9 +183,10 @@ TEST(CurvedMapSegment, StraightensPointsOnALineAndMapsPlacesAcrossItsCorner) {
 
   // Without its curver a piece has no ways on and no place on a moved map.
   EXPECT_EQ(piece.ConnectionCount({}), 0);
-  const CurvedMapSegmentRef held = std::make_shared<const CurvedMapSegment>(
-      std::weak_ptr<MapSegmentCurver>(), CurvedMapSegment::Bases{.base = after.ref()}, At(100, 0), At(100, 0),
-      At(150, 0), std::nullopt);
+  const CurvedMapSegmentRef held =
+      CreateStraightCurvedMapSegmentRef({}, {}, before.ref(), after.ref(), At(100, 0), At(150, 0), std::nullopt);
+  EXPECT_EQ(held->GetControl(), At(100, 0));
+  EXPECT_TRUE(held->prev().IsNull());
   EXPECT_TRUE(
       held->GetCorrespondingSegmentPosition(ToMapSegmentRef(held), 5, [](auto& p) { return p; }).segment.IsNull());
 }

@@ -194,6 +194,44 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsMan
   EXPECT_TRUE(map().GetAndClearPinnedConnectionsComputed());
 }
 
+TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenThatTileIsReplaced) {
+  const support::RoadNetwork redrawn(R"(
+      P   Q
+      |   |
+      R   S )",
+                                     {{.nodes = "PR", .backward_lanes = 0}, {.nodes = "QS", .backward_lanes = 0}},
+                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+  const support::RoadNetwork thinned(R"(
+          Q
+          |
+          S )",
+                                     {{.nodes = "QS", .backward_lanes = 0}},
+                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  Load();
+  const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+  const auto ways_on = [&] {
+    std::vector<MapSegmentRef> connections;
+    for (int i = 0; i < map().GetConnectionCountOverride(1, road.get(), 2); ++i)
+      connections.push_back(road.Connection(i));
+    return connections;
+  };
+  ASSERT_THAT(ways_on(),
+              ElementsAre(support::FindSegment(map(), redrawn, "PR"), support::FindSegment(map(), redrawn, "QS")));
+
+  // The newer tile gives way to one without P: the ways on are those of the tile now loaded.
+  provider_.snaptiles[{kEast, 3}] = thinned.MakeSnaptiles().at(kEast);
+  map().UpdatePrefetchingVersion(3);
+  Load();
+  Load();
+  ASSERT_THAT(map().GetLoadedTileIds(), Contains(SnaptileId{kEast, 3}));
+  EXPECT_THAT(ways_on(), ElementsAre(support::FindSegment(map(), thinned, "QS")));
+}
+
 TEST_F(PatchworkSnaptileMapTest, ABetterVersionHidesAndThenReplacesTheWorse) {
   provider_.Add(town_, 1);
   Load();
