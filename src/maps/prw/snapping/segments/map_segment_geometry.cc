@@ -80,6 +80,10 @@ SegmentProjection ProjectOntoLine(const MapSegment& segment, Point point, Ends e
 
 SegmentProjection ProjectOntoCurve(const MapSegment& segment, Point point, Ends ends, Point& projected) {
   const Curve curve(segment);
+  if (curve.p0 == curve.p2) {
+    projected = Point{};
+    return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+  }
   const auto project = ends == Ends::kClamped ? bezier::internal::FindClosestPtClampedCore
                                               : bezier::internal::FindClosestPointWithLinearExtrapolationCore;
   geometry3d::Vector2<double> nearest;

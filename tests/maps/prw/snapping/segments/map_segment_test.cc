@@ -106,6 +106,69 @@ TEST(SegmentGeometry, TakesTheShortWayAcrossTheAntimeridian) {
   EXPECT_EQ(curve.GetPointOfMaxCurvature(), (Point{-kHalfWorldSize + 250, 250}));
 }
 
+/// A curve that returns to where it started, which no segment of the map's own kinds can be.
+struct LoopSegment : MapSegmentWithOwnerType<LoopSegment> {
+  Point GetStart() const override { return At(0, 0); }
+  Point GetControl() const override { return At(50, 50); }
+  Point GetEnd() const override { return At(0, 0); }
+  bool IsCurved() const override { return true; }
+  int ConnectionCount(const OwnerPtr&) const override { return 0; }
+  MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
+  double RoadWidth(const OwnerPtr&) const override { return 7; }
+  int RoadId(const OwnerPtr&) const override { return 1; }
+  EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+  double GetBearingStandardDeviation(const OwnerPtr&) const override { return 10; }
+};
+
+TEST(SegmentGeometry, ACurveThatEndsWhereItStartsProjectsNowhere) {
+  const LoopSegment loop;
+  for (const bool clamped : {true, false}) {
+    Point projected = At(1, 1);
+    const SegmentProjection projection = clamped ? loop.ProjectClampedToSegment(At(20, 30), projected)
+                                                 : loop.ProjectWithLinearExtrapolation(At(20, 30), projected);
+    EXPECT_TRUE(std::isnan(projection.lateral)) << clamped;
+    EXPECT_TRUE(std::isnan(projection.along)) << clamped;
+    EXPECT_EQ(projected, Point()) << clamped;
+  }
+}
+
+TEST(SegmentGeometry, ComparesShapesAndNamesConnectorPolylines) {
+  const WiredSegment line(At(0, 0), At(100, 0)), same(At(0, 0), At(100, 0)), moved(At(0, 0.5), At(100, 0));
+  const WiredSegment curve(At(0, 0), At(50, 10), At(100, 0)), flatter(At(0, 0), At(50, 9.5), At(100, 0));
+  EXPECT_TRUE(line.SameGeometryAs(same));
+  EXPECT_FALSE(line.SameGeometryAs(moved));
+  EXPECT_FALSE(line.SameGeometryAs(curve));
+  EXPECT_FALSE(curve.SameGeometryAs(flatter));
+  EXPECT_TRUE(line.ApproximatelySameGeometryAs(moved, 1));
+  EXPECT_FALSE(line.ApproximatelySameGeometryAs(moved, 0.4));
+  EXPECT_TRUE(curve.ApproximatelySameGeometryAs(flatter, 1));
+  EXPECT_FALSE(curve.ApproximatelySameGeometryAs(line, 100));
+
+  EXPECT_TRUE(IsConnectorPolylineId(int64_t{1} << 52));
+  EXPECT_TRUE(IsConnectorPolylineId(int64_t{0xFF} << 52));
+  EXPECT_FALSE(IsConnectorPolylineId(int64_t{1} << 60));
+  EXPECT_FALSE(IsConnectorPolylineId((int64_t{1} << 52) - 1));
+}
+
+TEST(SegmentGeometry, ExpectsASignalByTunnelAndWhetherThereWasOne) {
+  const struct {
+    Tunnelness tunnelness;
+    std::optional<bool> prior;
+    double likelihood;
+  } cases[] = {
+      {Tunnelness::kUnknown, std::nullopt, 0.5}, {Tunnelness::kUnknown, true, 0.93},
+      {Tunnelness::kUnknown, false, 0.06},       {Tunnelness::kNotTunnel, std::nullopt, 0.9},
+      {Tunnelness::kNotTunnel, true, 0.94},      {Tunnelness::kNotTunnel, false, 0.41},
+      {Tunnelness::kTunnel, std::nullopt, 0.05}, {Tunnelness::kTunnel, true, 0.7},
+      {Tunnelness::kTunnel, false, 0.04},        {static_cast<Tunnelness>(7), std::nullopt, 0.05},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GpsSignalLikelihoodIn(c.tunnelness, c.prior), c.likelihood)
+        << static_cast<int>(c.tunnelness) << " " << c.prior.value_or(-1);
+  }
+  EXPECT_EQ(WiredSegment().GpsSignalLikelihood(10, std::nullopt), 0.5);
+}
+
 TEST(MapSegmentRef, HidesLoopsAndFindsTheOneRoadAhead) {
   WiredSegment from, road, lane_a, lane_b;
   lane_a.road = lane_b.road = &road;
@@ -156,6 +219,15 @@ TEST(SegmentDebugText, DescribesRoadsAndLanes) {
 
   const MapSegmentRef owned(std::make_shared<int>(), &road);
   EXPECT_EQ(owned.GetDebugInfo().owner_use_count(), 1);
+
+  // The drawing commands are empty; only the spaces between the segment, its two detached ways on and its lane remain.
+  WiredSegment away(At(110, 0), At(200, 0)), aside(At(100, 10), At(200, 10)), beside(At(0, 4), At(100, 4));
+  WiredSegment fork, onward(At(100, 0), At(200, 0));
+  fork.connections = {&away, &onward, &aside};
+  fork.left = &beside;
+  EXPECT_EQ(
+      fork.PlotwispString(nullptr, "Map", true, 1, PlotwispSegmentColor::kByAltitude, PlotwispPersistence::kTransient),
+      "   ");
 }
 
 class PatchedSegmentsTest : public ::testing::Test {

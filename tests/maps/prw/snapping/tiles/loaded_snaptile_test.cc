@@ -91,6 +91,17 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
 
   EXPECT_TRUE(SnaptileMap::GetExportId(4095, 0, 0, {}).IsValid());
   EXPECT_FALSE(SnaptileMap::GetExportId(4096, 0, 0, {}).IsValid());
+  EXPECT_TRUE(SnaptileMap::GetExportId(0, 0xFFFFF, 0, {}).IsValid());
+  EXPECT_FALSE(SnaptileMap::GetExportId(0, 0x100000, 0, {}).IsValid());
+
+  // Compact ids are handed out in order and kept; another version of the same tile is another tile.
+  const SnaptileId first = {{kTile.x + 5, kTile.y, kTile.zoom}, 1};
+  const int16_t compact = town_.map.GetCompactTileId(first, kTile.zoom);
+  EXPECT_EQ(town_.map.GetCompactTileId(first, kTile.zoom), compact);
+  EXPECT_EQ(town_.map.GetCompactTileId({first.tile, 2}, kTile.zoom), compact + 1);
+  EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(compact), first);
+  EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(compact + 2), SnaptileId());
+  EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(-1), SnaptileId());
 }
 
 TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {

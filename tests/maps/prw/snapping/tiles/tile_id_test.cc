@@ -29,6 +29,27 @@ TEST(TileId, ColumnsWrapAndRowsDoNot) {
                                                                      TileId(1, 0, 3), TileId(1, 1, 3)));
 }
 
+TEST(TileId, ChangesZoomAndClampsTheZoomOfAPoint) {
+  EXPECT_EQ(TileId::GetBound(0, 0, 0),
+            (Rectangle{{-kHalfWorldSize, -kHalfWorldSize}, {kHalfWorldSize, kHalfWorldSize}}));
+  EXPECT_EQ(TileId(0, 0, 0).GetCenterPoint(), (geometry3d::Point2<int>{0, 0}));
+  const struct {
+    TileId tile;
+    int zoom;
+    TileId expected;
+  } cases[] = {{{5, 7, 12}, 10, {1, 1, 10}}, {{5, 7, 12}, 14, {20, 28, 14}}, {{5, 7, 12}, 12, {5, 7, 12}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.tile.GetCorrespondingIdAtZoomLevel(c.zoom), c.expected) << c.zoom;
+    TileId converted = c.tile;
+    converted.ConvertToZoom(c.zoom);
+    EXPECT_EQ(converted, c.expected) << c.zoom;
+  }
+  EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, 40).zoom, 30);
+  EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, 0), TileId(0, 0, 0));
+  EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, -3), TileId(0, 0, 0));
+  EXPECT_THAT(TileId(0, 5, 3).GetAdjacentIds(), testing::Contains(TileId(7, 4, 3)));
+}
+
 TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
   const TileId tiles[] = {{3, 5, 13}, {9, 11, 16}};
   const auto request =
@@ -40,6 +61,12 @@ TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
   damaged.mutable_high()->set_x(std::numeric_limits<int32_t>::min());
   EXPECT_EQ(MaxZoomRectFrom(damaged), (Rectangle{{std::numeric_limits<int32_t>::min(), -1}, {0, 0}}));
   EXPECT_NEAR(request.preferred_routile_version_parameters().location().longitude_e7(), -20'000'000, 3);
+
+  const auto fetch = MakeGetTileRequest(SnaptileId{{3, 5, 15}, 7}, tile_fetcher::SNAPTILE, "");
+  EXPECT_EQ(fetch.version().version(), 7);
+  EXPECT_EQ(fetch.coordinate().zoom(), 15);
+  EXPECT_FALSE(fetch.has_name());
+  EXPECT_EQ(MakeGetTileRequest(TileId(3, 5, 15), 7, tile_fetcher::SNAPTILE, "fr").name(), "fr");
 }
 
 }  // namespace
