@@ -107,16 +107,13 @@ CurvedMapSegmentRef CreateBezierCurvedMapSegmentRef(std::weak_ptr<MapSegmentCurv
 int CurvedMapSegment::ConnectionCount(const OwnerPtr&) const {
   if (connections_) return static_cast<int>(connections_->size());
   const auto curver = curver_.lock();
-  return curver ? static_cast<int>(curver->GetSubTree(base_)->Connections().size()) : 0;
+  return curver ? curver->GetConnectionCount(base_) : 0;
 }
 
 CurvedMapSegmentRef CurvedMapSegment::CurvedConnection(int index) const {
-  const auto pick = [index](std::span<const CurvedMapSegmentRef> pieces) {
-    return index >= 0 && index < std::ssize(pieces) ? pieces[index] : nullptr;
-  };
-  if (connections_) return pick(*connections_);
+  if (connections_) return index >= 0 && index < std::ssize(*connections_) ? (*connections_)[index] : nullptr;
   const auto curver = curver_.lock();
-  return curver ? pick(curver->GetSubTree(base_)->Connections()) : nullptr;
+  return curver ? curver->GetConnection(base_, index) : nullptr;
 }
 
 MapSegmentRef CurvedMapSegment::Connection(const OwnerPtr&, int index) const {

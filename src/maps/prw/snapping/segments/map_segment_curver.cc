@@ -153,6 +153,15 @@ std::shared_ptr<const MapSegmentCurver::SubTree> MapSegmentCurver::GetSubTree(co
   return tree;
 }
 
+int MapSegmentCurver::GetConnectionCount(const MapSegmentRef& base) {
+  return static_cast<int>(GetSubTree(base)->Connections().size());
+}
+
+CurvedMapSegmentRef MapSegmentCurver::GetConnection(const MapSegmentRef& base, int index) {
+  const std::span<const CurvedMapSegmentRef> pieces = GetSubTree(base)->Connections();
+  return index >= 0 && index < std::ssize(pieces) ? pieces[index] : nullptr;
+}
+
 MapSegmentCurver::SubTree MapSegmentCurver::BuildSubTree(const MapSegmentRef& base) {
   SubTree tree;
   for (MapSegmentRef next : base.Connections()) tree.built_for.push_back(std::move(next));

@@ -33,6 +33,10 @@ class MapSegmentCurver : public std::enable_shared_from_this<MapSegmentCurver> {
 
   /// Never null. The same pieces are handed out for as long as they are cached and the base's connections stand.
   std::shared_ptr<const SubTree> GetSubTree(const MapSegmentRef& base);
+  /// The pieces that start at the middle of `base`, which curved pieces without connections of their own lead on to.
+  int GetConnectionCount(const MapSegmentRef& base);
+  /// Null when `index` is out of range.
+  CurvedMapSegmentRef GetConnection(const MapSegmentRef& base, int index);
   /// The pieces that cover `bases`.
   std::vector<MapSegmentRef> GetCurvedVersions(std::span<const MapSegmentRef> bases);
   /// The first half of `base`, for when no corner leads into it. Null if that is a metre or less.

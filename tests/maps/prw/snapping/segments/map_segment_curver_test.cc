@@ -159,6 +159,10 @@ TEST_F(Curver, RebuildsOnceAMissingConnectionLoads) {
   ASSERT_TRUE(after->corners[0]);
   EXPECT_EQ(after->corners[0]->base(), left.ref());
   EXPECT_EQ(ToMapSegmentRef(after->straight_connector).ConnectionCount(), 2);
+  EXPECT_EQ(curver->GetConnectionCount(base.ref()), 1);
+  EXPECT_EQ(curver->GetConnection(base.ref(), 0), after->straight_connector);
+  EXPECT_FALSE(curver->GetConnection(base.ref(), 1));
+  EXPECT_FALSE(curver->GetConnection(base.ref(), -1));
 }
 
 TEST(CurvedMapSegment, StraightensPointsOnALineAndMapsPlacesAcrossItsCorner) {
