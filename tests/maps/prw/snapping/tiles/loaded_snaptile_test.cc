@@ -74,6 +74,28 @@ TEST_F(LoadedSnaptileTest, SegmentsDescribeTheirRoad) {
   EXPECT_FALSE(tunnel->HasAltitude());
 }
 
+TEST(LoadedSnaptileSegment, TakesItsWidthFromItsLanesAndTrustsOnlyARoadlikeSlope) {
+  const double wupm = maps_prw_geometry::WorldUnitsPerMeterAtY(0);
+  const MapSegment::Point start = {0, 0};
+  const auto segment = [&](double meters, LoadedSnaptileSegment::Road road, double rise) {
+    return LoadedSnaptileSegment(start, {static_cast<int>(std::lround(meters * wupm)), 0}, road, 100, 100 + rise, 0);
+  };
+  EXPECT_DOUBLE_EQ(segment(10, {}, 0).RoadWidth({}), 3.6);
+  EXPECT_DOUBLE_EQ(segment(10, {.forward_lanes = 2, .backward_lanes = 1}, 0).RoadWidth({}), 10.8);
+
+  const struct {
+    double rise;
+    bool has_altitude;
+  } slopes[] = {{3, true}, {-3, true}, {4, false}, {NAN, false}};
+  for (const auto& c : slopes) EXPECT_EQ(segment(10, {}, c.rise).HasAltitude(), c.has_altitude) << c.rise;
+  EXPECT_FALSE(LoadedSnaptileSegment(start, {100, 0}, {}, NAN, 100, 0).HasAltitude());
+  EXPECT_NEAR(segment(10, {}, 3).GetAltitude(15), 104.5, 0.125);
+
+  EXPECT_NEAR(BearingStandardDeviationOfLine(5, 200), std::atan2(5, 75) * 180 / M_PI, 1e-9);
+  EXPECT_EQ(BearingStandardDeviationOfLine(5, 1), 60);
+  EXPECT_EQ(BearingStandardDeviationOfLine(0.01, 200), 1);
+}
+
 TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   const MapSegmentRef segment = town_.Segment("BA");
   EXPECT_EQ(segment.GetEdgeSegmentId(), (EdgeSegmentId{0x000F'00000001'0003, 0x4268'2C88'00000003}));
