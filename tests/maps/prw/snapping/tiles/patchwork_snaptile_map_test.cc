@@ -84,6 +84,20 @@ TEST_F(PatchworkSnaptileMapTest, NamesMissingTilesAndThenLoadsThemFourAtATimeNea
   EXPECT_EQ(CountOf(SnappingEvent::kLoadedTileOfBestVersion), 3);
 }
 
+TEST_F(PatchworkSnaptileMapTest, AnEmptyMapHasNothingAndACancelledOneKeepsItsReport) {
+  EXPECT_THAT(map().GetSegmentsTouchingBounds(town_.Bounds()), IsEmpty());
+  EXPECT_THAT(map().GetSegmentsStartingNear(town_.PointOf('A'), 10), IsEmpty());
+  EXPECT_FALSE(map().HaveMapForEntireBounds(town_.Bounds()));
+  EXPECT_EQ(map().VersionAtPoint(town_.PointOf('A')), 0);
+  EXPECT_EQ(map().GetTileStateDebugString(), "");
+
+  map().UpdatePrefetchingVersion(7);
+  Touch();
+  executor_.ExecuteQueue();
+  map().CancelAllBackgroundWork();
+  EXPECT_THAT(map().GetAndClearOnlineTilesNeededButMissing(), SizeIs(9));
+}
+
 TEST_F(PatchworkSnaptileMapTest, AsksAgainForACompleteAreaOnlyAfterNinetySeconds) {
   provider_.Add(town_);
   Load();
@@ -222,6 +236,11 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
   };
   ASSERT_THAT(ways_on(),
               ElementsAre(support::FindSegment(map(), redrawn, "PR"), support::FindSegment(map(), redrawn, "QS")));
+  // A pass that brings no tile keeps the ways on that were found.
+  ASSERT_TRUE(map().GetAndClearPinnedConnectionsComputed());
+  Load();
+  EXPECT_THAT(ways_on(), SizeIs(2));
+  EXPECT_FALSE(map().GetAndClearPinnedConnectionsComputed());
 
   // The newer tile gives way to one without P: the ways on are those of the tile now loaded.
   provider_.snaptiles[{kEast, 3}] = thinned.MakeSnaptiles().at(kEast);
