@@ -72,6 +72,21 @@ TEST_F(SnaptileGraphProviderTest, AStoreThatCannotBeKeptIsNamedOnceWithWhy) {
                                            "Road-graph tiles are not kept in " + store.string() + ": Not a directory"));
 }
 
+TEST_F(SnaptileGraphProviderTest, HasNoGraphUntilItHasStarted) {
+  const auto services = TKVServices::sharedServicesSync();
+  provider = TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  EXPECT_FALSE(provider->started());
+  const auto bounds = maps_prw_geometry::M2CellUnion(maps_prw_geometry::M2CellId::FromPoint(town.PointOf('B')));
+  const TKVDSnaptileGraphResult early = provider->graphForBounds(bounds, 10);
+  EXPECT_EQ(early.graph, nullptr);
+  ASSERT_TRUE(early.error);
+  EXPECT_TRUE(early.error->is(TKVDSnaptileGraphProvider::kErrorDomain, 1));
+
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(provider->started());
+  EXPECT_FALSE(loadAround('B').error);
+}
+
 TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
   start();
   const auto isSentAfter = [&](double seconds) {
