@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "map_framework/messages/geometry_conversions.h"
 #include "map_framework/services/storage.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/chain/location_shift_provider.h"
@@ -55,6 +56,68 @@ TEST_F(ChainTest, TheCompassIsTheBearingUntilTheFirstCourse) {
   EXPECT_EQ(pass(fixup, fix)->bearing, 10);
   fix.bearing = -1;
   EXPECT_FALSE(pass(fixup, fix)->hasBearing());
+}
+
+TEST_F(ChainTest, TheAccuracyHasAFloorButStaysAbsentWithoutOne) {
+  const struct {
+    double given;
+    double fixed;
+  } cases[] = {{2.5, 4}, {4, 4}, {9, 9}, {-1, -1}};
+  for (const auto& [given, fixed] : cases) {
+    TKVx_LocationFixupProvider fixup;
+    TKVDMutableLocation fix;
+    fix.hAccuracy = given;
+    EXPECT_EQ(pass(fixup, fix)->hAccuracy, fixed) << given;
+  }
+}
+
+TEST_F(ChainTest, ALateListenerCatchesUpOnlyWithAPositionAndOnlyWhileTheProviderHasListeners) {
+  struct Remembering : TKVx_LocationProvider {};
+  const Remembering provider;
+  const auto first = std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/false);
+  dispatcher->addListener(first, provider.locationProviderID());
+  const auto joining = [&] {
+    const auto late = std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/false);
+    dispatcher->addListener(late, provider.locationProviderID());
+    const bool caughtUp = late->mostRecentLocation() != nullptr;
+    dispatcher->removeListener(late.get(), provider.locationProviderID());
+    return caughtUp;
+  };
+
+  dispatcher->providerDidUpdateToLocation(provider, TKVDMutableLocation().copy());
+  EXPECT_TRUE(first->mostRecentLocation());
+  EXPECT_FALSE(joining()) << "a location without a position";
+  dispatcher->providerDidUpdateToLocation(provider, FixAt(1, 2).copy());
+  EXPECT_TRUE(joining());
+  dispatcher->removeListener(first.get(), provider.locationProviderID());
+  EXPECT_FALSE(joining()) << "the last listener took the location with it";
+}
+
+TEST_F(ChainTest, InTheRegionEveryPositionIsShiftedToMicroDegrees) {
+  const auto stored = TKVx_LocationShiftProvider::create(nullptr);
+  const auto shifted = pass(*stored, FixAt(30.1234567, 100.0000004));
+  EXPECT_TRUE(shifted->shifted);
+  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{30.123457, 100}));
+  EXPECT_EQ(shifted->hAccuracy, 5);
+  EXPECT_FALSE(pass(*stored, FixAt(20, 71.999999))->shifted);
+  EXPECT_TRUE(pass(*stored, FixAt(3, 72))->shifted);
+  EXPECT_TRUE(pass(*stored, FixAt(54, 136))->shifted);
+}
+
+TEST_F(ChainTest, TheNeighbourhoodOfATransformReachesAcrossTheDateLine) {
+  TKVx_PRWLocationShiftResponseProto response;
+  response.mutable_coefficient()->Add(service->coefficients.begin(), service->coefficients.end());
+  response.set_cache_square_length(400'000);
+  response.set_valid_square_length(400'000);
+  *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({40, 179.95});
+  ASSERT_TRUE(shift->applyResponseProto(response));
+  EXPECT_FALSE(shift->needsUpdate({40, -179.95})) << "359.9 degrees apart is 0.1 degrees";
+  EXPECT_FALSE(shift->needsUpdate({40.19, 179.95}));
+  EXPECT_TRUE(shift->needsUpdate({40.2, 179.95}));
+  EXPECT_TRUE(shift->needsExtraDeviation({40, 179.7}));
+
+  response.set_status(TKVx_PRWLocationShiftResponseProto::FAILED);
+  EXPECT_FALSE(shift->applyResponseProto(response));
 }
 
 TEST_F(ChainTest, ShiftsInsideTheRegionAndAsksAgainOnlyBeyondTheCachedSquare) {

@@ -45,6 +45,82 @@ TEST(Location, ShiftingLeavesAnAbsentAccuracyAbsent) {
   EXPECT_EQ(TKVDLocation::locationWithCoordinate(kTKVCoordinateInvalid, false), nullptr);
 }
 
+TEST(Location, EachValueSaysWhetherItIsPresent) {
+  const auto pinned = TKVDLocation::locationWithCoordinate({10, 20}, /*synthetic=*/true);
+  EXPECT_TRUE(pinned->hasPosition());
+  EXPECT_EQ(pinned->hAccuracy, 0);
+  EXPECT_TRUE(pinned->hasAltitude()) << "its altitude is -1, not NaN";
+  EXPECT_FALSE(pinned->hasBearing() || pinned->hasSpeed() || pinned->hasHeading() || pinned->hasTimestamp());
+  EXPECT_TRUE(pinned->synthetic);
+  EXPECT_EQ(pinned->currentRoadName, "");
+  EXPECT_FALSE(pinned->hasOnRouteConfidenceForRoute(3));
+  EXPECT_EQ(pinned->onRouteConfidenceForRoute(3), 0);
+
+  TKVDLocation placed;
+  placed.longitude = 7;
+  placed.setLatitude(5);
+  EXPECT_EQ(placed.coordinate(), (TKVCoordinate{5, 7}));
+  EXPECT_EQ(placed.hAccuracy, 0);
+
+  TKVDLocation compass;
+  compass.heading = 30;
+  EXPECT_FALSE(compass.hasHeadingAccuracy());
+  compass.headingAccuracy = 2;
+  EXPECT_TRUE(compass.hasHeadingAccuracy());
+  compass.heading = -1;
+  EXPECT_FALSE(compass.hasHeadingAccuracy()) << "an accuracy without a heading is none";
+  EXPECT_THAT(compass.stringValue(), testing::HasSubstr("heading:none"));
+}
+
+TEST(Location, ReadsThePlatformsAltitudeOnlyWithAVerticalAccuracy) {
+  const struct {
+    double verticalAccuracy;
+    std::optional<CLLocationSourceInformation> source;
+    double wgs84;
+  } cases[] = {
+      {0, std::nullopt, 0},
+      {-1, CLLocationSourceInformation{.isSimulatedBySoftware = true}, 0},
+      {8, std::nullopt, 75},
+      {8, CLLocationSourceInformation{.isSimulatedBySoftware = true}, 30},
+  };
+  for (const auto& [verticalAccuracy, source, wgs84] : cases) {
+    CLLocation fix = kFix;
+    fix.verticalAccuracy = verticalAccuracy;
+    fix.sourceInformation = source;
+    EXPECT_EQ(TKVDWGS84Altitude(fix), wgs84) << verticalAccuracy;
+    const auto location = TKVDLocation::locationFromCLLocation(fix, 0);
+    EXPECT_EQ(location->hasAltitude(), verticalAccuracy > 0);
+    EXPECT_EQ(location->hasVAccuracy(), verticalAccuracy > 0);
+  }
+  const CLLocation made = TKVDMakeCLLocationWithWGS84Altitude({1, 2}, 12, 5, 3, -1, -1, -1, -1, absl::UnixEpoch());
+  EXPECT_EQ(TKVDWGS84Altitude(made), 12);
+  EXPECT_FALSE(made.sourceInformation->isProducedByAccessory);
+}
+
+TEST(Location, TheHeadingMayStandInForTheCourse) {
+  TKVDLocation location = TKVDLocation::locationFromCLLocation(kFix, 0)->mutableCopy();
+  location.heading = 200;
+  location.headingAccuracy = 4;
+  const CLLocation asCourse = location.clLocationValueWithHeadingAsCourse(true);
+  EXPECT_EQ(asCourse.course, 200);
+  EXPECT_EQ(asCourse.courseAccuracy, 4);
+  EXPECT_EQ(location.clLocationValueWithHeadingAsCourse(false).course, 90);
+  location.hAccuracy = -1;
+  EXPECT_FALSE(CLLocationCoordinate2DIsValid(location.clLocationValueWithHeadingAsCourse(false).coordinate));
+  EXPECT_EQ(location.clLocationValueWithHeadingAsCourse(false).horizontalAccuracy, -1);
+}
+
+TEST(Location, MeasuresTheBearingInThePlaneOfDegrees) {
+  const auto from = TKVDLocation::locationWithCoordinate({10, 10}, false);
+  const struct {
+    TKVCoordinate to;
+    double degrees;
+  } cases[] = {{{11, 10}, 0}, {{10, 11}, 90}, {{9, 10}, 180}, {{10, 9}, 270}, {{11, 11}, 45}};
+  for (const auto& [to, degrees] : cases) {
+    EXPECT_DOUBLE_EQ(from->bearingToLocation(*TKVDLocation::locationWithCoordinate(to, false)), degrees) << degrees;
+  }
+}
+
 TEST(Location, EqualityIgnoresTimesAndAbsentValues) {
   TKVDLocation a, b;
   b.latitude = 3;
@@ -53,6 +129,21 @@ TEST(Location, EqualityIgnoresTimesAndAbsentValues) {
   EXPECT_EQ(a, b);
   b.setLongitude(0);
   EXPECT_NE(a, b);
+
+  TKVDLocation c = a, d = a;
+  c.speed = d.speed = 4;
+  c.bearing = 10;
+  EXPECT_NE(c, d) << "a bearing against none";
+  d.bearing = 10;
+  d.altitude = 3;
+  EXPECT_NE(c, d) << "an altitude against none";
+  c.altitude = 3;
+  EXPECT_EQ(c, d);
+  EXPECT_FALSE(c.isEqual2D(b));
+  d.timestamp = 77;
+  EXPECT_TRUE(c.isEqual2D(d));
+  d.heading = 5;
+  EXPECT_FALSE(c.isEqual2D(d));
 }
 
 TEST(Location, GoesStaleAfterFiveMinutes) {
