@@ -81,6 +81,50 @@ TEST(QuadraticBezier, FlatteningStaysNearTheCurveWithFewPoints) {
       << "a tiny tolerance asks for a bounded number of points";
 }
 
+TEST(QuadraticBezier, SpacesItsPointsEvenlyInTheParabolaIntegral) {
+  const struct {
+    P control, end;
+    double tolerance;
+    std::optional<int> max_segments;
+    std::vector<Point2<double>> points;
+  } cases[] = {
+      {{100, 0},
+       {100, 100},
+       1,
+       std::nullopt,
+       {{0, 0},
+        {32.42017, 3.165925},
+        {56.781057, 11.736712},
+        {75, 25},
+        {88.263288, 43.218943},
+        {96.834075, 67.57983},
+        {100, 100}}},
+      {{100, 0}, {100, 100}, 1, 2, {{0, 0}, {75, 25}, {100, 100}}},
+      {{100, 0}, {100, 100}, 1000, std::nullopt, {{0, 0}, {100, 100}}},
+      {{1000, 0},
+       {0, 10},
+       1,
+       std::nullopt,
+       {{0, 0},
+        {392.50351, 0.719116},
+        {491.439426, 1.888564},
+        {500, 2.499884},
+        {491.443598, 3.196862},
+        {392.510902, 5.355733},
+        {0, 10}}},
+      {{5, 5}, {10, 10}, 1, std::nullopt, {{0, 0}, {10, 10}}},
+      {{0, 0}, {0, 0}, 1, std::nullopt, {{0, 0}, {0, 0}}},
+  };
+  for (const auto& [control, end, tolerance, max_segments, points] : cases) {
+    const auto found = ApproximatePolyline(P{0, 0}, control, end, tolerance, max_segments);
+    ASSERT_EQ(found.size(), points.size()) << tolerance;
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(found[i].x, points[i].x, 1e-5) << i;
+      EXPECT_NEAR(found[i].y, points[i].y, 1e-5) << i;
+    }
+  }
+}
+
 TEST(QuadraticBezier, ProjectionsAreSignedAndMayExtendAlongTheEndTangents) {
   const double turn_length = PathLength(P{0, 0}, P{10, 0}, P{10, 10}, 1);
   const struct {

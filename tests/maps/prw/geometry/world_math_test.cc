@@ -88,6 +88,14 @@ TEST(Gaussian, MatchesTabulatedValuesAndStaysFiniteInTheTail) {
   EXPECT_NEAR(gaussian::Univariate(7, 5, 2), 0.1209854, 1e-7);
   EXPECT_EQ(gaussian::Univariate(40, 0, 1), 0);
   EXPECT_NEAR(gaussian::LogUnivariate(40, 0, 1), -800.9189385, 1e-7);
+  EXPECT_NEAR(gaussian::LogUnivariate(-85, 5, 2.25), -800 - std::log(2.25 * 2.5066282746310007), 1e-9);
+  for (const double sigma : {0.1, 1.0, 7.5}) {
+    EXPECT_EQ(gaussian::UnivariateCdf(3, 3, sigma), 0.5);
+    EXPECT_EQ(gaussian::ScaledUnivariate(3, 3, sigma), 1);
+    EXPECT_NEAR(gaussian::ScaledUnivariate(3 + sigma, 3, sigma), std::exp(-0.5), 1e-15);
+  }
+  EXPECT_EQ(gaussian::UnivariateCdf(-1e3, 0, 1), 0);
+  EXPECT_EQ(gaussian::UnivariateCdf(1e3, 0, 1), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
+#include "navigation/location/integrators/engine_support.h"
 #include "navigation/location/integrators/route_location_integrator.h"
 #include "navigation/location/integrators/snaptile_location_integrator.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
@@ -11,6 +12,7 @@
 #include "support/platform/test_platform.h"
 #include "support/tile_server/tile_server.h"
 #include "support/trips/trip_builder.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -146,6 +148,47 @@ TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwa
   EXPECT_TRUE(away->hasClosestRoad());
   EXPECT_FALSE(away->projectionForRoute(routes->selectedRoute()->tripId));
   EXPECT_FALSE(away->hasOnRouteConfidenceForRoute(routes->selectedRoute()->tripId));
+}
+
+TEST(EngineSupport, ReportsTheEnginesCountsUnderTheirCountersAndEverySnapsTime) {
+  using maps_prw_snapping_metrics::MetricsHistogram;
+  namespace roadsnapping = directions_location_roadsnapping;
+  const struct {
+    int histogram;
+    int32_t counter;
+  } kCounters[] = {{1, 1820}, {2, 1819}, {3, 1818}, {4, 1831}, {5, 1858}, {6, 1833}, {7, 1834}, {0, -1}, {8, -1}};
+  maps_prw_snapping::Metrics metrics;
+  for (const auto& [histogram, counter] : kCounters) {
+    EXPECT_EQ(roadsnapping::GetCounter(static_cast<MetricsHistogram>(histogram)), counter) << histogram;
+    metrics.IncrementBy(static_cast<MetricsHistogram>(histogram), 10 + histogram, histogram + 1);
+  }
+  TKVAnalyticsLogging logger;
+  roadsnapping::ReportMapTrackingResultAnalytics(metrics, 0, logger);
+  EXPECT_TRUE(metrics.histograms.empty());
+  for (const auto& [histogram, counter] : kCounters) {
+    if (counter == -1) continue;
+    EXPECT_EQ(logger.histogram(counter), (TKVAnalyticsLogging::Histogram{{10 + histogram, histogram + 1}})) << counter;
+  }
+  EXPECT_EQ(logger.histogram(1824).size(), 1) << "a snap that took no time is counted too";
+
+  roadsnapping::ReportMapTrackingResultAnalytics(metrics, -1, logger);
+  int64_t snaps = 0;
+  for (const auto& [bucket, amount] : logger.histogram(1824)) snaps += amount;
+  EXPECT_EQ(snaps, 1) << "an unknown time is not";
+}
+
+TEST(EngineSupport, SnappingParametersThatDoNotParseGiveTheDefaultsAndSaySo) {
+  std::vector<std::string> logged;
+  const util::LogSink previous =
+      util::SetLogSink([&](const util::LogEntry& entry) { logged.emplace_back(entry.text); });
+  prw::SnappingParameters given;
+  given.set_use_flow_tiles(true);
+  EXPECT_TRUE(directions_location_roadsnapping::ParseSnappingParameters(given.SerializeAsString()).use_flow_tiles());
+  EXPECT_TRUE(logged.empty());
+  const prw::SnappingParameters fallback = directions_location_roadsnapping::ParseSnappingParameters("\xff\xff");
+  util::SetLogSink(previous);
+  EXPECT_EQ(fallback.SerializeAsString(), "");
+  EXPECT_THAT(logged, testing::ElementsAre("Unable to parse snapping parameters."));
 }
 
 }  // namespace

@@ -107,6 +107,58 @@ TEST_F(CoreLocationSourceTest, NavigatingKeepsLocationUpdatesOn) {
   EXPECT_FALSE(manager->isUpdatingLocation());
 }
 
+TEST(AccuracyConfidence, FollowsTheHorizontalAccuracy) {
+  using enum TKVDAccuracyConfidence;
+  const struct {
+    double meters;
+    TKVDAccuracyConfidence confidence;
+  } cases[] = {{-1, kUnknown},
+               {0, kHigh},
+               {20, kHigh},
+               {20.5, kMedium},
+               {60, kMedium},
+               {61, kLow},
+               {std::numeric_limits<double>::quiet_NaN(), kLow}};
+  for (const auto& [meters, confidence] : cases) {
+    EXPECT_EQ(TKVDAccuracyConfidenceFromHorizontalAccuracy(meters), confidence) << meters;
+  }
+}
+
+TEST_F(CoreLocationSourceTest, WalkingOutranksNavigatingAndReadinessCannotBeTakenBack) {
+  source->setNavigating(true);
+  source->setWalking(true);
+  EXPECT_EQ(manager->activityType(), CLActivityType::kFitness);
+  EXPECT_FALSE(manager->pausesLocationUpdatesAutomatically());
+  source->setWalking(false);
+  source->setNavigating(false);
+  EXPECT_EQ(manager->activityType(), CLActivityType::kOther);
+  EXPECT_TRUE(manager->pausesLocationUpdatesAutomatically());
+
+  source->setReadyToStart(false);
+  EXPECT_TRUE(source->isReadyToStart());
+}
+
+TEST_F(CoreLocationSourceTest, WhileATrackPlaysOnlyItsFixesCount) {
+  struct Track : TKVDLocationManager {
+    TKVDLocationSourceType tkvd_sourceType() const override { return TKVDLocationSourceType::kTrack; }
+  };
+  const Track track;
+  source->didStartPseudotrackPlayback(track);
+  reportFix(0);
+  hardware.reportError({kCLErrorDomain, kCLErrorLocationUnknown});
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(receiver->locations.empty());
+  EXPECT_EQ(receiver->unknown, 0);
+
+  source->managerDidUpdateLocations(track,
+                                    {{.coordinate = {50, 8}, .horizontalAccuracy = 5, .timestamp = dispatch::Now()}});
+  ASSERT_EQ(receiver->locations.size(), 1);
+  EXPECT_TRUE(receiver->locations[0]->synthetic);
+  source->didStopPseudotrackPlayback(track);
+  reportFix(0);
+  EXPECT_EQ(receiver->locations.size(), 2);
+}
+
 TEST_F(CoreLocationSourceTest, LosingAuthorisationForgetsTheFix) {
   reportFix(0);
   hardware.setAuthorizationStatus(CLAuthorizationStatus::kDenied);

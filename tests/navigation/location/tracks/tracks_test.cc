@@ -5,6 +5,7 @@
 #include "navigation/location/tracks/pseudotrack.h"
 #include "navigation/location/tracks/track_location_source.h"
 #include "navigation/location/tracks/track_parser.h"
+#include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
 
@@ -135,6 +136,51 @@ TEST_F(PseudotrackTest, StaysOnALineThatIsShorterThanItsSteps) {
   EXPECT_EQ(events[0]->lastLocation()->course, -1);
 }
 
+TEST_F(PseudotrackTest, DrivesEachStepAtItsOwnSpeedOrTheDefaultOne) {
+  const struct {
+    double seconds;
+    float speed;
+    std::vector<int64_t> times;
+  } cases[] = {
+      {2, 65, {10000, 10769, 11538}},
+      {0, 12.9999995f, {10000, 10961, 11922, 12883, 13844, 14805, 15766, 16727, 17688}},
+  };
+  for (const auto& [seconds, speed, times] : cases) {
+    const auto trip = TripBuilder().depart("High Street").drive(100, seconds).arrive().build();
+    std::vector<int64_t> found;
+    const TKVDTrackEvents events = TKVDPseudotrackEventsFromRoute(trip);
+    for (const auto& event : events) {
+      found.push_back(event->timestamp());
+      // The fix on the last vertex belongs to the arrival, which has no step after it.
+      EXPECT_FLOAT_EQ(event->lastLocation()->speed, event == events.back() ? 12.9999995f : speed) << seconds;
+      EXPECT_EQ(event->lastLocation()->horizontalAccuracy, 1);
+      EXPECT_EQ(event->lastLocation()->course, 0) << "north along the line";
+    }
+    EXPECT_EQ(found, times) << seconds;
+  }
+}
+
+TEST_F(PseudotrackTest, ANoisyTrackStraysAFewMetresAndSaysHowFar) {
+  const auto trip = TripBuilder().depart("High Street").drive(300).arrive().build();
+  const TKVDTrackEvents exact = TKVDPseudotrackEventsFromRoute(trip);
+  TKVx_InjectStandardUserDefaults()->set(TKVDPseudotrackRecordingDecreaseAccuracyDefaultKey, true);
+  const TKVDTrackEvents noisy = TKVDPseudotrackEventsFromRoute(trip);
+  ASSERT_EQ(noisy.size(), exact.size());
+  bool degraded = false;
+  for (size_t i = 0; i < noisy.size(); ++i) {
+    const CLLocation fix = *noisy[i]->lastLocation();
+    const CLLocation truth = *exact[i]->lastLocation();
+    EXPECT_LE(std::abs(fix.coordinate.latitude - truth.coordinate.latitude), 15e-5 + 1e-9);
+    EXPECT_LE(std::abs(fix.coordinate.longitude - truth.coordinate.longitude), 15e-5 + 1e-9);
+    const double meters = std::ceil(TKVCoordinatesDistance(fix.coordinate, truth.coordinate));
+    EXPECT_GE(fix.horizontalAccuracy, 1);
+    EXPECT_LE(fix.horizontalAccuracy, std::max(1.0, 2 * meters + 1));
+    EXPECT_EQ(fix.horizontalAccuracy, std::floor(fix.horizontalAccuracy));
+    degraded |= fix.horizontalAccuracy > 1;
+  }
+  EXPECT_TRUE(degraded);
+}
+
 struct Delegate : TKVDLocationManagerDelegate {
   void managerDidUpdateLocations(const TKVDLocationManager&, const std::vector<CLLocation>& fixes) override {
     locations.push_back(fixes.back());
@@ -144,6 +190,8 @@ struct Delegate : TKVDLocationManagerDelegate {
     headings.push_back(heading.trueHeading);
   }
   void managerDidFailWithError(const TKVDLocationManager&, const foundation::Error&) override {}
+  void didStartPseudotrackPlayback(const TKVDLocationManager&) override { playback.push_back("start"); }
+  void didStopPseudotrackPlayback(const TKVDLocationManager&) override { playback.push_back("stop"); }
 
   std::vector<double> latitudes() const {
     std::vector<double> all;
@@ -154,6 +202,7 @@ struct Delegate : TKVDLocationManagerDelegate {
   std::vector<CLLocation> locations;
   std::vector<double> headings;
   std::function<void()> onLocation;
+  std::vector<std::string> playback;
 };
 
 class TrackReplayTest : public PlatformTest {
@@ -176,6 +225,45 @@ class TrackReplayTest : public PlatformTest {
   const std::shared_ptr<TKVx_TrackLocationSource> player =
       TKVx_TrackLocationSource::create(TKVx_InjectTKVTimingClock());
 };
+
+TEST_F(TrackReplayTest, KeepsTheRecordedGapsDividedByTheTimeScale) {
+  for (const float scale : {2.0f, 0.5f}) {
+    const CLLocation fix{.coordinate = {1, 0}};
+    player->setEnabled(false);
+    player->loadEvents({std::make_shared<TKVDLocationTrackEvent>(std::vector{fix}, 1000),
+                        std::make_shared<TKVDLocationTrackEvent>(std::vector{fix}, 3000)});
+    player->setTimeScale(scale);
+    delegate->locations.clear();
+    player->resetAndEnable();
+    dispatch::RunFor(2 / scale - 0.01);
+    EXPECT_EQ(delegate->locations.size(), 1) << scale;
+    dispatch::RunFor(0.02);
+    ASSERT_EQ(delegate->locations.size(), 2) << scale;
+    EXPECT_EQ(delegate->locations[1].timestamp - delegate->locations[0].timestamp, absl::Seconds(2 / scale));
+    EXPECT_FALSE(player->isEnabled());
+  }
+}
+
+TEST_F(TrackReplayTest, TellsWhenATrackIsLoadedPausedAndUnloaded) {
+  std::vector<std::string> posted;
+  std::vector<Observation> observations;
+  for (const char* name :
+       {kTrackPlaybackStarting, kTrackPlaybackPaused, kTrackPlaybackFinished, kTrackLocationSourceChanged}) {
+    observations.push_back(foundation::NotificationCenter::defaultCenter().observe(
+        name, player.get(), [&posted, name](const foundation::Notification&) { posted.push_back(name); }));
+  }
+  const CLLocation fix{.coordinate = {1, 2}};
+  player->loadEvents({std::make_shared<TKVDLocationTrackEvent>(std::vector{fix}, 0)});
+  EXPECT_EQ(player->trackName(), "Track_1.000000.3_2.000000.3");
+  EXPECT_FALSE(player->isEnabled()) << "loading does not start";
+  player->setPaused(true);
+  player->setPaused(true);
+  player->unloadEvents();
+  player->setEmulatedNonMovingLocation({3, 4});
+  EXPECT_THAT(posted, ElementsAre(kTrackPlaybackStarting, kTrackPlaybackPaused, kTrackPlaybackFinished,
+                                  kTrackLocationSourceChanged));
+  EXPECT_THAT(delegate->playback, ElementsAre("start", "stop"));
+}
 
 TEST_F(TrackReplayTest, APauseRepeatsTheNextFixWithAFrozenTime) {
   play({1, 2, 3});
