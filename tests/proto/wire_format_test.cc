@@ -18,6 +18,7 @@
 #include "proto/snapping/map_matched_location.pb.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "proto/snapping/state_for_replay.pb.h"
+#include "proto/tiles/dataset_metadata.pb.h"
 #include "proto/tiles/lane_tile.pb.h"
 #include "proto/tiles/routile.pb.h"
 #include "proto/tiles/routile_grid_coords.h"
@@ -92,6 +93,80 @@ TEST(TileBytes, DefaultsAreReadButNotWritten) {
 
   EXPECT_EQ(pathfinder::Snaptile().lane_offset_scale(), 0.1f);
   EXPECT_TRUE(pathfinder::SnaptileCountry().drive_on_right());
+}
+
+TEST(TileBytes, GraphLaneAndAttributeDefaultsAreReadButNotWritten) {
+  using namespace pathfinder;
+  const auto segment = RoundTrip<RoutileSegment>("");
+  for (const int32_t index : {segment.shadow_of(), segment.route_name_note_set(), segment.maneuver_note_set(),
+                              segment.other_note_set(), segment.lane_data_index()}) {
+    EXPECT_EQ(index, -1);
+  }
+  const auto arc = RoundTrip<RoutileArc>("");
+  EXPECT_EQ(arc.flag_5(), 1);
+  EXPECT_EQ(arc.flag_7(), -1);
+  EXPECT_EQ(RoundTrip<RoutileCostModifier>("").boolean_option(), -1);
+  EXPECT_EQ(RoundTrip<RoutileLane>("").value_2(), 2);
+
+  const auto note = RoundTrip<RoutileNote>("");
+  EXPECT_EQ(note.segment_usage(), 17);
+  EXPECT_EQ(note.elevation(), 3);
+  EXPECT_EQ(note.lane_count(), 1);
+  EXPECT_EQ(note.speed_limit_kph(), -1);
+  EXPECT_EQ(note.surface(), 1);
+
+  const auto snaptile_segment = RoundTrip<SnaptileSegment>("");
+  EXPECT_EQ(snaptile_segment.name_set_index(), -1);
+  EXPECT_EQ(snaptile_segment.speed_limit_kph(), -1);
+  EXPECT_EQ(snaptile_segment.surface(), 1);
+  const auto shared = RoundTrip<SnaptileSharedSegment>("");
+  EXPECT_EQ(shared.elevation(), 1);
+  EXPECT_EQ(shared.forward_lane_count(), 1);
+  EXPECT_EQ(shared.backward_lane_count(), 1);
+  EXPECT_EQ(shared.priority(), 48);
+  EXPECT_EQ(RoundTrip<SnaptileCostModel>("").boolean_option(), RoutileCostModifier::UNCONDITIONAL);
+  EXPECT_EQ(RoundTrip<SnaptileName>("").value_4(), 255);
+  const auto surface = RoundTrip<SnaptileSegmentData>("");
+  EXPECT_EQ(surface.value_1(), 1);
+  EXPECT_EQ(surface.value_2(), 16);
+  EXPECT_EQ(RoundTrip<SnaptileSegmentData_Lane>("").value_2(), 2);
+  const auto tile = RoundTrip<Snaptile>("");
+  EXPECT_EQ(tile.value_26(), 10000);
+  EXPECT_EQ(tile.value_27(), 10000);
+
+  const auto name = RoundTrip<PDataName>("0a00");
+  EXPECT_EQ(name.flags(), 1u);
+  EXPECT_EQ(name.value_7(), -1);
+  EXPECT_EQ(name.value_8(), -1);
+  EXPECT_EQ(RoundTrip<PDataToll>("").value_1(), -1);
+  EXPECT_EQ(RoundTrip<PositionedSign>("").value_1(), 1);
+  EXPECT_EQ(RoundTrip<UpcomingObjectBuffer>("").value_4(), 1);
+  EXPECT_TRUE(RoundTrip<logs_prw::SnappingTraceEvent_CarProjectionState>("").projection_flag());
+  EXPECT_EQ(RoundTrip<logs_prw::SnappingTraceEvent_GuidanceExtras>("").alert_code_3(), 1);
+}
+
+TEST(TileBytes, ClosedEnumsKeepValuesOutsideTheirRange) {
+  using namespace pathfinder;
+  EXPECT_FALSE(RoundTrip<SnaptileCostModel>("0803").has_boolean_option());
+  EXPECT_TRUE(RoundTrip<SnaptileCostModel>("0802").has_boolean_option());
+  EXPECT_FALSE(RoundTrip<SnaptileDatasetMetadata>("1802").has_routile_type());
+  EXPECT_FALSE(RoundTrip<PDataToll>("0805").has_value_1());
+  EXPECT_TRUE(RoundTrip<PDataToll>("08feffffffffffffffff01").has_value_1());  // -2.
+  EXPECT_FALSE(RoundTrip<PositionedSign>("0803").has_value_1());
+  EXPECT_FALSE(RoundTrip<SpeedLimit>("5803").has_value_11());
+  EXPECT_TRUE(RoundTrip<SpeedLimit>("5802").has_value_11());
+  EXPECT_FALSE(RoundTrip<PDataName>("0a00 4805").has_value_9());
+}
+
+TEST(TileBytes, ARetractionHoldsOneFormAtEachEnd) {
+  pathfinder::SnaptileSharedSegment shared;
+  shared.set_start_retraction_vertices(2);
+  shared.set_end_retraction_meters(7);
+  shared.set_start_retraction_meters(30);
+  EXPECT_FALSE(shared.has_start_retraction_vertices());
+  EXPECT_EQ(shared.start_retraction_meters(), 30);
+  EXPECT_EQ(shared.end_retraction_meters(), 7);
+  EXPECT_EQ(absl::BytesToHexString(shared.SerializeAsString()), "581e6807");
 }
 
 TEST(TileBytes, UnknownEnumValuesAndExtensionsAreWrittenBack) {

@@ -7,11 +7,14 @@
 #include "maps/prw/snapping/integrators/core_location_filter.h"
 #include "maps/prw/snapping/integrators/integrator_tracer.h"
 #include "maps/prw/snapping/integrators/patchwork_snaptile_integrator.h"
+#include "maps/prw/snapping/integrators/result_diagnostics.h"
 #include "maps/prw/snapping/integrators/route_location_integrator.h"
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
 #include "maps/prw/snapping/tiles/background_executor.h"
 #include "proto/snapping/edge_segment_paths.pb.h"
 #include "proto/snapping/follow_up_work.pb.h"
 #include "proto/snapping/observations.pb.h"
+#include "proto/snapping/snapping_parameters.pb.h"
 #include "support/tiles/loaded_map.h"
 
 namespace maps_prw_snapping {
@@ -309,6 +312,76 @@ TEST(LocationIntegrator, UnpacksObservationMessagesInOrder) {
   EXPECT_EQ(std::get<GaussianSpeedAndBearingObservation>(tracer.seen[0]).speed_sd, 2);
   EXPECT_TRUE(std::isnan(std::get<GpsSignalQualityObservation>(tracer.seen[1]).curr_snr));
   EXPECT_EQ(tracer.beacon, absl::MakeUint128(1, 0));
+}
+
+TEST(SnaptileLocationIntegratorOptions, TakeTheServerSnappingParameters) {
+  // An absent or zero look-ahead keeps 1000 m; a negative one gives none.
+  const std::pair<std::optional<int32_t>, float> kLookAheads[] = {{std::nullopt, 1000}, {0, 1000}, {-5, 0}, {250, 250}};
+  for (const auto& [meters, expected] : kLookAheads) {
+    prw::SnappingParameters params;
+    if (meters) params.set_route_lookahead_meters(*meters);
+    EXPECT_EQ(SnaptileLocationIntegratorOptions(BuildFlavor::kNavigation, &params).points_down_route_meters, expected)
+        << meters.value_or(-1);
+  }
+
+  const SnaptileLocationIntegratorOptions none;
+  EXPECT_FALSE(none.use_pressure_observations);
+  EXPECT_FALSE(none.lane_level_hypotheses);
+  EXPECT_FALSE(none.use_flow_line_tiles);
+  EXPECT_FALSE(none.decode_snaptile_lanes);
+  EXPECT_FALSE(none.always_project_onto_routes);
+  EXPECT_EQ(none.max_missing_tile_report_interval, 0);
+
+  prw::SnappingParameters params;
+  params.set_use_atmospheric_pressure(true);
+  params.set_use_flow_tiles(true);
+  params.set_use_lane_boundary_observations(true);
+  params.set_always_project_onto_routes(true);
+  params.set_max_missing_tile_backoff(8);
+  // Fields that nothing reads change nothing.
+  params.set_flag_4(true);
+  params.set_flag_7(true);
+  params.set_flag_8(true);
+  params.set_flag_9(true);
+  params.set_flag_13(true);
+  params.set_flag_14(true);
+  const SnaptileLocationIntegratorOptions all(BuildFlavor::kNavigation, &params);
+  EXPECT_TRUE(all.use_pressure_observations);
+  EXPECT_TRUE(all.lane_level_hypotheses);
+  EXPECT_TRUE(all.use_flow_line_tiles);
+  EXPECT_TRUE(all.decode_snaptile_lanes);
+  EXPECT_TRUE(all.always_project_onto_routes);
+  EXPECT_EQ(all.max_missing_tile_report_interval, 8);
+  EXPECT_EQ(all.points_down_route_meters, 1000);
+}
+
+TEST(RoadMarkBreadsticks, DrawEachMarkingAsOneLineStyledByItsPattern) {
+  LocalRoadMarks marks({1000, 1000});
+  marks.StartPolyline({1000, 1000}, NAN, 17, 0, 0, false);  // A boundary with no lane beside it.
+  marks.ContinuePolylineTo({1000, 1100});
+  marks.ContinuePolylineTo({1010, 1200});
+  marks.StartPolyline({1050, 1000}, NAN, 18, 0, 0, false);  // One shared with the next lane.
+  marks.ContinuePolylineTo({1050, 1100});
+  prw_mylocation_breadcrumbs::Breadcrumbs breadcrumbs;
+  AddRoadMarkBreadsticks(marks, breadcrumbs);
+
+  ASSERT_EQ(breadcrumbs.breadsticks_size(), 2);
+  const auto& solid = breadcrumbs.breadsticks(0);
+  EXPECT_THAT(solid.x_wu(), ElementsAre(1000, 1000, 1010));
+  EXPECT_THAT(solid.y_wu(), ElementsAre(1000, 1100, 1200));
+  EXPECT_EQ(static_cast<uint32_t>(solid.color()), 0xAF0000FFu);
+  EXPECT_TRUE(solid.has_width());
+  EXPECT_EQ(solid.width(), 24);
+  EXPECT_FALSE(solid.has_dash_length() || solid.has_gap_length());
+  const auto& shared = breadcrumbs.breadsticks(1);
+  EXPECT_THAT(shared.x_wu(), ElementsAre(1050, 1050));
+  EXPECT_EQ(static_cast<uint32_t>(shared.color()), 0xAF5F5FFFu);
+  EXPECT_EQ(shared.dash_length(), 240);
+  EXPECT_EQ(shared.gap_length(), 240);
+
+  // Unset, the marker and the line read their sizes all the same.
+  EXPECT_EQ(prw_mylocation_breadcrumbs::Breadcrumb().scale(), 1.0f);
+  EXPECT_EQ(prw_mylocation_breadcrumbs::Breadstick().width(), 24);
 }
 
 TEST(BeaconTracker, ComparesWithTheStrongestSignalOfLate) {
