@@ -449,6 +449,90 @@ TEST_F(RoutingCellsTest, GivesTheMapTheSameRoadsAsDeliveredTilesDo) {
   EXPECT_EQ(describe(converted), describe(delivered.map));
 }
 
+TEST_F(RoutingCellsTest, ALaneRecordReadBackNamesTheSegmentsItsConnectionsLeadTo) {
+  RoutilesForCell source = EmptyCell(5, 5, 4);
+  Routile& tile = AddLayer(source, {{1, 2, 4}, {}, {}, {}});
+  tile.mutable_segment(2)->set_shared_segment_index(3);
+  tile.mutable_segment(2)->set_shadow_of(3);  // Repeats segment 3.
+  pathfinder::RoutileExternalRef& west = *tile.add_external_ref();
+  pathfinder::RoutileCellId(4, 5).ToProto(west.mutable_cell());
+  west.set_segment_index(7);
+  tile.mutable_segment(0)->set_lane_data_index(0);
+  pathfinder::RoutileLane& lane = *tile.add_lane_data()->add_lane();
+  lane.add_connection()->set_arc_number(0);
+  lane.add_connection()->set_arc_number(1);
+  lane.add_connection()->set_arc_number(2);
+  lane.add_connection()->set_target_segment(1);
+  lane.add_connection()->set_arc_number(9);  // There is no such arc.
+
+  const RCell& cell = Load(source);
+  const auto lanes = RGraphSegment(&cell, 0).GetLaneData();
+  ASSERT_TRUE(lanes);
+  const auto global = [&](int x, int node) { return uint64_t{RCellId(cell.id().slot(), x, 5).word()} << 32 | node; };
+  const std::tuple<int, uint64_t> expected[] = {
+      {1, global(5, 1)}, {3, global(5, 3)}, {4, global(4, 7)}, {1, global(5, 1)}};
+  for (int i = 0; i < 4; ++i) {
+    const pathfinder::RoutileLaneConnection& connection = lanes->lane(0).connection(i);
+    EXPECT_EQ(std::tuple(connection.target_segment(), connection.target_global_id()), expected[i]) << i;
+  }
+  EXPECT_FALSE(lanes->lane(0).connection(4).has_target_segment());
+  EXPECT_FALSE(lanes->lane(0).connection(4).has_target_global_id());
+  EXPECT_FALSE(RGraphSegment(&cell, 1).GetLaneData());
+}
+
+TEST_F(RoutingCellsTest, LanesAndNamesBecomeSnaptileLanesAndNameSets) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{1}, {}});
+  tile.mutable_segment(0)->set_lane_data_index(0);
+  tile.mutable_segment(0)->set_route_name_note_set(0);
+  pathfinder::RoutileLaneData& lanes = *tile.add_lane_data();
+  for (int i = 0; i < 4; ++i) lanes.add_lane()->set_value_2(i);
+  lanes.mutable_lane(3)->set_value_5(3);
+  lanes.mutable_lane(2)->set_value_5(4);
+  lanes.mutable_lane(1)->set_lateral_offset(-18);
+  lanes.mutable_lane(1)->set_flag_1(true);
+  pathfinder::RoutileLane& connected = *lanes.mutable_lane(0);
+  connected.add_connection()->set_arc_number(0);  // With target lane 0: neither is written.
+  connected.add_connection()->set_target_segment(1);
+  auto& both = *connected.add_connection();
+  both.set_arc_number(2);
+  both.set_target_segment(1);
+  both.set_target_lane(1);
+
+  // Two names may be preferred, so neither is; a repeated text is kept once.
+  for (const auto& [text, flags] : {std::pair("Quay", 1u), std::pair("Mill Lane", 0x22u), std::pair("Quay", 0u)}) {
+    pathfinder::PDataName& name = *AddNote(source, Note::ROUTE_NAME).mutable_route_name();
+    name.set_text(text);
+    name.set_flags(flags);
+  }
+  AddNote(source, Note::ROUTE_NAME).mutable_route_name()->set_text("Quay");
+
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const pathfinder::SnaptileSegment& segment = (*converted)->segment(0);
+  ASSERT_EQ(segment.lane_size(), 4);
+  EXPECT_FALSE(segment.lane(3).has_value_5());
+  EXPECT_EQ(segment.lane(2).value_5(), 4);
+  EXPECT_EQ(segment.lane(1).lateral_offset(), -18);
+  EXPECT_TRUE(segment.lane(1).flag_6());
+  EXPECT_FALSE(segment.lane(0).has_lateral_offset());
+  const auto& connections = segment.lane(0).connection();
+  ASSERT_EQ(connections.size(), 3);
+  EXPECT_EQ(connections[0].ByteSizeLong(), 0u);
+  EXPECT_EQ(connections[1].target_segment(), 1);
+  EXPECT_FALSE(connections[1].has_arc_number());
+  EXPECT_EQ(std::tuple(connections[2].has_target_segment(), connections[2].arc_number(), connections[2].target_lane()),
+            std::tuple(false, 2, 1));
+
+  const pathfinder::SnaptileNameSet& names = (*converted)->name_set(segment.name_set_index());
+  ASSERT_EQ(names.name_size(), 2);
+  EXPECT_EQ(names.name(0).text(), "Quay");
+  EXPECT_EQ(names.name(0).flags(), 2u);
+  EXPECT_EQ(names.name(1).text(), "Mill Lane");
+  EXPECT_EQ(names.name(1).flags(), 3u);  // Bit 5 of the source is carried as bit 0.
+  EXPECT_THAT(names.name(1).languages(), ElementsAre("en"));
+}
+
 TEST(DatasetConversion, CarriesOnlyWhatIsPresentAndMeaningful) {
   pathfinder::RoutileDatasetMetadata routile;
   routile.set_value_8(pathfinder::DATASET_VALUE5_0);

@@ -86,6 +86,36 @@ std::unique_ptr<RGraphPDataNoteIterator> RGraphSegment::CreateNoteIterator(PData
   return std::make_unique<RGraphPDataNoteIterator>(*this, type);
 }
 
+std::optional<pathfinder::RoutileLaneData> RGraphSegment::GetLaneData() const {
+  const RCellSegment* own = record();
+  if (own == nullptr || !own->has_lane_data()) return std::nullopt;
+  const pathfinder::RoutileLaneData* stored = cell_->lane_data().Get(own->lane_data);
+  if (stored == nullptr) return std::nullopt;
+
+  pathfinder::RoutileLaneData lanes = *stored;
+  std::optional<std::vector<RGraphArc>> arcs;
+  for (pathfinder::RoutileLane& lane : *lanes.mutable_lane()) {
+    for (pathfinder::RoutileLaneConnection& connection : *lane.mutable_connection()) {
+      if (!connection.has_target_segment() && connection.has_arc_number()) {
+        if (!arcs) arcs = node().OriginalArcs(Direction::kOutgoing);
+        const int number = connection.arc_number();
+        if (number < 0 || number >= std::ssize(*arcs)) continue;
+        int target = (*arcs)[number].endpoint();
+        if (target < cell_->num_internal_nodes()) {
+          const RGraphSegment main = RGraphSegment(cell_, target).main_segment();
+          if (main.record() != nullptr) target = main.index();
+        }
+        connection.set_target_segment(target);
+      }
+      if (!connection.has_target_segment()) continue;
+      if (const std::optional<GlobalNodeId> id = ResolveNodeIndex(*cell_, connection.target_segment())) {
+        connection.set_target_global_id(uint64_t{id->cell.word()} << 32 | id->node);
+      }
+    }
+  }
+  return lanes;
+}
+
 std::vector<RGraphSegment> RGraphSegment::GetOutgoingSegments() const {
   const RCellSegment* own = record();
   if (own == nullptr) return {};

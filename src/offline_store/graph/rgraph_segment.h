@@ -7,6 +7,7 @@
 
 #include "maps/pathfinder/offline/client/feature_category.h"
 #include "offline_store/graph/rgraph_node.h"
+#include "proto/tiles/routile_lanes.pb.h"
 
 class S2LatLng;
 
@@ -62,6 +63,11 @@ class RGraphSegment {
   bool UsageInCategory(korvad::Category category) const;
   bool HasPDataNotes(PDataNoteType type) const;
   std::unique_ptr<RGraphPDataNoteIterator> CreateNoteIterator(PDataNoteType type) const;
+
+  /// The segment's lanes. Each connection that names its following segment, or whose arc leads to one, also carries
+  /// that segment (a main segment, or an index past the cell's own that names an external reference) and the
+  /// segment's identifier across cells. None when the segment has no lanes or they cannot be read.
+  std::optional<pathfinder::RoutileLaneData> GetLaneData() const;
 
   /// The main segments that follow, also in other cells, less this road the other way.
   std::vector<RGraphSegment> GetOutgoingSegments() const;

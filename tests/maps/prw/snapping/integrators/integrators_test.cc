@@ -355,6 +355,23 @@ TEST(SnaptileLocationIntegratorOptions, TakeTheServerSnappingParameters) {
   EXPECT_EQ(all.points_down_route_meters, 1000);
 }
 
+TEST_F(IntegratorTest, MarksEachLaneOfTheModalRoadSizedByItsProbability) {
+  options.lane_level_hypotheses = true;
+  options.integrator_dev_params.set_lane_breadcrumbs(true);
+  const auto integrator = MakeIntegrator();
+  const std::vector<Answer> answers = Drive(*integrator, "ABC");
+  const Answer& last = answers.back();
+  ASSERT_TRUE(last.valid && last.on_road);
+  // A road of one lane holds all of the probability.
+  ASSERT_EQ(last.breadcrumbs.breadcrumbs_size(), 1);
+  const auto& crumb = last.breadcrumbs.breadcrumbs(0);
+  EXPECT_FLOAT_EQ(crumb.scale(), 2.0f);
+  EXPECT_FALSE(crumb.has_spare_value());
+  const Point modal = last.segment->GetPointAtDistance(last.distance_along_segment);
+  EXPECT_EQ(std::pair(crumb.x_wu(), crumb.y_wu()), std::pair(modal.x, modal.y));
+  EXPECT_NEAR(crumb.bearing(), 90, 1);
+}
+
 TEST(RoadMarkBreadsticks, DrawEachMarkingAsOneLineStyledByItsPattern) {
   LocalRoadMarks marks({1000, 1000});
   marks.StartPolyline({1000, 1000}, NAN, 17, 0, 0, false);  // A boundary with no lane beside it.
