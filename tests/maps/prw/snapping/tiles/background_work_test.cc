@@ -97,9 +97,10 @@ TEST(UnloadableOfflineTileProvider, FailsEveryCallOnceUnloaded) {
 class TileQueryTest : public ::testing::Test {
  protected:
   /// Runs a query of the western tile that waits no time at all for each answer.
-  void RunQuery() {
+  void RunQuery() { RunQuery(shared_); }
+  void RunQuery(const std::shared_ptr<InterthreadSharedData>& shared) {
     const M2CellUnion region(kWest.ToM2CellId());
-    RunTileQuery({.shared = shared_,
+    RunTileQuery({.shared = shared,
                   .deadline_ms = std::make_shared<const int64_t>(60'000),
                   .request = MakeQueryTilesRequest(region, std::nullopt, tile_fetcher::SNAPTILE),
                   .position = std::nullopt,
@@ -150,6 +151,34 @@ TEST_F(TileQueryTest, CountsEachUnusableTileSetOfAnAnswerAndUsesTheRest) {
   EXPECT_EQ(shared_->queries_failed, 4);
   EXPECT_THAT(provider_.fetches, SizeIs(1));
   EXPECT_THAT(*shared_->completed_tiles.Get(), SizeIs(1));
+}
+
+TEST_F(TileQueryTest, ATileTakesItsFirstSetAndTheNewestLaneTileOfItsPairing) {
+  tile_fetcher::QueryTilesResponse& answer = provider_.answer.emplace();
+  const auto add_set = [&](tile_fetcher::TileType type, int version, const std::string& name, int pairing_key) {
+    tile_fetcher::TileSetMetadata* set = answer.add_tile_sets();
+    set->set_tile_type(type);
+    set->mutable_version()->set_version(version);
+    set->set_name(name);
+    set->set_pairing_key(pairing_key);
+    *set->add_tiles()->mutable_coordinate() = MakeTileCoordinate(kWest);
+  };
+  const int version = support::InMemoryTileProvider::kDefaultVersion;
+  add_set(tile_fetcher::SNAPTILE, version, "first", 9);
+  add_set(tile_fetcher::SNAPTILE, version, "second", 4);
+  add_set(tile_fetcher::LANE_TILE, 5, "newer lanes", 9);
+  add_set(tile_fetcher::LANE_TILE, 3, "older lanes", 9);
+  add_set(tile_fetcher::LANE_TILE, 8, "lanes of the other pairing", 4);
+  add_set(tile_fetcher::LANE_TILE, 7, "lanes without a pairing", 0);
+
+  PatchworkSnaptileMapOptions options;
+  options.fetch_lane_tiles = true;
+  RunQuery(std::make_shared<InterthreadSharedData>(options, Fuzzer(), nullptr, &provider_));
+  ASSERT_THAT(provider_.fetches, SizeIs(2));
+  EXPECT_EQ(provider_.fetches[0].name(), "first");
+  EXPECT_EQ(provider_.fetches[1].tile_type(), tile_fetcher::LANE_TILE);
+  EXPECT_EQ(provider_.fetches[1].name(), "newer lanes");
+  EXPECT_EQ(provider_.fetches[1].version().version(), 5);
 }
 
 /// Waits until the pool has run everything scheduled on it so far.
