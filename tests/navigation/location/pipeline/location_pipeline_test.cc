@@ -4,6 +4,7 @@
 
 #include "map_framework/services/services.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/chain/simple_steps.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "navigation/location/source/core_location_source.h"
 #include "navigation/location/tracks/pseudotrack.h"
@@ -157,6 +158,78 @@ TEST_F(LocationPipelineTest, AListenerOfBothEndsKeepsTheSourceWhenItLeavesTheOut
   pipeline->removePipelineOutputListener(listener.get());
   reportFix(1, 1);
   EXPECT_EQ(listener->fixes, 3);
+}
+
+TEST_F(LocationPipelineTest, AnUnknownLocationReachesTheSourceListenersBeforeTheOutputOnes) {
+  struct Listener : TKVx_LocationListener {
+    Listener(std::vector<std::string>& heard, std::string name) : heard(heard), name(std::move(name)) {}
+    void updateLocation(const TKVDLocation::Ptr&, TKVx_LocationDispatcher&) override {}
+    void receivedUnknownLocation() override { heard.push_back(name); }
+    std::vector<std::string>& heard;
+    std::string name;
+  };
+  std::vector<std::string> heard;
+  const auto output = std::make_shared<Listener>(heard, "output");
+  const auto raw = std::make_shared<Listener>(heard, "source");
+  pipeline->addPipelineOutputListener(output);
+  pipeline->addPipelineSourceListener(raw);
+  LocationDevice::shared().reportError({kCLErrorDomain, kCLErrorLocationUnknown});
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(heard, testing::ElementsAre("source", "output"));
+}
+
+TEST_F(LocationPipelineTest, OnlyAWalkersOrAnUnknownTravellersFixIsRefined) {
+  struct Refiner : GeoARRefinementDelegate {
+    void processPrerefinementLocation(const TKVDLocation::Ptr& location) override { shown.push_back(location); }
+    TKVDLocation::Ptr createRefinedPosition() override {
+      return TKVDLocation::locationWithCoordinate({1, 2}, /*synthetic=*/true);
+    }
+    std::vector<TKVDLocation::Ptr> shown;
+  };
+  const auto refiner = std::make_shared<Refiner>();
+  pipeline->geoARRefinementLocationProvider()->setDelegate(refiner);
+  const struct {
+    XEJTravelMode mode;
+    bool refined;
+  } cases[] = {{XEJTravelMode::kWalking, true},
+               {XEJTravelMode::kInvalid, true},
+               {XEJTravelMode::kBicycling, false},
+               {XEJTravelMode::kTransit, false}};
+  for (const auto& [mode, refined] : cases) {
+    pipeline->setTravelMode(mode);
+    refiner->shown.clear();
+    reportFix(0, 1);
+    dispatch::RunUntilIdle();
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_EQ(outputs.back()->coordinate() == (TKVCoordinate{1, 2}), refined) << static_cast<int>(mode);
+    EXPECT_EQ(refiner->shown.size(), refined ? 1 : 0) << static_cast<int>(mode);
+  }
+}
+
+TEST_F(LocationPipelineTest, ANewSourceTakesOverTheListeningAndTheChain) {
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  reportFix(0, 1);
+  const auto otherManager = CLLocationManager::create();
+  const auto other =
+      TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), otherManager, UIDevice::currentDevice());
+  other->setReadyToStart(true);
+  other->setEnabled(true);
+  dispatch::RunUntilIdle();
+  pipeline->setSource(other);
+  EXPECT_EQ(pipeline->source(), other);
+  EXPECT_FALSE(source->isReceiverListening());
+  EXPECT_TRUE(other->isReceiverListening());
+  EXPECT_FALSE(manager->isUpdatingLocation());
+  EXPECT_TRUE(otherManager->isUpdatingLocation());
+
+  dispatch::RunUntilIdle();
+  const size_t caughtUp = outputs.size();
+  const CLLocation walked{.coordinate = near(50, 3), .horizontalAccuracy = 5, .speed = 1, .timestamp = dispatch::Now()};
+  source->updateWithExternalLocation(walked);
+  EXPECT_EQ(outputs.size(), caughtUp) << "the old source has no receiver";
+  other->updateWithExternalLocation(walked);
+  ASSERT_EQ(outputs.size(), caughtUp + 1);
+  EXPECT_EQ(outputs.back()->rawLocation->coordinate(), walked.coordinate);
 }
 
 TEST_F(LocationPipelineTest, SnapsOnItsQueueWhileTheMainThreadReadsTheSameRoutes) {
