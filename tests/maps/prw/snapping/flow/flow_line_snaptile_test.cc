@@ -308,6 +308,34 @@ TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
               ElementsAre(Pair(17, Near(-5.45)), Pair(18, Near(-1.85)), Pair(18, Near(1.75)), Pair(17, Near(5.45))));
 }
 
+TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeepsLeft) {
+  for (const bool on_right : {true, false}) {
+    Town town("A------B----C", {{"AB", "", 3, 0}, {"BC", "", 3, 0}});
+    if (!on_right) town.message().add_country()->set_drive_on_right(false);
+    town.AddLanes();
+    for (int k = 0; k < 3; ++k) {  // The tile lists the first road's lanes outer to inner.
+      pathfinder::SnaptileLane& lane = *town.message().mutable_segment(0)->mutable_lane(k);
+      lane.set_lane_index(2 - k);
+      lane.mutable_connection(0)->set_target_lane(2 - k);
+      town.message().mutable_segment(1)->mutable_lane(k)->set_lateral_offset(36 * (1 - k));
+    }
+    town.Build(kWithLanes);
+    const double inner_north = on_right ? 3.6 : -3.6;
+    for (const int i : {0, 1, 2}) {
+      const MapSegmentRef lane = town.Road(0, i);
+      EXPECT_EQ(lane->GetLaneNumber(), i);
+      EXPECT_THAT(town.From('A', lane->GetStart()).y, Near(inner_north * (1 - i)));
+      const int left = on_right ? i - 1 : i + 1, right = on_right ? i + 1 : i - 1;
+      EXPECT_EQ(lane.GetAdjacentLaneLeft(0).segment, left >= 0 && left < 3 ? town.Road(0, left) : MapSegmentRef());
+      EXPECT_EQ(lane.GetAdjacentLaneRight(0).segment, right >= 0 && right < 3 ? town.Road(0, right) : MapSegmentRef());
+      EXPECT_EQ(lane.RoadWidth(), 3.6);
+      // A lane placed by rule is less sure of its heading than one at an offset that the tile gives.
+      EXPECT_EQ(lane.GetBearingStandardDeviation(), 8);
+      EXPECT_EQ(town.Road(1, i).GetBearingStandardDeviation(), 5);
+    }
+  }
+}
+
 TEST(FlowTile, DrawsTheCentreLineOnce) {
   Town town("A------B", {{"AB"}});
   town.Build();
@@ -422,6 +450,53 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   EXPECT_TRUE(entry.reversed());
   EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(0), entry.longitudes(0)), town.network.PointOf('A'));
   EXPECT_EQ(entry.beziers_size(), 1);
+}
+
+TEST(FlowTile, GivesEachPieceIdsThatCarryTheTileVersionAndItsNumberAmongConnectors) {
+  Town town(kCrossroads, {{"WXE", "High Street"}, {"NXS", "Mill Lane"}});
+  town.AddLanes();
+  int connectors = 0;
+  for (const MapSegmentRef& piece : town.Build(kWithLanes).GetAllSegments()) {
+    const auto& flow = static_cast<const FlowLineMapSegment&>(*piece);
+    const int64_t polyline_id = piece.PolylineId();
+    EXPECT_EQ(static_cast<int8_t>(polyline_id >> 52), flow.connector_index());
+    EXPECT_EQ(IsConnectorPolylineId(polyline_id), flow.connector_index() != 0);
+    connectors += flow.connector_index() != 0;
+    EXPECT_EQ(piece.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+    EXPECT_EQ(FlowLineMapSegment::MapVersionOfEdgeId(piece.GetEdgeSegmentId()), kVersion);
+    for (const int outside : {-1, piece.ConnectionCount()}) EXPECT_TRUE(piece.Connection(outside).IsNull());
+
+    const MapSegmentRef lane = piece.GetLaneSegment(0);
+    ASSERT_TRUE(lane->IsLane());
+    EXPECT_EQ(lane.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLane);
+    EXPECT_EQ(FlowLineMapSegment::MapVersionOfEdgeId(lane.GetEdgeSegmentId()), kVersion);
+    EXPECT_EQ(lane.PolylineId(), polyline_id);
+  }
+  EXPECT_GT(connectors, 0);
+}
+
+TEST(FlowTile, AnswersWithNothingForWhatItDoesNotHold) {
+  Town town("A----B", {{"AB"}});
+  const FlowLineSnaptile& bare = town.Build();
+  EXPECT_EQ(bare.GetCountryCode(0), "");
+  EXPECT_TRUE(bare.GetDriveOnRight(0));
+  EXPECT_EQ(bare.GetSegmentExperiment(0), nullptr);
+  EXPECT_EQ(bare.GetLengthFromPolylineCode(1), bare.GetLengthFromPolylineCode(0));
+  EXPECT_TRUE(std::isnan(bare.GetLengthFromPolylineCode(2)));
+  for (const int name : {-1, 0}) EXPECT_EQ(bare.GetSegmentName(name), "");
+  for (const int road : {-1, 2}) EXPECT_TRUE(bare.GetHeadSegment(road, -1).IsNull());
+  for (const int piece : {-1, 99}) EXPECT_TRUE(bare.GetLaneSegment(piece, -1).IsNull());
+  EXPECT_TRUE(bare.GetPolylineHeadSegment(2, 0).IsNull());
+  EXPECT_EQ(bare.GetSnaptileSegmentProtoForPolylineCode(0), nullptr);
+
+  // A road without an experiment of its own has the first; one that names an experiment the tile lacks has none.
+  town.message().add_segment_experiment_table()->add_experiments(1);
+  town.message().add_segment_experiment_table()->add_experiments(2);
+  town.message().mutable_segment(1)->set_experiment_index(5);
+  const FlowLineSnaptile& tile = town.Build();
+  EXPECT_THAT(town.Road(0).GetSegmentExperiment()->experiments(), ElementsAre(1));
+  EXPECT_EQ(town.Road(1).GetSegmentExperiment(), nullptr);
+  EXPECT_EQ(tile.GetSegmentExperiment(99), &*town.Road(0).GetSegmentExperiment());
 }
 
 TEST(FlowTile, FailsToLoadUnsoundData) {
