@@ -8,6 +8,7 @@
 #include "maps/prw/snapping/hypotheses/filter_math.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/records/side_information.h"
+#include "maps/prw/snapping/road_marks/debug_canvas.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -143,6 +144,33 @@ TEST_F(LocalRoadMarksTest, GivesEveryPointOfAPolylineTheAttributesOfItsFirstWith
   std::vector<bool> terminal;
   for (const RoadMarkPoint& point : points) terminal.push_back(point.is_terminal);
   EXPECT_THAT(terminal, ::testing::ElementsAre(true, false, false, true));
+}
+
+TEST_F(LocalRoadMarksTest, ShowsADebuggingHostACanvasAfterEachRefinementOnlyWhenAskedTo) {
+  struct Recorder : PlotwispSink {
+    void Draw(std::string_view name, const PlotwispCanvas& canvas,
+              std::span<const PlotwispDrawable> drawables) override {
+      names.emplace_back(name);
+      EXPECT_EQ(canvas.width, 200);
+      EXPECT_EQ(canvas.height, 200);
+      EXPECT_EQ(canvas.origin, 0);
+      EXPECT_EQ(canvas.x_scale, 100);
+      EXPECT_EQ(canvas.y_scale, 100);
+      EXPECT_EQ(canvas.color, 0xEAFEFFFFu);
+      EXPECT_TRUE(drawables.empty());
+    }
+    std::vector<std::string> names;
+  } recorder;
+  config_settings = &recorder;
+  Paint(At(2, -50), At(2, 50));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  side.observation_id = 7;
+  for (const bool debug : {false, true}) {
+    side.debug = debug;
+    marks.AlignHypothesisToLaneMarkings(At(0, 0), 0, 0, SamplesOf({2}), side, 3);
+  }
+  config_settings = nullptr;
+  EXPECT_THAT(recorder.names, ::testing::ElementsAre("LBO7/H03", "LBO7/H03"));
 }
 
 TEST(RoadMarkGrid, FindsAVectorFromEveryCellBesideItAndNoFurther) {
