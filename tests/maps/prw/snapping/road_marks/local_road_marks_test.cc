@@ -82,6 +82,9 @@ TEST_F(LocalRoadMarksTest, FindsTheNearestParallelMarkAmongMoreThanSixteenBitsOf
   Paint(At(3, 20), At(3, -20));
   marks.BuildRoadMarkVectorSpatialIndex();
   EXPECT_NEAR(marks.GetNearestMark(At(0, 0), -5, 20).distance / kWupm, 3, 0.03);
+  // A bearing of two turns is north, and the east-west mark a metre away runs across it.
+  EXPECT_NEAR(marks.GetNearestMark(At(0, 0), 720, 20).distance / kWupm, 3, 0.03);
+  EXPECT_NEAR(marks.GetNearestMark(At(0, 0), 815, 20).distance / kWupm, 1, 0.03);
   EXPECT_EQ(marks.GetNearestMark(At(-2.5, 0), 0, 20).first, nullptr);
   EXPECT_EQ(marks.GetNearbyMarks(At(30, 30)).size(), 35000u);
   EXPECT_TRUE(marks.ValidForPoint(At(9, -9)));
