@@ -110,6 +110,50 @@ TEST(CoveredSpans, StopAMarginShortOfTheLoadedRegionsEdge) {
   EXPECT_TRUE(spans_of({{-kSide, 100}, {2 * kSide, 100}}).empty());
 }
 
+TEST(CoveredSpans, CrossingFractionsStopWithinThePrecision) {
+  const geo::M2CellUnion covered(geo::M2CellId::FromPoint({1, 1}).parent(12));
+  constexpr int kSide = 1 << 18;
+  const Polyline inside = {{1000, 1000}, {kSide - 1000, 1000}};
+  const Polyline outside = {{3 * kSide, 1000}, {4 * kSide, 1000}};
+  EXPECT_EQ(Algorithm::FindCrossingFraction(covered, 0, 10, inside[0], inside[1]), 1);
+  // A start that is not inside gets the least fraction: 10 world units, or half a short line.
+  EXPECT_DOUBLE_EQ(Algorithm::FindCrossingFraction(covered, 0, 10, outside[0], outside[1]), 10.0 / kSide);
+  EXPECT_DOUBLE_EQ(Algorithm::FindCrossingFraction(covered, 0, 10, {-100, 1000}, {-88, 1000}), 0.5);
+  const double fraction = Algorithm::FindCrossingFraction(covered, 0, 10, inside[0], outside[0]);
+  EXPECT_NEAR(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide, 10);
+  EXPECT_LT(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide);
+}
+
+TEST(RouteMatcher, AGapPatchCoversOnlyTheGapsStretches) {
+  const Polyline line = {{0, 0}, {100, 0}, {200, 0}, {300, 0}};
+  const RouteMatchingGap whole = Algorithm::GetGapInfo(nullptr, nullptr, line);
+  EXPECT_EQ(whole.segment_before_gap, nullptr);
+  EXPECT_TRUE(whole.segment_after_gap.IsNull());
+  EXPECT_THAT(whole.route_positions, testing::ElementsAre(geo::RoutePosition(0, 0), geo::RoutePosition(1, 0),
+                                                          geo::RoutePosition(2, 0), geo::RoutePosition(2, 100)));
+
+  MatchedTown town = Grid();
+  const MatchedSegment before = {town.Segment("AB"), {{0, 0}, {0, 50}}};
+  const MatchedSegment after = {town.Segment("BC"), {{2, 0}, {2, 100}}};
+  const RouteMatchingGap gap = Algorithm::GetGapInfo(&before, &after, line);
+  EXPECT_EQ(gap.segment_before_gap, before.first.get());
+  EXPECT_THAT(gap.route_positions,
+              testing::ElementsAre(geo::RoutePosition(0, 50), geo::RoutePosition(1, 0), geo::RoutePosition(2, 0)));
+
+  // Segments beyond the gap's stretches are ignored, and an empty one leaves its stretch unpatched.
+  std::vector<MatchedSegment> matching;
+  Algorithm::PatchSegmentsAndAddToMatching(
+      gap,
+      [&](const RouteMatchingGap&) {
+        return std::vector<MapSegmentRef>{MapSegmentRef(), town.Segment("DE"), town.Segment("EF")};
+      },
+      &matching);
+  ASSERT_EQ(matching.size(), 1);
+  EXPECT_EQ(matching[0].first, town.Segment("DE"));
+  EXPECT_EQ(matching[0].second.start_position, geo::RoutePosition(1, 0));
+  EXPECT_EQ(matching[0].second.end_position, geo::RoutePosition(2, 0));
+}
+
 TEST(RouteMatcher, RematchesOnlyWhenTilesOrRoutesChange) {
   MatchedTown town = Grid();
   const SegmentPosition old_position{town.Segment("BC"), 25};
