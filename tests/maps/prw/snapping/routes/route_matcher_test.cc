@@ -154,6 +154,25 @@ TEST(RouteMatcher, AGapPatchCoversOnlyTheGapsStretches) {
   EXPECT_EQ(matching[0].second.end_position, geo::RoutePosition(2, 0));
 }
 
+TEST(RouteMatcher, DoesNotTakeARoadAgainWithinTheLoopCheckWindow) {
+  MatchedTown town = Grid();
+  const auto match = [&](const char* nodes, int window_meters) {
+    Algorithm::Options options;
+    options.loop_check_window_meters = window_meters;
+    options.on_route_type = OnRouteType::kUnbounded;
+    std::vector<TileId> tiles;
+    for (const SnaptileId& id : town.map.GetLoadedTileIds()) tiles.push_back(id.tile);
+    town.map.ResetPatchedMapSegmentHolder();
+    const auto matching = Algorithm(options).ComputeMatching(
+        RoutesAlong({town.Line(nodes)}), tiles, town.map.SegmentsTouchingBoundsFunctor(),
+        town.map.patched_segment_holder()->PatchedSegmentsForGapFunctor(true));
+    return SegmentsOf(matching->get(kFirst));
+  };
+  // Twice round a block well under 500 m long: the second lap may not use the first lap's roads again.
+  EXPECT_NE(match("ABEDABEDAB", 500), town.Segments("ABEDABEDAB"));
+  EXPECT_EQ(match("ABEDABEDAB", 100), town.Segments("ABEDABEDAB"));
+}
+
 TEST(RouteMatcher, RematchesOnlyWhenTilesOrRoutesChange) {
   MatchedTown town = Grid();
   const SegmentPosition old_position{town.Segment("BC"), 25};
