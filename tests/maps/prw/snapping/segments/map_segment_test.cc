@@ -268,5 +268,16 @@ TEST_F(PatchedSegmentsTest, AShortGapIsJoinedDirectlyAndABackwardOneNotAtAll) {
   EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), after_.Ref());
 }
 
+TEST_F(PatchedSegmentsTest, AGapAtTheRoutesEndLeadsNowhereAndEachHolderRefersOnlyToItsOwn) {
+  const std::vector<MapSegmentRef> patches =
+      holder_->AddPatchedSegmentsForGap({&before_, {{3, 0}, {3, 1.0 * At(40, 0).x}}, &route_, {}});
+  ASSERT_EQ(patches.size(), 1);
+  EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), patches[0]);
+  EXPECT_EQ(patches[0].ConnectionCount(), 0);
+  EXPECT_EQ(patches[0].GetNaturalContinuationIndex(), kNoNaturalContinuation);
+  EXPECT_TRUE(PatchedMapSegmentHolder().MakeRef(patches[0].get()).IsNull());
+  EXPECT_EQ(holder_->MakeRef(patches[0].get()), patches[0]);
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
