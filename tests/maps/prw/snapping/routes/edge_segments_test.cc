@@ -68,6 +68,11 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   ASSERT_EQ(points.size(), 3);
   EXPECT_NEAR(DistanceBetweenInMercatorMeters(town_.network.PointOf('B'), points.back()), 30, 0.1);
   EXPECT_TRUE(matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 0).empty());
+  // No further than a step: at most the path's end.
+  EXPECT_TRUE(matchings.GetPointsDownRoute(town_.BallOn("AB"), 10, 10).empty());
+  const std::vector<Point> last = matchings.GetPointsDownRoute(town_.BallOn("CD"), 10, 10);
+  ASSERT_EQ(last.size(), 1);
+  EXPECT_LT(DistanceBetweenInMercatorMeters(last[0], main_.back()), 0.1);
 
   // A fraction that is no number puts the end of the path at the start of its edge.
   update.mutable_paths(0)->mutable_segment_path()->mutable_end()->mutable_position()->set_fraction(std::nanf(""));
@@ -77,6 +82,17 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   update.mutable_paths(0)->mutable_segment_path()->add_segments()->set_id_low(99);
   EXPECT_THAT(EdgeSegmentRouteMatchings(update).MatchedRoutes(), testing::ElementsAre(kSecond));
   EXPECT_FALSE(EdgeSegmentRouteMatchings(update).SelectedRouteId());
+}
+
+TEST_F(EdgeSegmentsTest, ASecondPathOfARouteReplacesTheFirst) {
+  EdgeSegmentPathsUpdate update = Paths({town_.Line("ABE"), main_});
+  SegmentPathAndPolylinePositions& again = *update.add_paths();
+  again = update.paths(1);
+  again.mutable_segment_path()->mutable_id()->set_id(static_cast<int32_t>(ToInt64(kFirst)));
+  const EdgeSegmentRouteMatchings matchings(update);
+  EXPECT_EQ(matchings.GetRouteCount(), 2);
+  EXPECT_EQ(matchings.GetPositionOnRoute(town_.Segment("CD"), 5, kFirst), maps_prw_geometry::RoutePosition(2, 5));
+  EXPECT_EQ(matchings.SegmentOnRouteness(PatternFor(kFirst), town_.Segment("BE"), OnRouteType::kStrict), kNotOnRoute);
 }
 
 TEST_F(EdgeSegmentsTest, RebuildsAResultOnTheNearestEdge) {
