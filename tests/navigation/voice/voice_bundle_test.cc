@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "map_framework/messages/resources.pb.h"
 #include "map_framework/services/network/http_client.h"
@@ -322,6 +323,28 @@ TEST_F(VoiceBundle, PredefinedPhrasesAreFoundByTheirNames) {
   EXPECT_EQ(say({Canned::predefinedMessageOfType(kThen), Canned::predefinedMessageOfType(kArrived)}), Texts())
       << "suppressed";
   EXPECT_EQ(say({Canned::predefinedMessageOfType(kWillArrive)}), Texts());
+}
+
+TEST_F(VoiceBundle, AListFarLargerThanAnyIsNotReadAndTheBundleNotUsed) {
+  // The stored form of {"maneuvers": [{"id": "1", "filename": "clips/left"}], "nulls": [null, ...]}, written by hand:
+  // each null is one byte, and the archive holds them in a few kilobytes.
+  const auto varint = [](uint64_t number) {
+    std::string bytes;
+    for (; number >= 0x80; number >>= 7) bytes.push_back(static_cast<char>(number | 0x80));
+    return bytes + static_cast<char>(number);
+  };
+  const auto text = [&](const std::string& value) { return varint(value.size()) + value; };
+  constexpr uint64_t kNulls = uint64_t{15} << 20;
+  std::string list = "VBL1" + varint(7) + varint(2) + text("maneuvers") + varint(6) + varint(1) + varint(7) +
+                     varint(2) + text("id") + varint(5) + text("1") + text("filename") + varint(5) +
+                     text("clips/left") + text("nulls") + varint(6) + varint(kNulls) + std::string(kNulls, '\0');
+  const uint32_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(list.data()), list.size());
+  for (int shift = 0; shift < 32; shift += 8) list.push_back(static_cast<char>(crc >> shift));
+
+  const int64_t peak = PeakResidentBytes();
+  respond(200, {{"messages.plist", list}, {"clips/left", ClipSaying("left")}});
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t{512} << 20);
 }
 
 TEST_F(VoiceBundle, AnAnswerWithTheStoredHashWritesNothing) {

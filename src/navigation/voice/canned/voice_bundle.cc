@@ -90,6 +90,9 @@ bool Unpack(const fs::path& zipFile) {
          foundation::WriteFileAtomically(mark, "");
 }
 
+/// A bundle's list of messages is some 15 KB; reading keeps a value of some 56 bytes for each byte of a damaged one.
+constexpr uint64_t kLargestMessageList = uint64_t{1} << 20;
+
 std::optional<Value> LoadMessages(const fs::path& zipFile) {
   const fs::path list = zipFile.parent_path() / "messages.plist";
   if (!Unpack(zipFile)) {
@@ -97,7 +100,13 @@ std::optional<Value> LoadMessages(const fs::path& zipFile) {
     foundation::RemovePath(list);  // Nothing of a broken archive is read.
     return std::nullopt;
   }
-  std::optional<Value> messages = foundation::ParsePropertyList(foundation::ReadFile(list).value_or(""));
+  const std::optional<std::string> bytes = foundation::ReadFile(list, kLargestMessageList);
+  if (!bytes) {
+    VORBEL_LOG(kError) << "Voice bundle " << zipFile.string() << " has no message list of at most "
+                       << (kLargestMessageList >> 10) << " KiB; it is not used";
+    return std::nullopt;
+  }
+  std::optional<Value> messages = foundation::ParsePropertyList(*bytes);
   if (messages && messages->as<Value::Array>()) return Value(Value::Dictionary{{"messages", *std::move(messages)}});
   return messages && messages->as<Value::Dictionary>() ? std::move(messages) : std::nullopt;
 }
