@@ -255,6 +255,29 @@ TEST(FlowTile, ContinuesOnTheSameNameRatherThanTheStraighterRoad) {
   EXPECT_EQ(town.Road(3).GetNaturalContinuationIndex(), kNoNaturalContinuation);
 }
 
+TEST(FlowTile, ContinuesOnTheSameNameOnlyWhereTheRoadDoesNotDoubleBack) {
+  // High Street turns back by about 153 degrees in the first drawing and by about 172 in the second.
+  for (const bool doubles_back : {false, true}) {
+    Town town(doubles_back ? "    A------B\n    C          D" : "    A------B\n         C     D",
+              {{"AB", "High Street"}, {"BC", "High Street"}, {"BD", "Mill Lane"}});
+    town.AddLanes();
+    town.Build(kWithLanes);
+    for (const int lane : {-1, 0}) {
+      const MapSegmentRef road = town.Road(0, lane);
+      ASSERT_EQ(road.ConnectionCount(), 2);
+      const int continuation = road.GetNaturalContinuationIndex();
+      if (doubles_back) {
+        EXPECT_EQ(continuation, kNoNaturalContinuation);
+      } else {
+        ASSERT_GE(continuation, 0);
+        MapSegmentRef next = road.Connection(continuation);
+        while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+        EXPECT_EQ(next.GetRoadSegment(), town.Road(2));
+      }
+    }
+  }
+}
+
 TEST(FlowTile, NumbersTheWaysOnInTheOrderThatItsQueueGivesThem) {
   // Ways on that cross no junction tie in the queue, and four of them leave it as the first, second, fourth, third.
   Town town(R"(
@@ -333,6 +356,20 @@ TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeeps
       EXPECT_EQ(lane.GetBearingStandardDeviation(), 8);
       EXPECT_EQ(town.Road(1, i).GetBearingStandardDeviation(), 5);
     }
+  }
+}
+
+TEST(FlowTile, MakesLanesFromTheTilesOwnRecordsOnlyWhereOneOfThemLeadsSomewhere) {
+  for (const bool any_connection : {true, false}) {
+    Town town("A------B----C", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
+    town.AddLanes();
+    for (pathfinder::SnaptileSegment& road : *town.message().mutable_segment()) {
+      for (pathfinder::SnaptileLane& lane : *road.mutable_lane()) lane.clear_connection();
+    }
+    if (any_connection) town.message().mutable_segment(1)->mutable_lane(0)->add_connection()->set_target_lane(0);
+    town.Build(kWithLanes);
+    EXPECT_EQ(town.Road(0, 1)->IsLane(), any_connection);
+    EXPECT_EQ(town.Road(0, 1)->GetLaneNumber(), any_connection ? 1 : -1);
   }
 }
 
