@@ -373,6 +373,31 @@ TEST(FlowTile, MakesLanesFromTheTilesOwnRecordsOnlyWhereOneOfThemLeadsSomewhere)
   }
 }
 
+TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEveryLaneBeyond) {
+  const struct {
+    int lanes_before, lanes_after;
+    std::vector<std::vector<int>> reached;  // By lane before.
+  } cases[] = {{2, 3, {{0}, {1, 2}}}, {3, 1, {{0}, {0}, {0}}}};
+  for (const auto& [lanes_before, lanes_after, reached] : cases) {
+    Town town("A------B----C", {{"AB", "", lanes_before, 0}, {"BC", "", lanes_after, 0}});
+    town.AddLanes();
+    for (pathfinder::SnaptileLane& lane : *town.message().mutable_segment(0)->mutable_lane()) lane.clear_connection();
+    town.message().mutable_segment(1)->mutable_lane(0)->add_connection();  // So that the tile's lanes count.
+    town.Build(kWithLanes);
+    for (int i = 0; i < lanes_before; ++i) {
+      const MapSegmentRef lane = town.Road(0, i);
+      std::vector<int> found;
+      for (int c = 0; c < lane.ConnectionCount(); ++c) {
+        MapSegmentRef next = lane.Connection(c);
+        while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+        EXPECT_EQ(next.GetRoadSegment(), town.Road(1));
+        found.push_back(next->GetLaneNumber());
+      }
+      EXPECT_EQ(found, reached[i]) << lanes_before << " lanes into " << lanes_after << ", lane " << i;
+    }
+  }
+}
+
 TEST(FlowTile, DrawsTheCentreLineOnce) {
   Town town("A------B", {{"AB"}});
   town.Build();
