@@ -129,12 +129,14 @@ SpanPeak FindMostLikelyPoint(HypothesisMixture::OnRoad hypotheses, bool include_
   // The span's first hypothesis bounds the search and writes the answer, even when it is left out as dangling.
   const auto& first = static_cast<const Hypothesis&>(*hypotheses.front());
   ModeSearch<Hypothesis> search(first);
+  // A hypothesis alone on its segment answers for it even when it dangles: there is nothing it could mislead.
+  const bool alone = hypotheses.size() == 1;
   for (const auto* hypothesis : hypotheses) {
-    if (!include_dangling && hypothesis->IsDanglingHypothesis(kDanglingMarginMeters)) continue;
+    if (!alone && !include_dangling && hypothesis->IsDanglingHypothesis(kDanglingMarginMeters)) continue;
     found.probability += hypothesis->GetHypothesisProbability();
     search.Add(static_cast<const Hypothesis&>(*hypothesis));
   }
-  if (const auto peak = search.FindHighestPeak(hypotheses.size() == 1, include_dangling)) {
+  if (const auto peak = search.FindHighestPeak(alone, include_dangling)) {
     first.SetMapTrackingResult(peak->point, result);
     found.density = peak->density;
   }
