@@ -83,7 +83,11 @@ Clipper::ProcessingType Clipper::GetProcessingType(const R2Polyline& polyline, c
 }
 
 bool Clipper::ShouldOutputPoint(const R2::Point& p, const R2BoundingBox& box) const {
-  return box.Contains(p) == (type_ == ClippingType::kKeepInside);
+  switch (type_) {
+    case ClippingType::kKeepInside: return box.Contains(p);
+    case ClippingType::kKeepOutside: return !box.Contains(p);
+  }
+  return false;  // A mode that is neither keeps nothing.
 }
 
 void Clipper::MaybeAppendSegment(const R2::Point& from, const R2::Point& to, const R2BoundingBox& box,

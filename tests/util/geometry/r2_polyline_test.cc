@@ -126,8 +126,10 @@ TEST(R2PolylineClipper, CutsASegmentAtTheEdgeItsEndLiesBeyond) {
       {{-5, 5}, {5, 5}, Clipper::kLeft, {0, 5}},
       {{15, 5}, {5, 5}, Clipper::kRight, {10, 5}},
       {{5, -5}, {5, 5}, Clipper::kBelow, {5, 0}},
-      {{15, 20}, {5, 0}, Clipper::kRight | Clipper::kAbove, {10, 10}},  // The edge above comes first.
-      {{-10, -2}, {10, 2}, Clipper::kLeft | Clipper::kBelow, {0, 0}},
+      // Beyond two edges, the cut is on the line of the edge above or below (the right one would give (10, 12) and
+      // the left one (0, -2)).
+      {{14, 20}, {4, 0}, Clipper::kRight | Clipper::kAbove, {9, 10}},
+      {{-4, -10}, {6, 10}, Clipper::kLeft | Clipper::kBelow, {1, 0}},
   };
   for (const auto& [p, q, code, first_cut] : cases) {
     SCOPED_TRACE(testing::Message() << p << q);
@@ -136,6 +138,12 @@ TEST(R2PolylineClipper, CutsASegmentAtTheEdgeItsEndLiesBeyond) {
   }
   const Point none = Clipper::FindFirstIntersection({5, 5}, 0, {20, 20}, box);
   EXPECT_TRUE(std::isnan(none.x) && std::isnan(none.y));
+
+  // A mode that is neither keeps no point.
+  const Clipper neither(static_cast<Clipper::ClippingType>(2));
+  EXPECT_FALSE(neither.ShouldOutputPoint({5, 5}, box));
+  EXPECT_FALSE(neither.ShouldOutputPoint({20, 5}, box));
+  EXPECT_TRUE(Clipper(Clipper::ClippingType::kKeepOutside).ShouldOutputPoint({20, 5}, box));
 
   EXPECT_TRUE(Clipper::IsPointOnRegionEdge({10, 3}, box));
   EXPECT_FALSE(Clipper::IsPointOnRegionEdge({5, 5}, box));
