@@ -84,8 +84,10 @@ Clipper::ProcessingType Clipper::GetProcessingType(const R2Polyline& polyline, c
 
 bool Clipper::ShouldOutputPoint(const R2::Point& p, const R2BoundingBox& box) const {
   switch (type_) {
-    case ClippingType::kKeepInside: return box.Contains(p);
-    case ClippingType::kKeepOutside: return !box.Contains(p);
+    case ClippingType::kKeepInside:
+      return box.Contains(p);
+    case ClippingType::kKeepOutside:
+      return !box.Contains(p);
   }
   return false;  // A mode that is neither keeps nothing.
 }

@@ -82,4 +82,22 @@ TEST_F(HybridTest, OnlyTheSenderHearsTheOfflineAnswerAndNotOnceItHasLeft) {
   }
 }
 
+TEST_F(HybridTest, TheLocationServiceAsksForShiftsAndNeverToSnapToAPlace) {
+  const TKVKelvoryLocationService location(std::make_shared<TKVHybridFetcher>(services->connection()));
+  int heard = 0;
+  location.RPCToGetLocationShiftWithRequest({}, [&](auto response, auto error) { heard += response && !error; })
+      .start();
+  const auto shifts = transport->calls(kTKVRequestIDLocationShift);
+  ASSERT_EQ(shifts.size(), 1u);
+  shifts[0].respond(TKVx_PRWLocationShiftResponseProto());
+  EXPECT_EQ(heard, 1);
+
+  const size_t before = transport->calls().size();
+  EXPECT_FALSE(location.RPCToSnapToPlaceWithRequest({}, [&](auto, auto) { ++heard; }));
+  location.snapToPlaceWithRequest({}, [&](auto, auto) { ++heard; });
+  dispatch::RunFor(60);
+  EXPECT_EQ(transport->calls().size(), before);
+  EXPECT_EQ(heard, 1);
+}
+
 }  // namespace

@@ -11,3 +11,8 @@ TKVRPC TKVKelvoryLocationService::RPCToGetLocationShiftWithRequest(const Request
   return DASHRequestWithProto<TKVx_PRWLocationShiftResponseProto>(request, kTKVRequestIDLocationShift,
                                                                   std::move(handler));
 }
+
+std::optional<TKVRPC> TKVKelvoryLocationService::RPCToSnapToPlaceWithRequest(const SnapToPlaceRequest&,
+                                                                             SnapToPlaceHandler) const {
+  return std::nullopt;
+}

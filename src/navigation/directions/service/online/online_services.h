@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "map_framework/messages/directions.pb.h"
 #include "map_framework/services/network/hybrid_fetcher.h"
 #include "navigation/location/chain/location_shift_service.h"
@@ -30,5 +32,16 @@ class TKVKelvoryLocationService : public TKVHybridGRPCService, public TKVLocatio
   TKVRPC RPCToGetLocationShiftWithRequest(const Request& request, Handler handler) const;
   void getLocationShiftWithRequest(const Request& request, Handler handler) override {
     RPCToGetLocationShiftWithRequest(request, std::move(handler)).start();
+  }
+
+  using SnapToPlaceRequest = TKVx_PRWSnapToPlaceRequestProto;
+  using SnapToPlaceHandler = TKVDASHProtobufferRequest::Handler<TKVx_PRWSnapToPlaceResponseProto>;
+
+  /// None: the servers have no call that snaps a point to a place.
+  std::optional<TKVRPC> RPCToSnapToPlaceWithRequest(const SnapToPlaceRequest& request,
+                                                    SnapToPlaceHandler handler) const;
+  /// Sends nothing, so `handler` is never called.
+  void snapToPlaceWithRequest(const SnapToPlaceRequest& request, SnapToPlaceHandler handler) const {
+    if (auto rpc = RPCToSnapToPlaceWithRequest(request, std::move(handler))) rpc->start();
   }
 };
