@@ -1,7 +1,10 @@
 #include "navigation/directions/model/notices/notice.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/messages/notice.pb.h"
 #include "map_framework/services/logging_types.h"
@@ -27,6 +30,59 @@ TEST(Notice, TheEarliestOfTheMostSevereWins) {
   notices.push_back(Notice::create(Read("severity: CRITICAL")));
   EXPECT_EQ(TKVx_XEJDNoticeMostSevereNoticeFromArray(notices), notices.back());
   EXPECT_TRUE(TKVx_XEJDNoticeCompareSeverity(nullptr, notices[2]) < 0);
+}
+
+TEST(Notice, SamplesCarryWhatTheyAreGivenAndNothingElse) {
+  const TKVx_DirectionsNotice::Icon icon =
+      std::make_shared<TKVx_XEJCRenderableComponentIcon>(XEJTravelMode::kDriving, "");
+  DirectionsNoticeOptions options{.headline = "H",
+                                  .urlString = "https://example.com",
+                                  .delay = 90,
+                                  .cardIcon = icon,
+                                  .calloutBodyStyle = 7,
+                                  .jamOffsetMeters = 100,
+                                  .jamLengthMeters = 40,
+                                  .userReportsConfirmCount = 3,
+                                  .type = TKVDNoticeType::kTrafficProblem};
+  const Notice::Ptr withoutJam = TestNoticeWithSeverity(TKVDNoticeSeverity::kWarning, options);
+  EXPECT_EQ(withoutJam->jamStretch, std::nullopt);
+  EXPECT_EQ(withoutJam->severity, TKVDNoticeSeverity::kWarning);
+  EXPECT_EQ(withoutJam->type, TKVDNoticeType::kTrafficProblem);
+  EXPECT_EQ(withoutJam->urlString, "https://example.com");
+  EXPECT_EQ(withoutJam->cardIcon, icon);
+  EXPECT_EQ(withoutJam->calloutIcon, nullptr);
+  EXPECT_EQ(withoutJam->calloutBodyStyle, 7);
+  EXPECT_EQ(withoutJam->userReportsConfirmCount, 3);
+  EXPECT_EQ(withoutJam->travelMode, XEJTravelMode::kInvalid);
+  options.hasJamStretch = true;
+  EXPECT_EQ(TestNoticeWithSeverity(TKVDNoticeSeverity::kWarning, options)->jamStretch,
+            (TKVx_DirectionsNoticeJamStretch{100, 40}));
+
+  const Notice::Ptr jam = TestNoticeForTrafficJamCallout(120, icon, 5, true);
+  EXPECT_EQ(jam->incidentType, TKVDNoticeIncidentType::kJam);
+  EXPECT_EQ(jam->calloutIcon, icon);
+  EXPECT_EQ(std::tuple(jam->delay, jam->userReportsConfirmCount, jam->userReportsSolicitMoreVotes),
+            std::tuple(120, 5, true));
+  EXPECT_EQ(jam->headline, "");
+
+  const Notice::Ptr reported = TestNoticeWithIncidentID(77, 4, 2, TKVDNoticeIncidentType::kAccident);
+  EXPECT_EQ(std::tuple(reported->incidentID, reported->userReportsConfirmCount, reported->userReportsDenyCount),
+            std::tuple(77u, 4, 2));
+  EXPECT_EQ(reported->jamStretch, std::nullopt);
+  const Notice::Ptr voted = TestNoticeWithIncidentID(77, 4, 2, true, 300, 50, TKVDNoticeIncidentType::kJam);
+  EXPECT_EQ(voted->jamStretch, (TKVx_DirectionsNoticeJamStretch{300, 50}));
+  EXPECT_TRUE(voted->userReportsSolicitMoreVotes);
+  EXPECT_EQ(voted->incidentType, TKVDNoticeIncidentType::kJam);
+
+  EXPECT_EQ(TestNoticeWithPlaceBusyness("Busy", TKVDNoticeSeverity::kInformation, TKVDNoticeType::kUnspecified, 3)
+                ->placeBusyness,
+            foundation::Value(3));
+  const Notice::Ptr sided = TestNoticeWithHeadline("Toll", TKVDNoticeSeverity::kAlert, TKVDNoticeType::kToll,
+                                                   TKVDSide::kLeft, icon, nullptr, 30);
+  EXPECT_EQ(std::tuple(sided->sideOfRoad, sided->calloutIcon, sided->delay), std::tuple(TKVDSide::kLeft, icon, 30));
+  EXPECT_EQ(TestNoticeWithHeadline("Zone", TKVDNoticeType::kRestrictedZone, icon)->severity,
+            TKVDNoticeSeverity::kAlert);
+  EXPECT_EQ(FakeNavigationNotices()[2]->externalDetails, "Test external details 3");
 }
 
 TEST(Notice, NeverRepeatsItsHeadline) {
