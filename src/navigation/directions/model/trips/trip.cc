@@ -11,13 +11,6 @@
 
 namespace {
 
-void ChainSteps(const std::vector<TKVDStep::Ptr>& steps) {
-  for (size_t i = 1; i < steps.size(); ++i) {
-    steps[i - 1]->setNextStep(steps[i]);
-    steps[i]->setPrevStep(steps[i - 1]);
-  }
-}
-
 /// The first vertex of the path that holds the point `meters` along the trip, or else of the last path.
 int32_t StartOfPathAt(const std::vector<TKVDPath::Ptr>& paths, double meters) {
   double pathEnd = 0;
@@ -73,7 +66,7 @@ TKVDTrip::Ptr TKVDTrip::create(TKVDTripValues values) { return Ptr(new TKVDTrip(
 
 TKVDTrip::TKVDTrip(TKVDTripValues values) : TKVDTripValues(std::move(values)) {
   indexContents();
-  for (const TKVDPath::Ptr& path : paths) ChainSteps(path->steps);
+  for (const TKVDPath::Ptr& path : paths) chainSteps(path->steps);
   etaMap_ = makeETAMap();
 }
 
@@ -185,6 +178,19 @@ bool TKVDTrip::shouldSuppressIndeterminatePolylinesForWaypointIndex(int64_t inde
     if (renderOverride->waypoint_index() == index) return renderOverride->suppress_indeterminate_polylines();
   }
   return false;
+}
+
+TKVDGuidanceEvent::Ptr TKVDTrip::actEventForStep(const TKVDStep& step) const {
+  const auto act = std::ranges::find(step.guidanceEvents, TKVDGuidanceEventType::kAct,
+                                     [](const TKVDGuidanceEvent::Ptr& event) { return event->eventType; });
+  return act == step.guidanceEvents.end() ? nullptr : *act;
+}
+
+void TKVDTrip::chainSteps(const std::vector<TKVDStep::Ptr>& steps) {
+  for (size_t i = 1; i < steps.size(); ++i) {
+    steps[i - 1]->setNextStep(steps[i]);
+    steps[i]->setPrevStep(steps[i - 1]);
+  }
 }
 
 std::string TKVDTrip::description() const {

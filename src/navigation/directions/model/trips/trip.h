@@ -151,6 +151,10 @@ class TKVDTrip : public TKVDTripValues {
   bool hasTrafficData() const { return delayCategory != TKVDDelayCategory::kUnknown; }
   bool isStaleForTrafficAtTime(int64_t timeMs, double trafficExpirationSeconds) const;
   bool shouldSuppressIndeterminatePolylinesForWaypointIndex(int64_t index) const;
+  /// The step's first event at its maneuver, or null.
+  TKVDGuidanceEvent::Ptr actEventForStep(const TKVDStep& step) const;
+  /// Links each step to the next and back.
+  static void chainSteps(const std::vector<TKVDStep::Ptr>& steps);
 
   std::string description() const;
 

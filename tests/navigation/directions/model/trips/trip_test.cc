@@ -35,6 +35,23 @@ TEST(Trip, LinksStepsWithinEachPathOnly) {
   EXPECT_EQ(steps[2]->prevStep(), nullptr);
 }
 
+TEST(Trip, ChainsStepsAndFindsAStepsEventAtItsManeuver) {
+  using enum TKVDGuidanceEventType;
+  const auto event = [](TKVDGuidanceEventType type) { return TKVDGuidanceEvent::create({.eventType = type}); };
+  const std::vector<TKVDGuidanceEvent::Ptr> events = {event(kPrepare), event(kAct), event(kAct), event(kSuccess)};
+  const std::vector steps = {TKVDStep::create({.guidanceEvents = events}),
+                             TKVDStep::create({.guidanceEvents = {event(kPrepare)}}), TKVDStep::create({})};
+  TKVDTrip::chainSteps(steps);
+  EXPECT_EQ(steps[0]->nextStep(), steps[1]);
+  EXPECT_EQ(steps[2]->prevStep(), steps[1]);
+  EXPECT_EQ(steps[0]->prevStep(), nullptr);
+
+  const auto trip = TwoLegs().build();
+  EXPECT_EQ(trip->actEventForStep(*steps[0]), events[1]);
+  EXPECT_EQ(trip->actEventForStep(*steps[1]), nullptr);
+  EXPECT_EQ(trip->actEventForStep(*steps[2]), nullptr);
+}
+
 TEST(Trip, KeepsOneWaypointMoreThanPaths) {
   const auto trip = TwoLegs().build();
   const auto place = TKVDWaypoint::waypointWithPlaceID("x");
