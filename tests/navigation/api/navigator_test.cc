@@ -548,8 +548,8 @@ class NavigatorRoundABlock : public NavigatorOver {
   int64_t routeCount() const { return navigator->navGuidanceManager()->navGuidanceState()->routeState()->count(); }
 };
 
-// The host hears of the new route once, when it comes, and once more when the alternate is dropped as the driver
-// keeps to the other.
+// The host hears of the new route once, when it comes, once more when the alternate is dropped as the driver keeps
+// to the other, and again when the destinations are cleared, which leaves no route.
 TEST_F(NavigatorRoundABlock, NewDestinationsInMidDriveChangeTheRouteOnce) {
   navigator->setGuidanceActive(true);
   ASSERT_EQ(route({stop('F')}), TKVRouteStatus::kOK);
@@ -566,6 +566,10 @@ TEST_F(NavigatorRoundABlock, NewDestinationsInMidDriveChangeTheRouteOnce) {
   driveEast(0.0032, 0.0034);
   EXPECT_EQ(routeCount(), 1);
   EXPECT_EQ(host->routeChanges, 2);
+
+  navigator->clearDestinations();
+  dispatch::RunFor(1);
+  EXPECT_EQ(host->routeChanges, 3);
 }
 
 }  // namespace
