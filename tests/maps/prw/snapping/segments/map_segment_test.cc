@@ -7,6 +7,7 @@
 #include "maps/prw/geometry/m2_cell_union.h"
 #include "maps/prw/snapping/segments/patched_map_segment.h"
 #include "maps/prw/snapping/segments/segment_bases.h"
+#include "proto/snapping/geometry_cache.pb.h"
 #include "proto/snapping/segment_debug_info.pb.h"
 
 namespace maps_prw_snapping {
@@ -167,6 +168,52 @@ TEST(SegmentGeometry, ExpectsASignalByTunnelAndWhetherThereWasOne) {
         << static_cast<int>(c.tunnelness) << " " << c.prior.value_or(-1);
   }
   EXPECT_EQ(WiredSegment().GpsSignalLikelihood(10, std::nullopt), 0.5);
+}
+
+TEST(SegmentDefaults, AKindThatOverridesNothingAnswersWithTheDefaults) {
+  struct Bare : MapSegmentWithPoints<Bare> {
+    Bare() : MapSegmentWithPoints(At(0, 0), At(0, 0), At(100, 0)) {}
+    int ConnectionCount(const OwnerPtr&) const override { return 0; }
+    MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
+    int RoadId(const OwnerPtr&) const override { return 1; }
+    EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+    double RoadWidth(const OwnerPtr&) const override { return 7; }
+    double GetBearingStandardDeviation(const OwnerPtr&) const override { return 10; }
+  } const bare;
+  const MapSegment& segment = bare;
+  const MapSegment::OwnerPtr owner;
+  EXPECT_EQ(segment.GetControl(), segment.GetStart());
+  EXPECT_FALSE(segment.IsCurved());
+  EXPECT_EQ(segment.GetNaturalContinuationIndex(owner), -2);
+  EXPECT_FALSE(segment.IsLane());
+  EXPECT_EQ(segment.GetCountryCode(owner), "");
+  EXPECT_FALSE(segment.HasAltitude());
+  EXPECT_EQ(segment.GetAltitude(50), 0);
+  EXPECT_EQ(segment.MapId(owner), -1);
+  EXPECT_EQ(segment.PolylineId(owner), -1);
+  EXPECT_TRUE(std::isnan(segment.PolylineLength(owner)));
+  EXPECT_TRUE(segment.IsEqualOrSiblingLaneOf(&segment));
+  EXPECT_FALSE(segment.IsEqualOrSiblingLaneOf(nullptr));
+  EXPECT_FALSE(segment.IsPatched());
+  EXPECT_EQ(segment.GetName(owner), "");
+  EXPECT_EQ(segment.GetPositionStandardDeviation(owner), 5.0);
+  EXPECT_FALSE(segment.GetEstimatedTrafficSpeed());
+  EXPECT_TRUE(std::isnan(segment.GetPriority(owner)));
+  // The segment interface itself calls a priority that no tile gave absent, not 0.
+  EXPECT_EQ(segment.GetSnaptileSegmentPriority(owner), std::nullopt);
+  EXPECT_TRUE(segment.DriveOnRight(owner));
+  EXPECT_FALSE(segment.IsFullyRetracted());
+  EXPECT_EQ(segment.GetLaneGeometrySource(), LaneGeometrySource::kNone);
+  EXPECT_EQ(segment.GetSegmentExperiment(owner), nullptr);
+  EXPECT_EQ(segment.GetLaneNumber(), -1);
+  EXPECT_FALSE(segment.HasLaneMarkers());
+  EXPECT_FALSE(segment.GetPlotwispRainbowAltitudes(owner));
+  EXPECT_EQ(segment.GetSnaptileSegmentProto(owner), nullptr);
+  prw::location::model::VmsForwardSnaptilePaths_GeometryCacheEntry entry;
+  EXPECT_FALSE(segment.FillForwardPathGeometryForPolyline(owner, entry));
+  EXPECT_EQ(entry.ByteSizeLong(), 0);
+  EXPECT_TRUE(segment.GetLevel().empty());
+  EXPECT_EQ(segment.ToStringDetailed(owner), segment.ToString(owner));
 }
 
 TEST(MapSegmentRef, HidesLoopsAndFindsTheOneRoadAhead) {
