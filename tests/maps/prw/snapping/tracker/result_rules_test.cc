@@ -1,0 +1,194 @@
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/tracker/map_location_tracker.h"
+#include "proto/snapping/state_for_replay.pb.h"
+
+namespace maps_prw_snapping {
+namespace {
+
+namespace geo = maps_prw_geometry;
+
+/// A tracker over roads sketched in metres east of the origin, fed at 1 Hz.
+struct SketchedDrive {
+  explicit SketchedDrive(std::vector<const SketchedRoad*> roads,
+                         MapLocationTrackerOptions options = MapLocationTrackerOptions())
+      : roads(std::move(roads)), tracker(nullptr, options) {}
+
+  void Update() {
+    const auto load = [&](const geo::M2CellUnion&) {
+      std::vector<MapSegmentRef> segments;
+      for (const SketchedRoad* road : roads) segments.push_back(road->ref());
+      return segments;
+    };
+    tracker.Update(now, [](auto&, auto&) { return 1.0; }, load, &result);
+  }
+
+  /// A second later, a fix `north` metres beside the road and a good bearing, with or without a satellite signal.
+  void Fix(double east, double north, double sd, bool signal) {
+    now += 1000;
+    tracker.AddObservationVariant(GpsSignalAvailabilityObservation(now, signal ? 1 : 0));
+    tracker.AddObservationVariant(GaussianPositionObservation(now, At(east, north), sd, 1e-6f));
+    tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(now, 10, 90, 1, 5));
+    Update();
+  }
+
+  /// Good fixes at 10 m/s along the road, from one distance to another.
+  void East(double from, double to) {
+    for (double east = from; east <= to; east += 10) Fix(east, 0, 5, true);
+  }
+
+  std::vector<const SketchedRoad*> roads;
+  MapLocationTracker tracker;
+  MapTrackingResult result;
+  int64_t now = 1'000'000;
+};
+
+// In a tunnel the satellites are lost and the fixes that still come may stray far from the road. Only where most of
+// the hypotheses are known to be in a tunnel does the answer stay on the road: a road of unknown kind counts half,
+// which is not enough.
+TEST(TrackerTunnelRule, StrayFixesWithoutSignalLeaveTheRoadUnlessMostHypothesesAreInATunnel) {
+  const struct {
+    Tunnelness tunnelness;
+    bool stays_on_road;
+  } cases[] = {
+      {Tunnelness::kTunnel, true},
+      {Tunnelness::kUnknown, false},
+      {Tunnelness::kNotTunnel, false},
+  };
+  for (const auto& [tunnelness, stays_on_road] : cases) {
+    SCOPED_TRACE(static_cast<int>(tunnelness));
+    SketchedRoad open(At(0, 0), At(300, 0)), ahead(At(300, 0), At(900, 0));
+    open.next = {&ahead};
+    ahead.tunnelness = tunnelness;
+    SketchedDrive drive({&open, &ahead});
+    drive.East(10, 400);
+    ASSERT_TRUE(drive.result.on_road);
+    bool left_road = false;
+    for (int second = 1; second <= 6; ++second) {
+      drive.Fix(400 + 10 * second, 80, 10, false);
+      left_road |= !drive.result.on_road;
+    }
+    EXPECT_EQ(left_road, !stays_on_road);
+  }
+}
+
+// Leaving a tunnel, the fixes take a while to settle: the answer stays on the road for 5 s after it was last in the
+// tunnel, unless a good satellite signal has come back meanwhile.
+TEST(TrackerTunnelRule, HoldsTheRoadForFiveSecondsAfterATunnelUnlessTheSignalIsBack) {
+  for (const bool signal_after_tunnel : {false, true}) {
+    SCOPED_TRACE(signal_after_tunnel);
+    SketchedRoad open(At(0, 0), At(300, 0)), tunnel(At(300, 0), At(450, 0)), after(At(450, 0), At(1500, 0));
+    open.next = {&tunnel};
+    tunnel.next = {&after};
+    tunnel.tunnelness = Tunnelness::kTunnel;
+    SketchedDrive drive({&open, &tunnel, &after});
+    drive.East(10, 400);
+    std::vector<bool> on_road_after_tunnel;  // Each second after the answer left the tunnel.
+    for (double east = 410; east <= 550; east += 10) {
+      drive.Fix(east, 80, 10, east > 450 && signal_after_tunnel);
+      if (drive.result.segment == after.ref() || !on_road_after_tunnel.empty()) {
+        on_road_after_tunnel.push_back(drive.result.on_road);
+      }
+    }
+    ASSERT_GE(on_road_after_tunnel.size(), 8);
+    EXPECT_EQ(on_road_after_tunnel[3], !signal_after_tunnel);
+    EXPECT_FALSE(on_road_after_tunnel[6]);
+  }
+}
+
+// Once the last fix lies more than 3 s back, it no longer says whether the vehicle is on the road.
+TEST(TrackerOnRoadDecision, AnOffRoadFixMoreThanThreeSecondsOldNoLongerTellsAgainstTheRoad) {
+  SketchedRoad road(At(0, 0), At(2000, 0));
+  SketchedDrive drive({&road});
+  drive.East(10, 300);
+  drive.Fix(310, 150, 10, true);
+  std::vector<bool> on_road = {drive.result.on_road};  // Each second from that of the stray fix.
+  for (int second = 1; second <= 5; ++second) {
+    drive.now += 1000;
+    drive.Update();
+    on_road.push_back(drive.result.on_road);
+  }
+  // A moment's grace, then off the road until the stray fix is more than 3 s old.
+  EXPECT_EQ(on_road, std::vector<bool>({true, false, false, false, true, true}));
+}
+
+/// A stored hypothesis at `distance` metres along `road`, eastwards at 10 m/s.
+void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state) {
+  OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
+  const MapSegment::Point point = road.GetPointAtDistance(distance);
+  stored.set_point_x(point.x);
+  stored.set_point_y(point.y);
+  stored.set_speed(10);
+  stored.set_bearing(90);
+  stored.set_density_scale(static_cast<float>(density));
+  stored.set_distance_variance(4);
+  stored.set_speed_variance(1);
+  stored.set_distance_along_segment(static_cast<float>(distance));
+  stored.set_upper_distance_truncation(static_cast<float>(road.GetLengthMeters()));
+}
+
+// Of two roads, the answer keeps to the one that follows on from the previous answer, even where the other is somewhat
+// more probable; without a previous answer the more probable one wins.
+TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
+  for (const bool answered_before : {true, false}) {
+    SCOPED_TRACE(answered_before);
+    SketchedRoad near(At(0, 0), At(300, 0)), far(At(0, 40), At(300, 40));
+    SketchedDrive drive({&near, &far});
+    const std::vector<MapSegmentRef> roads = {near.ref(), far.ref()};
+    if (answered_before) {
+      StateForReplay before;
+      Store(near, 100, 1, before);
+      drive.tracker.RestoreState(drive.now, before, roads);
+      drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 0), 5, 1e-6f));
+      drive.Update();
+      ASSERT_TRUE(drive.result.valid);
+      ASSERT_EQ(drive.result.segment, near.ref());
+    }
+    drive.now += 1000;
+    StateForReplay now;
+    Store(near, 110, 1, now);
+    Store(far, 110, 1.5, now);
+    drive.tracker.RestoreState(drive.now, now, roads);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(110, 20), 30, 1e-6f));
+    drive.Update();
+    EXPECT_EQ(drive.result.segment, answered_before ? near.ref() : far.ref());
+  }
+}
+
+// Past the end of a dead end every hypothesis dangles beyond its road; the answer still holds to the end of the road.
+TEST(TrackerOnSegmentMode, FallsBackOnHypothesesThatDanglePastADeadEnd) {
+  SketchedRoad road(At(0, 0), At(300, 0));
+  SketchedDrive drive({&road});
+  drive.East(10, 290);
+  for (const double east : {300, 310, 320}) {
+    SCOPED_TRACE(east);
+    drive.Fix(east, 0, 5, true);
+    EXPECT_TRUE(drive.result.on_road);
+    EXPECT_NEAR(drive.result.distance_along_segment, 300, 1);
+  }
+}
+
+// The level is taken as it is queued, so that one which comes too late to be applied still says where the vehicle is,
+// for 1.5 s.
+TEST(TrackerLevel, ALevelTooLateToApplyIsStillReportedForItsLifetime) {
+  SketchedRoad road(At(0, 0), At(2000, 0));
+  SketchedDrive drive({&road});
+  drive.East(10, 100);
+  const geo::IndoorLevelReference level{.level_id = 7};
+  drive.tracker.AddObservationVariant(LevelObservation(drive.now - 1100, level, 0.9f));
+  drive.now += 300;
+  drive.Update();
+  ASSERT_THAT(drive.result.debug_toasts,
+              testing::Contains(testing::Field(&DebugToast::message, testing::HasSubstr("Discarding stale"))));
+  EXPECT_EQ(drive.result.level, level);
+  drive.now += 1000;
+  drive.Update();
+  EXPECT_TRUE(drive.result.level.empty());
+}
+
+}  // namespace
+}  // namespace maps_prw_snapping
