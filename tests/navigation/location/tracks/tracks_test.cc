@@ -307,6 +307,58 @@ TEST_F(TrackReplayTest, StandsStillAndSpins) {
   EXPECT_THAT(delegate->latitudes(), ElementsAre(5, 5, 5));
 }
 
+TEST_F(TrackReplayTest, PausingAfterOneEventHoldsTheNextFixButLetsAHeadingPass) {
+  const auto fix = [](double latitude, int64_t time) {
+    return std::make_shared<TKVDLocationTrackEvent>(std::vector{CLLocation{.coordinate = {latitude, 0}}}, time);
+  };
+  player->loadEvents({fix(1, 0), std::make_shared<TKVDHeadingTrackEvent>(CLHeading{.trueHeading = 90}, 1000),
+                      fix(2, 2000), fix(3, 3000)});
+  player->setPauseAfterFiringOneEvent(true);
+  player->setEnabled(true);
+  EXPECT_TRUE(player->isPaused()) << "paused right after the first fix";
+  dispatch::RunFor(1.99);
+  EXPECT_THAT(delegate->headings, ElementsAre(90)) << "a heading is given and passed while paused";
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1));
+  dispatch::RunFor(0.62);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 2, 2)) << "the next fix still comes when due, then repeats";
+  for (const CLLocation& location : delegate->locations)
+    EXPECT_EQ(location.timestamp, delegate->locations[0].timestamp);
+}
+
+TEST_F(TrackReplayTest, ARestartWhilePlayingWaitsForTheTaskAlreadyDue) {
+  play({1, 2, 3});
+  dispatch::RunFor(1.5);
+  player->resetAndEnable();
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2)) << "nothing fires at once";
+  dispatch::RunFor(0.51);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 1));
+  dispatch::RunFor(1);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 1, 2));
+}
+
+TEST_F(TrackReplayTest, AStillPositionHasTheMadeUpAccuraciesAndSpinningHidesTheTracksHeadings) {
+  for (const double overridden : {-1.0, 7.0}) {
+    delegate->locations.clear();
+    player->setEnabled(false);
+    player->setOverriddenHorizontalAccuracy(overridden);
+    player->setEmulatedNonMovingLocation({5, 6});
+    player->setEnabled(true);
+    const CLLocation& still = delegate->locations.at(0);
+    EXPECT_EQ(still.horizontalAccuracy, overridden < 0 ? 1.0 : overridden);
+    EXPECT_EQ(still.verticalAccuracy, -1);
+    EXPECT_EQ(still.altitude, 0);
+  }
+  player->setEnabled(false);
+  player->setEmulatedNonMovingLocation(kTKVCoordinateInvalid);
+  player->loadEvents({std::make_shared<TKVDLocationTrackEvent>(std::vector{CLLocation{.coordinate = {1, 0}}}, 0),
+                      std::make_shared<TKVDHeadingTrackEvent>(CLHeading{.trueHeading = 90}, 50),
+                      std::make_shared<TKVDTrackEvent>(1000)});
+  player->setSpinHeading(true);
+  player->setEnabled(true);
+  dispatch::RunFor(0.15);
+  EXPECT_THAT(delegate->headings, ElementsAre(4, 8)) << "the recorded heading is not given";
+}
+
 TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
   const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
   for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
