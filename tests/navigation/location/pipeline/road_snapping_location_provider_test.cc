@@ -14,8 +14,11 @@ using testing::ElementsAre;
 
 struct Integrator : TKVDLocationIntegrator {
   bool isReadyToProcessLocations() const override { return ready; }
-  CoreLocationObservation addObservation(const CoreLocationObservation&, const TKVx_RouteState::Ptr&) override {
-    return {.used = takesFixes};
+  CoreLocationObservation addObservation(const CoreLocationObservation& observation,
+                                         const TKVx_RouteState::Ptr&) override {
+    CoreLocationObservation accepted = observation;
+    accepted.used = takesFixes;
+    return accepted;
   }
   TKVDLocation::Ptr roadSnappedLocationWithTimestamp(int64_t, const TKVx_RouteState::Ptr&,
                                                      const TKVDLocation::Ptr& observed) override {
@@ -122,6 +125,43 @@ TEST_F(RoadSnappingProviderTest, ATrackStartsAfreshOnTheTimesOfItsFixes) {
   EXPECT_EQ(send(2)->latitude, 2);
   EXPECT_EQ(send(3)->latitude, 2);
   EXPECT_EQ(integrator->resets, 1);
+}
+
+TEST_F(RoadSnappingProviderTest, ADelegateSeesTheAcceptedObservationJustBeforeEachSnappedLocation) {
+  struct Hook : TKVDRoadSnappingLocationProviderDelegate {
+    void roadSnappingLocationProviderWillAddObservation(
+        TKVDRoadSnappingLocationProvider&, const maps_prw_snapping::CoreLocationObservation& observation) override {
+      const auto delivered = output->mostRecentLocation();
+      seen.push_back({observation.time_ms, observation.used, delivered ? delivered->latitude : 0});
+    }
+    struct Seen {
+      int64_t time;
+      bool used;
+      double deliveredBefore;
+      bool operator==(const Seen&) const = default;
+    };
+    std::shared_ptr<TKVx_MostRecentLocationListener> output;
+    std::vector<Seen> seen;
+  };
+  const auto hook = std::make_shared<Hook>();
+  hook->output = output;
+  provider->setDelegate(hook);
+  TKVDMutableLocation fix;
+  fix.setPosition(1, 0);
+  fix.monotonicTimestamp = 7000;
+  provider->updateLocation(fix.copy(), *dispatcher);
+  dispatch::RunFor(0.01);
+  integrator->takesFixes = false;
+  send(2);  // Only the last location is given again.
+  provider->startRoadSnappingLocationUpdates();
+  dispatch::RunFor(1.3);  // The heartbeat's observation holds nothing.
+  integrator->answers = false;
+  integrator->takesFixes = true;
+  send(3);  // Passed on unsnapped.
+  integrator->ready = false;
+  send(4);
+  EXPECT_THAT(hook->seen, ElementsAre(Hook::Seen{7000, true, 0}, Hook::Seen{5000, false, 1}, Hook::Seen{-1, true, 1}));
+  EXPECT_EQ(output->mostRecentLocation()->latitude, 4);
 }
 
 TEST_F(RoadSnappingProviderTest, TheMainThreadMayDriveItWhileItSnapsOnItsQueue) {
