@@ -87,6 +87,56 @@ TEST(LaneBoundaryObservation, ShortLinesCountOnlyWhereTheyPassTheVehicle) {
             "LaneBoundaryObservation alg fit sd 0.250  [offset_right_m=1.800,c0,p17,sd0.200]");
 }
 
+TEST(LaneBoundaryObservation, AWalkAlongALineEndsAfterAHundredSteps) {
+  // 20 m of line in pieces of 10 cm: a hundred steps walk only half of it, too little to align with the road marks.
+  vms::VmsPhysicalLaneDetailPacket packet = PacketOf({{1.5, 0, 0}});
+  auto& points = *packet.mutable_lane_detail_groups(0)
+                      ->mutable_elements(0)
+                      ->mutable_line_of_extrusion()
+                      ->mutable_body_frame_coordinate_sequence();
+  points.clear_x_meters();
+  points.clear_y_meters();
+  for (int i = 0; i <= 200; ++i) {
+    points.add_x_meters(0.1f * i);
+    points.add_y_meters(-1.5);
+  }
+  const LaneBoundaryObservation::Shared seen = Observe(packet).shared();
+  EXPECT_EQ(seen.algorithm, Algorithm::kFit);
+  ASSERT_EQ(seen.nearby_lines.size(), 1);
+  EXPECT_EQ(seen.nearby_lines[0].offset_right_m, 1.5f);
+}
+
+TEST(LaneBoundaryObservation, AnUnreadablePayloadSaysNothingAndNeverApplies) {
+  const std::string packet = PacketOf({{2, 0, 30}}).SerializeAsString();
+  const struct {
+    std::string payload;
+    std::string_view type_name;
+  } kCases[] = {
+      {packet, "vorbel.vms.v1.SomethingElse"},
+      {packet, ""},
+      {"\xff\xff\xff", LaneBoundaryObservation::kPacketTypeName},
+      {"\xff\xff\xff", LaneBoundaryObservation::kMappedLaneLinesTypeName},
+  };
+  const SketchedRoad road(At(0, 0), At(100, 0));
+  const LaneAware hypothesis = LaneAwareOn(road, {50, 10, 0, 0}, {1, 1, 1, 0.1});
+  LocalRoadMarks marks(At(50, 0));
+  ObservationSideInformation side;
+  side.local_road_marks = &marks;
+  MapLocationTrackerOptions options;
+  options.lane_level_hypotheses = true;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type_name);
+    const LaneBoundaryObservation observation(7, c.payload, c.type_name);
+    EXPECT_EQ(observation.shared().algorithm, Algorithm::kNone);
+    EXPECT_EQ(observation.shared().sd, 0);
+    EXPECT_EQ(observation.GetOutlierProbability(options), 0);
+    EXPECT_THAT(observation.shared().samples, IsEmpty());
+    EXPECT_THAT(observation.shared().nearby_lines, IsEmpty());
+    EXPECT_FALSE(observation.CanApplyToHypothesis(hypothesis, side, options));
+  }
+  EXPECT_TRUE(Observe(PacketOf({{2, 0, 30}})).CanApplyToHypothesis(hypothesis, side, options));
+}
+
 TEST(LaneBoundaryObservation, MappedLinesTakeTheirLookFromTheirMarkings) {
   vorbel::vehicle::quelm::proto::MappedLaneLines lines;
   auto& line = *lines.add_lane_lines();
