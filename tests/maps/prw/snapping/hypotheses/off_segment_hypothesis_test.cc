@@ -1,8 +1,11 @@
 #include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
+#include "maps/prw/snapping/records/tracking_result.h"
 #include "proto/snapping/state_for_replay.pb.h"
 
 namespace maps_prw_snapping {
@@ -43,6 +46,50 @@ TEST(OffSegmentHypothesis, ComesToRestWhenEvidenceStops) {
   EXPECT_TRUE(hypothesis.AttemptMerge(twin));
   EXPECT_EQ(hypothesis.GetHypothesisProbability(), 2 * each);
   EXPECT_TRUE(twin.IsDegenerate());
+}
+
+TEST(OffSegmentHypothesis, ReadsItsBearingClockwiseFromNorthAndNoneWhenStill) {
+  const struct {
+    double east, north, bearing;
+    bool enough_speed;
+  } kCases[] = {
+      {0, 1, 0, false},  {1, 0, 90, false}, {0, -1, 180, false}, {-1, 0, 270, false},
+      {0, 0, 0, false},  {0, 3, 0, true},   {-3, 3, 315, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.east << ", " << c.north);
+    const OffSegmentHypothesis hypothesis = Moving({0, 0, c.east, c.north});
+    EXPECT_NEAR(hypothesis.GetBearing(), c.bearing, 1e-9);
+    EXPECT_EQ(hypothesis.HaveEnoughSpeedForBearing(), c.enough_speed);
+    NonMapMatchedResult result;
+    OffSegmentHypothesis::SetMapTrackingResult(hypothesis.mean(), &result);
+    EXPECT_TRUE(result.valid);
+    EXPECT_NEAR(result.bearing, c.bearing, 1e-9);
+    EXPECT_NEAR(result.speed, std::hypot(c.east, c.north), 1e-12);
+  }
+  const OffSegmentHypothesis at_fix(1, 0.001, At(0, 0));
+  EXPECT_EQ(at_fix.GetHypothesisProbability(), 0.001);
+  EXPECT_EQ(at_fix.covariance(), OffSegmentHypothesis::GetNoInformationCovariance());
+  EXPECT_EQ(at_fix.covariance()(0, 0), 0x1p58);
+  EXPECT_FALSE(at_fix.HaveEnoughSpeedForBearing());
+}
+
+TEST(OffSegmentHypothesis, IsDegenerateOffTheWorldOrWithoutAPositiveWeight) {
+  constexpr double kEdge = kHalfWorldSize + 100;
+  const struct {
+    double probability, x, y;
+    bool degenerate;
+  } kCases[] = {
+      {1, kEdge, -kEdge, false},     {1, kEdge + 1, 0, true}, {1, 0, -kEdge - 1, true},
+      {4.9e-324, 0, 0, false},       {0, 0, 0, true},         {-1, 0, 0, true},
+      {INFINITY, 0, 0, true},        {NAN, 0, 0, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.probability << " at " << c.x << ", " << c.y);
+    const OffSegmentHypothesis hypothesis(1, c.probability, {c.x, c.y, 0, 0}, Vector<4>(100, 100, 1, 1).asDiagonal());
+    EXPECT_EQ(hypothesis.IsDegenerate(), c.degenerate);
+  }
+  EXPECT_TRUE(OffSegmentHypothesis(1, 1, {0, 0, 0, 0}, Vector<4>(100, 0, 1, 1).asDiagonal()).IsDegenerate());
 }
 
 TEST(OffSegmentHypothesis, IsRestoredOnlyFromACompleteRecord) {
