@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <absl/functional/function_ref.h>
@@ -35,6 +37,8 @@ struct LikelyPathSegment {
 
   /// Distances beyond either end continue along that end's tangent.
   PointAndAngle PointAndAngleAtDistanceWuAlong(double distance) const;
+  /// Drawing commands are compiled out.
+  std::string PlotwispString(std::string_view /*layer*/, std::string_view /*label*/) const { return {}; }
 
   double length_wu;
   Point start;
@@ -57,6 +61,8 @@ class RouteSnappedLikelyFuturePath {
   /// A copy in which each group that `points_of` has an answer for is replaced by that polyline.
   std::shared_ptr<const RouteSnappedLikelyFuturePath> WithOnRoutePartsReplaced(GroupPoints points_of) const;
   LikelyFuturePathProto ToProto() const;
+  /// Drawing commands are compiled out.
+  std::string PlotwispString(std::string_view /*layer*/, std::string_view /*label*/) const { return {}; }
 
  private:
   /// The runs of consecutive pieces that share a group.
