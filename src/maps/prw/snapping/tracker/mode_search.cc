@@ -125,7 +125,10 @@ class ModeSearch {
 template <typename Hypothesis>
 SpanPeak FindMostLikelyPoint(HypothesisMixture::OnRoad hypotheses, bool include_dangling, MapTrackingResult* result) {
   SpanPeak found;
-  if (hypotheses.empty()) return found;
+  if (hypotheses.empty()) {
+    result->Clear();
+    return found;
+  }
   // The span's first hypothesis bounds the search and writes the answer, even when it is left out as dangling.
   const auto& first = static_cast<const Hypothesis&>(*hypotheses.front());
   ModeSearch<Hypothesis> search(first);
@@ -139,6 +142,8 @@ SpanPeak FindMostLikelyPoint(HypothesisMixture::OnRoad hypotheses, bool include_
   if (const auto peak = search.FindHighestPeak(alone, include_dangling)) {
     first.SetMapTrackingResult(peak->point, result);
     found.density = peak->density;
+  } else {
+    result->Clear();
   }
   return found;
 }

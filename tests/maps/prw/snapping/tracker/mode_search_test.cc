@@ -62,6 +62,35 @@ TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeEvenWhenItDangles) {
   }
 }
 
+TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  Plain beyond = PlainOn(road, {210, 10}, {4, 1}), before = PlainOn(road, {-8, 10}, {4, 1});
+  Plain inside = PlainOn(road, {50, 10}, {4, 1});
+  const std::vector<OnSegmentHypothesis*> dangling = {&beyond, &before}, alone = {&inside};
+  const struct {
+    std::vector<OnSegmentHypothesis*> span;
+    bool include_dangling;
+    bool found;
+  } kCases[] = {
+      {{}, true, false},
+      {dangling, false, false},
+      {dangling, true, true},
+      {{&beyond, &inside}, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.span.size() << " hypotheses, dangling " << c.include_dangling);
+    MapTrackingResult result;
+    ASSERT_TRUE(FindMostLikelyPointInSpan(alone, false, false, &result).density);
+    ASSERT_TRUE(result.valid);
+    const SpanPeak peak = FindMostLikelyPointInSpan(c.span, false, c.include_dangling, &result);
+    EXPECT_EQ(peak.density.has_value(), c.found);
+    EXPECT_EQ(result.valid, c.found);
+    EXPECT_EQ(result.on_road, c.found);
+    EXPECT_EQ(result.segment.IsNull(), !c.found);
+    if (!c.found) EXPECT_TRUE(std::isnan(result.distance_along_segment));
+  }
+}
+
 TEST(ModeSearch, StartsFromTheModeOfTheTruncatedDistribution) {
   const SketchedRoad road(At(0, 0), At(200, 0));
   // Far below the slowest speed allowed: the speed is pinned there, and the distance follows it.
