@@ -1,5 +1,7 @@
 #include "maps/prw/snapping/tracker/segment_transition_evaluator.h"
 
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,49 @@ TEST(SegmentTransitionEvaluator, FlagsAMoveThatOnlyTheWayBackExplainsWhenTheBear
     // The way ahead goes on from where the vehicle was before, which has no way on here.
     EXPECT_THAT(answers.result.raw_likely_future_path, ElementsAre(before.ref(), after.ref()));
   }
+}
+
+TEST(SegmentTransitionEvaluator, FollowsTheWayDrivenWithinItsReachAndLooksSixSegmentsAhead) {
+  // Ten segments of 100 m in a row, eastbound.
+  std::vector<SketchedRoad> row;
+  for (int i = 0; i < 10; ++i) row.emplace_back(At(100 * i, 0), At(100 * (i + 1), 0));
+  for (int i = 0; i + 1 < 10; ++i) row[i].next = {&row[i + 1]};
+  const auto refs = [&](int from, int to) {
+    std::vector<MapSegmentRef> segments;
+    for (int i = from; i <= to; ++i) segments.push_back(row[i].ref());
+    return segments;
+  };
+  const struct {
+    int before, after;
+    bool without_path;
+    std::vector<MapSegmentRef> path;
+  } kCases[] = {
+      {0, 0, false, refs(0, 6)},
+      {0, 1, false, refs(0, 7)},
+      {0, 2, false, refs(0, 8)},
+      {0, 3, true, refs(3, 9)},  // 300 m of road between the two answers: too far to have been driven.
+      {8, 9, false, refs(8, 9)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.before << " to " << c.after);
+    Answers answers;
+    answers.On(row[c.before]);
+    answers.On(row[c.after]);
+    EXPECT_EQ(answers.result.transition_without_path, c.without_path);
+    EXPECT_FALSE(answers.result.transition_reversed);
+    EXPECT_EQ(answers.result.raw_likely_future_path, c.path);
+  }
+}
+
+TEST(SegmentTransitionEvaluator, StopsLookingAheadWhereTwoWaysAreEquallyLikely) {
+  SketchedRoad approach(At(0, 0), At(100, 0)), left(At(100, 0), At(100, 100)), right(At(100, 0), At(100, -100));
+  approach.next = {&left, &right};
+  Answers answers;
+  answers.On(approach);
+  EXPECT_THAT(answers.result.raw_likely_future_path, ElementsAre(approach.ref()));
+  answers.weight = [&](auto&, const MapSegmentRef& to) { return to == right.ref() ? 1.5 : 1.0; };
+  answers.On(approach);
+  EXPECT_THAT(answers.result.raw_likely_future_path, ElementsAre(approach.ref(), right.ref()));
 }
 
 TEST(SegmentTransitionEvaluator, NeverTurnsOntoTheOtherCarriageway) {
