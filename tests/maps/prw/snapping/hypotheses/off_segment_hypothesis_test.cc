@@ -53,8 +53,8 @@ TEST(OffSegmentHypothesis, ReadsItsBearingClockwiseFromNorthAndNoneWhenStill) {
     double east, north, bearing;
     bool enough_speed;
   } kCases[] = {
-      {0, 1, 0, false},  {1, 0, 90, false}, {0, -1, 180, false}, {-1, 0, 270, false},
-      {0, 0, 0, false},  {0, 3, 0, true},   {-3, 3, 315, true},
+      {0, 1, 0, false}, {1, 0, 90, false}, {0, -1, 180, false}, {-1, 0, 270, false},
+      {0, 0, 0, false}, {0, 3, 0, true},   {-3, 3, 315, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.east << ", " << c.north);
@@ -80,9 +80,8 @@ TEST(OffSegmentHypothesis, IsDegenerateOffTheWorldOrWithoutAPositiveWeight) {
     double probability, x, y;
     bool degenerate;
   } kCases[] = {
-      {1, kEdge, -kEdge, false},     {1, kEdge + 1, 0, true}, {1, 0, -kEdge - 1, true},
-      {4.9e-324, 0, 0, false},       {0, 0, 0, true},         {-1, 0, 0, true},
-      {INFINITY, 0, 0, true},        {NAN, 0, 0, true},
+      {1, kEdge, -kEdge, false}, {1, kEdge + 1, 0, true}, {1, 0, -kEdge - 1, true}, {4.9e-324, 0, 0, false},
+      {0, 0, 0, true},           {-1, 0, 0, true},        {INFINITY, 0, 0, true},   {NAN, 0, 0, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.probability << " at " << c.x << ", " << c.y);

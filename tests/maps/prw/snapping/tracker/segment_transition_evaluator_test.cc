@@ -56,9 +56,7 @@ TEST(SegmentTransitionEvaluator, FollowsTheWayDrivenWithinItsReachAndLooksSixSeg
     bool without_path;
     std::vector<MapSegmentRef> path;
   } kCases[] = {
-      {0, 0, false, refs(0, 6)},
-      {0, 1, false, refs(0, 7)},
-      {0, 2, false, refs(0, 8)},
+      {0, 0, false, refs(0, 6)}, {0, 1, false, refs(0, 7)}, {0, 2, false, refs(0, 8)},
       {0, 3, true, refs(3, 9)},  // 300 m of road between the two answers: too far to have been driven.
       {8, 9, false, refs(8, 9)},
   };

@@ -1,4 +1,7 @@
 #include <array>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,49 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
   *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
   tracker.RestoreState(1000, state, {});
   EXPECT_EQ(tracker.GetStateForReplay(false).on_segment_hypothesis_count(), 0);
+}
+
+TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProbability) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  const auto state_of = [&](const std::vector<double>& on_road, const std::vector<double>& off_road, bool all) {
+    StateForReplay state;
+    for (size_t i = 0; i < on_road.size(); ++i) {
+      OnSegmentHypothesisReplayProto stored = StoredAt(20 + 5 * i, 0, 200);
+      stored.set_density_scale(on_road[i]);
+      *state.add_on_segment_hypotheses() = stored;
+    }
+    for (size_t i = 0; i < off_road.size(); ++i) {
+      OffSegmentHypothesisReplayProto& stored = *state.add_off_segment_hypotheses();
+      stored.set_probability(off_road[i]);
+      stored.set_point_x(At(0, 1000 * i).x);
+      stored.set_point_y(At(0, 1000 * i).y);
+      for (const double value : {100, 0, 0, 0, 100, 0, 0, 1, 0, 1}) stored.add_covariance(value);
+    }
+    MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+    tracker.RestoreState(1000, state, std::array{road.ref()});
+    return tracker.GetStateForReplay(all);
+  };
+  std::vector<double> leading(30, 0.0005 / 27);
+  leading[0] = leading[1] = 0.333;
+  leading[2] = 0.3335;
+  const std::vector<double> even(30, 1.0 / 30);
+  const struct {
+    std::vector<double> on_road, off_road;
+    bool all;
+    int on_road_stored, off_road_stored;
+  } kCases[] = {
+      {leading, {}, false, 3, 0},          {leading, {}, true, 30, 0},         {even, {}, false, 10, 0},
+      {{}, {0.9995, 0.0005}, false, 0, 1}, {{}, {0.9995, 0.0005}, true, 0, 2}, {{}, {0.5, 0.5}, false, 0, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.on_road.size() << " on the road, " << c.off_road.size() << " off it"
+                                    << (c.all ? ", all" : ""));
+    const StateForReplay state = state_of(c.on_road, c.off_road, c.all);
+    EXPECT_EQ(state.on_segment_hypothesis_count(), c.on_road.size());
+    EXPECT_EQ(state.on_segment_hypotheses_size(), c.on_road_stored);
+    EXPECT_EQ(state.off_segment_hypothesis_count(), c.off_road.size());
+    EXPECT_EQ(state.off_segment_hypotheses_size(), c.off_road_stored);
+  }
 }
 
 TEST(StoredTrackerState, RemapsHypothesesOntoReplacedSegments) {
