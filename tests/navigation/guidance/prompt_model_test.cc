@@ -31,6 +31,31 @@ TEST_F(PromptModel, NeedsTextUnlessOnlyHeard) {
   EXPECT_EQ(Prompt::create({}, {}, {.audioOnly = true})->notificationText(), std::nullopt);
 }
 
+TEST_F(PromptModel, AnAudioOnlyPromptKeepsTheDefaultsOfAPromptThatIsShown) {
+  bool displayed = false;
+  const auto prompt = Prompt::audioOnlyPromptWithType(TKVNPromptType::kIncident, "file:///chime.m4a", 450, 321,
+                                                      [&] { displayed = true; });
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->audioOnly);
+  EXPECT_EQ(prompt->promptType, TKVNPromptType::kIncident);
+  EXPECT_EQ(prompt->audioURL, "file:///chime.m4a");
+  EXPECT_EQ(prompt->displayAtDistance, 450);
+  EXPECT_EQ(prompt->veType, 321);
+  EXPECT_TRUE(prompt->title().empty());
+  EXPECT_TRUE(prompt->dismissButton.title.empty());
+  EXPECT_EQ(prompt->dismissButton.veType, TKVx_kDRUXTypeForLoggingNone);
+  ASSERT_NE(prompt->routeStateToDisplay, nullptr);
+  EXPECT_TRUE(prompt->routeStateToDisplay->routes().empty());
+  EXPECT_EQ(prompt->countdownInterval(), 0);
+  // Only the message prompts change these.
+  EXPECT_EQ(prompt->silentCountdownInterval, 10);
+  EXPECT_EQ(prompt->promptViewTimeoutInterval(), 10);
+  EXPECT_TRUE(prompt->allowTruncationOnTitle);
+  EXPECT_TRUE(prompt->allowTruncationOnSubtitle);
+  prompt->promptDisplayedHandler();
+  EXPECT_TRUE(displayed);
+}
+
 TEST_F(PromptModel, StaysOnScreenForItsCountdownWithinBounds) {
   // Without speech the silent countdown counts.
   const auto prompt = Prompt::create(NSAttributedString("Roadworks"), {}, {});

@@ -350,15 +350,16 @@ Prompt::Ptr Prompt::messagePrompt(NSAttributedString title, NSAttributedString s
 
 Prompt::Ptr Prompt::audioOnlyPromptWithType(TKVNPromptType type, std::string audioURL, double validDistance,
                                             int32_t veType, std::function<void()> promptDisplayedHandler) {
-  const Ptr prompt = messagePrompt(NSAttributedString(), NSAttributedString(), 0,
-                                   {
-                                       .promptType = type,
-                                       .displayAtDistance = validDistance,
-                                       .veType = veType,
-                                       .promptDisplayedHandler = std::move(promptDisplayedHandler),
-                                       .audioOnly = true,
-                                       .routeStateToDisplay = TKVx_RouteState::stateWithRoutes({}),
-                                   });
+  // Not a message prompt: it keeps the silent countdown and the truncation of one that is shown.
+  const Ptr prompt = create({}, {},
+                            {
+                                .promptType = type,
+                                .displayAtDistance = validDistance,
+                                .veType = veType,
+                                .promptDisplayedHandler = std::move(promptDisplayedHandler),
+                                .audioOnly = true,
+                                .routeStateToDisplay = TKVx_RouteState::stateWithRoutes({}),
+                            });
   prompt->audioURL = std::move(audioURL);
   return prompt;
 }
