@@ -8,6 +8,7 @@
 #include "maps/prw/offline/common/flate.h"
 #include "offline_store/database/routing_db_provider.h"
 #include "offline_store/graph/global_rgraph.h"
+#include "proto/offline/routing_resource.pb.h"
 #include "support/platform/test_platform.h"
 
 namespace maps_prw_offline::routing {
@@ -272,6 +273,133 @@ TEST_F(RoutingDBTest, AStagedDeletionHidesItsRegionAndCountsAsAChangeUntilPersis
   EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
 }
 
+TEST_F(RoutingDBTest, LeavingARegionKeepsTheCellsAndEditsEachSuperblockAsItIsReached) {
+  const Key elsewhere{{0, 0}, 12, 1, 1};
+  RoutingDB db(Open());
+  StageDataset(db, 1, 12);
+  for (const Key& key : {kCell, elsewhere}) {
+    Add(db, key);
+    ASSERT_TRUE(db.AddRCellToRegion("home", key).ok());
+  }
+  ASSERT_TRUE(db.AddRCellToRegion("work", kCell).ok());
+  EXPECT_EQ(db.AddRCellToRegion("home", {{1, 1}, 12, 1, 1}).error(), NotFound(kMissingReferent));
+  ASSERT_TRUE(db.Persist().ok());
+
+  const auto regions_of = [](const RoutingDB& reader, const Key& key) {
+    std::vector<std::string> ids;
+    EXPECT_TRUE(reader
+                    .ForEachRegionContainingRCell(key.cell_id, key.zoom, key.data_version,
+                                                  [&](const std::string& id) { return ids.push_back(id), true; })
+                    .ok());
+    return ids;
+  };
+  for (bool stored : {false, true}) {
+    RoutingDB reader(Open());
+    if (!stored) {
+      ASSERT_TRUE(reader.AddRCellToRegion("home", kCell).ok());  // Its superblock is now an edited one.
+    }
+    ASSERT_TRUE(reader.DeleteRCellsFromRegion("home").ok());
+    EXPECT_THAT(regions_of(reader, kCell), ElementsAre("work")) << stored;
+    EXPECT_THAT(regions_of(reader, elsewhere), IsEmpty()) << stored;
+    EXPECT_TRUE(*reader.HasRCell(elsewhere)) << stored;
+  }
+
+  // The index lists (0, 0) first. When the other superblock cannot be read, the first is edited all the same.
+  std::filesystem::remove(Path("superblock-125-87-z9-a"));
+  RoutingDB reader(Open());
+  EXPECT_EQ(reader.DeleteRCellsFromRegion("home").code(), StatusCode::kNotFound);
+  EXPECT_THAT(regions_of(reader, elsewhere), IsEmpty());
+}
+
+TEST_F(RoutingDBTest, PlacesACellInTheSuperblockOfItsTopLeftCorner) {
+  const RoutingDB db(Open());
+  EXPECT_EQ(db.index_zoom_level(), kDefaultSuperblockZoom);
+  const struct {
+    int x, y, zoom;
+    SuperblockCoords superblock;
+  } cases[] = {{1000, 700, 12, {125, 87}}, {3, 5, 7, {12, 20}}, {511, 0, 9, {511, 0}}, {32767, 1, 15, {511, 0}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(db.SuperblockCoordsForCell({c.x, c.y}, c.zoom), c.superblock) << c.x << ":" << c.y << " z" << c.zoom;
+  }
+  EXPECT_EQ(db.FileIdForSuperblock({125, 87}, true), "125-87-z9-b");
+}
+
+TEST_F(RoutingDBTest, PersistingNothingWritesTheIndexAgainWithItsZoomStated) {
+  RCellIndex unzoomed;
+  unzoomed.set_format_version(kIndexFormatVersion);
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), unzoomed.SerializeAsString()).ok());
+  const auto manager = Open();
+  RoutingDB db(manager);
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_EQ(manager->GetCurrentSnapshot()->version(), 1u);
+  RoutingDBStats stats;
+  RCellIndex written;
+  ASSERT_TRUE(written.ParseFromString(*GetCompressedFileContents(common::PosixIO::instance(), Path("index"), stats)));
+  EXPECT_EQ(written.format_version(), kIndexFormatVersion);
+  EXPECT_TRUE(written.has_superblock_zoom());
+  EXPECT_EQ(written.superblock_zoom(), kDefaultSuperblockZoom);
+}
+
+TEST_F(RoutingDBTest, SnaptilesAreListedOnceEachByVersionZoomAndPlace) {
+  const auto db = std::make_shared<RoutingDB>(Open());
+  const auto add = [&](const Key& key, std::optional<int> cell_zoom = std::nullopt) {
+    RCellHeader header;
+    key.cell_id.ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(key.zoom);
+    if (cell_zoom) header.mutable_header()->set_cell_zoom_level(*cell_zoom);
+    ASSERT_TRUE(db->SetRCellHeader(key, header).ok());
+  };
+  add({{5, 1}, 13, 2, 1});
+  add({{0, 0}, 14, 1, 1});
+  add({{40, 41}, 13, 1, 1}, 11);  // A zoom-11 tile counted in the zoom-13 grid.
+  add({{1, 1}, 14, 7, 1});
+  ASSERT_TRUE(db->Persist().ok());
+  const GlobalRGraph graph(db);
+
+  const auto query = [&](std::optional<int> version) {
+    pathfinder::QuerySnaptilesRequest request;
+    for (int side : {30, 200}) {  // Overlapping, so that most tiles are found twice.
+      pathfinder::Rectangle& region = *request.add_regions();
+      region.mutable_low()->set_x(0);
+      region.mutable_low()->set_y(0);
+      region.mutable_high()->set_x(side);
+      region.mutable_high()->set_y(side);
+    }
+    if (version) request.set_version(*version);
+    std::vector<std::tuple<int, int, int, int>> tiles;
+    const auto result = graph.QuerySnaptiles(request);
+    EXPECT_TRUE(result.ok()) << result.error();
+    if (!result.ok()) return tiles;
+    for (const auto& tile : result->tile()) tiles.emplace_back(tile.version(), tile.zoom(), tile.x(), tile.y());
+    return tiles;
+  };
+  EXPECT_THAT(query(std::nullopt), ElementsAre(std::tuple(1, 11, 10, 10), std::tuple(1, 14, 0, 0),
+                                               std::tuple(2, 13, 5, 1), std::tuple(7, 14, 1, 1)));
+  EXPECT_THAT(query(7), ElementsAre(std::tuple(7, 14, 1, 1)));
+  EXPECT_EQ(graph.QuerySnaptiles({}).code(), StatusCode::kInvalidArgument);
+}
+
+TEST(RoutingRecords, KeepTheirStoredDefaultsAndLayout) {
+  EXPECT_EQ(SuperblockZoom(RCellIndex()), 9);
+  const RCellHeader header;
+  EXPECT_EQ(std::tuple(header.format_version(), header.patch_slice_index(), header.reserved_index()),
+            std::tuple(1, -1, -1));
+  EXPECT_FALSE(header.has_format_version() || header.has_patch_slice_index() || header.has_reserved_index());
+  EXPECT_FALSE(RCellSliceProto().has_begin_offset());
+  EXPECT_EQ(RCellSliceProto().compression(), RCellSliceProto::COMPRESSION_NONE);
+
+  MemoryRegionProto region;
+  for (int offset : {0, 40, 40}) region.add_layer_begin_offset(offset);
+  EXPECT_EQ(region.SerializeAsString(), std::string("\x0A\x0C\0\0\0\0\x28\0\0\0\x28\0\0\0", 14));
+
+  // A variant this system does not know survives as it came.
+  const std::string unknown_variant("\x28\x02", 2);
+  RoutileGroupIdentifier group;
+  ASSERT_TRUE(group.ParseFromString(unknown_variant));
+  EXPECT_FALSE(group.has_variant());
+  EXPECT_EQ(group.SerializeAsString(), unknown_variant);
+}
+
 TEST(RoutingDBProvider, SharesOneWriterAndOneManager) {
   const TemporaryFolder folder;
   RoutingDBProvider provider(folder.path(), folder.path());
@@ -397,6 +525,10 @@ TEST_F(RoutingDBTest, StatsCountEveryFileReadAndLeaveEveryTimerStopped) {
   }
   stats.Reset();
   EXPECT_EQ(stats.DebugString(), "Management data loaded from disk: 0 KiB (0 KiB uncompressed) in 0 reads\n");
+  stats.compressed_bytes = 2048;
+  stats.uncompressed_bytes = 10239;
+  stats.reads = 3;
+  EXPECT_EQ(stats.DebugString(), "Management data loaded from disk: 2 KiB (9 KiB uncompressed) in 3 reads\n");
   EXPECT_EQ(stats.index_reading.total, absl::ZeroDuration());
 }
 

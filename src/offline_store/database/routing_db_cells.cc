@@ -169,12 +169,20 @@ Status RoutingDB::AddRCellToRegion(const std::string& region_id, const PrimaryKe
 }
 
 Status RoutingDB::DeleteRCellsFromRegion(const std::string& region_id) {
+  std::vector<SuperblockCoords> holding;
   for (const RCellSuperblockEntry& stored : index().superblocks()) {
-    if (!HasRegion(stored, region_id)) continue;
-    OFFLINE_RETURN_IF_ERROR(GetMutableSuperblock(SuperblockCoords::Of(stored)));
+    const SuperblockCoords coords = SuperblockCoords::Of(stored);
+    if (!pending_superblocks_.contains(coords) && HasRegion(stored, region_id)) holding.push_back(coords);
   }
   for (const auto& [coords, superblock] : pending_superblocks_) {
-    for (RCellEntry& entry : *superblock->mutable_entries()) {
+    if (std::ranges::any_of(superblock->entries(), [&](const auto& entry) { return HasRegion(entry, region_id); }))
+      holding.push_back(coords);
+  }
+  // Each superblock is edited as it is reached, so a failure leaves those before it edited.
+  for (const SuperblockCoords coords : holding) {
+    const StatusOr<RCellSuperblock*> superblock = GetMutableSuperblock(coords);
+    OFFLINE_RETURN_IF_ERROR(superblock);
+    for (RCellEntry& entry : *(*superblock)->mutable_entries()) {
       auto& ids = *entry.mutable_region_ids();
       ids.erase(std::remove(ids.begin(), ids.end(), region_id), ids.end());
     }
