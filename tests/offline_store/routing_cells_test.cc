@@ -142,6 +142,12 @@ TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
   EXPECT_FALSE(subpath.MatchesPath(std::span(whole).first(3), 1, 1, false));
   EXPECT_TRUE(subpath.MatchesPath(std::span(whole).first(3), 1, 1, true));
   EXPECT_FALSE(subpath.MatchesPath(astray, 0, 1, true));
+  Note one;
+  one.add_subpath_segment(7);
+  const std::vector<RGraphSegment> unloaded = {RGraphSegment()};
+  EXPECT_TRUE(SimpleSubpath(one).MatchesPath(unloaded, 0, 0, false));  // Only the aligned segment, never compared.
+  one.add_subpath_segment(8);
+  EXPECT_FALSE(SimpleSubpath(one).MatchesPath(std::vector<RGraphSegment>(2), 0, 0, false));
   notes->Next();
   EXPECT_TRUE(notes->done());
   EXPECT_TRUE(RGraphSegment(cell, 1).HasPDataNotes(PDataNoteType::kToll));
@@ -188,10 +194,10 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   GlobalRGraph graph(db);
   ASSERT_EQ(*graph.GetOrLoadDatasetForVersion(1), 0);
 
-  const auto cell_at = [&](std::optional<int> cell_zoom) {
+  const auto cell_at = [&](std::optional<int> cell_zoom, int level = 13) {
     auto header = std::make_shared<RCellHeader>();
     pathfinder::RoutileCellId(40, 48).ToProto(header->mutable_header()->mutable_cell());
-    header->mutable_header()->set_level(13);
+    header->mutable_header()->set_level(level);
     if (cell_zoom) header->mutable_header()->set_cell_zoom_level(*cell_zoom);
     return std::make_unique<RCell>(header, graph, 0);
   };
@@ -204,6 +210,14 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   EXPECT_EQ(std::tuple(low.x, low.y, high.x, high.y), std::tuple(160, 192, 192, 224));
   const auto [small_low, small_high] = small->GetRectAtMaxZoom();
   EXPECT_EQ(std::tuple(small_low.x, small_low.y, small_high.x, small_high.y), std::tuple(160, 192, 164, 196));
+
+  // A header whose zooms no grid has covers nothing, and its rectangle is the empty one at the origin.
+  for (const auto& [level, cell_zoom] : {std::pair(20, 25), {13, 16}, {13, -1}}) {
+    const auto odd = cell_at(cell_zoom, level);
+    EXPECT_FALSE(odd->ContainsCoords({40, 48})) << level << " " << cell_zoom;
+    const auto [odd_low, odd_high] = odd->GetRectAtMaxZoom();
+    EXPECT_EQ(std::tuple(odd_low.x, odd_low.y, odd_high.x, odd_high.y), std::tuple(0, 0, 0, 0));
+  }
 }
 
 /// The lines "Slice 0 of a stored cell, compressed with XZ." to "Slice 39 ...", as the xz tool writes them at -9.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "offline_store/cells/message_encoding.h"
 #include "offline_store/graph/global_rgraph.h"
@@ -98,14 +99,20 @@ RCell::RCell(RCellHeaderPtr header, GlobalRGraph& graph, int dataset_slot)
       cell_addendums_(MessagePerLayer<pathfinder::RoutileCellAddendum>(header_->cell_addendums())) {}
 
 bool RCell::ContainsCoords(pathfinder::RoutileGridCoords coords) const {
+  if (!HasValidZooms(header_->header())) return false;
   const int side = 1 << (header_->header().level() - cell_zoom_level());
   return id_.x() <= coords.x && coords.x < id_.x() + side && id_.y() <= coords.y && coords.y < id_.y() + side;
 }
 
 RCell::GridRect RCell::GetRectAtMaxZoom() const {
-  const pathfinder::RoutileGridCoords low{id_.x() << (kMaxZoom - grid_zoom_), id_.y() << (kMaxZoom - grid_zoom_)};
-  const int side = 1 << (kMaxZoom - cell_zoom_level());
-  return {low, {low.x + side, low.y + side}};
+  // Zooms that cannot be shift counts, like a rectangle beyond 32-bit numbers, give the empty one at the origin.
+  if (!IsValidZoom(grid_zoom_) || !IsValidZoom(cell_zoom_level())) return {};
+  const int64_t low_x = int64_t{id_.x()} << (kMaxZoom - grid_zoom_);
+  const int64_t low_y = int64_t{id_.y()} << (kMaxZoom - grid_zoom_);
+  const int64_t side = int64_t{1} << (kMaxZoom - cell_zoom_level());
+  if (std::max(low_x, low_y) + side > std::numeric_limits<int32_t>::max()) return {};
+  return {{static_cast<int32_t>(low_x), static_cast<int32_t>(low_y)},
+          {static_cast<int32_t>(low_x + side), static_cast<int32_t>(low_y + side)}};
 }
 
 RCellId RCell::NeighborId(const RCellExternalRef& ref) const {

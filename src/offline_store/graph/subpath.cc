@@ -19,10 +19,13 @@ bool Subpath::MatchesPath(std::span<const RGraphSegment> path, int i, int positi
   if (size() == 0) return true;
   if (position < 0) position += size();
   const int start = i - position;
-  if (i < 0 || i >= std::ssize(path) || path[i].cell() == nullptr) return false;
+  if (i < 0 || i >= std::ssize(path)) return false;
   if (!partial && (start < 0 || start + size() > std::ssize(path))) return false;
+  // The aligned segment is taken as it is; only its cell, which names what the others must be, is needed.
   for (int k = std::max(0, -start); k < size() && start + k < std::ssize(path); ++k) {
-    if (k != position && !SegmentMatchesSubpathAtIndex(path[start + k], k, *path[i].cell(), k > position)) return false;
+    if (k == position) continue;
+    if (path[i].cell() == nullptr || !SegmentMatchesSubpathAtIndex(path[start + k], k, *path[i].cell(), k > position))
+      return false;
   }
   return true;
 }
