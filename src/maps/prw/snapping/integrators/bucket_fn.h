@@ -9,7 +9,8 @@ namespace maps_prw_snapping {
 /// Buckets a value for a histogram: clamps it, then keeps the leading bits of its magnitude.
 struct FixedPrecisionBucketFn {
   constexpr int64_t operator()(int64_t value) const {
-    const int64_t clamped = std::clamp(value, min, max);
+    // The lower bound wins where the two cross.
+    const int64_t clamped = std::max(std::min(value, max), min);
     const uint64_t magnitude = clamped < 0 ? -static_cast<uint64_t>(clamped) : static_cast<uint64_t>(clamped);
     const uint64_t mask = ~uint64_t{0} << (64 - precision_bits);
     const uint64_t kept = magnitude & (mask >> std::countl_zero(magnitude | 1));

@@ -27,18 +27,20 @@ SnaptileLocationIntegratorOptions::SnaptileLocationIntegratorOptions(
     : MapLocationTrackerOptions(flavor, params) {
   const prw::SnappingParameters& server = params ? *params : prw::SnappingParameters::default_instance();
 
+  unthrottled_tile_dropping = IsOneOf(flavor, {0, 1, 2, 3, 6, 7, 8, 11, 12, 13, 15});
+  is_flavor_6_to_10 = IsOneOf(flavor, {6, 7, 8, 9, 10});
+  long_route_meters = is_flavor_6_to_10 ? kLongRouteMeters : 0;
   if (server.route_lookahead_meters() != 0) {
     points_down_route_meters = static_cast<float>(server.route_lookahead_meters());
   }
-  points_down_route_meters =
-      std::max(points_down_route_meters, IsOneOf(flavor, {6, 7, 8, 9, 10}) ? kLongRouteMeters : 0);
+  points_down_route_meters = std::max(points_down_route_meters, long_route_meters);
   always_project_onto_routes = IsOneOf(flavor, {0, 1, 2}) || server.always_project_onto_routes();
   lane_level_hypotheses |= server.use_lane_boundary_observations();
 
   use_flow_line_tiles = IsOneOf(flavor, {0, 1, 6, 7, 8, 9, 10, 11}) || server.use_flow_tiles();
   decode_snaptile_lanes = WantsLanes(lane_config) || server.use_lane_boundary_observations();
   max_missing_tile_report_interval = server.max_missing_tile_backoff();
-  throttle_tile_dropping = !IsOneOf(flavor, {0, 1, 2, 3, 6, 7, 8, 11, 12, 13, 15});
+  throttle_tile_dropping = !unthrottled_tile_dropping;
 }
 
 PatchworkSnaptileMapOptions GetMapOptions(const SnaptileLocationIntegratorOptions& options) {

@@ -24,12 +24,17 @@ struct SnaptileLocationIntegratorOptions : MapLocationTrackerOptions {
       const maps_prw_nav::lane_scoring::LaneDecorationConfigProto& lane_config = {});
 
   DevParams integrator_dev_params;
+  /// Set by the flavor; `throttle_tile_dropping`, which the map takes, starts as its negation.
+  bool unthrottled_tile_dropping = false;
+  bool is_flavor_6_to_10 = false;
   /// Rounds off the corners of road-level tiles.
   bool use_curved_segments = false;
   OnRouteType on_route_type = OnRouteType::kOneHop;
   /// Not owned; may be null.
   IntegratorSpy* integrator_spy = nullptr;
-  /// How far ahead on the selected route the map is kept loaded.
+  /// The least look-ahead that the flavor allows.
+  float long_route_meters = 0;
+  /// How far ahead on the selected route the map is kept loaded; never less than `long_route_meters`.
   float points_down_route_meters = 1000;
   LikelyFuturePathMode likely_future_path_mode = LikelyFuturePathMode::kRouteSnapped;
   /// Lets the routes stand in for the map where it is missing.

@@ -355,6 +355,22 @@ TEST(SnaptileLocationIntegratorOptions, TakeTheServerSnappingParameters) {
   EXPECT_EQ(all.points_down_route_meters, 1000);
 }
 
+TEST(SnaptileLocationIntegratorOptions, TakeTheirDefaultsFromTheFlavor) {
+  const std::string unthrottled = "1111001110011101";  // By flavor, from 0.
+  for (int flavor = 0; flavor <= 16; ++flavor) {
+    SCOPED_TRACE(flavor);
+    const SnaptileLocationIntegratorOptions options(static_cast<BuildFlavor>(flavor));
+    const bool six_to_ten = flavor >= 6 && flavor <= 10;
+    EXPECT_EQ(options.unthrottled_tile_dropping, flavor < 16 && unthrottled[flavor] == '1');
+    EXPECT_EQ(options.throttle_tile_dropping, !options.unthrottled_tile_dropping);
+    EXPECT_EQ(options.is_flavor_6_to_10, six_to_ten);
+    EXPECT_EQ(options.long_route_meters, six_to_ten ? 15000 : 0);
+    EXPECT_EQ(options.points_down_route_meters, six_to_ten ? 15000 : 1000);
+    EXPECT_EQ(options.use_flow_line_tiles, flavor <= 1 || (flavor >= 6 && flavor <= 11));
+    EXPECT_EQ(options.always_project_onto_routes, flavor <= 2);
+  }
+}
+
 TEST_F(IntegratorTest, MarksEachLaneOfTheModalRoadSizedByItsProbability) {
   options.lane_level_hypotheses = true;
   options.integrator_dev_params.set_lane_breadcrumbs(true);
@@ -411,6 +427,39 @@ TEST(BeaconTracker, ComparesWithTheStrongestSignalOfLate) {
 TEST(FixedPrecisionBucketFn, KeepsThreeBits) {
   const std::pair<int64_t, int64_t> kCases[] = {{-9, -1}, {0, 0}, {7, 7}, {15, 14}, {5000, 4096}, {2000000, 1048576}};
   for (const auto& [value, bucket] : kCases) EXPECT_EQ(low_precision_alias(value), bucket);
+  // Bounds that cross clamp to the upper one first, then to the lower one.
+  constexpr FixedPrecisionBucketFn kCrossed{.min = 10, .max = 5, .precision_bits = 3};
+  EXPECT_EQ(kCrossed(7), 10);
+  EXPECT_EQ(kCrossed(20), 10);
+}
+
+TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
+  LocationIntegratorResult result;
+  EXPECT_EQ(result.route_matching_generation, -1);
+  EXPECT_EQ(result.segment_index, -1);
+  result.route_matching_generation = 4;
+  result.positions_on_route[RouteId{3}];
+  result.tile_state_debug_string = "tiles";
+  result.lane_nudge_text = "keep left";
+  result.breadcrumbs.add_breadcrumbs();
+  result.route_positions[RouteId{3}];
+  result.snaptile_version = 9;
+  result.segment_index = 2;
+  result.map_complete_nearby = true;
+  result.state_for_replay.emplace();
+  result.valid = true;
+  result.Clear();
+  EXPECT_EQ(result.route_matching_generation, 4);
+  EXPECT_EQ(result.positions_on_route.size(), 1);
+  EXPECT_EQ(result.tile_state_debug_string, "tiles");
+  EXPECT_EQ(result.lane_nudge_text, "keep left");
+  EXPECT_EQ(result.breadcrumbs.breadcrumbs_size(), 1);
+  EXPECT_TRUE(result.route_positions.empty());
+  EXPECT_EQ(result.snaptile_version, 0);
+  EXPECT_EQ(result.segment_index, -1);
+  EXPECT_FALSE(result.map_complete_nearby);
+  EXPECT_FALSE(result.state_for_replay);
+  EXPECT_FALSE(result.valid);
 }
 
 }  // namespace
