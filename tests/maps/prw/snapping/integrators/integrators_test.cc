@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "../hypotheses/sketched_roads.h"
 #include "maps/prw/geometry/bearing.h"
 #include "maps/prw/snapping/integrators/bucket_fn.h"
 #include "maps/prw/snapping/integrators/core_location_filter.h"
@@ -178,6 +179,32 @@ TEST_F(IntegratorTest, WeighsTheRouteAboveTheNaturalContinuation) {
   const auto matchings = PolylineRouteMatcher(map.map, routes, OnRouteType::kOneHop, false).GetCurrentMatchings();
   EXPECT_NEAR(weigh("BD", *matchings), 174 + 6.501, 1e-9);
   EXPECT_NEAR(weigh("BC", *matchings), 1 + 30.501, 1e-9);
+}
+
+TEST(TransitionWeights, PreferGentleBendsAndWeighEveryWayOutOfATunnelMoreEvenly) {
+  const TransitionWeights weights{Fuzzer()};
+  const EmptyRouteMatchings no_routes;
+  // Each road bends once, with the given radius at its apex: a parabola a metres to either side and h high bends with
+  // radius a² / h.
+  const struct {
+    double half_width, height;
+    double weight;  // Coming from nowhere: the base weight and the bend's term.
+  } bends[] = {
+      {10, 20, 0.001 + 0.05},  // Radius 5 m, as tight as 10 m.
+      {50, 50, 0.001 + 0.25},  // Radius 50 m.
+      {50, 10, 0.001 + 0.5},   // Radius 250 m, as gentle as 100 m.
+      {50, 0, 0.001 + 0.5},    // Straight.
+  };
+  for (const auto& [a, h, weight] : bends) {
+    SCOPED_TRACE(a * a / h);
+    const SketchedRoad to(At(-a, 0), At(0, h), At(a, 0));
+    EXPECT_NEAR(weights.Weigh({}, to.ref(), to.ref(), no_routes), weight, 1e-3);
+  }
+  SketchedRoad tunnel(At(-100, 0), At(0, 0));
+  const SketchedRoad on(At(0, 0), At(100, 0));
+  EXPECT_NEAR(weights.Weigh(tunnel.ref(), on.ref(), on.ref(), no_routes), 0.001 + 0.5, 1e-3);
+  tunnel.tunnelness = Tunnelness::kTunnel;
+  EXPECT_NEAR(weights.Weigh(tunnel.ref(), on.ref(), on.ref(), no_routes), 2.001 + 0.5, 1e-3);
 }
 
 TEST_F(IntegratorTest, ExpectsTheSpeedOfTheFirstRouteWithArrivalTimesThere) {
