@@ -42,8 +42,7 @@ void RouteLocationIntegrator::AddAtmosphericPressureObservation(int64_t time_ms,
 
 void RouteLocationIntegrator::GetLocation(int64_t time_ms, LocationIntegratorResult* result) {
   Update(time_ms, result);
-  if (!matching_) matching_ = route_map_->MakeRouteListMatching();
-  result->route_matchings = matching_;
+  result->route_matchings = GetRouteListMatching();
   result->route_positions.clear();
   if (result->valid) {
     result->map_complete_nearby = true;
@@ -59,10 +58,20 @@ void RouteLocationIntegrator::Update(int64_t time_ms, MapTrackingResult* result)
     return route == route_map_->routes()->selected_route_id() ? kSelectedRouteWeight : kOtherRouteWeight;
   };
   const auto load_segments = [this](const maps_prw_geometry::M2CellUnion& cells) {
-    return route_map_->GetSegmentsTouchingBounds(curver_.get(), cells);
+    return GetSegmentsTouchingBounds(cells);
   };
   tracker_.Update(time_ms, transition_weight, load_segments, result);
   if (curver_) curver_->RewriteResultToBaseSegments(result);
+}
+
+std::vector<MapSegmentRef> RouteLocationIntegrator::GetSegmentsTouchingBounds(
+    const maps_prw_geometry::M2CellUnion& cells) const {
+  return route_map_->GetSegmentsTouchingBounds(curver_.get(), cells);
+}
+
+std::shared_ptr<const RouteListMatching> RouteLocationIntegrator::GetRouteListMatching() {
+  if (!matching_ || matching_->route_list() != route_map_->routes()) matching_ = MakeRouteListMatching();
+  return matching_;
 }
 
 void RouteLocationIntegrator::PlaceOnRoutes(LocationIntegratorResult& result) const {

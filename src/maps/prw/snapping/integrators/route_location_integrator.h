@@ -35,8 +35,16 @@ class RouteLocationIntegrator final : public LocationIntegrator {
   void RestartAcausalStats() override {}
   void SetSnappingTracer(IntegratorTracer* tracer) override { tracer_ = tracer; }
 
- private:
+  /// One step of the tracker over the routes, without placing the answer on them.
   void Update(int64_t time_ms, MapTrackingResult* result);
+  /// The segments of the routes that may touch `cells`; curved with `use_curved_segments`.
+  std::vector<MapSegmentRef> GetSegmentsTouchingBounds(const maps_prw_geometry::M2CellUnion& cells) const;
+  /// Each route matched to its own segments; the same object until the routes are replaced.
+  std::shared_ptr<const RouteListMatching> GetRouteListMatching();
+  /// A new matching each time.
+  std::shared_ptr<const RouteListMatching> MakeRouteListMatching() const { return route_map_->MakeRouteListMatching(); }
+
+ private:
   void PlaceOnRoutes(LocationIntegratorResult& result) const;
 
   const bool selected_route_only_;

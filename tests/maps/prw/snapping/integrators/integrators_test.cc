@@ -313,6 +313,38 @@ TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
   EXPECT_TRUE(Locate(integrator).route_positions.empty());
 }
 
+TEST(RouteLocationIntegrator, MakesOneSegmentPerStepOfEachRouteLeadingOnlyToTheNext) {
+  const RouteId other{8};
+  const Route three_points{maps_prw_geometry::Route({At(0, 0), At(75, 0), At(76, 0)})};
+  const Route one_point{maps_prw_geometry::Route({At(0, 10)})};
+  RouteLocationIntegrator::Options options;
+  RouteLocationIntegrator integrator(options);
+  integrator.ReplaceRoutes(
+      0, std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, three_points}, {other, one_point}}));
+  const auto everywhere = maps_prw_geometry::M2CellUnion::ForRectangle({At(-1000, -1000), At(1000, 1000)});
+  const std::vector<MapSegmentRef> segments = integrator.GetSegmentsTouchingBounds(everywhere);
+  ASSERT_EQ(segments.size(), 2);
+  EXPECT_EQ(segments[0].ConnectionCount(), 1);
+  EXPECT_EQ(segments[0].Connection(0), segments[1]);
+  EXPECT_EQ(segments[1].ConnectionCount(), 0);
+  // Across a position deviation of 5 m, a step of 75 m or more gives 3.8 degrees, one of 1 m is capped at 60.
+  EXPECT_NEAR(segments[0].GetBearingStandardDeviation(), 3.814, 1e-3);
+  EXPECT_EQ(segments[1].GetBearingStandardDeviation(), 60);
+
+  const std::shared_ptr<const RouteListMatching> matching = integrator.GetRouteListMatching();
+  EXPECT_EQ(integrator.GetRouteListMatching(), matching);
+  EXPECT_NE(integrator.MakeRouteListMatching(), matching);
+  EXPECT_EQ(matching->get(kRoute).ordered_segments().size(), 2);
+  EXPECT_TRUE(matching->get(other).ordered_segments().empty());
+
+  // Keeping only the selected route of a list that has none keeps nothing.
+  options.selected_route_only = true;
+  RouteLocationIntegrator selected_only(options);
+  selected_only.ReplaceRoutes(
+      0, std::make_shared<RouteList>(RouteId{99}, 0, std::map<RouteId, Route>{{kRoute, three_points}}));
+  EXPECT_EQ(selected_only.GetSegmentsTouchingBounds(everywhere).size(), 0);
+}
+
 TEST(LocationIntegrator, UnpacksObservationMessagesInOrder) {
   struct Tracer final : IntegratorTracer {
     void OnObservation(const ObservationVariant& observation) override { seen.push_back(observation); }
