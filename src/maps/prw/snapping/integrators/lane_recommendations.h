@@ -10,6 +10,7 @@
 
 #include "maps/prw/nav/lanescoring/lane_scoring.h"
 #include "maps/prw/snapping/segments/map_segment_ref.h"
+#include "maps/prw/snapping/segments/segment_types.h"
 
 namespace maps_prw_snapping {
 
@@ -41,6 +42,9 @@ class LaneRecommendations {
   std::vector<LaneRecommendation> entries_;
   std::string last_nudge_text_;
 };
+
+/// Whether a scored segment's id names a connector across a junction, as a polyline id would.
+constexpr bool SegmentIdIsConnector(int64_t id) { return IsConnectorPolylineId(id); }
 
 /// Scores the trips, fills `recommendations` unless that is null, and makes the lane decorations.
 absl::StatusOr<maps_prw_nav::lane_scoring::LaneDecorationResultListProto> CalculateLaneDecorationResultList(

@@ -96,5 +96,13 @@ TEST_F(LaneRecommendationsTest, ReadsTheFirstPassOfTheSelectedTripFromLeftToRigh
   EXPECT_THAT(Locate({1}, false).lane_eligibility, ElementsAre());
 }
 
+TEST(SegmentIdIsConnector, ReadsTheConnectorBitsOfTheId) {
+  EXPECT_FALSE(SegmentIdIsConnector(0));
+  EXPECT_FALSE(SegmentIdIsConnector((int64_t{1} << 52) - 1));
+  EXPECT_TRUE(SegmentIdIsConnector(int64_t{1} << 52));
+  EXPECT_TRUE(SegmentIdIsConnector(int64_t{0x80} << 52));
+  EXPECT_FALSE(SegmentIdIsConnector(int64_t{1} << 60));
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
