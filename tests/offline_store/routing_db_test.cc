@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <absl/container/flat_hash_set.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -322,6 +323,8 @@ TEST_F(RoutingDBTest, PlacesACellInTheSuperblockOfItsTopLeftCorner) {
     EXPECT_EQ(db.SuperblockCoordsForCell({c.x, c.y}, c.zoom), c.superblock) << c.x << ":" << c.y << " z" << c.zoom;
   }
   EXPECT_EQ(db.FileIdForSuperblock({125, 87}, true), "125-87-z9-b");
+  const absl::flat_hash_set<SuperblockCoords> distinct = {{125, 87}, {87, 125}, {125, 87}};
+  EXPECT_EQ(distinct.size(), 2u);
 }
 
 TEST_F(RoutingDBTest, PersistingNothingWritesTheIndexAgainWithItsZoomStated) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "offline_store/database/database_files.h"
@@ -25,6 +26,10 @@ struct SuperblockCoords {
 
   static SuperblockCoords Of(const RCellSuperblockEntry& entry) { return {entry.superblock_x(), entry.superblock_y()}; }
   auto operator<=>(const SuperblockCoords&) const = default;
+  template <typename H>
+  friend H AbslHashValue(H h, SuperblockCoords coords) {
+    return H::combine(std::move(h), coords.x, coords.y);
+  }
 };
 
 /// One version of a superblock's list of cells; snapshots that saw it keep it alive.
