@@ -155,6 +155,57 @@ TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
   EXPECT_FALSE(RGraphSegment(cell, 0).HasPDataNotes(PDataNoteType::kToll));
 }
 
+TEST_F(RoutingCellsTest, AShadowHasTheManeuverNotesOfItsMainSegmentInThatSegmentsCountry) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{}, {}});
+  tile.add_country()->set_country_code("FR");
+  tile.add_country()->set_country_code("MC");
+  tile.mutable_shared_segment(0)->set_country_index(1);
+  tile.mutable_segment(1)->set_shared_segment_index(0);
+  tile.mutable_segment(1)->set_shadow_of(0);
+  tile.mutable_segment(0)->set_maneuver_note_set(0);
+  tile.mutable_segment(0)->set_other_note_set(1);
+  for (const auto& [set, type] : {std::pair(0, Note::MANEUVER_ATTRIBUTES), {1, Note::SEGMENT_USAGE}}) {
+    while (tile.note_set_size() <= set) tile.add_note_set();
+    tile.mutable_note_set(set)->add_note_index(tile.note_size());
+    tile.add_note()->set_type(type);
+  }
+  tile.mutable_note(1)->set_segment_usage(0x1A3);
+  const RCell& cell = Load(source);
+
+  const RGraphSegment main(&cell, 0), shadow(&cell, 1);
+  const auto maneuvers = shadow.CreateNoteIterator(PDataNoteType::kManeuverAttributes);
+  ASSERT_FALSE(maneuvers->done());
+  EXPECT_EQ(maneuvers->type(), PDataNoteType::kManeuverAttributes);
+  const uint64_t id = maneuvers->note_country_unique_id();
+  EXPECT_EQ(id, main.CreateNoteIterator(PDataNoteType::kManeuverAttributes)->note_country_unique_id());
+  EXPECT_EQ(id & 0xF, 1u);  // The country of the main segment's road.
+  EXPECT_EQ(id >> 4 & 0xFFFFFFFF, cell.id().word());
+  EXPECT_EQ(maneuvers->field_country_unique_id(0), id + (uint64_t{1} << 36));
+  EXPECT_EQ(maneuvers->cost_model_mask(), 255);
+  maneuvers->Next();
+  EXPECT_TRUE(maneuvers->done());
+  EXPECT_EQ(shadow.country_code(), "MC");
+
+  EXPECT_TRUE(main.UsageInCategory(0x1A));
+  EXPECT_FALSE(main.UsageInCategory(0x1B));
+  EXPECT_FALSE(shadow.UsageInCategory(0x1A));  // Its own other notes are the empty set.
+}
+
+TEST(PDataNoteType, MapsToTheStoredNoteTypesAndBack) {
+  const Note::Type stored[] = {Note::TYPE_INVALID,      Note::ROUTE_NAME,   Note::SIGN,
+                               Note::BORDER_LOCATION,   Note::TOLL,         Note::LICENSE_PLATE_RESTRICTION,
+                               Note::FERRY_BOAT,        Note::FERRY_TRAIN,  Note::PORT_NAME,
+                               Note::INTERSECTION_NAME, Note::PRIVATE_ROAD, Note::MANEUVER_ATTRIBUTES,
+                               Note::TYPE_INVALID,      Note::ROAD_BEACON};
+  for (int type = 0; type < std::ssize(stored); ++type) {
+    EXPECT_EQ(RoutileNoteTypeFromPData(static_cast<PDataNoteType>(type)), stored[type]) << type;
+    if (type != 12) EXPECT_EQ(PDataNoteTypeFromRoutile(stored[type]), static_cast<PDataNoteType>(type)) << type;
+  }
+  for (Note::Type other : {Note::SEGMENT_USAGE, Note::COST_MODIFIER, Note::ENDPOINT, Note::SEGMENT_BUILT_UP_AREA})
+    EXPECT_EQ(PDataNoteTypeFromRoutile(other), PDataNoteType::kNone) << other;
+}
+
 TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
   RoutilesForCell source = EmptyCell(5, 5, 2);
   Routile& tile = AddLayer(source, {{1, 1}, {}});
