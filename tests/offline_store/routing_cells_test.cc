@@ -262,6 +262,11 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   const auto [small_low, small_high] = small->GetRectAtMaxZoom();
   EXPECT_EQ(std::tuple(small_low.x, small_low.y, small_high.x, small_high.y), std::tuple(160, 192, 164, 196));
 
+  // Neighbours wrap round the world east and west; one off the grid north or south is the cell at (0, 0).
+  EXPECT_EQ(large->NeighborId({.node = 4, .dx = -41, .dy = 1}).ToString(), "0-8191:49");
+  EXPECT_EQ(large->NeighborId({.node = 4, .dx = 1, .dy = (1 << 13) - 48}).ToString(), "0-0:0");
+  EXPECT_EQ(large->NeighborId({.node = 4, .dx = 1, .dy = -49}).ToString(), "0-0:0");
+
   // A header whose zooms no grid has covers nothing, and its rectangle is the empty one at the origin.
   for (const auto& [level, cell_zoom] : {std::pair(20, 25), {13, 16}, {13, -1}}) {
     const auto odd = cell_at(cell_zoom, level);
