@@ -62,6 +62,8 @@ class MapLocationTracker {
   void WokeFromSleep(int64_t slept_ms, int64_t now_ms);
   /// Forgets all hypotheses.
   void ClearObservedState();
+  /// No hypothesis counts as a fresh last resort any more; each update starts so.
+  void UnmarkHypothesesAsRecentFailsafes() { mixture_.UnmarkHypothesesAsRecentFailsafes(); }
 
   /// The most probable hypotheses, or with `all` every one.
   StateForReplay GetStateForReplay(bool all) const;

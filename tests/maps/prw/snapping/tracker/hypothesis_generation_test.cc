@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "sketched_drive.h"
@@ -32,6 +34,20 @@ TEST(TrackerGeneration, LooksForAStrayFixOnTheRoadsAheadBeforeStartingAfresh) {
     drive.Fix(jump_to, 0, 5, true);
     EXPECT_EQ(drive.result.regenerated_while_on_road, afresh);
   }
+}
+
+// Hypotheses made for a fix that nothing explained are kept a place in the population until the next update.
+TEST(TrackerGeneration, MarksHypothesesMadeForAStrayFixUntilUnmarked) {
+  const SketchedRoad road(At(0, 0), At(2000, 0)), other(At(0, 300), At(2000, 300));
+  SketchedDrive drive({&road, &other});
+  drive.East(10, 100);
+  drive.Fix(110, 300, 5, true);
+  const auto marked = [&] {
+    return std::ranges::count_if(drive.tracker.mixture().on_road(), &LocationHypothesis::failsafe);
+  };
+  EXPECT_GT(marked(), 0);
+  drive.tracker.UnmarkHypothesesAsRecentFailsafes();
+  EXPECT_EQ(marked(), 0);
 }
 
 }  // namespace
