@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "laned_road.h"
+#include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
 #include "maps/prw/snapping/records/tracker_options.h"
 #include "proto/snapping/state_for_replay.pb.h"
 
@@ -86,6 +87,21 @@ TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis
     }
     EXPECT_THAT(added, ElementsAreArray(c.added)) << "occupied: " << testing::PrintToString(c.occupied);
   }
+}
+
+TEST(HypothesisMixture, KeepsTheSecondPlaceOffTheRoadForAFreshFailsafe) {
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  HypothesisMixture mixture(options, 1e-9, nullptr);
+  OffSegmentHypothesis* failsafe = nullptr;
+  for (const double probability : {0.5, 0.3, 0.2}) {
+    failsafe = mixture.AddOffRoad(At(1000 * probability, 0));
+    failsafe->ScaleProbabilityDensity(probability / failsafe->GetHypothesisProbability());
+  }
+  failsafe->set_failsafe(true);
+  mixture.SortAndDiscardUnlikelyHypotheses();
+  ASSERT_EQ(mixture.off_road().size(), 2);
+  EXPECT_EQ(mixture.off_road()[1], failsafe);
 }
 
 }  // namespace
