@@ -399,3 +399,86 @@ TEST_F(AlertTest, PlainTextTakesTouchesOnlyForAScreenReaderAndChoosesItsOwnTopIn
 }
 
 }  // namespace
+
+TEST(AlertActionTest, EqualityGoesByTitleAndEmphasisAndACopyAlwaysDismisses) {
+  int runs = 0;
+  const auto action = TKVx_FLXAlertAction::actionWithTitle("OK", [&runs](auto&) { ++runs; });
+  EXPECT_EQ(action->emphasis(), FLXActionEmphasis::kLow);
+  EXPECT_TRUE(action->dismissOnAction());
+  action->setAccessibilityIdentifier("ok-button");
+  action->setDismissOnAction(false);
+
+  const auto copy = action->copy();
+  EXPECT_NE(copy, action);
+  EXPECT_EQ(*copy, *action);
+  EXPECT_TRUE(copy->dismissOnAction());
+  EXPECT_EQ(copy->title(), "OK");
+  EXPECT_EQ(copy->emphasis(), FLXActionEmphasis::kLow);
+  EXPECT_EQ(copy->accessibilityIdentifier(), "ok-button");
+  copy->tapHandler()(*copy);
+  EXPECT_EQ(runs, 1);
+
+  const struct {
+    std::string title;
+    FLXActionEmphasis emphasis;
+    bool equal;
+  } cases[] = {
+      {"OK", FLXActionEmphasis::kLow, true},
+      {"OK", FLXActionEmphasis::kHigh, false},
+      {"Ok", FLXActionEmphasis::kLow, false},
+      {"", FLXActionEmphasis::kLow, false},
+  };
+  for (const auto& each : cases) {
+    const auto other = TKVx_FLXAlertAction::actionWithTitle(each.title, each.emphasis, {});
+    EXPECT_EQ(*other == *action, each.equal) << each.title << " " << static_cast<int>(each.emphasis);
+  }
+}
+
+TEST_F(AlertTest, TheManagerListsTheMadeButtonsInActionOrderAndLooksThemUpByIdentity) {
+  TKVx_FLXAlertActionManager manager;
+  const auto first = TKVx_FLXAlertAction::actionWithTitle("OK");
+  const auto second = TKVx_FLXAlertAction::actionWithTitle("OK");
+  const auto third = TKVx_FLXAlertAction::actionWithTitle("Cancel");
+  for (const auto& action : {first, second, third}) manager.addAction(action);
+  EXPECT_TRUE(manager.buttonsInActionOrder().empty());
+  EXPECT_FALSE(manager.hasAction(first->copy()));
+
+  std::vector<const UIButton*> taps;
+  const auto didTap = [&taps](UIButton& button) { taps.push_back(&button); };
+  const auto thirdButton = manager.createButtonForAction(third, didTap);
+  const auto firstButton = manager.createButtonForAction(first, didTap);
+  EXPECT_EQ(manager.createButtonForAction(first, didTap), firstButton);
+  EXPECT_THAT(manager.buttonsInActionOrder(), ElementsAre(firstButton, thirdButton));
+  EXPECT_EQ(manager.buttonForAction(second), nullptr);
+  EXPECT_EQ(manager.actionForButton(*thirdButton), third);
+
+  manager.setPYXButtonEnabled(true);
+  const auto secondButton = manager.createButtonForAction(second, didTap);
+  EXPECT_NE(secondButton, firstButton);
+  EXPECT_NE(std::dynamic_pointer_cast<TKVx_PYXButton>(secondButton), nullptr);
+  EXPECT_EQ(std::dynamic_pointer_cast<TKVx_PYXButton>(firstButton), nullptr);
+  EXPECT_EQ(manager.actionForButton(*secondButton), second);
+
+  manager.addAction(first);  // Listed twice, with its one button.
+  EXPECT_THAT(manager.buttonsInActionOrder(), ElementsAre(firstButton, secondButton, thirdButton, firstButton));
+
+  firstButton->tapped.emit();
+  secondButton->tapped.emit();
+  const auto unkept = manager.makeButtonForAction(*third, didTap);
+  unkept->tapped.emit();
+  EXPECT_THAT(taps, ElementsAre(firstButton.get(), secondButton.get(), unkept.get()));
+  EXPECT_EQ(unkept->titleForState(UIControlStateNormal), "Cancel");
+  EXPECT_EQ(manager.actionForButton(*unkept), nullptr);
+}
+
+TEST_F(AlertTest, TheManagerKeepsNoActionItWasNotGivenAliveThroughItsButton) {
+  TKVx_FLXAlertActionManager manager;
+  auto action = TKVx_FLXAlertAction::actionWithTitle("OK");
+  const std::weak_ptr<TKVx_FLXAlertAction> watched = action;
+  const std::weak_ptr<UIButton> button = manager.createButtonForAction(action, [](UIButton&) {});
+  EXPECT_EQ(manager.buttonForAction(action), button.lock());
+  action.reset();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_TRUE(manager.buttonsInActionOrder().empty());
+  EXPECT_TRUE(button.expired());
+}

@@ -68,15 +68,21 @@ class TKVx_FLXAlertActionManager {
   std::vector<Button> buttonsInActionOrder() const;
   /// The action's button, made now if it has none.
   Button createButtonForAction(const Action& action, std::function<void(UIButton&)> didTap);
+  /// A button for the action that the manager does not keep: each tap calls `didTap` with it.
+  Button makeButtonForAction(const TKVx_FLXAlertAction& action, std::function<void(UIButton&)> didTap) const;
 
  private:
+  /// The manager does not keep an action alive through its button: once the action is gone, so is the entry.
   struct Entry {
-    Action action;
+    const TKVx_FLXAlertAction* key;
+    std::weak_ptr<TKVx_FLXAlertAction> action;
     Button button;
     Observation taps;
   };
+  std::vector<Entry>::const_iterator entryFor(const TKVx_FLXAlertAction* action) const;
 
   std::vector<Action> actions_;
-  std::vector<Entry> buttons_;
+  /// Made with `mutable` so that lookups can drop the entries of actions that have gone.
+  mutable std::vector<Entry> buttons_;
   bool pyxButtonEnabled_ = false;
 };

@@ -274,6 +274,7 @@ void TKVx_FLXAlertController::addButtonToAlertViewForAction(const Action& action
 void TKVx_FLXAlertController::actionButtonPressed(const UIButton& button) {
   if (dismissingForAction_ || isBeingDismissed()) return;  // The buttons take touches while the alert fades.
   const Action action = actionManager_->actionForButton(button);
+  if (!action) return;
   if (const auto listener = delegate.lock()) listener->alertControllerDidTapAction(*this, *action);
   const auto runHandler = [action] {
     if (action->tapHandler()) action->tapHandler()(*action);
