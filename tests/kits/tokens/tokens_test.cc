@@ -5,6 +5,7 @@
 #include "kits/tokens/design_system.h"
 #include "kits/tokens/services/service_bindings.h"
 #include "kits/tokens/typescale_tokens.h"
+#include "map_framework/appearance/colors.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/services/error_reporter.h"
 #include "platform/graphics/context.h"
@@ -57,6 +58,22 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
       {WEFTNonDynamicPaletteRed50V14182(), kDark, 0xFFDC362E},
       {WEFTNonDynamicPalettePrimary40V14182(), kLight, 0xFF00696E},
       {WEFTNonDynamicColorTransparentSurfaceV14182(), kLight, 0x00FFFFFF},
+      {WEFTNonDynamicColorOutlineTransparentV14182(), kDark, 0x00FFFFFF},
+      {WEFTNonDynamicColorConstantDarkImmersiveV14182(), kDark, 0x99000000},
+      {KV9V04ColorOutline(), kLight, 0xFF747775},
+      {KV9V04ColorOutline(), Elevated(HighContrast(kLight)), 0xFF5C5F5E},
+      {KV9V04ColorOutline(), kDark, 0xFF8E918F},
+      {KV9V04ColorOutline(), Elevated(kDark), 0xFF8E918F},
+      {KV9V04ColorOutline(), HighContrast(kDark), 0xFFA9ACAA},
+      {KV9V04ColorOutline(), {}, 0xFF747775},
+      {WEFTColorOnSurfaceV14182(), kLight, 0xFF1F1F1F},
+      {WEFTColorSurfaceContainerStateLayerV14182(), kLight, 0xFF1F1F1F},
+      {WEFTColorSurfaceContainerStateLayerV14182(), Elevated(HighContrast(kDark)), 0xFFE3E3E3},
+      {WEFTNonDynamicPaletteNeutral100V14182(), kDark, 0xFFFFFFFF},
+      {OSVQNonDynamicPalettePrimary40V0176(), kLight, 0xFF0B57D0},
+      {WEFTColorCautionV13200(), {}, 0xFFB26C00},
+      {WEFTColorCautionV13200(), kDark, 0xFFFFBB29},
+      {WEFTColorSurfaceDimV13200(), Elevated(kDark), 0xFF131314},
   };
   for (const auto& test : cases) EXPECT_EQ(test.token.components(test.traits).argb(), test.argb) << test.token;
   EXPECT_EQ(WEFTNonDynamicPaletteSurface2V13200().components().red, 0.1764705926179886);
@@ -77,6 +94,101 @@ TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
   EXPECT_EQ(migration->legacyColorOnSurfaceKV8OnCautionContainer(), colors->onCautionContainer());
   EXPECT_EQ(migration->legacyColorSelectedContainerKV8Blue500Dark400Alpha12().resolvedColor(kDark),
             TKVx_NIRQNonDynamicColorPaletteBlue400V052().withAlphaComponent(0.12));
+}
+
+TEST(ColorService, EachRoleTakesItsOwnToneInEachAppearance) {
+  const auto colors = TKVx_InjectWEFColor();
+  const struct {
+    UIColor role, light, dark;
+  } cases[] = {
+      {colors->surface(), UIColor::whiteColor(), TKVx_NIRQNonDynamicColorPaletteGrey900V052()},
+      {colors->surface2(), UIColor::whiteColor(), TKVColorWithRGB(48, 49, 52)},
+      {colors->surface3(), UIColor::whiteColor(), TKVColorWithRGB(53, 54, 58)},
+      {colors->surface4(), UIColor::whiteColor(), TKVColorWithRGB(56, 56, 60)},
+      {colors->surface5(), UIColor::whiteColor(), TKVColorWithRGB(60, 61, 64)},
+      {colors->wendlars(), TKVColorWithRGB(237, 110, 36), TKVColorWithRGB(237, 110, 36)},
+      {colors->outlineTransparent(), UIColor::clearColor(), UIColor::clearColor()},
+      {colors->transparentSurface(), UIColor::clearColor(), UIColor::clearColor()},
+      {colors->cautionContainer(), TKVx_NIRQNonDynamicColorPaletteYellow50V052(),
+       TKVx_NIRQNonDynamicColorPaletteYellow300V052().withAlphaComponent(0.24f)},
+      {colors->onCautionContainer(), TKVColorWithRGB(176, 91, 0), TKVx_NIRQNonDynamicColorPaletteYellow300V052()},
+      {colors->surfaceDim(), WEFTColorSurfaceDimV13200().resolvedColor(kLight),
+       WEFTColorSurfaceDimV13200().resolvedColor(kDark)},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(test.role.resolvedColor(kLight), test.light.resolvedColor(kLight)) << test.role;
+    EXPECT_EQ(test.role.resolvedColor(kDark), test.dark.resolvedColor(kDark)) << test.role;
+  }
+
+  const auto opacity = InjectWEFOpacity();
+  EXPECT_EQ(opacity->disabled(), 0.38);
+  EXPECT_EQ(opacity->scrimDark(), 0.6);
+  EXPECT_EQ(opacity->scrimLight(), 0.12);
+  EXPECT_EQ(opacity->stateLayerFocus(), 0.12);
+}
+
+TEST(MigrationColorService, PairsOlderTonesWithTheirAlphas) {
+  const auto migration = InjectWEFMigrationColor();
+  const auto older = [](UIColor (*tone)(), double alpha = 1) { return tone().withAlphaComponent(alpha); };
+  const struct {
+    UIColor role, light, dark;
+  } cases[] = {
+      {migration->legacyColorSurfaceKV8Blue100Dark300Alpha60(), older(TKVx_NIRQNonDynamicColorPaletteBlue100V052),
+       older(TKVx_NIRQNonDynamicColorPaletteBlue300V052, 0.6)},
+      {migration->legacyColorSelectedContainerKV8Blue500Dark400Alpha12(),
+       older(TKVx_NIRQNonDynamicColorPaletteBlue500V052, 0.12),
+       older(TKVx_NIRQNonDynamicColorPaletteBlue400V052, 0.12)},
+      {migration->legacyColorSurfaceContainerKV8Blue50Dark300Alpha12(),
+       older(TKVx_NIRQNonDynamicColorPaletteBlue50V052),
+       TKVx_NIRQNonDynamicColorPaletteBlue300V052().withAlphaComponent(0.24f)},
+      {migration->legacyColorOutlineInteractiveKV8Blue900Light100(), older(TKVx_NIRQNonDynamicColorPaletteBlue900V052),
+       older(TKVx_NIRQNonDynamicColorPaletteBlue100V052)},
+      {migration->legacyColorOutlineInteractiveRed100(), TKVColorWithRGB(244, 199, 195),
+       TKVColorWithRGB(244, 199, 195)},
+      {migration->legacyColorSecondaryContainerKV8Grey800(), older(TKVx_NIRQNonDynamicColorPaletteGrey800V052),
+       older(TKVx_NIRQNonDynamicColorPaletteGrey800V052)},
+      {migration->legacyColorSurfaceContainerKV8WhiteGrey900(), older(TKVx_NIRQNonDynamicColorPaletteWhiteV052),
+       older(TKVx_NIRQNonDynamicColorPaletteGrey900V052)},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(test.role.resolvedColor(kLight), test.light) << test.role;
+    EXPECT_EQ(test.role.resolvedColor(kDark), test.dark) << test.role;
+  }
+}
+
+TEST(NavigationColorService, EverySessionGetsTheSameFixedColours) {
+  const TKVMapSessionID first = TKVMapSessionIDMake();
+  const TKVMapSessionID second = TKVMapSessionIDMake();
+  const auto one = InjectWEFNavigationColor(first);
+  const auto other = InjectWEFNavigationColor(second);
+  ASSERT_NE(one, other);
+  const struct {
+    UIColor (TKVx_WEFNavigationColor::*role)() const;
+    uint32_t argb;
+  } cases[] = {
+      {&TKVx_WEFNavigationColor::caution, 0xFFFFBB29},
+      {&TKVx_WEFNavigationColor::info, 0xFF208389},
+      {&TKVx_WEFNavigationColor::negative, 0xFFDC362E},
+      {&TKVx_WEFNavigationColor::onCaution, 0xFF000000},
+      {&TKVx_WEFNavigationColor::onInfo, 0xFFFFFFFF},
+      {&TKVx_WEFNavigationColor::onNegative, 0xFFFFFFFF},
+      {&TKVx_WEFNavigationColor::onTurnByTurnReroutingSurface, 0xFFFFFFFF},
+      {&TKVx_WEFNavigationColor::onTurnByTurnSurface, 0xFFFFFFFF},
+      {&TKVx_WEFNavigationColor::onTurnByTurnSurfaceVariant, 0xFF66978B},
+      {&TKVx_WEFNavigationColor::onTurnByTurnSwipeSurface, 0xFFFFFFFF},
+      {&TKVx_WEFNavigationColor::turnByTurnReroutingSurface, 0xFF308270},
+      {&TKVx_WEFNavigationColor::turnByTurnSurface, 0xFF00654F},
+      {&TKVx_WEFNavigationColor::turnByTurnSurfaceCarPlay, 0xFF00654F},
+      {&TKVx_WEFNavigationColor::turnByTurnSurfaceVariant, 0xFF00513E},
+      {&TKVx_WEFNavigationColor::turnByTurnSwipeSurface, 0xFF5F6368},
+      {&TKVx_WEFNavigationColor::turnByTurnSwipeSurfaceVariant, 0xFF474747},
+  };
+  for (const auto& test : cases) {
+    for (const auto& traits : {kLight, kDark, Elevated(HighContrast(kDark))}) {
+      EXPECT_EQ(((*one).*test.role)().components(traits).argb(), test.argb) << ((*one).*test.role)();
+      EXPECT_EQ(((*other).*test.role)().components(traits).argb(), test.argb);
+    }
+  }
 }
 
 using DesignSystemInAView = ViewTest;
@@ -169,6 +281,10 @@ TEST(FontService, GrowsHeavierWithBoldText) {
   const ScopedTraitCollection boldText({.legibilityWeight = UILegibilityWeight::kBold});
   EXPECT_EQ(fonts->bodyMedium(), UIFont::systemFontOfSize(14, UIFontWeight::kMedium));
   EXPECT_EQ(fonts->displayLarge(), UIFont::systemFontOfSize(45));
+  EXPECT_EQ(fonts->labelSmall(), UIFont::systemFontOfSize(11, UIFontWeight::kBold));
+  EXPECT_EQ(WEFTTypescaleAdLabelV14182(), UIFont::systemFontOfSize(12, UIFontWeight::kBlack));
+  EXPECT_EQ(WEFTTypescaleAdLabelRegularWeightV14182(), UIFont::systemFontOfSize(12, UIFontWeight::kBold));
+  EXPECT_EQ(&TKVx_VorbelSansBold::fontLoader(), &TKVx_VorbelSansBold::fontLoader());
   EXPECT_EQ(WEFTTypescaleHeadlineLargeV14182(), UIFont({.family = "VorbelSans", .weight = UIFontWeight::kBold}, 24));
 }
 
