@@ -482,3 +482,35 @@ TEST_F(AlertTest, TheManagerKeepsNoActionItWasNotGivenAliveThroughItsButton) {
   EXPECT_TRUE(manager.buttonsInActionOrder().empty());
   EXPECT_TRUE(button.expired());
 }
+
+TEST_F(AlertTest, ADialogIsAtLeastTheLeastWidthAndNoLargerThanTheRoomItHas) {
+  const struct {
+    CGSize preferred, parent, size;
+  } cases[] = {
+      {{280, 200}, {350, 763}, {280, 200}},     // As it asks.
+      {{120, 200}, {350, 763}, {280, 200}},     // Never narrower than the least width...
+      {{0, 200}, {350, 763}, {0, 200}},         // ...unless it asks for none.
+      {{0, 0}, {350.2, 763.5}, {351, 764}},     // No wish fills the room, rounded up.
+      {{500, 900}, {350, 763}, {350, 763}},     // Kept within the room.
+      {{280.3, 99.1}, {350, 763}, {281, 100}},  // Rounded up.
+      {{120, 200}, {200, 763}, {200, 200}},     // The room wins over the least width.
+      {{280, 200}, {0, 0}, {0, 0}},             // No room, no dialog.
+  };
+  for (const auto& test : cases) {
+    const auto dialog = MakeController();
+    dialog->setPreferredContentSize(test.preferred);
+    EXPECT_EQ(TKVx_FLXDialogPresentationController::sizeForChildContentContainer(*dialog, test.parent), test.size)
+        << test.preferred << " in " << test.parent;
+  }
+}
+
+TEST_F(AlertTest, OnANarrowScreenTheDialogKeepsItsLeastWidthCentred) {
+  UIScreen::main().setGeometry({.size = {300, 600}});
+  const auto transition = std::make_shared<TKVx_FLXDialogTransitionController>();
+  const auto dialog = MakeController();
+  dialog->setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+  dialog->setTransitioningDelegate(transition);
+  dialog->setPreferredContentSize({600, 100});
+  present(dialog);
+  EXPECT_EQ(dialog->view()->frame(), CGRect(10, 250, 280, 100));
+}
