@@ -67,6 +67,72 @@ TEST_F(ThemingTest, EmphasisChoosesTheLookOfAnAlertsButtons) {
   EXPECT_EQ(button(2)->currentTitleColor(), UIColor::redColor());
 }
 
+TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
+  const TKVx_FLXSemanticColorScheme colors{.primaryColor = UIColor::redColor(),
+                                           .onPrimaryColor = UIColor::greenColor()};
+  const UIColor onSurface = colors.onSurfaceColor;
+  using Theme = void (*)(TKVx_FLXButton&, const TKVx_FLXContainerScheme&);
+  const struct {
+    Theme theme;
+    UIColor normalBackground, disabledBackground, normalTitle, ink, normalBorder;
+    CGFloat border, normalElevation, highlightedElevation;
+  } cases[] = {
+      {applyContainedThemeWithScheme,
+       UIColor::redColor(),
+       onSurface.withAlphaComponent(0.12),
+       UIColor::greenColor(),
+       UIColor::greenColor().withAlphaComponent(0.32),
+       {},
+       0,
+       2,
+       8},
+      {applyOutlinedThemeWithScheme, UIColor::clearColor(), UIColor::clearColor(), UIColor::redColor(),
+       UIColor::redColor().withAlphaComponent(0.12), onSurface.withAlphaComponent(0.12), 1, 0, 0},
+      {applyTextThemeWithScheme,
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       UIColor::redColor(),
+       UIColor::redColor().withAlphaComponent(0.16),
+       {},
+       0,
+       0,
+       0},
+  };
+  for (const auto& test : cases) {
+    const auto button = MakeView<TKVx_FLXButton>();
+    button->setBorderColor(UIColor::blueColor(), UIControlStateHighlighted);
+    test.theme(*button, {.colorScheme = colors});
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.normalBackground);
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground);
+    EXPECT_EQ(button->titleColorForState(UIControlStateNormal), test.normalTitle);
+    EXPECT_EQ(button->imageTintColorForState(UIControlStateNormal), test.normalTitle);
+    EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), onSurface.withAlphaComponent(0.38));
+    EXPECT_EQ(button->inkColor(), test.ink);
+    EXPECT_EQ(button->borderColorForState(UIControlStateNormal), test.normalBorder);
+    EXPECT_EQ(button->borderWidthForState(UIControlStateSelected), test.border);
+    EXPECT_EQ(button->elevationForState(UIControlStateNormal), test.normalElevation);
+    EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), test.highlightedElevation);
+    EXPECT_EQ(button->elevationForState(UIControlStateDisabled), 0);
+    EXPECT_EQ(button->disabledAlpha(), 1);
+    EXPECT_EQ(button->minimumSize(), CGSize(0, 36));
+    EXPECT_EQ(button->layer().cornerRadius(), 4);  // No shape scheme.
+    EXPECT_FALSE(button->shapeGenerator());
+  }
+
+  const auto shaped = MakeView<TKVx_FLXButton>();
+  const TKVx_FLXShapeScheme shapes{.smallComponentShape = TKVx_FLXRectangleShapeGenerator::withCorners({.radius = 9})};
+  applyTextThemeWithScheme(*shaped, {.shapeScheme = shapes});
+  EXPECT_EQ(shaped->shapeGenerator(), shapes.smallComponentShape);
+
+  const auto floating = MakeView<TKVx_FLXFloatingButton>();
+  applySecondaryThemeWithScheme(*floating, {.shapeScheme = shapes});
+  EXPECT_EQ(floating->shapeGenerator(),
+            TKVx_FLXRectangleShapeGenerator::withCorners({0.5, TKVx_FLXCornerTreatment::ValueType::kFractionOfHeight}));
+  EXPECT_EQ(floating->contentEdgeInsets(), UIEdgeInsets::all(16));
+  EXPECT_EQ(floating->backgroundColorForState(UIControlStateNormal), TKVx_FLXSemanticColorScheme().secondaryColor);
+  EXPECT_EQ(floating->elevationForState(UIControlStateHighlighted), 12);
+}
+
 TEST_F(ThemingTest, ElevationLightensOnlyInTheDark) {
   const CGFloat grey = TKVx_HOPNKVPalette::vorbelGreyPalette().tint200.components().red;
   for (const auto& [elevation, percent] : {std::pair(-1.0, 0.0), {0.5, 1.28}, {1, 5.12}, {8, 11.89}}) {
