@@ -17,6 +17,35 @@ TEST_F(PYXButtonTest, IsACapsuleThatIsNeverNarrowerThanHigh) {
   EXPECT_EQ(button->layer().cornerRadius(), 22);
   button->setContentEdgeInsets({30, 15, 30, 15});
   EXPECT_EQ(button->sizeThatFits({}), CGSize(60, 60));
+
+  const struct {
+    UIEdgeInsets insets;  // With nothing in it, the button's own size is that of its insets.
+    CGSize size;
+  } cases[] = {
+      {{5, 10, 5, 10}, {44, 44}},
+      {{25, 50, 25, 50}, {100, 50}},
+      {{30, 15, 30, 15}, {60, 60}},
+  };
+  for (const auto& test : cases) {
+    const auto plain = MakeView<TKVx_PYXButton>();
+    plain->setContentEdgeInsets(test.insets);
+    EXPECT_EQ(plain->intrinsicContentSize(), test.size) << test.insets;
+    EXPECT_EQ(plain->sizeThatFits({}), test.size) << test.insets;
+  }
+}
+
+TEST_F(PYXButtonTest, AStateWithoutItsOwnColoursShowsThoseOfTheNormalState) {
+  const auto button = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 50, 50});
+  button->setBackgroundColor(UIColor::blackColor(), UIControlStateNormal);
+  button->setBorderColor(UIColor::redColor(), UIControlStateNormal);
+  button->setEnabled(false);
+  EXPECT_EQ(button->backgroundColor(), UIColor::blackColor());
+  EXPECT_EQ(button->layer().borderColor(), UIColor::redColor());
+  button->setBackgroundColor(UIColor::blueColor(), UIControlStateDisabled);
+  EXPECT_EQ(button->backgroundColor(), UIColor::blueColor());
+  button->setBackgroundColor({}, UIControlStateDisabled);
+  EXPECT_EQ(button->backgroundColor(), UIColor::blackColor());
+  EXPECT_EQ(button->tintColorForState(UIControlStateSelected), UIColor());
 }
 
 TEST_F(PYXButtonTest, InsetsFollowItsContentUntilTheCallerSetsThem) {
