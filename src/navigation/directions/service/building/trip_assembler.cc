@@ -14,14 +14,6 @@ namespace {
 
 using Notice = TKVx_DirectionsNotice;
 
-std::vector<TKVPolyline2D::Ptr> DecodePolylines(const TKVx_QELVDDirections& directions) {
-  std::vector<TKVPolyline2D::Ptr> polylines;
-  for (const auto& line : directions.compact_polyline()) polylines.push_back(TKVPolylineFromCompactPolyline(line));
-  // An empty last entry is padding.
-  if (!polylines.empty() && directions.compact_polyline().rbegin()->ByteSizeLong() == 0) polylines.pop_back();
-  return polylines;
-}
-
 int32_t FreeFlowSeconds(const TKVx_QELVDSummary& summary) {
   return summary.driving().has_freeflow_duration() ? summary.driving().freeflow_duration().seconds()
                                                    : tkv_durationSeconds(summary);
@@ -92,17 +84,6 @@ TripAssembler::TripAssembler(const TKVx_QELVDDirections& directions, TripContext
     : directions_(directions),
       context_(std::move(context)),
       directionsBytes_(std::make_shared<const std::string>(directions.SerializePartialAsString())) {}
-
-std::vector<TKVDTrip::Ptr> TripAssembler::routes() const {
-  const std::vector<TKVPolyline2D::Ptr> polylines = DecodePolylines(directions_);
-  std::vector<TKVDTrip::Ptr> routes;
-  for (int i = 0; i < directions_.trip_size(); ++i) {
-    const TKVx_QELVDTrip& message = directions_.trip(i);
-    const int line = message.has_compact_polyline_index() ? message.compact_polyline_index() : -1;
-    routes.push_back(route(message, line >= 0 && line < std::ssize(polylines) ? polylines[line] : nullptr, i));
-  }
-  return routes;
-}
 
 TKVDTrip::Ptr TripAssembler::route(const TKVx_QELVDTrip& message, TKVPolyline2D::Ptr polyline,
                                    int32_t tripIndex) const {
@@ -214,18 +195,10 @@ std::optional<TKVDWaypointParkingDetails> TripAssembler::parkingDetailsForWaypoi
       TKVDWaypointFromLocationProto(parking.parking_location(), context_.deviceCoordinate);
   if (!carPark) return std::nullopt;
 
-  // The walk is built as if it were the answer to a search of its own.
-  TKVx_QELVDDirections directions = directions_;
-  directions.clear_parking_details();
-  directions.clear_trip_group();
-  directions.clear_waypoint_result();
-  *directions.add_waypoint_result()->mutable_waypoint() = parking.parking_location();
-  *directions.add_waypoint_result() = directions_.waypoint_result(index);
-  TripContext context = context_;
-  context.waypoints = {carPark, context_.waypoints[index]};
-  context.isOffline = false;
-  const TripAssembler walk(directions, std::move(context));
+  TKVx_QELVDWaypointResult atCarPark;
+  *atCarPark.mutable_waypoint() = parking.parking_location();
   return TKVDWaypointParkingDetails{
       carPark,
-      walk.route(parking.walking_trip(), TKVPolylineFromCompactPolyline(parking.walking_compact_polyline()), 0)};
+      context_.walkingRoute(parking.walking_trip(), TKVPolylineFromCompactPolyline(parking.walking_compact_polyline()),
+                            {carPark, context_.waypoints[index]}, {atCarPark, directions_.waypoint_result(index)})};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct TripContext {
   std::optional<std::string> ei = {};
   bool isOffline = false;
   int64_t timeMs = 0;
+  /// Builds the walk from a car park along a polyline between two waypoints found as the results say. Must be set.
+  std::function<TKVDTrip::Ptr(const TKVx_QELVDTrip& trip, TKVPolyline2D::Ptr polyline,
+                              std::vector<TKVDWaypoint::Ptr> waypoints,
+                              std::vector<TKVx_QELVDWaypointResult> waypointResults)>
+      walkingRoute = {};
 };
 
 /// Turns the trip messages of one directions message, which must outlive it, into trips.
@@ -27,13 +33,12 @@ class TripAssembler {
  public:
   TripAssembler(const TKVx_QELVDDirections& directions, TripContext context);
 
-  /// One for each trip message, in order.
-  std::vector<TKVDTrip::Ptr> routes() const;
+  /// The trip of `message`, the one at `tripIndex` of the answer, along `polyline` (may be null).
+  TKVDTrip::Ptr route(const TKVx_QELVDTrip& message, TKVPolyline2D::Ptr polyline, int32_t tripIndex) const;
 
  private:
   using Notices = std::vector<TKVx_DirectionsNotice::Ptr>;
 
-  TKVDTrip::Ptr route(const TKVx_QELVDTrip& message, TKVPolyline2D::Ptr polyline, int32_t tripIndex) const;
   void readContext(TKVDTripValues& trip) const;
   void readTraffic(const TKVx_QELVDTrip& message, TKVDTripValues& trip) const;
   Notices summaryNotices(const TKVx_QELVDSummary& summary, const TKVDTripValues& trip) const;
