@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "kits/style/icons/icon_dictionary.h"
+#include "map_framework/messages/geometry_conversions.h"
 #include "map_framework/messages/resources.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/formatting/license_plate_text.h"
@@ -271,6 +272,200 @@ TEST_F(MessagesTest, WaypointListsRunBesideTheResults) {
   EXPECT_EQ(response->relatedWaypoints[0][0]->query, "Gate 2");
   EXPECT_THAT(Parse("waypoint_result {} waypoint_result {}").response()->relatedWaypoints, IsEmpty())
       << "none related to any place";
+}
+
+TEST_F(MessagesTest, TheWaypointListsOfAnAnswerCanBeReadOnTheirOwn) {
+  using Builder = TKVx_DirectionsResponseBuilder;
+  const ResponseProto message = Directions(std::string("waypoint_result { status: 1 } ") +
+                                           "waypoint_result { status: 3 waypoint { alert { headline: 'Closed' } } "
+                                           "  alternative_waypoint { waypoint_query { position { lat: 1 lng: 2 } } } } "
+                                           "waypoint_result { waypoint { " +
+                                           kFoundPlace +
+                                           " alert { headline: 'Busy' } "
+                                           "  related_location { waypoint_query { query: 'Gate 2' } } } }");
+  const TKVx_QELVDDirections& directions = message.response().directions();
+  const auto sizes = [](const std::vector<TKVDResponse::Waypoints>& lists) {
+    std::vector<size_t> sizes;
+    for (const auto& list : lists) sizes.push_back(list.size());
+    return sizes;
+  };
+
+  const auto waypoints = Builder::waypointsFromDirectionsProto(directions, location);
+  ASSERT_EQ(waypoints.size(), 3);
+  EXPECT_EQ(waypoints[0]->source, TKVDWaypointSource::kServer) << "a result without a place keeps its position";
+  EXPECT_TRUE(waypoints[2]->isCoordinateValid());
+  EXPECT_THAT(Builder::waypointsFromDirectionsProto(Directions("").response().directions(), nullptr), IsEmpty());
+
+  EXPECT_THAT(sizes(Builder::alternativeWaypointsFromDirectionsProto(directions, location)), ElementsAre(0, 1, 0));
+  EXPECT_THAT(sizes(Builder::relatedWaypointsFromDirectionsProto(directions, nullptr)), ElementsAre(0, 0, 1));
+  EXPECT_THAT(Builder::isWaypointCategoricalQueryListFromDirectionsProto(directions), ElementsAre(1, 0, 0));
+
+  // Each alert is about the waypoint at its result's position, or about none past the end of the list.
+  std::vector<TKVDWaypoint::Ptr> known;
+  for (uint64_t i = 1; i <= 3; ++i) known.push_back(TKVDWaypoint::create({.featureID = {i, i}}));
+  const struct {
+    std::vector<TKVDWaypoint::Ptr> waypoints;
+    std::vector<std::string> featureIds;
+  } alertCases[] = {
+      {known, {known[1]->featureIDString(), known[2]->featureIDString()}},
+      {{known[0]}, {"", ""}},
+  };
+  for (const auto& each : alertCases) {
+    std::vector<std::string> headlines, featureIds;
+    for (const auto& alert : Builder::waypointAlertsFromDirectionsProto(directions, each.waypoints)) {
+      headlines.push_back(alert.alertHeadline);
+      featureIds.push_back(alert.waypointFeatureIdString);
+    }
+    EXPECT_THAT(headlines, ElementsAre("Closed", "Busy"));
+    EXPECT_EQ(featureIds, each.featureIds) << each.waypoints.size() << " waypoints";
+  }
+
+  // Of results that carry none, the alerts and the related places are no list at all.
+  const auto plain = Directions("waypoint_result {} waypoint_result { status: 2 }");
+  EXPECT_THAT(Builder::waypointAlertsFromDirectionsProto(plain.response().directions(), known), IsEmpty());
+  EXPECT_THAT(Builder::relatedWaypointsFromDirectionsProto(plain.response().directions(), location), IsEmpty());
+  EXPECT_THAT(Builder::isWaypointCategoricalQueryListFromDirectionsProto(plain.response().directions()),
+              ElementsAre(0, 1));
+}
+
+TEST_F(MessagesTest, TitlesArePutBackOnWhatTheServerFound) {
+  using Builder = TKVx_DirectionsResponseBuilder;
+  using enum TKVDWaypointSource;
+  using Waypoints = std::vector<TKVDWaypoint::Ptr>;
+  const auto titled = [](std::optional<std::string> title, TKVDWaypointSource source = kApplication) {
+    return TKVDWaypoint::create({.title = std::move(title), .source = source, .coordinate = {48.1, 11.1}});
+  };
+  const auto titles = [](const Waypoints& waypoints) {
+    std::vector<std::string> titles;
+    for (const auto& waypoint : waypoints) titles.push_back(waypoint ? waypoint->title.value_or("none") : "null");
+    return titles;
+  };
+  const auto server = titled("Server", kServer);
+
+  // One waypoint with the title of another.
+  const struct {
+    TKVDWaypoint::Ptr waypoint, requested;
+    std::string title;
+  } copies[] = {
+      {server, titled("Cafe"), "Cafe"},
+      {server, titled(std::nullopt), "none"},
+      {server, nullptr, "none"},
+      {nullptr, titled("Cafe"), "null"},
+  };
+  for (const auto& each : copies) {
+    const auto copy = Builder::waypointWithRequestTitleForWaypoint(each.waypoint, each.requested);
+    EXPECT_EQ(titles({copy}), std::vector{each.title});
+    if (copy) {
+      EXPECT_TRUE(copy->isCoordinateValid());
+    }
+  }
+  EXPECT_EQ(server->title, "Server") << "the original is left as it was";
+
+  // A bare coordinate was sent without its title, so each end of a two-waypoint answer takes it back.
+  const TKVDSearch pins = {.startingPoint = titled("Pin A", kBareCoordinate),
+                           .waypoints = {titled("Pin B", kBareCoordinate)}};
+  const TKVDSearch pinToCafe = {.startingPoint = titled("Pin A", kBareCoordinate), .waypoints = {titled("Cafe")}};
+  const struct {
+    const TKVDSearch* search;
+    Waypoints waypoints;
+    std::vector<std::string> titles;
+  } pinCases[] = {
+      {&pins, {server, server}, {"Pin A", "Pin B"}},
+      {&pinToCafe, {server, server}, {"Pin A", "Server"}},
+      {&pins, {server, server, server}, {"Server", "Server", "Server"}},
+      {nullptr, {server, server}, {"Server", "Server"}},
+  };
+  for (const auto& each : pinCases) {
+    EXPECT_EQ(titles(Builder::fixedPinrovaWaypointsIfNeeded(each.waypoints, each.search)), each.titles)
+        << each.waypoints.size() << " waypoints";
+  }
+
+  // Waypoints after the origin take the titles of those asked for, when the counts match.
+  const Waypoints asked = {titled("Cafe"), titled("Museum")};
+  const struct {
+    Waypoints waypoints;
+    std::vector<std::string> titles;
+    bool reported;
+  } copyCases[] = {
+      {{server, server, server}, {"Server", "Cafe", "Museum"}, false},
+      {{server, server}, {"Server", "Server"}, true},
+      {{}, {}, false},
+  };
+  for (const auto& each : copyCases) {
+    const size_t reportsBefore = platform.reportedErrors().size();
+    const Waypoints copy = Builder::responseWaypointsCopy(each.waypoints, asked);
+    EXPECT_EQ(titles(copy), each.titles) << each.waypoints.size() << " waypoints";
+    EXPECT_EQ(platform.reportedErrors().size() > reportsBefore, each.reported) << each.waypoints.size() << " waypoints";
+  }
+}
+
+TEST_F(MessagesTest, AnAmbiguousSearchIsAnsweredWithItsWaypointsAlone) {
+  using Builder = TKVx_DirectionsResponseBuilder;
+  const auto message = ShareMessage(MessageFromText<ResponseProto>(
+      "response { ei: 'e' directions { status: 2 trip {} debug_url: 'why' "
+      "  waypoint_result { status: 3 waypoint { alert { headline: 'Closed' } } "
+      "    alternative_waypoint { waypoint_query { position { lat: 1 lng: 2 } } } } } }"));
+  const auto response =
+      Builder::waypointRefinementResponseWithProto(message, 250, /*isOffline=*/true, location, nullptr);
+  ASSERT_TRUE(response);
+  EXPECT_THAT(response->routes, IsEmpty());
+  EXPECT_EQ(response->activeTripIndex, -1);
+  EXPECT_FALSE(response->request);
+  ASSERT_EQ(response->waypoints.size(), 1);
+  EXPECT_TRUE(response->hasAmbiguousWaypointAtIndex(0));
+  EXPECT_EQ(response->waypointAlerts.size(), 1);
+  EXPECT_EQ(response->responseStatus, (TKVHybridResponseStatus{.responseLatency = 250}));
+  EXPECT_EQ(response->ei, "e");
+  EXPECT_EQ(response->debugURLString, "why");
+  EXPECT_EQ(response->directionsResponseProto, message);
+
+  EXPECT_THAT(Builder::waypointRefinementResponseWithProto(nullptr, 0, false, nullptr, nullptr)->waypoints, IsEmpty());
+}
+
+TEST_F(MessagesTest, ChosenTripsTakeTheirOwnPolylinesAndAWalkIsParsedAsAnAnswerOfItsOwn) {
+  const auto line = TKVPolylineFromCompactPolyline(MessageFromText<TKVx_QELVDCompactPolyline>(
+      "latitude_e7_diff: [480000000, 10000] longitude_e7_diff: [110000000, 0]"));
+  const auto message = ShareMessage(Directions(
+      std::string(kTwoLegs) +
+      " parking_details { offstreet_parking { walking_trip {} walking_compact_polyline {} } } trip_group {}"));
+  const TKVx_QELVDDirections& directions = message->response().directions();
+  const auto builder = [&](bool offline) {
+    return TKVx_DirectionsResponseBuilder({.message = message, .responseStatus = {.isOfflineResponse = offline}},
+                                          nullptr, 0);
+  };
+  const std::vector<TKVDWaypoint::Ptr> ends = {kStop, TKVDWaypoint::waypointWithCoordinate({48.2, 11.2}, "End")};
+
+  // Each chosen trip takes the override at its position, and none past the end of the overrides.
+  const struct {
+    std::vector<TKVPolyline2D::Ptr> given;
+    TKVPolyline2D::Ptr taken;
+  } overrides[] = {{{line}, line}, {{}, nullptr}};
+  for (const auto& [given, taken] : overrides) {
+    auto parse = builder(false);
+    parse.parseRoutesFromDirectionsProto(directions, ends, directions.trip(), given);
+    ASSERT_TRUE(parse.response());
+    ASSERT_EQ(parse.response()->routes.size(), 1);
+    EXPECT_EQ(parse.response()->routes[0]->polyline, taken) << given.size() << " overrides";
+    EXPECT_EQ(parse.response()->waypoints, ends);
+  }
+
+  // Offline, no trip gives no route.
+  auto offline = builder(true);
+  offline.parseRoutesFromDirectionsProto(directions, ends, {});
+  EXPECT_EQ(offline.error().value().code, 10000);
+  EXPECT_FALSE(offline.response());
+
+  // The walk is a route of its own: online, between its two ends, with no car park of its own.
+  TKVx_QELVDWaypointResult result;
+  *result.mutable_waypoint()->mutable_waypoint_query() =
+      MessageFromText<TKVx_QELVDWaypointQuery>("position { lat: 48.2 lng: 11.2 }");
+  const TKVDTrip::Ptr walk = builder(true).routeFromTripProto(directions.trip(0), line, ends, {result, result});
+  ASSERT_TRUE(walk);
+  EXPECT_EQ(walk->polyline, line);
+  EXPECT_EQ(walk->waypoints.front(), kStop);
+  EXPECT_FALSE(walk->isOffline);
+  EXPECT_EQ(walk->tripIndex, 0);
+  EXPECT_EQ(walk->parkingDetails.waypointParkingDetailsCount(), 0);
 }
 
 TEST(StepGroupParser, TellsWhereItStandsInEveryReport) {
