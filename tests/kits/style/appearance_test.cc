@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "kits/style/appearance/color_mixing.h"
+#include "kits/style/appearance/control_state.h"
 #include "kits/style/appearance/style.h"
 #include "kits/tokens/design_system.h"
 #include "support/platform/test_platform.h"
@@ -44,6 +45,46 @@ TEST_F(Appearance, LengthsFollowTheScreen) {
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({414, 896}), 375);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 812}), 250);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({}), 180);
+}
+
+TEST_F(Appearance, ControlStatesAreNamedAndRaiseTheirControls) {
+  const struct {
+    UIControlState state;
+    const char* name;
+    CGFloat elevationOfHigh;
+    CGFloat elevationOfNone;
+  } cases[] = {
+      {0, "Normal", 3, 0},
+      {UIControlStateDisabled, "Disabled", 3, 0},
+      {UIControlStateHighlighted | UIControlStateSelected, "SelectedHighlighted", 5, 2},
+      {UIControlStateHighlighted | UIControlStateDisabled | UIControlStateSelected, "DisabledSelectedHighlighted", 5, 2},
+      {8, "", 3, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TKVx_WEFStringFromControlState(c.state), c.name) << c.state;
+    EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory::kHigh, c.state), c.elevationOfHigh) << c.state;
+    EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory{7}, c.state), c.elevationOfNone) << c.state;
+  }
+  EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory::kMedium, UIControlStateHighlighted), 4);
+}
+
+TEST_F(Appearance, SchemesPickTheirColoursAndAnUnknownSchemeHasNone) {
+  using enum XEJColorScheme;
+  EXPECT_EQ(TKVx_XEJStyleCalloutTextColorForColorScheme(kLight), TKVColorWithRGB(97, 97, 97));
+  EXPECT_EQ(TKVx_XEJStyleCalloutTextColorForColorScheme(kNight), UIColor::whiteColor());
+  EXPECT_EQ(TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(kNight), TKVColorWithRGB(41, 67, 98));
+  EXPECT_EQ(TKVx_XEJStyleCore::backgroundColorForColorScheme(kNight), TKVColorWithRGB(23, 32, 38));
+  EXPECT_EQ(TKVx_XEJStyleMediumTextColorForNightMode(true), TKVx_XEJStyleCore::nightModeTextColor());
+  for (const auto& color :
+       {XEJStyleMediumTextColorForColorScheme(XEJColorScheme{3}), TKVx_XEJStyleDarkTextColorForColorScheme(XEJColorScheme{3}),
+        TKVx_XEJStyleCalloutTextColorForColorScheme(XEJColorScheme{3}),
+        TKVx_XEJStyleCore::backgroundColorForColorScheme(XEJColorScheme{3}),
+        TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(XEJColorScheme{3})}) {
+    EXPECT_FALSE(color);
+  }
+  EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kSmall), 72);
+  EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kMedium), 80);
+  EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kLarge), 80);
 }
 
 TEST_F(Appearance, AMissingFontIsReportedAndReplaced) {

@@ -13,6 +13,15 @@ void SetSystemLayoutDirection(UITraitLayoutDirection direction) {
   UITraitCollection::setSystem(UITraitCollection::system().overriddenBy({.layoutDirection = direction}));
 }
 
+TEST(RightToLeft, FramesPointsAndInsetsMirrorInTheirContainer) {
+  const CGRect container(0, 0, 320, 100);
+  EXPECT_EQ(TKVx_XEJRTLFrame(container, {10, 5, 50, 20}), CGRect(260, 5, 50, 20));
+  EXPECT_EQ(TKVx_XEJRTLFrame({20, 0, 300, 100}, {30, 5, 50, 20}), CGRect(240, 5, 50, 20));
+  EXPECT_EQ(TKVx_XEJRTLPoint({10, 7}, container), (CGPoint{310, 7}));
+  const UIEdgeInsets flipped = TKVx_XEJFlippedEdgeInsetsForRTL({1, 2, 3, 4});
+  EXPECT_EQ(flipped, (UIEdgeInsets{1, 4, 3, 2}));
+}
+
 // The interface's direction is decided once per process, so this runs in a process of its own.
 TEST(RightToLeftDeathTest, TheFirstDirectionHoldsAndAlignsTextAndTheSearchBar) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

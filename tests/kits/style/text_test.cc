@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "kits/style/resources/app_resources.h"
 #include "kits/style/rtl/text_direction.h"
 #include "kits/style/strings/app_string_ids.h"
 #include "kits/style/strings/localized_strings.h"
@@ -36,6 +37,25 @@ TEST_F(Text, EveryStringTableLoads) {
     ++tables;
   }
   EXPECT_GT(tables, 0);
+}
+
+TEST_F(Text, TheAppResourcesNameEachKeyAndItsTable) {
+  using Key = TKVResources::StringKey;
+  const TKVResources& resources = TKVx_AppResources();
+  EXPECT_EQ(&resources, &TKVx_XEJAppResources());
+  const struct {
+    uint32_t id;
+    std::optional<Key> key;
+  } cases[] = {
+      {301, Key{"AvoidEvenRoads", "App"}},
+      {4116, Key{"TodayButtonLabel", "App"}},
+      {10031, Key{"TravelModeDriving", "App"}},
+      {10207, Key{"TravelModeWalking", "App"}},
+      {20694, Key{"TravelModeTaxi", "AppAccessibility"}},
+      {30013, Key{"TransitDirectionsDelimiter", "AppAccessibility"}},
+      {302, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resources.keyForStringID(c.id), c.key) << c.id;
 }
 
 TEST_F(Text, LookupsChoosePluralFormsAndMarkFallbacks) {

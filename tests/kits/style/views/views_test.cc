@@ -37,6 +37,26 @@ TEST(Rect, EdgesMoveItOrStretchItButNeverBelowNothing) {
   }
 }
 
+TEST(Rect, RoundsHalvesAwayFromZeroAndInsetsByEachSide) {
+  TKVx_XEJRect rect({2.5, -2.5, 1.5, -0.5});
+  const TKVx_XEJRect copy = rect;
+  rect.round();
+  EXPECT_EQ(rect.CGRect(), CGRect(3, -3, 2, -1));
+  EXPECT_EQ(copy.CGRect(), CGRect(2.5, -2.5, 1.5, -0.5));
+
+  TKVx_XEJRect square({0, 0, 10, 10});
+  square.inset({1, 2, 3, 4});
+  EXPECT_EQ(square.CGRect(), CGRect(2, 1, 4, 6));
+  square.setCenter({10, 10});
+  EXPECT_EQ(square.CGRect(), CGRect(8, 7, 4, 6));
+
+  const auto view = MakeView<UIView>(CGRect(0, 0, 30, 10));
+  ViewLayout(*view).setRight(100);
+  EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 10));
+  TKVx_xej_setFrameWithBlock(*view, [](TKVx_XEJRect& frame) { frame.setBottom(50, /*resize=*/true); });
+  EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 50));
+}
+
 TEST_F(StyleViewsTest, MirrorsSubviewsOnlyInARightToLeftView) {
   const auto view = screen.show(MakeView(), {0, 0, 320, 100});
   const auto label = MakeView<UILabel>(CGRect(10, 5, 50, 20));
