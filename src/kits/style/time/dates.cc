@@ -18,22 +18,6 @@ std::string FormatByTemplate(Date date, const Calendar& calendar, std::string_vi
       .format(date);
 }
 
-std::string LocalizedRelativeDateStringFromDateComponents(std::string_view formatTemplate,
-                                                          DateFormatter::Style timeStyle, bool appendMonthAndDay,
-                                                          Date date, Date now, const Calendar& calendar) {
-  const bool todayOrTomorrow =
-      calendar.isSameDay(date, now) || calendar.isSameDay(date, calendar.dateByAdding({.day = 1}, now));
-  if (!todayOrTomorrow) return FormatByTemplate(date, calendar, formatTemplate);
-
-  const DateFormatter relative{.timeZone = calendar.timeZone(),
-                               .dateStyle = DateFormatter::Style::kMedium,
-                               .timeStyle = timeStyle,
-                               .relativeTo = now};
-  std::string text = relative.format(date);
-  if (appendMonthAndDay) text += ", " + FormatByTemplate(date, calendar, "MMMd");
-  return text;
-}
-
 }  // namespace
 
 std::optional<Date> TKVx_XEJDateFromTimeMessage(const TKVx_QELVDTime& time) {
@@ -81,12 +65,29 @@ std::string TKVx_XEJLocalizedRelativeDateStringFromDate(Date date, Date now, con
   const Calendar calendar = CalendarIn(zone);
   return LocalizedRelativeDateStringFromDateComponents(
       XEJDatesAreInSameYear(calendar, date, now) ? "EEEMMMd" : "EEEMMMdyyyy", DateFormatter::Style::kNone,
-      appendMonthAndDay, date, now, calendar);
+      appendMonthAndDay, date, now, zone);
 }
 
 std::string TKVx_XEJLocalizedRelativeDateTimeStringFromDate(Date date, Date now, const std::optional<TimeZone>& zone) {
   const Calendar calendar = CalendarIn(zone);
   return LocalizedRelativeDateStringFromDateComponents(
       XEJDatesAreInSameYear(calendar, date, now) ? "EEEMMMdjjmm" : "EEEMMMdyyyyjjmm", DateFormatter::Style::kShort,
-      /*appendMonthAndDay=*/false, date, now, calendar);
+      /*appendMonthAndDay=*/false, date, now, zone);
+}
+
+std::string LocalizedRelativeDateStringFromDateComponents(std::string_view formatTemplate,
+                                                          DateFormatter::Style timeStyle, bool appendMonthAndDay,
+                                                          Date date, Date now, const std::optional<TimeZone>& zone) {
+  const Calendar calendar = CalendarIn(zone);
+  const bool todayOrTomorrow =
+      calendar.isSameDay(date, now) || calendar.isSameDay(date, calendar.dateByAdding({.day = 1}, now));
+  if (!todayOrTomorrow) return FormatByTemplate(date, calendar, formatTemplate);
+
+  const DateFormatter relative{.timeZone = calendar.timeZone(),
+                               .dateStyle = DateFormatter::Style::kMedium,
+                               .timeStyle = timeStyle,
+                               .relativeTo = now};
+  std::string text = relative.format(date);
+  if (appendMonthAndDay) text += ", " + FormatByTemplate(date, calendar, "MMMd");
+  return text;
 }

@@ -40,3 +40,11 @@ std::string TKVx_XEJLocalizedRelativeDateStringFromDate(foundation::Date date, f
 /// The same with the time of day.
 std::string TKVx_XEJLocalizedRelativeDateTimeStringFromDate(foundation::Date date, foundation::Date now,
                                                             const std::optional<foundation::TimeZone>& zone);
+
+/// What the two above share: today and tomorrow in the locale's words with the time in `timeStyle` and, on request,
+/// month and day; any other day by `formatTemplate`.
+std::string LocalizedRelativeDateStringFromDateComponents(std::string_view formatTemplate,
+                                                          foundation::DateFormatter::Style timeStyle,
+                                                          bool appendMonthAndDay, foundation::Date date,
+                                                          foundation::Date now,
+                                                          const std::optional<foundation::TimeZone>& zone);
