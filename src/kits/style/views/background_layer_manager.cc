@@ -1,6 +1,7 @@
 #include "kits/style/views/background_layer_manager.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kits/style/appearance/style.h"
 #include "kits/tokens/design_system.h"
@@ -132,7 +133,7 @@ CGPath TKVx_XEJCBackgroundLayerManager::shadowPathForCorners() const {
   const CGRect b = viewBounds();
   const CGFloat r = cornerRadius_;
   CGPath path;
-  if (b.isEmpty() || r == 0) return path;
+  if (b.isEmpty() || std::abs(r) < std::numeric_limits<double>::epsilon()) return path;
   /// The ends of the curve are given from the corner, and follow one another clockwise.
   struct Quadrant {
     CACornerMask mask;
@@ -143,10 +144,17 @@ CGPath TKVx_XEJCBackgroundLayerManager::shadowPathForCorners() const {
                             Quadrant{kCALayerMaxXMaxYCorner, {b.maxX(), b.maxY()}, {0, -r}, {-r, 0}},
                             Quadrant{kCALayerMinXMaxYCorner, {b.minX(), b.maxY()}, {r, 0}, {0, -r}}}) {
     if (!(shadowCorners_ & roundedCorners_ & q.mask)) continue;
-    path.moveTo(q.corner + q.start);
-    path.addQuadCurveTo(q.corner, q.corner + q.end);
-    path.addLineTo(q.corner + q.start + q.end);
-    path.closeSubpath();
+    path.addPath(quadrantBezierPath(q.corner + q.start, q.corner + q.end, q.corner, q.corner + q.start + q.end));
   }
+  return path;
+}
+
+CGPath TKVx_XEJCBackgroundLayerManager::quadrantBezierPath(CGPoint initial, CGPoint curveTo, CGPoint control,
+                                                           CGPoint lineTo) {
+  CGPath path;
+  path.moveTo(initial);
+  path.addQuadCurveTo(control, curveTo);
+  path.addLineTo(lineTo);
+  path.closeSubpath();
   return path;
 }

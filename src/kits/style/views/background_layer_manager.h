@@ -79,6 +79,8 @@ class TKVx_XEJCBackgroundLayerManager {
   /// From each edge to the middle, short of the rounded corners.
   CGPath shadowPathForEdges() const;
   CGPath shadowPathForCorners() const;
+  /// From `initial`, a quadratic curve to `curveTo` and a line to `lineTo`, closed.
+  static CGPath quadrantBezierPath(CGPoint initial, CGPoint curveTo, CGPoint control, CGPoint lineTo);
 
  private:
   template <typename T>

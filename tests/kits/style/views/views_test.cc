@@ -119,6 +119,48 @@ TEST_F(StyleViewsTest, ACardCastsAShadowOnlyFromTheChosenEdgesAndFollowsTheAppea
   EXPECT_EQ(screen.pixel({51, 51}), kWhite);
 }
 
+TEST_F(StyleViewsTest, ACardsShadowFadesAndIsUpdatedOnlyWhenSomethingChanged) {
+  const auto card = screen.show(MakeView(), {0, 0, 300, 100});
+  TKVx_XEJCBackgroundLayerManager manager(card);
+  manager.layout();
+  const auto shadow = std::dynamic_pointer_cast<TKVx_FLXShadowLayer>(card->layer().sublayers().front());
+  ASSERT_TRUE(shadow);
+
+  manager.setColorScheme(XEJColorScheme::kNight);
+  manager.setShadowVisibilityProgress(0.5);
+  manager.updateIfNeeded();
+  EXPECT_FLOAT_EQ(shadow->shadowOpacity(), 0.15f);
+  EXPECT_EQ(shadow->shadowRadius(), 6);
+
+  shadow->setShadowOpacity(0.9);
+  manager.setCornerRadius(10);
+  manager.setShadowSpecForDayMode({UIColor::redColor(), 1, 1});  // Kept for the light scheme.
+  manager.updateIfNeeded();
+  EXPECT_FLOAT_EQ(shadow->shadowOpacity(), 0.9f);
+  manager.setShadowEnabled(false);
+  manager.updateIfNeeded();
+  EXPECT_EQ(shadow->shadowOpacity(), 0);
+  manager.setColorScheme(XEJColorScheme::kLight);
+  manager.setShadowEnabled(true);
+  manager.updateIfNeeded();
+  EXPECT_EQ(shadow->shadowRadius(), 1);
+  EXPECT_FLOAT_EQ(shadow->shadowOpacity(), 0.5f);
+
+  CGPath topCorners = TKVx_XEJCBackgroundLayerManager::quadrantBezierPath({0, 10}, {10, 0}, {0, 0}, {10, 10});
+  topCorners.addPath(TKVx_XEJCBackgroundLayerManager::quadrantBezierPath({290, 0}, {300, 10}, {300, 0}, {290, 10}));
+  EXPECT_TRUE(manager.shadowPathForCorners() == topCorners);
+  manager.setCornerRadius(0);
+  EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
+  manager.setCornerRadius(10);
+  manager.setShadowEdges(UIRectEdgeBottom);
+  manager.setRoundedCorners(0);
+  EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
+  EXPECT_TRUE(manager.shadowPathForEdges() == CGPath::withRect({0, 50, 300, 50}));
+
+  card->setBounds(CGRectZero);
+  EXPECT_TRUE(manager.shadowPathForEdges().isEmpty());
+}
+
 TEST_F(StyleViewsTest, ANetworkImageThatFailsAtOnceStopsSpinningAndShowsTheDefault) {
   const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
   view->setDefaultImage(RedSquare(40));
