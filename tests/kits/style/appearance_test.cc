@@ -57,7 +57,8 @@ TEST_F(Appearance, ControlStatesAreNamedAndRaiseTheirControls) {
       {0, "Normal", 3, 0},
       {UIControlStateDisabled, "Disabled", 3, 0},
       {UIControlStateHighlighted | UIControlStateSelected, "SelectedHighlighted", 5, 2},
-      {UIControlStateHighlighted | UIControlStateDisabled | UIControlStateSelected, "DisabledSelectedHighlighted", 5, 2},
+      {UIControlStateHighlighted | UIControlStateDisabled | UIControlStateSelected, "DisabledSelectedHighlighted", 5,
+       2},
       {8, "", 3, 0},
   };
   for (const auto& c : cases) {
@@ -75,11 +76,11 @@ TEST_F(Appearance, SchemesPickTheirColoursAndAnUnknownSchemeHasNone) {
   EXPECT_EQ(TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(kNight), TKVColorWithRGB(41, 67, 98));
   EXPECT_EQ(TKVx_XEJStyleCore::backgroundColorForColorScheme(kNight), TKVColorWithRGB(23, 32, 38));
   EXPECT_EQ(TKVx_XEJStyleMediumTextColorForNightMode(true), TKVx_XEJStyleCore::nightModeTextColor());
-  for (const auto& color :
-       {XEJStyleMediumTextColorForColorScheme(XEJColorScheme{3}), TKVx_XEJStyleDarkTextColorForColorScheme(XEJColorScheme{3}),
-        TKVx_XEJStyleCalloutTextColorForColorScheme(XEJColorScheme{3}),
-        TKVx_XEJStyleCore::backgroundColorForColorScheme(XEJColorScheme{3}),
-        TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(XEJColorScheme{3})}) {
+  for (const auto& color : {XEJStyleMediumTextColorForColorScheme(XEJColorScheme{3}),
+                            TKVx_XEJStyleDarkTextColorForColorScheme(XEJColorScheme{3}),
+                            TKVx_XEJStyleCalloutTextColorForColorScheme(XEJColorScheme{3}),
+                            TKVx_XEJStyleCore::backgroundColorForColorScheme(XEJColorScheme{3}),
+                            TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(XEJColorScheme{3})}) {
     EXPECT_FALSE(color);
   }
   EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kSmall), 72);

@@ -110,7 +110,8 @@ TEST_F(Dates, NameTodayAndTomorrowByTheCallersClockAndZone) {
   EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2021, 12, 31), now, {}, true), "Fri, Dec 31");
   EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2022, 1, 1), now, {}, true), "Sat, Jan 1, 2022");
   using enum foundation::DateFormatter::Style;
-  EXPECT_EQ(LocalizedRelativeDateStringFromDateComponents("MMMd", kNone, true, evening, now, tokyo), "Tomorrow, Dec 30");
+  EXPECT_EQ(LocalizedRelativeDateStringFromDateComponents("MMMd", kNone, true, evening, now, tokyo),
+            "Tomorrow, Dec 30");
   EXPECT_EQ(LocalizedRelativeDateStringFromDateComponents("MMMd", kNone, true, UTC(2021, 12, 31), now, {}), "Dec 31");
   EXPECT_EQ(LocalizedRelativeDateStringFromDateComponents("EEEMMMdjjmm", kShort, false, evening, now, {}),
             TKVx_XEJLocalizedRelativeDateTimeStringFromDate(evening, now, {}));
