@@ -179,4 +179,18 @@ RoadNetwork::Snaptiles RoadNetwork::MakeSnaptiles() const {
   return tiles;
 }
 
+pathfinder::Snaptile OnePolylineUnderManyRoads(pathfinder::Snaptile tile, Point start, int points, int roads) {
+  std::vector<routile_polyline::LatLng> vertices;
+  const routile_polyline::LatLng first = ToE5(start);
+  for (int i = 0; i < points; ++i) vertices.push_back({first.lat, first.lng + i % 2});  // Back and forth.
+  pathfinder::SnaptileSegment road;
+  road.set_shared_segment_index(0);
+  tile.clear_segment();
+  tile.mutable_shared_segment()->DeleteSubrange(1, tile.shared_segment_size() - 1);
+  tile.clear_multipolyline();
+  routile_polyline::Encode(vertices, tile.add_multipolyline()->mutable_encoded_polyline());
+  for (int i = 0; i < roads; ++i) *tile.add_segment() = road;
+  return tile;
+}
+
 }  // namespace support

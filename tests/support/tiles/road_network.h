@@ -63,4 +63,9 @@ class RoadNetwork {
   std::map<char, Point> nodes_;
 };
 
+/// A small tile that asks much of a decoder: `tile` with one polyline of `points` points, back and forth beside
+/// `start`, which `roads` roads share, each with nothing but its polyline.
+pathfinder::Snaptile OnePolylineUnderManyRoads(pathfinder::Snaptile tile, RoadNetwork::Point start, int points,
+                                               int roads);
+
 }  // namespace support

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "maps/prw/snapping/hypotheses/fuzzer.h"
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
@@ -154,6 +155,25 @@ TEST(FlowTile, LoadsATileWhosePointsLieTooCloseForAnyCurveWithoutRecursingForEve
   const FlowLineSnaptileOptions options = {.serialise_geometry = true, .decode_altitudes = true};
   FlowLineSnaptile tile(SnaptileId{TileId(), 1}, message, nullptr, options, Fuzzer());
   SUCCEED();
+}
+
+TEST(FlowTile, RefusesASmallTileOfOnePolylineUnderTwentyThousandRoadsInLittleMemory) {
+  Town town("A----B", {{"AB"}});
+  std::string bytes;
+  ASSERT_TRUE(support::OnePolylineUnderManyRoads(town.message(), town.network.PointOf('A'), 20'000, 20'000)
+                  .SerializeToString(&bytes));
+  EXPECT_LT(bytes.size(), 128u << 10);
+  pathfinder::Snaptile message;
+  ASSERT_TRUE(message.ParseFromString(bytes));
+  const auto peak = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} << 10;
+  };
+  const int64_t before = peak();
+  FlowLineSnaptile tile(SnaptileId{kHome, kVersion}, message, nullptr, kWithLanes, Fuzzer());
+  EXPECT_FALSE(tile.IsLoadedSuccessfully());
+  EXPECT_LT(peak() - before, int64_t{64} << 20);
 }
 
 TEST(FlowTile, MovesEachCarriagewayToItsOwnSide) {

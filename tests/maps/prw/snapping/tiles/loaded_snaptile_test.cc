@@ -4,9 +4,11 @@
 #include <random>
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "proto/traces/map_versus_sensor_inconsistency.pb.h"
 #include "support/tiles/loaded_map.h"
+#include "support/tiles/road_network.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -18,6 +20,12 @@ using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
 constexpr TileId kTile = support::Layout().tile;
+
+int64_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t{usage.ru_maxrss} << 10;
+}
 
 class LoadedSnaptileTest : public ::testing::Test {
  protected:
@@ -192,6 +200,19 @@ TEST_F(LoadedSnaptileTest, ADamagedTileFailsAndStaysEmpty) {
     EXPECT_FALSE(tile->IsLoadedSuccessfully());
     EXPECT_THAT(tile->GetAllSegments(), IsEmpty());
   }
+}
+
+TEST_F(LoadedSnaptileTest, ASmallTileOfOnePolylineUnderTwentyThousandRoadsIsRefusedInLittleMemory) {
+  std::string bytes;
+  ASSERT_TRUE(support::OnePolylineUnderManyRoads(message_, town_.network.PointOf('A'), 20'000, 20'000)
+                  .SerializeToString(&bytes));
+  EXPECT_LT(bytes.size(), 128u << 10);
+  Snaptile message;
+  ASSERT_TRUE(message.ParseFromString(bytes));
+  const int64_t peak = PeakResidentBytes();
+  const auto tile = Decode(message);
+  EXPECT_FALSE(tile->IsLoadedSuccessfully());
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t{64} << 20);
 }
 
 TEST_F(LoadedSnaptileTest, RoadsWhoseAltitudesAreDamagedLoadWithoutThem) {

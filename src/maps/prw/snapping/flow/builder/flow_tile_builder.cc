@@ -10,6 +10,11 @@ namespace {
 /// Polyline codes have 16 bits, one of which is the direction.
 constexpr int kMaxSharedSegments = 1 << 15;
 
+/// Every road copies the points of its polyline. Real tiles lay a road along a polyline once each way, with a shadow
+/// here and there; a tile whose roads copy more than this many times the points it holds is damaged, and would
+/// otherwise take memory far beyond its size (one polyline under all of 20,000 roads: gigabytes from 120 KB).
+constexpr int64_t kMostCopiesOfEachPoint = 8;
+
 /// A lone vertex is decoded as a line of one world unit, too short to keep its direction in the builder's floats.
 void LengthenLonePoint(SnaptilePolyline& polyline) {
   constexpr int kWorldUnitsPerE5Longitude = 30;
@@ -59,6 +64,12 @@ bool FlowTileBuilder::SetPolylines(std::vector<SnaptilePolyline> polylines) {
   if (std::ssize(polylines) != snaptile_.shared_segment_size()) return false;
   if (!std::ranges::all_of(snaptile_.segment(), has_polyline)) return false;
   if (!std::ranges::all_of(snaptile_.shared_segment(), HasCountableLanes)) return false;
+  int64_t points = 0, copies = 0;
+  for (const SnaptilePolyline& polyline : polylines) points += std::ssize(polyline.points);
+  for (const pathfinder::SnaptileSegment& segment : snaptile_.segment()) {
+    copies += std::ssize(polylines[segment.shared_segment_index()].points);
+  }
+  if (copies > kMostCopiesOfEachPoint * points) return false;
 
   polylines_ = std::move(polylines);
   std::ranges::for_each(polylines_, LengthenLonePoint);
