@@ -23,8 +23,13 @@ constexpr int64_t kNoTime = -1;
 /// A position that was already shifted is trusted this much less.
 constexpr double kShiftedAccuracyFactor = 2;
 constexpr size_t kChunkBytes = 1 << 16;
-/// A day of fixes every second is a few tens of megabytes.
-constexpr uint64_t kLargestTrackFile = uint64_t{256} << 20;
+/// A track written here takes some 250 bytes for each fix, so a day of a fix every second is about 22 MB; the tracks
+/// recorded for testing last a quarter of an hour (170 KB). A file larger than a day's three times over is refused
+/// unread.
+constexpr uint64_t kLargestTrackFile = uint64_t{64} << 20;
+/// A fix or another event is kept in some 250 bytes however few the characters that give it, so that a track is
+/// refused past this many elements: a day of a fix and a heading every second, each an event of two, twice over.
+constexpr int kMostTrackElements = 8 * 24 * 3600;
 /// No element of a track has more than a dozen. The XML parser checks each attribute of a tag against the others before
 /// anything is handed on, so that the time a tag takes grows with the square of their number.
 constexpr int kMostAttributes = 1000;
@@ -163,7 +168,16 @@ size_t EndOfSmallTags(std::string_view xml) {
 /// Builds events from the starts and ends of elements.
 class EventCollector {
  public:
+  explicit EventCollector(xmlParserCtxt*& parser) : parser_(parser) {}
+
   void startElement(std::string_view name, const Attributes& attributes) {
+    if (full()) return;
+    if (++elements_ > kMostTrackElements) {
+      xmlStopParser(parser_);
+      events_.clear();
+      open_.reset();
+      return;
+    }
     if (!open_) {
       if (name == "event") open_ = OpenEvent{.time = attributes.integer("time").value_or(kNoTime)};
     } else if (name == "location") {
@@ -178,7 +192,7 @@ class EventCollector {
   }
 
   void endElement(std::string_view name) {
-    if (!open_ || name != "event") return;
+    if (full() || !open_ || name != "event") return;
     if (!open_->locations.empty()) {
       if (!firstLocationTime_) firstLocationTime_ = TKVTimeMsFromNSDate(open_->locations.front().timestamp);
       events_.push_back(
@@ -191,6 +205,8 @@ class EventCollector {
   }
 
   TKVDTrackEvents takeEvents() { return std::move(events_); }
+  /// Whether the track holds more elements than any, so that none of its events is kept.
+  bool full() const { return elements_ > kMostTrackElements; }
 
   void noteError(const xmlError& error) {
     if (error.level != XML_ERR_FATAL || !firstFault_.empty()) return;
@@ -208,6 +224,8 @@ class EventCollector {
     TKVDTrackEvent::Ptr loggedProto = {};
   };
 
+  xmlParserCtxt*& parser_;
+  int elements_ = 0;  // Met so far.
   std::optional<OpenEvent> open_;
   std::optional<int64_t> firstLocationTime_;
   TKVDTrackEvents events_;
@@ -243,10 +261,12 @@ std::optional<TKVDTrackEvents> TKVx_TrackParser::eventsFromLogURL(const std::fil
 }
 
 TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml, std::string* fault) {
-  EventCollector collector;
+  xmlParserCtxt* context = nullptr;
+  EventCollector collector(context);
   xmlSAXHandler handler = CollectingHandler();
   const std::unique_ptr<xmlParserCtxt, decltype(&FreeParser)> parser(
       xmlCreatePushParserCtxt(&handler, &collector, nullptr, 0, nullptr), FreeParser);
+  context = parser.get();
   if (!parser) {
     if (fault) *fault = "the XML parser could not be started";
     return {};
@@ -259,8 +279,10 @@ TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml, std::st
     rest.remove_prefix(chunk.size());
     const bool whole = rest.empty() && smallTags == xml.size();
     xmlParseChunk(parser.get(), chunk.data(), static_cast<int>(chunk.size()), /*terminate=*/whole);
-  } while (!rest.empty() && parser->wellFormed);
-  if (fault && smallTags < xml.size() && parser->wellFormed) {
+  } while (!rest.empty() && parser->wellFormed && !collector.full());
+  if (fault && collector.full()) {
+    *fault = absl::StrCat("it holds more than ", kMostTrackElements, " elements, twice a day's worth");
+  } else if (fault && smallTags < xml.size() && parser->wellFormed) {
     *fault = absl::StrCat("a tag at byte ", smallTags, " has more than ", kMostAttributes, " attributes");
   } else if (fault) {
     *fault = parser->wellFormed ? "" : collector.firstFault().empty() ? "malformed XML" : collector.firstFault();

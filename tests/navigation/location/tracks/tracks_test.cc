@@ -95,6 +95,35 @@ TEST(TrackParser, RefusesAFileFarLargerThanAnyTrack) {
   EXPECT_EQ(TKVx_TrackParser::eventsFromLogURL(file), std::nullopt);
 }
 
+TEST(TrackParser, KeepsNoTrackOfMoreThanTwiceADaysFixesAndHeadingsAndGrowsLittleWithALargeOne) {
+  const std::string fix = R"(<event><location lat="0" lng="0" accuracy="0"/></event>)";
+  const auto track = [&](size_t events, const std::string& each) {
+    std::string xml = "<t>";
+    xml.reserve(events * each.size() + 16);
+    for (size_t i = 0; i < events; ++i) xml += each;
+    xml += "</t>";
+    return xml;
+  };
+  const std::string refused = "it holds more than 691200 elements, twice a day's worth";
+  std::string fault = "unset";
+  {  // First, while the process has not yet grown.
+    const std::string large = track((uint64_t{64} << 20) / fix.size() - 1, fix);  // As large as a track may be.
+    const int64_t peak = PeakResidentBytes();
+    EXPECT_EQ(TKVx_TrackParser::eventsFromString(large, &fault).size(), 0u);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // They hold freed memory back for a while.
+    EXPECT_LT(PeakResidentBytes() - peak, 2 * std::ssize(large));    // 4 times its size when it was all kept.
+#endif
+    EXPECT_EQ(fault, refused);
+  }
+  EXPECT_EQ(TKVx_TrackParser::eventsFromString(track(345'599, fix), &fault).size(), 345'599u);  // With <t>, 691,199.
+  EXPECT_EQ(fault, "");
+  EXPECT_EQ(TKVx_TrackParser::eventsFromString(track(345'600, fix), &fault).size(), 0u);
+  EXPECT_EQ(fault, refused);
+  const std::string many = R"(<event>)" + track(691'200, R"(<location lat="0" lng="0" accuracy="0"/>)") + "</event>";
+  EXPECT_EQ(TKVx_TrackParser::eventsFromString(many, &fault).size(), 0u);
+  EXPECT_EQ(fault, refused);
+}
+
 TEST(TrackParser, NeverOpensAnEntity) {
   const TemporaryFolder folder;
   const std::string file = folder.path() / "secret";
