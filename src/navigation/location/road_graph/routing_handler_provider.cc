@@ -4,6 +4,7 @@
 
 #include <absl/strings/str_cat.h>
 
+#include "map_framework/services/registry.h"
 #include "map_framework/services/storage.h"
 #include "maps/prw/snapping/tiles/loaded_snaptile.h"
 #include "offline_store/tiles/snaptile_store.h"
@@ -23,6 +24,11 @@ bool CanBeDecoded(const pathfinder::Snaptile& tile) {
   return std::make_shared<maps_prw_snapping::LoadedSnaptile>(maps_prw_snapping::SnaptileId{}, tile,
                                                              maps_prw_snapping::LoadedSnaptile::Options{})
       ->IsLoadedSuccessfully();
+}
+
+std::shared_ptr<maps_prw_offline::common::PosixIO> StoreIO() {
+  auto installed = TKVx_QNVRegistry::shared().service<maps_prw_offline::common::PosixIO>();
+  return installed ? installed : std::make_shared<maps_prw_offline::common::PosixIO>(foundation::StorageRoot());
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ std::shared_ptr<TKVRoutingHandlerProvider> TKVRoutingHandlerProvider::shared() {
 
 TKVRoutingHandlerProvider::TKVRoutingHandlerProvider(std::filesystem::path folder)
     : folder_(std::move(folder)),
-      io_(foundation::StorageRoot()),
+      io_(StoreIO()),
       queue_(dispatch::Queue::serial("com.vorbel.Maps.OfflineService", dispatch::QoS::kUtility)),
       defaults_(TKVx_InjectStandardUserDefaults()) {}
 
@@ -65,7 +71,7 @@ std::optional<foundation::Error> TKVRoutingHandlerProvider::openStoreIfNeeded() 
     reportStoreFailure(error.message());
     return foundation::Error{kErrorDomain, error.value(), {{foundation::kLocalizedDescriptionKey, error.message()}}};
   }
-  const auto opened = routing::SnaptileStore::Open(folder_, dispatch::Now(), CanBeDecoded, io_);
+  const auto opened = routing::SnaptileStore::Open(folder_, dispatch::Now(), CanBeDecoded, *io_);
   if (!opened.ok()) {
     reportStoreFailure(absl::StrCat("it could not be opened (logged code ", opened.error().logged_code, ")"));
     return foundation::Error{kErrorDomain, opened.error().logged_code};

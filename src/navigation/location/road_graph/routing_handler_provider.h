@@ -64,7 +64,8 @@ class TKVRoutingHandlerProvider final : public TKVRoadGraphV2TileDataCache,
   void writeWaitingTiles();
 
   const std::filesystem::path folder_;
-  maps_prw_offline::common::PosixIO io_;  // Reaches the store from the storage root.
+  /// Reaches the store from the storage root; a host or a test may install another in the registry.
+  const std::shared_ptr<maps_prw_offline::common::PosixIO> io_;
   const dispatch::Queue queue_;
   const std::shared_ptr<foundation::UserDefaults> defaults_;
   std::shared_ptr<maps_prw_offline::routing::SnaptileStore> store_;  // Set on the queue.

@@ -1,9 +1,14 @@
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 
+#include <atomic>
+#include <set>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/services/host.h"
+#include "map_framework/services/registry.h"
 #include "map_framework/services/services.h"
+#include "maps/prw/offline/common/files.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
@@ -85,6 +90,47 @@ TEST_F(SnaptileGraphProviderTest, HasNoGraphUntilItHasStarted) {
   dispatch::RunUntilIdle();
   EXPECT_TRUE(provider->started());
   EXPECT_FALSE(loadAround('B').error);
+}
+
+/// The storage root's files on a disk that fills up when told.
+class FillingDisk : public maps_prw_offline::common::PosixIO {
+ public:
+  using PosixIO::PosixIO;
+  ssize_t write(int file, std::string_view bytes) override {
+    if (!full) return PosixIO::write(file, bytes);
+    errno = ENOSPC;
+    return -1;
+  }
+  std::atomic<bool> full = false;
+};
+
+TEST_F(SnaptileGraphProviderTest, ADiskThatFillsUpIsNamedOnceWithWhyAndLeavesNoPartOfATile) {
+  const auto disk = std::make_shared<FillingDisk>(platform.storage());
+  TKVx_QNVRegistry::shared().install<maps_prw_offline::common::PosixIO>(disk);
+  std::vector<std::string> logged;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  const auto transport = ScriptedTransport::install();
+  start();
+  loadAround('B');  // The store is opened on a disk with room.
+  const std::filesystem::path store = platform.storage() / "Support/OfflineData/ReroutingResources";
+  const auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) names.insert(entry.path().filename());
+    return names;
+  };
+  const std::set<std::string> before = files();
+  disk->full = true;
+  ServeTiles(town, *transport);
+  loadAround('B');
+  ServeTiles(town, *transport);
+  util::SetLogSink(previous);
+  EXPECT_THAT(logged, testing::ElementsAre(
+                          testing::AllOf(testing::StartsWith("Road-graph tiles are not kept in " + store.string() +
+                                                             ": a tile could not be written (logged code "),
+                                         testing::EndsWith(", errno 28)"))));
+  EXPECT_EQ(files(), before);
 }
 
 TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
