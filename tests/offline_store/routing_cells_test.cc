@@ -458,6 +458,39 @@ TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSizeO
   }
 }
 
+TEST(GlobalRGraph, HoldsNoMoreThan64MiBOfSlicesThoughAHeaderNamesTheSameBytesAtManyOffsets) {
+  const TemporaryFolder folder;
+  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(1);
+  dataset.mutable_tiling()->set_level(15);
+  db->SetRoutileDatasetMetadata(dataset);
+  constexpr int kSlices = 100;  // Each a megabyte of one file a little larger.
+  std::ofstream(db->DataFilename("cell"), std::ios::binary | std::ios::trunc) << std::string((1 << 20) + kSlices, 'x');
+  RCellHeader header;
+  pathfinder::RoutileCellId(5, 5).ToProto(header.mutable_header()->mutable_cell());
+  header.mutable_header()->set_level(15);
+  header.set_format_version(kCellFormatVersion);
+  header.add_data_file_ids("cell");
+  header.add_data_file_flags(false);
+  header.add_data_file_keys("");
+  for (int i = 0; i < kSlices; ++i) {
+    RCellSliceProto& slice = *header.add_slices();
+    slice.set_begin_offset(i);
+    slice.set_end_offset(i + (1 << 20));
+  }
+  ASSERT_TRUE(db->SetRCellHeader({{5, 5}, 15, 1, 1}, header).ok());
+  GlobalRGraph graph(db);
+  const RCell* cell = graph.GetOrLoadRCell({*graph.GetOrLoadDatasetForVersion(1), 5, 5});
+  ASSERT_NE(cell, nullptr);
+  int read = 0;
+  for (int i = 0; i < kSlices; ++i) read += graph.GetOrLoadRCellSlice(*cell, i, 0) != nullptr;
+  EXPECT_EQ(read, 64);
+  EXPECT_EQ(graph.stats().slice_bytes, int64_t{64} << 20);
+  EXPECT_FALSE(graph.first_error().ok());
+  EXPECT_NE(graph.GetOrLoadRCellSlice(*cell, 0, 0), nullptr) << "one already held is still given";
+}
+
 TEST(BuildRCell, RefusesTilesThatContradictThemselves) {
   const std::function<void(Routile&)> faults[] = {
       [](Routile& tile) { tile.mutable_header()->set_slice_index(-1); },

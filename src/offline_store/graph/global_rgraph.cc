@@ -16,6 +16,10 @@ using pathfinder::RoutileGridCoords;
 // The most that one slice of a cell holds unpacked; one that says more is damaged. The densest cells of a city
 // centre hold some 40 KB.
 constexpr int64_t kLargestSliceBytes = int64_t{1} << 20;
+// The most that the slices read for a graph may hold together. A graph is made to read one cell, or to answer one
+// query, and real cells hold a few slices of at most some 40 KB; a header may name many slices of the same bytes,
+// each at its own offset, and every one would be kept.
+constexpr int64_t kMostSliceBytesHeld = int64_t{64} << 20;
 
 bool IsEncrypted(const RCellHeader& header, const RCellSliceProto& slice) {
   return !slice.inline_key().empty() ||
@@ -157,6 +161,8 @@ StatusOr<const std::string*> GlobalRGraph::GetOrLoadSlice(const RCellHeader& hea
     return Unpack(*std::move(stored), slice);
   }();
   OFFLINE_RETURN_IF_ERROR(bytes);
+  if (held_slice_bytes_ + std::ssize(*bytes) > kMostSliceBytesHeld) return StoreError();
+  held_slice_bytes_ += std::ssize(*bytes);
   ++stats_.slices_loaded;
   stats_.slice_bytes += std::ssize(*bytes);
   return &(slices_[std::move(key)] = std::move(*bytes));
@@ -222,6 +228,7 @@ void GlobalRGraph::RecordError(const Failure& failure) {
 void GlobalRGraph::Reset() {
   cells_.clear();
   slices_.clear();
+  held_slice_bytes_ = 0;
   datasets_.clear();
   stats_ = {};
   first_error_ = {};

@@ -78,6 +78,7 @@ class GlobalRGraph {
   const std::shared_ptr<const RoutingDB> db_;
   std::vector<DatasetEntry> datasets_;
   std::map<FileIdAndOffset, std::string> slices_;
+  int64_t held_slice_bytes_ = 0;                     // In `slices_`.
   std::map<RCellId, std::unique_ptr<RCell>> cells_;  // Null where the database has none.
   Stats stats_;
   Status first_error_;
