@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <zlib.h>
 
 #include "kits/style/resources/app_resources.h"
 #include "kits/style/rtl/text_direction.h"
@@ -130,6 +131,31 @@ TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
   foundation::WriteFileAtomically(foundation::DirectoryPath(foundation::Directory::kCaches) / "rtlcache.plist",
                                   "<plist");
   EXPECT_EQ(LanguageDirectionCache::load()->directionOf("شارع"), XEJLanguageDirection::kRightToLeft);
+}
+
+TEST_F(Text, ACacheFileFarLargerThanAnyIsNotRead) {
+  // The stored form, written by hand: {"street": 1, "street$$Expire": 1e12, "nulls": [null, ...]}, each null a byte.
+  const auto varint = [](uint64_t number) {
+    std::string bytes;
+    for (; number >= 0x80; number >>= 7) bytes.push_back(static_cast<char>(number | 0x80));
+    return bytes + static_cast<char>(number);
+  };
+  const auto file = [&](uint64_t nulls) {
+    std::string bytes = "VBL1" + varint(7) + varint(3) + varint(6) + "street" + varint(3) + varint(2) + varint(14) +
+                        "street$$Expire" + varint(3) + varint(2'000'000'000'000) + varint(5) + "nulls" + varint(6) +
+                        varint(nulls) + std::string(nulls, '\0');
+    const uint32_t crc = crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(crc >> shift));
+    return bytes;
+  };
+  const auto path = foundation::DirectoryPath(foundation::Directory::kCaches) / "rtlcache.plist";
+  ASSERT_TRUE(foundation::WriteFileAtomically(path, file(1000)));
+  EXPECT_TRUE(LanguageDirectionCache::load()->contains("street"));
+
+  ASSERT_TRUE(foundation::WriteFileAtomically(path, file(uint64_t{15} << 20)));
+  const int64_t peak = PeakResidentBytes();
+  EXPECT_FALSE(LanguageDirectionCache::load()->contains("street"));
+  EXPECT_LT(PeakResidentBytes() - peak, int64_t{256} << 20);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ namespace {
 /// In the file, a text's expiry is kept under the text with this suffix.
 constexpr char kExpirySuffix[] = "$$Expire";
 constexpr double kLifetimeSeconds = 30 * 24 * 3600;
+/// A text takes some 150 bytes of the file, so that this is some 14,000 texts seen within a lifetime, far more than
+/// the names a month of driving shows. Reading takes up to some 60 times the file's size, so a larger one is not read.
+constexpr uint64_t kLargestCacheFile = uint64_t{2} << 20;
 
 constexpr char32_t kLeftToRightEmbedding = 0x202A;
 constexpr char32_t kRightToLeftEmbedding = 0x202B;
@@ -41,7 +44,8 @@ XEJLanguageDirection DetectDirection(std::string_view text) {
 
 std::shared_ptr<LanguageDirectionCache> LanguageDirectionCache::load() {
   std::shared_ptr<LanguageDirectionCache> cache(new LanguageDirectionCache());
-  const Value stored = foundation::ParsePropertyList(foundation::ReadFile(CacheFile()).value_or("")).value_or(Value());
+  const Value stored = foundation::ParsePropertyList(foundation::ReadFile(CacheFile(), kLargestCacheFile).value_or(""))
+                           .value_or(Value());
   if (const auto* dictionary = stored.as<Value::Dictionary>()) {
     for (const auto& [text, direction] : *dictionary) {
       const Value* expiry = stored.find(text + kExpirySuffix);
