@@ -193,4 +193,50 @@ TEST_F(ThemingTest, AProtectedButtonFollowsAppearanceAndHeightInEveryState) {
   EXPECT_EQ(button->backgroundColor(), inTheDark(0));
 }
 
+TEST_F(ThemingTest, AFilledButtonRisesOnlyWhenPressedAndTheFontThemerKeepsOneFont) {
+  const auto button = MakeView<TKVx_FLXButton>();
+  button->setElevation(5, UIControlStateSelected);
+  hopn_applyFilledThemeWithScheme(*button, {});
+  const struct {
+    UIControlState state;
+    CGFloat elevation;
+  } cases[] = {{UIControlStateNormal, 0},
+               {UIControlStateHighlighted, 3},
+               {UIControlStateDisabled, 0},
+               {UIControlStateSelected, 0},
+               {UIControlStateFocused, 0}};
+  for (const auto& test : cases) EXPECT_EQ(button->elevationForState(test.state), test.elevation) << test.state;
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets(9, 24, 9, 24));
+  EXPECT_EQ(button->layer().cornerRadius(), 4);
+
+  const UIFont big = UIFont::systemFontOfSize(30);
+  button->setEnableTitleFontForState(true);
+  for (const UIControlState state : {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected})
+    button->setTitleFont(big, state);
+  const TKVx_HOPNTypographyScheme fonts{.button = UIFont::systemFontOfSize(11)};
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, *button);
+  for (const UIControlState state : {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected})
+    EXPECT_EQ(button->titleFontForState(state), fonts.button) << state;  // Falls back to the normal state's.
+}
+
+TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
+  const UIColor top = UIColor::redColor(), bottom = UIColor::greenColor(), right = UIColor::blueColor(),
+                left = UIColor::blackColor();
+  const UIImage icon = hopn_drawBrandedIcon(top, bottom, right, left);
+  EXPECT_EQ(icon.size(), CGSize(36, 36));
+  const CGFloat scale = icon.scale();
+  const auto at = [&](CGFloat x, CGFloat y) {
+    return icon.bitmap()->argbAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+  };
+  const struct {
+    CGPoint point;
+    uint32_t argb;
+  } cases[] = {
+      {{1, 1}, 0x00000000},       {{34, 34}, 0x00000000}, {{8, 18}, 0xFF000000},    {{28, 18}, 0xFF0000FF},
+      {{18, 28}, 0xFF00FF00},     {{18, 8}, 0xFFFF0000},  {{19.5, 15}, 0xFFFF0000}, {{16.5, 18.5}, 0xFFFF0000},
+      {{19.5, 19.5}, 0xFF0000FF},  // Below the slant, the right arm's row ends there.
+  };
+  for (const auto& test : cases) EXPECT_EQ(at(test.point.x, test.point.y), test.argb) << test.point;
+}
+
 }  // namespace
