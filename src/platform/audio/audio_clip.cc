@@ -67,13 +67,16 @@ class MemorySoundFile {
 };
 
 std::optional<std::string> BytesAt(std::string_view url) {
+  // Spoken clips take a few kilobytes, and a minute of speech at the highest rate 2.4 MB. A file larger than this is
+  // refused unread: the smallest frames decode to some 32 times their size in samples.
+  constexpr uint64_t kLargestClipFile = uint64_t{4} << 20;
   constexpr std::string_view kFileScheme = "file://";
   if (url.starts_with(kAudioResourceScheme)) {
     return std::optional<std::string>(util::FindResource(url.substr(kAudioResourceScheme.size())));
   }
   if (url.starts_with(kFileScheme))
-    return foundation::ReadFile(foundation::PercentDecode(url.substr(kFileScheme.size())));
-  return foundation::ReadFile(url);
+    return foundation::ReadFile(foundation::PercentDecode(url.substr(kFileScheme.size())), kLargestClipFile);
+  return foundation::ReadFile(url, kLargestClipFile);
 }
 
 }  // namespace

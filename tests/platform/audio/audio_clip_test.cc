@@ -50,6 +50,16 @@ TEST(AudioClip, RejectsWhatIsNoAudio) {
   std::filesystem::remove(huge);
 }
 
+TEST(AudioClip, OpensNoFileLargerThanASpokenClipCouldBe) {
+  const std::filesystem::path file = testing::TempDir() + "long_clip.wav";
+  for (const auto& [seconds, opens] : {std::pair(45, true), std::pair(100, false)}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << EncodeWAV(std::vector<int16_t>(seconds * 22050), 22050);
+    EXPECT_EQ(AudioClip::open(file.string()) != nullptr, opens)
+        << seconds << " s, " << std::filesystem::file_size(file);
+  }
+  std::filesystem::remove(file);
+}
+
 // The sound library spins for ever on a list whose sub-chunk is 8 bytes short of 4 GB: it steps back onto itself.
 TEST(AudioClip, PlaysA231ByteClipWhoseListLeadsBackOntoItself) {
   const std::string list = Chunk("LIST", "XNFO" + Little32(0xFFFFFFF8) + std::string("hello\0", 6));
