@@ -14,6 +14,7 @@
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -281,6 +282,33 @@ TEST_P(NextLeg, HasItsOwnSteps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoppingAtArrival, NextLeg, testing::Bool());
+
+// Past a waypoint the driver follows the next leg of the same trip until the navigator's next answer comes, and is
+// snapped onto it meanwhile rather than away from the route.
+TEST_F(Navigator, SnapsTheDriverOntoTheNextLegBeforeTheNextAnswerComes) {
+  navigator->setStopGuidanceAtArrival(false);
+  ASSERT_EQ(route({stop('E'), stop('H')}), TKVRouteStatus::kOK);
+  navigator->setGuidanceActive(true);
+  std::vector<double> confidences;
+  const auto drive = [&](char from, char to) {
+    const TKVCoordinate a = map.at(from), b = map.at(to);
+    confidences.clear();
+    for (double f = 0; f < 1; f += 0.05) {
+      report({a.latitude + f * (b.latitude - a.latitude), a.longitude + f * (b.longitude - a.longitude)}, 10);
+      const int64_t trip = navigator->navGuidanceManager()->navGuidanceState()->routeState()->selectedRoute()->tripId;
+      confidences.push_back(session->locationPipeline()->lastLocation()->onRouteConfidenceForRoute(trip));
+    }
+  };
+  drive('A', 'B');
+  drive('B', 'D');
+  drive('D', 'E');
+  ASSERT_TRUE(hears("at E"));
+  server->setFault(kTKVRequestIDDirections, {.delaySeconds = 1e6});  // No answer comes during the test.
+  ASSERT_EQ(navigator->continueToNextDestination()->title(), "H");
+  drive('E', 'F');
+  EXPECT_THAT(confidences, testing::Each(testing::Gt(0.9)));
+  EXPECT_TRUE(navigator->navGuidanceManager()->navGuidanceState()->isOnRoute());
+}
 
 TEST_F(Navigator, AFailedRequestLeavesTheJourneyAlone) {
   route({stop('C')});

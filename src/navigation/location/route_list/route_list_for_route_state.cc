@@ -16,12 +16,12 @@ using maps_prw_snapping::Route;
 using maps_prw_snapping::RouteId;
 using maps_prw_snapping::RouteList;
 
-/// The vertices of the trip's first path; its later paths are not matched.
-maps_prw_geometry::Route GeometryOf(const TKVDTrip& trip) {
+maps_prw_geometry::Route GeometryOf(const TKVDTrip& trip, const TKVDPath* selectedPath) {
   if (trip.paths.empty() || !trip.polyline) return {};
   const TKVDPath& firstPath = *trip.paths.front();
   const std::vector<TKVPoint2D>& vertices = trip.polyline->vertices();
-  const int last = std::min(firstPath.endPointIndex(), trip.polyline->numberOfVertices() - 1);
+  const int last =
+      std::min((selectedPath ? *selectedPath : firstPath).endPointIndex(), trip.polyline->numberOfVertices() - 1);
   std::vector<geometry3d::Point2<int>> points;
   for (int i = std::max(firstPath.startPointIndex(), 0); i <= last; ++i)
     points.push_back({vertices[i].x, vertices[i].y});
@@ -55,7 +55,8 @@ std::shared_ptr<RouteList> RouteListForRouteState(const TKVx_RouteState* state) 
   std::map<RouteId, Route> routes;
   float simplification = 0;
   for (const TKVDTrip::Ptr& trip : *state) {
-    routes.emplace(RouteId{trip->tripId}, Route{GeometryOf(*trip), EtaPointsOf(*trip)});
+    routes.emplace(RouteId{trip->tripId},
+                   Route{GeometryOf(*trip, state->selectedPathOfRoute(trip).get()), EtaPointsOf(*trip)});
     if (trip->polyline) simplification = std::max(simplification, trip->polyline->simplificationWorldUnits());
   }
   const TKVDTrip::Ptr selected = state->selectedRoute();

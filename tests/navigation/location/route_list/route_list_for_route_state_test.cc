@@ -46,16 +46,13 @@ TEST(RouteListForRouteState, TakesTimesFromCompleteSpeedReadings) {
               ElementsAre(Pair(900, 200)));
 }
 
-TEST(RouteListForRouteState, TakesOnlyTheFirstPathOfATrip) {
-  const auto trip = Build(TownTrip().depart("Quay").drive(400).arrive(), 7);
-  const auto state = TKVx_RouteState::stateWithRoute(trip);
-  const auto geometry = [](const TKVx_RouteState::Ptr& of) {
-    return RouteListForRouteState(of.get())->routes().at(RouteId{7}).geometry;
+TEST(RouteListForRouteState, ReachesToTheEndOfThePathBeingDriven) {
+  const auto state = TKVx_RouteState::stateWithRoute(Build(TownTrip().depart("Quay").drive(400).arrive(), 7));
+  const auto meters = [](const TKVx_RouteState::Ptr& of) {
+    return RouteListForRouteState(of.get())->routes().at(RouteId{7}).geometry.length_meters();
   };
-  const TKVDPath& first = *trip->paths.front();
-  EXPECT_EQ(std::ssize(geometry(state).polyline()), first.endPointIndex() - first.startPointIndex() + 1);
-  EXPECT_NEAR(geometry(state).length_meters(), 1000, 2);
-  EXPECT_NEAR(geometry(state->stateForNextWaypointInTrip()).length_meters(), 1000, 2);
+  EXPECT_NEAR(meters(state), 1000, 2);
+  EXPECT_NEAR(meters(state->stateForNextWaypointInTrip()), 1400, 2);
 }
 
 }  // namespace
