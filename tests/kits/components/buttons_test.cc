@@ -1,4 +1,5 @@
 #include "kits/components/dialogs/alert_controller.h"
+#include "kits/components/theming/button_themers.h"
 #include "kits/components/theming/elevation_overlay.h"
 #include "kits/components/theming/fabrine_theming.h"
 #include "kits/components/theming/house_theming.h"
@@ -217,6 +218,75 @@ TEST_F(ThemingTest, AFilledButtonRisesOnlyWhenPressedAndTheFontThemerKeepsOneFon
   TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, *button);
   for (const UIControlState state : {UIControlStateHighlighted, UIControlStateDisabled, UIControlStateSelected})
     EXPECT_EQ(button->titleFontForState(state), fonts.button) << state;  // Falls back to the normal state's.
+}
+
+TEST_F(ThemingTest, TheOlderThemersDressButtonsInFixedColoursAroundThePrimary) {
+  const UIColor primary = TKVx_NIRQNonDynamicColorPaletteBlue600V052();
+  const UIColor grey100 = TKVx_NIRQNonDynamicColorPaletteGrey100V052();
+  const UIColor grey600 = TKVx_NIRQNonDynamicColorPaletteGrey600V052();
+  const struct {
+    std::shared_ptr<TKVx_FLXButton> button;
+    UIEdgeInsets insets;
+    UIColor background, disabledBackground, title, ink;
+  } cases[] = {
+      {hopn_filledButton(),
+       {9, 24, 9, 24},
+       primary,
+       grey100,
+       UIColor::whiteColor(),
+       UIColor::whiteColor().withAlphaComponent(0.12)},
+      {hopn_textButton(),
+       {9, 8, 9, 8},
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       primary,
+       primary.withAlphaComponent(0.12)},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(test.button->contentEdgeInsets(), test.insets);
+    EXPECT_EQ(test.button->layer().cornerRadius(), 4);
+    EXPECT_EQ(test.button->backgroundColorForState(UIControlStateNormal), test.background);
+    EXPECT_EQ(test.button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground);
+    EXPECT_EQ(test.button->titleColorForState(UIControlStateNormal), test.title);
+    EXPECT_EQ(test.button->titleColorForState(UIControlStateDisabled), grey600);
+    EXPECT_EQ(test.button->inkColor(), test.ink);
+    EXPECT_FALSE(test.button->isUppercaseTitle());
+    EXPECT_EQ(test.button->disabledAlpha(), 1);
+  }
+  EXPECT_EQ(cases[0].button->elevationForState(UIControlStateHighlighted), 3);
+  EXPECT_EQ(cases[0].button->shadowColorForState(UIControlStateNormal), primary);
+
+  const auto hairline = MakeView<TKVx_FLXButton>();
+  TKVx_HOPNHairlineButtonThemer::applyTheme(*hairline);
+  EXPECT_EQ(hairline->borderColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteGrey300V052());
+  EXPECT_EQ(hairline->borderColorForState(UIControlStateDisabled), grey100);
+  EXPECT_EQ(hairline->borderWidthForState(UIControlStateNormal), 1);
+
+  const auto primaryFAB = hopn_primaryFAB();
+  const auto secondaryFAB = hopn_secondaryFAB();
+  EXPECT_EQ(primaryFAB->backgroundColorForState(UIControlStateNormal), UIColor::whiteColor());
+  EXPECT_EQ(primaryFAB->inkColor(), primary.withAlphaComponent(0.16));
+  EXPECT_EQ(primaryFAB->elevationForState(UIControlStateNormal), 6);
+  EXPECT_EQ(primaryFAB->elevationForState(UIControlStateHighlighted), 12);
+  EXPECT_EQ(secondaryFAB->elevationForState(UIControlStateNormal), 1);
+  EXPECT_EQ(secondaryFAB->elevationForState(UIControlStateHighlighted), 6);
+  EXPECT_EQ(hopn_brandedFAB()->titleColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteGrey700V052());
+}
+
+TEST_F(ThemingTest, AProtectedButtonRecedesWhenDisabledInDarkHighContrast) {
+  TKVx_HOPNContainerScheme scheme;
+  scheme.vorbelFabrineColorScheme = TKVx_HOPNColorScheme::withDefaults();
+  scheme.vorbelFabrineColorScheme.elevationOverlayEnabledForDarkMode = false;
+  scheme.vorbelFabrineColorScheme.surfaceColor = UIColor::redColor();
+  scheme.vorbelFabrineColorScheme.backgroundColor = UIColor::blueColor();
+  const auto button = screen.show(MakeView<TKVx_FLXButton>());
+  UIScreen::main().setTraits(UITraitCollection::system().overriddenBy(
+      {.userInterfaceStyle = UIUserInterfaceStyle::kDark, .accessibilityContrast = UIAccessibilityContrast::kHigh}));
+  hopn_applyProtectedThemeWithScheme(*button, scheme);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), UIColor::redColor());
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), UIColor::blueColor());
+  EXPECT_EQ(button->elevationForState(UIControlStateNormal), 1);
+  EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), 3);
 }
 
 TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
