@@ -1,3 +1,4 @@
+#include <absl/hash/hash.h>
 #include <gmock/gmock.h>
 #include <google/protobuf/text_format.h>
 
@@ -39,6 +40,56 @@ class Icons : public PlatformTest {
  protected:
   const UIImage walker_ = TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode::kWalking, {});
 };
+
+TEST_F(Icons, EachTypeHasItsSquareAndItsStyles) {
+  const std::pair<std::string, CGFloat> sides[] = {
+      {TKVx_kIconTypeBorderCrossingBadge, 60},
+      {TKVx_kIconTypeTransitRegular, 19},
+      {TKVx_kIconTypeTransitSmall, 16},
+      {TKVx_kIconTypeTransitStop, 28},
+      {TKVx_kIconTypeTransitVehicleOnMapCallout, 15},
+      {TKVx_kIconTypeTransitVehicleOnMapPOISmall, 16},
+      {TKVx_kIconTypeTransitVehicleOnMapPOIMedium, 18},
+      {TKVx_kIconTypeTransitVehicleOnMapPOILarge, 20},
+      {TKVx_kIconTypeTrafficIncident, 22},
+      {TKVx_kIconTypeTrafficReportCard, 44},
+      {TKVx_kIconTypeTrafficReportCallout, 24},
+      {TKVx_kIconTypeTrafficReportCalloutLarge, 36},
+      {TKVx_kIconTypeRideBookingVehicle, 40},
+      {"kIconTypeSomethingElse", 19},
+      {"", 19},
+  };
+  for (const auto& [type, side] : sides) EXPECT_EQ(TKVx_CGSizeForIconType(type), (CGSize{side, side})) << type;
+  UITraitCollection::setSystem({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad});
+  EXPECT_EQ(TKVx_CGSizeForIconType(TKVx_kIconTypeTrafficIncident), (CGSize{33, 33}));
+  EXPECT_EQ(TKVx_CGSizeForIconType(TKVx_kIconTypeTrafficReportCard), (CGSize{44, 44}));
+  UITraitCollection::setSystem({});
+
+  using enum IconStyle;
+  EXPECT_THAT(TKVx_PRWFerrowIconStylesFromIconTypes(
+                  {TKVx_kIconTypeTrafficIncident, TKVx_kIconTypeRideBookingVehicle, kRegular, ""}),
+              ElementsAre(kTrafficIncident, kRideBookingVehicle, kStandard, kDark, kStandard, kDark));
+}
+
+TEST_F(Icons, AResourceNeedsATypeAndIsKnownByItsKeyAlone) {
+  EXPECT_FALSE(TKVx_IconResource::create(walker_, "bus", ""));
+  const auto placeholder = TKVx_IconResource::create({}, "bus", kRegular);
+  ASSERT_TRUE(placeholder);
+  const auto drawn = TKVx_IconResource::create(walker_, "bus", kRegular);
+  EXPECT_EQ(*placeholder, *drawn);
+  EXPECT_EQ(absl::HashOf(*placeholder), absl::HashOf(*drawn));
+  EXPECT_NE(*drawn, *TKVx_IconResource::create(walker_, "bus", kRegular, kDark));
+  EXPECT_LT(*drawn, *TKVx_IconResource::create(walker_, "bus", kRegular, kDark));
+  EXPECT_LT(*TKVx_IconResource::create(walker_, "bus", "b"), *TKVx_IconResource::create(walker_, "bus", "c"));
+  EXPECT_LT(*TKVx_IconResource::create(walker_, "a", "c"), *TKVx_IconResource::create(walker_, "b", "b"));
+
+  TKVx_IconDictionary icons;
+  icons.setIconResource(drawn, "bus", kRegular);
+  EXPECT_EQ(icons.iconResourceForKey({"bus", kRegular, kDefault}), drawn);
+  EXPECT_FALSE(icons.iconResourceForIconID("bus", kRegular, kDark));
+  icons.setIconResource(placeholder, "bus", kRegular);
+  EXPECT_EQ(icons.iconResourceForIconID("bus", kRegular), placeholder);
+}
 
 TEST_F(Icons, DownloadsAreScaledToTheWidthAskedFor) {
   const TKVx_IconImageFactory factory;
@@ -105,6 +156,52 @@ TEST_F(Icons, MissingImagesShareOnePlaceholderForEachURL) {
   wanted.begin()->second->setImage(night);
   EXPECT_EQ(first.darkImage(), night);
   EXPECT_EQ(second.darkImage(), night);
+}
+
+TEST_F(Icons, AComponentIconIsLookedUpByItsIDOrReservedUnderItsFirstURL) {
+  const auto icon = Parse<TKVx_QELVDComponentIcon>(
+      "id: 'tram' variant { url: '//h/a.png' format: BITMAP } variant { url: '//h/a.svg' format: SVG }");
+  EXPECT_EQ(TKVx_XEJIconURLString(icon, TKVx_QELVDImageOptions::SVG), "//h/a.svg");
+  EXPECT_EQ(TKVx_XEJIconURLString(Parse<TKVx_QELVDComponentIcon>("variant { url: '//h/a.png' }"),
+                                  TKVx_QELVDImageOptions::SVG),
+            "//h/a.png");
+  EXPECT_FALSE(TKVx_XEJIconURLString(Parse<TKVx_QELVDComponentIcon>("id: 'tram'"), 0));
+  EXPECT_EQ(TKVx_XEJIconIDOrVariantURL(icon, "https://h/a.png"), "tram");
+  EXPECT_EQ(TKVx_XEJIconIDOrVariantURL(Parse<TKVx_QELVDComponentIcon>("id: 'no_id_set'"), "https://h/a.png"),
+            "https://h/a.png");
+
+  IconsToResolve wanted;
+  const auto placeholder = TKVx_XEJIconResourceForComponentIcon(icon, "", &wanted, nullptr);
+  ASSERT_TRUE(placeholder);
+  EXPECT_EQ(placeholder->key(), (TKVx_IconKey{"tram", kRegular, kDefault}));
+  EXPECT_THAT(wanted, ElementsAre(std::pair("https://h/a.png", placeholder)));
+  EXPECT_EQ(TKVx_XEJIconResourceForComponentIcon(icon, "", &wanted, nullptr), placeholder);
+
+  TKVx_IconDictionary icons;
+  const auto tram = TKVx_IconResource::create(walker_, "tram", kRegular);
+  icons.setIconResource(tram, tram->key());
+  EXPECT_EQ(TKVx_XEJIconResourceForComponentIcon(icon, "", nullptr, &icons), tram);
+  EXPECT_FALSE(TKVx_XEJIconResourceForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus' variant {}"), "",
+                                                    &wanted, &icons));
+  // Without variants only the dictionary can answer.
+  EXPECT_THAT(IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'tram'"), "", &wanted, &icons),
+              ElementsAre(std::pair(kDefault, tram)));
+  EXPECT_TRUE(IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus'"), "", &wanted, &icons)
+                  .empty());
+  EXPECT_TRUE(IconResourcesByContextForComponentIcon({}, "", &wanted, &icons).empty());
+  EXPECT_EQ(wanted.size(), 1u);
+
+  const auto lines = Parse<TKVx_QELVDLine>(R"(
+      snippet { type: 5 }
+      snippet { type: 4 icon { id: 'vehicle' } }
+      snippet { type: 5 icon { id: 'first' } }
+      snippet { type: 5 icon { id: 'second' } })");
+  google::protobuf::RepeatedPtrField<TKVx_QELVDLine> both;
+  *both.Add() = lines;
+  both.Add()->add_snippet()->set_type(5);
+  const auto found = TKVx_XEJLineIconsFromLines(both);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]->id(), "first");
 }
 
 TEST_F(Icons, AnSVGResourceDrawsEachSizeOnceUntilItsDataChanges) {

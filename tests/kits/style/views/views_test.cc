@@ -230,8 +230,14 @@ TEST_F(StyleViewsTest, AFloatingButtonFillsItsOutlineThroughALayerOfItsOwn) {
   const auto surface = screen.show(MakeView(), {0, 0, 10, 10});
   surface->setBackgroundColor(TKVx_InjectWEFColor()->surface());
   EXPECT_EQ(screen.pixel({128, 128}), screen.pixel({5, 5}));
-  // The outline is round: its corners are not filled.
+  // The outline is round: its corners are not filled, and the shadow follows the same outline.
   EXPECT_NE(screen.pixel({101, 101}), screen.pixel({5, 5}));
+  const CGPath& shadow = button->layer().shadowPath();
+  EXPECT_EQ(shadow.boundingBox(), button->bounds());
+  EXPECT_TRUE(shadow.contains({28, 28}));
+  EXPECT_TRUE(shadow.contains({28, 1}));
+  EXPECT_FALSE(shadow.contains({2, 2}));
+  EXPECT_FALSE(shadow.contains({54, 54}));
 }
 
 TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
