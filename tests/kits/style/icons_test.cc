@@ -252,4 +252,47 @@ TEST_F(Icons, ComponentsAreBuiltSpokenAndArchived) {
   EXPECT_FALSE(text->textColor());
 }
 
+TEST_F(Icons, AListIsSpokenWithTheDelimiterAfterASeparator) {
+  using Icon = TKVx_XEJCRenderableComponentIcon;
+  const auto icon = [](std::string alt, XEJTravelMode mode) {
+    return std::make_shared<Icon>("id", kRegular, IconResourcesByContext{}, "", 0.85, std::move(alt), mode);
+  };
+  const auto text = [](std::string text) {
+    return std::make_shared<TKVx_XEJCRenderableComponentText>(std::move(text), UIColor(), UIColor());
+  };
+  const auto separator = std::make_shared<TKVx_XEJCRenderableComponentSeparator>();
+  EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription(
+                {text("A"), separator, icon("B", XEJTravelMode::kWalking), icon("", XEJTravelMode::kWalking), text("C")}),
+            "A, then b C");
+  EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription({text("A"), separator, icon("B", XEJTravelMode::kTransit)}),
+            "A, then B");
+  EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription({separator, icon("B", XEJTravelMode::kWalking), text("C")}),
+            "B C");
+
+  // Neither the ID nor the spoken text tells two icons apart.
+  const Icon named("one", kRegular, {}, "5", 0.85, "Bus", XEJTravelMode::kTransit);
+  EXPECT_TRUE(named.isEqual(Icon("two", kRegular, {}, "5", 0.85, "Tram", XEJTravelMode::kTransit)));
+  EXPECT_EQ(named.hash(), Icon("two", kRegular, {}, "5", 0.85, "Tram", XEJTravelMode::kTransit).hash());
+  EXPECT_FALSE(named.isEqual(Icon("one", kRegular, {}, "6", 0.85, "Bus", XEJTravelMode::kTransit)));
+  EXPECT_FALSE(named.isEqual(Icon("one", kRegular, {}, "5", 0.85, "Bus", XEJTravelMode::kWalking)));
+  auto restored = foundation::UnarchiveObject<Icon>(foundation::ArchiveObject(named)).value();
+  EXPECT_EQ(restored.altText(), "");
+  EXPECT_EQ(restored.componentId(), "one");
+}
+
+TEST_F(Icons, ATravelModeIconIsDrawnByTheKit) {
+  const TKVx_XEJCRenderableComponentIcon driving(XEJTravelMode::kDriving, "3");
+  const TKVx_XEJCRenderableComponentIcon walking(XEJTravelMode::kWalking, "");
+  EXPECT_EQ(driving.subscriptPositionRelativeToWidthOfIcon(), 1.0);
+  EXPECT_EQ(walking.subscriptPositionRelativeToWidthOfIcon(), 0.85f);
+  EXPECT_EQ(driving.componentId(), "synthetically created");
+  EXPECT_EQ(driving.iconType(), kRegular);
+  EXPECT_EQ(driving.subscriptText(), "3");
+  const auto& resource = driving.resourcesByContext().at(kDefault);
+  EXPECT_EQ(resource->iconId(), "synthetically created");
+  EXPECT_EQ(resource->iconType(), "synthetically created");
+  EXPECT_TRUE(driving.image());
+  EXPECT_EQ(driving.image(), resource->image());
+}
+
 }  // namespace
