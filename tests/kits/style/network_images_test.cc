@@ -121,6 +121,65 @@ TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {
   EXPECT_EQ(TKVx_OBRNetworkImage::requestWithSecureURLForRequest({{"http://h"}, true}).http.url, "http://h");
 }
 
+TEST_F(NetworkImages, ImagesAreShrunkToWholePointsAndNeverEnlarged) {
+  const TKVx_OBRNetworkImage image;
+  const UIImage picture(Bitmap::create(800, 600), 2);
+  const std::pair<CGSize, CGSize> cases[] = {{{100, 100}, {100, 75}},
+                                             {{500, 500}, {400, 300}},
+                                             {{1000, 1000}, {400, 300}},
+                                             {{200, 100}, {133, 100}}};
+  for (const auto& [limit, size] : cases) EXPECT_EQ(image.resampleImage(picture, limit, 2).size(), size) << limit.width;
+  EXPECT_EQ(image.resampleImage(picture, {100, 100}, 2).scale(), 2);
+}
+
+TEST_F(NetworkImages, APictureIsKnownByItsURLsAndCachedUnderItsSize) {
+  EXPECT_EQ(TKVx_OBRNetworkImage::cacheKeyForImageURL("https://h/a.png", {}), "https://h/a.png;0.000000;0.000000");
+  EXPECT_EQ(TKVx_OBRNetworkImage::cacheKeyForImageURL("https://h/a.png", {100, 75}),
+            "https://h/a.png;100.000000;75.000000");
+
+  const auto source = [](std::string title, std::string thumbnail = "https://h/small") {
+    return TKVx_OBRNetworkImage::Source{.fullImageRequest = {{"https://h/full"}},
+                                        .thumbnailRequest = {{std::move(thumbnail)}},
+                                        .title = std::move(title)};
+  };
+  const TKVx_OBRNetworkImage titled(source("Crash"));
+  const TKVx_OBRCachedNetworkImage retitled(source("Roadworks"));
+  EXPECT_TRUE(titled.isEqual(retitled));
+  EXPECT_EQ(titled.hash(), retitled.hash());
+  EXPECT_FALSE(titled.isEqual(TKVx_OBRNetworkImage(source("Crash", "https://h/other"))));
+  EXPECT_FALSE(retitled.isEqual(TKVx_OBRPreloadedNetworkImage(source("Roadworks"))));
+  EXPECT_EQ(titled.copy()->title(), "Crash");
+
+  // A picture read back has its URLs, for the cache, but nothing to fetch.
+  const auto restored = foundation::UnarchiveObject<std::shared_ptr<TKVx_OBRCachedNetworkImage>>(
+                            foundation::ArchiveObject(std::make_shared<TKVx_OBRCachedNetworkImage>(source("Crash"))))
+                            .value();
+  EXPECT_EQ(restored->title(), "Crash");
+  EXPECT_EQ(restored->thumbnailURL(), "https://h/small");
+  EXPECT_FALSE(restored->fetchThumbnail());
+  EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkNilRequestError));
+  const UIImage small(Bitmap::create(4, 3));
+  restored->imageCache()->setObject({.image = small}, TKVx_OBRNetworkImage::cacheKeyForImageURL("https://h/small", {}));
+  EXPECT_EQ(restored->thumbnail(), small);
+  EXPECT_TRUE(TKVx_OBRCachedNetworkImage::cacheContainsImageWithURL("https://h/small", {}));
+  EXPECT_FALSE(TKVx_OBRCachedNetworkImage::cacheContainsImageWithURL("https://h/small", {4, 3}));
+}
+
+TEST_F(NetworkImages, APreloadedPictureStandsInForTheOneItLacks) {
+  const UIImage full(Bitmap::create(8, 6));
+  const UIImage small(Bitmap::create(4, 3));
+  const auto onlyFull = std::make_shared<TKVx_OBRPreloadedNetworkImage>(full, UIImage());
+  EXPECT_EQ(onlyFull->thumbnail(), full);
+  EXPECT_FALSE(onlyFull->fetchThumbnail());
+  EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  EXPECT_EQ(TKVx_OBRPreloadedNetworkImage(UIImage(), small).fullImage(), small);
+  TKVx_OBRPreloadedNetworkImage both(full, small);
+  EXPECT_EQ(both.thumbnail(), small);
+  const auto none = std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), UIImage());
+  EXPECT_FALSE(none->fetchFullImage());
+  EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkNilRequestError));
+}
+
 TEST_F(NetworkImages, TheCacheEvictsWhatWasUsedLongestAgo) {
   const auto cache = std::make_shared<TKVx_OBRLRUCache>(3);
   for (const char* key : {"A", "B", "C", "D"}) cache->setObject({.data = key}, key);
