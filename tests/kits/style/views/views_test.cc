@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "kits/style/views/background_layer_manager.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/style/views/buttons/left_right_image_button.h"
@@ -7,6 +9,8 @@
 #include "kits/style/views/view_helpers.h"
 #include "kits/style/views/view_layout.h"
 #include "kits/tokens/design_system.h"
+#include "platform/foundation/notification_center.h"
+#include "support/platform/scripted_network.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -170,6 +174,44 @@ TEST_F(StyleViewsTest, ANetworkImageThatFailsAtOnceStopsSpinningAndShowsTheDefau
   RunFor(1);
   EXPECT_FALSE(FindViews<UIActivityIndicatorView>(*view).at(0)->isAnimating());
   EXPECT_EQ(screen.pixel({20, 20}), 0xFFFF0000);
+}
+
+TEST_F(StyleViewsTest, ANetworkImageViewHidesTheDefaultWhileFetchingAndTellsOfEveryChange) {
+  const auto http = ScriptedHTTPClient::install();
+  http->responses = {{200, RedSquare(8).bitmap()->encodePNG()}};
+  http->delaySeconds = 5;
+  std::vector<bool> shown;
+  const Observation changes = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kOBRNetworkImageViewImageDidChange, [&](const foundation::Notification& note) {
+        shown.push_back(note.find<UIImage>(TKVx_kOBRNetworkImageViewCurrentImageKey) != nullptr);
+      });
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  view->setDefaultImage(RedSquare(40));
+  const auto image = TKVx_XEJCreateOBRNetworkImageForThumbnail("https://h/a.png", nullptr, 0, false, true);
+  image->options().maxThumbnailSize = {20, 20};
+  view->setNetworkImage(image);
+  view->setNetworkImage(image);  // The same picture: no second fetch.
+  RunFor(1);
+  const auto spinner = FindViews<UIActivityIndicatorView>(*view).at(0);
+  const auto imageView = FindViews<UIImageView>(*view).at(0);
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_EQ(imageView->alpha(), 0);
+  view->setShowDefaultImageWhileLoading(true);
+  EXPECT_EQ(imageView->alpha(), 1);
+  view->setShowDefaultImageWhileLoading(false);
+  EXPECT_EQ(view->sizeThatFits({}), CGSize(40, 40));
+
+  RunFor(10);
+  EXPECT_EQ(http->requests.size(), 1u);
+  EXPECT_FALSE(spinner->isAnimating());
+  EXPECT_EQ(imageView->image().size(), CGSize(8, 8));
+  EXPECT_EQ(imageView->alpha(), 1);
+  view->setDefaultImage({});
+  view->setNetworkImage(nullptr);
+  EXPECT_FALSE(imageView->image());
+  EXPECT_EQ(imageView->alpha(), 0);
+  // Each change of picture is told, the last one being to none.
+  EXPECT_THAT(shown, testing::ElementsAre(false, true, true, true, false));
 }
 
 TEST_F(StyleViewsTest, ANetworkImageTakesTapsOnlyWithAPictureAndATarget) {
