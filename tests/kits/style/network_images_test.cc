@@ -194,12 +194,34 @@ TEST_F(NetworkImages, TheCacheEvictsWhatWasUsedLongestAgo) {
   }
 }
 
+TEST_F(NetworkImages, StoringAgainMovesAKeyToTheEndAndMissesChangeNothing) {
+  TKVx_OBRLRUCache cache(3);
+  for (const char* key : {"A", "B", "C"}) cache.setObject({.data = key}, key);
+  cache.setObject({.data = "new"}, "A");
+  EXPECT_THAT(cache.allKeys(), ElementsAre("B", "C", "A"));
+  EXPECT_EQ(cache.objectForKey("A")->data, "new");
+  EXPECT_FALSE(cache.objectForKey("Z"));
+  cache.removeObjectForKey("Z");
+  EXPECT_THAT(cache.allKeys(), ElementsAre("B", "C", "A"));
+  cache.removeObjectForKey("C");
+  EXPECT_THAT(cache.allKeys(), ElementsAre("B", "A"));
+  EXPECT_EQ(cache.cacheSize(), 3u);
+  EXPECT_EQ(TKVx_OBRLRUCache().cacheSize(), 40u);
+
+  const auto provider = TKVx_OBRImageCacheProvider::defaultImageCacheProvider();
+  EXPECT_EQ(provider, TKVx_OBRImageCacheProvider::defaultImageCacheProvider());
+  const auto shared = provider->cache();
+  provider->setCache(std::make_shared<TKVx_OBRLRUCache>(3));
+  EXPECT_EQ(provider->cache(), shared);
+}
+
 TEST_F(NetworkImages, AMemoryWarningSparesOnlyPartOfALargeCache) {
-  for (const auto& [before, after] : {std::pair(100, 0u), {101, 40u}}) {
+  for (const auto& [before, after] : {std::pair(100, 0u), {101, 40u}, {150, 40u}}) {
     TKVx_OBRLRUCache cache(200);
     for (int i = 0; i < before; ++i) cache.setObject({}, std::to_string(i));
     foundation::Application::shared().reportMemoryWarning();
     EXPECT_EQ(cache.count(), after);
+    if (after > 0) EXPECT_EQ(cache.allKeys().front(), std::to_string(before - 40));  // The newest are kept.
   }
 }
 
