@@ -4,6 +4,7 @@
 
 #include "kits/style/appearance/style.h"
 #include "kits/style/environment/probes.h"
+#include "kits/style/rtl/layout_direction.h"
 #include "kits/tokens/design_system.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/services/error_reporter.h"
@@ -74,6 +75,9 @@ TKVx_XEJNavPromptCountdownButton::TKVx_XEJNavPromptCountdownButton(std::shared_p
   progressView_->setUserInteractionEnabled(false);
   progressView_->setClipsToBounds(true);
   progressView_->layer().setCornerRadius(5);
+  // The bar fills the way the kit lays out, as the button does, whatever the system's direction is now.
+  progressView_->setSemanticContentAttribute(TKVx_XEJUseRTL() ? UISemanticContentAttribute::kForceRightToLeft
+                                                              : UISemanticContentAttribute::kForceLeftToRight);
   insertSubview(progressView_, 0);
 }
 

@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/style/rtl/layout_direction.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "navigation/ui/prompts/prompt_buttons.h"
@@ -267,6 +269,53 @@ TEST_F(PromptTest, ASubtitleThatIsShrunkToFitTakesTwoOfItsNewLines) {
   const UILabel& subtitle = *FindViews<UILabel>(card())[1];
   EXPECT_LT(subtitle.font().pointSize(), TKVx_InjectWEFFont()->titleMedium().pointSize());
   EXPECT_EQ(subtitle.frame().height(), 2 * std::ceil(subtitle.font().lineHeight()));
+}
+
+TEST_F(PromptTest, ACountdownFillsInItsPalettesColoursByDayAndByNight) {
+  using Palette = XEJNavPromptCountdownPalette;
+  const auto& colors = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const struct {
+    Palette palette;
+    bool night;
+    UIColor progress, track;
+  } cases[] = {
+      {Palette::kBlue, false, colors.blue700(), colors.blue600()},
+      {Palette::kBlue, true, colors.blue800(), colors.blue700()},
+      {Palette::kGreen, false, colors.green700(), colors.green600()},
+      {Palette::kGreen, true, colors.green800(), colors.green700()},
+      {Palette::kRed, false, colors.red700(), colors.red600()},
+      {Palette::kRed, true, colors.red800(), colors.red700()},
+  };
+  const auto button = MakeView<TKVx_XEJNavPromptCountdownButton>(clock);
+  screen.show(button, {0, 0, 120, 40});
+  const auto bar = FindViews<UIProgressView>(*button).at(0);
+  for (const auto& [palette, night, progress, track] : cases) {
+    button->setPalette(palette);
+    button->setNightMode(night);
+    button->layoutIfNeeded();
+    EXPECT_EQ(bar->progressTintColor(), progress) << static_cast<int>(palette) << night;
+    EXPECT_EQ(bar->trackTintColor(), track) << static_cast<int>(palette) << night;
+  }
+  EXPECT_THAT(platform.reportedErrors(), ElementsAre());
+  button->setPalette(Palette::kUndefined);
+  EXPECT_EQ(button->progressTintColorForNightMode(false), TKVx_InjectWEFColor()->onConstantDarkVariant());
+  EXPECT_THAT(platform.reportedErrors(), Contains("Color palette not defined."));
+
+  // The model's override wins over the role's colour.
+  model->countdownButtonColorPaletteOverride = 3;
+  presentAndWait();
+  EXPECT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).at(0)->palette(), Palette::kRed);
+}
+
+TEST_F(PromptTest, ACountdownFillsTheWayTheKitLaysOutWhateverTheSystemSays) {
+  const bool rightToLeft = TKVx_XEJUseRTL();
+  const UITraitCollection system = UITraitCollection::system();
+  UITraitCollection::setSystem(system.overriddenBy(
+      {.layoutDirection = rightToLeft ? UITraitLayoutDirection::kLeftToRight : UITraitLayoutDirection::kRightToLeft}));
+  const auto button = MakeView<TKVx_XEJNavPromptCountdownButton>(clock);
+  EXPECT_EQ(FindViews<UIProgressView>(*button).at(0)->isRightToLeft(), rightToLeft);
+  EXPECT_EQ(button->isRightToLeft(), rightToLeft);
+  UITraitCollection::setSystem(system);
 }
 
 }  // namespace
