@@ -181,13 +181,13 @@ TEST_F(Icons, AComponentIconIsLookedUpByItsIDOrReservedUnderItsFirstURL) {
   const auto tram = TKVx_IconResource::create(walker_, "tram", kRegular);
   icons.setIconResource(tram, tram->key());
   EXPECT_EQ(TKVx_XEJIconResourceForComponentIcon(icon, "", nullptr, &icons), tram);
-  EXPECT_FALSE(TKVx_XEJIconResourceForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus' variant {}"), "",
-                                                    &wanted, &icons));
+  EXPECT_FALSE(TKVx_XEJIconResourceForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus' variant {}"), "", &wanted,
+                                                    &icons));
   // Without variants only the dictionary can answer.
   EXPECT_THAT(IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'tram'"), "", &wanted, &icons),
               ElementsAre(std::pair(kDefault, tram)));
-  EXPECT_TRUE(IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus'"), "", &wanted, &icons)
-                  .empty());
+  EXPECT_TRUE(
+      IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus'"), "", &wanted, &icons).empty());
   EXPECT_TRUE(IconResourcesByContextForComponentIcon({}, "", &wanted, &icons).empty());
   EXPECT_EQ(wanted.size(), 1u);
 
@@ -261,8 +261,8 @@ TEST_F(Icons, AListIsSpokenWithTheDelimiterAfterASeparator) {
     return std::make_shared<TKVx_XEJCRenderableComponentText>(std::move(text), UIColor(), UIColor());
   };
   const auto separator = std::make_shared<TKVx_XEJCRenderableComponentSeparator>();
-  EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription(
-                {text("A"), separator, icon("B", XEJTravelMode::kWalking), icon("", XEJTravelMode::kWalking), text("C")}),
+  EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription({text("A"), separator, icon("B", XEJTravelMode::kWalking),
+                                                          icon("", XEJTravelMode::kWalking), text("C")}),
             "A, then b C");
   EXPECT_EQ(TKVx_XEJAssembleAccessibilityTripDescription({text("A"), separator, icon("B", XEJTravelMode::kTransit)}),
             "A, then B");

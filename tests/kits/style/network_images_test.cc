@@ -124,10 +124,8 @@ TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {
 TEST_F(NetworkImages, ImagesAreShrunkToWholePointsAndNeverEnlarged) {
   const TKVx_OBRNetworkImage image;
   const UIImage picture(Bitmap::create(800, 600), 2);
-  const std::pair<CGSize, CGSize> cases[] = {{{100, 100}, {100, 75}},
-                                             {{500, 500}, {400, 300}},
-                                             {{1000, 1000}, {400, 300}},
-                                             {{200, 100}, {133, 100}}};
+  const std::pair<CGSize, CGSize> cases[] = {
+      {{100, 100}, {100, 75}}, {{500, 500}, {400, 300}}, {{1000, 1000}, {400, 300}}, {{200, 100}, {133, 100}}};
   for (const auto& [limit, size] : cases) EXPECT_EQ(image.resampleImage(picture, limit, 2).size(), size) << limit.width;
   EXPECT_EQ(image.resampleImage(picture, {100, 100}, 2).scale(), 2);
 }
