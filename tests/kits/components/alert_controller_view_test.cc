@@ -112,4 +112,35 @@ TEST_F(AlertControllerViewTest, OnlyARealChangeOfCornerRadiusLaysOutAgain) {
   EXPECT_EQ(view->layer().cornerRadius(), 8);
 }
 
+TEST_F(AlertControllerViewTest,
+       TheDialogIsMeasuredBetweenItsLeastAndGreatestWidthAndActionsTakeNoRoomWhenThereAreNone) {
+  const auto view = MakeView<TKVx_FLXAlertControllerView>();
+  view->setTitle("OK");
+  const struct {
+    CGSize bounds;
+    CGFloat width;
+  } cases[] = {{{100, 600}, 280}, {{300, 600}, 280}, {CGRectInfinite.size, 280}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(view->calculatePreferredContentSizeForBounds(test.bounds).width, test.width) << test.bounds;
+    EXPECT_TRUE(view->isVerticalActionsLayout());
+  }
+  EXPECT_EQ(view->calculateActionsSizeThatFitsWidth(280), CGSize(0, 0));
+  EXPECT_EQ(view->calculateContentSizeThatFitsWidth(280).height, 0);  // No message and no accessory.
+  EXPECT_EQ(view->calculateTitleViewSizeThatFitsWidth(280).height,
+            24 + std::ceil(view->titleLabel().sizeThatFits({232, kCGFloatMax}).height) + 20);
+  EXPECT_EQ(view->buttonHeight(), 48);
+  view->setPYXButtonEnabled(true);
+  EXPECT_EQ(view->buttonHeight(), 44);
+  view->setPYXButtonEnabled(false);
+
+  // A long title wraps at the greatest width, which an unbounded query measures at.
+  view->setTitle(std::string(400, 'W'));
+  const CGFloat unbounded = view->calculatePreferredContentSizeForBounds(CGRectInfinite.size).width;
+  EXPECT_LE(unbounded, 560);
+  EXPECT_GT(unbounded, 520);
+  const CGFloat narrower = view->calculatePreferredContentSizeForBounds({400, 600}).width;
+  EXPECT_LE(narrower, 400);
+  EXPECT_GT(narrower, 360);
+}
+
 }  // namespace

@@ -36,9 +36,10 @@ struct AlertActionsLayout {
   Measurement measure(CGFloat width) const;
   /// Places the buttons in a block of that width.
   Measurement layOut(CGFloat width) const;
+  /// The least height of a button's frame.
+  CGFloat buttonHeight() const { return classic ? kMinimumTouchLength : kPYXButtonHeight; }
 
  private:
-  CGFloat buttonHeight() const { return classic ? kMinimumTouchLength : kPYXButtonHeight; }
   /// How far the button's frame reaches above and below what it shows.
   CGFloat overhang(const UIButton& button) const;
   UIEdgeInsets rowInsets() const;

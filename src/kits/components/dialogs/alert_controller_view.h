@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "kits/components/dialogs/alert_action.h"
 #include "kits/components/dialogs/alert_actions_layout.h"
 #include "kits/components/dialogs/nonselectable_text_view.h"
@@ -89,6 +91,14 @@ class TKVx_FLXAlertControllerView : public UIView {
 
   /// Measures at the given width, held between 280 and 560 points.
   CGSize calculatePreferredContentSizeForBounds(CGSize bounds);
+  // The three blocks at a width, rounded up. Measuring the actions decides whether they stand in a column.
+  CGSize calculateTitleViewSizeThatFitsWidth(CGFloat width) const {
+    return {titleBlockWidth(width), std::ceil(titleBlockHeight(width))};
+  }
+  CGSize calculateContentSizeThatFitsWidth(CGFloat width) const { return contentBlockSize(width); }
+  CGSize calculateActionsSizeThatFitsWidth(CGFloat width);
+  /// The least height of a button's frame.
+  CGFloat buttonHeight() const { return actionsLayout().buttonHeight(); }
 
   void setBackgroundColor(const UIColor& color) override;
   bool canBecomeFirstResponder() const override { return true; }

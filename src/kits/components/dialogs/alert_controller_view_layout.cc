@@ -86,13 +86,18 @@ AlertActionsLayout TKVx_FLXAlertControllerView::actionsLayout() const {
       .verticalMargin = pyxButtonEnabled_ ? metrics_.PYXButtonActionsVerticalMargin : metrics_.actionsVerticalMargin};
 }
 
+CGSize TKVx_FLXAlertControllerView::calculateActionsSizeThatFitsWidth(CGFloat width) {
+  const auto actions = actionsLayout().measure(width);
+  verticalActionsLayout_ = actions.isVertical;
+  return actions.size;
+}
+
 CGSize TKVx_FLXAlertControllerView::calculatePreferredContentSizeForBounds(CGSize bounds) {
   const CGFloat width = std::clamp(bounds.width, kFLXDialogMinimumWidth, kMaximumWidth);
   const CGSize content = contentBlockSize(width);
-  const auto actions = actionsLayout().measure(width);
-  verticalActionsLayout_ = actions.isVertical;
-  return {std::max({kFLXDialogMinimumWidth, titleBlockWidth(width), content.width, actions.size.width}),
-          std::ceil(titleBlockHeight(width)) + content.height + actions.size.height};
+  const CGSize actions = calculateActionsSizeThatFitsWidth(width);
+  return {std::max({kFLXDialogMinimumWidth, titleBlockWidth(width), content.width, actions.width}),
+          std::ceil(titleBlockHeight(width)) + content.height + actions.height};
 }
 
 void TKVx_FLXAlertControllerView::layoutSubviews() {
