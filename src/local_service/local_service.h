@@ -19,9 +19,9 @@ namespace local_service {
 /// Stands in for the servers, in process, with directions and road-graph tiles from one map. Thread-safe.
 ///
 /// How far it reaches: a route sets off from a road within 2 km of the traveller, and leads to each destination that
-/// lies within 500 m of a road one may stop on (not a motorway, a tunnel or a ferry) that the travel mode may use. A
-/// destination farther from every such road, out at sea or outside the map, is not found: the answer is a waypoint
-/// failure.
+/// lies within 500 m of a road one may stop on (not a motorway, a tunnel or a ferry) that the travel mode may use, and
+/// arrives there on such a road, however near another runs. A destination farther from every such road, out at sea or
+/// outside the map, is not found: the answer is a waypoint failure.
 ///
 ///     TKVServices::setTransport(std::make_shared<LocalService>(BuiltInTown().map));
 class LocalService : public TKVTransport {

@@ -319,6 +319,67 @@ TEST(Routing, FindsNoDestinationFarFromEveryRoadOneMayStopOn) {
   }
 }
 
+TEST(Routing, ReachesEachStopOnARoadOneMayStopOnWhereverOneIsWithinReach) {
+  // A street, and 550 m south of it a motorway westwards, with slip roads on at B and off at C.
+  const Drawing far(R"(
+      A---------B
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      |         |
+      C---------D )",
+                    {{"AB", "High Street"},
+                     {"BD", "", {{"highway", "motorway_link"}}},
+                     {"DC", "North Motorway", {{"highway", "motorway"}}},
+                     {"CA", "", {{"highway", "motorway_link"}}}},
+                    50);
+  // A street, and 15 m south of it a motorway joined to it at both ends.
+  const Drawing near(R"(
+      A---------B
+      |         |
+      C---------D )",
+                     {{"AB", "High Street"},
+                      {"BD", "", {{"highway", "motorway_link"}}},
+                      {"DC", "North Motorway", {{"highway", "motorway"}}},
+                      {"CA", "", {{"highway", "motorway_link"}}}},
+                     7.5);
+  const auto endOf = [](const Directions& directions, int leg) {
+    const auto& path = directions.trip(0).path(leg);
+    const auto line =
+        TKVPolylineFromCompactPolyline(directions.compact_polyline(directions.trip(0).compact_polyline_index()));
+    return line->coordinateAtIndex(path.step_group(0).step().rbegin()->compact_polyline_vertex_offset());
+  };
+  struct Case {
+    const Drawing& drawing;
+    Offset stopFromA;
+    Offset streetFromA;  // Where the stop is reached.
+  };
+  const Case cases[] = {
+      {far, {250, -450}, {250, 0}},  // 100 m from the motorway.
+      {near, {35, -5}, {35, 0}},     // 10 m from the motorway.
+  };
+  for (const auto& [drawing, stopFromA, streetFromA] : cases) {
+    SCOPED_TRACE(testing::Message() << stopFromA.north << " m north");
+    const TKVCoordinate stop = Moved(drawing.at('A'), stopFromA);
+    const TKVCoordinate street = Moved(drawing.at('A'), streetFromA);
+    const Directions toIt = Ask(drawing.map(), RequestFor({drawing.at('A'), stop}));
+    ASSERT_EQ(toIt.status(), Directions::SUCCESS);
+    EXPECT_LT(Meters(endOf(toIt, 0), street), 1);
+    // A stop on the way is a stop too.
+    const Directions byIt = Ask(drawing.map(), RequestFor({drawing.at('A'), stop, drawing.at('B')}));
+    ASSERT_EQ(byIt.status(), Directions::SUCCESS);
+    EXPECT_LT(Meters(endOf(byIt, 0), street), 1);
+  }
+  // The traveller is where they are: one on the motorway sets off along it.
+  EXPECT_EQ(RouteOf(near, RequestFor({Moved(near.at('A'), {35, -15}), near.at('B')})), "CAB");
+}
+
 TEST(TripUpdate, GivesWhatIsLeftOfTheSameRoute) {
   const Drawing block = Block();
   const Directions first = Ask(block.map(), RequestFor(block, "ACF"));

@@ -48,22 +48,34 @@ Candidate Judge(const RoadNetwork& network, const Waypoint& waypoint, Mode mode,
 
 }  // namespace
 
-std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach) {
+std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach,
+                                Visit visit) {
   const double margin = reach == Reach::kNearestRoad   ? kTieMeters
                         : reach == Reach::kRoadsAtHand ? kAtHandMeters
                                                        : kNearbyMeters;
+  // At a stop, the roads one may stop on are the ones that count; the others are kept for want of one within reach.
+  const auto counts = [visit](const Road& road) { return visit == Visit::kSetOff || !IsNoStopping(road); };
   std::vector<Candidate> candidates;
   double best = kFarthestMeters;
+  bool stopWithinReach = false;
   for (Edge forward = 0; forward < network.edgeCount(); forward += 2) {
     const Piece& piece = network.piece(forward);
     if (Meters(waypoint.position, piece.line.front()) - piece.meters > best + margin) continue;
-    if (IsExcluded(network.road(piece), waypoint)) continue;
+    const Road& road = network.road(piece);
+    if (IsExcluded(road, waypoint)) continue;
     const Foot foot = FindFoot(piece.line, waypoint.position);
     for (const Edge edge : {forward, Reverse(forward)}) {
       if (!network.allows(edge, mode) || foot.distance > kFarthestMeters) continue;
       candidates.push_back(Judge(network, waypoint, mode, edge, foot));
+      if (!counts(road)) continue;
       best = std::min(best, candidates.back().misfitMeters);
+      stopWithinReach = stopWithinReach || foot.distance <= kFarthestStopMeters;
     }
+  }
+  if (visit == Visit::kStop) {
+    if (stopWithinReach)
+      std::erase_if(candidates, [&](const Candidate& c) { return !counts(network.road(c.anchor.edge)); });
+    for (const Candidate& candidate : candidates) best = std::min(best, candidate.misfitMeters);
   }
   std::vector<Anchor> anchors;
   for (auto& [anchor, misfitMeters] : candidates) {

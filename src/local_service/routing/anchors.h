@@ -38,12 +38,20 @@ enum class Reach {
   kNearbyRoads,
 };
 
-/// Empty when the waypoint is far from every road.
-std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach);
+/// What the traveller does at a waypoint.
+enum class Visit {
+  kSetOff,  ///< They are there: any road they may be on will do.
+  kStop,    ///< They stop there, so it is reached on a road one may stop on, whenever one lies within reach.
+};
 
 /// How near a destination must lie to a road one may stop on, for a traveller to be brought to it: farther off it is
 /// a place that no road leads to (out at sea, in the hills), or a mistake.
 constexpr double kFarthestStopMeters = 500;
+
+/// Empty when the waypoint is far from every road. For a stop, a road on which nobody stops (a motorway, a tunnel, a
+/// ferry) is taken only when no other lies within `kFarthestStopMeters`.
+std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach,
+                                Visit visit);
 
 /// Whether some road that the mode may use, and that one may stop on, lies within `kFarthestStopMeters` of `position`.
 bool IsWithinReachOfARoad(const RoadNetwork& network, TKVCoordinate position, Mode mode);

@@ -218,10 +218,10 @@ std::vector<Anchor> AnchorsAfter(const RoadNetwork& network, const Span& last, M
 std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journey, const Costs& costs, Reach reach) {
   Route route;
   // The traveller is at the origin, so the route begins where the client can still match it to them.
-  std::vector<Anchor> starts =
-      FindAnchors(network, journey.waypoints.front(), journey.mode, std::min(reach, Reach::kRoadsAtHand));
+  std::vector<Anchor> starts = FindAnchors(network, journey.waypoints.front(), journey.mode,
+                                           std::min(reach, Reach::kRoadsAtHand), Visit::kSetOff);
   for (size_t i = 1; i < journey.waypoints.size(); ++i) {
-    const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach);
+    const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach, Visit::kStop);
     if (ends.empty()) return std::nullopt;
     const double noTurningRoundMeters = i == 1 ? MetersBeforeTurningRound(journey.waypoints.front(), journey.mode) : 0;
     std::optional<Leg> leg = Search(network, journey.mode, costs, ends, noTurningRoundMeters).run(starts);
