@@ -514,3 +514,22 @@ TEST_F(AlertTest, OnANarrowScreenTheDialogKeepsItsLeastWidthCentred) {
   present(dialog);
   EXPECT_EQ(dialog->view()->frame(), CGRect(10, 250, 280, 100));
 }
+
+TEST_F(AlertTest, ADialogsPresentationStartsWithItsOwnScrimAndShadow) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  const auto presentation = TKVx_flx_dialogPresentationController(*alert);
+  ASSERT_NE(presentation, nullptr);
+  EXPECT_TRUE(presentation->dismissOnBackgroundTap());
+  EXPECT_EQ(presentation->scrimColor(), UIColor::withWhite(0, 0.32));
+  EXPECT_EQ(presentation->dialogElevation(), 24);
+  EXPECT_EQ(presentation->dialogShadowColor(), UIColor::blackColor());
+  EXPECT_EQ(presentation->dialogCornerRadius(), 0);
+  EXPECT_EQ(presentation->dialogTransform(), CGAffineTransformIdentity);
+  EXPECT_EQ(presentation->dialogEdgeInsets(), FLXDialogEdgeInsets);
+  EXPECT_EQ(TKVx_flx_dialogPresentationController(*MakeController()), nullptr);
+
+  const auto shadowed = MakeView<TKVx_FLXDialogShadowedView>();
+  EXPECT_EQ(shadowed->elevation(), 24);
+  shadowed->setShadowColor(UIColor::redColor());
+  EXPECT_EQ(shadowed->shadowColor(), UIColor::redColor());
+}

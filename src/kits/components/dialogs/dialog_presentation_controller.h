@@ -28,6 +28,11 @@ class TKVx_FLXDialogShadowedView : public UIView {
   TKVx_FLXDialogShadowedView() : UIView({}, std::make_shared<TKVx_FLXShadowLayer>()) { shadowLayer().setElevation(24); }
 
   TKVx_FLXShadowLayer& shadowLayer() const { return static_cast<TKVx_FLXShadowLayer&>(layer()); }
+  CGFloat elevation() const { return shadowLayer().elevation(); }
+  void setElevation(CGFloat elevation) { shadowLayer().setElevation(elevation); }
+  /// Black at first.
+  const UIColor& shadowColor() const { return layer().shadowColor(); }
+  void setShadowColor(const UIColor& color) { layer().setShadowColor(color); }
 };
 
 /// Shows a dialog at its preferred size in the middle of a scrim, clear of the safe area and the keyboard.
@@ -43,10 +48,10 @@ class TKVx_FLXDialogPresentationController : public UIPresentationController {
   /// Once set, it replaces the dialog's own for as long as that is shown.
   CGFloat dialogCornerRadius() const { return shadow_->layer().cornerRadius(); }
   void setDialogCornerRadius(CGFloat radius);
-  CGFloat dialogElevation() const { return shadow_->shadowLayer().elevation(); }
-  void setDialogElevation(CGFloat elevation) { shadow_->shadowLayer().setElevation(elevation); }
-  UIColor dialogShadowColor() const { return shadow_->layer().shadowColor(); }
-  void setDialogShadowColor(const UIColor& color) { shadow_->layer().setShadowColor(color); }
+  CGFloat dialogElevation() const { return shadow_->elevation(); }
+  void setDialogElevation(CGFloat elevation) { shadow_->setElevation(elevation); }
+  UIColor dialogShadowColor() const { return shadow_->shadowColor(); }
+  void setDialogShadowColor(const UIColor& color) { shadow_->setShadowColor(color); }
   /// Moves only the shadow.
   CGAffineTransform dialogTransform() const { return shadow_->transform(); }
   void setDialogTransform(const CGAffineTransform& transform) { shadow_->setTransform(transform); }
