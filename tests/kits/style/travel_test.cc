@@ -76,4 +76,26 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"tlh"}), "en");
 }
 
+TEST_F(ServerLocale, GivesItsCodesToURLsAndCanBeToldWhichLocaleIsCurrent) {
+  TKVx_OBRLocale codes;
+  codes.setLanguage("de");
+  codes.setCountryCode("de");
+  EXPECT_EQ(TKVx_XEJVorbelLocaleParameters(codes), (std::map<std::string, std::string>{{"gl", "de"}, {"hl", "de"}}));
+  EXPECT_EQ(TKVx_XEJURLStringByAppendingLocaleParameters("https://h/terms?hl=en&x=1", codes),
+            "https://h/terms?x=1&gl=de&hl=de");
+
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForRegion("GB"), "uk");
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForRegion("CA"), "ca");
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForRegion(""), "us");
+  EXPECT_EQ(TKVx_OBRLocale::countryCodeForLanguage("ja"), "us");
+
+  Locale::setCurrent(Locale("en_US"));
+  TKVx_OBRLocale::setCurrentLocale(Locale("ja_JP"));
+  EXPECT_EQ(TKVx_OBRLocale::currentLocaleCountryCode(), "JP");
+  Locale::setPreferredLanguages({"ja"});
+  EXPECT_EQ(TKVx_OBRLocale().countryCode(), "jp");
+  TKVx_OBRLocale::setCurrentLocale(std::nullopt);
+  EXPECT_EQ(TKVx_OBRLocale::currentLocaleCountryCode(), "US");
+}
+
 }  // namespace
