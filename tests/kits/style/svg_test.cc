@@ -1,3 +1,4 @@
+#include <array>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -35,6 +36,7 @@ TEST(SVGDocument, TheFirstSvgElementGivesTheSize) {
       {"<svg viewBox='0 0 24'/>", {100, 100}, CGRectNull},
       {"<g width='abc'/>", {100, 100}, CGRectNull},
       {"<g><svg width='5' height='6'/><svg width='abc'/></g>", {5, 6}, CGRectNull},
+      {"<x:svg xmlns:x='http://www.w3.org/2000/svg' width='5' height='6'/>", {100, 100}, CGRectNull},
   };
   for (const auto& [text, size, viewBox] : cases) {
     const std::optional<SVGDocument> document = TKVx_SVGDocumentCreateFromData(text);
@@ -82,6 +84,38 @@ TEST(SVGValues, Colors) {
        {"", "redx", "#ff", "#ff000080", "rgb(255 0 0)", "rgb(1.5,0,0)", "rgb(1,2%,3)", "currentColor"}) {
     EXPECT_FALSE(ParseRgbColor(text)) << text;
   }
+}
+
+TEST(SVGValues, ListsLengthsReferencesAndAlignments) {
+  std::array<double, 2> pair;
+  for (const char* text : {"1,2", "1 2", "1 , 2", " 1\t2"})
+    EXPECT_TRUE(ParseFloats(text, pair) && pair[1] == 2) << text;
+  for (const char* text : {"1,,2", "1", "1 2 ", "1 2 3"}) EXPECT_FALSE(ParseFloats(text, pair)) << text;
+
+  std::string_view text = "10pxa";
+  const std::optional<Length> length = ConsumeLength(text);
+  ASSERT_TRUE(length);
+  EXPECT_EQ(length->unit, Length::Unit::kPx);
+  EXPECT_EQ(text, "a");
+  EXPECT_EQ(EvaluateLength(*ParseLength("50%")), 50 * 0.009999999776482582);
+  EXPECT_EQ(EvaluateLength(*ParseLength("3cm")), 3);
+  EXPECT_EQ(ParseLengths("1 2,3em")->size(), 3u);
+
+  EXPECT_EQ(ParseIri("url(#grad)"), "#grad");
+  EXPECT_EQ(ParseIri(" url( #grad )"), " #grad ");
+  EXPECT_FALSE(ParseIri("url(#grad"));
+  EXPECT_FALSE(ParseIri("URL(#grad)"));
+
+  using enum PreserveAspectRatio::Alignment;
+  const auto slice = ParsePreserveAspectRatio("xMinYMax slice");
+  ASSERT_TRUE(slice);
+  EXPECT_TRUE(slice->x == kMin && slice->y == kMax && slice->slice && !slice->none && !slice->defer);
+  const auto none = ParsePreserveAspectRatio("none");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->none && none->x == kMid && none->y == kMid && !none->slice);
+  EXPECT_TRUE(ParsePreserveAspectRatio("defer xMidYMid")->defer);
+  for (const char* text : {"xMidYMid meet ", "XMidYMid", "", "meet"})
+    EXPECT_FALSE(ParsePreserveAspectRatio(text)) << text;
 }
 
 TEST(SVGValues, TransformListsApplyUpToTheirFirstError) {
@@ -148,6 +182,20 @@ TEST(SVGRendering, TheCentrePixel) {
       {Square("fill='url(#g)'") + gradient, 0},
   };
   for (const auto& [body, color] : cases) EXPECT_EQ(Draw(Svg(body))->argbAt(10, 10), color) << body;
+}
+
+TEST(SVGRendering, AStrokesGradientSpansTheOutlineOfTheStroke) {
+  const std::string gradient =
+      "<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='.1' stop-color='red'/>"
+      "<stop offset='.1' stop-color='blue'/><stop offset='1' stop-color='blue'/></linearGradient>";
+  for (const char* line : {"<path d='M0 10H20' stroke-width='4'",
+                           "<path d='M2 10H18' stroke-width='4' "
+                           "stroke-linecap='square'"}) {
+    const CGImage image = Draw(Svg(gradient + line + " fill='none' stroke='url(#g)'/>"));
+    EXPECT_EQ(image->argbAt(1, 10), kRed) << line;
+    EXPECT_EQ(image->argbAt(3, 10), kBlue) << line;
+    EXPECT_EQ(image->argbAt(10, 7), 0u) << line;
+  }
 }
 
 TEST(SVGRendering, ACallersRulesYieldToTheDocuments) {

@@ -2,6 +2,7 @@
 
 #include "kits/style/svg/shapes.h"
 #include "kits/style/svg/transforms.h"
+#include "platform/graphics/stroke_bounds.h"
 
 namespace svg::internal {
 namespace {
@@ -130,8 +131,11 @@ void Renderer::PaintElement(const CGPath& outline) {
   if (!graphics.stroke.enabled) return;
   graphics.configureStroke(context_);
   if (const Gradient* gradient = FindGradient(graphics.stroke.reference)) {
-    const CGRect strokeBounds = outline.boundingBox().inset(UIEdgeInsets::all(-graphics.lineWidth / 2));
-    context_.strokePath(outline, gradient->paintFor(strokeBounds));
+    // The gradient spans the outline of the stroke, caps, joins and dashes included.
+    const CGRect strokeBounds =
+        CGPathGetBoundingBoxOfStroke(outline, graphics.lineWidth, graphics.lineCap, graphics.lineJoin,
+                                     graphics.miterLimit, graphics.dashOffset, graphics.dashes);
+    if (!strokeBounds.isNull()) context_.strokePath(outline, gradient->paintFor(strokeBounds));
   } else if (graphics.stroke.reference.empty()) {
     context_.strokePath(outline);
   }

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "platform/graphics/internal/paints.h"
+#include "platform/graphics/stroke_bounds.h"
 
 namespace graphics_internal {
 namespace {
@@ -108,3 +109,20 @@ void ClipToPath(cairo_t* cairo, const CGPath& path, FillRule rule, const CGAffin
 }
 
 }  // namespace graphics_internal
+
+CGRect CGPathGetBoundingBoxOfStroke(const CGPath& path, CGFloat lineWidth, CGLineCap cap, CGLineJoin join,
+                                    CGFloat miterLimit, CGFloat dashPhase, std::vector<CGFloat> dashes) {
+  using namespace graphics_internal;
+  const CGAffineTransform identity;
+  if (!(lineWidth > 0) || !IsDrawable(path, identity)) return CGRectNull;
+  // The extents do not depend on the surface, so the smallest one serves.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  cairo_t* cairo = cairo_create(surface);
+  AppendPath(cairo, path, identity);
+  SetLineStyle(cairo, {lineWidth, cap, join, miterLimit, dashPhase, std::move(dashes)}, /*pixelsPerUnit=*/1);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_stroke_extents(cairo, &x1, &y1, &x2, &y2);
+  cairo_destroy(cairo);
+  cairo_surface_destroy(surface);
+  return x2 > x1 && y2 > y1 ? CGRect(x1, y1, x2 - x1, y2 - y1) : CGRectNull;
+}
