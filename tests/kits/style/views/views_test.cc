@@ -9,6 +9,7 @@
 #include "kits/style/views/view_helpers.h"
 #include "kits/style/views/view_layout.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/components/support/text_measuring.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/scripted_network.h"
 #include "support/views/test_window.h"
@@ -250,6 +251,51 @@ TEST_F(StyleViewsTest, AButtonPutsItsImageWhereItIsToldWithThePadding) {
   std::tie(image, title) = place(XEJButtonImagePlacement::kTop);
   EXPECT_NEAR(image.midX(), title.midX(), 0.5);
   EXPECT_LT(image.midY() + 10, title.midY());
+}
+
+TEST_F(StyleViewsTest, AButtonWorksOutItsInsetsFromThePlacementAndAddsTheCallersOnes) {
+  const auto button = MakeView<TKVx_XEJPrivateOverrideButton>();
+  button->setTitle("Stop");
+  button->setImage(RedSquare(20));
+  button->setPaddingBetweenImageAndText(8);
+  button->setContentEdgeInsets({1, 2, 3, 4});
+  const CGFloat title =
+      TKVx_drux_sizeWithFont(button->titleForState(UIControlStateNormal), button->titleLabel()->font()).width;
+  button->setImagePlacement(XEJButtonImagePlacement::kTrailing);
+  EXPECT_EQ(button->imageEdgeInsets(), (UIEdgeInsets{0, 8 + title, 0, -(8 + title)}));
+  EXPECT_EQ(button->titleEdgeInsets(), (UIEdgeInsets{0, -20, 0, 20}));
+  EXPECT_EQ(button->contentEdgeInsets(), (UIEdgeInsets{1, 2, 3, 4}));
+  button->setImagePlacement(XEJButtonImagePlacement::kLeading);
+  EXPECT_EQ(button->imageEdgeInsets(), (UIEdgeInsets{0, -4, 0, 4}));
+  EXPECT_EQ(button->titleEdgeInsets(), (UIEdgeInsets{0, 4, 0, -4}));
+  EXPECT_EQ(button->contentEdgeInsets(), (UIEdgeInsets{1, 6, 3, 8}));
+
+  // Title or image insets and a padding exclude each other: the first one set wins; zero insets are always taken.
+  button->setTitleEdgeInsets({0, 2, 0, 0});
+  EXPECT_EQ(button->titleEdgeInsets(), (UIEdgeInsets{0, 4, 0, -4}));
+  const auto fresh = MakeView<TKVx_XEJPrivateOverrideButton>();
+  fresh->setTitle("Stop");
+  fresh->setImage(RedSquare(20));
+  fresh->setImageEdgeInsets({0, 2, 0, 0});
+  fresh->setPaddingBetweenImageAndText(4);
+  EXPECT_EQ(fresh->paddingBetweenImageAndText(), 0);
+  EXPECT_EQ(fresh->imageEdgeInsets(), (UIEdgeInsets{0, 2, 0, 0}));
+  fresh->setImageEdgeInsets({});
+  fresh->setPaddingBetweenImageAndText(4);
+  EXPECT_EQ(fresh->paddingBetweenImageAndText(), 4);
+
+  // A title equal to the normal one changes nothing, whatever the state.
+  button->setTitle("Go", UIControlStateHighlighted);
+  const std::string highlighted = button->titleForState(UIControlStateHighlighted);
+  EXPECT_NE(highlighted, button->titleForState(UIControlStateNormal));
+  button->setTitle(button->titleForState(UIControlStateNormal), UIControlStateHighlighted);
+  EXPECT_EQ(button->titleForState(UIControlStateHighlighted), highlighted);
+
+  button->setFullyRoundCorners(true);
+  button->setFullyRoundCorners(false);
+  EXPECT_EQ(button->cornerRadius(), 2);
+  button->setVeType(12);
+  EXPECT_TRUE(button->description().ends_with("; veType = 12>")) << button->description();
 }
 
 TEST_F(StyleViewsTest, ALongTitleStopsShortOfAnImageAtTheEdge) {
