@@ -130,6 +130,9 @@ TEST_F(Dates, TransitDatesFallBackOnTheOffsetAndSurviveArchiving) {
 
   time.set_utc_seconds(absl::ToUnixSeconds(UTC(2021, 6, 1, 23, 30)));
   time.set_time_zone_offset_seconds(3600);
+  const auto offsetOnly = TKVx_XEJTransitDate::withProto(time);
+  ASSERT_TRUE(offsetOnly.timeZone);
+  EXPECT_EQ(offsetOnly.timeZone->secondsFromGMT(*offsetOnly.date), 3600);
   time.set_time_zone("Europe/Paris");
   EXPECT_EQ(TKVx_XEJTransitDate::withProto(time).timeZone->name(), "Europe/Paris");
 
