@@ -233,6 +233,7 @@ TEST(SVGRendering, BrokenInputGivesNoImage) {
   EXPECT_FALSE(Draw("<svg width='abc'/>"));
   EXPECT_FALSE(Draw("<svg>" + Square() + std::string(2000, ' ') + "</g>"));
   EXPECT_FALSE(Draw(Svg(""), {0.9, 20}));
+  EXPECT_EQ(Draw(Svg(""), {1.9, 20})->width(), 1);
 }
 
 TEST(SVGRendering, ExternalEntitiesAreNotRead) {
