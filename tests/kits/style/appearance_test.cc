@@ -45,6 +45,16 @@ TEST_F(Appearance, LengthsFollowTheScreen) {
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({414, 896}), 375);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 812}), 250);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({}), 180);
+
+  const UITraitCollection phone = UITraitCollection::system();
+  UITraitCollection::setSystem(phone.overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({1024, 768}), 408);
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({800, 600}), 375);
+  EXPECT_EQ(TKVx_XEJStyle::paddingContent(), 30);
+  EXPECT_EQ(TKVx_XEJStyle::heroViewHeightWithOrientation(/*landscape=*/true, {1024, 768}), 240);
+  UITraitCollection::setSystem(phone);
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({1024, 768}), 375);
+  EXPECT_EQ(TKVx_XEJStyle::paddingContent(), 25);
 }
 
 TEST_F(Appearance, ControlStatesAreNamedAndRaiseTheirControls) {
