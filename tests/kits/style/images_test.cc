@@ -7,6 +7,7 @@
 #include "kits/style/images/shadow_strip.h"
 #include "kits/style/images/svg_images.h"
 #include "kits/style/resources/assets.h"
+#include "map_framework/appearance/colors.h"
 
 namespace {
 
@@ -73,6 +74,28 @@ TEST(Images, NamedSVGIsCachedBySizeAndColor) {
       TKVx_DRUXDarkModeImage(TKVx_XEJCachedDynamicSVGImageWithNamesAndSize("crowdedness_0", "crowdedness_3", {18, 0})),
       plain);
   EXPECT_FALSE(TKVx_XEJCachedSVGIconWithNameAndMaxSize("nonesuch", {18, 18}));
+}
+
+TEST(Images, NamedSVGIsKeptUnderItsNameSizeAndColor) {
+  const TKVResources& resources = TKVx_AppResources();
+  const auto cached = [&](const std::string& key) {
+    return resources.cachedImageWithKey(key, [] { return UIImage(); });
+  };
+  const UIImage byWidth = TKVx_XEJCachedSVGIconWithNameAndSize("crowdedness_1", {24, 24});
+  EXPECT_EQ(byWidth.size().width, 24);
+  EXPECT_EQ(cached("svg/crowdedness_1/width24.0"), byWidth);
+  const UIImage byHeight = TKVx_XEJCachedSVGIconWithNameAndSize("crowdedness_1", {0, 24});
+  EXPECT_EQ(byHeight.size().height, 24);
+  EXPECT_EQ(cached("svg/crowdedness_1/height24.0"), byHeight);
+  const UIImage red = TKVx_XEJCachedSVGIconWithNameAndSizeAndColor("crowdedness_1", UIColor::redColor(), {24, 0});
+  EXPECT_EQ(cached("svg/crowdedness_1/width24.0/" + TKVColorCacheKey(UIColor::redColor())), red);
+  const UIImage fitted = TKVx_XEJCachedSVGIconWithNameAndMaxSize("crowdedness_1", {30, 20});
+  EXPECT_EQ(cached("svg/crowdedness_1/width30.0/height20.0"), fitted);
+  const UIImage both = TKVx_XEJCachedDynamicSVGImageWithNamesAndSize("crowdedness_1", "crowdedness_2", {24, 0});
+  EXPECT_EQ(cached("svg/lightName:crowdedness_1/darkName:crowdedness_2/width24.0"), both);
+  EXPECT_TRUE(cached("svg/crowdedness_2/width24.0"));
+  EXPECT_FALSE(TKVx_XEJCachedSVGIconWithNameAndSize("crowdedness_1", CGSizeZero));
+  EXPECT_FALSE(cached("svg/crowdedness_1/height0.0"));
 }
 
 TEST(Images, AnOutlineStaysWithinTheImagesSize) {
