@@ -10,6 +10,7 @@
 #include "kits/style/text/plain_text.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/context.h"
 #include "support/platform/test_platform.h"
 #include "util/embedded_resources.h"
 
@@ -57,6 +58,26 @@ TEST_F(Text, TheAppResourcesNameEachKeyAndItsTable) {
       {302, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(resources.keyForStringID(c.id), c.key) << c.id;
+}
+
+// The app resources are made once per process, so this runs in a new one.
+TEST(AppResourcesDeathTest, KeepAsManyImagesAsTheLastPositiveLimitSaidBeforeTheirFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto countRenderings = [] {
+    XEJConfigureImageCacheLimitCount(2);
+    XEJConfigureImageCacheLimitCount(0);
+    XEJConfigureImageCacheLimitCount(-5);
+    const TKVResources& resources = TKVx_AppResources();
+    XEJConfigureImageCacheLimitCount(100);  // Too late.
+    int renderings = 0;
+    const auto render = [&] {
+      ++renderings;
+      return RenderImage({1, 1}, 1, [](CGContext& context) { context.fillRect({0, 0, 1, 1}); });
+    };
+    for (const char* key : {"a", "b", "a", "c", "a", "b"}) resources.cachedImageWithKey(key, render);
+    std::_Exit(renderings);
+  };
+  EXPECT_EXIT(countRenderings(), testing::ExitedWithCode(4), "");
 }
 
 TEST_F(Text, LookupsChoosePluralFormsAndMarkFallbacks) {
