@@ -131,6 +131,10 @@ TEST(Images, ShadowStripsLieAlongTheirEdge) {
   for (int edge = 0; const CGFloat y : {-4, 0, 56, 60}) {
     EXPECT_EQ(ShadowStrip::forEdge(XEJCShadowEdge{edge++}, {100, 60}).frame, CGRect(0, y, 100, 4));
   }
+  const ShadowStrip none = ShadowStrip::forEdge(XEJCShadowEdge{7}, {100, 60});
+  EXPECT_FALSE(none.image);
+  EXPECT_EQ(none.frame, CGRect(0, 0, 100, 0));
+  EXPECT_EQ(none.anchor, ShadowStrip::Anchor::kNone);
 }
 
 }  // namespace
