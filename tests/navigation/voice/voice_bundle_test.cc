@@ -380,6 +380,14 @@ TEST_F(VoiceBundle, ARecordOfTheFirstVersionIsForgottenAsExpired) {
   EXPECT_FALSE(request().has_hash());
 }
 
+TEST_F(VoiceBundle, AFirstBundleThatCannotBeUnpackedIsNotSaidToLeaveAnotherInUse) {
+  respond(200, {{"messages.plist", "<plist/>"}, {"../evil", "x"}});
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked; none was stored "
+                          "before, so none is used"));
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+}
+
 TEST_F(VoiceBundle, AnUpdateThatCannotBeUnpackedLeavesTheLastGoodBundleInUse) {
   respond(200);
   launchAfter(absl::Hours(25));
