@@ -119,11 +119,48 @@ class IncidentCalloutTest : public PlatformTest {
 };
 
 TEST_F(IncidentCalloutTest, SaysTheDelayOrElseTheVotes) {
-  for (const int32_t bucket : {5, 10}) parameters->add_bucket(bucket);
+  for (const int32_t bucket : {1, 5, 10}) parameters->add_bucket(bucket);
   EXPECT_EQ(text(confirmedBy(7, 300)), "5 min delay");
   EXPECT_EQ(text(confirmedBy(7)), "5+ reports");
-  EXPECT_EQ(text(confirmedBy(1)), "1 report");
+  EXPECT_EQ(text(confirmedBy(1)), "1+ reports");
   EXPECT_EQ(text(model({.delay = 0.5})), "");
+}
+
+TEST_F(IncidentCalloutTest, CountsFallIntoTheHighestBucketTheyReach) {
+  const struct {
+    std::vector<int32_t> buckets;
+    int64_t votes;
+    std::string text;
+  } cases[] = {
+      {{1, 5, 10}, 7, "5+ reports"}, {{1, 5, 10}, 10, "10+ reports"},
+      {{1, 5, 10}, 0, "0 reports"},  {{-1}, 3, "3 reports"},
+      {{}, 2, "2 reports"},
+  };
+  for (const auto& [buckets, votes, expected] : cases) {
+    parameters->clear_bucket();
+    for (const int32_t bucket : buckets) parameters->add_bucket(bucket);
+    const TKVDTrafficIncidentCalloutModel instant(nullptr, votes, parameters, UIImage(), "Crash", false, true);
+    EXPECT_EQ(TKVDTrafficIncidentCalloutRenderer::incidentContentWithVoteCount(votes, instant, false).string(),
+              expected)
+        << votes;
+  }
+}
+
+TEST_F(IncidentCalloutTest, AnInstantCalloutCountsItsOwnVotesAndANoticeItsConfirmations) {
+  const TKVDTrafficIncidentCalloutModel instant(nullptr, 4, parameters, UIImage(), "Crash", true, true);
+  EXPECT_TRUE(instant.instantCallout());
+  EXPECT_TRUE(instant.showVoteCounts());
+  EXPECT_TRUE(instant.nightMode());
+  EXPECT_TRUE(instant.enableCalloutSyncNetworkFix());
+  EXPECT_EQ(instant.voteCount(), 4);
+  EXPECT_EQ(text(instant), "4 reports");
+
+  const auto confirmed = confirmedBy(3);
+  EXPECT_FALSE(confirmed.instantCallout());
+  EXPECT_FALSE(confirmed.nightMode());
+  EXPECT_EQ(confirmed.voteCount(), 0) << "the notice holds the count";
+  EXPECT_EQ(text(confirmed), "3 reports");
+  EXPECT_TRUE(TKVDTrafficIncidentCalloutRenderer(confirmed, {}, true).nightMode());
 }
 
 TEST_F(IncidentCalloutTest, FetchesTheVoteIconFromTheWebOnly) {
@@ -138,6 +175,23 @@ TEST_F(IncidentCalloutTest, FetchesTheVoteIconFromTheWebOnly) {
   EXPECT_EQ(text(fetching), "2 reports");
   dispatch::RunFor(1);
   EXPECT_EQ(text(fetching), std::string(NSAttributedString::kAttachmentCharacter) + " 2 reports");
+  EXPECT_TRUE(fetching.incidentImageData());
+
+  // Fetched again on asking; an answer that is no picture still sets the count apart.
+  auto refetched = confirmedBy(2);
+  dispatch::RunFor(1);
+  EXPECT_EQ(text(refetched), "2 reports") << "offline";
+  http->responses.push_back({200, "not a picture"});
+  refetched.fetchIncidentImageData();
+  dispatch::RunFor(1);
+  EXPECT_EQ(http->requests.size(), 3u);
+  EXPECT_EQ(text(refetched), " 2 reports");
+
+  // A model that does not fetch ahead never does so.
+  TKVDTrafficIncidentCalloutModel blocking(TKVx_DirectionsNotice::create({}), 0, 1, 0, true, parameters, false, false);
+  blocking.fetchIncidentImageData();
+  EXPECT_EQ(http->requests.size(), 3u);
+  EXPECT_FALSE(blocking.incidentImageData());
 }
 
 /// The colour of an icon's first solid pixel.

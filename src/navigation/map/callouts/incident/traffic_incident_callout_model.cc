@@ -36,13 +36,14 @@ TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVx_Directions
                                                                  bool nightMode, bool enableCalloutSyncNetworkFix)
     : image_(notice ? CalloutImage(notice->calloutIcon, nightMode) : UIImage()),
       showVoteCounts_(showVoteCounts),
-      voteCount_(notice ? notice->userReportsConfirmCount : 0),
+      nightMode_(nightMode),
+      enableCalloutSyncNetworkFix_(enableCalloutSyncNetworkFix),
       parameters_(std::move(incidentParametersProto)),
       notice_(std::move(notice)),
       spanStartIndex_(std::max(polylineSpanStartIndex, 0)),
       spanEndIndex_(polylineSpanEndIndex),
       spanStartOffset_(polylineSpanStartOffset) {
-  if (enableCalloutSyncNetworkFix) fetchIncidentImageData(nightMode);
+  fetchIncidentImageData();
 }
 
 TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVDLocation::Ptr location, int64_t voteCount,
@@ -51,11 +52,13 @@ TKVDTrafficIncidentCalloutModel::TKVDTrafficIncidentCalloutModel(TKVDLocation::P
                                                                  bool nightMode, bool enableCalloutSyncNetworkFix)
     : instantCallout_(true),
       image_(std::move(image)),
+      nightMode_(nightMode),
+      enableCalloutSyncNetworkFix_(enableCalloutSyncNetworkFix),
       voteCount_(voteCount),
       parameters_(std::move(incidentParametersProto)),
       location_(std::move(location)),
       incidentTitle_(std::move(incidentTitle)) {
-  if (enableCalloutSyncNetworkFix) fetchIncidentImageData(nightMode);
+  fetchIncidentImageData();
 }
 
 std::string TKVDTrafficIncidentCalloutModel::iconURL(bool nightMode) const {
@@ -63,17 +66,17 @@ std::string TKVDTrafficIncidentCalloutModel::iconURL(bool nightMode) const {
   return nightMode ? parameters_->icon_dark_url() : parameters_->icon_light_url();
 }
 
-void TKVDTrafficIncidentCalloutModel::fetchIncidentImageData(bool nightMode) {
-  fetchedIcon_ = std::make_shared<FetchedIcon>();
-  TKVLoadURL(iconURL(nightMode), [icon = fetchedIcon_](std::optional<std::string> data) {
+void TKVDTrafficIncidentCalloutModel::fetchIncidentImageData() {
+  if (!enableCalloutSyncNetworkFix_) return;
+  if (!fetchedIcon_) fetchedIcon_ = std::make_shared<FetchedIcon>();
+  TKVLoadURL(iconURL(nightMode_), [icon = fetchedIcon_](std::optional<std::string> data) {
     std::lock_guard lock(icon->mutex);
     icon->data = std::move(data);
   });
 }
 
-std::optional<std::string> TKVDTrafficIncidentCalloutModel::incidentImageData(bool nightMode) const {
-  constexpr double kBlockingReadSeconds = 2;
-  if (!fetchedIcon_) return TKVDataWithContentsOfURL(iconURL(nightMode), kBlockingReadSeconds);
+std::optional<std::string> TKVDTrafficIncidentCalloutModel::incidentImageData() const {
+  if (!fetchedIcon_) return std::nullopt;
   std::lock_guard lock(fetchedIcon_->mutex);
   return fetchedIcon_->data;
 }

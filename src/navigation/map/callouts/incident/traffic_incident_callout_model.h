@@ -37,8 +37,8 @@ class TKVDTrafficIncidentCalloutModel final : public TKVCalloutModel {
   /// The notice's callout icon; by night its variant for dark surfaces.
   const UIImage& image() const { return image_; }
   bool showVoteCounts() const { return showVoteCounts_; }
-  /// The drivers who confirmed it.
-  int64_t voteCount() const { return voteCount_; }
+  bool nightMode() const { return nightMode_; }
+  bool enableCalloutSyncNetworkFix() const { return enableCalloutSyncNetworkFix_; }
   const TKVDIncidentCalloutParameters& incidentParametersProto() const { return parameters_; }
 
   // Of a problem on a stretch. The vertices are both included; the offset is in metres along the trip.
@@ -50,10 +50,15 @@ class TKVDTrafficIncidentCalloutModel final : public TKVCalloutModel {
   // Of an instant callout.
   const TKVDLocation::Ptr& location() const { return location_; }
   const std::string& incidentTitle() const { return incidentTitle_; }
+  /// The drivers who confirmed it; 0 on a model of a notice, whose own count says it.
+  int64_t voteCount() const { return voteCount_; }
 
-  /// The SVG icon that goes with a vote count: what has been fetched so far or, for a model that does not fetch ahead,
-  /// the result of a blocking read.
-  std::optional<std::string> incidentImageData(bool nightMode) const;
+  /// The address of the SVG icon that goes with a vote count, by night or by day; empty without parameters.
+  std::string iconURL(bool nightMode) const;
+  /// Starts to fetch that icon, for this model's time of day, when it is to be fetched ahead; else does nothing.
+  void fetchIncidentImageData();
+  /// The icon fetched ahead so far; none until it has arrived, after a failure, or when it is not fetched ahead.
+  std::optional<std::string> incidentImageData() const;
 
  private:
   struct FetchedIcon {
@@ -61,12 +66,11 @@ class TKVDTrafficIncidentCalloutModel final : public TKVCalloutModel {
     std::optional<std::string> data;
   };
 
-  std::string iconURL(bool nightMode) const;
-  void fetchIncidentImageData(bool nightMode);
-
   bool instantCallout_ = false;
   UIImage image_;
   bool showVoteCounts_ = true;
+  bool nightMode_ = false;
+  bool enableCalloutSyncNetworkFix_ = false;
   int64_t voteCount_ = 0;
   TKVDIncidentCalloutParameters parameters_;
   TKVx_DirectionsNotice::Ptr notice_;

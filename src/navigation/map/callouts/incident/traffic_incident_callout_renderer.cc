@@ -10,6 +10,7 @@
 #include "map_framework/appearance/text.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/resources/core_resources.h"
+#include "map_framework/services/network/url_loading.h"
 #include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/map/callouts/callout_colors.h"
 #include "platform/foundation/format.h"
@@ -41,13 +42,15 @@ std::string VoteCountText(int64_t votes, const TKVDIncidentCalloutParameters& pa
 
 TKVDTrafficIncidentCalloutRenderer::TKVDTrafficIncidentCalloutRenderer(const TKVDTrafficIncidentCalloutModel& model,
                                                                        const TKVScreenInfo& screenInfo, bool nightMode)
-    : TKVDCalloutRenderer(screenInfo) {
+    : TKVDCalloutRenderer(screenInfo), nightMode_(nightMode) {
   setInsets(kInsets);
   setBackgroundColor(CalloutBackgroundColor(nightMode));
   setShadowMetrics(TKVDCalloutShadowMetrics::shallowShadowMetrics());
   setIcon(model.image());
-  if (model.showVoteCounts()) {
+  if (model.instantCallout()) {
     setTextLines({incidentContentWithVoteCount(model.voteCount(), model, nightMode)});
+  } else if (model.showVoteCounts() && model.notice()) {
+    setTextLines({incidentContentWithVoteCount(model.notice()->userReportsConfirmCount, model, nightMode)});
   } else if (model.notice()) {
     setTextLines({incidentContentFromNotice(*model.notice(), nightMode)});
   }
@@ -59,13 +62,18 @@ NSAttributedString TKVDTrafficIncidentCalloutRenderer::incidentContentWithVoteCo
     int64_t voteCount, const TKVDTrafficIncidentCalloutModel& model, bool nightMode) {
   const UIFont font = Font();
   const UIColor color = CalloutTextColor(nightMode);
+  constexpr double kBlockingReadSeconds = 2;
+  const std::optional<std::string> data =
+      model.enableCalloutSyncNetworkFix() ? model.incidentImageData()
+                                          : TKVDataWithContentsOfURL(model.iconURL(nightMode), kBlockingReadSeconds);
   NSAttributedString text;
-  if (const auto data = model.incidentImageData(nightMode)) {
+  if (data) {
+    // Data that is no picture still parts the (missing) glyph from the count, as a picture would.
     if (const UIImage glyph =
             TKVx_XEJCImageFromSVGData(*data, {font.lineHeight(), font.lineHeight()}, MainScreenScale())) {
       text.append(NSAttributedString::withAttachment({.image = glyph.withTintColor(color)}));
-      text.append(" ");
     }
+    text.append(" ");
   }
   text.append(VoteCountText(voteCount, model.incidentParametersProto()),
               {.foregroundColor = color, .baselineOffset = -font.descender()});

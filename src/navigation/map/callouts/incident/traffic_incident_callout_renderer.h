@@ -9,8 +9,13 @@ class TKVDTrafficIncidentCalloutRenderer final : public TKVDCalloutRenderer {
   TKVDTrafficIncidentCalloutRenderer(const TKVDTrafficIncidentCalloutModel& model, const TKVScreenInfo& screenInfo,
                                      bool nightMode);
 
+  bool nightMode() const { return nightMode_; }
+
   static NSAttributedString incidentContentWithVoteCount(int64_t voteCount,
                                                          const TKVDTrafficIncidentCalloutModel& model, bool nightMode);
   /// Empty for a notice with neither a delay nor a description.
   static NSAttributedString incidentContentFromNotice(const TKVx_DirectionsNotice& notice, bool nightMode);
+
+ private:
+  bool nightMode_ = false;
 };
