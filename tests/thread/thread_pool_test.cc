@@ -18,6 +18,9 @@
 #include "thread/timers/cancellable.h"
 #include "thread/timers/timed_call.h"
 
+// A command-line flag of the test framework that its public headers do not declare.
+GTEST_DECLARE_bool_(death_test_use_fork);
+
 namespace thread {
 namespace {
 
@@ -83,6 +86,12 @@ TEST(ThreadPool, TakesWorkThatMustNotWaitOnlyWhileAWorkerIsIdle) {
 
 TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The process that spawns each child has the threads of earlier tests. A plain clone would run the child on a tiny
+  // stack, with the race detector's state copied in whatever shape those threads left it, until it starts afresh; a
+  // fork is the call that the race detector prepares for.
+  const bool used_fork = GTEST_FLAG_GET(death_test_use_fork);
+  GTEST_FLAG_SET(death_test_use_fork, true);
+  const absl::Cleanup restore = [used_fork] { GTEST_FLAG_SET(death_test_use_fork, used_fork); };
   struct OneShot final : TKVx_Closure {
     void Run() override { delete this; }
   };
