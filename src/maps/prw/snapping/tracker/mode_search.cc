@@ -132,10 +132,11 @@ SpanPeak FindMostLikelyPoint(HypothesisMixture::OnRoad hypotheses, bool include_
   // The span's first hypothesis bounds the search and writes the answer, even when it is left out as dangling.
   const auto& first = static_cast<const Hypothesis&>(*hypotheses.front());
   ModeSearch<Hypothesis> search(first);
-  // A hypothesis alone on its segment answers for it even when it dangles: there is nothing it could mislead.
+  // A dangling hypothesis left out of the search counts for nothing here, even when it is alone on its segment: the
+  // tracker then finds it only when it looks again with dangling hypotheses admitted.
   const bool alone = hypotheses.size() == 1;
   for (const auto* hypothesis : hypotheses) {
-    if (!alone && !include_dangling && hypothesis->IsDanglingHypothesis(kDanglingMarginMeters)) continue;
+    if (!include_dangling && hypothesis->IsDanglingHypothesis(kDanglingMarginMeters)) continue;
     found.probability += hypothesis->GetHypothesisProbability();
     search.Add(static_cast<const Hypothesis&>(*hypothesis));
   }

@@ -37,7 +37,7 @@ TEST(ModeSearch, ScoresTheLastStepOnlyWhenDanglingHypothesesAreAdmitted) {
   EXPECT_NEAR(result.bearing, 90, 1e-9);
 }
 
-TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeEvenWhenItDangles) {
+TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeUnlessItDanglesUnadmitted) {
   const SketchedRoad road(At(0, 0), At(200, 0));
   for (const bool lane_level : {false, true}) {
     Plain plain = PlainOn(road, {210, 10}, {4, 1});
@@ -49,16 +49,14 @@ TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeEvenWhenItDangles) {
     EXPECT_EQ(result.distance_along_segment, road.GetLengthMeters());
     ASSERT_TRUE(admitted.density);
     EXPECT_GT(*admitted.density, 0);
+    EXPECT_EQ(admitted.probability, alone->GetHypothesisProbability());
     EXPECT_EQ(lane_level, result.centerline_position.has_value());
 
-    // Alone on its segment, a dangling hypothesis is not left out of the first, stricter search either.
-    MapTrackingResult strict_result;
-    const SpanPeak strict = FindMostLikelyPointInSpan(span, lane_level, false, &strict_result);
-    ASSERT_TRUE(strict.density);
-    EXPECT_DOUBLE_EQ(*strict.density, *admitted.density);
-    EXPECT_EQ(strict.probability, alone->GetHypothesisProbability());
-    EXPECT_EQ(strict_result.distance_along_segment, road.GetLengthMeters());
-    EXPECT_TRUE(strict_result.valid && strict_result.on_road);
+    // The stricter first search neither starts from a dangling hypothesis nor counts it, even alone on its segment.
+    const SpanPeak left_out = FindMostLikelyPointInSpan(span, lane_level, false, &result);
+    EXPECT_FALSE(left_out.density);
+    EXPECT_EQ(left_out.probability, 0);
+    EXPECT_FALSE(result.valid);
   }
 }
 
