@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include <absl/strings/str_cat.h>
+#include <absl/strings/str_format.h>
 
 #include "maps/prw/snapping/integrators/integrator_result.h"
+#include "proto/lane_scoring/trip_with_segments.pb.h"
 #include "util/logging.h"
 #include "util/saturating_cast.h"
 
@@ -78,6 +84,41 @@ std::string NudgeText(const std::vector<Eligibility>& lanes) {
   return text;
 }
 
+/// Appends ` name: value` for a field that is set, in the short text form of a message.
+template <typename Value>
+void AppendField(std::string& text, const char* name, bool has, const Value& value) {
+  if (has) absl::StrAppend(&text, text.empty() ? "" : " ", name, ": ", value);
+}
+
+std::string ShortText(const lane_scoring::LaneConnectionProto& connection) {
+  std::string text;
+  AppendField(text, "lane_number", connection.has_lane_number(), connection.lane_number());
+  AppendField(text, "polyline_id", connection.has_polyline_id(), connection.polyline_id());
+  AppendField(text, "start_x_wu", connection.has_start_x_wu(), connection.start_x_wu());
+  AppendField(text, "start_y_wu", connection.has_start_y_wu(), connection.start_y_wu());
+  AppendField(text, "bearing_degrees", connection.has_bearing_degrees(), connection.bearing_degrees());
+  return text;
+}
+
+/// A lane as given for a trip, without its curves.
+std::string ShortText(const lane_scoring::SegmentProto::LaneProto& lane) {
+  std::string text;
+  AppendField(text, "lane_number", lane.has_lane_number(), lane.lane_number());
+  AppendField(text, "value_5", lane.has_value_5(), lane.value_5());
+  AppendField(text, "flag_6", lane.has_flag_6(), lane.flag_6() ? "true" : "false");
+  for (const auto& connection : lane.driving_lane_connection()) {
+    absl::StrAppend(&text, text.empty() ? "" : " ", "driving_lane_connection { ", ShortText(connection), " }");
+  }
+  return text;
+}
+
+std::string ShortText(const lane_scoring::ScoredSegmentProto::ScoredLaneProto& lane) {
+  std::string text;
+  AppendField(text, "lane_index", lane.has_lane_index(), lane.lane_index());
+  AppendField(text, "usable_until", lane.has_usable_until(), lane.usable_until());
+  return text;
+}
+
 }  // namespace
 
 void LaneRecommendations::Set(const lane_scoring::LaneScoredTripListProto& trips) {
@@ -146,13 +187,45 @@ void LaneRecommendations::ComputeLaneNudgingRecommendation(LocationIntegratorRes
 
 absl::StatusOr<lane_scoring::LaneDecorationResultListProto> CalculateLaneDecorationResultList(
     const lane_scoring::TripWithSegmentsListProto& trips, const lane_scoring::LaneDecorationConfigProto& config,
-    LaneRecommendations* recommendations) {
+    LaneRecommendations* recommendations, bool log) {
   auto scored = lane_scoring::LaneScoringController::ScoreTrips(trips);
   if (!scored.ok()) return scored.status();
   if (recommendations) recommendations->Set(*scored);
   auto decorations = lane_scoring::CalculateLaneDecorationResultList(config, *scored);
+  if (log) {
+    LogTripWithSegmentsPlotwispView(trips);
+    LogLaneScoredTripPlotwispView(*scored);
+  }
   if (!decorations.ok()) VORBEL_LOG(kError) << decorations.status() << "; Error adding lane decoration";
   return decorations;
+}
+
+void LogTripWithSegmentsPlotwispView(const lane_scoring::TripWithSegmentsListProto& trips) {
+  const auto trip =
+      std::ranges::find(trips.trips(), trips.selected_route_id(), &lane_scoring::TripWithSegmentsProto::route_id);
+  if (trip == trips.trips().end()) return;
+  for (const auto& segment : trip->segments()) {
+    for (const auto& lane : segment.lanes()) {
+      VORBEL_LOG(kInfo) << absl::StrFormat("%d: %s", static_cast<int64_t>(segment.polyline_id()), ShortText(lane));
+    }
+  }
+}
+
+void LogLaneScoredTripPlotwispView(const lane_scoring::LaneScoredTripListProto& scored) {
+  const auto trip =
+      std::ranges::find(scored.trips(), scored.selected_route_id(), &lane_scoring::LaneScoredTripProto::route_id);
+  if (trip == scored.trips().end()) return;
+  for (const auto& segment : trip->segments()) {
+    const std::vector<lane_scoring::RecommendedLanePortion> portions =
+        lane_scoring::GetRecommendedLanePortions(segment);
+    for (const auto& lane : segment.lanes()) {
+      std::string line = absl::StrFormat("%d: %s", static_cast<int64_t>(segment.polyline_id()), ShortText(lane));
+      const auto portion = std::ranges::find(portions.rbegin(), portions.rend(), lane.lane_index(),
+                                             &lane_scoring::RecommendedLanePortion::lane_index);
+      if (portion != portions.rend()) absl::StrAppendFormat(&line, "\nREC {%f,%f}", portion->start, portion->end);
+      VORBEL_LOG(kInfo) << line;
+    }
+  }
 }
 
 }  // namespace maps_prw_snapping

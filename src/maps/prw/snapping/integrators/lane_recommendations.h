@@ -46,9 +46,17 @@ class LaneRecommendations {
 /// Whether a scored segment's id names a connector across a junction, as a polyline id would.
 constexpr bool SegmentIdIsConnector(int64_t id) { return IsConnectorPolylineId(id); }
 
-/// Scores the trips, fills `recommendations` unless that is null, and makes the lane decorations.
+/// Scores the trips, fills `recommendations` unless that is null, and makes the lane decorations. With `log`, the lanes
+/// of the selected trip go to the log as given and as scored.
 absl::StatusOr<maps_prw_nav::lane_scoring::LaneDecorationResultListProto> CalculateLaneDecorationResultList(
     const maps_prw_nav::lane_scoring::TripWithSegmentsListProto& trips,
-    const maps_prw_nav::lane_scoring::LaneDecorationConfigProto& config, LaneRecommendations* recommendations);
+    const maps_prw_nav::lane_scoring::LaneDecorationConfigProto& config, LaneRecommendations* recommendations,
+    bool log);
+
+/// Logs one line for each lane of each segment of the selected trip: the segment's id and the lane without its curves.
+void LogTripWithSegmentsPlotwispView(const maps_prw_nav::lane_scoring::TripWithSegmentsListProto& trips);
+/// Logs one line for each scored lane of each segment of the selected trip: the polyline's id, the lane's score and the
+/// stretch where it is recommended, if any.
+void LogLaneScoredTripPlotwispView(const maps_prw_nav::lane_scoring::LaneScoredTripListProto& scored);
 
 }  // namespace maps_prw_snapping

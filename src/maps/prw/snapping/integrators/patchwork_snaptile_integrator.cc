@@ -170,7 +170,8 @@ void PatchworkSnaptileIntegrator::UpdateLanes(const RouteListMatching* matching,
       options_.lane_level_hypotheses && (options_.lane_recommendations_enabled || options_.force_lane_nudges);
   if (recommends && !lane_recommendations_) lane_recommendations_ = std::make_unique<LaneRecommendations>();
   auto decorations =
-      CalculateLaneDecorationResultList(*last_trips_, lane_decoration_config_, lane_recommendations_.get());
+      CalculateLaneDecorationResultList(*last_trips_, lane_decoration_config_, lane_recommendations_.get(),
+                                        /*log=*/false);
   if (decorations.ok()) *result.mutable_lane_decoration_result_list() = *std::move(decorations);
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <absl/functional/function_ref.h>
@@ -64,6 +67,11 @@ class MapLocationTracker {
   void ClearObservedState();
   /// No hypothesis counts as a fresh last resort any more; each update starts so.
   void UnmarkHypothesesAsRecentFailsafes() { mixture_.UnmarkHypothesesAsRecentFailsafes(); }
+
+  // Hooks where a debugging build may dump the hypotheses or the likelihood of each; this one records nothing.
+  void LogHypotheses(std::string_view /*label*/) const {}
+  void LogHypothesesWithPlotwispOutput(std::string_view /*label*/, std::string_view /*plotwisp_label*/) const {}
+  void AppendLikelihoodDebug(std::string_view /*label*/, std::map<int, std::string>* /*debug*/) const {}
 
   /// The most probable hypotheses, or with `all` every one.
   StateForReplay GetStateForReplay(bool all) const;

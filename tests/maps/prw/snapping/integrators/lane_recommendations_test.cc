@@ -1,9 +1,14 @@
 #include "maps/prw/snapping/integrators/lane_recommendations.h"
 
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "maps/prw/snapping/integrators/integrator_result.h"
 #include "maps/prw/snapping/segments/segment_bases.h"
+#include "proto/lane_scoring/trip_with_segments.pb.h"
+#include "util/logging.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -94,6 +99,51 @@ TEST_F(LaneRecommendationsTest, ReadsTheFirstPassOfTheSelectedTripFromLeftToRigh
   list.set_selected_route_id(9);
   table.Set(list);
   EXPECT_THAT(Locate({1}, false).lane_eligibility, ElementsAre());
+}
+
+// The two views show the selected trip's lanes, one line a lane: as given, without their curves, and as scored, with
+// the stretch where each is recommended.
+TEST(LaneScoringViews, LogTheLanesOfTheSelectedTripOnly) {
+  maps_prw_nav::lane_scoring::TripWithSegmentsListProto trips;
+  trips.set_selected_route_id(2);
+  trips.add_trips()->set_route_id(1);
+  trips.mutable_trips(0)->add_segments()->add_lanes()->set_lane_number(9);
+  auto& trip = *trips.add_trips();
+  trip.set_route_id(2);
+  auto& segment = *trip.add_segments();
+  segment.set_polyline_id(7);
+  auto& lane = *segment.add_lanes();
+  lane.set_lane_number(1);
+  lane.add_lane_bezier();
+
+  LaneScoredTripListProto scored;
+  scored.set_selected_route_id(2);
+  scored.add_trips()->set_route_id(2);
+  auto& scored_segment = *scored.mutable_trips(0)->add_segments();
+  scored_segment.set_polyline_id(7);
+  scored_segment.add_lanes()->set_lane_index(0);
+  scored_segment.add_lanes()->set_lane_index(1);
+  for (const double end : {0.5, 0.75}) {
+    auto& portion = *scored_segment.add_recommended_lane_portions();
+    portion.set_lane_index(1);
+    portion.set_start(0.25);
+    portion.set_end(end);
+  }
+
+  std::vector<std::string> lines;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kInfo) lines.emplace_back(entry.text);
+  });
+  LogTripWithSegmentsPlotwispView(trips);
+  LogLaneScoredTripPlotwispView(scored);
+  EXPECT_THAT(lines, ElementsAre("7: lane_number: 1", "7: lane_index: 0", "7: lane_index: 1\nREC {0.250000,0.750000}"));
+
+  // Trips that cannot be scored are not shown either, even when asked: the scoring error comes back first.
+  lines.clear();
+  const auto decorations = CalculateLaneDecorationResultList(trips, {}, nullptr, /*log=*/true);
+  EXPECT_FALSE(decorations.ok());
+  EXPECT_THAT(lines, ElementsAre());
+  util::SetLogSink(previous);
 }
 
 TEST(SegmentIdIsConnector, ReadsTheConnectorBitsOfTheId) {
