@@ -12,7 +12,9 @@ struct FixedPrecisionBucketFn {
     // The lower bound wins where the two cross.
     const int64_t clamped = std::max(std::min(value, max), min);
     const uint64_t magnitude = clamped < 0 ? -static_cast<uint64_t>(clamped) : static_cast<uint64_t>(clamped);
-    const uint64_t mask = ~uint64_t{0} << (64 - precision_bits);
+    // The top `precision_bits` bits; none for 0 or fewer, all for 64 or more.
+    const int bits = std::clamp(precision_bits, 0, 64);
+    const uint64_t mask = bits == 0 ? 0 : ~uint64_t{0} << (64 - bits);
     const uint64_t kept = magnitude & (mask >> std::countl_zero(magnitude | 1));
     return static_cast<int64_t>(clamped < 0 ? -kept : kept);
   }

@@ -490,6 +490,15 @@ TEST(FixedPrecisionBucketFn, KeepsThreeBits) {
   constexpr FixedPrecisionBucketFn kCrossed{.min = 10, .max = 5, .precision_bits = 3};
   EXPECT_EQ(kCrossed(7), 10);
   EXPECT_EQ(kCrossed(20), 10);
+  // Keeping no bits leaves nothing; keeping 64 or more leaves the value whole.
+  const struct {
+    int32_t precision_bits;
+    int64_t value, bucket;
+  } kPrecisions[] = {{0, 50, 0}, {-3, 50, 0}, {64, 1000001, 1000001}, {70, -1000001, -1000001}};
+  for (const auto& [bits, value, bucket] : kPrecisions) {
+    EXPECT_EQ((FixedPrecisionBucketFn{.min = -(1 << 20), .max = 1 << 20, .precision_bits = bits})(value), bucket)
+        << bits;
+  }
 }
 
 TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
