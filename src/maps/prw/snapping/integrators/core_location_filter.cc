@@ -32,27 +32,28 @@ CoreLocationObservation CoreLocationFilter::AddObservation(const CoreLocationObs
   CoreLocationObservation out = fix;
   if (!parameters_.apply_speed_and_bearing_accuracy) out.speed_accuracy = out.bearing_accuracy = std::nullopt;
 
+  const double accuracy = AccuracyOf(fix);
   const bool usable = IsNewerObservation(fix) && fix.horizontal_accuracy_meters &&
                       *fix.horizontal_accuracy_meters < gps_accuracy_threshold_meters;
   const bool has_velocity = fix.speed && fix.bearing;
   if (!usable) {
-    if (fix.bearing && !fix.bearing_accuracy) out.bearing_accuracy = DerivedBearingAccuracy(fix);
-    if (fix.speed && !fix.speed_accuracy) out.speed_accuracy = DerivedSpeedAccuracy(fix, *fix.speed);
+    if (fix.bearing && !fix.bearing_accuracy) out.bearing_accuracy = DerivedBearingAccuracy(accuracy);
+    if (fix.speed && !fix.speed_accuracy) out.speed_accuracy = DerivedSpeedAccuracy(accuracy, *fix.speed);
   } else if (HasNewPositionOrAccuracy(fix)) {
     AddGPSPositionObservation(fix, sink, out);
     if (has_velocity) {
-      AddBearingObservation(fix, sink, out);
-      AddSpeedObservation(fix, sink, out);
+      AddBearingObservation(fix, accuracy, sink, out);
+      AddSpeedObservation(fix, accuracy, sink, out);
     }
   } else if (has_velocity && *fix.speed == 0) {
     // A vehicle that stands still rightly repeats its position.
     if (fix.position) AddGPSPositionObservation(fix, sink, out);
-    AddBearingObservation(fix, sink, out);
+    AddBearingObservation(fix, accuracy, sink, out);
     AddZeroSpeedGpsObservation(fix, sink, out);
   } else {
     out.position.reset();
     out.horizontal_accuracy_meters.reset();
-    if (HasNewSpeedOrBearing(fix)) AddBearingObservation(fix, sink, out);
+    if (HasNewSpeedOrBearing(fix)) AddBearingObservation(fix, accuracy, sink, out);
   }
 
   if (out.used) last_observation_ = fix;
@@ -83,17 +84,21 @@ void CoreLocationFilter::AddGPSPositionObservation(const CoreLocationObservation
   out.used = true;
 }
 
-void CoreLocationFilter::AddBearingObservation(const CoreLocationObservation& fix, Sink sink,
+void CoreLocationFilter::AddBearingObservation(const CoreLocationObservation& fix, double accuracy, Sink sink,
                                                CoreLocationObservation& out) const {
-  if (!out.bearing_accuracy) out.bearing_accuracy = DerivedBearingAccuracy(fix);
+  out.bearing_accuracy = parameters_.apply_speed_and_bearing_accuracy && fix.bearing_accuracy
+                             ? *fix.bearing_accuracy
+                             : DerivedBearingAccuracy(accuracy);
   sink(GaussianHeadingObservation(fix.time_ms, *fix.bearing, *out.bearing_accuracy));
   out.used = true;
 }
 
-void CoreLocationFilter::AddSpeedObservation(const CoreLocationObservation& fix, Sink sink,
+void CoreLocationFilter::AddSpeedObservation(const CoreLocationObservation& fix, double accuracy, Sink sink,
                                              CoreLocationObservation& out) const {
   out.speed = PlausibleSpeed(fix);
-  if (!out.speed_accuracy) out.speed_accuracy = DerivedSpeedAccuracy(fix, *out.speed);
+  out.speed_accuracy = parameters_.apply_speed_and_bearing_accuracy && fix.speed_accuracy
+                           ? *fix.speed_accuracy
+                           : DerivedSpeedAccuracy(accuracy, *out.speed);
   sink(GaussianSpeedObservation(fix.time_ms, *out.speed, *out.speed_accuracy));
   out.used = true;
 }
@@ -106,15 +111,15 @@ void CoreLocationFilter::AddZeroSpeedGpsObservation(const CoreLocationObservatio
   out.used = true;
 }
 
-double CoreLocationFilter::DerivedBearingAccuracy(const CoreLocationObservation& fix) const {
-  return std::max(parameters_.bearing_minimum_accuracy_deg, AccuracyOf(fix) * parameters_.bearing_accuracy_scale) +
+double CoreLocationFilter::DerivedBearingAccuracy(double accuracy) const {
+  return std::max(parameters_.bearing_minimum_accuracy_deg, accuracy * parameters_.bearing_accuracy_scale) +
          parameters_.road_network_bearing_error_std_deg;
 }
 
-double CoreLocationFilter::DerivedSpeedAccuracy(const CoreLocationObservation& fix, double speed) const {
+double CoreLocationFilter::DerivedSpeedAccuracy(double accuracy, double speed) const {
   const double minimum = parameters_.speed_minimum_accuracy_meters_per_sec;
   if (speed < minimum) return minimum;
-  return std::min(std::max(minimum, AccuracyOf(fix) * parameters_.speed_accuracy_scale), speed);
+  return std::min(std::max(minimum, accuracy * parameters_.speed_accuracy_scale), speed);
 }
 
 double CoreLocationFilter::PlausibleSpeed(const CoreLocationObservation& fix) const {

@@ -42,14 +42,20 @@ class CoreLocationFilter {
   bool HasNewPositionOrAccuracy(const CoreLocationObservation& fix) const;
   bool HasNewSpeedOrBearing(const CoreLocationObservation& fix) const;
 
- private:
+  // Each hands `sink` the observations of one quantity of `fix` and writes what it used into `out`, which it marks as
+  // used. `accuracy` is the horizontal accuracy, in metres, from which missing deviations are derived.
+  /// The signal is there, and the position with a deviation from the fix's horizontal accuracy.
   void AddGPSPositionObservation(const CoreLocationObservation& fix, Sink sink, CoreLocationObservation& out) const;
-  void AddBearingObservation(const CoreLocationObservation& fix, Sink sink, CoreLocationObservation& out) const;
-  void AddSpeedObservation(const CoreLocationObservation& fix, Sink sink, CoreLocationObservation& out) const;
+  void AddBearingObservation(const CoreLocationObservation& fix, double accuracy, Sink sink,
+                             CoreLocationObservation& out) const;
+  /// The reported speed, capped by the distance covered since the last fix used.
+  void AddSpeedObservation(const CoreLocationObservation& fix, double accuracy, Sink sink,
+                           CoreLocationObservation& out) const;
   void AddZeroSpeedGpsObservation(const CoreLocationObservation& fix, Sink sink, CoreLocationObservation& out) const;
 
-  double DerivedBearingAccuracy(const CoreLocationObservation& fix) const;
-  double DerivedSpeedAccuracy(const CoreLocationObservation& fix, double speed) const;
+ private:
+  double DerivedBearingAccuracy(double accuracy) const;
+  double DerivedSpeedAccuracy(double accuracy, double speed) const;
   /// The reported speed, capped by the distance covered since the last fix.
   double PlausibleSpeed(const CoreLocationObservation& fix) const;
 

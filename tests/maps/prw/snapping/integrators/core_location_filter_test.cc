@@ -81,5 +81,37 @@ TEST_F(CoreLocationFilterTest, CapsTheSpeedByTheDistanceCovered) {
   EXPECT_NEAR(*out.speed, 6, 0.1);
 }
 
+// Each quantity can be handed on alone. A missing or disbelieved deviation is derived from the accuracy given, not
+// from the fix's own; the reported one counts only where the filter may believe it.
+TEST_F(CoreLocationFilterTest, HandsOnEachQuantityAlone) {
+  CoreLocationObservation fix = Fix(1000, 0);
+  fix.speed_accuracy = 0.7;
+  fix.bearing_accuracy = 3;
+  const auto collect = [&](const ObservationVariant& observation) { emitted.push_back(observation); };
+  for (const bool believe : {true, false}) {
+    SCOPED_TRACE(believe);
+    filter = MakeFilter(believe);
+    emitted.clear();
+    out = {};
+    filter.AddBearingObservation(fix, /*accuracy=*/20, collect, out);
+    filter.AddSpeedObservation(fix, /*accuracy=*/20, collect, out);
+    ASSERT_EQ(emitted.size(), 2);
+    // 20 m: max(5, 20 × 3) + 7 degrees, and max(0.5, 20 × 0.25) m/s.
+    EXPECT_EQ(std::get<GaussianHeadingObservation>(emitted[0]).sd, believe ? 3 : 67);
+    EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[1]).sd, believe ? 0.7 : 5);
+    EXPECT_EQ(out.bearing_accuracy, believe ? 3 : 67);
+    EXPECT_EQ(out.speed, 10);
+    EXPECT_TRUE(out.used);
+  }
+  emitted.clear();
+  out = {};
+  filter.AddGPSPositionObservation(fix, collect, out);
+  filter.AddZeroSpeedGpsObservation(fix, collect, out);
+  ASSERT_EQ(emitted.size(), 3);
+  EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).sd, 16);
+  EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[2]).speed, 0);
+  EXPECT_EQ(out.speed_accuracy, 0.5);
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
