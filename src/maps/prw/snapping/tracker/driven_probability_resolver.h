@@ -42,6 +42,9 @@ class DrivenProbabilityResolver final : public AcausalResolver {
                               float map_altitude) override;
   std::pair<double, double> GetPressureBiasAndSd() const override;
   void WokeFromSleep(int64_t slept_ms, int64_t now_ms) override;
+  /// Forgets the roads, the sums and the pressure-bias estimate, as starting does, but stays started or stopped. How
+  /// much road the barometer was calibrated on, when calibration is held off and the time off the route survive it.
+  void Reset();
 
  private:
   static constexpr int kNoSegment = 0;
@@ -72,7 +75,6 @@ class DrivenProbabilityResolver final : public AcausalResolver {
     bool resolved = false;      ///< Nothing that happens later can change its verdict.
   };
 
-  void Reset();
   /// Creates the entry if need be, which invalidates references to the others.
   TouchedSegment& Touch(int id);
   TouchedSegment* Find(int id);

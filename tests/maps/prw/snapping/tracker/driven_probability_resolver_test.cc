@@ -98,6 +98,19 @@ TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
 }
 
+// Resetting forgets the estimate but not how much road it rested on, so the next driven measurement is trusted at once.
+TEST_F(Resolver, ResettingKeepsTheCalibratedLengthButNotTheEstimate) {
+  DriveOver(a, 10, b);
+  DriveOver(b, 12, c);
+  ASSERT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+  resolver.Reset();
+  EXPECT_TRUE(resolver.IsStarted());
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
+  EXPECT_EQ(resolver.GetResults(), nullptr);
+  DriveOver(c, 20, d);
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(DoubleNear(20, 1e-6), DoubleNear(2, 1e-6)));
+}
+
 /// A road that a trace can name.
 struct ExportedRoad : SketchedRoad {
   using SketchedRoad::SketchedRoad;
