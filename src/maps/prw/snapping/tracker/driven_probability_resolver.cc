@@ -103,7 +103,7 @@ auto DrivenProbabilityResolver::Find(int id) -> TouchedSegment* {
   return entry == touched_.end() ? nullptr : &entry->second;
 }
 
-auto DrivenProbabilityResolver::RegisterSegment(const MapSegmentRef& segment) -> TouchedSegment& {
+auto DrivenProbabilityResolver::Register(const MapSegmentRef& segment) -> TouchedSegment& {
   TouchedSegment& entry = Touch(segment->SegmentId());
   entry.length_meters = static_cast<float>(segment->GetLengthMeters());
   entry.in_tunnel = segment->GetTunnelness(0) == Tunnelness::kTunnel;
@@ -123,8 +123,8 @@ void DrivenProbabilityResolver::RecordFlow(const MapSegmentRef& from, const MapS
   const MapSegmentRef from_road = from.GetRoadSegment();
   const MapSegmentRef to_road = to.GetRoadSegment();
   if (from_road == to_road) return;
-  RegisterSegment(from_road).outflow_probability += probability;
-  auto& predecessors = RegisterSegment(to_road).predecessors;
+  Register(from_road).outflow_probability += probability;
+  auto& predecessors = Register(to_road).predecessors;
   const int from_id = from_road->SegmentId();
   if (std::ranges::find(predecessors, from_id) == predecessors.end()) predecessors.push_back(from_id);
 }
@@ -290,7 +290,7 @@ void DrivenProbabilityResolver::DidObservePressureBias(const MapSegmentRef& segm
   if (!started_) return;
   if (std::exchange(failsafe_pending_, false)) bias_suppressed_until_ms_ = last_time_ms_ + kBiasSuppressionMs;
   if (!std::isnormal(bias_sd) || bias_sd < 0) return;
-  TouchedSegment& entry = RegisterSegment(segment);
+  TouchedSegment& entry = Register(segment);
   if (entry.pressure_bias_sd != 0 && entry.pressure_bias_sd <= bias_sd) return;
   entry.pressure_bias = bias;
   entry.pressure_bias_sd = bias_sd;

@@ -45,6 +45,10 @@ class DrivenProbabilityResolver final : public AcausalResolver {
   /// Forgets the roads, the sums and the pressure-bias estimate, as starting does, but stays started or stopped. How
   /// much road the barometer was calibrated on, when calibration is held off and the time off the route survive it.
   void Reset();
+  /// Notes the length of a road and whether it starts in a tunnel, for when it is judged; only while started.
+  void RegisterSegment(const MapSegmentRef& segment) {
+    if (started_) Register(segment);
+  }
 
  private:
   static constexpr int kNoSegment = 0;
@@ -78,7 +82,7 @@ class DrivenProbabilityResolver final : public AcausalResolver {
   /// Creates the entry if need be, which invalidates references to the others.
   TouchedSegment& Touch(int id);
   TouchedSegment* Find(int id);
-  TouchedSegment& RegisterSegment(const MapSegmentRef& segment);
+  TouchedSegment& Register(const MapSegmentRef& segment);
   void RecordFlow(const MapSegmentRef& from, const MapSegmentRef& to, double probability);
   void SetModalSegment(const MapSegmentRef& segment);
   void ClearVisitedMarks();
