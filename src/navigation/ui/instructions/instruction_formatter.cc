@@ -65,13 +65,12 @@ TKVNFormattedInstruction TKVNInstructionFormatter::instructionsForStep(const TKV
 TKVNFormattedInstruction TKVNInstructionFormatter::instructionsForStep(
     const TKVDStep& step, const TKVDTrip::Ptr& route, int64_t pathIndex, double distanceToStep, bool isCurrentStep,
     const TKVx_IconDictionary* iconDictionary) const {
-  const std::string distanceText = distanceTextForStep(step, distanceToStep);
   if (step.maneuverType == TKVDManeuverType::kDestination) {
-    return destinationInstructionForRoute(route, pathIndex, distanceText);
+    return destinationInstructionForRoute(route, pathIndex, distanceTextForStep(step, distanceToStep));
   }
   return shouldUseLongDistanceFormatForStep(step, distanceToStep, isCurrentStep)
-             ? longDistanceInstructionForStep(step, distanceText, iconDictionary)
-             : normalInstructionForStep(step, distanceText, iconDictionary);
+             ? longDistanceInstructionForStep(step, distanceToStep, iconDictionary)
+             : normalInstructionForStep(step, distanceToStep, iconDictionary);
 }
 
 bool TKVNInstructionFormatter::shouldUseLongDistanceFormatForStep(const TKVDStep& step, double distanceToStep,
@@ -100,9 +99,11 @@ TKVNFormattedInstruction TKVNInstructionFormatter::destinationInstructionForRout
 }
 
 TKVNFormattedInstruction TKVNInstructionFormatter::longDistanceInstructionForStep(
-    const TKVDStep& step, const std::string& distanceText, const TKVx_IconDictionary* icons) const {
+    const TKVDStep& step, double distanceToStep, const TKVx_IconDictionary* icons) const {
+  const std::string distanceText = distanceTextForStep(step, distanceToStep);
+  const auto previousRoad = step.prevStep() ? step.prevStep()->cueMap().primaryCue() : nullptr;
   NSAttributedString stayOn =
-      attributedStringForCue(*step.prevStep()->cueMap().primaryCue(), primaryStyle(step, icons));
+      previousRoad ? attributedStringForCue(*previousRoad, primaryStyle(step, icons)) : NSAttributedString();
   ApplyFormatToString(TKVNInstructionFormatStayOn, stayOn, primaryInstructionFont, instructionTextColor);
 
   const UIImage maneuver = maneuverImageProvider ? maneuverImageProvider(step) : UIImage();
@@ -126,9 +127,9 @@ TKVNFormattedInstruction TKVNInstructionFormatter::longDistanceInstructionForSte
       .usesLongDistanceFormat = true};
 }
 
-TKVNFormattedInstruction TKVNInstructionFormatter::normalInstructionForStep(const TKVDStep& step,
-                                                                            const std::string& distanceText,
+TKVNFormattedInstruction TKVNInstructionFormatter::normalInstructionForStep(const TKVDStep& step, double distanceToStep,
                                                                             const TKVx_IconDictionary* icons) const {
+  const std::string distanceText = distanceTextForStep(step, distanceToStep);
   const std::string text = PlainText(step);
   const std::vector<Cues> groups = useRawStepText ? std::vector<Cues>() : CueGroups(step);
   return {.instructions =

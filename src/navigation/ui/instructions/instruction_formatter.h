@@ -76,6 +76,14 @@ class TKVNInstructionFormatter : public TKVNInstructionFormatterSettings {
   bool shouldUseLongDistanceFormatForStep(const TKVDStep& step, double distanceToStep, bool isCurrentStep) const;
   /// Empty unless the distance is positive.
   std::string distanceTextForStep(const TKVDStep& step, double distanceToStep) const;
+  /// The forms that `instructionsForStep` chooses among. In the long-distance form, a step without a previous road
+  /// leaves that road's name out of the first line.
+  TKVNFormattedInstruction destinationInstructionForRoute(const TKVDTrip::Ptr& route, int64_t pathIndex,
+                                                          const std::string& distanceText) const;
+  TKVNFormattedInstruction longDistanceInstructionForStep(const TKVDStep& step, double distanceToStep,
+                                                          const TKVx_IconDictionary* iconDictionary) const;
+  TKVNFormattedInstruction normalInstructionForStep(const TKVDStep& step, double distanceToStep,
+                                                    const TKVx_IconDictionary* iconDictionary) const;
 
   // Cues.
   NSAttributedString attributedStringForCue(const TKVDStepCue& cue, const CueStyle& style) const;
@@ -87,12 +95,6 @@ class TKVNInstructionFormatter : public TKVNInstructionFormatterSettings {
   static Cues stepCuesByRemovingDuplicates(const Cues& cues, ShownNames& shown);
 
  private:
-  TKVNFormattedInstruction destinationInstructionForRoute(const TKVDTrip::Ptr& route, int64_t pathIndex,
-                                                          const std::string& distanceText) const;
-  TKVNFormattedInstruction longDistanceInstructionForStep(const TKVDStep& step, const std::string& distanceText,
-                                                          const TKVx_IconDictionary* icons) const;
-  TKVNFormattedInstruction normalInstructionForStep(const TKVDStep& step, const std::string& distanceText,
-                                                    const TKVx_IconDictionary* icons) const;
   std::vector<NSAttributedString> linesOfCues(const TKVDStep& step, const std::vector<Cues>& groups,
                                               const TKVx_IconDictionary* icons) const;
 

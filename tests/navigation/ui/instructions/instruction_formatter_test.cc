@@ -151,6 +151,73 @@ TEST_F(InstructionFormatter, PutsAnExitsArrowOnItsSide) {
   EXPECT_EQ(right->argbAt(right->width() - nearEdge - 1, y), kWhite);
 }
 
+TEST_F(InstructionFormatter, LeavesOutRepeatedAndNamelessCues) {
+  const TKVDStepCue bare = Shield("A9", "a9"), north = Shield("A9 N", "a9", "n"), south = Shield("A9 S", "a9", "s");
+  const struct {
+    std::vector<TKVDStepCue> cues;
+    std::set<std::string> shownBefore;
+    Lines kept;
+  } cases[] = {
+      {{bare, north}, {}, {"A9 N"}},
+      {{north, bare}, {}, {"A9 N"}},
+      {{north, south}, {}, {"A9 N", "A9 S"}},
+      {{bare, Shield("A9", "a9")}, {}, {"A9"}},
+      {{Shield("", "b1", "x"), Shield("B1", "b1", "x")}, {}, {}},
+      {{{.name = "Mill Lane"}, {kTowardName, "Mill Lane"}}, {}, {"Mill Lane"}},
+      {{north, {.name = "Quay"}}, {"a9n", "Quay"}, {}},
+  };
+  for (const auto& [cues, shownBefore, kept] : cases) {
+    TKVNInstructionFormatter::Cues pointers;
+    for (const auto& cue : cues) pointers.push_back(std::make_shared<TKVDStepCue>(cue));
+    auto shown = shownBefore;
+    Lines names;
+    for (const auto& cue : TKVNInstructionFormatter::stepCuesByRemovingDuplicates(pointers, shown)) {
+      names.push_back(cue->name);
+    }
+    EXPECT_EQ(names, kept) << testing::PrintToString(shownBefore);
+  }
+}
+
+TEST_F(InstructionFormatter, SaysToStayOnEvenWithoutAPreviousRoad) {
+  TKVDStepValues values;
+  values.cues = {std::make_shared<TKVDStepCue>(TKVDStepCue{.name = "Mill Lane"})};
+  values.distanceUnits = XEJDistanceUnit::kMetric;
+  const auto lonely = TKVDStep::create(values);
+  const auto far = formatter.longDistanceInstructionForStep(*lonely, 9000, &icons);
+  EXPECT_TRUE(far.usesLongDistanceFormat);
+  EXPECT_THAT(Plain(far.instructions), ElementsAre("Stay on ", "9km to # Mill Lane"));
+}
+
+TEST(InstructionFormatterRules, ShowLanesFromTheManeuversFirstAnnouncement) {
+  const auto event = [](TKVDGuidanceEventType type, int32_t index) {
+    return TKVDGuidanceEvent::create({.eventType = type, .guidanceIndex = index});
+  };
+  using enum TKVDGuidanceEventType;
+  const struct {
+    bool hasLanes;
+    std::vector<TKVDGuidanceEvent::Ptr> events;
+    int32_t currentGuidanceIndex;
+    bool shown;
+  } cases[] = {
+      {false, {event(kPrepare, 4)}, 9, false},
+      {true, {}, -1, true},
+      {true, {event(kAct, 6)}, 0, true},
+      {true, {event(kSuccess, 3), event(kPrepare, 4), event(kAct, 5)}, 3, false},
+      {true, {event(kSuccess, 3), event(kPrepare, 4), event(kAct, 5)}, 4, true},
+      {true, {event(kSuccess, 3), event(kPrepare, 4), event(kAct, 5)}, 7, true},
+      {true, {event(kPrepare, 4), event(kPrepare, 8)}, 5, true},
+  };
+  for (const auto& [hasLanes, events, currentGuidanceIndex, shown] : cases) {
+    TKVDStepValues values;
+    if (hasLanes) values.laneGuides = {TKVDLaneGuide{}};
+    values.guidanceEvents = events;
+    const auto step = TKVDStep::create(values);
+    const auto state = TKVNavMutableGuidanceState{.currentGuidanceIndex = currentGuidanceIndex}.copy();
+    EXPECT_EQ(TKVNShouldShowLaneGuidanceForStep(*step, state.get()), shown)
+        << events.size() << " events, at guidance index " << currentGuidanceIndex;
+  }
+}
+
 TEST(InstructionFormatterRules, HintAtTheNextManeuverOnlyWhenItFollowsCloselyOnANearOne) {
   const struct {
     double metersToStep, gapMeters, gapSeconds;
