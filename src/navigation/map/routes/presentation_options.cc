@@ -2,6 +2,14 @@
 
 #include <absl/strings/str_cat.h>
 
+bool TKVNRoutePresentationOptionsCompare(const TKVNRoutePresentationOptions& a, const TKVNRoutePresentationOptions& b) {
+  return a == b;
+}
+
+bool TKVNRoutePresentationOptionsAreEqual(TKVNRoutePresentationOptions a, TKVNRoutePresentationOptions b) {
+  return TKVNRoutePresentationOptionsCompare(a, b);
+}
+
 std::string TKVNRoutePresentationOptionsToString(std::string_view indent, const TKVNRoutePresentationOptions& options) {
   const std::pair<const char*, int64_t> fields[] = {
       {"routeWaypointDisplayStyle", static_cast<int64_t>(options.routeWaypointDisplayStyle)},

@@ -38,6 +38,11 @@ struct TKVNRoutePresentationOptions {
   bool operator==(const TKVNRoutePresentationOptions&) const = default;
 };
 
+/// Whether every field of the two is the same; the presenters must be the same object, or both absent.
+bool TKVNRoutePresentationOptionsCompare(const TKVNRoutePresentationOptions& a, const TKVNRoutePresentationOptions& b);
+bool TKVNRoutePresentationOptionsAreEqual(TKVNRoutePresentationOptions a, TKVNRoutePresentationOptions b);
+
+/// The fields but the presenter, one a line, each line after the indent; nothing marks the text's end but two "}".
 std::string TKVNRoutePresentationOptionsToString(std::string_view indent, const TKVNRoutePresentationOptions& options);
 
 /// How the routes of a journey are drawn.

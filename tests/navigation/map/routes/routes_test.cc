@@ -152,6 +152,53 @@ class RoutesTest : public ViewTest {
   RoutePresentationOptions options{.sharedRoutePresentationOptions = {.tappable = true, .showTrafficOnRoute = true}};
 };
 
+TEST(RoutePresentationOptions, EveryFieldCountsInEqualityAndAllButThePresenterAreWritten) {
+  using Options = TKVNRoutePresentationOptions;
+  const std::function<void(Options&)> changes[] = {
+      [](Options& o) { o.tappable = true; },
+      [](Options& o) { o.animatedReveal = true; },
+      [](Options& o) { o.navigating = true; },
+      [](Options& o) { o.nightMode = true; },
+      [](Options& o) { o.darkMode = true; },
+      [](Options& o) { o.showTrafficOnRoute = true; },
+      [](Options& o) { o.showIncidentsOnSelectedRoute = true; },
+      [](Options& o) { o.parkingWalkingRoutesDrawWithSelectedPathStyle = true; },
+      [](Options& o) { o.drawIndeterminateWalkingSegments = true; },
+      [](Options& o) { o.routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kPlain; },
+      [](Options& o) { o.decorationPresenter = std::make_shared<Presenter>(); },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    Options changed;
+    changes[i](changed);
+    EXPECT_FALSE(TKVNRoutePresentationOptionsAreEqual(changed, Options())) << i;
+    EXPECT_TRUE(TKVNRoutePresentationOptionsCompare(changed, changed)) << i;
+  }
+  const auto presenter = std::make_shared<Presenter>();
+  EXPECT_TRUE(
+      TKVNRoutePresentationOptionsAreEqual({.decorationPresenter = presenter}, {.decorationPresenter = presenter}));
+  EXPECT_FALSE(TKVNRoutePresentationOptionsAreEqual({.decorationPresenter = presenter},
+                                                    {.decorationPresenter = std::make_shared<Presenter>()}));
+
+  EXPECT_EQ(
+      TKVNRoutePresentationOptionsToString("  ", {.tappable = true,
+                                                  .showTrafficOnRoute = true,
+                                                  .routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kCounted,
+                                                  .decorationPresenter = presenter}),
+      "  TKVNRoutePresentationOptions {\n"
+      "  \trouteWaypointDisplayStyle 1\n"
+      "  \tdrawIndeterminateWalkingSegments 0\n"
+      "  \ttappable 1\n"
+      "  \tanimatedReveal 0\n"
+      "  \tnavigating 0\n"
+      "  \tnightMode 0\n"
+      "  \tdarkMode 0\n"
+      "  \tshowTrafficOnRoute 1\n"
+      "  \tshowIncidentsOnSelectedRoute 0\n"
+      "  \tparkingWalkingRoutesDrawWithSelectedPathStyle 0\n"
+      "  }\n}");
+  EXPECT_TRUE(TKVNRoutePresentationOptionsToString({}, {}).starts_with("TKVNRoutePresentationOptions {\n"));
+}
+
 TEST_F(RoutesTest, ColoursTrafficAndJamsAboveAnAlternate) {
   show({TownTrip().edit(SlowFor(1000, {Jam(100, 100), Jam(500, 100)})).build(), Straight(90)});
   EXPECT_THAT(lines(),
