@@ -268,6 +268,33 @@ TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
   EXPECT_EQ(routes->itemCount(), 0u) << "a route that cannot be drawn leaves nothing behind";
 }
 
+TEST_F(RoutesTest, ANewRouteUnlikeTheOldOnesTakesTheirSmallestItem) {
+  show({Straight(0), Straight(90)});
+  const auto ids = routes->routeIDs();
+  ASSERT_EQ(ids.size(), 2u);
+  show({Straight(180)});
+  EXPECT_THAT(routes->routeIDs(), ElementsAre(std::min(ids[0], ids[1])));
+  EXPECT_EQ(routes->itemCount(), 1u);
+}
+
+TEST_F(RoutesTest, TheSameRoutesAgainChangeNothingButARefreshPresentsThemAfresh) {
+  const auto trip =
+      TwoLegs()
+          .edit([](TKVDTripValues& values) {
+            for (int meters : {100, 350, 500, 600})
+              values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
+          })
+          .build();
+  const auto state = TKVx_RouteState::stateWithRoutes({trip});
+  show(state);
+  routes->navGuidanceManagerDidChangeRouteWithState(
+      *guidance, TKVNavMutableGuidanceState{.routeState = state, .metersFromStartForAllRoutes = {200}}.copy(), {});
+  show(state);
+  EXPECT_THAT(fixtureMetersFromStartOf(*trip), ElementsAre(DoubleNear(100, 1), DoubleNear(350, 1), DoubleNear(500, 1)));
+  routes->refreshRoutesWithOptions(options);
+  EXPECT_THAT(fixtureMetersFromStartOf(*trip), ElementsAre(DoubleNear(350, 1), DoubleNear(500, 1), DoubleNear(600, 1)));
+}
+
 TEST_F(RoutesTest, RouteCalloutsLastUntilTheSelectionOrTheLightChanges) {
   const auto state = TKVx_RouteState::stateWithRoutes({Straight(0), Straight(180)});
   show(state);
