@@ -111,7 +111,7 @@ void TKVx_RoutesEntityProvider::performSetRouteState(RouteChange change, bool fo
 
   const std::vector<bool> isNew = reassignItems(previous);
   updateDecorationPresenter(previous);
-  refreshRoutePresentations(isNew);
+  refreshRoutePresentations(isNew, !selectedRoute() || isNew[routeState_->selectedRouteIndex()]);
   updateLabeler();
   updateRoutePointMarkers();
   showCallouts();

@@ -146,13 +146,16 @@ class TKVx_RoutesEntityProvider : public TKVMarkupProvider,
   void showCallouts();
 
   // The lines.
-  void refreshRoutePresentations(const std::vector<bool>& isNew);
+  /// The selected route's reveal restarts unless it has kept its item.
+  void refreshRoutePresentations(const std::vector<bool>& isNew, bool selectedRevealRestarting);
   std::vector<tkvcore::vector::MarkupPolyline> polylinesForRoute(int64_t index);
   void appendParkingWalks(int64_t index, std::vector<tkvcore::vector::MarkupPolyline>& polylines);
   std::optional<TKVx_RoutePresentation> presentationFromRoute(const TKVDTrip& route, bool isSelected,
                                                               int64_t selectedPathIndex);
   tkvcore::vector::RevealOptions revealOptions(Reveal reveal, bool selectedRevealRestarting) const;
-  void takeTrafficJams(const TKVx_RoutePresentation& presentation, XEJTravelMode mode);
+  /// Whether a driving route is drawn in the colours of its traffic.
+  bool drawsTraffic(const TKVDTrip& route) const;
+  void takeTrafficJams(const TKVx_RoutePresentation& presentation, const TKVDTrip& route);
 
   // The offsets.
   void updateRouteOffsetsForChevronPosition();

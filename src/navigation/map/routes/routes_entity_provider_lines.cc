@@ -23,7 +23,8 @@ MarkupPolyline MarkupOf(const TKVx_RoutePresentation& presentation) {
 
 }  // namespace
 
-void TKVx_RoutesEntityProvider::refreshRoutePresentations(const std::vector<bool>& isNew) {
+void TKVx_RoutesEntityProvider::refreshRoutePresentations(const std::vector<bool>& isNew,
+                                                          bool selectedRevealRestarting) {
   // Alternates that were there before come first.
   std::vector<Reveal> reveals(routeCount());
   int64_t alternates = 0;
@@ -32,7 +33,6 @@ void TKVx_RoutesEntityProvider::refreshRoutePresentations(const std::vector<bool
       if (isNew[i] == restart) reveals[i] = {isSelected(i) ? 0 : ++alternates, restart};
     }
   }
-  const bool selectedRevealRestarting = !selectedRoute() || isNew[routeState_->selectedRouteIndex()];
 
   relevantIndoorLevelIDs_.clear();
   uint32_t priority = 0;
@@ -54,8 +54,11 @@ RevealOptions TKVx_RoutesEntityProvider::revealOptions(Reveal reveal, bool selec
   if (reveal.routeIndex == 0) return {.duration = kSelectedRevealDuration, .restart = reveal.restart};
   double first = kFirstAlternateDelay;
   if (!selectedRevealRestarting) {
-    first +=
-        timeBeforeRevealCompletesForItemWithID(routeIDs_[routeState_->selectedRouteIndex()]) - kSelectedRevealDuration;
+    // After the selected route's reveal, less the overlap; without a selected route there is none to wait for.
+    first = selectedRoute()
+                ? first + timeBeforeRevealCompletesForItemWithID(routeIDs_[routeState_->selectedRouteIndex()]) -
+                      kSelectedRevealDuration
+                : 0;
   }
   return {.duration = kAlternateRevealDuration,
           .delay = std::max(0.0, first + (reveal.routeIndex - 1) * kDelayBetweenAlternates),
@@ -68,7 +71,7 @@ std::vector<MarkupPolyline> TKVx_RoutesEntityProvider::polylinesForRoute(int64_t
   const auto presentation =
       presentationFromRoute(route, isSelected(index), routeState_->selectedPathIndexOfRouteAtIndex(index));
   if (!presentation) return {};
-  if (isSelected(index)) takeTrafficJams(*presentation, route.travelMode);
+  if (isSelected(index)) takeTrafficJams(*presentation, route);
 
   std::vector<MarkupPolyline> polylines = {MarkupOf(*presentation)};
   polylines.front().start_distance = presentation->startDistance;
@@ -78,10 +81,21 @@ std::vector<MarkupPolyline> TKVx_RoutesEntityProvider::polylinesForRoute(int64_t
   return polylines;
 }
 
-void TKVx_RoutesEntityProvider::takeTrafficJams(const TKVx_RoutePresentation& presentation, XEJTravelMode mode) {
-  if (mode == XEJTravelMode::kTaxi) return;
+bool TKVx_RoutesEntityProvider::drawsTraffic(const TKVDTrip& route) const {
+  return sharedOptions().showTrafficOnRoute && route.trafficData && route.trafficData->speed_reading_size() >= 2;
+}
+
+void TKVx_RoutesEntityProvider::takeTrafficJams(const TKVx_RoutePresentation& presentation, const TKVDTrip& route) {
+  using enum XEJTravelMode;
+  const XEJTravelMode mode = route.travelMode;
+  if (mode == kTaxi) return;
+  if ((mode == kDriving || mode == kTwoWheeler || mode == kTaxiDriver) && !drawsTraffic(route)) {
+    // Without traffic on the line there are no incidents on it either, not even one just reported.
+    callouts_.setTrafficJams({}, presentation.polyline);
+    return;
+  }
   callouts_.setTrafficJams(presentation.trafficJamCalloutModels, presentation.polyline);
-  if (mode != XEJTravelMode::kWalking) callouts_.addTrafficIncidentInstantCallout();
+  if (mode != kWalking) callouts_.addTrafficIncidentInstantCallout();
 }
 
 void TKVx_RoutesEntityProvider::appendParkingWalks(int64_t index, std::vector<MarkupPolyline>& polylines) {
@@ -130,7 +144,7 @@ std::optional<TKVx_RoutePresentation> TKVx_RoutesEntityProvider::presentationFro
     case kDriving:
     case kTwoWheeler:
     case kTaxiDriver:
-      if (!sharedOptions().showTrafficOnRoute || !route.trafficData || route.trafficData->speed_reading_size() < 2) {
+      if (!drawsTraffic(route)) {
         return presentationProvider_.presentationForRoute(route, isSelected, selectedPathIndex, options_);
       }
       [[fallthrough]];
@@ -146,5 +160,5 @@ void TKVx_RoutesEntityProvider::decorationPresenterDidGeneratePolylineModels(TKV
                                                                              TKVDDecorationModelReason reason) {
   tripIDToPolylineModels_ = models;
   options_.sharedRoutePresentationOptions.animatedReveal = reason == TKVDDecorationModelReason::kDecorationsResolved;
-  refreshRoutePresentations(std::vector<bool>(routeCount(), false));
+  refreshRoutePresentations(std::vector<bool>(routeCount(), false), false);
 }

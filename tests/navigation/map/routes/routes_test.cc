@@ -225,6 +225,26 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
                                                           TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
 }
 
+TEST_F(RoutesTest, AReportJustMadeShowsOnlyOnARouteDrawnWithItsTraffic) {
+  const auto report = [](const TKVDTrip& trip) {
+    return std::make_shared<TKVDTrafficIncidentCalloutModel>(
+        TKVDLocation::locationWithCoordinate(trip.toCoordinate(), false), 2, nullptr, UIImage(), "", false, true);
+  };
+  const auto withTraffic = TownTrip().edit(SlowFor(1000)).build();
+  show({withTraffic});
+  routes->showTrafficIncidentCallout(report(*withTraffic));
+  EXPECT_EQ(callouts->trafficJamCallouts().size(), 1u);
+  routes->refreshRoutesWithOptions(options);
+  EXPECT_EQ(callouts->trafficJamCallouts().size(), 1u) << "kept on a new presentation";
+
+  shared().showTrafficOnRoute = false;
+  routes->refreshRoutesWithOptions(options);
+  EXPECT_TRUE(callouts->trafficJamCallouts().empty());
+  shared().showTrafficOnRoute = true;
+  show({TownTrip().build()});
+  EXPECT_TRUE(callouts->trafficJamCallouts().empty()) << "a route without traffic readings";
+}
+
 TEST_F(RoutesTest, StretchesOutOfOrderAreReportedAndLeftOut) {
   using enum RoadStretchStyle;
   maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
@@ -266,6 +286,35 @@ TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
             .edit([](auto& trip) { trip.travelMode = XEJTravelMode::kMixed; })
             .build()});
   EXPECT_EQ(routes->itemCount(), 0u) << "a route that cannot be drawn leaves nothing behind";
+}
+
+TEST_F(RoutesTest, AlternatesAreRevealedOneAfterAnotherOnceTheSelectedRouteIsNearlyDrawn) {
+  shared().animatedReveal = true;
+  const struct {
+    double secondsShownAlone;  // Negative: the selected route is new too.
+    std::vector<double> alternateDelays;
+  } cases[] = {{-1, {0.8, 1.0, 1.2}}, {0.5, {0.3, 0.5, 0.7}}, {5, {0, 0, 0.2}}};
+  for (const auto& [alone, delays] : cases) {
+    show(TKVx_RouteState::Ptr());
+    const auto selected = Straight(0);
+    if (alone >= 0) {
+      show({selected});
+      dispatch::RunFor(alone);
+    }
+    show({selected, Straight(90), Straight(180), Straight(270)});
+    const auto& ids = routes->routeIDs();
+    EXPECT_NEAR(routes->timeBeforeRevealStartsForItemWithID(ids[0]), 0, 1e-6);
+    if (alone < 0) {
+      EXPECT_NEAR(routes->timeBeforeRevealCompletesForItemWithID(ids[0]), 1, 1e-6);
+    }
+    for (size_t i = 0; i < delays.size(); ++i) {
+      const auto id = ids[i + 1];
+      EXPECT_NEAR(routes->timeBeforeRevealStartsForItemWithID(id), delays[i], 1e-6) << alone << " " << i;
+      EXPECT_NEAR(routes->timeBeforeRevealCompletesForItemWithID(id) - routes->timeBeforeRevealStartsForItemWithID(id),
+                  0.64, 1e-6)
+          << alone << " " << i;
+    }
+  }
 }
 
 TEST_F(RoutesTest, ANewRouteUnlikeTheOldOnesTakesTheirSmallestItem) {
