@@ -83,7 +83,10 @@ class TKVNavHeaderBannerView : public PagingScrollViewPage, public TKVNavHeaderS
     return layout == TKVNavHeaderViewLayout::kVerticallyCompact ? TKVNavHeaderBannerViewContentHeightVerticallyCompact
                                                                 : TKVNavHeaderBannerViewContentHeightDefault;
   }
-  CGFloat contentHeight() const { return defaultHeightForHeaderViewLayout(headerViewLayout_); }
+  CGFloat contentHeightForHeaderViewLayout(TKVNavHeaderViewLayout layout) const {
+    return defaultHeightForHeaderViewLayout(layout);
+  }
+  CGFloat contentHeight() const { return contentHeightForHeaderViewLayout(headerViewLayout_); }
   CGFloat backgroundViewHeight() const { return contentHeight() + contentInsets_.vertical(); }
   CGFloat laneGuidanceHeight() const { return laneView_->isHidden() ? 0 : laneView_->frame().height(); }
   CGFloat actionViewHeight() const { return actionViewFrame().height(); }

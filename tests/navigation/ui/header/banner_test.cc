@@ -25,6 +25,8 @@ TEST_F(Banner, ShowsPictureAndDistanceOnlyWithinReachOfTheManeuver) {
   approach(TwoTurns(900, 90), 1, 4901);
   EXPECT_THAT(texts(), ElementsAre("Stay on High Street \n4.9km to \uFFFC Mill Lane"));
   EXPECT_TRUE(picture()->isHidden());
+  approach(TwoTurns(900, 90), 1, 0);
+  EXPECT_THAT(texts(), ElementsAre("Mill Lane")) << "no distance at the maneuver";
 }
 
 TEST_F(Banner, ChangesFormAsTheDriverCrossesTheLongDistanceThreshold) {
@@ -33,6 +35,22 @@ TEST_F(Banner, ChangesFormAsTheDriverCrossesTheLongDistanceThreshold) {
   EXPECT_THAT(texts(), ElementsAre("Stay on High Street \n4.9km to \uFFFC Mill Lane"));
   approach(trip, 1, 4900);
   EXPECT_THAT(texts(), ElementsAre("Mill Lane", "4.9km")) << "the same distance text, but the other form";
+}
+
+TEST_F(Banner, IsLowerInTheCompactLayoutAndTallerByItsInsets) {
+  using enum TKVNavHeaderViewLayout;
+  const struct {
+    TKVNavHeaderViewLayout layout;
+    CGFloat content;
+  } cases[] = {{kUnspecified, 88}, {kRegular, 88}, {kVerticallyCompact, 48}};
+  const auto banner = MakeView<TKVNavHeaderBannerView>(*TKVx_InjectTKVClientParameters(), defaults);
+  banner->setContentInsets({.top = 5, .left = 7, .bottom = 3, .right = 9});
+  for (const auto& [layout, content] : cases) {
+    banner->setHeaderViewLayout(layout);
+    EXPECT_EQ(banner->contentHeightForHeaderViewLayout(layout), content);
+    EXPECT_EQ(banner->contentHeight(), content);
+    EXPECT_EQ(banner->backgroundViewHeight(), content + 8);
+  }
 }
 
 TEST_F(Banner, CountsAMissingShieldOnce) {
