@@ -1,4 +1,5 @@
 #include "list_test.h"
+#include "map_framework/services/logging/view_logging.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ TEST(CollectionViewModel, HidesRepressedObjectsThroughEdits) {
 }
 
 TEST(CollectionViewModel, BuildsAndEditsSections) {
-  EXPECT_EQ(Model(Model::Objects{}, {}).numberOfSections(), 0);
+  Model empty(Model::Objects{}, {});
+  EXPECT_EQ(empty.numberOfSections(), 0);
+  EXPECT_EQ(empty.addObject(Row()), (NSIndexPath{0, 0})) << "into a new first section";
   Model model(
       DRUXSectionedArray{"A", Row(), "B", std::make_shared<Section>("own"), Row(), std::make_shared<Section>("last")},
       {});
@@ -59,6 +62,68 @@ TEST(CollectionViewModel, ASectionRemovesOnlyWhatItReports) {
   EXPECT_THAT(section.items(), ElementsAre(other, twice));
   EXPECT_THAT(section.removeObjectsFromArray({twice, other}), ElementsAre(0, 1));
   EXPECT_THAT(section.items(), IsEmpty());
+}
+
+using CollectionViewModelTest = ListTest;
+
+TEST_F(CollectionViewModelTest, AnObjectWithoutACellGetsALoggedFallbackCell) {
+  struct Logging : TKVx_DRUXViewLogging {
+    Params loggingParametersForView(const UIView&) const override { return nullptr; }
+    void setLoggingParameters(Params, UIView&) override {}
+    void setIdentifier(int64_t identifier, UIView& view, bool logTaps) override {
+      logged.push_back({identifier, &view, logTaps});
+    }
+    std::vector<std::tuple<int64_t, UIView*, bool>> logged;
+  };
+  struct Delegate : CollectionModelDelegate {
+    std::shared_ptr<UICollectionViewCell> cellForObject(UICollectionView&, NSIndexPath,
+                                                        const CollectionObjectPtr& object) override {
+      asked.push_back(object);
+      return nullptr;
+    }
+    std::vector<CollectionObjectPtr> asked;
+  };
+  const auto logging = std::make_shared<Logging>();
+  TKVx_QNVRegistry::shared().install<TKVx_DRUXViewLogging>(logging);
+  const auto delegate = std::make_shared<Delegate>();
+  const CollectionObjectPtr row = Row();
+  Model model(Model::Objects{Row(true), row}, delegate);
+
+  const auto cell = model.cellForItemAtIndexPath(view(), {0, 0});
+  TKVx_QNVRegistry::shared().install<TKVx_DRUXViewLogging>(nullptr);
+  ASSERT_TRUE(std::dynamic_pointer_cast<TKVx_DRUXCollectionViewCell>(cell));
+  EXPECT_EQ(cell->reuseIdentifier(), "com.vorbel.Maps.FallbackCell");
+  EXPECT_THAT(delegate->asked, ElementsAre(row)) << "the visible object";
+  EXPECT_THAT(logging->logged, ElementsAre(std::tuple(29, cell.get(), true)));
+  EXPECT_TRUE(Model(Model::Objects{row}, {}).cellForItemAtIndexPath(view(), {0, 0})) << "without a delegate";
+}
+
+TEST_F(CollectionViewModelTest, PrefetchingPassesTheObjectsThatAreThere) {
+  struct Delegate : CollectionModelDelegate {
+    std::shared_ptr<UICollectionViewCell> cellForObject(UICollectionView&, NSIndexPath,
+                                                        const CollectionObjectPtr&) override {
+      return nullptr;
+    }
+    void prefetchItems(UICollectionView&, const std::vector<NSIndexPath>& paths,
+                       const std::vector<CollectionObjectPtr>& objects) override {
+      told.push_back({paths, objects});
+    }
+    void cancelPrefetchingItems(UICollectionView&, const std::vector<NSIndexPath>& paths,
+                                const std::vector<CollectionObjectPtr>& objects) override {
+      told.push_back({paths, objects});
+    }
+    std::vector<std::pair<std::vector<NSIndexPath>, std::vector<CollectionObjectPtr>>> told;
+  };
+  const auto delegate = std::make_shared<Delegate>();
+  const CollectionObjectPtr a = Row(), b = Row();
+  Model model(Model::Objects{a, Row(true), b}, delegate);
+  const std::vector<NSIndexPath> paths = {{0, 1}, {0, 2}, {1, 0}, {0, 0}};
+  model.prefetchItemsAtIndexPaths(view(), paths);
+  model.cancelPrefetchingForItemsAtIndexPaths(view(), {{0, 1}});
+  ASSERT_EQ(delegate->told.size(), 2u);
+  EXPECT_EQ(delegate->told[0].first, paths) << "the paths as they were asked for";
+  EXPECT_THAT(delegate->told[0].second, ElementsAre(b, a));
+  EXPECT_THAT(delegate->told[1].second, ElementsAre(b));
 }
 
 }  // namespace
