@@ -1,6 +1,7 @@
 #include "kits/content/controller/collection_views.h"
 #include "kits/tokens/design_system.h"
 #include "list_test.h"
+#include "platform/views/controllers/transition.h"
 
 namespace {
 
@@ -35,6 +36,42 @@ TEST_F(CellLinesTest, AFullBleedSectionHasHairlinesInPlaceOfItsLastDivider) {
   last->omitSectionHairlineDivider = true;
   list->redrawVisibleCells();
   EXPECT_EQ(linesOf(1, 1), (Lines{false, false, false}));
+}
+
+TEST_F(CellLinesTest, VisibleCellsAreRestyledWhenTheyMayLookDifferent) {
+  struct Case {
+    const char* event;
+    std::function<void(TKVx_DRUXCollectionContentController&)> send;
+    bool restyled;
+  };
+  const std::vector<Case> cases = {
+      {"appeared", [](auto& list) { list.viewDidAppear(false); }, true},
+      {"will appear", [](auto& list) { list.viewWillAppear(false); }, false},
+      {"laid out", [](auto& list) { list.viewDidLayoutSubviews(); }, false},
+      {"turned dark", [](auto& list) { list.traitCollectionDidChange(UITraitCollection::light()); }, true},
+      {"stayed dark", [](auto& list) { list.traitCollectionDidChange(UITraitCollection::dark()); }, false},
+      {"resized",
+       [](auto& list) {
+         UIViewControllerTransitionCoordinator coordinator(0.3);
+         list.viewWillTransitionToSize({320, 300}, coordinator);
+         const bool early = !dynamic_cast<TKVx_DRUXCollectionViewCell&>(*list.collectionView()->visibleCells()[0])
+                                 .bottomHairlineView()
+                                 .isHidden();
+         EXPECT_FALSE(early) << "before the transition has completed";
+         coordinator.runAnimations();
+         coordinator.runCompletions();
+       },
+       true},
+  };
+  list->traitCollectionProvider = [] { return UITraitCollection::dark(); };
+  show({TextRow("A")});
+  for (const Case& each : cases) {
+    cell(0).isFullBleedStyle = true;
+    each.send(*list);
+    EXPECT_EQ(!cell(0).bottomHairlineView().isHidden(), each.restyled) << each.event;
+    cell(0).isFullBleedStyle = false;
+    list->redrawVisibleCells();
+  }
 }
 
 TEST_F(CellLinesTest, ATrackingPixelIsEmptyAndLetsTouchesThrough) {
