@@ -298,6 +298,32 @@ TEST_F(ListTest, ItemsOfAnotherDataSourceAreOfTheDefaultHeight) {
   EXPECT_EQ(sizes.sizeForItemAtIndexPath(view(), {0, 1}), (CGSize{320, 44}));
 }
 
+TEST_F(ListTest, AnItemIsAsHighAsItsCellClassSaysWhenThatIsAHeight) {
+  static CGFloat answer = 0;
+  static const CollectionCellClass measuring{
+      typeid(UICollectionViewCell),
+      []() -> std::shared_ptr<UICollectionReusableView> { return MakeView<UICollectionViewCell>(); }, false,
+      [](const CollectionObject&, CGFloat, NSIndexPath, const UICollectionView&,
+         const TKVx_HWQCollectionViewStyleController&) { return answer; }};
+  struct Measured : CollectionObject {
+    const CollectionCellClass* collectionViewCellClass() const override { return &measuring; }
+  };
+  show({std::make_shared<Measured>(), std::make_shared<CollectionObject>()});
+  TKVx_DRUXCollectionViewFlowLayoutController sizes;
+  struct Case {
+    CGFloat answer;
+    CGSize size;
+  };
+  for (const Case& each : std::vector<Case>{{30, {320, 30}},
+                                            {std::numeric_limits<CGFloat>::infinity(), {320, 0}},
+                                            {std::numeric_limits<CGFloat>::quiet_NaN(), {320, 0}},
+                                            {-5, CGSizeZero}}) {
+    answer = each.answer;
+    EXPECT_EQ(sizes.sizeForItemAtIndexPath(view(), {0, 0}), each.size) << each.answer;
+  }
+  EXPECT_EQ(sizes.sizeForItemAtIndexPath(view(), {0, 1}), (CGSize{320, 44})) << "a cell class that does not measure";
+}
+
 TEST_F(ListTest, TheClientAnswersTheQuestionsButTheNewsIsTheControllers) {
   struct Client : UICollectionViewDelegate {
     std::optional<bool> shouldSelectItemAtIndexPath(UICollectionView&, NSIndexPath) override { return false; }
@@ -392,6 +418,49 @@ TEST_F(ListTest, GroupsSlideOutFromBehindTheRowAboveAndBack) {
   EXPECT_EQ(opened->frame().minY(), top - 104);
   dispatch::RunFor(1);
   EXPECT_EQ(opened->superview(), nullptr);
+}
+
+TEST_F(ListTest, AReplacedItemStartsWhereTheCellBeforeItWas) {
+  show({RowOfHeight(30), RowOfHeight(50)});
+  auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
+  const CGRect before = cell(1).frame();
+  layout.expansionInfo = {{{{{0, 1}, {0, 4}}, DRUXExpansionAnimationType::kFromPreviousFrame}}};
+  layout.layoutAttributesForElementsInRect(view().bounds());
+  const CGRect elsewhere{0, 200, 320, 80};
+  const auto appearing = layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = elsewhere});
+  EXPECT_EQ(appearing.frame, before);
+  EXPECT_EQ(appearing.zIndex, -1);
+  EXPECT_EQ(layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 4}, .frame = elsewhere}).frame, CGRectZero)
+      << "no cell was there";
+  const auto leaving = layout.finalLayoutAttributesForDisappearingItem({.indexPath = {0, 1}, .frame = elsewhere});
+  EXPECT_EQ(leaving.frame, elsewhere);
+  EXPECT_EQ(leaving.zIndex, -1);
+  EXPECT_EQ(layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 0}, .frame = elsewhere}).zIndex, 0)
+      << "in no group";
+  layout.finalizeCollectionViewUpdates();
+  EXPECT_EQ(layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = elsewhere}).frame, elsewhere)
+      << "for one update only";
+}
+
+TEST_F(ListTest, TheLayoutIsRedoneForANewWidthOrAChangedSafeArea) {
+  using enum UIScrollViewContentInsetAdjustmentBehavior;
+  UIScreen::main().setGeometry({.size = {375, 812}, .safeAreaInsets = {.left = 44, .right = 44}});
+  show({TextRow("Quay")});
+  ASSERT_GT(view().safeAreaInsets().left, 0);
+  const CGRect bounds = view().bounds();
+  const auto freshLayout = [&] {
+    auto layout = std::make_shared<TKVx_DRUXCollectionViewFlowLayout>();
+    list->setLayout(layout);
+    return layout;
+  };
+  auto layout = freshLayout();
+  EXPECT_TRUE(layout->shouldInvalidateLayoutForBoundsChange({bounds.origin, {bounds.width() + 0.5, 100}}));
+  EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange({{0, 80}, bounds.size})) << "scrolled";
+  EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange(bounds)) << "the safe area, with automatic adjustment";
+  view().setContentInsetAdjustmentBehavior(kAlways);
+  layout = freshLayout();
+  EXPECT_TRUE(layout->shouldInvalidateLayoutForBoundsChange(bounds)) << "a safe area the layout has not seen";
+  EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange(bounds)) << "the same safe area again";
 }
 
 TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {

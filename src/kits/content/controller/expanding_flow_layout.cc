@@ -102,6 +102,7 @@ Layout::Attributes Layout::adjustedForExpansion(Attributes attributes, bool appe
 }
 
 void Layout::finalizeCollectionViewUpdates() {
+  UICollectionViewFlowLayout::finalizeCollectionViewUpdates();
   expansionInfo.reset();
   groupHeights_.clear();
   framesBeforeExpansion_.clear();
