@@ -1,6 +1,7 @@
 #include "navigation/ui/header/next_step_view.h"
 
 #include <cmath>
+#include <limits>
 
 #include "kits/style/rtl/layout_direction.h"
 #include "navigation/directions/model/resources/directions_resources.h"
@@ -78,8 +79,8 @@ void TKVx_NextStepView::layoutSubviews() {
     x = std::ceil(frame.maxX());
   }
 
-  // Through a translucent banner the overlap would show twice.
-  if (overlap > 0 && backgroundAlpha() < 1) {
+  // Unless the background is drawn as it is, the overlap would show twice through the banner.
+  if (overlap > 0 && std::abs(backgroundAlpha() - 1) > std::numeric_limits<double>::epsilon()) {
     maskTop(overlap);
   } else {
     layer().setMask(nullptr);

@@ -68,6 +68,10 @@ TEST_F(ThenStrip, FadesOnlyItsBackgroundAndHidesWhatLiesUnderTheBanner) {
   ASSERT_TRUE(strip->layer().mask());
   EXPECT_EQ(strip->layer().mask()->frame(), CGRect(0, 4, 100, 48));
 
+  strip->setBackgroundAlpha(1.5);
+  screen.window().layoutIfNeeded();
+  EXPECT_TRUE(strip->layer().mask()) << "only a background drawn as it is needs no mask";
+
   strip->setBackgroundAlpha(1);
   screen.window().layoutIfNeeded();
   EXPECT_EQ(strip->backgroundColor(), UIColor::redColor());
