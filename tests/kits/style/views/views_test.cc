@@ -157,6 +157,10 @@ TEST_F(StyleViewsTest, ACardsShadowFadesAndIsUpdatedOnlyWhenSomethingChanged) {
   manager.setCornerRadius(0);
   EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
   manager.setCornerRadius(10);
+  manager.setCornerRadius(1e-17);  // Kept, but too small a rounding to cast a corner of its own.
+  EXPECT_EQ(manager.cornerRadius(), 1e-17);
+  EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
+  manager.setCornerRadius(10);
   manager.setShadowEdges(UIRectEdgeBottom);
   manager.setRoundedCorners(0);
   EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
