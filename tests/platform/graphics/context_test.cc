@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "platform/graphics/stroke_bounds.h"
 
 namespace {
 
@@ -182,6 +185,48 @@ TEST_F(Context, CapsKeepTheirSizeWhenAnImageIsStretched) {
   EXPECT_EQ(at(2, 1), kBlue);
   EXPECT_EQ(at(1, 2), kBlue);
   EXPECT_EQ(at(39, 29), kBlue);
+}
+
+TEST(StrokeBounds, CoverCapsJoinsAndDashes) {
+  CGPath line;
+  line.moveTo({0, 10});
+  line.addLineTo({20, 10});
+  CGPath corner;  // A right angle pointing down, at (10, 10).
+  corner.moveTo({0, 0});
+  corner.addLineTo({10, 10});
+  corner.addLineTo({20, 0});
+  const CGFloat h = std::sqrt(0.5);
+  const struct {
+    const CGPath& path;
+    CGFloat width;
+    CGLineCap cap;
+    CGLineJoin join;
+    CGFloat miterLimit;
+    std::vector<CGFloat> dashes;
+    CGRect bounds;
+  } cases[] = {
+      {line, 4, CGLineCap::kButt, CGLineJoin::kMiter, 10, {}, {0, 8, 20, 4}},
+      {line, 4, CGLineCap::kSquare, CGLineJoin::kMiter, 10, {}, {-2, 8, 24, 4}},
+      {line, 4, CGLineCap::kRound, CGLineJoin::kMiter, 10, {}, {-2, 8, 24, 4}},
+      {line, 4, CGLineCap::kButt, CGLineJoin::kMiter, 10, {5, 20}, {0, 8, 5, 4}},
+      {corner, 2, CGLineCap::kButt, CGLineJoin::kMiter, 10, {}, {-h, -h, 20 + 2 * h, 10 + std::sqrt(2.0) + h}},
+      {corner, 2, CGLineCap::kButt, CGLineJoin::kMiter, 1.2, {}, {-h, -h, 20 + 2 * h, 10 + 2 * h}},
+      {corner, 2, CGLineCap::kButt, CGLineJoin::kBevel, 10, {}, {-h, -h, 20 + 2 * h, 10 + 2 * h}},
+      {corner, 2, CGLineCap::kButt, CGLineJoin::kRound, 10, {}, {-h, -h, 20 + 2 * h, 11 + h}},
+  };
+  for (const auto& each : cases) {
+    const CGRect box = CGPathGetBoundingBoxOfStroke(each.path, each.width, each.cap, each.join, each.miterLimit,
+                                                    /*dashPhase=*/0, each.dashes);
+    const std::string name = "cap " + std::to_string(static_cast<int>(each.cap)) + ", join " +
+                             std::to_string(static_cast<int>(each.join)) + ", limit " +
+                             std::to_string(each.miterLimit) + ", dashes " + std::to_string(each.dashes.size());
+    EXPECT_NEAR(box.minX(), each.bounds.minX(), 0.05) << name;
+    EXPECT_NEAR(box.minY(), each.bounds.minY(), 0.05) << name;
+    EXPECT_NEAR(box.maxX(), each.bounds.maxX(), 0.05) << name;
+    EXPECT_NEAR(box.maxY(), each.bounds.maxY(), 0.05) << name;
+  }
+  EXPECT_TRUE(CGPathGetBoundingBoxOfStroke(line, 0).isNull());
+  EXPECT_TRUE(CGPathGetBoundingBoxOfStroke(CGPath(), 4).isNull());
 }
 
 TEST(Image, IsTurnedByItsOrientationAndTheLayoutDirection) {
