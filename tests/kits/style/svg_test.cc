@@ -236,13 +236,21 @@ TEST(SVGRendering, BrokenInputGivesNoImage) {
   EXPECT_EQ(Draw(Svg(""), {1.9, 20})->width(), 1);
 }
 
-TEST(SVGRendering, ExternalEntitiesAreNotRead) {
+TEST(SVGRendering, ExternalEntitiesAreNotReadButInternalOnesInAttributesAre) {
   const TemporaryFolder folder;
   const std::string file = folder.path() / "shape.xml";
   std::ofstream(file) << Square();
   const CGImage image = Draw("<!DOCTYPE svg [<!ENTITY shape SYSTEM 'file://" + file + "'>]>" + Svg("&shape;"));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->argbAt(10, 10), 0u);
+
+  // As drawing programs export them: names for the namespace and for values.
+  const CGImage exported = Draw(
+      "<!DOCTYPE svg [<!ENTITY ns_svg 'http://www.w3.org/2000/svg'><!ENTITY red '#ff0000'>]>"
+      "<svg xmlns='&ns_svg;' width='20' height='20'>" +
+      Square("fill='&red;'") + "</svg>");
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(exported->argbAt(10, 10), kRed);
 }
 
 }  // namespace
