@@ -169,6 +169,12 @@ TEST_F(AlertTest, ItGrowsWithItsShadowAndTheTransitionEndsWithTheLongerAnimation
   RunFor(0.2);
   EXPECT_FALSE(isShown());
   EXPECT_EQ(alert->view()->superview(), nullptr);
+
+  // Shown again at once, it is whole and opaque: the dismissal left neither its fade nor its shrinking behind.
+  screen.rootController().presentViewController(alert, false);
+  ASSERT_TRUE(isShown());
+  EXPECT_EQ(alert->view()->alpha(), 1);
+  EXPECT_EQ(alert->view()->transform(), CGAffineTransformIdentity);
 }
 
 TEST_F(AlertTest, TwoTapsWhileItFadesInRunTheHandlerOnce) {
