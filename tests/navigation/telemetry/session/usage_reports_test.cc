@@ -175,6 +175,54 @@ TEST_F(UsageReports, LocationStatisticsAddUpByTileVersion) {
   EXPECT_FALSE(second.has_acausal_stats());
 }
 
+TEST_F(UsageReports, TheReadersTellWhatTheSummaryGetsAndANullFixIsSkipped) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  TKVNLocationStatsTracker tracker(manager);
+  for (const auto& [meters, version] : {std::pair(0, 9), {10, 7}, {25, 9}}) {
+    dispatch::RunFor(1);
+    TKVDLocation fix = fixAt(trip, meters);
+    fix.bearing = 0;
+    fix.hAccuracy = 4;
+    tracker.updateSourceLocation(fix.copy());
+    tracker.updateSourceLocation(nullptr);
+    fix.activeRoadSnappingDataVersion = version;
+    fix.timeToComputeSnappingMs = meters;
+    fix.pointOnClosestRoad = fix.point();
+    tracker.updateOutputLocation(fix.copy());
+    tracker.updateOutputLocation(nullptr);
+  }
+  tracker.locationQualityTrackerForDataVersion(7).backwardsSharpTurnCount = 5;
+
+  TKVx_LOGPRWNavigationSession summary;
+  tracker.updateNavSessionProto(summary);
+  const auto text = [](const auto& message) { return message.ShortDebugString(); };
+  const std::pair<std::string, std::string> cases[] = {
+      {text(tracker.accuracyStatisticsProto()), text(summary.accuracy_stats())},
+      {text(tracker.expectationDeltaStatisticsProto()), text(summary.expectation_delta_stats())},
+      {text(tracker.snapDistanceStatisticsProto()), text(summary.snap_distance_stats())},
+  };
+  for (const auto& [reader, summarised] : cases) EXPECT_EQ(reader, summarised);
+  EXPECT_EQ(summary.accuracy_stats().ShortDebugString(), "n: 3 sum: 12 sum_squares: 48");
+  EXPECT_EQ(summary.expectation_delta_stats().n(), 2) << "the null fix did not replace the one before";
+  EXPECT_EQ(summary.snap_distance_stats().n(), 3);
+
+  const auto byVersion = tracker.locationQualityStatsByVersionPBArray();
+  ASSERT_EQ(byVersion.size(), 2);
+  EXPECT_EQ(text(byVersion[0]), text(summary.location_quality_by_version(0)));
+  EXPECT_EQ(byVersion[0].ShortDebugString(),
+            "tile_data_version: 7 off_route_reroutes: 0 route_snapping_performance_stats_ms { n: 1 sum: 10 "
+            "sum_squares: 100 } on_route_confidence_stats { n: 0 sum: 0 sum_squares: 0 } "
+            "total_processed_location_count: 1 total_unsnapped_location_count: 0 jumped_across_segments_count: 0 "
+            "backwards_sharp_turn_count: 5");
+  EXPECT_EQ(byVersion[1].total_processed_location_count(), 2);
+  EXPECT_EQ(tracker.locationQualityTrackerForDataVersion(9)
+                .locationQualityStatsProtoWithTileDataVersion(3)
+                .ShortDebugString(),
+            text(byVersion[1]).replace(0, std::string("tile_data_version: 9").size(), "tile_data_version: 3"));
+  EXPECT_EQ(summary.total_processed_location_count(), 3);
+}
+
 TEST_F(UsageReports, AFixAtTheEndsOfTimeIsMeasuredAsIfNoTimeHadPassed) {
   const auto trip = fresh(TownTrip());
   start({trip});

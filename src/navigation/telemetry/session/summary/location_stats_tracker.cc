@@ -86,6 +86,14 @@ void TKVx_InternalLocationQualityTracker::track(const TKVDLocation& location, co
     onRouteConfidenceTracker.trackValue(location.onRouteConfidenceForRoute(route->tripId));
 }
 
+TKVx_LOGPRWNavigationSession::LocationQualityStats
+TKVx_InternalLocationQualityTracker::locationQualityStatsProtoWithTileDataVersion(int32_t tileDataVersion) const {
+  TKVx_LOGPRWNavigationSession::LocationQualityStats message;
+  message.set_tile_data_version(tileDataVersion);
+  Describe(*this, message);
+  return message;
+}
+
 TKVNLocationStatsTracker::TKVNLocationStatsTracker(std::weak_ptr<const TKVNavGuidanceManager> navGuidanceManager)
     : navGuidanceManager_(std::move(navGuidanceManager)),
       sourceListener_(
@@ -120,6 +128,7 @@ void TKVNLocationStatsTracker::stopListeningToLocationPipeline(TKVx_LocationPipe
 }
 
 void TKVNLocationStatsTracker::updateSourceLocation(const TKVDLocation::Ptr& location) {
+  if (!location) return;
   const TKVDLocation::Ptr previous = std::exchange(lastSourceLocation_, location);
   if (previous && previous->hasSpeed() && previous->hasBearing()) {
     // In floating point: a receiver's time may be anything, and the difference of two need not fit in 64 bits.
@@ -132,11 +141,12 @@ void TKVNLocationStatsTracker::updateSourceLocation(const TKVDLocation::Ptr& loc
 }
 
 void TKVNLocationStatsTracker::updateOutputLocation(const TKVDLocation::Ptr& location) {
+  if (!location) return;
   if (location->roadSnappingStatus != TKVDRoadSnappingStatus::kNotSnapped) {
     const auto manager = navGuidanceManager_.lock();
     const auto route = manager ? manager->navGuidanceState()->currentRoute() : nullptr;
     quality_.track(*location, route.get());
-    qualityByDataVersion_[location->activeRoadSnappingDataVersion].track(*location, route.get());
+    locationQualityTrackerForDataVersion(location->activeRoadSnappingDataVersion).track(*location, route.get());
     if (location->acausalStats) acausalStats_ = location->acausalStats;
   }
   if (location->hasClosestRoad() && lastSourceLocation_)
@@ -145,7 +155,15 @@ void TKVNLocationStatsTracker::updateOutputLocation(const TKVDLocation::Ptr& loc
 
 void TKVNLocationStatsTracker::didRequestRerouteForLocation(const TKVDLocation::Ptr& location) {
   ++quality_.offRouteReroutes;
-  ++qualityByDataVersion_[location ? location->activeRoadSnappingDataVersion : 0].offRouteReroutes;
+  ++locationQualityTrackerForDataVersion(location ? location->activeRoadSnappingDataVersion : 0).offRouteReroutes;
+}
+
+std::vector<TKVx_LOGPRWNavigationSession::LocationQualityStats>
+TKVNLocationStatsTracker::locationQualityStatsByVersionPBArray() const {
+  std::vector<TKVx_LOGPRWNavigationSession::LocationQualityStats> messages;
+  for (const auto& [version, quality] : qualityByDataVersion_)
+    messages.push_back(quality.locationQualityStatsProtoWithTileDataVersion(version));
+  return messages;
 }
 
 void TKVNLocationStatsTracker::updateNavSessionProto(TKVx_LOGPRWNavigationSession& session) {
@@ -155,11 +173,8 @@ void TKVNLocationStatsTracker::updateNavSessionProto(TKVx_LOGPRWNavigationSessio
   *session.mutable_snap_distance_stats() = snapDistance_.floatStatisticsProtoValue();
   Describe(quality_, session);
   session.clear_location_quality_by_version();
-  for (const auto& [version, quality] : qualityByDataVersion_) {
-    auto& message = *session.add_location_quality_by_version();
-    message.set_tile_data_version(version);
-    Describe(quality, message);
-  }
+  for (auto& message : locationQualityStatsByVersionPBArray())
+    *session.add_location_quality_by_version() = std::move(message);
   if (const auto sums = std::exchange(acausalStats_, nullptr))
     *session.mutable_acausal_stats() = AcausalStatistics(*sums);
 }

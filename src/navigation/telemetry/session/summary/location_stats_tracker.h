@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "map_framework/messages/navigation_usage.pb.h"
 #include "navigation/directions/model/location/location.h"
@@ -36,6 +37,8 @@ struct TKVx_InternalLocationQualityTracker {
 
   /// `route` is the one being followed, or null.
   void track(const TKVDLocation& location, const TKVDTrip* route);
+  TKVx_LOGPRWNavigationSession::LocationQualityStats locationQualityStatsProtoWithTileDataVersion(
+      int32_t tileDataVersion) const;
 };
 
 /// Gathers statistics of raw and snapped fixes for the session summary. They add up over all sessions of a navigator.
@@ -53,6 +56,7 @@ class TKVNLocationStatsTracker {
   void startListeningToLocationPipeline(TKVx_LocationPipeline& pipeline);
   void stopListeningToLocationPipeline(TKVx_LocationPipeline& pipeline);
 
+  /// A null location changes nothing.
   void updateSourceLocation(const TKVDLocation::Ptr& location);
   void updateOutputLocation(const TKVDLocation::Ptr& location);
   /// The location may be null.
@@ -60,6 +64,18 @@ class TKVNLocationStatsTracker {
 
   /// Fills in the location statistics. The snapper's sums go into one summary only.
   void updateNavSessionProto(TKVx_LOGPRWNavigationSession& session);
+
+  TKVx_LOGPRWFloatStatistics snapDistanceStatisticsProto() const { return snapDistance_.floatStatisticsProtoValue(); }
+  TKVx_LOGPRWFloatStatistics accuracyStatisticsProto() const { return accuracy_.floatStatisticsProtoValue(); }
+  TKVx_LOGPRWFloatStatistics expectationDeltaStatisticsProto() const {
+    return expectationDelta_.floatStatisticsProtoValue();
+  }
+  /// Made on first use.
+  TKVx_InternalLocationQualityTracker& locationQualityTrackerForDataVersion(int32_t dataVersion) {
+    return qualityByDataVersion_[dataVersion];
+  }
+  /// One for each data version seen, in the order of the versions.
+  std::vector<TKVx_LOGPRWNavigationSession::LocationQualityStats> locationQualityStatsByVersionPBArray() const;
 
  private:
   const std::weak_ptr<const TKVNavGuidanceManager> navGuidanceManager_;
