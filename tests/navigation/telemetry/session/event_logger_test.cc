@@ -340,6 +340,65 @@ TEST_F(SessionLog, EachSourceIsEncodedAgainstItself) {
   EXPECT_EQ(samples[3].ShortDebugString(), "source: SNAPPED lng_e7: 3 altitude_sign: ZERO altitude_meters: -121");
 }
 
+TEST_F(SessionLog, AStepPointerLeavesOutATripIdTheRouteHasNot) {
+  begin();
+  TKVx_NavSessionEventLoggerStepPointerEncoder encoder(logger->session());
+  const auto first = encoder.encodedStepPointer().value();
+  EXPECT_TRUE(first.has_step_number());
+  EXPECT_FALSE(first.has_trip_id()) << first.ShortDebugString();
+  const auto named = TripBuilder().depart("Bypass").drive(700).arrive().edit(
+      [](TKVDTripValues& values) { values.tripIdForLogging = "bypass"; });
+  EXPECT_EQ(encoder.encodedStepPointer({.route = named.build()}).value().trip_id(), "bypass");
+  EXPECT_FALSE(encoder.encodedStepPointer().value().has_trip_id()) << "back to a route without one";
+  EXPECT_EQ(&encoder.tripAndTrafficVersions(), &logger->session()->loggingVersions);
+}
+
+TEST_F(SessionLog, EachMeasureIsWrittenWholeThenAsItsChange) {
+  begin();
+  TKVx_NavSessionEventLoggerLocationSampleEncoder encoder(logger->session());
+  using Data = TKVx_NavSessionEventLoggerLocationSampleEncoder::LocationSampleData;
+  struct Case {
+    int32_t previous, value;
+    bool first;
+    std::string written;
+    int32_t reference;
+  };
+  for (const auto& [previousValue, value, first, written, reference] :
+       {Case{0, 7, true, "radius_decimeters: 7", 7},
+        {7, 7, false, "", 7},
+        {7, 10, false, "radius_decimeters: 3", 10},
+        {10, -1, false, "radius_decimeters: -11", -1}}) {
+    Data data, previous;
+    data.radiusDecimeters = value;
+    previous.radiusDecimeters = previousValue;
+    Sample delta;
+    TKVx_NavSessionEventLoggerLocationSampleEncoder::setDifferentialLocationSampleProperty(
+        &Data::radiusDecimeters, &Sample::set_radius_decimeters, data, delta, previous, first);
+    EXPECT_EQ(delta.ShortDebugString(), written) << previousValue << " to " << value;
+    EXPECT_EQ(previous.radiusDecimeters, reference) << previousValue << " to " << value;
+  }
+  for (const auto& [altitude, sign] : {std::pair(3, Sample::POSITIVE), {0, Sample::ZERO}, {-2, Sample::NEGATIVE}})
+    EXPECT_EQ(TKVx_NavSessionEventLoggerLocationSampleEncoder::altitudeSign(altitude), sign) << altitude;
+
+  TKVDLocation fix;
+  fix.setPosition(51.5, 0);
+  fix.speed = 2.9;
+  fix.bearing = 90;
+  const Data raw = encoder.locationSampleDataFromLocation(fix, true, 5000, Sample::RAW, XEJTravelMode::kDriving);
+  EXPECT_EQ(raw.latE7, 515000000);
+  EXPECT_EQ(raw.bearingDegrees, -1) << "too slow for a raw bearing";
+  EXPECT_EQ(
+      encoder.locationSampleDataFromLocation(fix, true, 5000, Sample::SNAPPED, XEJTravelMode::kDriving).bearingDegrees,
+      90);
+  encoder.addDifferentialLocationSampleWithData(raw);
+  encoder.addDifferentialLocationSampleWithData(raw);
+  EXPECT_EQ(encoder.pendingLocationSampleCount(), 2);
+  EXPECT_TRUE(encoder.pendingLocationSamples()[0].in_scrubbing_zone());
+  EXPECT_EQ(encoder.pendingLocationSamples()[1].ShortDebugString(), "source: RAW");
+  EXPECT_EQ(&encoder.forwardingTripAndTrafficVersions(), &logger->session()->forwardingVersions);
+  EXPECT_EQ(&encoder.loggingTripAndTrafficVersions(), &logger->session()->loggingVersions);
+}
+
 TEST_F(SessionLog, AnEventFarFromTheLastSampleAsksForAnother) {
   // One sample in five seconds. An event asks for one more when the last is over the gap old and the next is over the
   // gap away; the gap is a second.

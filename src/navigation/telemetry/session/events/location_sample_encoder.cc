@@ -45,66 +45,102 @@ double Encoder::timeSpanOfPendingSamples() const {
 }
 
 void Encoder::addSample(const TKVDLocation& location, int64_t timestampMs, Sample::Source source) {
-  Track& track = tracks_.try_emplace(source, session_).first->second;
-  Values values = quantize(location, timestampMs, source);
-  // The time of a track never runs backwards.
-  if (track.last) values.timestampMs = std::max(timestampMs, track.last->timestampMs);
-  Sample sample = difference(values, track.last, source);
-  track.last = values;
-  if (auto pointer = track.stepEncoder.encodedStepPointer()) *sample.mutable_step_pointer() = *std::move(pointer);
-
-  oldestMs_ = pending_.empty() ? timestampMs : std::min(oldestMs_, timestampMs);
-  newestMs_ = pending_.empty() ? timestampMs : std::max(newestMs_, timestampMs);
-  pending_.push_back(std::move(sample));
-  ++totalCount_;
+  const auto& tracker = session_->guiderStateTracker;
+  addDifferentialLocationSampleWithData(
+      locationSampleDataFromLocation(location, tracker.inScrubbingZone(), timestampMs, source, tracker.travelMode()));
 }
 
-Encoder::Values Encoder::quantize(const TKVDLocation& location, int64_t timestampMs, Sample::Source source) const {
-  Values values{.inScrubbingZone = session_->guiderStateTracker.inScrubbingZone(),
-                .forwardingTripVersion = session_->forwardingVersions.tripVersion,
-                .timestampMs = timestampMs,
-                .travelMode = static_cast<int32_t>(session_->guiderStateTracker.travelMode()),
-                .latE7 = util::DegreesToE7(location.latitude),
-                .lngE7 = util::DegreesToE7(location.longitude)};
-  if (location.hAccuracy > 0) values.radiusDecimeters = util::Rounded(location.hAccuracy * 10);
+Encoder::Sample::Sign Encoder::altitudeSign(int32_t altitudeMeters) {
+  if (altitudeMeters > 0) return Sample::POSITIVE;
+  if (altitudeMeters < 0) return Sample::NEGATIVE;
+  return Sample::ZERO;
+}
+
+Encoder::LocationSampleData Encoder::locationSampleDataFromLocation(const TKVDLocation& location, bool inScrubbingZone,
+                                                                    int64_t timestampMs, Sample::Source source,
+                                                                    XEJTravelMode travelMode) {
+  tracks_.try_emplace(source, session_);
+  LocationSampleData data{.source = source,
+                          .inScrubbingZone = inScrubbingZone,
+                          .forwardingTripVersion = session_->forwardingVersions.tripVersion,
+                          .timestampMs = timestampMs,
+                          .travelMode = static_cast<int32_t>(travelMode),
+                          .latE7 = util::DegreesToE7(location.latitude),
+                          .lngE7 = util::DegreesToE7(location.longitude)};
+  if (location.hAccuracy > 0) data.radiusDecimeters = util::Rounded(location.hAccuracy * 10);
   if (location.hasBearing() && (isSnapped(source) || location.speed >= kMinSpeedForRawBearing))
-    values.bearingDegrees = util::Rounded(location.bearing);
-  if (location.hasSpeed()) values.speedDecimetersPerSecond = util::Rounded(location.speed * 10);
+    data.bearingDegrees = util::Rounded(location.bearing);
+  if (location.hasSpeed()) data.speedDecimetersPerSecond = util::Rounded(location.speed * 10);
   if (location.hasAltitude()) {
-    values.altitudeMeters = util::Rounded(std::abs(location.altitude));
-    if (values.altitudeMeters != 0) values.altitudeSign = location.altitude > 0 ? Sample::POSITIVE : Sample::NEGATIVE;
+    data.altitudeMeters = util::Rounded(location.altitude);
+    data.hasAltitudeMeters = true;
   }
-  if (location.activeRoadSnappingDataVersion != 0) values.tileVersion = location.activeRoadSnappingDataVersion;
-  return values;
+  if (isSnapped(source) && location.activeRoadSnappingDataVersion != 0)
+    data.tileVersion = location.activeRoadSnappingDataVersion;
+  return data;
 }
 
-Encoder::Sample Encoder::difference(const Values& values, const std::optional<Values>& last, Sample::Source source) {
-  const auto changed = [&](auto field) { return !last || (*last).*field != values.*field; };
-  const auto change = [&](auto field) { return int64_t{values.*field} - (last ? (*last).*field : 0); };
+void Encoder::setDifferentialLocationSampleProperty(int32_t LocationSampleData::* property,
+                                                    void (Sample::*setProperty)(int32_t),
+                                                    const LocationSampleData& data, Sample& delta,
+                                                    LocationSampleData& previous, bool isFirstLocation) {
+  const int32_t value = data.*property;
+  if (!isFirstLocation && value == previous.*property) return;
+  (delta.*setProperty)(isFirstLocation ? value : static_cast<int32_t>(int64_t{value} - previous.*property));
+  previous.*property = value;
+}
+
+void Encoder::addDifferentialLocationSampleWithData(const LocationSampleData& data) {
+  const Sample::Source source = data.source;
+  Track& track = tracks_.try_emplace(source, session_).first->second;
+  const bool first = !track.last;
+  LocationSampleData& previous = first ? track.last.emplace() : *track.last;
   Sample sample;
-  const auto setChange = [&](int32_t Values::* field, void (Sample::*set)(int32_t)) {
-    if (changed(field)) (sample.*set)(static_cast<int32_t>(change(field)));
+  const auto setProperty = [&](int32_t LocationSampleData::* property, void (Sample::*set)(int32_t)) {
+    setDifferentialLocationSampleProperty(property, set, data, sample, previous, first);
   };
 
   sample.set_source(source);
-  if (changed(&Values::inScrubbingZone)) sample.set_in_scrubbing_zone(values.inScrubbingZone);
-  if (changed(&Values::forwardingTripVersion)) sample.set_forwarding_trip_version(values.forwardingTripVersion);
-  if (changed(&Values::travelMode)) sample.set_travel_mode(values.travelMode);
-  if (changed(&Values::altitudeSign)) sample.set_altitude_sign(values.altitudeSign);
-
-  if (changed(&Values::timestampMs)) sample.set_timestamp_ms(change(&Values::timestampMs));
-  if (changed(&Values::lngE7)) sample.set_lng_e7(last ? ShortWayRound(change(&Values::lngE7)) : values.lngE7);
-  setChange(&Values::latE7, &Sample::set_lat_e7);
-  setChange(&Values::radiusDecimeters, &Sample::set_radius_decimeters);
-  setChange(&Values::bearingDegrees, &Sample::set_bearing_degrees);
-  setChange(&Values::speedDecimetersPerSecond, &Sample::set_speed_decimeters_per_second);
-  setChange(&Values::altitudeMeters, &Sample::set_altitude_meters);
-  if (isSnapped(source)) setChange(&Values::tileVersion, &Sample::set_tile_version);
-
-  if (!last) {
+  previous.source = source;
+  if (first || data.inScrubbingZone != previous.inScrubbingZone) {
+    sample.set_in_scrubbing_zone(data.inScrubbingZone);
+    previous.inScrubbingZone = data.inScrubbingZone;
+  }
+  setProperty(&LocationSampleData::forwardingTripVersion, &Sample::set_forwarding_trip_version);
+  // The time of a source never runs backwards: a sample no later than the last goes without one.
+  if (first || data.timestampMs > previous.timestampMs) {
+    sample.set_timestamp_ms(first ? data.timestampMs : data.timestampMs - previous.timestampMs);
+    previous.timestampMs = data.timestampMs;
+  }
+  setProperty(&LocationSampleData::travelMode, &Sample::set_travel_mode);
+  setProperty(&LocationSampleData::latE7, &Sample::set_lat_e7);
+  if (first || data.lngE7 != previous.lngE7) {
+    sample.set_lng_e7(first ? data.lngE7 : ShortWayRound(int64_t{data.lngE7} - previous.lngE7));
+    previous.lngE7 = data.lngE7;
+  }
+  if (first) {
     if (isSnapped(source)) sample.set_snapped_tunnel(false);
     sample.set_confidence_percent(kNotMeasured);
     sample.set_altitude_range_meters(kNotMeasured);
   }
-  return sample;
+  setProperty(&LocationSampleData::radiusDecimeters, &Sample::set_radius_decimeters);
+  setProperty(&LocationSampleData::bearingDegrees, &Sample::set_bearing_degrees);
+  setProperty(&LocationSampleData::speedDecimetersPerSecond, &Sample::set_speed_decimeters_per_second);
+
+  const Sample::Sign sign = altitudeSign(data.altitudeMeters);
+  if (first || sign != track.lastAltitudeSign) {
+    sample.set_altitude_sign(sign);
+    track.lastAltitudeSign = sign;
+  }
+  LocationSampleData magnitude = data;
+  magnitude.altitudeMeters = data.hasAltitudeMeters ? std::abs(data.altitudeMeters) : kNotMeasured;
+  setDifferentialLocationSampleProperty(&LocationSampleData::altitudeMeters, &Sample::set_altitude_meters, magnitude,
+                                        sample, previous, first);
+  if (isSnapped(source)) setProperty(&LocationSampleData::tileVersion, &Sample::set_tile_version);
+
+  if (auto pointer = track.stepEncoder.encodedStepPointer()) *sample.mutable_step_pointer() = *std::move(pointer);
+  oldestMs_ = pending_.empty() ? data.timestampMs : std::min(oldestMs_, data.timestampMs);
+  newestMs_ = pending_.empty() ? data.timestampMs : std::max(newestMs_, data.timestampMs);
+  pending_.push_back(std::move(sample));
+  ++totalCount_;
 }

@@ -16,7 +16,7 @@ Encoder::Pointer Encoder::fullPointer(const StepPointerOverrides& overrides) con
     pointer.eiHash = overrides.route ? salted(route->ei.value_or("")) : tracker.activeRouteToken();
     pointer.isOffline = route->isOffline;
     pointer.tripIndex = overrides.route ? overrides.tripIndex.value_or(-1) : route->tripIndex;
-    pointer.tripId = route->tripIdForLogging.value_or("");
+    pointer.tripId = route->tripIdForLogging;
   }
   if (const auto step = overrides.step ? overrides.step : tracker.navGuidanceState()->currentStep()) {
     const auto group = step->parentStepGroup();
@@ -40,7 +40,7 @@ std::optional<TKVx_LOGPRWNStepPointer> Encoder::encodedStepPointer(const StepPoi
   if (changed(&Pointer::eiHash)) message.set_ei_hash(now.eiHash);
   if (changed(&Pointer::isOffline)) message.set_source(now.isOffline ? message.OFFLINE : message.ONLINE);
   if (changed(&Pointer::tripIndex)) message.set_trip_index(now.tripIndex);
-  if (changed(&Pointer::tripId)) message.set_trip_id(now.tripId);
+  if (changed(&Pointer::tripId) && now.tripId) message.set_trip_id(*now.tripId);
   if (changed(&Pointer::stepHash)) message.set_step_hash(now.stepHash);
   if (changed(&Pointer::stepGroupIndex)) message.set_step_group_index(now.stepGroupIndex);
   if (changed(&Pointer::stepNumber)) message.set_step_number(now.stepNumber);

@@ -23,6 +23,7 @@ class TKVx_NavSessionEventLoggerStepPointerEncoder {
   /// Nothing without a route state, and when nothing has changed.
   std::optional<TKVx_LOGPRWNStepPointer> encodedStepPointer(const StepPointerOverrides& overrides = {});
   void clearLastRecordedStepPointer() { last_.reset(); }
+  const TKVx_NavSessionTripAndTrafficVersions& tripAndTrafficVersions() const { return session_->loggingVersions; }
 
  private:
   struct Pointer {
@@ -31,7 +32,8 @@ class TKVx_NavSessionEventLoggerStepPointerEncoder {
     uint32_t eiHash = 0;
     bool isOffline = false;
     int32_t tripIndex = 0;
-    std::string tripId = {};
+    /// Left out of the message when the route has none.
+    std::optional<std::string> tripId = {};
     uint32_t stepHash = 0;
     int32_t stepGroupIndex = -1;
     int32_t stepNumber = -1;
