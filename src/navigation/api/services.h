@@ -26,7 +26,7 @@ class TKVServerResourceManager;
 class TKVServices;
 class TKVTileServiceRegistry;
 class TKVUncleanTerminationDetector;
-class TKVUserEvent3DASHTransport;
+class TKVUserEvent3Transport;
 class TKVUserEventLogger;
 class TKVx_CannedVoiceBundleService;
 class TKVx_LocationDescriptorManager;
@@ -160,7 +160,7 @@ class TKVNavigationServices : public std::enable_shared_from_this<TKVNavigationS
   std::shared_ptr<TKVKelvoryLocationService> kelvoryLocationService_;
   std::shared_ptr<TKVx_XEJHybridDirectionsService> hybridDirectionsService_;
   std::shared_ptr<TKVx_CannedVoiceBundleService> cannedVoiceBundleService_;
-  std::shared_ptr<TKVUserEvent3DASHTransport> ue3LoggerTransport_;
+  std::shared_ptr<TKVUserEvent3Transport> ue3LoggerTransport_;
   std::shared_ptr<TKVUserEventLogger> quorvaneLogger_;
   std::shared_ptr<TKVUserEvent3Logger> ue3Logger_;
   std::shared_ptr<TKVNavigationTallyrunLogger> tallyrunLogger_;

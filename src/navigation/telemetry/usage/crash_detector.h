@@ -7,7 +7,7 @@
 #include "map_framework/services/timing_clock.h"
 
 class TKVNavigationCrashDetector;
-class TKVUserEvent3DASHTransport;
+class TKVUserEvent3Transport;
 class TKVUserEvent3Logger;
 
 /// Present when the process before this one ended in a crash.
@@ -27,7 +27,7 @@ class TKVNavigationCrashDetectorDelegate {
 class TKVNavigationCrashDetector {
  public:
   TKVNavigationCrashDetector(std::shared_ptr<TKVUserEvent3Logger> logger,
-                             std::shared_ptr<TKVUserEvent3DASHTransport> loggerTransport,
+                             std::shared_ptr<TKVUserEvent3Transport> loggerTransport,
                              std::shared_ptr<TKVTimingClock> clock);
 
   /// Makes the next start check again, as a new process would.
@@ -44,7 +44,7 @@ class TKVNavigationCrashDetector {
   void checkForCrashes();
 
   const std::shared_ptr<TKVUserEvent3Logger> logger_;
-  const std::shared_ptr<TKVUserEvent3DASHTransport> loggerTransport_;
+  const std::shared_ptr<TKVUserEvent3Transport> loggerTransport_;
   const std::shared_ptr<TKVTimingClock> clock_;
   const std::filesystem::path dirtyFilePath_;
   std::weak_ptr<TKVNavigationCrashDetectorDelegate> delegate_;

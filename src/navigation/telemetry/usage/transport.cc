@@ -5,6 +5,7 @@
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/network/connection.h"
+#include "navigation/telemetry/usage/pages/user_events.h"
 
 void TKVUserEvent3DASHTransport::sendEvent(TKVx_PRWUserEvent3 event) {
   std::unique_lock lock(mutex_);
@@ -13,6 +14,10 @@ void TKVUserEvent3DASHTransport::sendEvent(TKVx_PRWUserEvent3 event) {
   for (const auto& listener : listeners) listener->userEvent3TransportWillSendEvent(*this, event);
   lock.lock();
   pendingEvents_.push_back(std::move(event));
+}
+
+void TKVUserEvent3DASHTransport::sendTKVUserEvent(const TKVUserEvent& event) {
+  sendEvent(event.processedUserEvent3Proto());
 }
 
 void TKVUserEvent3DASHTransport::sendPendingEvents(CompletionHandler completionHandler) {
@@ -88,12 +93,12 @@ void TKVUserEvent3DASHTransport::setRetrier(std::shared_ptr<TKVUserEvent3Retrier
   retrier_.swap(retrier);
 }
 
-std::string TKVUserEvent3DASHTransport::obfuscatedOxelID() const {
+std::optional<std::string> TKVUserEvent3DASHTransport::obfuscatedOxelID() const {
   const Lock lock(mutex_);
   return obfuscatedOxelID_;
 }
 
-void TKVUserEvent3DASHTransport::setObfuscatedOxelID(std::string id) {
+void TKVUserEvent3DASHTransport::setObfuscatedOxelID(std::optional<std::string> id) {
   const Lock lock(mutex_);
   obfuscatedOxelID_ = std::move(id);
 }

@@ -207,7 +207,7 @@ void TKVUserEvent3Logger::stopLoggingAnonymously() {
   processor_->stopLoggingAnonymously();
 }
 
-void TKVUserEvent3Logger::appUserIDDidChangeTo(std::string userID) {
+void TKVUserEvent3Logger::appUserIDDidChangeTo(std::optional<std::string> userID) {
   queueImpressions();
   processor_->appUserIDDidChangeTo(std::move(userID));
 }

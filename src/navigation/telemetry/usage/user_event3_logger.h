@@ -82,7 +82,7 @@ class TKVUserEvent3Logger {
   uint32_t clientCounter() const { return clientCounter_; }
   void startLoggingAnonymously();
   void stopLoggingAnonymously();
-  void appUserIDDidChangeTo(std::string userID);
+  void appUserIDDidChangeTo(std::optional<std::string> userID);
 
   /// For good: pages and impressions go through page logging, and all events through its work queue.
   void enableQuorvaneLoggerForVeLogging();

@@ -247,7 +247,7 @@ void TKVUserEventLogger::stopLoggingAnonymously() {
   transport_->stopLoggingAnonymously();
 }
 
-void TKVUserEventLogger::appUserIDDidChangeTo(std::string userID) {
+void TKVUserEventLogger::appUserIDDidChangeTo(std::optional<std::string> userID) {
   resetStateForNewUser();
   transport_->setObfuscatedOxelID(std::move(userID));
 }

@@ -75,7 +75,7 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   // Each of these first flushes what belongs to the time before it.
   void startLoggingAnonymously();
   void stopLoggingAnonymously();
-  void appUserIDDidChangeTo(std::string userID);
+  void appUserIDDidChangeTo(std::optional<std::string> userID);
   void startForegroundSegmentLogging(int32_t segmentID);
   void stopForegroundSegmentLogging() { startForegroundSegmentLogging(0); }
 

@@ -141,6 +141,33 @@ TEST_F(UsageLoggingTest, TheTransportKeepsFailedEventsAndHandsThemToARetrier) {
   EXPECT_THAT(IDsOf(listener->told), ElementsAre(":0", ":1", ":2", ":3"));
 }
 
+TEST_F(UsageLoggingTest, TheTransportStampsEachBatchWhenItLeavesAndKeepsWhoTheUserIs) {
+  TKVPageActivationEvent page(3, 100);
+  page.eventID = "S:7";
+  transport->sendTKVUserEvent(page);
+  transport->sendTallyrunEvent(TKVx_PRWTallyrunUserEvent3Proto());
+  const auto events = queued();
+  ASSERT_EQ(events.size(), 1) << "counters do not travel as usage events";
+  EXPECT_EQ(events[0].client_event_id(), "S:7");
+  EXPECT_EQ(events[0].SerializeAsString(), page.processedUserEvent3Proto().SerializeAsString());
+
+  dispatch::RunFor(5);
+  const int64_t sentAt = clock->currentTimeMillis();
+  transport->sendPendingEvents();
+  dispatch::RunFor(5);
+  EXPECT_EQ(server->calls(kTKVRequestIDUserEvents)
+                .back()
+                .message<TKVx_PRWUserEvent3RequestProto>()
+                .client_send_timestamp_ms(),
+            sentAt);
+
+  EXPECT_EQ(transport->obfuscatedOxelID(), std::nullopt);
+  for (const std::optional<std::string> user : {std::optional<std::string>(""), {"u1"}, {}}) {
+    logger->appUserIDDidChangeTo(user);
+    EXPECT_EQ(transport->obfuscatedOxelID(), user) << user.value_or("(none)");
+  }
+}
+
 TEST_F(UsageLoggingTest, AnInteractionCarriesWhatIsKnownOfItsElementAndWhenItHappened) {
   struct Marker : TKVVisualElement {
     explicit Marker(bool scrubbed) : scrubbed(scrubbed) {}
