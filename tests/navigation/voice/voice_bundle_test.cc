@@ -123,6 +123,23 @@ TEST_F(VoiceBundle, KeepsToTheRoutesUnitsWhileTheyAreFetched) {
   EXPECT_THAT(say({Canned::distanceMessageForMeters(100, kImperial)}), ElementsAre("far"));
 }
 
+TEST_F(VoiceBundle, ABundleThatFailedToOpenIsAskedForAgainAtTheNextMessage) {
+  respond(200);
+  foundation::WriteFileAtomically(rig->folder / "de_DE/metric/messages.plist", "torn");
+  // A launch whose generator takes the stored bundle while it is still being opened.
+  rig.reset();
+  platform.restart();
+  transport = ScriptedTransport::install();
+  rig.emplace().bundles->applicationDidBecomeActive();
+  rig->bundles->fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+  rig->canned->setCannedBundleUnits(kMetric);
+  ASSERT_NE(rig->canned->cannedBundleUnits(), kAutomatic) << "a bundle is held";
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(transport->calls().size(), 1u) << "the unreadable bundle is fetched anew";
+  respond(200);
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
 TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   respond(200);
   launchAfter(absl::Hours(25));

@@ -21,6 +21,7 @@ void TKVx_CannedRoutingAlertGenerator::setCannedBundleUnits(XEJDistanceUnit unit
 
 TKVx_RoutingAlert::Ptr TKVx_CannedRoutingAlertGenerator::alertForSpeechMessage(const TKVx_SpeechMessage::Ptr& message) {
   if (!message || !message->cannedMessage) return nullptr;
+  // One that could not be opened is asked for again, so that a bundle fetched since takes its place.
   if (!bundle_ || bundle_->hasFailed()) reloadDefaultVoiceBundle();
   if (!bundle_ || !bundle_->isLoaded()) return nullptr;
   Alerts alerts = alertsForCannedSpokenMessage(message->cannedMessage);

@@ -25,6 +25,7 @@ class TKVx_CannedRoutingAlertGenerator : public TKVx_RoutingAlertGenerator {
  private:
   using Alerts = std::vector<TKVx_RoutingAlert::Ptr>;
 
+  /// Without a bundle, the units last asked for (the route's), not the locale's.
   void reloadDefaultVoiceBundle() { setCannedBundleUnits(bundle_ ? bundle_->units() : wantedUnits_); }
   Alerts alertsForCannedSpokenMessage(const TKVx_CannedSpokenMessage::Ptr& message) const;
   Alerts alertsForComposite(const TKVx_CannedSpokenCompositeMessage& composite) const;
