@@ -144,6 +144,16 @@ TEST_F(Alerts, AnAnnouncementOfAStepTheDriverHasPassedIsDroppedWhenItsTurnComes)
   EXPECT_THAT(sink->heard(), ElementsAre("In 300 meters, turn right onto Mill Lane", "You have arrived"));
 }
 
+TEST_F(Alerts, NoSpeechIsAskedForAnAnnouncementAlreadyBehindTheDriver) {
+  TKVDStep::Ptr headingFor = trip->allSteps()[2];
+  controller->setCurrentStepSource([&] { return headingFor; });
+  trigger(right, 5);
+  EXPECT_THAT(server->texts, testing::Not(testing::Contains("Turn right onto Mill Lane")));
+  EXPECT_THAT(sink->heard(), testing::IsEmpty());
+  trigger(left, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn left onto Quay"));
+}
+
 TEST_F(Alerts, ATurnAnnouncedWithTheNextIsDroppedOnceItIsBehind) {
   const auto closeTurns = TripBuilder()
                               .depart("High Street")
