@@ -105,6 +105,7 @@ void TKVNavigationTripProgressBar::drawRect(CGContext& context, const CGRect& re
   context.setLineCap(CGLineCap::kButt);
   for (const Stretch& stretch : stretches_) {
     if (stretch.end <= pathTraveledFraction_) continue;
+    // Traffic reported past the destination stops at the bar's end rather than painting over the map above it.
     stroke(std::clamp(stretch.start, pathTraveledFraction_, 1.0), std::min(stretch.end, 1.0),
            ColorForStyle(stretch.style));
   }

@@ -68,6 +68,21 @@ TEST_F(TripProgressBarTest, ARouteWithoutLengthShowsNoneOfTheLastRoutesTraffic) 
   for (const double meters : {260, 650}) EXPECT_EQ(colorAt(meters), kBlue) << meters;
 }
 
+TEST_F(TripProgressBarTest, TrafficBeyondTheDestinationStopsAtTheBarsEnd) {
+  trip = TownTrip()
+             .edit([](TKVDTripValues& values) {
+               values.trafficDataOffset = 100;
+               values.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(R"(
+                 visual_traffic_report_polyline_rendering {
+                   road_stretch { style: TRAFFIC_JAM offset_meters: 800 length_meters: 400 }
+                 })"));
+             })
+             .build();
+  driveTo(0);
+  EXPECT_EQ(colorAt(990), kRed);
+  for (const double meters : {1016, 1030}) EXPECT_NE(colorAt(meters), kRed) << meters;
+}
+
 TEST_F(TripProgressBarTest, TheDotStopsAtTheDestination) {
   driveTo(1500);
   EXPECT_EQ(colorAt(1000), kBlue);
