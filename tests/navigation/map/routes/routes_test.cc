@@ -395,6 +395,35 @@ TEST_F(RoutesTest, TheConsumedPartFollowsTheChevronOnASecondLeg) {
   EXPECT_THAT(lines(), ElementsAre(Pair(6, 500)));
 }
 
+TEST_F(RoutesTest, GuidanceOrLiveTripsSayHowMuchOfEachRouteIsConsumed) {
+  const auto trip = Straight(0), other = Straight(180);
+  show({trip, other});
+  const auto consumed = [&] {
+    int meters = 0;
+    for (const auto& [style, length] : lines())
+      if (style < 0) meters += length;
+    return meters;
+  };
+  const auto guide = [&](TKVx_RouteState::Ptr state, std::vector<int32_t> meters) {
+    routes->navGuidanceManagerDidProgressWithState(
+        *guidance,
+        TKVNavMutableGuidanceState{.routeState = std::move(state), .metersFromStartForAllRoutes = meters}.copy());
+  };
+  guide(routes->routeState(), {100, 30});
+  EXPECT_EQ(consumed(), 130);
+  guide(routes->routeState(), {-1, 30});
+  EXPECT_EQ(consumed(), 30) << "no metres known: from the start";
+  guide(TKVx_RouteState::stateWithRoutes({other}), {60});
+  EXPECT_EQ(consumed(), 60) << "a route that guidance does not follow starts again";
+  guide(TKVx_RouteState::stateWithRoutes({}), {});
+  EXPECT_EQ(consumed(), 0);
+
+  routes->liveTripsSetConsumedDistances({{other->tripId, 50}});
+  EXPECT_EQ(consumed(), 50) << "a trip not listed is at its start";
+  routes->liveTripsDidStop();
+  EXPECT_EQ(consumed(), 0);
+}
+
 TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
   shared().routeWaypointDisplayStyle = TKVNRouteWaypointDisplayStyle::kCountedUntilDestination;
   const auto trip =
