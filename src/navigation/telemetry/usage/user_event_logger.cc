@@ -30,9 +30,7 @@ std::shared_ptr<TKVUserEventLogger> TKVUserEventLogger::create(std::shared_ptr<T
     logger->termination_ = foundation::NotificationCenter::defaultCenter().observe(
         UIApplicationWillTerminateNotification, [weakSelf = logger->weak_from_this()](const foundation::Notification&) {
           const auto self = weakSelf.lock();
-          if (!self) return;
-          self->flushPendingEvents();
-          self->workQueue_->flushPendingTasks();
+          if (self) self->appWillTerminate();
         });
   }
   return logger;
@@ -86,48 +84,52 @@ void TKVUserEventLogger::setRecentServerEventID(const std::string& eventID) {
   userDefaults_->setRecentServerEventID(eventID);
 }
 
-TKVLoggedUserEvent TKVUserEventLogger::activatePage(const TKVLoggedPage& page, int32_t VEType,
-                                                    std::optional<int32_t> UE3ActivationID) {
-  const Lock lock(mutex_);
-  TKVLoggedUserEvent activation = activate(page, VEType, std::nullopt, UE3ActivationID);
-  lastActivatedContext_ = pageLoggingContextFromPage(page);
-  placeholderPage_ = nullptr;
-  return activation;
-}
-
 TKVLoggedUserEvent TKVUserEventLogger::activateCarPlayPage(const TKVLoggedPage& page, int32_t VEType,
                                                            std::optional<TKVx_LOGMapsImpressionData> metadata) {
-  const Lock lock(mutex_);
-  return activate(page, VEType, std::move(metadata), std::nullopt);
+  return activatePage(page, VEType, std::move(metadata), std::nullopt, /*isDefaultPage=*/false);
 }
 
-TKVLoggedUserEvent TKVUserEventLogger::activate(const TKVLoggedPage& page, int32_t VEType,
-                                                std::optional<TKVx_LOGMapsImpressionData> metadata,
-                                                std::optional<int32_t> activationID) {
-  if (const Context known = pageLoggingContextFromPage(page);
-      known && (!activationID || known->pageVEType() == VEType)) {
-    TKVLoggedUserEvent activation = logEvent(TKVPageActivationEvent(known->activationID(), known->pageVEType()));
-    if (auto pending = known->reactivateWithNextImpressionsEvent(nextImpressionsEvent(), activation.eventID))
+TKVLoggedUserEvent TKVUserEventLogger::activatePage(const TKVLoggedPage& page, int32_t VEType,
+                                                    std::optional<TKVx_LOGMapsImpressionData> metadata,
+                                                    std::optional<int32_t> activationID, bool isDefaultPage) {
+  if (activationID == -1) activationID.reset();
+  const Lock lock(mutex_);
+  Context context = pageLoggingContextFromPage(page);
+  TKVLoggedUserEvent activation;
+  if (context && (!activationID || context->pageVEType() == VEType)) {
+    activation = logEvent(TKVPageActivationEvent(context->activationID(), context->pageVEType()));
+    if (auto pending = context->reactivateWithNextImpressionsEvent(nextImpressionsEvent(), activation.eventID))
       sendEvent(*pending);
-    return activation;
+  } else {
+    const int32_t id = activationID ? *activationID : activationIDForPage(page);
+    activation = logEvent(TKVPageActivationEvent(id, VEType));
+    context = std::make_shared<TKVPageLoggingContext>(page, id, VEType, std::move(metadata), nextImpressionsEvent(),
+                                                      activation.eventID);
+    contexts_.push_back(context);
+    std::erase_if(attachments_, [&](const auto& attachment) {
+      return attachment.first.expired() || attachment.first.lock() == page;
+    });
+    if (page) attachments_.emplace_back(page, context);
   }
-  const int32_t id = activationID ? *activationID : activationIDForPage(page);
-  TKVLoggedUserEvent activation = logEvent(TKVPageActivationEvent(id, VEType));
-  contexts_.push_back(std::make_shared<TKVPageLoggingContext>(page, id, VEType, std::move(metadata),
-                                                              nextImpressionsEvent(), activation.eventID));
+  if (isDefaultPage) {
+    lastActivatedContext_ = context;
+    placeholderPage_ = nullptr;
+  }
   return activation;
 }
 
 int32_t TKVUserEventLogger::activationIDForPage(const TKVLoggedPage& page) {
   const Lock lock(mutex_);
   const Context context = pageLoggingContextFromPage(page);
+  // The count starts again at 0 rather than hand out a negative id.
   return context ? context->activationID() : static_cast<int32_t>(nextActivationID_++ & INT32_MAX);
 }
 
 TKVUserEventLogger::Context TKVUserEventLogger::pageLoggingContextFromPage(const TKVLoggedPage& page) const {
+  if (!page) return nullptr;
   const Lock lock(mutex_);
-  for (const Context& context : contexts_ | std::views::reverse) {
-    if (page && context->associatedPage() == page) return context;
+  for (const auto& [attached, context] : attachments_) {
+    if (attached.lock() == page) return context;
   }
   return nullptr;
 }
@@ -151,8 +153,7 @@ TKVLoggedVEImpression::Ptr TKVUserEventLogger::logImpression(const TKVVEImpressi
   const Context& context = impression.pageLoggingContext;
   if (!TKVx_DRUXIsTypeValidForLogging(impression.VEType) || !context) return nullptr;
   const Lock lock(mutex_);
-  // A context that was dropped comes back to be flushed, but behind any that its page has had since.
-  if (std::ranges::count(contexts_, context) == 0) contexts_.insert(contexts_.begin(), context);
+  if (std::ranges::count(contexts_, context) == 0) contexts_.push_back(context);
   return context->addImpression(impression, clock_->currentTimeMillis());
 }
 
@@ -212,6 +213,7 @@ void TKVUserEventLogger::flushImpressions() {
     if (auto pending = context->flushWithNextImpressionsEventForGrafting(nextImpressionsEvent())) sendEvent(*pending);
   }
   std::erase_if(contexts_, [](const Context& context) { return !context->associatedPage(); });
+  std::erase_if(attachments_, [](const auto& attachment) { return attachment.first.expired(); });
 }
 
 void TKVUserEventLogger::flushAttentions() {
@@ -231,6 +233,7 @@ void TKVUserEventLogger::resetStateForNewUser() {
     const Lock lock(mutex_);
     flushPendingEvents();
     contexts_.clear();
+    attachments_.clear();
     lastActivatedContext_ = nullptr;
   }
   workQueue_->flushPendingTasks();
@@ -250,6 +253,31 @@ void TKVUserEventLogger::stopLoggingAnonymously() {
 void TKVUserEventLogger::appUserIDDidChangeTo(std::optional<std::string> userID) {
   resetStateForNewUser();
   transport_->setObfuscatedOxelID(std::move(userID));
+}
+
+void TKVUserEventLogger::appWillTerminate() {
+  flushPendingEvents();
+  workQueue_->flushPendingTasks();
+}
+
+bool TKVUserEventLogger::logUserEventsToConsole() const {
+  const Lock lock(mutex_);
+  return logUserEventsToConsole_;
+}
+
+void TKVUserEventLogger::setLogUserEventsToConsole(bool log) {
+  const Lock lock(mutex_);
+  logUserEventsToConsole_ = log;
+}
+
+std::function<bool(const TKVx_PRWUserEvent3&)> TKVUserEventLogger::debugOutputFilter() const {
+  const Lock lock(mutex_);
+  return debugOutputFilter_;
+}
+
+void TKVUserEventLogger::setDebugOutputFilter(std::function<bool(const TKVx_PRWUserEvent3&)> filter) {
+  const Lock lock(mutex_);
+  debugOutputFilter_ = std::move(filter);
 }
 
 void TKVUserEventLogger::startForegroundSegmentLogging(int32_t segmentID) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,10 +35,17 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   /// Ignores an id that is not a server's.
   void setRecentServerEventID(const std::string& eventID);
 
-  // Pages.
+  // Pages. An activation id of -1 stands for none.
   /// Makes the page the current one. Without an id it keeps the one it has, or gets the next.
   TKVLoggedUserEvent activatePage(const TKVLoggedPage& page, int32_t VEType,
-                                  std::optional<int32_t> UE3ActivationID = std::nullopt);
+                                  std::optional<int32_t> UE3ActivationID = std::nullopt) {
+    return activatePage(page, VEType, std::nullopt, UE3ActivationID, /*isDefaultPage=*/true);
+  }
+  /// With an id and another type than the page's context has, the page gets a new context. `isDefaultPage` makes it
+  /// the current page.
+  TKVLoggedUserEvent activatePage(const TKVLoggedPage& page, int32_t VEType,
+                                  std::optional<TKVx_LOGMapsImpressionData> metadata,
+                                  std::optional<int32_t> UE3ActivationID, bool isDefaultPage);
   /// A page on the car's display does not become the current one.
   TKVLoggedUserEvent activateCarPlayPage(const TKVLoggedPage& page, int32_t VEType,
                                          std::optional<TKVx_LOGMapsImpressionData> metadata);
@@ -78,14 +86,20 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   void appUserIDDidChangeTo(std::optional<std::string> userID);
   void startForegroundSegmentLogging(int32_t segmentID);
   void stopForegroundSegmentLogging() { startForegroundSegmentLogging(0); }
+  /// Sends everything on the caller's thread.
+  void appWillTerminate();
+
+  // Kept for the host; logging does not read them.
+  bool logUserEventsToConsole() const;
+  void setLogUserEventsToConsole(bool log);
+  std::function<bool(const TKVx_PRWUserEvent3&)> debugOutputFilter() const;
+  void setDebugOutputFilter(std::function<bool(const TKVx_PRWUserEvent3&)> filter);
 
  private:
   using Lock = std::lock_guard<std::recursive_mutex>;
 
   TKVUserEventLogger(std::shared_ptr<TKVTimingClock> clock, std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
                      std::shared_ptr<TKVUserEvent3Transport> transport);
-  TKVLoggedUserEvent activate(const TKVLoggedPage& page, int32_t VEType,
-                              std::optional<TKVx_LOGMapsImpressionData> metadata, std::optional<int32_t> activationID);
   void stamp(TKVUserEvent& event);
   void prepareEventForLogging(TKVUserEvent& event);
   TKVVEImpressionsEvent nextImpressionsEvent();
@@ -103,11 +117,16 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   std::string recentServerEventID_;
   int32_t foregroundSegmentID_ = 0;
   uint32_t nextActivationID_ = 0;
-  std::vector<Context> contexts_;  // Oldest first; the newest of a page is that page's.
+  std::vector<Context> contexts_;  // Those that may have impressions to send, oldest first.
+  // Each living page's own context. A context that a new user or another page type took from its page may still be
+  // flushed, but its page is not given it back.
+  std::vector<std::pair<std::weak_ptr<const void>, Context>> attachments_;
   Context lastActivatedContext_;
   TKVLoggedPage placeholderPage_;
   std::map<std::string, std::vector<TKVVEAttentionParams>> attentionsByBaseEventID_;
   int32_t attentionEventIndex_ = 1;
+  bool logUserEventsToConsole_ = false;
+  std::function<bool(const TKVx_PRWUserEvent3&)> debugOutputFilter_;
 
   dispatch::ScheduledTask flushTimer_;
   double flushIntervalSeconds_ = 0;

@@ -140,6 +140,11 @@ TKVx_PRWUserEvent3 TKVVEImpressionsEvent::userEvent3Proto() const {
   return message;
 }
 
+bool TKVVEAttentionParams::operator==(const TKVVEAttentionParams& other) const {
+  return timeMS == other.timeMS && eventType == other.eventType && frame == other.frame &&
+         visiblePercentage == other.visiblePercentage && TKVMessagesAreEqual(clickTrackingCGI, other.clickTrackingCGI);
+}
+
 TKVx_PRWUserEvent3 TKVAttentionUserEvent::userEvent3Proto() const {
   TKVx_PRWUserEvent3 message;
   if (attentionParams.empty()) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "navigation/telemetry/usage/pages/ve_impression.h"
@@ -73,6 +74,13 @@ struct TKVVEImpressionsEvent final : TKVUserEvent {
 /// Where on the screen an element was at some moment.
 struct TKVVEAttentionParams {
   bool isValid() const { return !frame.isEmpty(); }
+  bool operator==(const TKVVEAttentionParams& other) const;
+  template <typename H>
+  friend H AbslHashValue(H hash, const TKVVEAttentionParams& params) {
+    return H::combine(std::move(hash), params.timeMS, params.eventType, params.clickTrackingCGI.ve_type(),
+                      params.frame.origin.x, params.frame.origin.y, params.frame.size.width, params.frame.size.height,
+                      params.visiblePercentage);
+  }
 
   int64_t timeMS = 0;
   int32_t eventType = 0;
