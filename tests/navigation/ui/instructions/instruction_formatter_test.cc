@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/icons/icon_dictionary.h"
+#include "navigation/directions/model/steps/step_group.h"
 #include "platform/graphics/context.h"
 #include "platform/graphics/text_layout.h"
 #include "support/platform/test_platform.h"
@@ -132,6 +133,38 @@ TEST_F(InstructionFormatter, ScalesShieldsAndMarksMissingOnes) {
   const NSAttributedString fallback = format(stepWith({Shield("A9", "a9", "n")})).instructions.front();
   EXPECT_EQ(fallback.string(), "A9");
   EXPECT_TRUE(TKVNFormattedInstruction::stringHasMissingIconAttribute(fallback));
+}
+
+TEST_F(InstructionFormatter, WritesAShieldsTextAfterItOrItsRoadInItsPlace) {
+  const struct {
+    TKVDStepCue cue;
+    const char* text;
+    bool marked;
+  } cases[] = {
+      {Shield("A9", "a9", "n"), "# N", false},
+      {Shield("A9", "a9"), "#", false},
+      {Shield("A9", "gone", "n"), " A9", true},
+      {Shield("", "gone", "n"), " N", true},
+  };
+  for (const auto& [cue, text, marked] : cases) {
+    const NSAttributedString shown = formatter.attributedStringForCue(
+        cue, {.font = formatter.primaryInstructionFont, .roadShieldHeight = 36, .iconDictionary = &icons});
+    EXPECT_EQ(Plain({shown}).front(), text);
+    EXPECT_EQ(TKVNFormattedInstruction::stringHasMissingIconAttribute(shown), marked) << text;
+  }
+}
+
+TEST_F(InstructionFormatter, RawTextFallsBackOnItsGroupsHeadline) {
+  const auto group = TKVDStepGroup::create({.stepGroupSummary = TKVx_StepGroupSummary{.instruction = "Drive north"}});
+  auto step = stepWith({{.name = "A"}, {kTowardName, "Town"}});
+  auto values = TKVDStepValues(*step);
+  values.instructions.clear();
+  step = TKVDStep::create(values);
+  step->setParentStepGroup(group);
+  formatter.useRawStepText = true;
+  const auto instruction = format(step);
+  EXPECT_THAT(Plain(instruction.instructions), ElementsAre("Drive north"));
+  EXPECT_EQ(instruction.accessibilityLabel, "Drive north, 200m");
 }
 
 TEST_F(InstructionFormatter, PutsAnExitsArrowOnItsSide) {
