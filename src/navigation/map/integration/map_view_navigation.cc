@@ -151,6 +151,10 @@ void invalidateLayoutForAccessoryView(TKVMapView& mapView, const TKVNavigationAc
 
 std::shared_ptr<TKVRoadSnappedLocationProvider> roadSnappedMyLocationSource(TKVMapView& mapView) {
   Session(mapView).logPublicAPICallWithVEType(map_usage_events::kRoadSnappedMyLocationSource);
+  return internalRoadSnappedMyLocationSource(mapView);
+}
+
+std::shared_ptr<TKVRoadSnappedLocationProvider> internalRoadSnappedMyLocationSource(const TKVMapView& mapView) {
   const auto forwarder =
       std::dynamic_pointer_cast<TKVNXRoadSnappedLocationForwarder>(mapView.externalMyLocationProvider());
   return forwarder ? forwarder->locationProvider() : nullptr;

@@ -80,6 +80,8 @@ void invalidateLayoutForAccessoryView(TKVMapView& mapView, const TKVNavigationAc
 
 // Road-snapped locations for the my-location dot of a map that is not navigating. Null stands for no such source.
 std::shared_ptr<TKVRoadSnappedLocationProvider> roadSnappedMyLocationSource(TKVMapView& mapView);
+/// The same, from any thread, without recording the call or giving the map view a session.
+std::shared_ptr<TKVRoadSnappedLocationProvider> internalRoadSnappedMyLocationSource(const TKVMapView& mapView);
 void setRoadSnappedMyLocationSource(TKVMapView& mapView, std::shared_ptr<TKVRoadSnappedLocationProvider> provider);
 
 // A drag on a car's display, in points and points a second.

@@ -17,6 +17,9 @@
 #include "map_framework/services/registry.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
+#include "navigation/map/integration/road_snapped_location_forwarder.h"
+#include "navigation/telemetry/usage/event_types.h"
+#include "navigation/telemetry/usage/transport.h"
 #include "navigation/ui/dialogs/terms_dialogs.h"
 #include "navigation/ui/progress/trip_progress_bar.h"
 #include "navigation/ui/prompts/prompt_view.h"
@@ -91,14 +94,137 @@ struct Banner : TKVNavigationAccessoryView {
 };
 
 TEST_F(MapDisplay, ReadingDefaultsMakesNoSession) {
-  mapView->map()->setNightMode(true);
+  for (const bool night : {true, false}) {
+    mapView->map()->setNightMode(night);
+    EXPECT_EQ(lightingMode(*mapView),
+              night ? TKVNavigationLightingMode::kLowLight : TKVNavigationLightingMode::kNormal);
+  }
   EXPECT_EQ(cameraMode(*mapView), kFollowing);
-  EXPECT_EQ(lightingMode(*mapView), TKVNavigationLightingMode::kLowLight);
+  EXPECT_EQ(followingPerspective(*mapView), TKVNavigationCameraPerspective::kTilted);
   EXPECT_EQ(travelMode(*mapView), TKVNavigationTravelMode::kDriving);
   EXPECT_FALSE(isNavigationEnabled(*mapView));
+  EXPECT_FALSE(navigationUIDelegate(*mapView));
+  EXPECT_FALSE(internalRoadSnappedMyLocationSource(*mapView));
   EXPECT_FALSE(enableNavigationWithSession(*mapView, nullptr));
   std::thread([&] { EXPECT_THROW(setNavigationEnabled(*mapView, true), TKVThreadException); }).join();
   EXPECT_FALSE(currentNavigationMapViewServices(*mapView));
+}
+
+TEST_F(MapDisplay, TheFirstReadThatNeedsASessionMakesOneAndReportsTheMapAttached) {
+  TKVServices::sharedServicesSync()->logger()->takeEvents();
+  navigator(*mapView);
+  const auto services = currentNavigationMapViewServices(*mapView);
+  ASSERT_TRUE(services);
+  EXPECT_TRUE(services->navigationSession()->internalStarted());
+  using Event = TKVMXLogEvent;
+  EXPECT_THAT(TKVServices::sharedServicesSync()->logger()->takeEvents(),
+              Contains(testing::AllOf(testing::Field(&Event::eventType, 3003), testing::Field(&Event::status, 1),
+                                      testing::Field(&Event::logType, Event::kServiceLevelLogType))));
+
+  setLightingMode(*mapView, TKVNavigationLightingMode::kLowLight);
+  EXPECT_TRUE(mapView->map()->isNightMode());
+  EXPECT_EQ(lightingMode(*mapView), TKVNavigationLightingMode::kLowLight);
+  mapView->map()->setNightMode(false);
+  EXPECT_EQ(lightingMode(*mapView), TKVNavigationLightingMode::kNormal) << "the map's, not the last one set";
+}
+
+TEST_F(MapDisplay, EachCallIsCountedUnderItsOwnElementType) {
+  /// The element types of the interface calls that leave for the servers.
+  struct Calls : TKVUserEvent3TransportListener {
+    void userEvent3TransportWillSendEvent(TKVUserEvent3Transport&, const TKVx_PRWUserEvent3& event) override {
+      const auto& interaction = event.logged_ue3().user_interaction();
+      if (interaction.action() == static_cast<int32_t>(TKVUserAction::kAPICall))
+        types.push_back(interaction.client_leaf_ve().ui_type());
+    }
+    std::vector<int32_t> types;
+  };
+  const auto shared = TKVNavigationServices::sharedNavigationServicesSync();
+  const auto another = std::make_shared<TKVNavigationSession>(shared);
+  navigationMapViewServices(*mapView);
+  dispatch::RunUntilIdle();
+  const auto calls = std::make_shared<Calls>();
+  shared->ue3LoggerTransport()->addListener(calls);
+  const struct {
+    const char* call;
+    std::function<void()> make;
+    std::vector<int32_t> types;
+  } cases[] = {
+      {"setNavigationEnabled, without the terms", [&] { setNavigationEnabled(*mapView, true); }, {50568}},
+      {"enableNavigationWithSession, null", [&] { enableNavigationWithSession(*mapView, nullptr); }, {}},
+      {"enableNavigationWithSession, without the terms",
+       [&] { enableNavigationWithSession(*mapView, another); },
+       {172820}},
+      {"setCameraMode", [&] { setCameraMode(*mapView, kOverview); }, {50569}},
+      {"setFollowingPerspective",
+       [&] { setFollowingPerspective(*mapView, TKVNavigationCameraPerspective::kTopDownNorthUp); },
+       {50570}},
+      {"setLightingMode", [&] { setLightingMode(*mapView, TKVNavigationLightingMode::kLowLight); }, {47339}},
+      {"roadSnappedMyLocationSource", [&] { roadSnappedMyLocationSource(*mapView); }, {172821}},
+      {"internalRoadSnappedMyLocationSource", [&] { internalRoadSnappedMyLocationSource(*mapView); }, {}},
+      {"setRoadSnappedMyLocationSource", [&] { setRoadSnappedMyLocationSource(*mapView, nullptr); }, {177591}},
+      {"cameraMode", [&] { cameraMode(*mapView); }, {}},
+  };
+  for (const auto& [call, make, types] : cases) {
+    calls->types.clear();
+    make();
+    dispatch::RunUntilIdle();
+    EXPECT_EQ(calls->types, types) << call;
+  }
+  EXPECT_NE(currentNavigationMapViewServices(*mapView)->navigationSession(), another) << "not taken without the terms";
+}
+
+TEST_F(MapDisplay, TheDotTakesRoadSnappedLocationsThroughAForwarderOnly) {
+  struct OtherSource : TKVMyLocationProvider {
+    std::optional<CLLocation> lastLocation() const override { return std::nullopt; }
+    double lastDeviceHeading() const override { return -1; }
+  };
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  const auto provider = roadSnappedLocationProvider(*mapView);
+  ASSERT_TRUE(provider);
+  setRoadSnappedMyLocationSource(*mapView, provider);
+  EXPECT_TRUE(std::dynamic_pointer_cast<TKVNXRoadSnappedLocationForwarder>(mapView->externalMyLocationProvider()));
+  EXPECT_EQ(roadSnappedMyLocationSource(*mapView), provider);
+  std::thread([&] { EXPECT_EQ(internalRoadSnappedMyLocationSource(*mapView), provider); }).join();
+
+  mapView->setExternalMyLocationProvider(std::make_shared<OtherSource>());
+  EXPECT_EQ(roadSnappedMyLocationSource(*mapView), nullptr);
+  setRoadSnappedMyLocationSource(*mapView, nullptr);
+  EXPECT_EQ(mapView->externalMyLocationProvider(), nullptr);
+}
+
+TEST(MapViewOptions, AScreenOtherThanTheMainOneGetsADisplayLink) {
+  TKVMapViewOptions options;
+  EXPECT_EQ(&screen(options), &UIScreen::main());
+  const std::shared_ptr<UIScreen> car = UIScreen::create(), other = UIScreen::create();
+  setScreen(options, car.get());
+  ASSERT_TRUE(options.displayLink);
+  EXPECT_EQ(&screen(options), car.get());
+  const auto link = options.displayLink;
+  setScreen(options, car.get());
+  EXPECT_EQ(options.displayLink, link) << "the same screen keeps its link";
+  setScreen(options, other.get());
+  EXPECT_EQ(&screen(options), other.get());
+  for (UIScreen* const main : {&UIScreen::main(), static_cast<UIScreen*>(nullptr)}) {
+    setScreen(options, car.get());
+    setScreen(options, main);
+    EXPECT_FALSE(options.displayLink);
+    EXPECT_EQ(&screen(options), &UIScreen::main());
+  }
+}
+
+TEST(NavigationUISettings, StartWithTheGuidanceViewsShownAndTheHeadersOwnStyle) {
+  const TKVNavigationUISettings settings;
+  EXPECT_EQ((std::vector{settings.isNavigationHeaderEnabled(), settings.isNavigationFooterEnabled(),
+                         settings.isNavigationTripProgressBarEnabled(), settings.isRecenterButtonEnabled(),
+                         settings.showsIncidentCards(), settings.showsDestinationMarkers(),
+                         settings.showsTrafficLights(), settings.showsStopSigns()}),
+            (std::vector{true, true, false, true, true, true, false, false}));
+  EXPECT_EQ(settings.navigationHeaderBackgroundAlpha(), 1.0);
+#define HEADER_SETTING(Type, Name, name, member) \
+  if constexpr (!std::is_same_v<Type, CGFloat>) EXPECT_FALSE(settings.name()) << #name;
+#include "navigation/map/integration/header_settings.inc"
+#undef HEADER_SETTING
+  EXPECT_FALSE(settings.speedometerUIOptions());
 }
 
 TEST_F(MapDisplay, WorksFromItsOwnTermsDialogUntilTheirReset) {
