@@ -14,6 +14,7 @@
 #include "map_framework/messages/directions.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
+#include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
@@ -228,8 +229,17 @@ TEST(NavigationUISettings, StartWithTheGuidanceViewsShownAndTheHeadersOwnStyle) 
 }
 
 TEST_F(MapDisplay, WorksFromItsOwnTermsDialogUntilTheirReset) {
+  std::vector<std::string> advice;
+  const Observation observation = TKVObserveDiagnostics(TKVDiagnosticKind::kDeveloperMessage,
+                                                        [&](const std::string& message) { advice.push_back(message); });
   setNavigationEnabled(*mapView, true);
   EXPECT_FALSE(isNavigationEnabled(*mapView));
+  EXPECT_FALSE(enableNavigationWithSession(
+      *mapView, std::make_shared<TKVNavigationSession>(TKVNavigationServices::sharedNavigationServicesSync())));
+  EXPECT_THAT(advice, Contains("WARNING: The Vorbel Navigation terms and conditions dialog must be shown to the user "
+                               "and accepted before navigation features can be used. See the "
+                               "showTermsAndConditionsDialogIfNeededWithCallback method of TKVNavigationServices."));
+  EXPECT_EQ(advice.size(), 2);
 
   TKVNavigationServices::showTermsAndConditionsDialogIfNeeded("Acme",
                                                               [&](bool) { setNavigationEnabled(*mapView, true); });
