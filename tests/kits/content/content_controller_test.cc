@@ -393,6 +393,69 @@ TEST_F(ListTest, CardsAreInsetAndRoundedAtTheirEnds) {
   EXPECT_EQ(insets(DRUXCardInsetType::kSideBySide), (UIEdgeInsets{12, 13.5, 9.5, 1.5}));
 }
 
+TEST_F(ListTest, CardMarginsWidenOnlyOnATabletOfRegularWidth) {
+  using enum DRUXCardInsetType;
+  using enum UIUserInterfaceSizeClass;
+  TKVx_HWQCollectionViewStyleController style;
+  TKVx_DRUXCardMetrics::configureStyleController(style);
+  const CGFloat edge = TKVx_DRUXCardMetrics::defaultCardBorderWidth() + 2;
+  const struct {
+    UIUserInterfaceIdiom idiom;
+    UIUserInterfaceSizeClass width;
+    DRUXCardInsetType type;
+    bool first, last;
+    UIEdgeInsets card;
+    CGFloat nonCardSide;
+  } cases[] = {
+      {UIUserInterfaceIdiom::kPhone, kRegular, kMedium, false, false, {8, 8 - edge, 0, 8 - edge}, 0},
+      {UIUserInterfaceIdiom::kPhone, kRegular, kNarrow, true, true, {8, 8 - edge, 8 - edge, 8 - edge}, 0},
+      {UIUserInterfaceIdiom::kPad, kCompact, kWide, true, true, {8, 8 - edge, 12 - edge, 8 - edge}, 0},
+      {UIUserInterfaceIdiom::kPad, kRegular, kNarrow, true, false, {12, 16 - edge, 0, 16 - edge}, 8},
+      {UIUserInterfaceIdiom::kPad, kRegular, kMedium, false, true, {8, 64 - edge, 12 - edge, 64 - edge}, 56},
+      {UIUserInterfaceIdiom::kPad, kRegular, kWide, false, false, {8, 172 - edge, 0, 172 - edge}, 164},
+      {UIUserInterfaceIdiom::kPad, kRegular, kSideBySide, false, false, {12, 4 - edge, 12 - edge, 4 - edge}, 0},
+      {UIUserInterfaceIdiom::kPad, kRegular, kSideBySide, false, true, {12, 4 - edge, 12 - edge, 16 - edge}, 0},
+      {UIUserInterfaceIdiom::kPad, kRegular, kNone, true, false, {12, -edge, 0, -edge}, -8},
+      {UIUserInterfaceIdiom::kPhone, kRegular, kSideBySide, true, false, {8, 8 - edge, 8 - edge, 4 - edge}, 0},
+  };
+  for (const auto& [idiom, width, type, first, last, card, nonCardSide] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(idiom) << " width " << static_cast<int>(width) << " type "
+                                    << static_cast<int>(type) << " first " << first << " last " << last);
+    UIScreen::main().setTraits({.userInterfaceIdiom = idiom});
+    EXPECT_EQ(TKVx_DRUXCardMetrics::cardContentInsetsForStyleController(style, type, width, first, last), card);
+    EXPECT_EQ(TKVx_DRUXCardMetrics::nonCardInsetsForInsetType(type, width),
+              (UIEdgeInsets{.left = nonCardSide, .right = nonCardSide}));
+  }
+}
+
+TEST_F(ListTest, ACardBackgroundIsRoundedOnlyAtTheEndsOfItsSection) {
+  const UIColor red = UIColor::redColor();
+  const auto top = [&](HWQOrdinalPosition position) {
+    const UIImage image = TKVx_DRUXCardMetrics::cardBackgroundForPosition(position, red);
+    return image.bitmap()->argbAt(image.bitmap()->width() / 2, 0);
+  };
+  EXPECT_EQ(top(HWQOrdinalPosition::kMiddle), 0xFFFF0000u) << "runs on into the cell above";
+  EXPECT_EQ(top(HWQOrdinalPosition::kLast), 0xFFFF0000u);
+  EXPECT_NE(top(HWQOrdinalPosition::kFirst), 0xFFFF0000u) << "the shadow's room above the card";
+  EXPECT_NE(top(HWQOrdinalPosition::kOnly), 0xFFFF0000u);
+}
+
+TEST_F(ListTest, TheCentreCellIsTheOneUnderTheMiddleOfTheView) {
+  list->defaultIntrasectionCellDividerType = DRUXCellDividerType::kNone;
+  show({"", RowOfHeight(90), RowOfHeight(90), RowOfHeight(90), RowOfHeight(90), RowOfHeight(90), RowOfHeight(90)});
+  cell(0);
+  EXPECT_EQ(TKVx_DRUXCollectionViewVisibleCenterCell(view()).get(), &cell(2));
+  static_cast<UIScrollView&>(view()).setContentOffset({0, 130});
+  EXPECT_EQ(TKVx_DRUXCollectionViewVisibleCenterCell(view()).get(), &cell(3)) << "the middle moves with the scroll";
+  EXPECT_EQ(TKVx_DRUXPreviousIndexPathInCollectionView({0, 0}, view()), std::nullopt);
+
+  static_cast<UIScrollView&>(view()).setContentOffset({0, 0});
+  model = std::make_shared<TKVx_DRUXMutableCollectionViewModel>(DRUXSectionedArray{"", RowOfHeight(50)}, list);
+  list->setModel(model);
+  cell(0);
+  EXPECT_EQ(TKVx_DRUXCollectionViewVisibleCenterCell(view()).get(), &cell(0)) << "none under the middle";
+}
+
 TEST_F(ListTest, GroupsSlideOutFromBehindTheRowAboveAndBack) {
   struct Headers : TKVx_DRUXCollectionViewHeaderViewSource {
     CGFloat heightForHeaderInSection(UICollectionView&, int section) override { return section == 1 ? 30 : 0; }
