@@ -1,6 +1,8 @@
 #include <absl/hash/hash.h>
 #include <gmock/gmock.h>
 
+#include "map_framework/services/logging/event_ids.h"
+#include "map_framework/services/logging_types.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/telemetry/usage/event_types.h"
@@ -84,6 +86,122 @@ TEST_F(PageLoggingTest, TerminationSendsWhatIsPendingOnTheCallersThread) {
   pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(page)});
   pages->appWillTerminate();
   EXPECT_EQ(transport->queuedEventCount(), 2) << "without the work queue's thread having run";
+}
+
+TKVLoggedVEImpression::Ptr Logged(const std::string& eventID, int32_t uniqueID, int32_t VEType = 1) {
+  TKVx_LOGClickTrackingCGI element;
+  *element.mutable_ve_event_id() = TKVDecodeClientEventIdMessage(eventID);
+  element.set_ve_type(VEType);
+  element.mutable_ve_offset_identifier()->add_base(uniqueID);
+  return std::make_shared<const TKVLoggedVEImpression>(TKVLoggedVEImpression{.clickTrackingCGI = element});
+}
+
+TEST_F(PageLoggingTest, AnImpressionsEventWithBrokenLinksIsReportedAndSentWithoutThem) {
+  struct Case {
+    const char* what;
+    bool withPage;
+    TKVLoggedVEImpression::Ptr container;
+    const char* report;  // Its first words; null for none.
+    int wrappers;        // Of the message sent.
+  };
+  const Case cases[] = {
+      {"sound", true, Logged("S:5", 2), nullptr, 3},
+      {"no page element", false, nullptr, "Non-grafting event without a page VE.", 0},
+      {"container of another event", true, Logged("S:4", 1), "Containing VE in a different event", 3},
+      {"container not in this event", true, Logged("S:5", 9), "Logged impression issued referring", 3},
+  };
+  const auto reportsSince = [&](size_t before) {
+    const std::vector<std::string> all = platform.reportedErrors();
+    return std::vector<std::string>(all.begin() + before, all.end());
+  };
+  for (const Case& c : cases) {
+    const size_t before = platform.reportedErrors().size();
+    TKVVEImpressionsEvent event;
+    event.eventID = "S:5";
+    event.pageVELoggedImpression = Logged("S:5", 0, 100);
+    if (c.withPage) event.impressionsByID[0] = {.VEType = 100};
+    event.impressionsByID[1] = {.VEType = 1, .containingVE = c.container, .uniqueID = 1};
+    event.impressionsByID[2] = {.VEType = 2, .uniqueID = 2};
+    const TKVx_PRWUserEvent3 message = event.userEvent3Proto();
+
+    EXPECT_EQ(message.ve_wrapper_size(), c.wrappers) << c.what;
+    if (c.wrappers == 0) {
+      EXPECT_THAT(reportsSince(before), ElementsAre(::testing::StartsWith(c.report))) << c.what;
+      continue;
+    }
+    const auto& page = message.ve_wrapper(c.wrappers - 1).ve();
+    EXPECT_EQ(page.ui_type(), 100) << c.what;
+    if (c.report) {
+      EXPECT_THAT(reportsSince(before), ElementsAre(::testing::StartsWith(c.report))) << c.what;
+      EXPECT_THAT(page.contains_elements(), ElementsAre(0, 1)) << c.what << ": both under the page";
+    } else {
+      EXPECT_THAT(reportsSince(before), ::testing::IsEmpty()) << c.what;
+      EXPECT_THAT(page.contains_elements(), ElementsAre(0)) << c.what << ": 1 under 2";
+      EXPECT_THAT(message.ve_wrapper(0).ve().contains_elements(), ElementsAre(1)) << c.what;
+    }
+  }
+  const size_t before = platform.reportedErrors().size();
+  TKVVEImpressionsEvent unprocessed;
+  EXPECT_FALSE(unprocessed.userEvent3Proto().has_logging_params());
+  EXPECT_THAT(reportsSince(before), ElementsAre(::testing::StartsWith("Impressions event transformed")));
+}
+
+TEST_F(PageLoggingTest, AnInteractionWithoutALoggedImpressionNamesNoElement) {
+  TKVVEInteraction interaction(pages->logImpression({.VEType = 1}), 1);  // No page: not logged.
+  ASSERT_EQ(interaction.loggedImpression, nullptr);
+  pages->logInteraction(interaction);
+  dispatch::RunUntilIdle();
+  const auto sent = transport->queuedEventsCopy().back().logged_ue3().user_interaction();
+  EXPECT_EQ(sent.action(), 1);
+  EXPECT_FALSE(sent.has_client_leaf_ve());
+  EXPECT_FALSE(sent.has_content_ve());
+}
+
+TEST(VEInteraction, IsEqualForTheSameLoggedImpressionAndEqualFields) {
+  const auto logged = Logged("S:5", 1);
+  const TKVVEInteraction base(logged, 1);
+  struct Case {
+    const char* change;
+    std::function<void(TKVVEInteraction&)> apply;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"nothing", [](auto&) {}, true},
+      {"the time and ids", [](auto& i) { i.eventID = "S:6", i.wallclockTimestampMillis = 9; }, true},
+      {"an equal logged impression", [](auto& i) { i.loggedImpression = Logged("S:5", 1); }, false},
+      {"action", [](auto& i) { i.userAction = 2; }, false},
+      {"fingerprint", [](auto& i) { i.FPrint = 3; }, false},
+      {"scrubbed", [](auto& i) { i.FPrintScrubbed = true; }, false},
+      {"automatic", [](auto& i) { i.loggedByAutomaticFramework = true; }, false},
+      {"metadata", [](auto& i) { i.metadata.emplace(); }, false},
+      {"state", [](auto& i) { i.UIState.emplace(); }, false},
+  };
+  for (const Case& c : cases) {
+    TKVVEInteraction other = base;
+    c.apply(other);
+    EXPECT_EQ(other == base, c.equal) << c.change;
+    if (c.equal) {
+      EXPECT_EQ(absl::HashOf(other), absl::HashOf(base)) << c.change;
+    }
+  }
+}
+
+TEST(VEImpression, IsMadeOnlyForAPageAndATypeToLog) {
+  const auto context = std::make_shared<TKVPageLoggingContext>(std::make_shared<int>(), 0, 100, std::nullopt,
+                                                               TKVVEImpressionsEvent{}, "");
+  EXPECT_FALSE(TKVVEImpression::create(nullptr, 5));
+  EXPECT_FALSE(TKVVEImpression::create(context, TKVx_kDRUXTypeForLoggingNone));
+  const auto made = TKVVEImpression::create(context, 5);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->pageLoggingContext, context);
+  EXPECT_FALSE(made->elementIndex);
+  TKVVEImpression copy = *made;
+  copy.uniqueID = 4;
+  copy.wallclockTimestampMillis = 8;
+  EXPECT_EQ(copy, *made) << "what was shown, not when or under which id";
+  EXPECT_EQ(absl::HashOf(copy), absl::HashOf(*made));
+  EXPECT_NE(copy.debugDescription().find("uniqueID: 4"), std::string::npos);
+  EXPECT_NE(copy.debugDescription().find("EI: nil"), std::string::npos);
 }
 
 TEST(VEAttentionParams, AreEqualByEveryFieldAndHashAlike) {

@@ -1,5 +1,7 @@
 #include "navigation/telemetry/usage/pages/user_events.h"
 
+#include <absl/strings/str_cat.h>
+
 #include "map_framework/messages/message_util.h"
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/logging/event_ids.h"
@@ -112,13 +114,30 @@ TKVx_PRWUserEvent3 TKVVEInteraction::userEvent3Proto() const {
   TKVx_PRWUserEvent3 message;
   TKVx_LOGPRWUserInteraction& interaction = *message.mutable_logged_ue3()->mutable_user_interaction();
   interaction.set_action(userAction);
-  interaction.mutable_client_leaf_ve()->set_ui_type(loggedImpression->VEType());
-  interaction.mutable_content_ve()->set_server_ved(TKVEncodeVED(loggedImpression->clickTrackingCGI));
+  if (loggedImpression) {
+    interaction.mutable_client_leaf_ve()->set_ui_type(loggedImpression->VEType());
+    interaction.mutable_content_ve()->set_server_ved(TKVEncodeVED(loggedImpression->clickTrackingCGI));
+  }
   if (metadata) *interaction.mutable_params() = *metadata;
   if (UIState) *interaction.mutable_ui_state() = *UIState;
   if (FPrint != 0 && !scrubLocations) interaction.set_feature_fprint(FPrint);
   if (FPrintScrubbed || (FPrint != 0 && scrubLocations)) interaction.set_is_feature_fprint_scrubbed(true);
   return message;
+}
+
+bool TKVVEInteraction::operator==(const TKVVEInteraction& other) const {
+  const auto equal = [](const auto& a, const auto& b) { return a && b ? TKVMessagesAreEqual(*a, *b) : !a == !b; };
+  return loggedImpression == other.loggedImpression && userAction == other.userAction && FPrint == other.FPrint &&
+         FPrintScrubbed == other.FPrintScrubbed && loggedByAutomaticFramework == other.loggedByAutomaticFramework &&
+         equal(metadata, other.metadata) && equal(UIState, other.UIState);
+}
+
+std::string TKVVEInteraction::debugDescription() const {
+  return absl::StrCat("<TKVVEInteraction userAction: ", userAction, ", loggedImpression: ",
+                      loggedImpression ? loggedImpression->clickTrackingCGI.ShortDebugString() : "nil",
+                      ", FPrint: ", FPrint, ", FPrintScrubbed: ", TKVDebugBool(FPrintScrubbed),
+                      ", loggedByAutomaticFramework: ", TKVDebugBool(loggedByAutomaticFramework),
+                      ", metadata: ", TKVDebugMessage(metadata), ", UIState: ", TKVDebugMessage(UIState), ">");
 }
 
 TKVx_PRWUserEvent3 TKVVEImpressionsEvent::userEvent3Proto() const {

@@ -47,10 +47,19 @@ struct TKVPageActivationEvent final : TKVUserEvent {
 
 /// The user acted on an element whose impression has been logged.
 struct TKVVEInteraction final : TKVUserEvent {
-  /// `loggedImpression` must not be null.
+  /// Without a logged impression (one that could not be logged) the message names no element.
   TKVVEInteraction(TKVLoggedVEImpression::Ptr loggedImpression, int32_t userAction)
       : loggedImpression(std::move(loggedImpression)), userAction(userAction) {}
   TKVx_PRWUserEvent3 userEvent3Proto() const override;
+  std::string debugDescription() const;
+
+  /// The same logged impression (by identity), action, fingerprint, flags, metadata and state of the interface.
+  bool operator==(const TKVVEInteraction& other) const;
+  template <typename H>
+  friend H AbslHashValue(H hash, const TKVVEInteraction& interaction) {
+    return H::combine(std::move(hash), interaction.loggedImpression.get(), interaction.userAction, interaction.FPrint,
+                      interaction.FPrintScrubbed, interaction.loggedByAutomaticFramework);
+  }
 
   TKVLoggedVEImpression::Ptr loggedImpression;
   int32_t userAction;

@@ -1,5 +1,7 @@
 #include "navigation/telemetry/usage/pages/ve_impression.h"
 
+#include <absl/strings/str_cat.h>
+
 #include "map_framework/messages/message_util.h"
 #include "map_framework/services/logging_types.h"
 #include "map_framework/services/timing_clock.h"
@@ -17,6 +19,14 @@ void MarkAsAutomatic(TKVx_LOGMapsImpressionData& metadata) {
 }
 
 }  // namespace
+
+const char* TKVDebugBool(bool value) { return value ? "YES" : "NO"; }
+
+std::optional<TKVVEImpression> TKVVEImpression::create(std::shared_ptr<TKVPageLoggingContext> pageLoggingContext,
+                                                       int32_t VEType) {
+  if (!pageLoggingContext || !TKVx_DRUXIsTypeValidForLogging(VEType)) return std::nullopt;
+  return TKVVEImpression{.VEType = VEType, .pageLoggingContext = std::move(pageLoggingContext)};
+}
 
 int32_t TKVLoggedVEImpression::uniqueID() const {
   const auto& ids = clickTrackingCGI.ve_offset_identifier().base();
@@ -69,4 +79,17 @@ bool TKVVEImpression::operator==(const TKVVEImpression& other) const {
   return VEType == other.VEType && VESubtype == other.VESubtype && elementIndex == other.elementIndex &&
          EI == other.EI && VED == other.VED && counterfactualRepressed == other.counterfactualRepressed &&
          AreEqual(metadata, other.metadata) && AreEqual(UGCData, other.UGCData) && AreEqual(mapsData, other.mapsData);
+}
+
+std::string TKVVEImpression::debugDescription() const {
+  const auto text = [](const std::string& value) { return value.empty() ? std::string("nil") : value; };
+  return absl::StrCat("<TKVVEImpression VEType: ", VEType, ", VESubtype: ", VESubtype,
+                      ", elementIndex: ", elementIndex ? absl::StrCat(*elementIndex) : "none", ", EI: ", text(EI),
+                      ", VED: ", text(VED), ", counterfactualRepressed: ", TKVDebugBool(counterfactualRepressed),
+                      ", metadata: ", TKVDebugMessage(metadata), ", UGCData: ", TKVDebugMessage(UGCData),
+                      ", mapsData: ", TKVDebugMessage(mapsData),
+                      ", pageLoggingContext: ", pageLoggingContext ? "set" : "nil",
+                      ", containingVE: ", containingVE ? containingVE->clickTrackingCGI.ShortDebugString() : "nil",
+                      ", uniqueID: ", uniqueID, ", wallclockTimestampMillis: ", wallclockTimestampMillis,
+                      ", loggedByAutomaticFramework: ", TKVDebugBool(loggedByAutomaticFramework), ">");
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "map_framework/messages/user_events.pb.h"
 
@@ -27,8 +28,19 @@ struct TKVLoggedVEImpression {
   std::string baseImpressionsEventID;  ///< The first impressions event of the page's activation.
 };
 
+/// "YES" or "NO", and a message or "nil", as debug descriptions show them.
+const char* TKVDebugBool(bool value);
+template <typename Message>
+std::string TKVDebugMessage(const std::optional<Message>& message) {
+  return message ? "{" + message->ShortDebugString() + "}" : "nil";
+}
+
 /// One showing of an element. Empty strings stand for none.
 struct TKVVEImpression {
+  /// None without a context, or for a type that is not logged.
+  static std::optional<TKVVEImpression> create(std::shared_ptr<TKVPageLoggingContext> pageLoggingContext,
+                                               int32_t VEType);
+
   /// The element in a flat list, and as a node of the tree in an event of that time.
   TKVx_LOGVisualElementLiteProto liteProto() const;
   TKVx_PRWVisualElementWrapper VEWrapper(int64_t eventWallclockTimestampMillis) const;
@@ -36,6 +48,12 @@ struct TKVVEImpression {
 
   /// Compares what was shown, not when or where.
   bool operator==(const TKVVEImpression& other) const;
+  template <typename H>
+  friend H AbslHashValue(H hash, const TKVVEImpression& impression) {
+    return H::combine(std::move(hash), impression.VEType, impression.VESubtype, impression.elementIndex, impression.EI,
+                      impression.VED, impression.counterfactualRepressed);
+  }
+  std::string debugDescription() const;
 
   int32_t VEType = 0;
   int32_t VESubtype = 0;
