@@ -573,4 +573,48 @@ TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {
   EXPECT_FALSE(view().canBecomeFirstResponder());
 }
 
+TEST_F(ListTest, AContextMenuOffersOnlyWhatItsOwnerAnswersFor) {
+  show({TextRow("Quay"), TextRow("Mill Lane")});
+  UIMenuController& shown = UIMenuController::shared();
+  TKVx_DRUXContextMenuController menu;
+  menu.setTargetView(list->collectionView());
+  const auto row = cell(0).innerContentView();
+  menu.updateLongPressGestureRecognizerForView(view());
+  EXPECT_TRUE(row->gestureRecognizers().empty()) << "no owner's answer, no long press";
+  menu.showMenuOverView(row, /*animated=*/false);
+  EXPECT_FALSE(menu.showingMenu());
+
+  int showings = 0, hidings = 0;
+  std::vector<UIView*> shared;
+  menu.delegate.shouldShowMenuOverView = [](UIView&) { return true; };
+  menu.delegate.didShowMenuOverView = [&](UIView&) { ++showings; };
+  menu.delegate.didHideMenuForView = [&](UIView&) { ++hidings; };
+  menu.delegate.canPerformCopyForView = [](UIView&) { return false; };
+  menu.delegate.customActionsForView = [&](UIView&) {
+    return std::vector<DRUXContextMenuItem>{{"Share", [&](UIView& view) { shared.push_back(&view); }}};
+  };
+  const auto outside = MakeView<UIView>();
+  screen.show(outside, {0, 300, 10, 10});
+  menu.showMenuOverView(outside, /*animated=*/false);
+  EXPECT_FALSE(menu.showingMenu()) << "not inside the target view";
+
+  menu.showMenuOverView(row, /*animated=*/false);
+  menu.showMenuOverView(row, /*animated=*/false);
+  EXPECT_EQ(showings, 1) << "shown once over the same view";
+  EXPECT_EQ(hidings, 0);
+  ASSERT_EQ(shown.menuItems().size(), 1u) << "copy refused";
+  EXPECT_EQ(shown.menuItems()[0].title, "Share");
+  shown.chooseItem(0);
+  EXPECT_THAT(shared, ElementsAre(row.get()));
+
+  int tapped = 0;
+  const auto tap = std::make_shared<UITapGestureRecognizer>();
+  const Observation taps = tap->recognized.observe([&] { ++tapped; });
+  cell(1).innerContentView()->addGestureRecognizer(tap);
+  menu.showMenuOverView(row, /*animated=*/false);
+  screen.tap(cell(1));
+  EXPECT_FALSE(menu.showingMenu());
+  EXPECT_EQ(tapped, 1) << "the touch that hides the menu still reaches the row";
+}
+
 }  // namespace
