@@ -29,7 +29,18 @@ size_t Hash(const DRUXOptionalText& text) { return text && !text->empty() ? std:
 
 }  // namespace
 
-Link Link::linkFromQELVLoggedLink(const TKVx_QELVLoggedLink& link) { return {link.anchor_text(), link.url()}; }
+Link Link::linkWithText(DRUXOptionalText linkText, DRUXOptionalText linkURLString, DRUXOptionalText preLinkText,
+                        DRUXOptionalText postLinkText) {
+  return {std::move(linkText), std::move(linkURLString), std::move(preLinkText), std::move(postLinkText)};
+}
+
+Link Link::linkWithText(DRUXOptionalText linkText, DRUXOptionalText linkURLString) {
+  return linkWithText(std::move(linkText), std::move(linkURLString), std::nullopt, std::nullopt);
+}
+
+Link Link::linkFromQELVLoggedLink(const TKVx_QELVLoggedLink& link) {
+  return linkWithText(link.anchor_text(), link.url());
+}
 
 Link Link::linkFromQELVLinkSentence(const TKVx_QELVLinkSentence& sentence) {
   Link link = sentence.has_link() ? linkFromQELVLoggedLink(sentence.link()) : Link();
@@ -38,10 +49,11 @@ Link Link::linkFromQELVLinkSentence(const TKVx_QELVLinkSentence& sentence) {
   return link;
 }
 
-std::string Link::combinedText(const std::string& separator) const {
+std::string Link::combinePreLinkText(const DRUXOptionalText& preLinkText, const DRUXOptionalText& linkText,
+                                     const DRUXOptionalText& postLinkText, const std::string& separator) {
   std::vector<std::string> parts;
-  for (const auto& part : {preLinkText, linkText, postLinkText}) {
-    if (part) parts.push_back(*part);
+  for (const DRUXOptionalText* part : {&preLinkText, &linkText, &postLinkText}) {
+    if (*part) parts.push_back(**part);
   }
   return absl::StrJoin(parts, separator);
 }
@@ -82,7 +94,7 @@ User User::userFromPRWGeoUserAttribution(const TKVx_PRWGeoUserAttribution& attri
 User User::userWithName(DRUXOptionalText name, DRUXOptionalText profileURLString, DRUXOptionalText imageURLString,
                         DRUXOptionalText obfuscatedOxelID) {
   return {std::nullopt, std::move(obfuscatedOxelID), std::move(imageURLString),
-          Link{std::move(name), std::move(profileURLString)}};
+          Link::linkWithText(std::move(name), std::move(profileURLString))};
 }
 
 bool User::operator==(const User& other) const {
@@ -160,7 +172,9 @@ DRUXOptionalText TKVx_DRUXLocalAspectsContents::summaryTextFromSummaryQuote(
 
 GuideList::TKVx_DRUXRessoletList(const TKVx_QELVLinkSentence& sentence) {
   if (!sentence.has_link()) return;
-  title = Link::linkFromQELVLinkSentence(sentence).combinedText("");
+  title = Link::combinePreLinkText(If(sentence.has_pre_link_text(), sentence.pre_link_text()),
+                                   sentence.link().anchor_text(),
+                                   If(sentence.has_post_link_text(), sentence.post_link_text()), "");
   urlString = If(sentence.link().has_url(), sentence.link().url());
   ved = If(sentence.link().has_ved(), sentence.link().ved());
 }
@@ -172,7 +186,7 @@ bool GuideList::operator==(const GuideList& other) const {
 size_t GuideList::hash() const { return Hash(title); }
 
 std::string GuideList::description() const {
-  return absl::StrFormat("Ressolet list \"%s\" %s", title.value_or(""), urlString.value_or(""));
+  return absl::StrFormat("Ressolet list \"%s\" %s", title.value_or("(null)"), urlString.value_or("(null)"));
 }
 
 void GuideList::fields(foundation::Archive& archive) {

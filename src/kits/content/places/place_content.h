@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,21 @@ struct TKVx_DRUXAttributionLink {
   DRUXOptionalText preLinkText = {};
   DRUXOptionalText postLinkText = {};
 
+  static TKVx_DRUXAttributionLink linkWithText(DRUXOptionalText linkText, DRUXOptionalText linkURLString,
+                                               DRUXOptionalText preLinkText, DRUXOptionalText postLinkText);
+  /// With no text before or after the link.
+  static TKVx_DRUXAttributionLink linkWithText(DRUXOptionalText linkText, DRUXOptionalText linkURLString);
   static TKVx_DRUXAttributionLink linkFromQELVLoggedLink(const TKVx_QELVLoggedLink& link);
   static TKVx_DRUXAttributionLink linkFromQELVLinkSentence(const TKVx_QELVLinkSentence& sentence);
 
   /// The texts that are there, even if empty, in reading order.
-  std::string combinedText(const std::string& separator) const;
-  NSAttributedString attributedString() const { return NSAttributedString(combinedText(" ")); }
+  static std::string combinePreLinkText(const DRUXOptionalText& preLinkText, const DRUXOptionalText& linkText,
+                                        const DRUXOptionalText& postLinkText, const std::string& separator);
+  /// Derived, so never archived.
+  static std::set<std::string> propertiesToSkipForSerialization() { return {"attributedString"}; }
+  NSAttributedString attributedString() const {
+    return NSAttributedString(combinePreLinkText(preLinkText, linkText, postLinkText, " "));
+  }
 
   bool operator==(const TKVx_DRUXAttributionLink& other) const;
   size_t hash() const;
@@ -52,6 +62,9 @@ struct TKVx_DRUXUser {
                                                      DRUXOptionalText obfuscatedOxelID);
   static TKVx_DRUXUser userWithName(DRUXOptionalText name, DRUXOptionalText profileURLString,
                                     DRUXOptionalText imageURLString, DRUXOptionalText obfuscatedOxelID);
+
+  /// Derived, so never archived.
+  static std::set<std::string> propertiesToSkipForSerialization() { return {"displayName", "profileLinkURLString"}; }
 
   DRUXOptionalText displayName() const { return profileLink ? profileLink->linkText : plainDisplayName; }
   DRUXOptionalText profileLinkURLString() const { return profileLink ? profileLink->linkURLString : std::nullopt; }
@@ -118,6 +131,7 @@ struct TKVx_DRUXRessoletList {
 
   bool operator==(const TKVx_DRUXRessoletList& other) const;
   size_t hash() const;
+  /// A missing title or URL shows as "(null)".
   std::string description() const;
   void fields(foundation::Archive& archive);
 };
