@@ -48,6 +48,53 @@ TEST_F(ScrollViewTest, NestedScrollViewsShareDragsByDirection) {
   EXPECT_EQ(list->contentOffset(), (CGPoint{0, 50}));
 }
 
+TEST_F(ScrollViewTest, DelayedContentTouchesWaitToSeeWhetherTheyScroll) {
+  auto button = MakeView<UIButton>(CGRect(0, 0, 390, 2000));
+  list->addSubview(button);
+  int taps = 0;
+  list->observe(button->tapped, [&] { ++taps; });
+  const auto touchDown = [&] {
+    screen.touch(UITouchPhase::kBegan, {100, 300});
+    return button->isHighlighted();
+  };
+
+  ASSERT_FALSE(list->delaysContentTouches());
+  EXPECT_TRUE(touchDown()) << "content hears of a touch at once";
+  screen.touch(UITouchPhase::kEnded, {100, 300});
+  EXPECT_EQ(taps, 1);
+
+  list->setDelaysContentTouches(true);
+  EXPECT_FALSE(touchDown()) << "held while it may start a scroll";
+  dispatch::RunFor(0.1);
+  EXPECT_FALSE(button->isHighlighted());
+  dispatch::RunFor(0.1);
+  EXPECT_TRUE(button->isHighlighted()) << "a touch that rests reaches the content";
+  screen.touch(UITouchPhase::kEnded, {100, 300});
+  EXPECT_EQ(taps, 2);
+
+  EXPECT_FALSE(touchDown());
+  screen.touch(UITouchPhase::kEnded, {100, 300});
+  EXPECT_EQ(taps, 3) << "a quick tap is passed on as it lifts";
+
+  EXPECT_FALSE(touchDown());
+  for (CGFloat y : {290, 270, 250}) {
+    dispatch::RunFor(0.03);
+    screen.touch(UITouchPhase::kMoved, {100, y});
+    EXPECT_FALSE(button->isHighlighted());
+  }
+  dispatch::RunFor(0.3);
+  screen.touch(UITouchPhase::kEnded, {100, 250});
+  EXPECT_FALSE(button->isHighlighted());
+  EXPECT_EQ(list->contentOffset().y, 50) << "the drag scrolled";
+  EXPECT_EQ(taps, 3);
+
+  list->setContentSize({390, 500});
+  EXPECT_FALSE(touchDown());
+  screen.touch(UITouchPhase::kMoved, {100, 250});
+  EXPECT_TRUE(button->isHighlighted()) << "a drag that cannot scroll is the content's at once";
+  screen.touch(UITouchPhase::kEnded, {100, 250});
+}
+
 TEST_F(ScrollViewTest, StaysWithinItsContentAndInsets) {
   list->setContentInset({.top = 20});
   UIScreen::main().setGeometry({.safeAreaInsets = {.top = 40}});

@@ -378,6 +378,8 @@ void TKVx_XUBDialogView::layoutSubviews() {
     contentHeight = std::max(contentHeight, subview->frame().maxY());
   }
   scrollView_->setContentSize({scrollView_->frame().width(), contentHeight});
+  // Only content that scrolls makes a touch wait to see whether it is a scroll; a short dialog's buttons press at once.
+  scrollView_->setDelaysContentTouches(contentHeight > scrollView_->bounds().height());
 
   if (hasHeaderBand() && HasText(*titleLabel_)) {
     CGFloat height = titleLabel_->frame().maxY();

@@ -36,6 +36,10 @@ class UIGestureRecognizer {
   /// It is enough for one of the two to agree.
   std::function<bool(UIGestureRecognizer& other)> shouldRecognizeSimultaneously;
   bool cancelsTouchesInView = true;
+  /// Holds a touch back from the view inside this recogniser's own that it came down on, for at most this many
+  /// seconds, while the recogniser may still take it. A touch that lifts first, or that the recogniser lets go of,
+  /// reaches the view at once; one that the recogniser takes never does. 0 holds nothing back.
+  double contentTouchDelay = 0;
 
   UIGestureRecognizerState state() const { return state_; }
   UIView* view() const { return view_; }

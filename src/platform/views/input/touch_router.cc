@@ -43,6 +43,7 @@ void TouchSequence::begin() {
         continue;
       recognizer.join(weak_from_this());
       recognizers_.push_back(*candidate);
+      if (view != touch_.view.get()) holdSeconds_ = std::max(holdSeconds_, recognizer.contentTouchDelay);
     }
   }
   // Those that wait for another to fail hear of each movement after it.
@@ -72,6 +73,18 @@ void TouchSequence::measureVelocity() {
 void TouchSequence::deliver() {
   for (const auto& recognizer : recognizers_) recognizer->receive(touch_);
   if (takenFromView_) return;
+  if (touch_.phase == UITouchPhase::kBegan && holdSeconds_ > 0 && mayBeTaken()) {
+    held_ = touch_;
+    releaseTimer_ = dispatch::MainQueue().after(holdSeconds_, [weak = weak_from_this()] {
+      if (const auto sequence = weak.lock()) sequence->releaseHeldTouch();
+    });
+    return;
+  }
+  if (held_) {
+    if (touch_.phase == UITouchPhase::kMoved && mayBeTaken()) return;
+    if (touch_.phase == UITouchPhase::kCancelled) return held_.reset();  // The view never heard of it.
+    releaseHeldTouch();
+  }
   viewHasTouch_ = true;
   switch (touch_.phase) {
     case UITouchPhase::kBegan:
@@ -83,6 +96,21 @@ void TouchSequence::deliver() {
     case UITouchPhase::kCancelled:
       return touch_.view->touchesCancelled(touch_);
   }
+}
+
+bool TouchSequence::mayBeTaken() const {
+  return std::ranges::any_of(recognizers_, [this](const auto& recognizer) {
+    return recognizer->contentTouchDelay > 0 && recognizer->view() != touch_.view.get() &&
+           recognizer->state() == UIGestureRecognizerState::kPossible && recognizer->sequence_.lock().get() == this;
+  });
+}
+
+void TouchSequence::releaseHeldTouch() {
+  releaseTimer_.cancel();
+  const std::optional<UITouch> began = std::exchange(held_, std::nullopt);
+  if (!began || takenFromView_) return;
+  viewHasTouch_ = true;
+  touch_.view->touchesBegan(*began);
 }
 
 bool TouchSequence::claim(UIGestureRecognizer& winner) {

@@ -3,8 +3,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/dispatch/queue.h"
 #include "platform/views/input/touch.h"
 
 class UIGestureRecognizer;
@@ -13,6 +15,7 @@ class UIGestureRecognizer;
 class TouchSequence : public std::enable_shared_from_this<TouchSequence> {
  public:
   TouchSequence(std::shared_ptr<UIView> view, CGPoint location, UITouchIdentifier finger = 0);
+  ~TouchSequence() { releaseTimer_.cancel(); }
 
   void begin();
   void advance(UITouchPhase phase, CGPoint location);
@@ -31,12 +34,21 @@ class TouchSequence : public std::enable_shared_from_this<TouchSequence> {
 
   void measureVelocity();
   void deliver();
+  /// Whether a recogniser around the touched view may still take the touch that is held back from it.
+  bool mayBeTaken() const;
+  /// Passes the held beginning on to the view, unless a recogniser has taken the touch meanwhile.
+  void releaseHeldTouch();
 
   UITouch touch_;
   std::deque<Sample> recent_;
   std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;  // Innermost first.
   bool viewHasTouch_ = false;
   bool takenFromView_ = false;
+  /// Longest `contentTouchDelay` of the recognisers around the touched view.
+  double holdSeconds_ = 0;
+  /// The beginning of the touch, while it is held back from the view.
+  std::optional<UITouch> held_;
+  dispatch::ScheduledTask releaseTimer_;
 };
 
 /// Turns a window's raw input into touch sequences, one for each finger that is down.

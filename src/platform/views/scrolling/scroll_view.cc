@@ -12,6 +12,8 @@ constexpr double kFlingReachSeconds = 0.4;
 /// In points a second.
 constexpr CGFloat kLeastFlingSpeed = 200;
 constexpr CGFloat kOverscrollResistance = 0.5;
+/// How long a touch on the content may wait to be seen as the start of a scroll.
+constexpr double kContentTouchDelaySeconds = 0.15;
 
 constexpr CGFloat kIndicatorThickness = 3;
 constexpr CGFloat kIndicatorMargin = 3;
@@ -45,6 +47,10 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
   glide_.cancel();
   if (animated && offset != contentOffset()) return glideTo(offset, kScrollSeconds, false);
   setContentOffset(offset);
+}
+
+void UIScrollView::setDelaysContentTouches(bool delays) {
+  pan_->contentTouchDelay = delays ? kContentTouchDelaySeconds : 0;
 }
 
 bool UIScrollView::scrollToTop() {

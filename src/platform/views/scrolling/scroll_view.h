@@ -58,6 +58,11 @@ class UIScrollView : public UIView {
   UIScrollViewContentInsetAdjustmentBehavior contentInsetAdjustmentBehavior() const { return adjustment_; }
   void setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior behavior);
 
+  /// Whether a touch that comes down on the content is held back from it for a moment, until it is clear whether it
+  /// starts a scroll. A scroll takes it before the content hears of it; a tap reaches the content as it lifts. Off
+  /// unless turned on: content hears of a touch at once.
+  bool delaysContentTouches() const { return pan_->contentTouchDelay > 0; }
+  void setDelaysContentTouches(bool delays);
   bool isScrollEnabled() const { return pan_->isEnabled(); }
   void setScrollEnabled(bool enabled) { pan_->setEnabled(enabled); }
   /// A drag comes to rest on a multiple of the view's size, at most one away from where it began.

@@ -215,6 +215,44 @@ TEST_F(DialogViewTest, ABlockGetsEachSelectedLinkAndNoActionsAreOffered) {
   EXPECT_THAT(tapped, ElementsAre(kTerms, kTerms));
 }
 
+TEST_F(DialogViewTest, OnlyADialogThatScrollsMakesATouchOnItsContentWait) {
+  dialog->titleLabel()->setText("Leave navigation?");
+  dialog->checkboxButton()->setTitle("Ask every time");
+  dialog->addAction("Leave", Style::kDefault, "leave", [] {});
+  const UIButton& checkbox = *dialog->checkboxButton();
+  const auto touchDown = [&] {
+    screen.touch(UITouchPhase::kBegan, screen.centerOf(checkbox));
+    return checkbox.isHighlighted();
+  };
+
+  showDialog();
+  ASSERT_LE(dialog->scrollView()->contentSize().height, dialog->scrollView()->bounds().height());
+  EXPECT_FALSE(dialog->scrollView()->delaysContentTouches());
+  EXPECT_TRUE(touchDown()) << "a short dialog's content is pressed at once";
+  screen.touch(UITouchPhase::kEnded, screen.centerOf(checkbox));
+  EXPECT_TRUE(dialog->isChecked());
+
+  // Content taller than the dialog.
+  dialog->setJustifiedViews({MakeView<UIView>(CGRect(0, 0, 10, 1000))});
+  dialog->setFrame({dialog->frame().origin, {dialog->frame().width(), 400}});
+  dialog->layoutIfNeeded();
+  ASSERT_GT(dialog->scrollView()->contentSize().height, dialog->scrollView()->bounds().height());
+  EXPECT_TRUE(dialog->scrollView()->delaysContentTouches());
+  screen.tap(checkbox);
+  EXPECT_FALSE(dialog->isChecked()) << "a tap still reaches the content";
+  const CGPoint start = screen.centerOf(checkbox);
+  EXPECT_FALSE(touchDown()) << "held while it may be a scroll";
+  for (CGFloat step : {10, 30, 50}) {
+    dispatch::RunFor(0.03);
+    screen.touch(UITouchPhase::kMoved, start - CGPoint{0, step});
+    EXPECT_FALSE(checkbox.isHighlighted());
+  }
+  screen.touch(UITouchPhase::kEnded, start - CGPoint{0, 50});
+  EXPECT_EQ(dialog->scrollView()->contentOffset().y, 50);
+  EXPECT_FALSE(dialog->isChecked()) << "the drag pressed nothing";
+  screen.savePNG(testing::TempDir() + "dialog_scrolled.png");
+}
+
 TEST_F(DialogViewTest, CentresASingleTitleLineInTheLeastHeight) {
   const auto made = MakeView<TKVx_XUBDialogActionFLXButton>();
   UIButton& action = *made;
