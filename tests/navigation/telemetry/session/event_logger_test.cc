@@ -531,6 +531,76 @@ TEST(SessionTravelModes, OnlyRoadModesAndTransitAreLogged) {
   EXPECT_FALSE(TKVx_NavSessionEventLogger::loggingSupportedForTravelMode(XEJTravelMode::kWalking, true, true));
 }
 
+TEST_F(SessionLog, GuidanceChangesAreLoggedAsTheyCome) {
+  begin();
+  manager->removeNavigationEventListener(logger.get());
+  logger->logDidRequestReroute(true);
+  logger->logDidRequestReroute(false);
+  logger->logDidChangeStepTo(nullptr, true);
+  logger->logDidChangeStepTo(trip->allSteps()[1], true);
+  const auto other = TKVNPromptModel::create({}, {}, {.promptType = TKVNPromptType::kSearchResult, .audioOnly = true});
+  logger->logDidDismissNavPrompt(*other, TKVNPromptDismissReason::kAcceptTapped);
+  logger->logDidCancelRoute();
+  logger->stopRecordingSession();
+
+  const auto reroutes = sent(Event::kRerouteRequested);
+  ASSERT_EQ(reroutes.size(), 2);
+  EXPECT_EQ(reroutes[0].reroute_requested().cause(), TKVx_LOGPRWNRerouteRequestedEvent::OFF_ROUTE);
+  EXPECT_EQ(reroutes[1].reroute_requested().cause(), TKVx_LOGPRWNRerouteRequestedEvent::OTHER);
+  const auto steps = sent(Event::kStepChanged);
+  ASSERT_EQ(steps.size(), 1) << "not for no step";
+  EXPECT_TRUE(steps[0].step_changed().is_successive_step());
+  EXPECT_TRUE(sent(Event::kAlternateTripAccepted).empty()) << "only an offered route is accepted";
+  EXPECT_EQ(sent(Event::kSessionEnded).size(), 1);
+  EXPECT_NE(TKVx_NavSessionEventLogger::randomSessionIdOrNonce(), TKVx_NavSessionEventLogger::randomSessionIdOrNonce());
+}
+
+TEST(SessionPayloads, PromptsIncidentsAnswersAndCameraModesAreNumberedForTheLog) {
+  const auto shown = [](TKVNPromptType type, TKVDIncidentType incident) {
+    const auto prompt = TKVNPromptModel::create({}, {}, {.promptType = type, .audioOnly = true});
+    prompt->incidentType = incident;
+    return PromptShownEvent(*prompt);
+  };
+  for (const auto& [type, logged] : {std::pair(0, 15),
+                                     {1, 1},
+                                     {2, 8},
+                                     {3, 9},
+                                     {4, 9},
+                                     {5, 18},
+                                     {6, 14},
+                                     {7, 0},
+                                     {8, 11},
+                                     {13, 0},
+                                     {14, 21},
+                                     {16, 0}}) {
+    EXPECT_EQ(shown(TKVNPromptType{type}, TKVDIncidentType::kNone).type(), logged) << type;
+  }
+  for (const auto& [incident, logged] :
+       {std::pair(1, 1), {4, 5}, {11, 12}, {12, 127}, {16, 4}, {22, 22}, {25, 25}, {26, 127}}) {
+    const auto event = shown(TKVNPromptType::kIncident, TKVDIncidentType{incident});
+    EXPECT_EQ(event.incident_type(), logged) << incident;
+  }
+  EXPECT_FALSE(shown(TKVNPromptType::kIncident, TKVDIncidentType::kNone).has_incident_type());
+  EXPECT_FALSE(shown(TKVNPromptType::kBetterRoute, TKVDIncidentType{16}).has_incident_type()) << "only incidents";
+  EXPECT_FALSE(shown(TKVNPromptType::kTrafficReport, TKVDIncidentType::kNone).has_notice_type()) << "no notice";
+
+  for (const auto& [reason, action] : {std::pair(1, 4), {2, 5}, {3, 2}, {4, 3}, {0, 0}, {5, 0}}) {
+    EXPECT_EQ(AlternateTripAction(TKVNPromptDismissReason{reason}), action) << reason;
+  }
+  struct Camera {
+    uint64_t flags;
+    int mode;
+    int orientation;
+  };
+  for (const Camera& c : {Camera{0xA0, 1, 2}, {0xA1, 1, 1}, {0xC0, 4, 0}, {0x40, 6, 0}, {0x10, 0, 0}, {0x23, 1, 1}}) {
+    EXPECT_EQ(XEJGetCameraStateMode(c.flags), c.mode) << c.flags;
+    EXPECT_EQ(XEJGetCameraStateOrientation(c.flags), c.orientation) << c.flags;
+  }
+  for (const auto& [moment, logged] : {std::pair(-1, 0), {0, 0}, {5, 5}, {6, 0}}) {
+    EXPECT_EQ(XEJGetCameraStateMoment(moment), logged) << moment;
+  }
+}
+
 TEST(SessionHashes, MatchTheServers) {
   EXPECT_EQ(TKVx_XEJNavSessionHashForString("abc"), 0xbf1678ba);
   EXPECT_EQ(TKVx_XEJNavSessionHashForStringAndSessionNonce("", 5), 0);

@@ -38,6 +38,8 @@ bool Logger::loggingSupportedForTravelMode(XEJTravelMode mode, const TKVCoreClie
                                        clientParameters.navEventLoggingV2EnableForwarding.isEnabled());
 }
 
+uint64_t Logger::randomSessionIdOrNonce() { return foundation::RandomUInt64(); }
+
 bool Logger::isRecording() const {
   if (!session_) return false;
   const bool logging = session_->recording().enable_logging();
@@ -61,9 +63,8 @@ void Logger::setupNewRecordingSession(const State& state, SessionOptions options
   const auto& response = state->directionsResponse();
   session_ = std::make_shared<NavSessionState>(
       TKVx_NavSessionEventLoggerParameters{
-          .sessionId = foundation::RandomUInt64(),
-          .sessionNonce =
-              response && response->hasSessionNonce() ? response->sessionNonce() : foundation::RandomUInt64(),
+          .sessionId = randomSessionIdOrNonce(),
+          .sessionNonce = response && response->hasSessionNonce() ? response->sessionNonce() : randomSessionIdOrNonce(),
           .recordingParameters = recording,
           .startScrubbingDistance = TKVx_ScrubbingDistanceWithRecordingParameters(recording),
           .endScrubbingDistance = TKVx_ScrubbingDistanceWithRecordingParameters(recording),

@@ -45,6 +45,8 @@ class TKVx_NavSessionEventLogger : public TKVNavArrivalListener,
   static bool isTravelModeSupported(XEJTravelMode mode);
   static bool loggingSupportedForTravelMode(XEJTravelMode mode, bool enableLogging, bool enableForwarding);
   static bool loggingSupportedForTravelMode(XEJTravelMode mode, const TKVCoreClientParameters& clientParameters);
+  /// From the system's secure source.
+  static uint64_t randomSessionIdOrNonce();
 
   /// First stops any session before it.
   virtual void startNewRecordingSessionWithNavGuidanceState(const State& state);
