@@ -197,6 +197,52 @@ TEST_F(ListTest, ATapRunsTheActionUnlessTheClientRefuses) {
   EXPECT_EQ(view().indexPathForSelectedItem(), std::nullopt);
 }
 
+TEST(SecondaryTarget, AMethodIsCalledWithTheFirstArgumentsItTakesAndAnswersWhatItReturns) {
+  struct Client {
+    std::vector<std::string> calls;
+    void refresh() { calls.push_back("refresh"); }
+    void open(const CollectionObjectPtr& object, const std::shared_ptr<void>& target) {
+      calls.push_back(object == row && target == owner ? "open" : "open with others");
+    }
+    bool consume(const CollectionObjectPtr&, const std::shared_ptr<void>&, NSIndexPath path) {
+      calls.push_back("consume " + std::to_string(path.item));
+      return true;
+    }
+    int count(const CollectionObjectPtr&) { return 2; }
+    CollectionObjectPtr row = TextRow();
+    std::shared_ptr<void> owner = std::make_shared<int>();
+  };
+  auto client = std::make_shared<Client>();
+  const struct {
+    CollectionActions::Action action;
+    bool answer;
+    const char* call;
+  } cases[] = {
+      {TapActionForSecondaryTarget(client, &Client::refresh), false, "refresh"},
+      {TapActionForSecondaryTarget(client, &Client::open), false, "open"},
+      {TapActionForSecondaryTarget(client, &Client::consume), true, "consume 3"},
+  };
+  for (const auto& [action, answer, call] : cases) {
+    SCOPED_TRACE(call);
+    client->calls.clear();
+    EXPECT_EQ(action(client->row, client->owner, {0, 3}), answer);
+    EXPECT_THAT(client->calls, ElementsAre(call));
+  }
+  EXPECT_TRUE(TapActionForSecondaryTarget(client, &Client::count)(client->row, client->owner, {}));
+
+  const CollectionObjectPtr row = client->row;
+  const std::shared_ptr<void> owner = client->owner;
+  const std::weak_ptr<Client> gone = client;
+  client = nullptr;
+  EXPECT_TRUE(gone.expired()) << "the action does not keep its target";
+  EXPECT_FALSE(cases[2].action(row, owner, {0, 3}));
+
+  CollectionActions actions;
+  const auto unattached = TextRow();
+  EXPECT_EQ(drux_attachToObject(actions, unattached, std::shared_ptr<Client>(), &Client::refresh), unattached);
+  EXPECT_FALSE(actions.isObjectActionable(unattached)) << "no target";
+}
+
 /// A row as high as a function of the width that it is measured at.
 class MeasuredRow : public TKVx_DRUXBaseContentViewObject {
  public:
