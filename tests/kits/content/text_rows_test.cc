@@ -12,6 +12,52 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using TextRowTest = ListTest;
 
+TEST_F(TextRowTest, ABaseRowTakesOverItsObjectAndIgnoresOtherKinds) {
+  struct Logging : TKVx_DRUXViewLogging {
+    Params loggingParametersForView(const UIView&) const override { return nullptr; }
+    void setLoggingParameters(Params parameters, UIView& view) override { given.emplace_back(parameters, &view); }
+    void setIdentifier(int64_t, UIView&, bool) override {}
+    std::vector<std::pair<Params, UIView*>> given;
+  };
+  struct Foreign : TKVx_DRUXContentViewObject {
+    const ContentViewClass& contentViewClass() const override {
+      return ContentViewClass::of<TKVx_DRUXBaseContentView>();
+    }
+  };
+  const auto logging = std::make_shared<Logging>();
+  TKVx_QNVRegistry::shared().install<TKVx_DRUXViewLogging>(logging);
+  const auto row = RowOfHeight(16);
+  row->backgroundColor = UIColor::redColor();
+  row->setAccessibilityIdentifier("quay");
+  row->setAccessibilityHint("Opens the street");
+  row->setAccessibilityLabel("Quay");
+  row->setAccessibilityTraits(UIAccessibilityTraitHeader);
+  row->veType = 7;
+  row->autoLoggingParams = std::make_shared<TKVx_DRUXLoggingParams>();
+  const auto view = MakeView<TKVx_DRUXBaseContentView>();
+  EXPECT_EQ(view->veType(), TKVx_kDRUXTypeForLoggingNone) << "no object yet";
+  view->setAccessibilityTraits(UIAccessibilityTraitButton);
+  view->updateViewWithObject(row);
+  ASSERT_EQ(logging->given.size(), 1u);
+  EXPECT_EQ(logging->given[0], std::pair(row->autoLoggingParams, static_cast<UIView*>(view.get())));
+
+  view->updateViewWithObject(std::make_shared<Foreign>());
+  EXPECT_EQ(view->object(), row);
+  EXPECT_EQ(logging->given.size(), 1u) << "another kind registers nothing";
+  EXPECT_EQ(view->backgroundColor(), UIColor::redColor());
+  EXPECT_EQ(view->accessibilityIdentifier(), "quay");
+  EXPECT_EQ(view->accessibilityHint(), "Opens the street");
+  EXPECT_EQ(view->accessibilityLabel(), "Quay");
+  EXPECT_EQ(view->accessibilityTraits(), UIAccessibilityTraitButton | UIAccessibilityTraitHeader);
+  EXPECT_EQ(view->veType(), 7);
+  for (const CGFloat width : {0.0, 320.0}) EXPECT_EQ(view->sizeThatFits({width, 0}), (CGSize{width, 16}));
+  EXPECT_EQ(TKVx_DRUXBaseContentView::heightForObject(*TextRow(), 320), 0) << "no padding provider";
+
+  view->prepareForReuse();
+  EXPECT_EQ(logging->given.back(), std::pair(TKVx_DRUXViewLogging::Params(), static_cast<UIView*>(view.get())));
+  EXPECT_EQ(view->object(), row) << "kept until the next object";
+}
+
 TEST_F(TextRowTest, ATabletIsLargeOnlyWhenHeldUpright) {
   using enum UIInterfaceOrientation;
   const std::pair<UIInterfaceOrientation, DRUXDeviceStyle> cases[] = {{kUnknown, DRUXDeviceStyle::kMedium},
