@@ -80,12 +80,12 @@ class SessionLog : public GuidedDrive {
   std::shared_ptr<TKVNUserDefaults> defaults = InjectTKVNUserDefaults(TKVMapSessionIDMake());
   std::shared_ptr<TKVNavigationSessionMirantEventStore> store =
       TKVNavigationSessionMirantEventStore::sharedMirantEventStore();
-  std::shared_ptr<TKVNavigationNavSessionEventLogger> logger = std::make_shared<TKVNavigationNavSessionEventLogger>(
-      pipeline,
+  std::shared_ptr<TKVNavigationNavSessionEventLoggerService> service =
       std::make_shared<TKVNavigationNavSessionEventLoggerService>(
           services->connection(), store, services->clock(), std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
-          defaults),
-      store, services->clock(), params);
+          defaults);
+  std::shared_ptr<TKVNavigationNavSessionEventLogger> logger =
+      std::make_shared<TKVNavigationNavSessionEventLogger>(pipeline, service, store, services->clock(), params);
   /// Heads west, then north, then west again.
   TKVDTrip::Ptr trip = fresh(TownTrip(270));
 };
@@ -553,6 +553,57 @@ TEST_F(SessionLog, GuidanceChangesAreLoggedAsTheyCome) {
   EXPECT_TRUE(sent(Event::kAlternateTripAccepted).empty()) << "only an offered route is accepted";
   EXPECT_EQ(sent(Event::kSessionEnded).size(), 1);
   EXPECT_NE(TKVx_NavSessionEventLogger::randomSessionIdOrNonce(), TKVx_NavSessionEventLogger::randomSessionIdOrNonce());
+}
+
+TEST_F(SessionLog, TheServiceTellsWhatWaitsAndHowLongTheSessionHasRun) {
+  EXPECT_EQ(service->samplingPeriodMs(), -1);
+  begin();
+  EXPECT_EQ(service->sequenceNumberProvider(), logger);
+  pass(10);
+  pass(20);
+  EXPECT_EQ(service->samplingPeriodMs(), 100);
+  EXPECT_EQ(service->pendingLocationSampleCount(), 2);
+  const int pending = service->pendingClientEventCount();
+  EXPECT_GE(pending, 2) << "at least the start and the device";
+  EXPECT_EQ(service->sessionLength(), 1000);
+  logger->stopRecordingSession();
+  EXPECT_EQ(service->pendingClientEventCount(), 0);
+  EXPECT_EQ(service->sessionLength(), 0);
+  EXPECT_EQ(sent(Event::kStopRecording).at(0).stop_recording().duration().seconds(), 1);
+  ASSERT_EQ(batches().size(), 1);
+  EXPECT_EQ(batches()[0].events_size(), pending + 2) << "and the stop, and the samples";
+}
+
+TEST_F(SessionLog, TransitLogsOnlyByItsOwnSwitchAndNeverForwards) {
+  struct Case {
+    XEJTravelMode mode;
+    bool logging, forwarding, transitLogging;
+    bool logs, forwards;
+  };
+  for (const Case& c : {Case{XEJTravelMode::kDriving, true, true, false, true, true},
+                        {XEJTravelMode::kTransit, true, true, false, false, false},
+                        {XEJTravelMode::kTransit, true, true, true, true, false},
+                        {XEJTravelMode::kTransit, false, false, true, false, false}}) {
+    params->navEventLoggingV2EnableLogging.setValue(c.logging);
+    params->navEventLoggingV2EnableForwarding.setValue(c.forwarding);
+    params->setTransitTrackingParameters({.enableSessionLogging = c.transitLogging});
+    const auto recording = TKVNStartRecordingEventFromParams(*params, c.mode);
+    EXPECT_EQ(recording.enable_logging(), c.logs) << static_cast<int>(c.mode) << c.transitLogging;
+    EXPECT_EQ(recording.enable_forwarding(), c.forwards) << static_cast<int>(c.mode) << c.transitLogging;
+    const auto reporting =
+        TKVx_NavSessionReportingParams({.recordingParameters = recording, .isThirdParty = true}, c.mode, 77);
+    EXPECT_EQ(reporting.logging().is_transit(), c.mode == XEJTravelMode::kTransit);
+    EXPECT_EQ(reporting.logging().start_session_timestamp_ms(), 77);
+    EXPECT_TRUE(reporting.logging().third_party());
+  }
+  for (const auto& [millis, seconds, nanos] :
+       {std::tuple<int64_t, int64_t, int32_t>{1234, 1, 234000000}, {0, 0, 0}, {-1234, -1, -234000000}}) {
+    const auto timestamp = TKVx_TimestampMessageFromTimeMs(millis);
+    EXPECT_EQ(timestamp.seconds(), seconds) << millis;
+    EXPECT_EQ(timestamp.nanos(), nanos) << millis;
+    EXPECT_EQ(TKVx_TimeMsFromTimestampMessage(timestamp), millis);
+    EXPECT_EQ(TKVx_DurationMessageFromTimeMs(millis).nanos(), nanos);
+  }
 }
 
 TEST(SessionPayloads, PromptsIncidentsAnswersAndCameraModesAreNumberedForTheLog) {

@@ -23,6 +23,7 @@ struct Service::Recording {
   bool inScrubbingZone() const { return session->guiderStateTracker.inScrubbingZone(); }
   int64_t timestampAt(int64_t relativeMs) const { return relativeMs + start->timestampMs - start->relativeMs; }
   void noteEventAt(int64_t relativeMs) { lastEventMs = std::max(lastEventMs.value_or(relativeMs), relativeMs); }
+  int64_t sessionLength() const { return lastEventMs && start ? *lastEventMs - start->relativeMs : 0; }
 
   /// Off the route, samples may be taken more often.
   int64_t samplingPeriodMs() const {
@@ -71,6 +72,31 @@ void Service::stopRecordingSession() {
   const Lock lock(mutex_);
   sendPendingEventsWithStopRecording(true);
   recording_ = nullptr;
+}
+
+std::shared_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> Service::sequenceNumberProvider() const {
+  const Lock lock(mutex_);
+  return sequenceNumberProvider_.lock();
+}
+
+int Service::pendingClientEventCount() const {
+  const Lock lock(mutex_);
+  return recording_ ? static_cast<int>(recording_->pendingEvents.size()) : 0;
+}
+
+int Service::pendingLocationSampleCount() const {
+  const Lock lock(mutex_);
+  return recording_ ? static_cast<int>(recording_->samples.pendingLocationSampleCount()) : 0;
+}
+
+int64_t Service::samplingPeriodMs() const {
+  const Lock lock(mutex_);
+  return recording_ && recording_->start ? recording_->samplingPeriodMs() : -1;
+}
+
+int64_t Service::sessionLength() const {
+  const Lock lock(mutex_);
+  return recording_ ? recording_->sessionLength() : 0;
 }
 
 int64_t Service::startSessionTimestampMs() const {
@@ -148,7 +174,7 @@ void Service::addClientEvent(ClientNavigationEvent event, int64_t relativeTimeMs
 void Service::addStopRecordingEvent() {
   ClientNavigationEvent event;
   auto& stop = *event.mutable_stop_recording();
-  *stop.mutable_duration() = TKVx_DurationMessageFromTimeMs(*recording_->lastEventMs - recording_->start->relativeMs);
+  *stop.mutable_duration() = TKVx_DurationMessageFromTimeMs(recording_->sessionLength());
   stop.set_num_client_events(recording_->totalClientEventCount);
   stop.set_num_location_samples(recording_->samples.totalLocationSampleCount());
   addClientEvent(std::move(event), clock_->relativeTimeMillis(), recording_->inScrubbingZone());

@@ -29,6 +29,7 @@ class TKVx_NavSessionEventLoggerService {
   virtual ~TKVx_NavSessionEventLoggerService();
 
   void setSequenceNumberProvider(std::weak_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> provider);
+  std::shared_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> sequenceNumberProvider() const;
 
   /// Recording itself starts with the first event or sample.
   void startRecordingSession(NavSessionState::Ptr session);
@@ -44,6 +45,13 @@ class TKVx_NavSessionEventLoggerService {
 
   /// Wall time; -1 until recording has started.
   int64_t startSessionTimestampMs() const;
+  // Of the current session; 0 outside one.
+  int pendingClientEventCount() const;
+  int pendingLocationSampleCount() const;
+  /// The shortest time between samples: shorter off the route where the parameters allow. -1 until recording starts.
+  int64_t samplingPeriodMs() const;
+  /// From the start of recording to the last event or sample, in milliseconds; 0 before anything was recorded.
+  int64_t sessionLength() const;
 
  protected:
   virtual TKVx_LOGPRWNSessionInformation buildSessionInformationForDWYRequest(
