@@ -66,6 +66,7 @@ void Logger::startNewRecordingSessionWithNavGuidanceState(const State& state) {
 void Logger::stopRecordingSession() {
   TKVCheckMainThread();
   TKVx_NavSessionEventLogger::stopRecordingSession();
+  transactionIDs_.clear();
 }
 
 void Logger::logUpdatedTransactionIDs(TransactionIDs ids) {
@@ -75,8 +76,9 @@ void Logger::logUpdatedTransactionIDs(TransactionIDs ids) {
   transactionService_->maybeSendPendingEventsWithForce(true);
   record([&](ClientNavigationEvent& event) {
     auto& change = *event.mutable_transaction_ids_change();
-    change.mutable_previous_transaction_ids()->Add(transactionIDs().begin(), transactionIDs().end());
+    change.mutable_previous_transaction_ids()->Add(transactionIDs_.begin(), transactionIDs_.end());
     change.mutable_new_transaction_ids()->Add(ids.begin(), ids.end());
   });
+  transactionIDs_ = ids;
   transactionService_->updateTransactionIDs(std::move(ids));
 }

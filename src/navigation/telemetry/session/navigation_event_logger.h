@@ -47,9 +47,12 @@ class TKVNavigationNavSessionEventLogger final : public TKVx_NavSessionEventLogg
 
   /// They last until the session stops; outside one they are not kept.
   void logUpdatedTransactionIDs(TransactionIDs ids);
-  const TransactionIDs& transactionIDs() const { return transactionService_->transactionIDs(); }
+  /// The ids that the next change names as the previous ones. Setting them logs nothing and leaves the batches' ids.
+  const TransactionIDs& transactionIDs() const { return transactionIDs_; }
+  void setTransactionIDs(TransactionIDs ids) { transactionIDs_ = std::move(ids); }
 
  private:
   const std::shared_ptr<TKVNavigationNavSessionEventLoggerService> transactionService_;
   const std::shared_ptr<TKVNavigationSessionMirantEventStore> mirantEventStore_;
+  TransactionIDs transactionIDs_;
 };

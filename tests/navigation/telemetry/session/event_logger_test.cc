@@ -282,13 +282,17 @@ TEST_F(SessionLog, BatchesCarryTransactionsAndEarlierPickups) {
   begin();
   logger->logUpdatedTransactionIDs({"a"});
   logger->logUpdatedTransactionIDs({"b"});
+  logger->setTransactionIDs({"told"});
+  logger->logUpdatedTransactionIDs({"c"});
   logger->stopRecordingSession();
 
-  ASSERT_EQ(batches().size(), 2);
+  ASSERT_EQ(batches().size(), 3);
   EXPECT_THAT(batches()[0].session_information().transaction_ids(), ElementsAre("a"));
-  EXPECT_THAT(batches()[1].session_information().transaction_ids(), ElementsAre("b"));
+  EXPECT_THAT(batches()[1].session_information().transaction_ids(), ElementsAre("b")) << "not the ids only told";
+  EXPECT_THAT(batches()[2].session_information().transaction_ids(), ElementsAre("c"));
   const auto changes = sent(Event::kTransactionIdsChange);
-  ASSERT_EQ(changes.size(), 2);
+  ASSERT_EQ(changes.size(), 3);
+  EXPECT_THAT(changes[2].transaction_ids_change().previous_transaction_ids(), ElementsAre("told"));
   EXPECT_THAT(changes[0].transaction_ids_change().previous_transaction_ids(), testing::IsEmpty());
   EXPECT_THAT(changes[0].transaction_ids_change().new_transaction_ids(), ElementsAre("a"));
   EXPECT_THAT(changes[1].transaction_ids_change().previous_transaction_ids(), ElementsAre("a"));
