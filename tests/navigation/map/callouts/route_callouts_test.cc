@@ -100,11 +100,67 @@ TEST_F(RouteCalloutsTest, AlternatesCompareWithTheSelectedRoute) {
   EXPECT_THAT(shown(), IsEmpty());
 }
 
+/// The callout provider's renderers, with placement settings unlike its own and unlike the options' defaults.
+struct Settings : TKVx_RouteCalloutRendererSource {
+  explicit Settings(std::shared_ptr<TKVx_RouteCalloutRendererSource> renderers) : renderers(std::move(renderers)) {}
+  std::shared_ptr<TKVx_RouteCalloutRenderer> calloutRendererForModel(const TKVDRouteCalloutModel& model) override {
+    return renderers->calloutRendererForModel(model);
+  }
+  bool shouldAllowPolylineOverlap() const override { return true; }
+  bool shouldAllowUpdateOnCameraMovement() const override { return true; }
+  bool shouldAllowOccludedRegionOverlap() const override { return true; }
+  bool shouldHideOnRelativeRouteSize() const override { return true; }
+  float minDistanceFromOtherPolylines() const override { return 12.5; }
+  std::shared_ptr<TKVx_RouteCalloutRendererSource> renderers;
+};
+
+TEST_F(RouteCalloutsTest, TheSelectedRoutesCalloutTakesTheSourcesSettingsAndTheOthersKeepOffTheRest) {
+  const auto settings = std::make_shared<Settings>(provider);
+  callouts.setRoutes({.routeState = TKVx_RouteState::stateWithRoutes(
+                          {Route(6000, 600), Route(6900, 780, 30), Route(8000, 840, 60)}, 1),
+                      .location = at(TripBuilder::kOrigin),
+                      .rendererSource = settings});
+  callouts.refreshRouteCallouts();
+  ASSERT_EQ(manager->routeCallouts().size(), 3u);
+  struct Expected {
+    size_t route;
+    bool occluded, hides;
+    float minDistance;
+    std::vector<int32_t> others;
+  };
+  for (const Expected& e : {Expected{0, false, false, 12.5, {1, 2}}, Expected{1, true, true, 0, {}},
+                            Expected{2, false, false, 12.5, {0, 1}}}) {
+    const CalloutOptions& options = manager->routeCallouts()[e.route]->strategy()->options();
+    EXPECT_TRUE(options.allow_polyline_overlap) << e.route;
+    EXPECT_TRUE(options.update_on_camera_movement) << e.route;
+    EXPECT_EQ(options.allow_occluded_region_overlap, e.occluded) << e.route;
+    EXPECT_EQ(options.hide_on_relative_route_size, e.hides) << e.route;
+    EXPECT_EQ(options.min_distance_from_other_polylines, e.minDistance) << e.route;
+    EXPECT_THAT(options.other_route_indices, testing::ElementsAreArray(e.others)) << e.route;
+  }
+}
+
+TEST_F(RouteCalloutsTest, ATaxisCalloutMayGoAnywhereOnItsLineAndAnotherRoutesOnlyOnTheLegShown) {
+  for (const auto mode : {XEJTravelMode::kTaxi, XEJTravelMode::kDriving}) {
+    const auto trip = TownTrip()
+                          .depart("Quay")
+                          .drive(700)
+                          .arrive()
+                          .edit([&](TKVDTripValues& values) { values.travelMode = mode; })
+                          .build();
+    present(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}));
+    const double expected = mode == XEJTravelMode::kTaxi ? trip->polyline->lengthInMeters() : 700;
+    EXPECT_NEAR(SpansOf(manager->routeCallouts()[0]).polyline()->lengthInMeters(), expected, 1) << int(mode);
+  }
+}
+
 TEST_F(RouteCalloutsTest, DrivingOnCountsDownAndHidesARouteLeftBehind) {
   const auto route = Route(6000, 600);
   present({route, Route(6000, 600, 90)});
+  const auto before = manager->routeCallouts();
   callouts.refreshRoutesWithLocation(at(CoordinateAlongTrip(*route, 1800)));
   EXPECT_THAT(shown(), ElementsAre("7 min"));
+  EXPECT_EQ(manager->routeCallouts(), before) << "the same callouts, only their texts change";
 }
 
 TEST_F(RouteCalloutsTest, GuidanceHidesTheMainCalloutAndAPromptLabelsTheRoutes) {
