@@ -458,6 +458,34 @@ TEST_F(RoutesTest, MarksTheNextThreeFixturesAndThePathEnds) {
   EXPECT_TRUE(fixtures().empty());
 }
 
+TEST_F(RoutesTest, PathEndsAreMarkedAsTheWaypointStyleSays) {
+  const auto legs = [](int count) {
+    TripBuilder builder;
+    for (int i = 0; i < count; ++i) builder.depart("Leg " + std::to_string(i)).drive(200).arrive();
+    return builder.build();
+  };
+  const auto styles = [&] {
+    std::vector<int> found;
+    for (const auto& point : map().scene().points) found.push_back(static_cast<int>(point.style));
+    return found;
+  };
+  using enum TKVNRouteWaypointDisplayStyle;
+  struct Case {
+    TKVNRouteWaypointDisplayStyle style;
+    int legs;
+    std::vector<int> styles;
+  };
+  for (const Case& c :
+       {Case{kCountedUntilDestination, 3, {1, 5, 6, 4}}, Case{kCounted, 3, {1, 5, 6, 7}}, Case{kPlain, 3, {1, 1, 1, 1}},
+        Case{kDestinations, 3, {1, 4, 4, 4}}, Case{kCounted, 11, {1, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 1}}}) {
+    shared().routeWaypointDisplayStyle = c.style;
+    show({legs(c.legs)});
+    EXPECT_EQ(styles(), c.styles) << static_cast<int>(c.style) << " with " << c.legs << " legs";
+  }
+  show({TownTrip().edit([](TKVDTripValues& trip) { trip.travelMode = XEJTravelMode::kTransit; }).build()});
+  EXPECT_THAT(styles(), testing::IsEmpty()) << "a transit route has no markers, and the last route's are gone";
+}
+
 TEST_F(RoutesTest, ARefreshLabelsTheFixturesAfresh) {
   const auto trip =
       TwoLegs()
