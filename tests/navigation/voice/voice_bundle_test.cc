@@ -5,6 +5,7 @@
 
 #include "map_framework/messages/resources.pb.h"
 #include "map_framework/services/network/http_client.h"
+#include "navigation/voice/alerts/composite_alert.h"
 #include "platform/foundation/archive.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/property_list.h"
@@ -138,6 +139,75 @@ TEST_F(VoiceBundle, ABundleThatFailedToOpenIsAskedForAgainAtTheNextMessage) {
   ASSERT_EQ(transport->calls().size(), 1u) << "the unreadable bundle is fetched anew";
   respond(200);
   EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
+TEST_F(VoiceBundle, AGeneratorGivesOneAlertForEachClipOfATreeAndSilencesOneThatLacksARequiredPart) {
+  const auto generator = std::make_shared<TKVx_CannedRoutingAlertGenerator>(rig->audio, rig->bundles, rig->defaults);
+  const auto alerts = [&](const Canned::Ptr& tree) {
+    Texts parts;
+    for (const TKVx_RoutingAlert::Ptr& alert : generator->alertsForCannedSpokenMessage(tree)) {
+      parts.push_back(std::dynamic_pointer_cast<TKVx_SuppressedRoutingAlert>(alert)
+                          ? "suppressed"
+                          : fs::path(alert->fileURL()).lexically_relative(rig->folder / "de_DE/metric").string());
+    }
+    return parts;
+  };
+  const Canned::Ptr far = Canned::distanceMessageForMeters(199, kMetric);
+  const Canned::Ptr imperial = Canned::distanceMessageForMeters(150, kImperial);
+  const Canned::Ptr silenced = Canned::stepMessageForId(2);  // listed without a file
+  const Canned::Ptr missing = Canned::stepMessageForId(9);
+
+  EXPECT_EQ(alerts(left), Texts()) << "no bundle yet";
+  EXPECT_THAT(alerts(Canned::messageFromMessages({left})), ElementsAre("suppressed"));
+  respond(200);
+  const auto withoutCannedMessage =
+      TKVx_SpeechMessage::speechMessageWithEvent(nullptr, SpeechMessageType::kPrepare, {"Turn left"}, nullptr, {});
+  EXPECT_EQ(generator->alertForSpeechMessage(withoutCannedMessage), nullptr);
+  EXPECT_EQ(generator->cannedBundleUnits(), kAutomatic) << "no bundle is taken for a message without clips";
+  generator->reloadDefaultVoiceBundle();
+  ASSERT_EQ(generator->cannedBundleUnits(), kMetric);
+  dispatch::RunUntilIdle();
+
+  const struct {
+    Canned::Ptr tree;
+    Texts alerts;
+  } cases[] = {
+      {left, {"clips/left"}},
+      {nullptr, {}},
+      {missing, {}},
+      {silenced, {}},
+      {imperial, {}},
+      {Canned::messageFromMessages({far, left}), {"clips/far", "clips/left"}},
+      // The optional part silences itself, so only the step is heard.
+      {Canned::messageFromMessages({left, Canned::optionalMessageFromMessages({missing, left})}),
+       {"clips/left", "suppressed"}},
+      {Canned::messageFromMessages({left, Canned::optionalMessageFromMessages({})}), {"clips/left"}},
+      {Canned::messageFromMessages({left, Canned::optionalMessageFromMessages({far})}), {"clips/left", "clips/far"}},
+      {Canned::optionalMessageFromMessages({left}), {"clips/left"}},
+      {Canned::messageFromMessages({imperial, left}), {"suppressed"}},
+      {Canned::messageFromMessages({left, silenced}), {"suppressed"}},
+  };
+  for (const auto& [tree, expected] : cases) EXPECT_EQ(alerts(tree), expected) << testing::PrintToString(expected);
+
+  generator->reset();
+  EXPECT_EQ(alerts(left), Texts{"clips/left"}) << "the bundle is kept";
+  generator->setCannedBundleUnits(kImperial);
+  EXPECT_EQ(generator->cannedBundleUnits(), kAutomatic) << "being fetched";
+  EXPECT_EQ(alerts(Canned::distanceMessageForMeters(150, kMetric)), Texts()) << "no bundle, so no units to match";
+}
+
+TEST_F(VoiceBundle, ANewGuidanceLanguageTakesThatLanguagesBundleInTheSameUnits) {
+  respond(200);
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  foundation::Locale::setCurrent(foundation::Locale("fr_FR"));
+  foundation::NotificationCenter::defaultCenter().post(TKVx_kGuidanceLanguageChangedNotification);
+  EXPECT_EQ(rig->canned->cannedBundleUnits(), kAutomatic) << "the German bundle is let go while the French one comes";
+  respond(200,
+          {{"messages.plist", foundation::PropertyListXML(Value::Dictionary{
+                                  {"maneuvers", Value::Array{Value::Dictionary{{"id", "1"}, {"filename", "a"}}}}})},
+           {"a", ClipSaying("à gauche")}});
+  EXPECT_THAT(say({left}), ElementsAre("à gauche"));
+  EXPECT_EQ(rig->canned->cannedBundleUnits(), kMetric);
 }
 
 TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {

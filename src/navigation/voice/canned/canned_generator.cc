@@ -36,7 +36,8 @@ auto TKVx_CannedRoutingAlertGenerator::alertsForCannedSpokenMessage(const TKVx_C
   if (const auto* optional = message->as<TKVx_CannedSpokenOptionalMessage>())
     return alertsForCannedSpokenMessage(optional->optionalMessage);
   const auto* distance = message->as<TKVx_CannedSpokenDistanceMessage>();
-  if (distance && distance->units != bundle_->units()) return {};
+  if (distance && distance->units != cannedBundleUnits()) return {};
+  if (!bundle_) return {};
 
   const auto file = bundle_->messageDataForCannedMessage(*message).filePathURL;
   if (!file || !foundation::IsFile(*file)) return {};

@@ -20,14 +20,21 @@ class TKVx_CannedRoutingAlertGenerator : public TKVx_RoutingAlertGenerator {
 
   /// Of the bundle in use; automatic when there is none.
   XEJDistanceUnit cannedBundleUnits() const { return bundle_ ? bundle_->units() : XEJDistanceUnit::kAutomatic; }
+  /// The bundle in use becomes the service's for these units, which is none while it is being fetched.
   void setCannedBundleUnits(XEJDistanceUnit units);
+  /// Takes the service's bundle again for the same units, so that of the current language. Without a bundle, the
+  /// units last asked for (the route's), not the locale's.
+  void reloadDefaultVoiceBundle() { setCannedBundleUnits(bundle_ ? bundle_->units() : wantedUnits_); }
+
+  using Alerts = std::vector<TKVx_RoutingAlert::Ptr>;
+  /// The clips of the tree in order, one media alert each. A required part without a clip turns its composite into one
+  /// suppressed alert; a distance in other units than the bundle's has no clip, and without a bundle no leaf has one.
+  Alerts alertsForCannedSpokenMessage(const TKVx_CannedSpokenMessage::Ptr& message) const;
+
+  /// Keeps nothing from one message to the next.
+  void reset() override {}
 
  private:
-  using Alerts = std::vector<TKVx_RoutingAlert::Ptr>;
-
-  /// Without a bundle, the units last asked for (the route's), not the locale's.
-  void reloadDefaultVoiceBundle() { setCannedBundleUnits(bundle_ ? bundle_->units() : wantedUnits_); }
-  Alerts alertsForCannedSpokenMessage(const TKVx_CannedSpokenMessage::Ptr& message) const;
   Alerts alertsForComposite(const TKVx_CannedSpokenCompositeMessage& composite) const;
 
   const TKVx_XEJCAudioSessionManager::Ptr audioSessionManager_;
