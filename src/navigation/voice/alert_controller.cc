@@ -79,10 +79,12 @@ void TKVx_AlertController::triggerAlertForAudioSettingsChanged() {
 }
 
 Job::Ptr TKVx_AlertController::startOrQueueMessage(const TKVx_SpeechMessage::Ptr& message) {
+  if (!message) return nullptr;
   return startOrQueueJob(Job::playJobForSpeechMessage(message, weak_from_this(), timingClock_));
 }
 
 Job::Ptr TKVx_AlertController::startOrQueueJob(const Job::Ptr& job) {
+  if (!job) return nullptr;
   const bool isAnnouncing = currentPlayJob_ && currentPlayJob_->guidanceEvent();
   if (!job->canPlayAfter((isAnnouncing ? currentPlayJob_ : lastCompletedPlayJob_).get())) {
     logUnspoken(kVETypeRepetitionRefused);
@@ -101,6 +103,7 @@ Job::Ptr TKVx_AlertController::startOrQueueJob(const Job::Ptr& job) {
 }
 
 void TKVx_AlertController::startJob(Job::Ptr job) {
+  if (!job) return;
   currentPlayJob_ = job;
   job->playOrDefer();
 }

@@ -85,6 +85,15 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   void resetAndMuteIfPlaying(bool mute, bool clearLastCompletedPlayJob) override;
   void resetAndMuteIfPlaying(bool mute) { resetAndMuteIfPlaying(mute, true); }
 
+  /// Queues what the message says, without asking whether the controller is enabled.
+  TKVx_AlertPlayJob::Ptr startOrQueueMessage(const TKVx_SpeechMessage::Ptr& message);
+  /// Starts the job when nothing plays, else lets it wait in place of the waiting one. Null for a repetition.
+  TKVx_AlertPlayJob::Ptr startOrQueueJob(const TKVx_AlertPlayJob::Ptr& job);
+  /// Makes the job current and plays it, passing over the queue.
+  void startJob(TKVx_AlertPlayJob::Ptr job);
+  /// There is no way yet to report a map issue by voice.
+  void promptUserToDescribeMapIssue() {}
+
   void addListener(const std::shared_ptr<TKVx_AlertControllerListener>& listener) { listeners_.add(listener); }
   void removeListener(const TKVx_AlertControllerListener* listener) { listeners_.remove(listener); }
   void removeAllListeners() { listeners_.clear(); }
@@ -126,13 +135,23 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   const TKVx_AlertPlayJob::Ptr& currentPlayJob() const { return currentPlayJob_; }
   const TKVx_AlertPlayJob::Ptr& nextPlayJob() const { return nextPlayJob_; }
   const TKVx_AlertPlayJob::Ptr& lastCompletedPlayJob() const { return lastCompletedPlayJob_; }
+  /// The distance that each event's speech was fetched for ahead of need.
+  const std::map<TKVDGuidanceEvent::Ptr, int32_t>& metersForGeneratingEvent() const {
+    return metersForGeneratingEvent_;
+  }
+  /// Events after the approaching one whose speech has been asked for.
+  const std::set<TKVDGuidanceEvent::Ptr>& prefetchedEvents() const { return prefetchedEvents_; }
+  std::vector<std::shared_ptr<TKVx_AlertControllerListener>> listeners() const { return listeners_.snapshot(); }
+  /// Whether a job of the current run has had an alert.
+  bool alertPlayed() const { return alertPlayed_; }
+  /// Whether the server lets step guidance use network speech.
+  bool stepGuidanceNetworkTTSEnabled() const { return speechParameters_.stepGuidanceEnabled; }
+  const std::shared_ptr<TKVTimingClock>& timingClock() const { return timingClock_; }
+  const std::shared_ptr<AlertInteractionLogger>& logger() const { return logger_; }
 
  private:
   friend class TKVx_AlertPlayJob;
 
-  TKVx_AlertPlayJob::Ptr startOrQueueMessage(const TKVx_SpeechMessage::Ptr& message);
-  TKVx_AlertPlayJob::Ptr startOrQueueJob(const TKVx_AlertPlayJob::Ptr& job);
-  void startJob(TKVx_AlertPlayJob::Ptr job);
   void handlePlayJobDone(const TKVx_AlertPlayJob& job);
   void logUnspoken(int32_t veType) const;
   /// Whether the driver has passed `step`, so that an announcement of it would come too late.

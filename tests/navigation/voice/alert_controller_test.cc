@@ -83,6 +83,49 @@ TEST_F(Alerts, APrefetchedClipServesNearbyDistances) {
   }
 }
 
+TEST_F(Alerts, AResetLetsWhatPlaysSoundOnUnlessItMutesAndTheNextTurnStartsAtOnce) {
+  for (const bool mute : {false, true}) {
+    controller->resetAndMuteIfPlaying(true);
+    sink->sounds.clear();
+    observer->events.clear();
+    trigger(right, 0.5);
+    ASSERT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane"));
+    controller->resetAndMuteIfPlaying(mute);
+    EXPECT_EQ(controller->currentPlayJob(), nullptr);
+    trigger(left, 0);
+    EXPECT_NE(controller->currentPlayJob(), nullptr) << "nothing waits for the turn that was playing";
+    RunFor(5);
+    if (mute) {
+      EXPECT_THAT(sink->heard(), ElementsAre("Turn left onto Quay"));
+    } else {
+      EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "Turn left onto Quay"));
+    }
+    EXPECT_THAT(observer->events, ElementsAre("start", "start", "finish")) << "the first end is not heard of";
+  }
+}
+
+TEST_F(Alerts, AChosenVoiceLanguageKeepsToClipsUntilItIsClearedAndSaidToHaveChanged) {
+  defaults->setNavigationVoiceGuidanceLanguage("de");
+  trigger(right, 5);
+  ASSERT_TRUE(controller->ttsConfiguration());
+  EXPECT_FALSE(controller->ttsConfiguration()->networkSynthesisEnabled);
+  controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
+  RunFor(1);
+  EXPECT_EQ(server->texts, std::vector<std::string>());
+
+  defaults->setNavigationVoiceGuidanceLanguage(std::nullopt);
+  foundation::NotificationCenter::defaultCenter().post(TKVx_kGuidanceLanguageChangedNotification);
+  ASSERT_TRUE(controller->ttsConfiguration()->networkSynthesisEnabled);
+  controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
+  RunFor(1);
+  EXPECT_THAT(server->texts, testing::Contains("In 500 meters, turn right onto Mill Lane"));
+  EXPECT_EQ(controller->metersForGeneratingEvent().at(prepareRight), 500);
+  EXPECT_FALSE(controller->prefetchedEvents().empty());
+  foundation::NotificationCenter::defaultCenter().post(TKVx_kGuidanceLanguageChangedNotification);
+  EXPECT_TRUE(controller->prefetchedEvents().empty()) << "what follows is fetched again in the new language";
+  EXPECT_TRUE(controller->ttsConfiguration()->networkSynthesisEnabled);
+}
+
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
   server->delay = 1.5;
   trigger(right, 5);
