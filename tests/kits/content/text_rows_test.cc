@@ -12,13 +12,15 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using TextRowTest = ListTest;
 
+/// Keeps what views are given to log as.
+struct Logging : TKVx_DRUXViewLogging {
+  Params loggingParametersForView(const UIView&) const override { return nullptr; }
+  void setLoggingParameters(Params parameters, UIView& view) override { given.emplace_back(parameters, &view); }
+  void setIdentifier(int64_t, UIView&, bool) override {}
+  std::vector<std::pair<Params, UIView*>> given;
+};
+
 TEST_F(TextRowTest, ABaseRowTakesOverItsObjectAndIgnoresOtherKinds) {
-  struct Logging : TKVx_DRUXViewLogging {
-    Params loggingParametersForView(const UIView&) const override { return nullptr; }
-    void setLoggingParameters(Params parameters, UIView& view) override { given.emplace_back(parameters, &view); }
-    void setIdentifier(int64_t, UIView&, bool) override {}
-    std::vector<std::pair<Params, UIView*>> given;
-  };
   struct Foreign : TKVx_DRUXContentViewObject {
     const ContentViewClass& contentViewClass() const override {
       return ContentViewClass::of<TKVx_DRUXBaseContentView>();
@@ -98,6 +100,119 @@ TEST_F(TextRowTest, AlignsTextAndImageAndMirrorsOnce) {
   EXPECT_EQ(HeightOfContentViewObject(*row, 320), 52);
   row->requiresLegacyHeightCalculation = true;
   EXPECT_EQ(HeightOfContentViewObject(*row, 320), 56);
+}
+
+/// A line of text exactly 20 points high.
+NSAttributedString Line(std::string text) {
+  return NSAttributedString(std::move(text),
+                            {.paragraphStyle = NSParagraphStyle{.minimumLineHeight = 20, .maximumLineHeight = 20}});
+}
+
+TEST_F(TextRowTest, PlacesTheTextImageAndAccessoryDownTheRowByTheAlignment) {
+  using enum UIControlContentVerticalAlignment;
+  constexpr CGFloat kMeasure = kCGFloatMax;
+  const struct {
+    const char* situation;
+    DRUXText subtitle;
+    UIImage image;
+    bool accessory;
+    UIControlContentVerticalAlignment alignment;
+    CGFloat height;
+    CGFloat rowHeight, titleY, detailY, detailHeight, imageY, accessoryY;
+  } cases[] = {
+      {"title alone", {}, {}, false, kCenter, kMeasure, 52, 16, 36, 0, 26, 26},
+      {"an empty subtitle adds no gap", "", {}, false, kCenter, kMeasure, 52, 16, 36, 0, 26, 26},
+      {"two lines", Line("Closed"), {}, false, kCenter, kMeasure, 80, 16, 44, 20, 40, 40},
+      {"centred beside a taller image", {}, Square(24), false, kCenter, 56, 56, 18, 38, 0, 16, 28},
+      {"filled like centred", {}, Square(24), false, kFill, 56, 56, 18, 38, 0, 16, 28},
+      {"at the top", {}, Square(24), false, kTop, 100, 100, 16, 36, 0, 16, 16},
+      {"at the bottom", {}, Square(24), false, kBottom, 100, 100, 64, 84, 0, 60, 84},
+      {"no known alignment",
+       {},
+       Square(24),
+       false,
+       static_cast<UIControlContentVerticalAlignment>(7),
+       56,
+       56,
+       0,
+       20,
+       0,
+       0,
+       0},
+      {"measured around a tall accessory", {}, {}, true, kCenter, kMeasure, 72, 26, 46, 0, 36, 16},
+  };
+  for (const auto& [situation, subtitle, image, accessory, alignment, height, rowHeight, titleY, detailY, detailHeight,
+                    imageY, accessoryY] : cases) {
+    SCOPED_TRACE(situation);
+    const auto row = TextRow(Line("Quay"), subtitle, image);
+    row->contentVerticalAlignment = alignment;
+    if (accessory) row->layoutProviders.accessorySizeProvider = [](const auto&, CGSize) { return CGSize{30, 40}; };
+    const auto spec = row->layoutSource().verticalLayoutSpecForObject(*row, {0, 0, 320, height});
+    EXPECT_EQ(spec.height, rowHeight);
+    EXPECT_EQ(spec.textLabel.y, titleY);
+    EXPECT_EQ(spec.textLabel.height, 20);
+    EXPECT_EQ(spec.detailTextLabel.y, detailY);
+    EXPECT_EQ(spec.detailTextLabel.height, detailHeight);
+    EXPECT_EQ(spec.imageView.y, imageY);
+    EXPECT_EQ(spec.accessoryView.y, accessoryY);
+  }
+
+  const auto alone = TextRow(Line("Quay"));
+  const auto frames = alone->layoutSource().layoutSpecForObject(*alone, {0, 0, 320, 52});
+  EXPECT_EQ(frames.textLabelFrame, CGRect(72, 16, 232, 20)) << "from the content margin to the main margin";
+  EXPECT_EQ(alone->layoutSource().layoutDescriptionForObject(*alone, {0, 0, 320, 52}),
+            DescribeInstance(typeid(alone->layoutSource()), &alone->layoutSource()) +
+                "({textLabelFrame: {{72, 16}, {232, 20}}}, {detailTextLabelFrame: {{72, 36}, {232, 0}}}, "
+                "{imageViewFrame: {{16, 26}, {0, 0}}}, {accessoryViewFrame: {{320, 26}, {0, 0}}},)");
+}
+
+TEST_F(TextRowTest, ATintedImageIsShownAsATemplateAndTheLoggedPartsAreClearedForReuse) {
+  const auto logging = std::make_shared<Logging>();
+  TKVx_QNVRegistry::shared().install<TKVx_DRUXViewLogging>(logging);
+  const auto row = TextRow("Quay", "", Square(24));
+  row->autoLoggingParamsForImageView = std::make_shared<TKVx_DRUXLoggingParams>();
+  row->autoLoggingParamsForDetailText = std::make_shared<TKVx_DRUXLoggingParams>();
+  const auto shown = showAlone(row, {320, 56});
+  using Given = std::pair<TKVx_DRUXViewLogging::Params, UIView*>;
+  EXPECT_THAT(logging->given,
+              testing::IsSupersetOf({Given(row->autoLoggingParamsForImageView, shown->imageView().get()),
+                                     Given(row->autoLoggingParamsForDetailText, shown->detailTextLabel().get())}));
+  logging->given.clear();
+  shown->prepareForReuse();
+  EXPECT_THAT(logging->given,
+              testing::UnorderedElementsAre(Given(nullptr, shown.get()), Given(nullptr, shown->imageView().get()),
+                                            Given(nullptr, shown->detailTextLabel().get())));
+  EXPECT_EQ(shown->imageView()->image().renderingMode(), UIImageRenderingMode::kAutomatic);
+  row->imageTintColor = UIColor::redColor();
+  shown->updateViewWithObject(row);
+  EXPECT_EQ(shown->imageView()->image().renderingMode(), UIImageRenderingMode::kAlwaysTemplate);
+  EXPECT_EQ(shown->imageView()->tintColor(), UIColor::redColor());
+}
+
+TEST_F(TextRowTest, ACardRowOnATabletKeepsTheImageAtItsSmallInset) {
+  UIScreen::main().setTraits({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad});
+  ASSERT_EQ(DRUXCurrentDeviceStyle(), DRUXDeviceStyle::kLarge);
+  const auto row = TextRow("Quay", "", Square(24));
+  EXPECT_EQ(TKVx_DRUXImageViewInsetsFromContentViewObject(*row).left, 24);
+  row->updateInsetsForCardStyle();
+  EXPECT_EQ(TKVx_DRUXImageViewInsetsFromContentViewObject(*row).left, 16);
+  EXPECT_EQ(TKVx_DRUXTextInsetsFromContentViewObject(*row),
+            (UIEdgeInsets{.left = TKVx_DRUXStyle::pdCardContentMetric().large, .right = 24}));
+}
+
+TEST_F(TextRowTest, DescribesItsTextsAndLayout) {
+  const auto row = TextRow(NSAttributedString("Quay"), "Closed\nafter 10");
+  EXPECT_EQ(row->description(), DescribeInstance(typeid(*row), row.get()) +
+                                    " {\n  title: \"Quay\",\n  subtitle: \"Closed\n  after 10\",\n}");
+  const auto shown = showAlone(row, {320, 80});
+  EXPECT_TRUE(shown->stringForTextLabel().isAttributed());
+  EXPECT_EQ(shown->stringForDetailTextLabel().string(), "Closed\nafter 10");
+  const std::string described = shown->description();
+  EXPECT_TRUE(described.starts_with(DescribeInstance(typeid(*shown), shown.get()) + " {\n  CVO: \"<")) << described;
+  EXPECT_NE(described.find("\n  layout: \"<"), std::string::npos) << described;
+  EXPECT_TRUE(described.ends_with(",)\",\n}")) << described;
+  const auto empty = MakeView<TKVx_DRUXTextContentView>();
+  EXPECT_EQ(empty->description(), DescribeInstance(typeid(*empty), empty.get()) + " {\n}") << "no object";
 }
 
 TEST_F(TextRowTest, GrowsWithWrappedTextWhenTheListNarrows) {
