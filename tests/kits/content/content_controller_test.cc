@@ -198,9 +198,13 @@ TEST_F(ListTest, ATapRunsTheActionUnlessTheClientRefuses) {
 }
 
 TEST(SecondaryTarget, AMethodIsCalledWithTheFirstArgumentsItTakesAndAnswersWhatItReturns) {
-  struct Client {
+  struct Screen {
+    bool close(const CollectionObjectPtr&) const { return true; }
+  };
+  struct Client : Screen {
     std::vector<std::string> calls;
     void refresh() { calls.push_back("refresh"); }
+    bool isOpen() const { return open_; }
     void open(const CollectionObjectPtr& object, const std::shared_ptr<void>& target) {
       calls.push_back(object == row && target == owner ? "open" : "open with others");
     }
@@ -211,6 +215,7 @@ TEST(SecondaryTarget, AMethodIsCalledWithTheFirstArgumentsItTakesAndAnswersWhatI
     int count(const CollectionObjectPtr&) { return 2; }
     CollectionObjectPtr row = TextRow();
     std::shared_ptr<void> owner = std::make_shared<int>();
+    bool open_ = true;
   };
   auto client = std::make_shared<Client>();
   const struct {
@@ -229,6 +234,9 @@ TEST(SecondaryTarget, AMethodIsCalledWithTheFirstArgumentsItTakesAndAnswersWhatI
     EXPECT_THAT(client->calls, ElementsAre(call));
   }
   EXPECT_TRUE(TapActionForSecondaryTarget(client, &Client::count)(client->row, client->owner, {}));
+  EXPECT_TRUE(TapActionForSecondaryTarget(client, &Client::isOpen)(client->row, client->owner, {})) << "a const one";
+  EXPECT_TRUE(TapActionForSecondaryTarget(client, &Client::close)(client->row, client->owner, {}))
+      << "an inherited one";
 
   const CollectionObjectPtr row = client->row;
   const std::shared_ptr<void> owner = client->owner;

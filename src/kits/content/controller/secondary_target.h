@@ -5,22 +5,33 @@
 
 #include "map_framework/components/collections/collection_actions.h"
 
-/// A tap action that calls a method of `secondaryTarget` for as long as that lives. The method takes the action's
-/// first arguments, as many as it likes; one that returns nothing answers false.
-template <typename Target, typename Result, typename... Parameters>
-CollectionActions::Action TapActionForSecondaryTarget(const std::shared_ptr<Target>& secondaryTarget,
-                                                      Result (Target::*method)(Parameters...)) {
+/// The parts of a method's type that a tap action needs.
+template <typename Method>
+struct DRUXTapMethod;
+template <typename Class, typename R, typename... Parameters>
+struct DRUXTapMethod<R (Class::*)(Parameters...)> {
+  using Result = R;
+  static constexpr size_t arity = sizeof...(Parameters);
+};
+template <typename Class, typename R, typename... Parameters>
+struct DRUXTapMethod<R (Class::*)(Parameters...) const> : DRUXTapMethod<R (Class::*)(Parameters...)> {};
+
+/// A tap action that calls a method of `secondaryTarget` (its own, const or inherited) for as long as that lives. The
+/// method takes the action's first arguments, as many as it likes; one that returns nothing answers false.
+template <typename Target, typename Method>
+CollectionActions::Action TapActionForSecondaryTarget(const std::shared_ptr<Target>& secondaryTarget, Method method) {
   return [weak = std::weak_ptr(secondaryTarget), method](const auto&... arguments) {
     const auto target = weak.lock();
     if (!target) return false;
     const auto call = [&]<size_t... I>(std::index_sequence<I...>) {
       return ((*target).*method)(std::get<I>(std::tie(arguments...))...);
     };
-    if constexpr (std::is_void_v<Result>) {
-      call(std::index_sequence_for<Parameters...>());
+    using Tap = DRUXTapMethod<Method>;
+    if constexpr (std::is_void_v<typename Tap::Result>) {
+      call(std::make_index_sequence<Tap::arity>());
       return false;
     } else {
-      return static_cast<bool>(call(std::index_sequence_for<Parameters...>()));
+      return static_cast<bool>(call(std::make_index_sequence<Tap::arity>()));
     }
   };
 }
