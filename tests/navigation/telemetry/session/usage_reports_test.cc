@@ -10,6 +10,7 @@
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "navigation/location/source/core_location_source.h"
+#include "navigation/telemetry/session/events/session_parameters.h"
 #include "navigation/telemetry/session/set_destinations_metric_logger.h"
 #include "navigation/telemetry/session/summary/session_summary_logger.h"
 #include "navigation/telemetry/session/transactions/transaction_recorder.h"
@@ -73,6 +74,60 @@ TEST_F(UsageReports, APickupIsLoggedPostedAndStored) {
   EXPECT_EQ(dropoff.type(), 4);
   EXPECT_EQ(dropoff.s2_cell_id(), 0);
   EXPECT_EQ(TKVNavigationSessionMirantEventStore::sharedMirantEventStore()->pendingMirantEvents().size(), 2);
+}
+
+TEST_F(UsageReports, AReportGoesWhereTheParametersSayWithTheHeadersAndFieldsOfTheApplication) {
+  telemetry->vantrelCookie = "cookie";
+  telemetry->navSDKVersion = "9.1";
+  struct Case {
+    TKVNavigationSDKParams params;
+    const char* url;  // Null for no report.
+  };
+  const Case cases[] = {
+      {{true, "https://usage.example", ""}, "https://usage.example/v1:reportUsage"},
+      {{true, "https://usage.example", "https://other.example/report"}, "https://other.example/report"},
+      {{false, "https://usage.example", "https://other.example/report"}, nullptr},
+  };
+  const auto store = TKVNavigationSessionMirantEventStore::sharedMirantEventStore();
+  for (const Case& c : cases) {
+    services->clientParameters()->setNavigationSDKParams(c.params);
+    http->requests.clear();
+    http->responses = {{200}, {200}};
+    store->clearPendingMirantEvents();
+    const auto recorder = TKVNavigationTransactionRecorder::sharedInstanceWithServices(telemetry);
+    const int64_t now = services->clock()->currentTimeMillis();
+    recorder->recordPickupAtWaypoint(nullptr, {"a", "b"});
+    recorder->recordPickupAtWaypoint(nullptr, {"c"});
+    dispatch::RunUntilIdle();
+    if (&c == &cases[0]) {
+      EXPECT_TRUE(http->requests.empty()) << "both wait for the first location";
+    }
+    LocationDevice::shared().reportLocation({.coordinate = {48, 11}, .timestamp = dispatch::Now()});
+    dispatch::RunUntilIdle();
+    EXPECT_EQ(store->pendingMirantEvents().size(), 2) << "recorded whether reported or not";
+    if (!c.url) {
+      EXPECT_TRUE(http->requests.empty());
+      continue;
+    }
+    ASSERT_EQ(http->requests.size(), 2) << c.url;
+    const TKVHTTPRequest& request = http->requests[0];
+    EXPECT_EQ(request.url, c.url);
+    const std::string appID = foundation::Application::shared().info().identifier;
+    EXPECT_EQ(request.headers.at("Content-Type"), "application/x-protobuf");
+    EXPECT_EQ(request.headers.at("X-Vorb-Api-Key"), TKVServices::APIKey());
+    EXPECT_EQ(request.headers.at("X-Ios-Bundle-Identifier"), appID);
+    TKVx_PRWNSDKReportUsageRequest first, second;
+    ASSERT_TRUE(first.ParseFromString(request.body.value()) && second.ParseFromString(http->requests[1].body.value()));
+    EXPECT_EQ(TKVx_TimeMsFromTimestampMessage(first.request_time()), now);
+    EXPECT_EQ(first.vantrel_cookie(), "cookie");
+    EXPECT_EQ(first.nav_sdk_version(), "9.1");
+    EXPECT_EQ(first.app_id(), appID);
+    EXPECT_EQ(first.platform(), 2);
+    EXPECT_THAT(first.transaction_id(), ElementsAre("a", "b"));
+    EXPECT_NE(first.s2_cell_id(), 0);
+    EXPECT_EQ(first.s2_cell_id(), second.s2_cell_id()) << "one location serves both";
+    EXPECT_THAT(second.transaction_id(), ElementsAre("c"));
+  }
 }
 
 TEST_F(UsageReports, BadTransactionIDsRecordNothing) {
