@@ -115,6 +115,33 @@ TEST_F(Lanes, IconViewFitsItsIcons) {
   EXPECT_EQ((CGPoint{view->xOffset(), view->yOffset()}), (CGPoint{22, 40}));
 }
 
+TEST_F(Lanes, StripCentresItsIconsOnItsBottomEdgeInsideTheInsets) {
+  const auto view = MakeView<TKVDLaneGuidanceView>(true);
+  EXPECT_EQ(view->contentInsets(), (UIEdgeInsets{.bottom = 4, .right = 4}));
+  view->updateWithIcons({{.image = Block({20, 30}), .centerline = 8, .yOffset = -10}});
+  const auto& icons = *view->laneGuidanceIconView();
+  EXPECT_EQ(icons.sizeThatFits({}), (CGSize{40, 30}));
+  const struct {
+    UIEdgeInsets insets;
+    CGSize proposed;
+    CGSize fits;
+    CGRect iconFrame;
+  } cases[] = {
+      {{}, {}, {40, 30}, {30, 70, 40, 30}},
+      {{}, {0, 60}, {40, 60}, {30, 70, 40, 30}},
+      {{.bottom = 4, .right = 4}, {}, {44, 34}, {28, 66, 36, 26}},
+      {{.top = 2, .left = 6, .bottom = 4, .right = 2}, {0, 20}, {48, 36}, {32, 68, 32, 24}},
+  };
+  for (const auto& [insets, proposed, fits, iconFrame] : cases) {
+    view->setContentInsets(insets);
+    EXPECT_EQ(view->sizeThatFits(proposed), fits) << insets.left;
+    view->setFrame({0, 0, 100, 100});
+    view->setNeedsLayout();
+    view->layoutIfNeeded();
+    EXPECT_EQ(icons.frame(), iconFrame) << insets.left;
+  }
+}
+
 TEST_F(Lanes, OnlyTheRecommendedColourShowsWhereArrowsOverlap) {
   const auto view = MakeView<TKVDLaneGuidanceView>();
   view->setContentInsets({});
