@@ -1,5 +1,7 @@
 #include "navigation/ui/footer/route_summary_view.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "kits/style/appearance/style_colors.h"
@@ -21,8 +23,6 @@ constexpr double kDateOnlySeconds = 6 * kSecondsPerDay;
 /// From here on the distance says more than the time of arrival does.
 constexpr int32_t kPreferDistanceSeconds = 11 * 60 * 60;
 constexpr CGFloat kDotSpacing = 4;
-
-bool IsValidLabel(const UILabel& label) { return !label.isHidden() && !label.text().empty(); }
 
 std::string DurationText(int32_t seconds, XEJDurationStyle style) {
   return TKVx_XEJCStringFromDurationSecondsAbbreviated(TKVCoreResources(), seconds, style).value_or("");
@@ -151,6 +151,8 @@ void TKVNavFooterRouteSummaryView::updateTextColor() {
 }
 
 void TKVNavFooterRouteSummaryView::setLabelMinimumScaleFactor(CGFloat factor) {
+  if (std::abs(factor - labelMinimumScaleFactor_) <= std::numeric_limits<float>::epsilon()) return;
+  labelMinimumScaleFactor_ = factor;
   timeRemainingLabel_->setMinimumScaleFactor(factor);
   arrivalTimeLabel_->setMinimumScaleFactor(factor);
 }
@@ -172,11 +174,16 @@ UIFont TKVNavFooterRouteSummaryView::subtitleFont() const {
   return showInOneLine() ? TKVx_InjectWEFFont()->headlineMedium() : TKVx_InjectWEFFont()->titleLarge();
 }
 
+void TKVNavFooterRouteSummaryView::applyBoldStyleToDigitsInLabel(UILabel& label, const UIFont& normalFont,
+                                                                 const UIFont& boldFont) {
+  if (const auto styled = TKVx_XEJNSAttributedStringWithBoldDigitsFromString(label.text(), normalFont, boldFont)) {
+    label.setAttributedText(*styled);
+  }
+}
+
 void TKVNavFooterRouteSummaryView::applyBoldStyleToDigits() const {
   timeRemainingLabel_->setFont(headlineFont());
-  const auto styled = TKVx_XEJNSAttributedStringWithBoldDigitsFromString(timeRemainingLabel_->text(), headlineFont(),
-                                                                         headlineFontBold());
-  if (styled) timeRemainingLabel_->setAttributedText(*styled);
+  applyBoldStyleToDigitsInLabel(*timeRemainingLabel_, headlineFont(), headlineFontBold());
 }
 
 void TKVNavFooterRouteSummaryView::updateTimeRemainingLabel(XEJDurationStyle style) {
@@ -207,9 +214,9 @@ TKVx_XUBMultiLineView::Lines TKVNavFooterRouteSummaryView::lines() const {
   arrivalTimeLabel_->setFont(subtitleFont());
   dotLabel_->setFont(subtitleFont());
   dotLabel_->setHidden(arrivalTimeLabel_->text().empty() || !showInOneLine());
-  if (!IsValidLabel(*timeRemainingLabel_)) return {};
+  if (!isValidLabel(*timeRemainingLabel_)) return {};
 
-  const bool hasArrival = IsValidLabel(*arrivalTimeLabel_);
+  const bool hasArrival = isValidLabel(*arrivalTimeLabel_);
   const auto finished = [&](Line line) {
     if (hasLeftAlignedLayout_) return line;
     if (showInOneLine()) line.insert(line.begin(), Metric::metricWithFlexibleSpace());

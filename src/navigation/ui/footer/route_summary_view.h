@@ -40,7 +40,10 @@ class TKVNavFooterRouteSummaryView : public TKVx_XUBMultiLineView {
   void setNightMode(bool nightMode);
   bool expanded() const { return expanded_; }
   void setExpanded(bool expanded) { expanded_ = expanded; }
-  CGFloat labelMinimumScaleFactor() const { return timeRemainingLabel_->minimumScaleFactor(); }
+  /// Nothing animates.
+  void setExpanded(bool expanded, bool /*animated*/) { setExpanded(expanded); }
+  CGFloat labelMinimumScaleFactor() const { return labelMinimumScaleFactor_; }
+  /// Both labels'; a change below single precision is ignored.
   void setLabelMinimumScaleFactor(CGFloat factor);
 
   // These three take effect with the next layout.
@@ -50,6 +53,11 @@ class TKVNavFooterRouteSummaryView : public TKVx_XUBMultiLineView {
   void setDisplayMode(TKVNavFooterDisplayMode mode) { displayMode_ = mode; }
   bool hasLeftAlignedLayout() const { return hasLeftAlignedLayout_; }
   void setHasLeftAlignedLayout(bool leftAligned) { hasLeftAlignedLayout_ = leftAligned; }
+
+  /// Shown and not empty.
+  static bool isValidLabel(const UILabel& label) { return !label.isHidden() && !label.text().empty(); }
+  /// Sets the label's text again in `normalFont`, with its digits in `boldFont`; an empty label stays as it is.
+  static void applyBoldStyleToDigitsInLabel(UILabel& label, const UIFont& normalFont, const UIFont& boldFont);
 
   Lines lines() const override;
   void layoutSubviews() override;
@@ -89,4 +97,5 @@ class TKVNavFooterRouteSummaryView : public TKVx_XUBMultiLineView {
   bool expanded_ = false;
   bool nightMode_ = false;
   bool hasLeftAlignedLayout_ = false;
+  CGFloat labelMinimumScaleFactor_ = 0;
 };

@@ -67,11 +67,64 @@ TEST_F(FooterTest, AMessageSurvivesLayoutUntilTheNextTime) {
   update(600);
   EXPECT_TRUE(summary.showRerouting());
   EXPECT_THAT(texts(), ElementsAre("10 min"));
+  summary.setExpanded(true, /*animated=*/true);
+  EXPECT_TRUE(summary.showRerouting());
+  EXPECT_FALSE(summary.showRerouting()) << "already showing a message";
+  footer->layoutIfNeeded();
+  EXPECT_THAT(texts(), ElementsAre("Rerouting…"));
   summary.showArrivedAtDestination();
   footer->layoutIfNeeded();
   EXPECT_THAT(texts(), ElementsAre("You have arrived"));
   EXPECT_TRUE(update(600));
   EXPECT_THAT(texts(), ElementsAre("10 min", StartsWith("412 km")));
+}
+
+TEST_F(FooterTest, NoTimeLeftStillShowsADurationAndAnEmptyDistanceStillAnArrival) {
+  update(0);
+  EXPECT_THAT(texts(), ElementsAre("1 min", StartsWith("412 km · ")));
+  summary.setTimeRemaining(600, "", std::nullopt, std::nullopt, std::nullopt, TKVTimingClock());
+  footer->layoutIfNeeded();
+  EXPECT_THAT(texts(), ElementsAre("10 min", ContainsRegex("^ · [0-9]+:")));
+}
+
+TEST_F(FooterTest, TheTimeTakesTheColourOfTheDelayOrElseOfTheLighting) {
+  update(600);
+  const auto& time = *FindViews<UILabel>(*footer).front();
+  const struct {
+    TKVDDelayCategory category;
+    bool night;
+    UIColor color;
+  } cases[] = {
+      {TKVDDelayCategory::kHeavy, true, UIColor::fromRGB(0xE06055)},
+      {TKVDDelayCategory::kLight, true, UIColor::fromRGB(0x0F9D58)},
+      {TKVDDelayCategory::kUnrated, true, UIColor::whiteColor()},
+      {TKVDDelayCategory::kUnknown, false, UIColor::blackColor()},
+      {TKVDDelayCategory::kUnrated, false, UIColor::blackColor()},
+  };
+  for (const auto& [category, night, color] : cases) {
+    footer->setNightMode(night);
+    summary.setDelayCategory(category);
+    EXPECT_EQ(time.textColor(), color) << static_cast<int>(category) << night;
+  }
+  summary.setDelayCategory(TKVDDelayCategory::kMedium);
+  const UIColor dayMedium = time.textColor();
+  EXPECT_TRUE(dayMedium);
+  EXPECT_NE(dayMedium, UIColor::blackColor());
+  footer->setNightMode(true);
+  EXPECT_NE(time.textColor(), dayMedium) << "the time follows the lighting at once";
+}
+
+TEST_F(FooterTest, MinimumScaleIgnoresChangesBelowSinglePrecision) {
+  EXPECT_EQ(summary.labelMinimumScaleFactor(), 0.8f);
+  summary.setLabelMinimumScaleFactor(0.8f + 1e-7);
+  EXPECT_EQ(summary.labelMinimumScaleFactor(), 0.8f);
+  summary.setLabelMinimumScaleFactor(0.5);
+  for (const auto& label : FindViews<UILabel>(summary)) {
+    if (label->adjustsFontSizeToFitWidth()) {
+      EXPECT_EQ(label->minimumScaleFactor(), 0.5);
+    }
+  }
+  EXPECT_EQ(summary.labelMinimumScaleFactor(), 0.5);
 }
 
 TEST_F(FooterTest, FollowsTheSafeAreaTheNightAndTheReadingDirection) {
