@@ -76,15 +76,16 @@ void TKVDTurnArrowEntityProvider::didCreateRenderer(TKVRendererResources&,
 }
 
 void TKVDTurnArrowEntityProvider::updateInstance() {
+  markupPolylines_.clear();
   if (!route_ || !step_ || !camera_) return clearItems();
   const auto radius = util::SaturatingCast<int32_t>(camera_->GetModelSize(kRadiusPoints * camera_->render_scale()));
   const TKVPolyline2D::Ptr arrow = arrowPolylineFromRoute(*route_, *step_, std::min(radius, kMaxRadius));
   if (!arrow) return clearItems();
   const auto outline = TKVPolylineDrawStyle::styleWithStrokeColor(kOutlineWidth, UIColor::fromRGB(kOutlineColor), 0);
   const auto body = TKVPolylineDrawStyle::styleWithStrokeColor(kBodyWidth, UIColor::whiteColor(), 0);
-  itemID_ = setPolylines({.polylines = {{.polyline = arrow, .style = outline, .shape = MarkupShape::kArrowOutline},
-                                        {.polyline = arrow, .style = body, .shape = MarkupShape::kArrowBody}}},
-                         itemID_);
+  markupPolylines_ = {{.polyline = arrow, .style = outline, .shape = MarkupShape::kArrowOutline},
+                      {.polyline = arrow, .style = body, .shape = MarkupShape::kArrowBody}};
+  itemID_ = setPolylines({.polylines = markupPolylines_}, itemID_);
 }
 
 TKVPolyline2D::Ptr TKVDTurnArrowEntityProvider::arrowPolylineFromRoute(const TKVDTrip& route, const TKVDStep& step,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "map_framework/map_view/entities/markup_provider.h"
 #include "navigation/directions/model/trips/trip.h"
@@ -22,6 +23,13 @@ class TKVDTurnArrowEntityProvider : public TKVMarkupProvider {
   /// road out; null when there is none.
   static TKVPolyline2D::Ptr arrowPolylineFromRoute(const TKVDTrip& route, const TKVDStep& step, int32_t radius);
 
+  /// The item of the arrow; `kMarkupItemIDNew` until one has been drawn. Later arrows reuse it.
+  ItemID itemID() const { return itemID_; }
+  /// The renderer's camera, once there is a renderer.
+  const std::shared_ptr<const tkvcore::vector::Camera>& camera() const { return camera_; }
+  /// The two lines of the arrow on the map, outline first; none while it is hidden.
+  const std::vector<tkvcore::vector::MarkupPolyline>& markupPolylines() const { return markupPolylines_; }
+
   void didCreateRenderer(TKVRendererResources& resources,
                          std::shared_ptr<const tkvcore::vector::Camera> behaviorCamera) override;
 
@@ -32,4 +40,5 @@ class TKVDTurnArrowEntityProvider : public TKVMarkupProvider {
   TKVDTrip::Ptr route_;
   std::shared_ptr<const tkvcore::vector::Camera> camera_;
   ItemID itemID_ = tkvcore::vector::kMarkupItemIDNew;
+  std::vector<tkvcore::vector::MarkupPolyline> markupPolylines_;
 };

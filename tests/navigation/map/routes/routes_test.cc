@@ -598,8 +598,18 @@ TEST_F(RoutesTest, TheTurnArrowLiesOverTheRoute) {
   EXPECT_EQ(screen.pixel({199.6, 440}), 0xff00578e);
   EXPECT_EQ(screen.pixel({230, 428}), 0xffffffff) << "the head";
   EXPECT_EQ(screen.pixel({195, 470}), 0xff2f80f5);
+  const auto item = arrow->itemID();
+  EXPECT_NE(item, tkvcore::vector::kMarkupItemIDNew);
+  ASSERT_EQ(arrow->markupPolylines().size(), 2u);
+  EXPECT_EQ(arrow->markupPolylines()[0].style->strokeWidth, 12);
+  EXPECT_EQ(arrow->markupPolylines()[1].style->strokeWidth, 7);
+  EXPECT_EQ(arrow->markupPolylines()[0].polyline, arrow->markupPolylines()[1].polyline);
+  arrow->setStep(trip->allSteps()[2], trip);
+  EXPECT_EQ(arrow->itemID(), item) << "the next arrow takes the same item";
   arrow->setStep(nullptr, nullptr);
   EXPECT_EQ(screen.pixel({195, 440}), 0xff2f80f5);
+  EXPECT_TRUE(arrow->markupPolylines().empty());
+  EXPECT_EQ(arrow->itemCount(), 0u);
 
   // The route comes back into the square around the turn: only the piece through the turn is the arrow.
   const auto loop = TripBuilder()
