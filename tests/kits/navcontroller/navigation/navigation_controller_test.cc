@@ -142,6 +142,58 @@ TEST_F(NavigationTest, ACompositeOfPopsIsOneChangeAndLeavesTheTargetOnTop) {
   EXPECT_EQ(nav->popToViewController(*screenNamed("X"), true), std::nullopt);
 }
 
+TEST_F(NavigationTest, PopsThatFindNothingToPopChangeNothingAndSayNothing) {
+  const auto nav = MakeController<Nav>(screenNamed("A"));
+  install(nav);
+  nav->pushViewController(screenNamed("B"), false);
+  nav->pushViewController(screenNamed("C"), false);
+  recorder->log.clear();
+  const auto top = nav->topState();
+
+  // Nothing lies above the index: an empty answer, no change and no show.
+  const auto popped = nav->popViewControllersToIndex(5, true);
+  ASSERT_TRUE(popped);
+  EXPECT_THAT(*popped, IsEmpty());
+  EXPECT_EQ(nav->popViewControllersToIndex(2, true), std::optional(Nav::Controllers{}));
+  EXPECT_EQ(nav->popViewControllersWithBlock({}, true), std::nullopt);
+  EXPECT_THAT(recorder->log, IsEmpty());
+  EXPECT_EQ(nav->topState(), top);
+  EXPECT_EQ(nav->activeTransition(), nullptr);
+  EXPECT_EQ(nav->viewControllers().size(), 3u);
+
+  // A block that would pop everything leaves the root.
+  EXPECT_EQ(nav->popViewControllersWithBlock([](UIViewController&) { return true; }, false)->size(), 2u);
+  EXPECT_EQ(nav->topController()->title(), "A");
+  EXPECT_EQ(nav->popViewControllersToIndex(0, false), std::nullopt);  // One controller alone.
+
+  // The root itself may go; then an empty stack pops nothing.
+  recorder->log.clear();
+  EXPECT_EQ(nav->popViewControllerAnimated(false)->title(), "A");
+  EXPECT_EQ(nav->topState(), nullptr);
+  recorder->log.clear();
+  EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr);
+  EXPECT_THAT(recorder->log, IsEmpty());
+  EXPECT_EQ(nav->viewport(), CGRect());
+  EXPECT_FALSE(nav->headerViewHidden());
+}
+
+TEST_F(NavigationTest, APopBlockRunsAsItsControllerLeavesEvenBeforeTheViewLoads) {
+  const auto nav = MakeController<Nav>(screenNamed("A"));
+  nav->delegate = recorder;
+  std::vector<std::string> heard;
+  const auto b = screenNamed("B");
+  nav->pushViewController(b, true, [&](UIViewController& popped) { heard.push_back(popped.title()); });
+  recorder->log.clear();
+
+  EXPECT_EQ(nav->popViewControllerAnimated(true), b);
+  EXPECT_THAT(heard, ElementsAre("B"));
+  // No screen to leave: the pop is over at once, and not animated.
+  EXPECT_THAT(recorder->log, ElementsAre("will-pop B animated", "did-pop B"));
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(nav->popViewControllerAnimated(true)->title(), "A");
+  EXPECT_THAT(heard, ElementsAre("B"));  // Only the popped one's block runs.
+}
+
 TEST_F(NavigationTest, AChangedTitleAndItemsReachTheHeader) {
   const auto a = screenNamed("A");
   install(MakeController<Nav>(a));
