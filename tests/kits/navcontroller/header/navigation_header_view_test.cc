@@ -159,6 +159,62 @@ TEST_F(HeaderTest, AnItemsOwnTitleLookAndBackgroundsShowInTheirStates) {
   EXPECT_EQ(title.attributesAt(0).foregroundColor, red);
 }
 
+TEST_F(HeaderTest, ATitleViewTakesTheLabelsPlaceNoWiderThanTheRoomBetweenTheItems) {
+  const auto header = makeHeader("Stops", {ImageItem()}, {TextItem("Done")});
+  const auto wide = MakeView(CGRect(0, 0, 500, 100));
+  header->viewControllerDidUpdateTitleView(wide);
+  header->layoutIfNeeded();
+  EXPECT_TRUE(header->titleLabel()->isHidden());
+  EXPECT_EQ(wide->superview(), header->containerView().get());
+  const CGFloat room = header->rightContentEdge() - header->leftContentEdge();
+  EXPECT_EQ(wide->frame().size, CGSize(room - 20, 60));  // Clear of the items and no taller than the bar.
+  // Centred in the bar, as the left items allow: the wider right item pushes it no further left.
+  EXPECT_EQ(wide->frame().origin.x, std::max(header->leftContentEdge() + 10, std::round((390 - room + 20) / 2)));
+
+  const auto small = MakeView(CGRect(0, 0, 40, 20));
+  header->viewControllerDidUpdateTitleView(small);
+  header->layoutIfNeeded();
+  EXPECT_EQ(wide->superview(), nullptr);
+  EXPECT_EQ(small->frame(), CGRect(175, 20, 40, 20));  // Centred in the bar.
+
+  header->viewControllerDidUpdateTitleView(nullptr);
+  EXPECT_EQ(small->superview(), nullptr);
+  EXPECT_EQ(header->titleView(), nullptr);
+  EXPECT_FALSE(header->titleLabel()->isHidden());
+}
+
+TEST_F(HeaderTest, ItemChangesReachTheirButtonsAndTheShadowSitsUnderTheFullBarOnly) {
+  const auto done = TextItem("Done");
+  const auto header = makeHeader("Stops", {ImageItem()}, {done});
+  TKVx_XUBUINavigationHeaderButton& view = button(header->rightBarButtons()[0]);
+  done->setEnabled(false);
+  header->rightBarButtonItemAtIndex(0, *done, UIBarButtonItem::Property::kEnabled);
+  EXPECT_FALSE(view.isEnabled());
+  const UIImage dot = RenderImage({10, 10}, 0, [](CGContext& context) { context.fillRect({0, 0, 10, 10}); });
+  done->setImage(dot);
+  header->leftBarButtonItemAtIndex(0, *done, UIBarButtonItem::Property::kImage);  // The left side's own button.
+  EXPECT_EQ(button(header->leftBarButtons()[0]).imageForState(UIControlStateNormal), dot);
+  EXPECT_EQ(view.imageForState(UIControlStateNormal), UIImage());
+
+  const UIImageView& shadow = *header->bottomShadowView();
+  EXPECT_TRUE(header->isBottomShadowHidden());  // Hidden from the start.
+  EXPECT_TRUE(shadow.isHidden());
+  header->setBottomShadowHidden(false, false);
+  header->setBottomShadowOffset(-2);
+  EXPECT_FALSE(shadow.isHidden());
+  EXPECT_EQ(shadow.alpha(), 1);
+  EXPECT_EQ(shadow.frame().origin.y, 78);
+  EXPECT_EQ(shadow.frame().size.width, 390);
+  header->setShowsHorizontalMargins(true, false);
+  EXPECT_TRUE(shadow.isHidden());
+  header->setShowsHorizontalMargins(false, false);
+  EXPECT_FALSE(shadow.isHidden());
+  EXPECT_EQ(shadow.alpha(), 1);
+  header->setBottomShadowHidden(true, true);
+  dispatch::RunFor(0.25);
+  EXPECT_TRUE(shadow.isHidden());
+}
+
 TEST_F(HeaderTest, UpdatingFromANavigationItemStartsAfresh) {
   const auto header = makeHeader("Stops", {ImageItem()}, {TextItem("Done")});
   const auto oldLeft = header->leftBarButtons()[0];
