@@ -95,7 +95,8 @@ bool TKVx_AlertPlayJob::shouldTryNetworkSpeech(const TKVx_AlertController& contr
   // Someone who walks without looking at the screen needs the road and distance that the recorded "continue" lacks.
   const TKVDStep::Ptr& step = speechMessage_->step;
   return configuration->isEyeFreeWalkingModeEnabled && step && step->travelMode == XEJTravelMode::kWalking &&
-         guidanceEvent()->eventType == EventType::kSuccess && controller.isNetworkSynthesisAllowedForDefaultLanguage();
+         guidanceEvent() && guidanceEvent()->eventType == EventType::kSuccess &&
+         controller.isNetworkSynthesisAllowedForDefaultLanguage();
 }
 
 bool TKVx_AlertPlayJob::adopt(TKVx_RoutingAlert::Ptr alert, Source source) {

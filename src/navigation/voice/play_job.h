@@ -33,6 +33,9 @@ class TKVx_AlertPlayJob : public std::enable_shared_from_this<TKVx_AlertPlayJob>
   /// Keeps the job from starting. One that is playing runs on to its end, in silence if `mute` is set.
   void cancelAndMute(bool mute);
   void muteAccordingToMuteState(TKVNMuteState state);
+  /// Silences the alert, now or when it is made, until `unmuteAlert`.
+  void muteAlert() { setMuted(true); }
+  void unmuteAlert() { setMuted(false); }
 
   /// Null for a sound effect.
   const TKVx_SpeechMessage::Ptr& speechMessage() const { return speechMessage_; }

@@ -126,6 +126,69 @@ TEST_F(Alerts, AChosenVoiceLanguageKeepsToClipsUntilItIsClearedAndSaidToHaveChan
   EXPECT_TRUE(controller->ttsConfiguration()->networkSynthesisEnabled);
 }
 
+TEST_F(Alerts, AJobIsRefusedOnlyAfterTheSameAnnouncementOfTheSameManeuver) {
+  const TKVDTrip::Ptr otherTrip = TownTrip().build();
+  const TKVDTrip::Ptr elsewhere = TripBuilder({49.0, 12.0}).depart("Ring").drive(300).arrive().build();
+  const auto success = [](const TKVDTrip::Ptr& of) {
+    const auto event = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kSuccess});
+    event->setStep(of->allSteps()[1]);
+    return event;
+  };
+  const auto job = [&](const TKVDGuidanceEvent::Ptr& event, const std::string& text) {
+    return TKVx_AlertPlayJob::playJobForSpeechMessage(
+        TKVx_SpeechMessage::speechMessageWithEvent(event, SpeechMessageType::kAct, {text}, nullptr, {}), controller,
+        TKVx_InjectTKVTimingClock());
+  };
+  const struct {
+    TKVDGuidanceEvent::Ptr event, after;
+    std::string text, afterText;
+    bool canPlay;
+  } cases[] = {
+      {right, otherTrip->allSteps()[1]->actEvent(), "Turn right", "Turn right", false},
+      {trip->allSteps()[0]->actEvent(), elsewhere->allSteps()[0]->actEvent(), "Head north", "Head north", false},
+      {success(trip), success(otherTrip), "Continue", "Continue", true},
+      {right, prepareRight, "Turn right", "Turn right", true},
+      {right, otherTrip->allSteps()[1]->actEvent(), "Turn right", "Turn right onto Mill Lane", true},
+      {left, right, "Turn right", "Turn right", true},
+      {nullptr, nullptr, "Jam ahead", "Jam ahead", true},
+  };
+  for (const auto& [event, after, text, afterText, canPlay] : cases) {
+    EXPECT_EQ(job(event, text)->canPlayAfter(job(after, afterText).get()), canPlay) << text << " after " << afterText;
+  }
+  const auto soundEffect =
+      TKVx_AlertPlayJob::playJobForSoundEffect("effect.wav", controller, TKVx_InjectTKVTimingClock());
+  EXPECT_TRUE(job(right, "Turn right")->canPlayAfter(nullptr));
+  EXPECT_TRUE(job(right, "Turn right")->canPlayAfter(soundEffect.get()));
+  EXPECT_TRUE(soundEffect->canPlayAfter(job(right, "Turn right").get()));
+  EXPECT_TRUE(soundEffect->shouldHaveFinished()) << "one that never played";
+}
+
+TEST_F(Alerts, ACancelledJobWaitingForSpeechNeverPlaysAndTheNextTakesItsPlace) {
+  server->delay = 1;
+  const auto job = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(0.5);
+  controller->cancelNavigationPromptAlert(job);
+  RunFor(3);
+  EXPECT_EQ(sink->heard(), std::vector<std::string>());
+  EXPECT_FALSE(job->hasPlayed());
+  EXPECT_EQ(controller->currentPlayJob(), job) << "it never reports an end";
+  trigger(left, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn left onto Quay"));
+  EXPECT_THAT(observer->events, ElementsAre("start", "start", "finish"));
+
+  // A message for a walk without an event falls to the clips, of which it names none.
+  const auto walk = TKVDStep::create({.travelMode = XEJTravelMode::kWalking});
+  controller->triggerAlertForNavigationMessage(std::make_shared<TKVx_SpeechMessage>(
+      TKVx_SpeechMessage{SpeechMessageType::kText,
+                         nullptr,
+                         walk,
+                         {"Keep going"},
+                         nullptr,
+                         TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, false, true}}));
+  RunFor(5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn left onto Quay"));
+}
+
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
   server->delay = 1.5;
   trigger(right, 5);
