@@ -47,7 +47,7 @@ Logger::TKVNavigationSetDestinationsMetricLogger(std::weak_ptr<const TelemetrySe
       travelMode_(travelMode),
       waypointCount_(waypointCount),
       resignActiveObservation_(foundation::NotificationCenter::defaultCenter().observe(
-          UIApplicationWillResignActiveNotification, [this](const auto&) { interrupted_ = true; })) {}
+          UIApplicationWillResignActiveNotification, [this](const auto&) { applicationWillResignActive(); })) {}
 
 void Logger::registerSetDestinationsStart() {
   setDestinationsStart_ = now();
@@ -57,8 +57,11 @@ void Logger::registerSetDestinationsStart() {
 void Logger::registerSetDestinationsCallbackWithRouteStatus(int32_t routeStatus) {
   const Time elapsed = millisSince(setDestinationsStart_);
   if (!elapsed) return;
-  logUE3Metric(routeStatus == kRouteStatusOK ? Metric::SET_DESTINATIONS_SUCCESS : Metric::SET_DESTINATIONS_FAILURE,
-               *elapsed);
+  if (routeStatus == kRouteStatusOK) {
+    logUE3MetricWithType(Metric::SET_DESTINATIONS_SUCCESS, *elapsed, std::nullopt);
+  } else {
+    logUE3MetricWithType(Metric::SET_DESTINATIONS_FAILURE, *elapsed, createRequestExtraInfo());
+  }
   if (const auto mapServices = TKVServices::sharedServicesIfActive()) {
     mapServices->logger()->addSLIEvent(kSetDestinationsSLIEvent, static_cast<int32_t>(*elapsed),
                                        interrupted_ ? kStatusInterrupted : routeStatus);
@@ -87,15 +90,15 @@ Logger::Time Logger::millisSince(Time start) const {
 }
 
 void Logger::logTimeSince(Time start, Metric::Type type) const {
-  if (const Time elapsed = millisSince(start)) logUE3Metric(type, *elapsed);
+  if (const Time elapsed = millisSince(start)) logUE3MetricWithType(type, *elapsed, std::nullopt);
 }
 
-void Logger::logUE3Metric(Metric::Type type, int64_t millis) const {
+void Logger::logUE3MetricWithType(Metric::Type type, int64_t millis, std::optional<std::string> extraInfo) const {
   TKVx_LOGPRWNavigationSDKParams params;
   Metric& metric = *params.mutable_metric();
   metric.set_type(type);
   metric.set_metric_group_id(groupID_);
   metric.set_value(millis);
-  if (type == Metric::SET_DESTINATIONS_FAILURE) metric.set_extra_info(createRequestExtraInfo());
+  if (extraInfo) metric.set_extra_info(std::move(*extraInfo));
   if (const auto services = services_.lock()) services->sendAPICall(kMetricVEType, std::move(params));
 }

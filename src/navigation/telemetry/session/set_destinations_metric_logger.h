@@ -28,20 +28,24 @@ class TKVNavigationSetDestinationsMetricLogger {
   void registerDeviceLocationFetchStart() { deviceLocationFetchStart_ = now(); }
   void registerDeviceLocationFetchEnd() { logTimeSince(deviceLocationFetchStart_, Metric::DEVICE_LOCATION_FETCH); }
 
+  /// Marks the request as interrupted; called when the application stops being active.
+  void applicationWillResignActive() { interrupted_ = true; }
+
+  using Metric = TKVx_LOGPRWNavigationSDKMetric;
+  /// Logs one duration under this request's group as an API call and sends it at once.
+  void logUE3MetricWithType(Metric::Type type, int64_t millis, std::optional<std::string> extraInfo) const;
   /// The request's options, as a message in URL-safe Base64.
   std::string createRequestExtraInfo() const;
   /// Whether the application has stopped being active since the start.
   bool isSetDestinationSLIInterrupted() const { return interrupted_; }
 
  private:
-  using Metric = TKVx_LOGPRWNavigationSDKMetric;
   using Time = std::optional<int64_t>;
 
   /// Nothing once the services are gone.
   Time now() const;
   Time millisSince(Time start) const;
   void logTimeSince(Time start, Metric::Type type) const;
-  void logUE3Metric(Metric::Type type, int64_t millis) const;
 
   const std::weak_ptr<const TelemetryServices> services_;
   const std::string groupID_;

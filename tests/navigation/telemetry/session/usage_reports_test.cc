@@ -1,4 +1,9 @@
 #include <limits>
+#include <set>
+#include <tuple>
+
+#include <absl/strings/escaping.h>
+#include <absl/strings/str_replace.h>
 
 #include <gmock/gmock.h>
 
@@ -11,6 +16,7 @@
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "navigation/location/source/core_location_source.h"
 #include "navigation/telemetry/session/events/session_parameters.h"
+#include "navigation/telemetry/session/performance_metrics.pb.h"
 #include "navigation/telemetry/session/set_destinations_metric_logger.h"
 #include "navigation/telemetry/session/summary/session_summary_logger.h"
 #include "navigation/telemetry/session/transactions/transaction_recorder.h"
@@ -160,6 +166,65 @@ TEST_F(UsageReports, AFailedRequestIsTimedWithItsOptions) {
   EXPECT_EQ(metric.extra_info(), "CAESBggBEAAYAQ==");
   EXPECT_THAT(services->logger()->takeEvents(),
               ElementsAre(TKVMXLogEvent{3000, 1500, -1, TKVMXLogEvent::kServiceLevelLogType}));
+}
+
+TEST_F(UsageReports, ASuccessfulRequestTimesEachPartUnderOneGroup) {
+  TKVNavigationSetDestinationsMetricLogger metrics(telemetry, false, true, XEJTravelMode::kWalking, 2);
+  foundation::Application::shared().setState(foundation::ApplicationState::kInactive);
+  metrics.registerSetDestinationsStart();
+  EXPECT_FALSE(metrics.isSetDestinationSLIInterrupted()) << "a start forgets an earlier interruption";
+  metrics.registerDeviceLocationFetchStart();
+  dispatch::RunFor(0.2);
+  metrics.registerDeviceLocationFetchEnd();
+  metrics.registerDirectionsFetchStart();
+  dispatch::RunFor(0.3);
+  metrics.registerDirectionsFetchEnd();
+  metrics.registerSetDestinationsReturn();
+  dispatch::RunFor(0.5);
+  metrics.applicationWillResignActive();
+  metrics.registerSetDestinationsCallbackWithRouteStatus(1);
+
+  std::vector<std::tuple<int, int64_t, bool>> logged;
+  std::set<std::string> groups;
+  for (const auto& event : sent()) {
+    const auto& metric = event.user_interaction().params().navigation_sdk_params().metric();
+    EXPECT_EQ(event.user_interaction().client_leaf_ve().ui_type(), 46824);
+    EXPECT_EQ(event.user_interaction().action(), 8);
+    logged.emplace_back(metric.type(), metric.value(), metric.has_extra_info());
+    groups.insert(metric.metric_group_id());
+  }
+  EXPECT_THAT(logged, ElementsAre(std::tuple(1, 200, false), std::tuple(2, 300, false), std::tuple(3, 500, false),
+                                  std::tuple(4, 1000, false)));
+  EXPECT_EQ(groups.size(), 1);
+  EXPECT_EQ(groups.begin()->size(), 36);
+  EXPECT_THAT(services->logger()->takeEvents(),
+              ElementsAre(TKVMXLogEvent{3000, 1000, -1, TKVMXLogEvent::kServiceLevelLogType}));
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+}
+
+TEST_F(UsageReports, TheRequestsOptionsNameOnlyTheModesTheServerKnows) {
+  using navsdk::performance_metrics::RoutingOptionsInfo;
+  const std::pair<XEJTravelMode, RoutingOptionsInfo::TravelMode> cases[] = {
+      {XEJTravelMode::kDriving, RoutingOptionsInfo::DRIVE},
+      {XEJTravelMode::kBicycling, RoutingOptionsInfo::BICYCLE},
+      {XEJTravelMode::kWalking, RoutingOptionsInfo::WALK},
+      {XEJTravelMode::kTransit, RoutingOptionsInfo::TRAVEL_MODE_UNDEFINED},
+      {XEJTravelMode::kTaxi, RoutingOptionsInfo::TRAVEL_MODE_UNDEFINED},
+      {XEJTravelMode::kTwoWheeler, RoutingOptionsInfo::TWO_WHEELER},
+      {XEJTravelMode::kTaxiDriver, RoutingOptionsInfo::TAXICAB},
+  };
+  for (const auto& [mode, logged] : cases) {
+    const TKVNavigationSetDestinationsMetricLogger metrics(telemetry, true, true, mode, 3);
+    std::string extra = metrics.createRequestExtraInfo();
+    absl::StrReplaceAll({{"-", "+"}, {"_", "/"}}, &extra);
+    std::string bytes;
+    navsdk::performance_metrics::SetDestinationsRequestInfo info;
+    ASSERT_TRUE(absl::Base64Unescape(extra, &bytes) && info.ParseFromString(bytes));
+    EXPECT_EQ(info.ShortDebugString(),
+              "num_waypoints: 3 routing_options { travel_mode: " + RoutingOptionsInfo::TravelMode_Name(logged) +
+                  " avoid_tolls: true avoid_highways: true }")
+        << static_cast<int>(mode);
+  }
 }
 
 TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
