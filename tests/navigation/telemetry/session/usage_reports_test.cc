@@ -4,7 +4,6 @@
 
 #include <absl/strings/escaping.h>
 #include <absl/strings/str_replace.h>
-
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/request_ids.h"
@@ -49,6 +48,20 @@ class UsageReports : public GuidedDrive {
       for (const auto& event : request.event()) events.push_back(event.logged_ue3());
     }
     return events;
+  }
+
+  /// The location pipeline and the voice that a session summary reads.
+  std::pair<std::shared_ptr<TKVx_LocationPipeline>, std::shared_ptr<TKVx_AlertController>> summaryParts() const {
+    const auto clock = services->clock();
+    const auto params = services->clientParameters();
+    auto locations = TKVx_LocationPipeline::create(
+        clock, TKVNXSnaptileGraphProviderMake(clock, *params, services->connection()), params,
+        std::make_shared<TKVx_LocationDescriptorManager>(),
+        TKVDCoreLocationLocationSource::create(clock, CLLocationManager::create(), UIDevice::currentDevice()), nullptr,
+        XEJTravelMode::kWalking);
+    auto voice = std::make_shared<TKVx_AlertController>(clock, std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
+                                                        nullptr, nullptr, nullptr, nullptr, defaults, params, nullptr);
+    return {std::move(locations), std::move(voice)};
   }
 
   std::shared_ptr<ScriptedTransport> network = ScriptedTransport::install();
@@ -228,16 +241,7 @@ TEST_F(UsageReports, TheRequestsOptionsNameOnlyTheModesTheServerKnows) {
 }
 
 TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
-  const auto clock = services->clock();
-  const auto params = services->clientParameters();
-  const auto locations = TKVx_LocationPipeline::create(
-      clock, TKVNXSnaptileGraphProviderMake(clock, *params, services->connection()), params,
-      std::make_shared<TKVx_LocationDescriptorManager>(),
-      TKVDCoreLocationLocationSource::create(clock, CLLocationManager::create(), UIDevice::currentDevice()), nullptr,
-      XEJTravelMode::kWalking);
-  const auto voice =
-      std::make_shared<TKVx_AlertController>(clock, std::make_shared<TKVx_XEJCAudioSessionManager>(defaults), nullptr,
-                                             nullptr, nullptr, nullptr, defaults, params, nullptr);
+  const auto [locations, voice] = summaryParts();
   const auto trip = TripBuilder().depart("High Street").drive(1000).arrive().build();
   auto routes = TKVx_RouteState::stateWithRoute(trip);
   const auto logger = std::make_shared<TKVNavigationUE3SessionLogger>(
@@ -264,6 +268,35 @@ TEST_F(UsageReports, TheSummaryTellsHowFarTheDriverCame) {
   routes = TKVx_RouteState::stateWithRoute(TKVDTrip::create(values));
   logger->startNavigationSession();
   EXPECT_EQ(logger->progressPercentageAlongPath(*values.paths[0]), 0);
+}
+
+TEST_F(UsageReports, TheSummaryTellsWhetherTheDriverArrivedAndWhatCouldBeHeard) {
+  const auto [locations, voice] = summaryParts();
+  const auto trip = fresh(TownTrip());
+  const std::tuple<TKVNMuteState, bool, int> cases[] = {
+      {TKVNMuteState::kUnmuted, true, TKVx_LOGPRWNavigationSession::UNMUTED},
+      {TKVNMuteState::kTrafficAlertsOnly, false, TKVx_LOGPRWNavigationSession::ALERTS_ONLY},
+      {TKVNMuteState::kMuted, true, TKVx_LOGPRWNavigationSession::MUTED},
+      {static_cast<TKVNMuteState>(5), false, TKVx_LOGPRWNavigationSession::MUTED},
+  };
+  for (const auto& [mute, arrives, audioState] : cases) {
+    start({trip});
+    const auto logger = std::make_shared<TKVNavigationUE3SessionLogger>(
+        telemetry->ue3Logger, telemetry->ue3LoggerTransport, std::make_shared<TKVNLocationStatsTracker>(manager),
+        manager, voice, locations, [&] { return state()->routeState(); });
+    voice->setMuteState(mute);
+    logger->startNavigationSession();
+    if (arrives) {
+      driveTo(trip, 960);
+    } else {
+      driveTo(trip, 300);
+      manager->stopGuidance();
+    }
+    logger->logNavigationSessionCompleted();
+    const auto summary = sent().back().navigation_session();
+    EXPECT_EQ(summary.reached_destination(), arrives) << static_cast<int>(mute);
+    EXPECT_EQ(summary.navigation_audio_state(), audioState) << static_cast<int>(mute);
+  }
 }
 
 TEST_F(UsageReports, LocationStatisticsAddUpByTileVersion) {
