@@ -228,7 +228,54 @@ TEST_F(SessionLog, AdoptsTheVersionsOfAnsweredRequests) {
   ASSERT_EQ(updates.size(), 2);
   EXPECT_FALSE(updates[0].traffic_updated().has_previous_trip_version());
   EXPECT_EQ(updates[1].traffic_updated().previous_trip_version(), 1);
-  EXPECT_EQ(sent(Event::kActiveTripChanged).size(), 2);
+  std::vector<int> causes;
+  for (const Event& event : sent(Event::kActiveTripChanged)) causes.push_back(event.active_trip_changed().cause());
+  EXPECT_THAT(causes, ElementsAre(1, 2)) << "the server's answer, then the driver's choice";
+}
+
+TEST_F(SessionLog, ARequestSaysWhatIsLoggedAndWhatIsForwarded) {
+  struct Case {
+    bool logging;
+    int32_t samplingSeconds;
+    double meters;  ///< Where the driver is; the first 100 m are scrubbed.
+    bool reroute;
+    std::string expected;  ///< Logging and forwarding: enabled and versions, or "none".
+  };
+  const Case cases[] = {
+      {true, 60, 150, false, "log (0,0) fwd (0,0)"},
+      {true, 60, 150, true, "log (1,0) fwd (1,0)"},
+      {true, 60, 40, false, "log (0,0) off (0,-1)"},
+      {true, 0, 150, true, "log (1,0) off (0,-1)"},
+      {false, 60, 150, true, "off (0,-1) fwd (1,0)"},
+      {false, 0, 150, false, "none"},
+      {false, 60, 40, false, "none"},
+  };
+  params->navEventLoggingV2EnableForwarding.setValue(true);
+  const auto part = [](const auto& channel) {
+    return "(" + std::to_string(channel.trip_version()) + "," + std::to_string(channel.traffic_version()) + ")";
+  };
+  for (const Case& c : cases) {
+    params->navEventLoggingV2EnableLogging.setValue(c.logging);
+    params->setNavigationParameters({.gaussianMixtureFilterParams = {},
+                                     .snappingParameters = {},
+                                     .loggingCollectionTicks = 1,
+                                     .loggingUploadIntervalSeconds = 30,
+                                     .loggingProjectedRouteSamplingIntervalSeconds = c.samplingSeconds});
+    begin();
+    for (const double meters : {10.0, 20.0, c.meters}) pass(meters);
+    const auto request = logger->requestReportingParamsForReroute(c.reroute);
+    std::string text = "none";
+    if (request) {
+      const auto& logging = request->params().logging();
+      const auto& forwarding = request->params().forwarding();
+      text = (logging.enable() ? "log " : "off ") + part(logging) + (forwarding.enable() ? " fwd " : " off ") +
+             part(forwarding);
+      EXPECT_EQ(forwarding.projection().sampling_interval_seconds(), c.samplingSeconds);
+    }
+    EXPECT_EQ(text, c.expected) << c.logging << " " << c.samplingSeconds << " " << c.meters << " " << c.reroute;
+    logger->stopRecordingSession();
+    manager->stopGuidance();
+  }
 }
 
 TEST_F(SessionLog, AnOfferedRouteIsComparedWithWhatRemains) {
