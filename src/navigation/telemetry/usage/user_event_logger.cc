@@ -181,11 +181,6 @@ TKVVEImpressionsEvent TKVUserEventLogger::nextImpressionsEvent() {
   return event;
 }
 
-void TKVUserEventLogger::sendEvent(TKVUserEvent& event) {
-  event.foregroundSegmentID = foregroundSegmentID_;
-  sendEventForUE3Logger(event.processedUserEvent3Proto());
-}
-
 void TKVUserEventLogger::sendEventForUE3Logger(TKVx_PRWUserEvent3 event) {
   workQueue_->dispatchTask([transport = transport_, event = std::move(event)] { transport->sendEvent(event); });
 }

@@ -103,7 +103,14 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   void stamp(TKVUserEvent& event);
   void prepareEventForLogging(TKVUserEvent& event);
   TKVVEImpressionsEvent nextImpressionsEvent();
-  void sendEvent(TKVUserEvent& event);
+  /// The transport takes a copy on the work queue, where its message is made.
+  template <std::derived_from<TKVUserEvent> Event>
+  void sendEvent(Event& event) {
+    event.foregroundSegmentID = foregroundSegmentID_;
+    workQueue_->dispatchTask([transport = transport_, event = std::make_shared<const Event>(event)] {
+      transport->sendTKVUserEvent(*event);
+    });
+  }
   void resetStateForNewUser();
 
   const std::shared_ptr<TKVTimingClock> clock_;

@@ -42,6 +42,63 @@ class PageLoggingTest : public PlatformTest {
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
+/// Tells which of its two sends each event came through, and passes everything on to the server's transport.
+class TellingTransport final : public TKVUserEvent3Transport {
+ public:
+  explicit TellingTransport(std::shared_ptr<TKVUserEvent3Transport> inner) : inner_(std::move(inner)) {}
+
+  void sendEvent(TKVx_PRWUserEvent3 event) override {
+    sends.push_back("message");
+    inner_->sendEvent(std::move(event));
+  }
+  void sendTKVUserEvent(const TKVUserEvent& event) override {
+    sends.push_back("event " + std::to_string(event.processedUserEvent3Proto().foreground_segment().id()));
+    inner_->sendTKVUserEvent(event);
+  }
+  void sendTallyrunEvent(const TKVx_PRWTallyrunUserEvent3Proto& event) override { inner_->sendTallyrunEvent(event); }
+  void sendPendingEvents(CompletionHandler handler) override { inner_->sendPendingEvents(std::move(handler)); }
+  size_t savePendingEvents(std::function<void()> callback) override {
+    return inner_->savePendingEvents(std::move(callback));
+  }
+  void handleFailedEvents(std::vector<TKVx_PRWUserEvent3> events) override {
+    inner_->handleFailedEvents(std::move(events));
+  }
+  void reset() override { inner_->reset(); }
+  void startLoggingAnonymously() override { inner_->startLoggingAnonymously(); }
+  void stopLoggingAnonymously() override { inner_->stopLoggingAnonymously(); }
+  std::vector<TKVx_PRWUserEvent3> queuedEventsCopy() const override { return inner_->queuedEventsCopy(); }
+  int queuedEventCount() const override { return inner_->queuedEventCount(); }
+  void addListener(const std::shared_ptr<TKVUserEvent3TransportListener>& listener) override {
+    inner_->addListener(listener);
+  }
+  void removeListener(const TKVUserEvent3TransportListener* listener) override { inner_->removeListener(listener); }
+  std::shared_ptr<TKVUserEvent3Retrier> retrier() const override { return inner_->retrier(); }
+  void setRetrier(std::shared_ptr<TKVUserEvent3Retrier> retrier) override { inner_->setRetrier(std::move(retrier)); }
+  std::optional<std::string> obfuscatedOxelID() const override { return inner_->obfuscatedOxelID(); }
+  void setObfuscatedOxelID(std::optional<std::string> id) override { inner_->setObfuscatedOxelID(std::move(id)); }
+
+  std::vector<std::string> sends;
+
+ private:
+  const std::shared_ptr<TKVUserEvent3Transport> inner_;
+};
+
+TEST_F(PageLoggingTest, PageEventsReachTheTransportWholeAndFinishedMessagesAsSuch) {
+  const auto telling = std::make_shared<TellingTransport>(transport);
+  const auto services = TKVServices::sharedServicesSync();
+  pages = TKVUserEventLogger::create(services->clock(),
+                                     std::make_shared<TKVNUserDefaults>(TKVx_InjectStandardUserDefaults()), telling);
+  const auto page = std::make_shared<int>();
+  pages->startForegroundSegmentLogging(3);
+  pages->activatePage(page, 100);
+  pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(page)});
+  pages->sendEventForUE3Logger({});
+  pages->flushImpressions();
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(telling->sends, ElementsAre("event 3", "message", "event 3"));
+  EXPECT_EQ(transport->queuedEventCount(), 3);
+}
+
 TEST_F(PageLoggingTest, AnActivationWithMetadataBecomesTheCurrentPageOnlyWhenAskedAndMinusOneIsNoID) {
   const auto page = std::make_shared<int>();
   TKVx_LOGMapsImpressionData metadata;
