@@ -189,6 +189,25 @@ TEST_F(Alerts, ACancelledJobWaitingForSpeechNeverPlaysAndTheNextTakesItsPlace) {
   EXPECT_THAT(sink->heard(), ElementsAre("Turn left onto Quay"));
 }
 
+TEST_F(Alerts, AnEventWithNothingToSayIsRecordedByItsKind) {
+  const TKVDStep::Ptr wordless = TKVDStep::create({});
+  using enum TKVDGuidanceEventType;
+  const struct {
+    TKVDGuidanceEventType type;
+    std::vector<int32_t> logged;
+  } cases[] = {{kPrepare, {48857}}, {kAct, {48858}}, {kSuccess, {}}, {kNote, {}}};
+  for (const auto& [type, logged] : cases) {
+    observer->logged.clear();
+    const auto event = TKVDGuidanceEvent::create({.eventType = type});
+    event->setStep(wordless);
+    EXPECT_FALSE(controller->triggerAlertForGuidanceEvent(event, 100, kMetric));
+    EXPECT_EQ(observer->logged, logged) << static_cast<int>(type);
+  }
+  EXPECT_FALSE(controller->triggerAlertForGuidanceEvent(nullptr, 100, kMetric));
+  EXPECT_EQ(controller->currentPlayJob(), nullptr);
+  EXPECT_EQ(sink->heard(), std::vector<std::string>());
+}
+
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
   server->delay = 1.5;
   trigger(right, 5);
