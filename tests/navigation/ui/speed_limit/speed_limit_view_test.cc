@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "map_framework/appearance/palettes.h"
 #include "navigation/ui/speed_limit/speed_limit_sign_view.h"
 #include "navigation/ui/speed_limit/speedometer_view.h"
 #include "platform/dispatch/run_loop.h"
@@ -73,6 +74,37 @@ TEST_F(SpeedLimitViewTest, OnlyTheHostsColorForMajorSpeedingTintsTheUnit) {
   badge->setNightMode(false);
   show(Driving(kNorthAmerican));
   EXPECT_EQ(screen.pixel(background), 0xFFFFFFFF);
+}
+
+TEST_F(SpeedLimitViewTest, TheSpeedTakesTheColourOfItsSpeedingType) {
+  const auto& palette = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const struct {
+    TKVNSpeedingType type;
+    bool night;
+    UIColor color;
+  } cases[] = {
+      {kUnknown, false, palette.grey900()},     {kUnknown, true, palette.grey200()},
+      {kNotSpeeding, false, palette.grey900()}, {kNotSpeeding, true, palette.grey200()},
+      {kMinor, false, palette.yellow900()},     {kMinor, true, palette.yellow700()},
+      {kMajor, false, palette.red600()},        {kMajor, true, palette.red600()},
+  };
+  // The host may colour only minor and major speeding.
+  for (const TKVNSpeedingType type : {kUnknown, kNotSpeeding}) {
+    for (const bool night : {false, true}) speedometer->setTextColor(UIColor::blueColor(), type, night);
+  }
+  const auto labels = FindViews<UILabel>(*speedometer);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << (c.night ? " at night" : " by day"));
+    EXPECT_EQ(speedometer->textColorForSpeedingType(c.type, c.night), c.color);
+    speedometer->updateWithSpeedText("63", TKVDSpeedUnits::kKilometersPerHour, kStandard, c.type, c.night);
+    EXPECT_EQ(labels[0]->textColor(), c.color);
+    EXPECT_EQ(labels[1]->textColor(), c.night ? palette.grey200() : palette.grey900()) << "the unit stays grey";
+  }
+  speedometer->setTextColor(UIColor::greenColor(), kMinor, true);
+  EXPECT_EQ(speedometer->textColorForSpeedingType(kMinor, true), UIColor::greenColor());
+  EXPECT_EQ(speedometer->textColorForSpeedingType(kMinor, false), palette.yellow900());
+  badge->resetAllColors();
+  EXPECT_EQ(speedometer->textColorForSpeedingType(kMinor, true), palette.yellow700());
 }
 
 TEST_F(SpeedLimitViewTest, ALongerLimitTakesASmallerFont) {
