@@ -308,7 +308,12 @@ TEST_F(RouteCalloutsTest, SelectingAnIncidentEnlargesOnlyItsLabel) {
   EXPECT_TRUE(labels.isEnlarged(label(7, true)));
   EXPECT_FALSE(labels.isEnlarged(label(8, true)));
   EXPECT_FALSE(labels.isEnlarged(label(7, false)));
+  incident.incidentID = 8;
+  selectIncident(labels, &incident);
+  EXPECT_TRUE(labels.isEnlarged(label(8, true)));
+  EXPECT_FALSE(labels.isEnlarged(label(7, true))) << "only the latest incident";
   selectIncident(labels, nullptr);
+  EXPECT_FALSE(labels.isEnlarged(label(8, true)));
   EXPECT_FALSE(labels.isEnlarged(label(7, true)));
 }
 
