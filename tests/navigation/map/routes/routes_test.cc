@@ -1,3 +1,5 @@
+#include <array>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,13 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
                   {Jam(0, 400)}, {{0, 100, kSlow}, {100, 300, kNormal}, {300, 500, kSlow}}),
               ElementsAre(RoadStretch{0, 400, kJam}, RoadStretch{400, 500, kSlow}));
 
+  EXPECT_THAT(TKVx_RoutePresentationProvider::roadStretchesByAddingJams(
+                  {Jam(100, 100), TKVx_DirectionsNotice::create({.jamStretch = {{300, 50}}}), Jam(500, 100)},
+                  {{0, 1000, kSlow}}),
+              ElementsAre(RoadStretch{0, 100, kSlow}, RoadStretch{100, 200, kJam}, RoadStretch{200, 500, kSlow},
+                          RoadStretch{500, 600, kJam}, RoadStretch{600, 1000, kSlow}))
+      << "a notice of another kind is no jam";
+
   // A style that the server has added since is drawn as free-flowing traffic.
   maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
   styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
@@ -223,6 +232,64 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
   EXPECT_THAT(styler.draw_style()->styleList, ElementsAre(TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true),
                                                           TKVNPolylineStyleForDrivingRoadStretch(kSlow, true, true),
                                                           TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
+}
+
+TEST(WalkingDots, EachSelectionHasItsTexturesAndOnlyTheSelectedPathIsDrawnOnTop) {
+  // By slot: selected route, selected path, night, ghost.
+  const std::array<std::pair<const char*, const char*>, 16> textures = {{
+      {"walking_dot_alt", ""},
+      {"walking_dot_alt_ghost", ""},
+      {"walking_dot_alt_night", ""},
+      {"walking_dot_alt_night_ghost", ""},
+      {"walking_dot_alt", "walking_dot_alt"},
+      {"walking_dot_alt_ghost", "walking_dot_alt_ghost"},
+      {"walking_dot_alt_night", "walking_dot_alt_night"},
+      {"walking_dot_alt_night_ghost", "walking_dot_alt_night_ghost"},
+      {"walking_dot_unselected", "walking_dot_alt"},
+      {"walking_dot_unselected_ghost", "walking_dot_alt_ghost"},
+      {"walking_dot_unselected_night", "walking_dot_alt_night"},
+      {"walking_dot_unselected_night_ghost", "walking_dot_alt_night_ghost"},
+      {"walking_dot", "walking_dot_alt"},
+      {"walking_dot_ghost", "walking_dot_alt_ghost"},
+      {"walking_dot_night", "walking_dot_alt_night"},
+      {"walking_dot_night_ghost", "walking_dot_alt_night_ghost"},
+  }};
+  for (int slot = 0; slot < 16; ++slot) {
+    RoutePresentationOptions options;
+    options.sharedRoutePresentationOptions.nightMode = slot & 2;
+    const auto style =
+        TKVx_RoutePresentationProvider::dotDrawStyleForSelectedRoute(slot & 8, slot & 4, options, slot & 1);
+    EXPECT_EQ(style->textureKey, textures[slot].first) << slot;
+    EXPECT_EQ(style->consumedTextureKey, textures[slot].second) << slot;
+    EXPECT_EQ(style->relativeDrawPriority, (slot & 4) ? 1 : 0) << slot;
+    EXPECT_EQ(style->strokeWidth, 12) << slot;
+  }
+}
+
+TEST(RoutePresentations, AnAlternateIsCutToItsSelectedPathAndTheSelectedRouteRunsOnToTheEnd) {
+  const auto trip = TripBuilder()
+                        .depart("A")
+                        .drive(300)
+                        .arrive()
+                        .depart("B")
+                        .drive(500)
+                        .arrive()
+                        .depart("C")
+                        .drive(200)
+                        .arrive()
+                        .build();
+  const TKVPolyline2D& line = *trip->polyline;
+  const TKVDPath& second = *trip->paths[1];
+  const TKVx_RoutePresentationProvider provider;
+  for (const bool selected : {false, true}) {
+    const auto presentation = provider.presentationForRoute(*trip, selected, 1, {});
+    const TKVPolyline2D& drawn = *presentation.polyline;
+    const int32_t lastVertex = selected ? line.numberOfVertices() - 1 : second.endPointIndex();
+    EXPECT_EQ(drawn.pointAtIndex(0), line.pointAtIndex(second.startPointIndex())) << selected;
+    EXPECT_EQ(drawn.lastVertex(), line.pointAtIndex(lastVertex)) << selected;
+    EXPECT_EQ(presentation.selectedPathStartIndex, 0) << selected;
+    EXPECT_EQ(presentation.selectedPathEndIndex, second.endPointIndex() - second.startPointIndex()) << selected;
+  }
 }
 
 TEST_F(RoutesTest, AReportJustMadeShowsOnlyOnARouteDrawnWithItsTraffic) {
