@@ -491,6 +491,38 @@ TEST_F(SessionLog, TheStartZoneShrinksAsTheDriverLeavesIt) {
   EXPECT_EQ(logger->requestReportingParamsForReroute(false)->end_scrubbing_distance_meters(), 100);
 }
 
+TEST_F(SessionLog, TheStartZoneIsLeftOnlyByADriverTrustedInsideIt) {
+  struct Case {
+    std::string name;
+    int32_t trustTicks;
+    int32_t scrubbingMeters;
+    std::vector<std::pair<double, double>> passes;  ///< Metres along the trip, and confidence of being on it.
+    std::string zones;                              ///< The zone after each pass.
+  };
+  const Case cases[] = {
+      {"trusted in the start zone", 2, 100, {{10, 1}, {20, 1}, {150, 1}, {910, 1}}, "1 2 3 4"},
+      {"trusted only past the start", 2, 100, {{10, 0.2}, {150, 1}, {300, 1}, {910, 1}}, "1 1 1 4"},
+      {"off the route and back", 2, 100, {{10, 1}, {20, 1}, {30, 0.2}, {150, 1}, {160, 1}}, "1 2 2 2 3"},
+      {"every fix trusted", 0, 100, {{10, 0.2}, {150, 0.2}}, "2 3"},
+      {"no start zone", 2, 0, {{10, 1}, {20, 1}, {30, 1}}, "1 2 3"},
+  };
+  for (const Case& c : cases) {
+    params->navEventLoggingV2MinTrustworthyTicks.setValue(c.trustTicks);
+    params->navEventLoggingV2MinScrubbingDistance.setValue(c.scrubbingMeters);
+    params->navEventLoggingV2MaxScrubbingDistance.setValue(c.scrubbingMeters);
+    begin();
+    std::string zones;
+    for (const auto& [meters, confidence] : c.passes) {
+      pass(meters, 1, confidence);
+      const auto zone = logger->session()->guiderStateTracker.scrubbingZoneState();
+      zones += (zones.empty() ? "" : " ") + std::to_string(static_cast<int>(zone));
+    }
+    EXPECT_EQ(zones, c.zones) << c.name;
+    logger->stopRecordingSession();
+    manager->stopGuidance();
+  }
+}
+
 TEST_F(SessionLog, AFinishedAnnouncementSaysHowItEnded) {
   ScriptedHTTPClient::install()->responses = {{200, ClipSaying("Turn left")}};
   TKVx_InjectTKVClientParameters()->setTextToSpeechParameters({true, std::nullopt, "https://speech.test/?$TEXT"});
