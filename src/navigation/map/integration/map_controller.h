@@ -35,17 +35,27 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
 
   TKVNavigationCameraMode cameraMode() const { return camera_->cameraMode(); }
   void setCameraMode(TKVNavigationCameraMode mode);
+  TKVNavigationCameraPerspective followingPerspective() const { return camera_->followingPerspective(); }
+  void setFollowingPerspective(TKVNavigationCameraPerspective perspective) {
+    camera_->setFollowingPerspective(perspective);
+  }
+  float followingZoomLevel() const { return camera_->followingZoomLevel(); }
+  void setFollowingZoomLevel(float zoom) { camera_->setFollowingZoomLevel(zoom); }
   TKVNavigationLightingMode lightingMode() const { return overlay_->lightingMode(); }
   void setLightingMode(TKVNavigationLightingMode mode);
+  bool shouldDisplaySpeedLimit() const { return overlay_->shouldDisplaySpeedLimit(); }
+  void setShouldDisplaySpeedLimit(bool display) { overlay_->setShouldDisplaySpeedLimit(display); }
+  bool shouldDisplaySpeedometer() const { return overlay_->shouldDisplaySpeedometer(); }
+  void setShouldDisplaySpeedometer(bool display) { overlay_->setShouldDisplaySpeedometer(display); }
+  TKVNavigationRouteCalloutFormat routeCalloutFormat() const { return routeRenderer_->routeCalloutFormat(); }
+  void setRouteCalloutFormat(TKVNavigationRouteCalloutFormat format) { routeRenderer_->setRouteCalloutFormat(format); }
   std::shared_ptr<TKVMapViewNavigationUIDelegate> mapViewNavigationUIDelegate() const { return uiDelegate_.lock(); }
   void setMapViewNavigationUIDelegate(std::weak_ptr<TKVMapViewNavigationUIDelegate> delegate) {
     uiDelegate_ = std::move(delegate);
   }
 
-  // The parts, for the properties that are theirs alone.
+  /// For the properties that are the overlay's alone.
   TKVNavigationOverlayController& navOverlayController() const { return *overlay_; }
-  TKVNavigationRouteRenderer& routeRenderer() const { return *routeRenderer_; }
-  TKVNavigationCameraController& navigationCameraController() const { return *camera_; }
 
  private:
   using CameraPosition = tkvcore::vector::CameraPosition;

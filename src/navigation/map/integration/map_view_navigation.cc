@@ -79,21 +79,16 @@ void setCameraMode(TKVMapView& mapView, TKVNavigationCameraMode mode) {
 TKVNavigationCameraPerspective followingPerspective(const TKVMapView& mapView) {
   TKVCheckMainThread();
   const auto* controller = CurrentController(mapView);
-  return controller ? controller->navigationCameraController().followingPerspective()
-                    : TKVNXDefaultFollowingPerspective;
+  return controller ? controller->followingPerspective() : TKVNXDefaultFollowingPerspective;
 }
 
 void setFollowingPerspective(TKVMapView& mapView, TKVNavigationCameraPerspective perspective) {
   navigationMapViewServices(mapView)->setFollowingPerspective(perspective);
 }
 
-float followingZoomLevel(TKVMapView& mapView) {
-  return Controller(mapView).navigationCameraController().followingZoomLevel();
-}
+float followingZoomLevel(TKVMapView& mapView) { return Controller(mapView).followingZoomLevel(); }
 
-void setFollowingZoomLevel(TKVMapView& mapView, float zoom) {
-  Controller(mapView).navigationCameraController().setFollowingZoomLevel(zoom);
-}
+void setFollowingZoomLevel(TKVMapView& mapView, float zoom) { Controller(mapView).setFollowingZoomLevel(zoom); }
 
 TKVNavigationLightingMode lightingMode(const TKVMapView& mapView) {
   TKVCheckMainThread();
@@ -104,24 +99,24 @@ void setLightingMode(TKVMapView& mapView, TKVNavigationLightingMode mode) {
   navigationMapViewServices(mapView)->setLightingMode(mode);
 }
 
-bool shouldDisplaySpeedLimit(TKVMapView& mapView) { return Overlay(mapView).shouldDisplaySpeedLimit(); }
+bool shouldDisplaySpeedLimit(TKVMapView& mapView) { return Controller(mapView).shouldDisplaySpeedLimit(); }
 
 void setShouldDisplaySpeedLimit(TKVMapView& mapView, bool display) {
-  Overlay(mapView).setShouldDisplaySpeedLimit(display);
+  Controller(mapView).setShouldDisplaySpeedLimit(display);
 }
 
-bool shouldDisplaySpeedometer(TKVMapView& mapView) { return Overlay(mapView).shouldDisplaySpeedometer(); }
+bool shouldDisplaySpeedometer(TKVMapView& mapView) { return Controller(mapView).shouldDisplaySpeedometer(); }
 
 void setShouldDisplaySpeedometer(TKVMapView& mapView, bool display) {
-  Overlay(mapView).setShouldDisplaySpeedometer(display);
+  Controller(mapView).setShouldDisplaySpeedometer(display);
 }
 
 TKVNavigationRouteCalloutFormat routeCalloutFormat(TKVMapView& mapView) {
-  return Controller(mapView).routeRenderer().routeCalloutFormat();
+  return Controller(mapView).routeCalloutFormat();
 }
 
 void setRouteCalloutFormat(TKVMapView& mapView, TKVNavigationRouteCalloutFormat format) {
-  Controller(mapView).routeRenderer().setRouteCalloutFormat(format);
+  Controller(mapView).setRouteCalloutFormat(format);
 }
 
 std::shared_ptr<TKVMapViewNavigationUIDelegate> navigationUIDelegate(const TKVMapView& mapView) {

@@ -51,7 +51,7 @@ Services::TKVNavigationMapViewServices(const std::shared_ptr<TKVMapView>& mapVie
       controller_(TKVNavigationMapController::create(session_->navigationServices(), mapView,
                                                      session_->locationPipeline(), session_->internalNavigator(),
                                                      session_->stateDispatcher())) {
-  controller_->navigationCameraController().setFollowingPerspective(TKVNXDefaultFollowingPerspective);
+  controller_->setFollowingPerspective(TKVNXDefaultFollowingPerspective);
   controller_->setCameraMode(TKVNXDefaultCameraMode);
   controller_->setLightingMode(lightingMode(*mapView));
   session_->internalLocationSimulator()->setNavigationMapController(controller_);
@@ -67,7 +67,7 @@ void Services::setCameraMode(TKVNavigationCameraMode mode) {
 
 void Services::setFollowingPerspective(TKVNavigationCameraPerspective perspective) {
   session_->logPublicAPICallWithVEType(map_usage_events::kSetFollowingPerspective);
-  controller_->navigationCameraController().setFollowingPerspective(perspective);
+  controller_->setFollowingPerspective(perspective);
 }
 
 void Services::setLightingMode(TKVNavigationLightingMode mode) {

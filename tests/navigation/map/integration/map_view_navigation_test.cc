@@ -164,6 +164,13 @@ TEST_F(MapDisplay, EachCallIsCountedUnderItsOwnElementType) {
       {"internalRoadSnappedMyLocationSource", [&] { internalRoadSnappedMyLocationSource(*mapView); }, {}},
       {"setRoadSnappedMyLocationSource", [&] { setRoadSnappedMyLocationSource(*mapView, nullptr); }, {177591}},
       {"cameraMode", [&] { cameraMode(*mapView); }, {}},
+      {"header switched off", [&] { settings().setNavigationHeaderEnabled(false); }, {47319}},
+      {"footer switched off", [&] { settings().setNavigationFooterEnabled(false); }, {47318}},
+      {"trip progress bar switched on", [&] { settings().setNavigationTripProgressBarEnabled(true); }, {}},
+      {"recenter button switched off", [&] { settings().setRecenterButtonEnabled(false); }, {47322}},
+      {"incident cards switched off", [&] { settings().setShowsIncidentCards(false); }, {47325}},
+      {"destination markers switched off", [&] { settings().setShowsDestinationMarkers(false); }, {}},
+      {"header colour", [&] { settings().setNavigationHeaderPrimaryBackgroundColor(UIColor::redColor()); }, {}},
   };
   for (const auto& [call, make, types] : cases) {
     calls->types.clear();
@@ -221,8 +228,10 @@ TEST(NavigationUISettings, StartWithTheGuidanceViewsShownAndTheHeadersOwnStyle) 
                          settings.showsTrafficLights(), settings.showsStopSigns()}),
             (std::vector{true, true, false, true, true, true, false, false}));
   EXPECT_EQ(settings.navigationHeaderBackgroundAlpha(), 1.0);
-#define HEADER_SETTING(Type, Name, name, member) \
-  if constexpr (!std::is_same_v<Type, CGFloat>) EXPECT_FALSE(settings.name()) << #name;
+#define HEADER_SETTING(Type, Name, name, member)  \
+  if constexpr (!std::is_same_v<Type, CGFloat>) { \
+    EXPECT_FALSE(settings.name()) << #name;       \
+  }
 #include "navigation/map/integration/header_settings.inc"
 #undef HEADER_SETTING
   EXPECT_FALSE(settings.speedometerUIOptions());
@@ -452,6 +461,77 @@ TEST_F(MapDisplay, OtherMovesFreeTheCameraForGood) {
   settings().setRecenterButtonEnabled(false);
   EXPECT_FALSE(shown<TKVNOverlayButton>());
   EXPECT_TRUE(mapView->settings()->vorbelLogoButtonInternal());
+}
+
+TEST_F(MapDisplay, TheCompassTheLogoAndIncidentTapsFollowTheCameraAndTheSwitches) {
+  navigate();
+  setFollowingPerspective(*mapView, TKVNavigationCameraPerspective::kTopDownNorthUp);
+  dispatch::RunFor(3);
+  const UIControl& compass = static_cast<MapControlsView&>(*mapView->settings()->settingsView()).compass();
+  const struct {
+    const char* step;
+    std::function<void()> make;
+    bool compassAtNorth, recenter, incidentTaps;
+  } steps[] = {
+      {"following north up", [] {}, true, false, true},
+      {"free", [&] { setCameraMode(*mapView, kFree); }, false, true, true},
+      {"overview", [&] { setCameraMode(*mapView, kOverview); }, false, true, true},
+      {"following again", [&] { setCameraMode(*mapView, kFollowing); }, true, false, true},
+      {"no incident cards", [&] { settings().setShowsIncidentCards(false); }, true, false, false},
+      {"no recenter button, free", [&] { settings().setRecenterButtonEnabled(false), setCameraMode(*mapView, kFree); },
+       false, false, false},
+      {"incident cards again", [&] { settings().setShowsIncidentCards(true); }, false, false, true},
+      {"disabled, following", [&] { setCameraMode(*mapView, kFollowing), setNavigationEnabled(*mapView, false); },
+       false, false, false},
+  };
+  for (const auto& [step, make, compassAtNorth, recenter, incidentTaps] : steps) {
+    make();
+    dispatch::RunFor(0.1);
+    ASSERT_NEAR(gestures().cameraBearing(), 0, 1e-6) << step;
+    EXPECT_EQ(!compass.isHidden(), compassAtNorth) << step;
+    EXPECT_EQ(static_cast<bool>(shown<TKVNOverlayButton>()), recenter) << step;
+    EXPECT_EQ(mapView->settings()->vorbelLogoButtonInternal(), !recenter) << step;
+    EXPECT_EQ(mapView->incidentPOIsTappable(), incidentTaps) << step;
+  }
+}
+
+TEST_F(MapDisplay, WhileFollowingRecenterIsOfferedForAZoomFarFromTheCamerasOwn) {
+  navigate();
+  dispatch::RunFor(3);
+  const float own = mapView->camera().zoom();
+  for (const auto& [away, offered] : {std::pair(1.5f, false), {2.5f, true}, {-2.5f, true}, {0.0f, false}}) {
+    setFollowingZoomLevel(*mapView, own + away);
+    settings().setRecenterButtonEnabled(false);
+    settings().setRecenterButtonEnabled(true);  // Looks at the buttons again.
+    dispatch::RunFor(0.1);
+    EXPECT_EQ(cameraMode(*mapView), kFollowing);
+    EXPECT_EQ(static_cast<bool>(shown<TKVNOverlayButton>()), offered) << away;
+  }
+}
+
+TEST_F(MapDisplay, ACompassTapWhileFollowingTurnsBetweenTiltedAndNorthUp) {
+  using enum TKVNavigationCameraPerspective;
+  navigate();
+  const UIControl& compass = static_cast<MapControlsView&>(*mapView->settings()->settingsView()).compass();
+  for (const auto& [before, after] :
+       {std::pair(kTilted, kTopDownNorthUp), {kTopDownNorthUp, kTilted}, {kTopDownHeadingUp, kTilted}}) {
+    setFollowingPerspective(*mapView, before);
+    dispatch::RunFor(3);
+    screen.tap(compass);
+    dispatch::RunFor(3);
+    EXPECT_EQ(followingPerspective(*mapView), after) << static_cast<int>(before);
+    EXPECT_EQ(cameraMode(*mapView), kFollowing);
+  }
+
+  // Otherwise the map turns north, as it does without navigation.
+  mapView->setCamera(mapView->camera().PositionWithBearing(1));
+  dispatch::RunFor(0.1);
+  ASSERT_EQ(cameraMode(*mapView), kFree);
+  ASSERT_FALSE(compass.isHidden());
+  screen.tap(compass);
+  dispatch::RunFor(3);
+  EXPECT_EQ(followingPerspective(*mapView), kTilted);
+  EXPECT_NEAR(gestures().cameraBearing(), 0, 1e-6);
 }
 
 TEST_F(MapDisplay, APagedStepIsInspectedUntilTheDriverPassesIt) {
