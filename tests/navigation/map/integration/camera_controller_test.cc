@@ -27,16 +27,52 @@ class NavigationCamera : public SessionOnMap {
 
   TKVGestureHandlerView& gestures = *mapView->map()->gestureHandlerView();
   std::shared_ptr<ModeRecorder> recorder = std::make_shared<ModeRecorder>();
+  std::shared_ptr<TKVDLegacyCameraController> legacy = std::make_shared<TKVDLegacyCameraController>(
+      mapView->map()->gestureHandlerView(), services->clock(),
+      std::make_shared<TKVx_CameraPositionerManager>(10, 16, directions_camera_positioner::XEJCameraPositioner2DData(),
+                                                     directions_camera_positioner::XEJCameraPositioner3DData()),
+      false);
   std::shared_ptr<TKVNavigationCameraController> camera =
-      TKVNavigationCameraController::create(mapView, services, state, pipeline,
-                                            std::make_shared<TKVDLegacyCameraController>(
-                                                mapView->map()->gestureHandlerView(), services->clock(),
-                                                std::make_shared<TKVx_CameraPositionerManager>(
-                                                    10, 16, directions_camera_positioner::XEJCameraPositioner2DData(),
-                                                    directions_camera_positioner::XEJCameraPositioner3DData()),
-                                                false),
-                                            kTilted);
+      TKVNavigationCameraController::create(mapView, services, state, pipeline, legacy, kTilted);
 };
+
+TEST_F(NavigationCamera, ModePerspectiveGuidanceAndTravelModeMakeTheCamerasModeBits) {
+  camera->setEnabled(true);
+  plan({trip});
+  const double none = TKVx_kCameraPositionNoViewingAngleOverride;
+  const struct {
+    TKVNavigationCameraMode mode;
+    TKVNavigationCameraPerspective perspective;
+    XEJTravelMode travel;
+    bool guidance;
+    uint64_t bits;
+    double viewingAngle;
+  } cases[] = {
+      {kFree, kTilted, XEJTravelMode::kDriving, false, 0x13, none},
+      {kFree, kTopDownHeadingUp, XEJTravelMode::kDriving, false, 0x13, none},
+      {kFollowing, kTilted, XEJTravelMode::kDriving, false, 0x31, none},
+      {kFollowing, kTopDownHeadingUp, XEJTravelMode::kDriving, false, 0x31, 0},
+      {kFollowing, kTilted, XEJTravelMode::kWalking, false, 0x32, none},
+      {kFollowing, kTopDownHeadingUp, XEJTravelMode::kBicycling, false, 0x32, 0},
+      {kFollowing, kTopDownNorthUp, XEJTravelMode::kDriving, false, 0x20, none},
+      {kOverview, kTilted, XEJTravelMode::kDriving, false, 0, none},
+      // From here on with guidance.
+      {kFree, kTilted, XEJTravelMode::kDriving, true, 0x1B, none},
+      {kFollowing, kTilted, XEJTravelMode::kDriving, true, 0x39, none},
+      {kFollowing, kTilted, XEJTravelMode::kWalking, true, 0x3A, none},
+      {kFollowing, kTopDownNorthUp, XEJTravelMode::kDriving, true, 0x28, none},
+      {kOverview, kTopDownNorthUp, XEJTravelMode::kDriving, true, 0x68, none},
+  };
+  for (const auto& [mode, perspective, travel, guidance, bits, viewingAngle] : cases) {
+    if (guidance && !state->isGuidanceActive()) startGuidance();
+    state->setTravelMode(travel);
+    camera->setFollowingPerspective(perspective);
+    camera->setCameraMode(mode);
+    EXPECT_EQ(legacy->mode().mode_, bits) << static_cast<int>(mode) << " " << static_cast<int>(perspective) << " "
+                                          << static_cast<int>(travel) << " " << guidance;
+    EXPECT_EQ(legacy->viewingAngleOverride(), viewingAngle) << static_cast<int>(perspective);
+  }
+}
 
 TEST_F(NavigationCamera, FollowsOnlyWhileEnabledAndInTheTravelModeSetBefore) {
   state->setTravelMode(XEJTravelMode::kWalking);
