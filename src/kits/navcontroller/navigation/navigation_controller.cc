@@ -431,18 +431,33 @@ void TKVx_XUBUINavigationController::viewWillTransitionToSize(CGSize size,
   initialRotationViewport_ = viewport();
   const UIInterfaceOrientation orientation =
       TKVx_XUBInferredInterfaceOrientationFromTargetSize(size.width, size.height);
-  coordinator.animateAlongsideTransition(guarded([this, orientation] {
-    updateFooterStateWithInterfaceOrientation(orientation, false);
-    const auto state = topState();
-    if (!state) return;
-    state->willAnimateRotationToInterfaceOrientation(orientation);
-    if (alwaysPerformFullLayoutOnResize || viewport() != initialRotationViewport_) {
-      if (const auto content = state->view()) content->setFrame(state->frameForView());
-      if (const auto header = state->headerView()) header->setFrame(state->frameForHeaderView());
-      if (const auto footer = state->footerView()) footer->setFrame(state->frameForFooterView());
-    }
-    if (alwaysPerformFullLayoutOnResize) view()->layoutIfNeeded();
-  }));
+  // The view has not taken its new size yet. As for every other controller, only a change of shape is a turn.
+  const CGSize oldSize = isViewLoaded() ? view()->bounds().size : size;
+  const UIInterfaceOrientation oldOrientation =
+      TKVx_XUBInferredInterfaceOrientationFromTargetSize(oldSize.width, oldSize.height);
+  const bool turns = oldOrientation != orientation;
+  const double duration = coordinator.transitionDuration();
+  if (const auto state = topState(); state && turns) state->willRotateToInterfaceOrientation(orientation, duration);
+  coordinator.animateAlongsideTransition(
+      guarded([this, orientation, turns, duration] {
+        updateFooterStateWithInterfaceOrientation(orientation, false);
+        const auto state = topState();
+        if (!state) return;
+        if (turns) {
+          state->willAnimateRotationToInterfaceOrientation(orientation, duration);
+        } else {
+          state->willAnimateRotationToInterfaceOrientation(orientation);
+        }
+        if (alwaysPerformFullLayoutOnResize || viewport() != initialRotationViewport_) {
+          if (const auto content = state->view()) content->setFrame(state->frameForView());
+          if (const auto header = state->headerView()) header->setFrame(state->frameForHeaderView());
+          if (const auto footer = state->footerView()) footer->setFrame(state->frameForFooterView());
+        }
+        if (alwaysPerformFullLayoutOnResize) view()->layoutIfNeeded();
+      }),
+      guarded([this, oldOrientation, turns] {
+        if (const auto state = topState(); state && turns) state->didRotateFromInterfaceOrientation(oldOrientation);
+      }));
   UIViewController::viewWillTransitionToSize(size, coordinator);
   coordinator.animateAlongsideTransition(guarded([this] {
     const auto state = topState();
@@ -450,6 +465,11 @@ void TKVx_XUBUINavigationController::viewWillTransitionToSize(CGSize size,
         (alwaysPerformFullLayoutOnResize || viewport() != initialRotationViewport_))
       state->viewControllerWrapper->animateViewport(initialRotationViewport_, viewport());
   }));
+}
+
+void TKVx_XUBUINavigationController::traitCollectionDidChange(const UITraitCollection& previous) {
+  UIViewController::traitCollectionDidChange(previous);
+  if (const auto state = topState()) state->traitCollectionDidChange(previous);
 }
 
 void TKVx_XUBUINavigationController::handleStatusBarChangeWithHeight(CGFloat height) {

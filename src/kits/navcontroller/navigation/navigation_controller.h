@@ -119,6 +119,7 @@ class TKVx_XUBUINavigationController : public UIViewController, public TKVx_XUBU
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
   void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
   void viewWillLayoutSubviews() override;
+  void traitCollectionDidChange(const UITraitCollection& previous) override;
 
   void transitionHasCompleted(TKVx_XUBUINavigationStateTransition& transition) override;
 

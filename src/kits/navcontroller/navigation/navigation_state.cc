@@ -4,6 +4,7 @@
 
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/navigation/navigation_controller.h"
+#include "platform/views/status_bar/status_bar.h"
 
 namespace {
 
@@ -340,6 +341,10 @@ UIStatusBarStyle TKVx_XUBUINavigationState::statusBarStyle() const {
   return UIStatusBarStyle::kDefault;
 }
 
+void TKVx_XUBUINavigationState::statusBarStyleDidChange() const {
+  UIStatusBar::shared().setStyle(statusBarStyle(), true);
+}
+
 void TKVx_XUBUINavigationState::statusBarFrameWillChangeToHeight(CGFloat height) {
   const auto header = headerView();
   const auto content = view();
@@ -357,6 +362,42 @@ void TKVx_XUBUINavigationState::willAnimateRotationToInterfaceOrientation(UIInte
   for (const auto& part : {headerView(), footerView()})
     if (auto* oriented = dynamic_cast<TKVx_XUBUIView*>(part.get())) oriented->setInterfaceOrientation(orientation);
   interfaceOrientation = orientation;
+}
+
+std::vector<UIViewController*> TKVx_XUBUINavigationState::barControllersOutOfReach(bool onScreenReaches) const {
+  const auto controllerOf = [](const Wrapper& wrapper) { return wrapper ? wrapper->viewController().get() : nullptr; };
+  UIViewController* content = controllerOf(viewControllerWrapper);
+  UIViewController* header = controllerOf(headerControllerWrapper);
+  UIViewController* footer = controllerOf(footerControllerWrapper);
+  const auto reached = [onScreenReaches](const UIViewController& controller) {
+    const auto view = controller.viewIfLoaded();
+    return view && (!onScreenReaches || view->window());
+  };
+  std::vector<UIViewController*> controllers;
+  if (header && header != content && !reached(*header)) controllers.push_back(header);
+  if (footer && footer != content && footer != header && !reached(*footer)) controllers.push_back(footer);
+  return controllers;
+}
+
+void TKVx_XUBUINavigationState::willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) {
+  for (UIViewController* controller : barControllersOutOfReach(false))
+    controller->willRotateToInterfaceOrientation(orientation, duration);
+}
+
+void TKVx_XUBUINavigationState::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                          double duration) {
+  willAnimateRotationToInterfaceOrientation(orientation);
+  for (UIViewController* controller : barControllersOutOfReach(false))
+    controller->willAnimateRotationToInterfaceOrientation(orientation, duration);
+}
+
+void TKVx_XUBUINavigationState::didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation) {
+  for (UIViewController* controller : barControllersOutOfReach(false))
+    controller->didRotateFromInterfaceOrientation(fromOrientation);
+}
+
+void TKVx_XUBUINavigationState::traitCollectionDidChange(const UITraitCollection& previous) {
+  for (UIViewController* controller : barControllersOutOfReach(true)) controller->traitCollectionDidChange(previous);
 }
 
 bool TKVx_XUBUINavigationState::shouldCrossFadeHeaderDuringOrientationChange() const {

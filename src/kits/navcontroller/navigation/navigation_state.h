@@ -97,11 +97,20 @@ class TKVx_XUBUINavigationState : public std::enable_shared_from_this<TKVx_XUBUI
   void viewportDidChange(bool animated, const CGRect& to) { viewportDidChange(animated, viewport(), to); }
 
   UIStatusBarStyle statusBarStyle() const;
+  /// A controller's style has changed: the status bar fades to this state's style.
+  void statusBarStyleDidChange() const;
   /// Moves header, content and footer for a status bar of the new height.
   void statusBarFrameWillChangeToHeight(CGFloat height);
 
-  // Rotation, for the header and footer controllers, which are not the content's children.
+  // Rotation and traits. The platform tells every controller with a loaded view of a turn, and every controller
+  // whose view is on screen of new traits; a header or footer controller that supplies no content may have neither,
+  // and hears them from its screen here, once.
+  void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration);
+  /// Lays the header and footer views out for the orientation.
   void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation);
+  void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, double duration);
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation fromOrientation);
+  void traitCollectionDidChange(const UITraitCollection& previous);
   bool shouldCrossFadeHeaderDuringOrientationChange() const;
   bool shouldCrossFadeFooterDuringOrientationChange() const;
   std::shared_ptr<UIView> rotatingHeaderView();
@@ -111,6 +120,9 @@ class TKVx_XUBUINavigationState : public std::enable_shared_from_this<TKVx_XUBUI
 
  private:
   bool contentExtendsToTopEdge() const;
+  /// The header controller when it differs from the content's, then the footer controller when it differs from both,
+  /// each only when the platform does not tell it itself: without a loaded view, or without one on screen.
+  std::vector<UIViewController*> barControllersOutOfReach(bool onScreenReaches) const;
   CGFloat currentStatusBarHeight() const;
   CGFloat heightOf(const std::shared_ptr<UIView>& view) const { return view ? view->frame().size.height : 0; }
   CGRect insetByHeaderInsets(CGRect frame) const;

@@ -1,4 +1,5 @@
 #include "navigation_test.h"
+#include "platform/views/status_bar/status_bar.h"
 
 namespace {
 
@@ -380,6 +381,21 @@ TEST_F(NavigationTest, TheStatusBarTakesTheTopScreensStyle) {
   b->style = UIStatusBarStyle::kLightContent;
   nav->pushViewController(b, false);
   EXPECT_EQ(nav->preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+  EXPECT_EQ(UIStatusBar::shared().style(), UIStatusBarStyle::kLightContent);
+
+  // A controller that changes its style says so through its screen, and the bar follows.
+  std::vector<bool> fades;
+  const auto heard =
+      UIStatusBar::shared().styleDidChange.observe([&](UIStatusBarStyle, bool animated) { fades.push_back(animated); });
+  b->style = UIStatusBarStyle::kDefault;
+  nav->topState()->statusBarStyleDidChange();
+  EXPECT_EQ(UIStatusBar::shared().style(), UIStatusBarStyle::kDefault);
+  EXPECT_THAT(fades, ElementsAre(true));
+  b->style = std::nullopt;  // No style of its own: the default one.
+  nav->topState()->statusBarStyleDidChange();
+  EXPECT_EQ(UIStatusBar::shared().style(), UIStatusBarStyle::kDefault);
+
+  b->style = UIStatusBarStyle::kLightContent;
   nav->popViewControllerAnimated(false);
   EXPECT_EQ(nav->preferredStatusBarStyle(), UIStatusBarStyle::kDefault);
 }

@@ -85,6 +85,68 @@ TEST_F(NavigationTest, AControllerMayHaveNoHeaderOrBuildItsOwnOnce) {
   EXPECT_EQ(own->loads, 1);
 }
 
+// A controller that only supplies a header over the screen below, and writes down the turns and traits it hears.
+class HeaderOnly : public Typed {
+ public:
+  using Typed::Typed;
+  std::optional<bool> hasView() const override { return false; }
+  void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double) override {
+    heard.push_back(absl::StrCat("will rotate ", orientation));
+  }
+  void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation, double) override {
+    heard.push_back(absl::StrCat("animate ", orientation));
+  }
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation orientation) override {
+    heard.push_back(absl::StrCat("did rotate from ", orientation));
+  }
+  void traitCollectionDidChange(const UITraitCollection&) override { heard.push_back("traits"); }
+
+  std::vector<std::string> heard;
+};
+
+TEST_F(NavigationTest, AHeaderControllerWithoutAViewHearsTurnsAndTraitsFromItsScreenOnce) {
+  const auto a = screenNamed("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  const auto tools = MakeController<HeaderOnly>("Tools");
+  tools->type = XUBUIHeaderViewType::kCustom;
+  nav->pushViewController(tools, false);
+  ASSERT_EQ(nav->topState()->headerControllerWrapper->viewController(), tools);
+  ASSERT_EQ(nav->topState()->viewControllerWrapper->viewController(), a);
+  ASSERT_FALSE(tools->isViewLoaded());
+
+  // A turn changes the traits too; the turn itself is heard once, in order.
+  const auto turns = [&] {
+    std::vector<std::string> lines;
+    std::ranges::copy_if(tools->heard, std::back_inserter(lines),
+                         [](const std::string& line) { return line != "traits"; });
+    return lines;
+  };
+  UIScreen::main().setGeometry({.size = {844, 390}});
+  dispatch::RunFor(0.5);
+  const std::string portrait = absl::StrCat(UIInterfaceOrientation::kPortrait);
+  const std::string landscape = absl::StrCat(UIInterfaceOrientation::kLandscapeLeft);
+  EXPECT_THAT(turns(), ElementsAre("will rotate " + landscape, "animate " + landscape, "did rotate from " + portrait));
+  tools->heard.clear();
+  screen.setDark(true);
+  screen.window().layoutIfNeeded();
+  EXPECT_THAT(tools->heard, ElementsAre("traits"));
+
+  // Once it has a view on screen, the platform tells it itself, and the screen says nothing more.
+  tools->heard.clear();
+  screen.window().addSubview(tools->view());
+  screen.setDark(false);
+  screen.window().layoutIfNeeded();
+  EXPECT_THAT(tools->heard, ElementsAre("traits"));
+  UIScreen::main().setGeometry({.size = {390, 844}});
+  dispatch::RunFor(0.5);
+  const auto heard = turns();
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0], "will rotate " + portrait);
+  EXPECT_EQ(heard[1], "animate " + portrait);
+  EXPECT_TRUE(heard[2].starts_with("did rotate from "));
+}
+
 TEST_F(NavigationTest, EachBarButtonItemIsObservedOnceAndUntilThePop) {
   const auto a = screenNamed("A");
   const auto nav = MakeController<Nav>(screenNamed("Root"));
