@@ -4,6 +4,7 @@
 #include "kits/content/rows/section_headers.h"
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/components/support/text_measuring.h"
 #include "list_test.h"
 
 namespace {
@@ -249,6 +250,49 @@ TEST_F(TextRowTest, AButtonActsOncePerTapAndFollowsItsObject) {
   EXPECT_TRUE(row->contentView.expired());
 }
 
+TEST_F(TextRowTest, AButtonReservesItsUpperCaseTitleOrAFingerSizedImage) {
+  const auto row = std::make_shared<TKVx_DRUXAccessoryButtonContentViewObject>("Offline map");
+  row->accessoryButtonText = "Get";
+  row->accessoryButtonTextIsUppercase = false;
+  const CGSize title = TKVx_drux_sizeWithFont("GET", row->accessoryButtonFont);
+  const CGSize expected = {std::ceil(title.width + 32), std::ceil(title.height + 16)};
+  EXPECT_EQ(TKVx_DRUXAccessorySizeFromContentViewObject(*row, {320, 64}), expected);
+  row->accessoryButtonText = "";
+  row->accessoryButtonImage = Square(20);
+  EXPECT_EQ(TKVx_DRUXAccessorySizeFromContentViewObject(*row, {320, 64}), (CGSize{44, 44}));
+  row->accessoryButtonImage = {};
+  EXPECT_EQ(TKVx_DRUXAccessorySizeFromContentViewObject(*row, {320, 64}), CGSizeZero);
+}
+
+TEST_F(TextRowTest, AButtonRowOnScreenFollowsOnlyAChangeOfItsFlags) {
+  const auto row = std::make_shared<TKVx_DRUXAccessoryButtonContentViewObject>("Offline map");
+  row->accessoryButtonText = "Get";
+  const auto shown = showAlone(row, {320, 64});
+  row->accessoryButtonText = "Update";
+  row->setAccessoryButtonHidden(false);
+  row->setAccessoryButtonInteractionEnabled(true);
+  EXPECT_THAT(VisibleTexts(*shown), ElementsAre("Offline map", "GET")) << "an equal value changes nothing";
+  row->setAccessoryButtonInteractionEnabled(false);
+  EXPECT_FALSE(shown->accessoryView()->isUserInteractionEnabled());
+  EXPECT_THAT(VisibleTexts(*shown), ElementsAre("Offline map", "UPDATE"));
+}
+
+TEST_F(TextRowTest, AButtonIsOfferedToAScreenReaderOnlyWhenItCanBeUsed) {
+  struct Case {
+    bool hidden, enabled;
+    std::string label;
+    size_t actions;
+  };
+  for (const auto& [hidden, enabled, label, actions] : {Case{false, true, "Download", 1}, Case{true, true, "Download", 0},
+                                                        Case{false, false, "Download", 0}, Case{false, true, "", 0}}) {
+    const auto row = std::make_shared<TKVx_DRUXAccessoryButtonContentViewObject>("Offline map");
+    row->accessoryButtonAccessibilityLabel = label;
+    row->setAccessoryButtonHidden(hidden);
+    row->setAccessoryButtonInteractionEnabled(enabled);
+    EXPECT_EQ(row->accessibilityCustomActions().size(), actions) << hidden << enabled << label;
+  }
+}
+
 /// A button row whose accessory is the older kit's button, as a subclass may make it.
 class OlderButtonView : public TKVx_DRUXAccessoryButtonContentView {
  public:
@@ -321,6 +365,13 @@ TEST_F(TextRowTest, AnAccessoryLabelEndsAtTheMarginAndCanKeepToHalfTheRow) {
   row->title = "";
   shown->updateViewWithObject(row);
   EXPECT_EQ(shown->accessibilityLabel(), "") << "the accessory is not read alone";
+
+  row->title = "Ferry";
+  EXPECT_FALSE(row->accessoryTextLabelIsAttributed());
+  row->accessoryText = NSAttributedString("Every twenty minutes");
+  EXPECT_TRUE(row->accessoryTextLabelIsAttributed());
+  shown->updateViewWithObject(row);
+  EXPECT_EQ(shown->accessibilityLabel(), "Ferry, Every twenty minutes");
 }
 
 TEST_F(TextRowTest, CopiesTheTextsThatAreThereUnlessToldOtherwise) {

@@ -17,6 +17,9 @@ class TKVx_DRUXAccessoryLabelContentViewObject : public TKVx_DRUXTextContentView
   UIColor accessoryTextColor = textColor;
   int numberOfAccessoryTextLines = 1;
 
+  /// Whether the accessory text carries its own attributes.
+  bool accessoryTextLabelIsAttributed() const { return accessoryText.isAttributed(); }
+
   const ContentViewClass& contentViewClass() const override;
 
  protected:
