@@ -5,6 +5,7 @@
 #include "kits/content/rows/spacer.h"
 #include "kits/content/slider/range_slider_view.h"
 #include "list_test.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/services/error_reporter.h"
 #include "platform/views/input/link_actions.h"
 
@@ -35,6 +36,44 @@ TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
   EXPECT_FALSE(shown->accessibilityActivate());
   row->attributedContent.erase({0, 9});
   EXPECT_TRUE(shown->accessibilityActivate());
+}
+
+TEST_F(SpecialRowTest, LinkTextIsGreyUnlessItColoursItsOwnWordsAndOnlyAWholeLinkIsActivated) {
+  struct Case {
+    TextAttributes plain;
+    std::string link;
+    bool greyed;
+    bool activates;
+  };
+  const UIColor grey = TKVx_DRUXDynamicPalette::sharedInstance().grey900();
+  for (const auto& [plain, link, greyed, activates] :
+       {Case{{}, "https://example.com/terms", true, false},
+        Case{{.foregroundColor = UIColor::redColor()}, "https://example.com", false, false},
+        Case{{.link = "https://example.com/terms"}, "https://example.com/terms", true, true},
+        Case{{.link = "not a url"}, "not a url", true, false}}) {
+    std::vector<std::string> urls;
+    const auto row = std::make_shared<TKVx_DRUXAttributedLinkTextViewContentViewObject>();
+    row->attributedContent.append("Read the ", plain);
+    row->attributedContent.append("terms", {.foregroundColor = UIColor::blueColor(), .link = link});
+    row->didTapURL = [&](auto&, const std::string& url) { urls.push_back(url); };
+    const auto shown = showAlone<TKVx_DRUXAttributedLinkTextViewContentView>(row, {320, 100});
+    EXPECT_EQ(FindViews<UITextView>(*shown).at(0)->textColor() == grey, greyed) << link;
+    EXPECT_EQ(shown->accessibilityActivate(), activates) << link;
+    EXPECT_EQ(urls.size(), activates ? 1u : 0u) << link;
+  }
+}
+
+TEST_F(SpecialRowTest, ThePointOverTheFirstLinkIsGoneWithoutALinkOrWhenTurnedOff) {
+  const auto row = std::make_shared<TKVx_DRUXAttributedLinkTextViewContentViewObject>();
+  row->attributedContent.append("No links here");
+  row->linkPromoTargetViewEnabled = true;
+  const auto shown = showAlone<TKVx_DRUXAttributedLinkTextViewContentView>(row, {320, 100});
+  EXPECT_EQ(shown->linkPromoTargetView(), nullptr);
+  const auto textView = FindViews<UITextView>(*shown).at(0);
+  const size_t withTarget = textView->subviews().size();
+  row->linkPromoTargetViewEnabled = false;
+  shown->updateViewWithObject(row);
+  EXPECT_EQ(textView->subviews().size(), withTarget - 1);
 }
 
 TEST_F(SpecialRowTest, AHeldLinkInAListThatOffersMenusShowsTheItemsMenu) {

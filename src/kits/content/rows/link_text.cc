@@ -77,6 +77,7 @@ void View::setHasPromoTarget(bool wanted) {
   promoTarget_ = MakeView();
   promoTarget_->setAlpha(0);
   promoTarget_->setUserInteractionEnabled(false);
+  promoTarget_->setIsAccessibilityElement(false);
   textView_->addSubview(promoTarget_);
 }
 
