@@ -4,6 +4,7 @@
 #include "kits/content/rows/section_headers.h"
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/text_measuring.h"
 #include "list_test.h"
 
@@ -393,6 +394,55 @@ TEST_F(TextRowTest, AHeadingStartsAtTheMarginUnlessItHasAnImage) {
     EXPECT_TRUE(shown->accessibilityTraits() & UIAccessibilityTraitHeader);
   }
   EXPECT_EQ(DRUXFittedImageSizeProvider(*TextRow("", "", Square(100)), {60, 40}), (CGSize{40, 40}));
+}
+
+TEST_F(TextRowTest, AHeadingIsAGreyHeadlineWithoutDividerThatOpensASection) {
+  const auto image = Square(24);
+  const auto rows = DRUXPlacesheetSectionHeaderObjectsWithTitle("Nearby", image, nullptr, 7);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(rows[0]), "");
+  const auto heading = std::dynamic_pointer_cast<TKVx_DRUXTextContentViewObject>(std::get<CollectionObjectPtr>(rows[1]));
+  ASSERT_TRUE(heading);
+  EXPECT_EQ(heading->veType, 7);
+  EXPECT_EQ(heading->textFont, TKVx_InjectWEFFont()->headlineSmall());
+  EXPECT_EQ(heading->textColor, TKVx_DRUXDynamicPalette::sharedInstance().grey900());
+  EXPECT_EQ(heading->cellDividerPolicy, DRUXCellDividerPolicy::kCustom);
+  EXPECT_EQ(heading->cellDividerType, DRUXCellDividerType::kNone);
+  EXPECT_EQ(TKVx_DRUXPaddingFromContentViewObject(*heading), (UIEdgeInsets{.top = 16}));
+  EXPECT_EQ(TKVx_DRUXTextInsetsFromContentViewObject(*heading), TKVx_DRUXTextInsetsFromContentViewObject(*TextRow()))
+      << "with an image and no provider the row keeps its own insets";
+  const auto given = DRUXPlacesheetSectionHeaderCVOWithTitle("Nearby", image, TKVx_DRUXEdgeInsetsZeroProvider, 7);
+  EXPECT_EQ(TKVx_DRUXTextInsetsFromContentViewObject(*given), UIEdgeInsetsZero);
+}
+
+TEST_F(TextRowTest, AnImageIsScaledDownToFitAndOnlyTextRowsHaveLayoutValues) {
+  const std::tuple<CGSize, CGSize, CGSize> cases[] = {
+      {{100, 50}, {40, 40}, {40, 20}}, {{20, 10}, {40, 40}, {20, 10}}, {{50, 100}, {40, 40}, {20, 40}}};
+  for (const auto& [image, bounds, fitted] : cases) {
+    const UIImage picture = RenderImage(image, 0, [](CGContext&) {});
+    EXPECT_EQ(DRUXFittedImageSizeProvider(*TextRow("", "", picture), bounds), fitted);
+  }
+
+  const auto plain = RowOfHeight(10);
+  plain->paddingProvider = nullptr;
+  EXPECT_EQ(TKVx_DRUXTextInsetsFromContentViewObject(*plain), UIEdgeInsetsZero);
+  EXPECT_EQ(TKVx_DRUXImageViewInsetsFromContentViewObject(*plain), UIEdgeInsetsZero);
+  EXPECT_EQ(TKVx_DRUXAccessoryViewInsetsFromContentViewObject(*plain), UIEdgeInsetsZero);
+  EXPECT_EQ(TKVx_DRUXImageSizeFromContentViewObject(*plain, {320, 64}), CGSizeZero);
+  EXPECT_EQ(TKVx_DRUXAccessorySizeFromContentViewObject(*plain, {320, 64}), CGSizeZero);
+  EXPECT_EQ(TKVx_DRUXAccessoryViewVerticalOffsetFromContentViewObject(*plain, {320, 64}), 0);
+  EXPECT_EQ(DRUXFittedImageSizeProvider(*plain, {40, 40}), CGSizeZero);
+  EXPECT_EQ(TKVx_DRUXStandardTextAccessorySizeProvider(*TextRow(), {320, 64}), CGSizeZero);
+  EXPECT_EQ(TKVx_DRUXDynamicTextAccessorySizeProvider(*TextRow(), {320, 64}), CGSizeZero);
+}
+
+TEST_F(TextRowTest, AnAccessoryTextTakesItsRoundedSizeAndALittleRoom) {
+  const auto row = std::make_shared<TKVx_DRUXAccessoryLabelContentViewObject>("Ferry");
+  row->accessoryText = "Hourly";
+  const CGSize text = TKVx_drux_sizeWithFont("Hourly", row->accessoryTextFont);
+  const CGSize standard = TKVx_DRUXStandardTextAccessorySizeProvider(*row, {300, kCGFloatMax});
+  EXPECT_EQ(standard, (CGSize{std::ceil(text.width + 4), std::ceil(text.height)}));
+  EXPECT_EQ(TKVx_DRUXDynamicTextAccessorySizeProvider(*row, {300, kCGFloatMax}), standard) << "less than half the row";
 }
 
 }  // namespace
