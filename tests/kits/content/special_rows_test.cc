@@ -4,6 +4,7 @@
 #include "kits/content/rows/link_text.h"
 #include "kits/content/rows/spacer.h"
 #include "kits/content/slider/range_slider_view.h"
+#include "kits/tokens/design_system.h"
 #include "list_test.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/services/error_reporter.h"
@@ -153,6 +154,62 @@ TEST_F(SpecialRowTest, AProgressBarSitsAboveTheTextAndEndsWithTheButtonsImage) {
   row->setProgressBarHeight(-3);
   shown->updateViewWithObject(row);
   EXPECT_TRUE(shown->progressView().isHidden());
+}
+
+TEST_F(SpecialRowTest, AProgressBarMovesTheTextByItsRoomAsTheAlignmentAllows) {
+  using enum UIControlContentVerticalAlignment;
+  const CGFloat room = 6 + TKVx_DRUXStyle::pdGeneralV();
+  const CGRect bounds{0, 0, 320, 120};
+  for (const auto& [alignment, shift] : {std::pair(kTop, room), {kCenter, room / 2}, {kBottom, 0.0}, {kFill, 0.0}}) {
+    const auto row = std::make_shared<TKVx_DRUXProgressBarContentViewObject>("Downloading", "12 of 40 MB");
+    row->contentVerticalAlignment = alignment;
+    const auto& source = row->layoutSource();
+    const auto withBar = source.progressLayoutSpecForObject(*row, bounds);
+    row->setProgressBarHeight(0);
+    const auto without = source.progressLayoutSpecForObject(*row, bounds);
+    EXPECT_EQ(without.progressBarFrame, CGRectZero);
+    EXPECT_EQ(withBar.textLayoutSpec.textLabelFrame.minY() - without.textLayoutSpec.textLabelFrame.minY(), shift);
+    EXPECT_EQ(withBar.textLayoutSpec.detailTextLabelFrame.minY() - without.textLayoutSpec.detailTextLabelFrame.minY(),
+              shift);
+    EXPECT_EQ(withBar.progressBarFrame.maxY(), withBar.textLayoutSpec.textLabelFrame.minY() - (room - 6));
+    EXPECT_EQ(HeightOfContentViewObject(*row, 320), HeightOfContentViewObject(*TextRow("Downloading", "12 of 40 MB"), 320));
+  }
+}
+
+TEST_F(SpecialRowTest, AProgressBarStartsEmptyInTheThemeAndSharesOneLayout) {
+  const auto row = std::make_shared<TKVx_DRUXProgressBarContentViewObject>("Downloading");
+  const auto other = std::make_shared<TKVx_DRUXProgressBarContentViewObject>("Updating");
+  EXPECT_EQ(row->progress(), 0);
+  EXPECT_EQ(row->progressBarHeight(), 6);
+  EXPECT_EQ(row->progressTintColor, TKVx_InjectWEFColor()->primaryContainer());
+  EXPECT_EQ(row->trackTintColor, TKVx_InjectWEFColor()->primaryContainer().withAlphaComponent(0.24));
+  EXPECT_EQ(&row->layoutSource(), &other->layoutSource());
+  for (const auto& [given, kept] : {std::pair(1.7f, 1.0f), {-1.0f, 0.0f}, {0.25f, 0.25f}}) {
+    row->setProgress(given);
+    EXPECT_EQ(row->progress(), kept);
+  }
+
+  row->accessoryButtonText = "Cancel";
+  row->contentVerticalAlignment = UIControlContentVerticalAlignment::kTop;
+  const auto spec = row->layoutSource().progressLayoutSpecForObject(*row, {0, 0, 320, 80});
+  const CGRect& button = spec.textLayoutSpec.accessoryViewFrame;
+  const CGFloat top = std::min(spec.textLayoutSpec.textLabelFrame.minY(), button.minY());
+  EXPECT_EQ(spec.progressBarFrame.minY(), top - 6 - TKVx_DRUXStyle::pdGeneralV()) << "above the higher of the two";
+  EXPECT_EQ(button.maxX(), spec.progressBarFrame.maxX());
+}
+
+TEST_F(SpecialRowTest, ASpacerIsItsHeightAndPaddingAndIgnoresOtherRows) {
+  const auto spacer = std::make_shared<TKVx_DRUXSpacerContentViewObject>();
+  EXPECT_EQ(TKVx_DRUXSpacerContentView::heightForObject(*spacer, 320), 50);
+  spacer->contentHeight = 12.5;
+  spacer->paddingProvider = [](auto&, auto&) { return UIEdgeInsets{.top = 3, .bottom = 4}; };
+  EXPECT_EQ(HeightOfContentViewObject(*spacer, 320), 19.5);
+  EXPECT_THAT(spacer->description(), testing::EndsWith(" contentHeight: 12.5"));
+  EXPECT_EQ(TKVx_DRUXSpacerContentView::heightForObject(*TextRow(), 320), 0);
+
+  const auto shown = showAlone<TKVx_DRUXSpacerContentView>(spacer, {320, 20});
+  shown->updateViewWithObject(TextRow());
+  EXPECT_EQ(shown->object(), spacer);
 }
 
 std::shared_ptr<TKVx_DRUXStackedContentViewObject> ThreeSpacers(bool reusable) {
