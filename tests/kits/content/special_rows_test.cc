@@ -172,7 +172,8 @@ TEST_F(SpecialRowTest, AProgressBarMovesTheTextByItsRoomAsTheAlignmentAllows) {
     EXPECT_EQ(withBar.textLayoutSpec.detailTextLabelFrame.minY() - without.textLayoutSpec.detailTextLabelFrame.minY(),
               shift);
     EXPECT_EQ(withBar.progressBarFrame.maxY(), withBar.textLayoutSpec.textLabelFrame.minY() - (room - 6));
-    EXPECT_EQ(HeightOfContentViewObject(*row, 320), HeightOfContentViewObject(*TextRow("Downloading", "12 of 40 MB"), 320));
+    EXPECT_EQ(HeightOfContentViewObject(*row, 320),
+              HeightOfContentViewObject(*TextRow("Downloading", "12 of 40 MB"), 320));
   }
 }
 

@@ -4,9 +4,9 @@
 #include "kits/content/rows/section_headers.h"
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/tokens/design_system.h"
+#include "list_test.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/text_measuring.h"
-#include "list_test.h"
 
 namespace {
 
@@ -284,8 +284,9 @@ TEST_F(TextRowTest, AButtonIsOfferedToAScreenReaderOnlyWhenItCanBeUsed) {
     std::string label;
     size_t actions;
   };
-  for (const auto& [hidden, enabled, label, actions] : {Case{false, true, "Download", 1}, Case{true, true, "Download", 0},
-                                                        Case{false, false, "Download", 0}, Case{false, true, "", 0}}) {
+  for (const auto& [hidden, enabled, label, actions] :
+       {Case{false, true, "Download", 1}, Case{true, true, "Download", 0}, Case{false, false, "Download", 0},
+        Case{false, true, "", 0}}) {
     const auto row = std::make_shared<TKVx_DRUXAccessoryButtonContentViewObject>("Offline map");
     row->accessoryButtonAccessibilityLabel = label;
     row->setAccessoryButtonHidden(hidden);
@@ -401,7 +402,8 @@ TEST_F(TextRowTest, AHeadingIsAGreyHeadlineWithoutDividerThatOpensASection) {
   const auto rows = DRUXPlacesheetSectionHeaderObjectsWithTitle("Nearby", image, nullptr, 7);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(std::get<std::string>(rows[0]), "");
-  const auto heading = std::dynamic_pointer_cast<TKVx_DRUXTextContentViewObject>(std::get<CollectionObjectPtr>(rows[1]));
+  const auto heading =
+      std::dynamic_pointer_cast<TKVx_DRUXTextContentViewObject>(std::get<CollectionObjectPtr>(rows[1]));
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->veType, 7);
   EXPECT_EQ(heading->textFont, TKVx_InjectWEFFont()->headlineSmall());
