@@ -34,16 +34,26 @@ std::optional<int64_t> ExchangeLoggedTime(const std::string& counterName) {
 
 TKVNavigationTallyrunLogger::TKVNavigationTallyrunLogger(TKVLoggingParameters loggingParameters, std::string sdkVersion,
                                                          MapsSDKLoggerProvider mapsSDKLoggerProvider)
+    : TKVNavigationTallyrunLogger(std::move(loggingParameters), std::move(sdkVersion), std::move(mapsSDKLoggerProvider),
+                                  TKVx_TQJTallyrunLogger(kRealtimeLog), TKVx_TQJTallyrunCounters()) {}
+
+TKVNavigationTallyrunLogger::TKVNavigationTallyrunLogger(TKVLoggingParameters loggingParameters, std::string sdkVersion,
+                                                         MapsSDKLoggerProvider mapsSDKLoggerProvider,
+                                                         TKVx_TQJTallyrunLogger realtimeLogger,
+                                                         TKVx_TQJTallyrunCounters realtimeTallyrunCounters)
     : loggingParameters_(std::move(loggingParameters)),
       loggingParams_(loggingParameters_),
       sdkVersion_(std::move(sdkVersion)),
-      realtimeLogger_(kRealtimeLog),
+      counters_(std::move(realtimeTallyrunCounters)),
+      realtimeLogger_(std::move(realtimeLogger)),
       mapsSDKLoggerProvider_(std::move(mapsSDKLoggerProvider)),
-      foreground_(foundation::NotificationCenter::defaultCenter().observe(UIApplicationWillEnterForegroundNotification,
-                                                                          [this](const foundation::Notification&) {
-                                                                            if (!firstStart_)
-                                                                              logStartupIsColdStart(false);
-                                                                          })) {}
+      foreground_(foundation::NotificationCenter::defaultCenter().observe(
+          UIApplicationWillEnterForegroundNotification,
+          [this](const foundation::Notification&) { appWillEnterForeground(); })) {}
+
+void TKVNavigationTallyrunLogger::appWillEnterForeground() {
+  if (!firstStart_) logStartupIsColdStart(false);
+}
 
 void TKVNavigationTallyrunLogger::logStartupIsColdStart(bool isColdStart) {
   Dimensions dimensions;
@@ -87,12 +97,17 @@ TKVNavigationTallyrunLogger::Dimensions TKVNavigationTallyrunLogger::dimensionsF
 }
 
 void TKVNavigationTallyrunLogger::flushAndResetRealtimeCounters() {
-  for (const TKVx_TQJTallyrunCountersProto& counts : counters_.countersProtosAndReset(true)) {
-    TKVx_TQJTallyrunLogEvent event = realtimeLogger_.newEvent();
+  logCountersProtos(counters_.countersProtosAndReset(true), realtimeLogger_);
+}
+
+void TKVNavigationTallyrunLogger::logCountersProtos(const std::vector<TKVx_TQJTallyrunCountersProto>& protos,
+                                                    const TKVx_TQJTallyrunLogger& logger) const {
+  for (const TKVx_TQJTallyrunCountersProto& counts : protos) {
+    TKVx_TQJTallyrunLogEvent event = logger.newEvent();
     event.set_source_extension(counts.SerializeAsString());
     event.mutable_experiment_id()->Add(loggingParameters_.experimentIds.begin(),
                                        loggingParameters_.experimentIds.end());
-    realtimeLogger_.log(std::move(event));
+    logger.log(std::move(event));
   }
 }
 

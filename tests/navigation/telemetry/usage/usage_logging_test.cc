@@ -519,6 +519,50 @@ TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
   EXPECT_EQ(counters.latestLoggedDimensions()->previous_repeated_event_time_ms(), coldStartMs);
 }
 
+TEST_F(UsageLoggingTest, ACountersOwnDimensionsGiveWayToWhatTheLoggerMustSet) {
+  const auto mirror = std::make_shared<TKVMapsSDKLogger>();
+  TKVNavigationTallyrunLogger counters({}, "1.0", [&] { return mirror; });
+  counters.setRealtimeLogger(TKVx_TQJTallyrunLogger({.logSource = 7, .qosTier = 3}));
+  TKVx_PrwTallyrunCountersDimensions custom;
+  custom.set_client_surface(9);
+  custom.set_logging_metadata("x");
+  custom.set_sdk_version("9.9");
+  custom.set_client_build_type(7);
+  custom.mutable_server_version_metadata()->add_experiment_id(5);
+  custom.set_previous_repeated_event_time_ms(1);
+  const auto tracked = TKVx_InjectTKVServerVersionMetadataTracking(TKVMapSessionIDMake())
+                           ->serverVersionMetadataOnlyUsingInitialValue(true);
+
+  const std::pair<TKVRealtimeCounter, std::string> cases[] = {
+      {TKVRealtimeCounter::kUncleanTermination, tracked ? tracked->ShortDebugString() : ""},
+      {TKVRealtimeCounter::kStartup, "experiment_id: 5"},
+      {TKVRealtimeCounter::kLaunchRecovery, "experiment_id: 5"},
+  };
+  for (const auto& [counter, serverVersion] : cases) {
+    counters.logIncrementForCounter(counter, &custom);
+    EXPECT_EQ(counters.latestLoggedDimensions()->previous_repeated_event_time_ms(), 1) << "nothing stored yet";
+    const int64_t firstMs = clock->currentTimeMillis();
+    dispatch::RunFor(2);
+    counters.logIncrementForCounter(counter, &custom);
+    const auto& logged = *counters.latestLoggedDimensions();
+    EXPECT_EQ(logged.client_surface(), 9);
+    EXPECT_EQ(logged.logging_metadata(), "x");
+    EXPECT_EQ(logged.sdk_version(), "9.9");
+    EXPECT_EQ(logged.client_build_type(), 1);
+    EXPECT_EQ(logged.server_version_metadata().ShortDebugString(), serverVersion) << static_cast<int>(counter);
+    EXPECT_EQ(logged.previous_repeated_event_time_ms(), firstMs);
+    EXPECT_THAT(mirror->takeEvents(), ElementsAre(TKVMXLogEvent{3010, 0, static_cast<int32_t>(counter), 1},
+                                                  TKVMXLogEvent{3010, 0, static_cast<int32_t>(counter), 1}));
+  }
+  const auto calls = server->calls(kTKVRequestIDLogEvent);
+  ASSERT_EQ(calls.size(), 6);
+  for (const auto& call : calls) {
+    const auto event = call.message<TKVx_TQJTallyrunLogEvent>();
+    EXPECT_EQ(event.log_source(), 7);
+    EXPECT_EQ(event.experiment_id_size(), 0) << "none given, none attached";
+  }
+}
+
 }  // namespace
 
 // In real time, so that the background queue races the thread that flushes.
