@@ -631,6 +631,37 @@ TEST_F(RoutesTest, DecorationsRestyleTheirStretches) {
       << "a model without a style keeps the plain line";
 }
 
+TEST_F(RoutesTest, ADecorationDeliveredAgainKeepsWhereItsCalloutStood) {
+  const auto presenter = std::make_shared<Presenter>();
+  const auto trip = TownTrip().build();
+  show({trip});
+  const auto deliver = [&](std::vector<std::string> ids) {
+    std::vector<TKVDCalloutModel::Ptr> models;
+    for (const auto& id : ids)
+      models.push_back(std::make_shared<TKVDCalloutModel>(
+          TKVDCalloutModel::Values{.location = {150, 100}, .title = "Low bridge", .sourceID = id}));
+    routes->decorationPresenterDidGenerateCalloutModels(*presenter, {{trip->tripId, models}},
+                                                        TKVDDecorationModelReason::kDecorationsResolved);
+  };
+  deliver({"a"});
+  // Where it would go first is taken, so that it stands where a new one would not.
+  const auto scene = map().scene();
+  ASSERT_EQ(scene.callouts.size(), 1u);
+  source->setExcludedRegions({scene.callouts[0].body});
+  map().scene();
+  const TKVCallout::StrategyResult placed = callouts->routeDecorationCallouts().at(0)->lastStrategyResult();
+  ASSERT_TRUE(placed.has_placement);
+  source->setExcludedRegions({});
+  deliver({"b", "a"});
+  ASSERT_EQ(callouts->routeDecorationCallouts().size(), 2u);
+  const auto arrowsOf = [&](size_t i) {
+    return callouts->routeDecorationCallouts()[i]->strategy()->options().arrow_positions;
+  };
+  EXPECT_EQ(arrowsOf(1).front(), placed.arrow_position) << "the one placed before is tried where it stood first";
+  EXPECT_EQ(arrowsOf(0), tkvcore::vector::CalloutOptions().arrow_positions) << "a new one is tried as usual";
+  EXPECT_NE(arrowsOf(0), arrowsOf(1));
+}
+
 TEST_F(RoutesTest, ArcsJoinWaypointsOffTheRoadToIt) {
   const TKVCoordinate end = CoordinateAlongTrip(*TownTrip().build(), 1000);
   const auto trip = TownTrip()
