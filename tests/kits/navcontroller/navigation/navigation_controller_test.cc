@@ -277,6 +277,25 @@ TEST_F(NavigationTest, HidingTheHeaderGrowsTheContentAndTellsItsViewport) {
   EXPECT_EQ(a->view()->frame().origin.y, 80);
 }
 
+TEST_F(NavigationTest, AHeaderShownAgainBeforeItsHideEndsStaysAndBothChangesAreReported) {
+  const auto a = screenNamed("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  const auto header = nav->headerView();
+  std::vector<std::string> ended;
+  nav->setHeaderViewHidden(true, true, [&](bool) { ended.push_back("hide"); });
+  RunFor(0.2);
+  nav->setHeaderViewHidden(false, true, [&](bool) { ended.push_back("show"); });
+  RunFor(0.5);
+  EXPECT_THAT(ended, ElementsAre("hide", "show"));
+  EXPECT_EQ(header->superview(), nav->view().get());
+  EXPECT_FALSE(nav->headerViewHidden());
+  EXPECT_EQ(header->frame(), CGRect(0, 0, 390, 80));
+  EXPECT_EQ(a->view()->frame(), CGRect(0, 80, 390, 764));
+  EXPECT_THAT(a->calls, ElementsAre("will 764 to 844", "animate 764 to 844", "will 844 to 764", "animate 844 to 764",
+                                    "did 764 to 844", "did 844 to 764"));
+}
+
 TEST_F(NavigationTest, AScreenUnderTheHeaderKeepsItsFrameAndGrowsItsViewport) {
   const auto a = screenNamed("A");
   a->extends = true;
@@ -372,6 +391,32 @@ TEST_F(NavigationTest, TheFooterSitsAtTheBottomAndFollowsTheOrientation) {
   UIScreen::main().setGeometry({.size = {844, 390}});
   RunFor(0.5);
   EXPECT_EQ(a->footer->orientation, UIInterfaceOrientation::kLandscapeLeft);
+}
+
+TEST_F(NavigationTest, AFooterHidesBelowTheScreenAndLeavesOnlyWhileItStaysHidden) {
+  const auto a = MakeController<ScreenWithFooter>("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  bool hidden = false;
+  nav->setFooterViewHidden(true, true, [&](bool) { hidden = true; });
+  EXPECT_TRUE(nav->footerViewHidden());
+  EXPECT_EQ(a->footer->frame(), CGRect(0, 844, 390, 50));
+  EXPECT_EQ(a->view()->frame().maxY(), 844);
+  RunFor(0.3);
+  EXPECT_FALSE(hidden);  // Four tenths of a second.
+  EXPECT_EQ(a->footer->superview(), nav->view().get());
+  RunFor(0.2);
+  EXPECT_TRUE(hidden);
+  EXPECT_EQ(a->footer->superview(), nullptr);
+
+  nav->setFooterViewHidden(false, true);
+  EXPECT_EQ(a->footer->superview(), nav->view().get());
+  nav->setFooterViewHidden(true, false);
+  nav->setFooterViewHidden(false, false);  // Shown again before the earlier show has ended: it stays.
+  RunFor(0.5);
+  EXPECT_EQ(a->footer->superview(), nav->view().get());
+  EXPECT_EQ(a->footer->frame(), CGRect(0, 794, 390, 50));
+  EXPECT_EQ(a->view()->frame().maxY(), 794);
 }
 
 TEST_F(NavigationTest, TheStatusBarTakesTheTopScreensStyle) {
