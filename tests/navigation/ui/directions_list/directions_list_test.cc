@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/ui/directions_list/directions_list_controller.h"
+#include "navigation/ui/directions_list/distance_row.h"
 #include "navigation/ui/directions_list/step_row.h"
 #include "navigation/ui/style/navigation_colors.h"
 #include "support/guidance/guided_drive.h"
@@ -62,6 +64,17 @@ TEST_F(DirectionsListTest, CountsDownToEachStepAndEndsWithTheArrivalAlone) {
   EXPECT_EQ(rows().size(), 1);
 }
 
+TEST_F(DirectionsListTest, StaysEmptyUntilItsViewIsAskedForAndThenFillsWithTheNextFix) {
+  trip = fresh(TownTrip());
+  start({trip});
+  list = TKVNavigationDirectionsListController::create({manager, nullptr, [this] { return lighting; }});
+  drive({100, 440});
+  screen.show(list->directionsListView(), screen.rootView().bounds());
+  EXPECT_THAT(rows(), ElementsAre());
+  drive({450});
+  EXPECT_THAT(rows(), ElementsAre("In 50 m", EndsWith("Mill Lane"), "300 m", EndsWith("Quay"), "200 m", testing::_));
+}
+
 TEST_F(DirectionsListTest, ListsLaterLegsAndTakesTheNightWithTheNextFix) {
   open(TownTrip().depart("Quay").drive(400).arrive("Depot"));
   drive({600, 850});
@@ -70,6 +83,43 @@ TEST_F(DirectionsListTest, ListsLaterLegsAndTakesTheNightWithTheNextFix) {
   drive({860});
   EXPECT_EQ(list->directionsListView()->backgroundColor(), TKVNavigationBackgroundColorForLowLight());
   EXPECT_EQ(rowViews().back()->objectAs<TKVNavigationStepContentViewObject>()->textColor, UIColor::whiteColor());
+}
+
+TEST_F(DirectionsListTest, OnlyTheCurrentStepCountsDownAndRowsOpenWithRoomAtALegOrTheCurrentStep) {
+  TKVDStepValues values;
+  values.distanceFromPrevStepMeters = 300;
+  values.distanceUnits = XEJDistanceUnit::kMetric;
+  const auto step = TKVDStep::create(values);
+  const auto waypoint = TownTrip().build()->waypoints.back();
+  TKVDDistanceFormatter formatter(nullptr);
+  const struct {
+    const char* what;
+    bool current, first, completed;
+    double meters;
+    const char* distance;
+    CGFloat distanceTop, stepTop;
+    bool lineHidden;
+  } cases[] = {
+      {"a later step", false, false, false, 60, "300 m", 0, 16, false},
+      {"a later leg's first step", false, true, false, 60, "300 m", 16, 16, false},
+      {"the current step", true, false, false, 60, "In 60 m", 16, 4, true},
+      {"the current step, distance unknown", true, false, false, -1, "In 300 m", 16, 4, true},
+      {"the current step, first of its leg", true, true, false, 60, "In 60 m", 16, 16, true},
+      {"the completed step", true, false, true, 0, "In 0 m", 16, 16, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TKVNavigationDistanceContentViewObject distance(*step, c.meters, c.first, c.current, lighting, formatter);
+    const TKVNavigationStepContentViewObject stepRow(*step, *waypoint, c.first, c.current, c.completed, lighting);
+    EXPECT_EQ(distance.distanceText, c.distance);
+    EXPECT_EQ(TKVx_DRUXPaddingFromContentViewObject(distance).top, c.distanceTop);
+    EXPECT_EQ(stepRow.padding.top.small, c.stepTop);
+    const auto view = MakeView<TKVNavDistanceContentView>();
+    view->updateViewWithObject(std::make_shared<TKVNavigationDistanceContentViewObject>(
+        *step, c.meters, c.first, c.current, lighting, formatter));
+    EXPECT_EQ(FindViews<UILabel>(*view).size(), 1);
+    EXPECT_EQ(view->subviews().back()->isHidden(), c.lineHidden);
+  }
 }
 
 TEST_F(DirectionsListTest, ATollIsAWarningUnderTheOtherNoticesAndAnArrivalNamesItsWaypoint) {
