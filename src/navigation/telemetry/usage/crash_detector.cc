@@ -47,8 +47,12 @@ void TKVNavigationCrashDetector::setApplicationActive(bool active) {
 // File errors are ignored: at worst a crash goes unnoticed.
 void TKVNavigationCrashDetector::updateDirtyFileState() {
   const auto wanted = [this] { return applicationActive_ && navSDKRunning_; };
-  if (wanted() && !std::exchange(HasCrashDetectionRunYet(), true)) checkForCrashes();
-  if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
+  if (wanted() == dirtyFileCreated_) return;
+  // Only before this detector writes its marker: once written, the marker it would find is its own.
+  if (wanted() && !std::exchange(HasCrashDetectionRunYet(), true)) {
+    checkForCrashes();
+    if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
+  }
   dirtyFileCreated_ = wanted();
   if (dirtyFileCreated_) {
     foundation::OpenFile(dirtyFilePath_, O_WRONLY | O_CREAT);

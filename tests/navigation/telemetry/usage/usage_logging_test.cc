@@ -497,6 +497,19 @@ TEST_F(UsageLoggingTest, OnlyAProcessThatDiedWhileActiveCountsAsACrash) {
   again.setApplicationActive(true);
   again.setNavSDKRunning(true);
   EXPECT_THAT(delegate->crashed, ElementsAre(false, false, true, true));
+
+  // A reset while the marker is this detector's own looks at the next time the marker is written, and finds none.
+  TKVNavigationCrashDetector::resetHasCrashDetectionRunYet();
+  again.setApplicationActive(true);
+  again.setNavSDKRunning(true);
+  EXPECT_EQ(delegate->crashed.size(), 4) << "nothing changed, so nothing is checked";
+  again.setApplicationActive(false);
+  again.setNavSDKRunning(false);
+  again.setApplicationActive(true);
+  EXPECT_EQ(delegate->crashed.size(), 4) << "not running: no marker, no check";
+  again.setNavSDKRunning(true);
+  EXPECT_THAT(delegate->crashed, ElementsAre(false, false, true, true, false));
+  EXPECT_EQ(server->calls(kTKVRequestIDUserEvents).size(), 2) << "one crash per dead process";
 }
 
 TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
