@@ -195,6 +195,30 @@ TEST_F(NavigationTest, APopBlockRunsAsItsControllerLeavesEvenBeforeTheViewLoads)
   EXPECT_THAT(heard, ElementsAre("B"));  // Only the popped one's block runs.
 }
 
+TEST_F(NavigationTest, InsideACompositeOnlyWillPushAndWillPopAreHeardUntilItEnds) {
+  const auto nav = MakeController<Nav>(screenNamed("A"));
+  install(nav);
+  recorder->log.clear();
+  nav->transitionWithBlock([&] {
+    nav->beginCompositeTransition();  // Nested: only the outermost ends it.
+    nav->pushViewController(screenNamed("B"), true);
+    nav->pushViewController(screenNamed("C"), false);
+    nav->commitCompositeTransition(XUBUINavigationDirection::kFirst);
+    nav->popViewControllerAnimated(false);
+    EXPECT_THAT(recorder->log, ElementsAre("will-push B animated", "will-push C", "will-pop C"));
+    EXPECT_EQ(nav->stateStack().size(), 2u);
+    EXPECT_EQ(nav->activeTransition(), nullptr);
+  });
+  // One show for the whole, animated as any of its parts was; all but the last part are over at once.
+  EXPECT_THAT(recorder->log, ElementsAre("will-push B animated", "will-push C", "will-pop C", "will-show B animated",
+                                         "did-push B", "did-push C"));
+  ASSERT_NE(nav->activeTransition(), nullptr);
+  RunFor(0.5);
+  EXPECT_EQ(nav->activeTransition(), nullptr);
+  EXPECT_EQ(nav->topController()->title(), "B");
+  EXPECT_EQ(nav->topController()->view()->superview(), nav->view().get());
+}
+
 TEST_F(NavigationTest, AChangedTitleAndItemsReachTheHeader) {
   const auto a = screenNamed("A");
   install(MakeController<Nav>(a));
