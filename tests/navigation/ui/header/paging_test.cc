@@ -222,6 +222,8 @@ TEST_F(Header, LeavesMostOfALandscapeScreenToTheMap) {
   screen.show(header, {0, 0, 567.5, 154});
   EXPECT_EQ(header->contentInsets().right, 8);
   EXPECT_EQ(overlay->compassInsetTop(), 88);
+  screen.show(header, {0, 0, 568, 154});
+  EXPECT_EQ(overlay->compassInsetTop(), 0) << "568 points wide is landscape";
   screen.show(header, {0, 0, 1000, 154});
   EXPECT_NEAR(header->contentInsets().right, 558, 1e-3);
   EXPECT_EQ(overlay->compassInsetTop(), 0);
@@ -232,7 +234,7 @@ TEST_F(Header, LeavesMostOfALandscapeScreenToTheMap) {
   EXPECT_EQ(screen.frameOf(*header->currentPageView()), header->frame()) << "the page stays in place";
   header->setNeedsLayout();
   settle();
-  EXPECT_THAT(owner->sizes, ElementsAre(CGSize{390, 154}, CGSize{567.5, 154}, CGSize{1000, 154}));
+  EXPECT_THAT(owner->sizes, ElementsAre(CGSize{390, 154}, CGSize{567.5, 154}, CGSize{568, 154}, CGSize{1000, 154}));
 }
 
 TEST_F(Header, CoversTheBannerWhileRerouting) {
