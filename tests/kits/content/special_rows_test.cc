@@ -7,6 +7,7 @@
 #include "kits/tokens/design_system.h"
 #include "list_test.h"
 #include "map_framework/appearance/palettes.h"
+#include "map_framework/components/support/view_helpers.h"
 #include "map_framework/services/error_reporter.h"
 #include "platform/views/input/link_actions.h"
 
@@ -263,6 +264,67 @@ TEST_F(SpecialRowTest, AStackKeepsItsChildrenOnlyBetweenEqualLayouts) {
   shown->prepareForReuse();
   shown->updateViewWithObject(ThreeSpacers(true));
   EXPECT_EQ(shown->stackedContentViews(), children);
+}
+
+TEST_F(SpecialRowTest, AStackNamesItsChildrensClassesAndRebuildsThemWithoutSuchAName) {
+  using Stack = TKVx_DRUXStackedContentViewObject;
+  const std::vector<ContentViewObjectPtr> children = {TextRow("Quay"),
+                                                      std::make_shared<TKVx_DRUXSpacerContentViewObject>()};
+  EXPECT_EQ(Stack::ReuseLayout::create(children)->reuseIdentifierSuffix(),
+            "TKVx_DRUXTextContentViewObject.TKVx_DRUXSpacerContentViewObject.");
+  EXPECT_FALSE(Stack::ReuseLayout::create({}));
+  const auto plain = std::make_shared<Stack>(children);
+  EXPECT_FALSE(plain->cellReuseLayout());
+  EXPECT_EQ(plain->reuseIdentifierSuffix(), "");
+
+  const auto shown = showAlone<TKVx_DRUXStackedContentView>(plain, {320, 120});
+  const auto first = shown->stackedContentViews();
+  shown->updateViewWithObject(std::make_shared<Stack>(children));
+  ASSERT_EQ(shown->stackedContentViews().size(), 2u);
+  EXPECT_NE(shown->stackedContentViews().front(), first.front()) << "no reuse layout, no reuse";
+  EXPECT_EQ(first.front()->superview(), nullptr);
+  EXPECT_EQ(FindViews<TKVx_DRUXSpacerContentView>(*shown).size(), 1u);
+  EXPECT_EQ(shown->accessibilityLabel(), "Quay");
+}
+
+TEST_F(SpecialRowTest, AStacksContainerCanBeFramedAndShadowedAndTapsOutsideTheChildrenAreNotReported) {
+  struct Taps : DRUXStackedContentViewObjectDelegate {
+    int count = 0;
+    void didTapStackedContentView(TKVx_DRUXStackedContentViewObject&, TKVx_XUBContentView&, CGPoint) override {
+      ++count;
+    }
+  };
+  const auto taps = std::make_shared<Taps>();
+  const auto row =
+      std::make_shared<TKVx_DRUXStackedContentViewObject>(std::vector<ContentViewObjectPtr>{TextRow("Quay")});
+  row->paddingProvider = [](auto&, auto&) { return UIEdgeInsets::all(10); };
+  row->enableContainerBorder = true;
+  row->enableContainerShadow = true;
+  row->delegate = taps;
+  const auto shown = showAlone<TKVx_DRUXStackedContentView>(row, {320, 100});
+  const CALayer& layer = shown->stackedContentViews().front()->superview()->layer();
+  EXPECT_EQ(layer.borderWidth(), 1);
+  EXPECT_EQ(layer.borderColor(), TKVx_DRUXDefaultCellDividerColor());
+  EXPECT_EQ(layer.shadowOpacity(), 0.28);
+  EXPECT_EQ(layer.shadowOffset(), (CGSize{0.1, 0.1}));
+  EXPECT_EQ(layer.shadowColor(), TKVx_InjectWEFColor()->onConstantDarkVariant().withAlphaComponent(0.5));
+  const uint32_t lightBorder = screen.pixel({10, 40});
+  screen.setDark(true);
+  EXPECT_NE(screen.pixel({10, 40}), lightBorder) << "the border follows the appearance";
+  screen.setDark(false);
+
+  screen.tap({5, 5});
+  EXPECT_EQ(taps->count, 0);
+  screen.tap({100, 40});
+  EXPECT_EQ(taps->count, 1);
+
+  row->enableContainerBorder = false;
+  row->enableContainerShadow = false;
+  shown->updateViewWithObject(row);
+  EXPECT_EQ(layer.borderWidth(), 0);
+  EXPECT_EQ(layer.borderColor(), UIColor::clearColor());
+  EXPECT_EQ(layer.shadowOpacity(), 0);
+  EXPECT_EQ(layer.shadowOffset(), CGSizeZero);
 }
 
 class SwipeTest : public ViewTest {
