@@ -17,6 +17,26 @@ std::string Said(const TKVDGuidanceEvent::Ptr& event, int meters) {
   return message ? message->spokenText.text : "nothing";
 }
 
+/// The clips of a tree, as "[step 7, optional [THEN]]".
+std::string CannedMessageDescription(const Canned& tree) {
+  if (const auto* composite = tree.as<TKVx_CannedSpokenCompositeMessage>()) {
+    std::string parts;
+    for (const Canned::Ptr& part : composite->messages) {
+      parts += (parts.empty() ? "" : ", ") + CannedMessageDescription(*part);
+    }
+    return "[" + parts + "]";
+  }
+  if (const auto* optional = tree.as<TKVx_CannedSpokenOptionalMessage>())
+    return "optional " + CannedMessageDescription(*optional->optionalMessage);
+  if (const auto* step = tree.as<TKVx_CannedSpokenStepMessage>()) return "step " + std::to_string(step->manueverID);
+  if (const auto* distance = tree.as<TKVx_CannedSpokenDistanceMessage>()) {
+    return "distance " + std::to_string(distance->meters) + (distance->units == kImperial ? " imperial" : " metric");
+  }
+  if (const auto* predefined = tree.as<TKVx_CannedSpokenPredefinedMessage>())
+    return std::string(CannedPredefinitionName(predefined->predefinitionType));
+  return "canned " + std::to_string(tree.as<TKVx_CannedSpokenCannedMessage>()->cannedMessageId);
+}
+
 TEST_F(SpeechMessage, RoundsDistancesForTheEar) {
   const std::tuple<int, XEJDistanceUnit, const char*> cases[] = {{94, kMetric, "In 50 meters"},
                                                                  {95, kMetric, "In 100 meters"},
@@ -59,6 +79,89 @@ TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
   EXPECT_EQ(Said(turn[4], 300), "In 300 meters, keep left for the A1");
   EXPECT_EQ(Said(turn[5], 300), "In 300 meters, A1 closed ahead");
   EXPECT_EQ(Said(trip->allSteps()[2]->actEvent(), 0), "You have arrived");
+}
+
+TEST_F(SpeechMessage, EachPartIsAMessageOfItsOwnKindWithItsClips) {
+  using Type = SpeechMessageType;
+  const auto trip = TripBuilder()
+                        .depart("High Street")
+                        .withoutEvents()
+                        .with(R"(guidance_event { type: SUCCESS })")
+                        .drive(2000)
+                        .turnLeft("Quay")
+                        .with(R"(guidance_event { type: ACT next_step_relevant: true canned_message_id: 7 }
+                                guidance_event { type: ACT next_step_relevant: true text_override: "Board" canned_message_id: 8 })")
+                        .drive(30)
+                        .arrive()
+                        .build();
+  const auto& turn = trip->allSteps()[1]->guidanceEvents;
+  const auto describe = [](const Canned::Ptr& tree) { return tree ? CannedMessageDescription(*tree) : "none"; };
+  const struct {
+    TKVx_SpeechMessage::Ptr message;
+    Type type;
+    std::string text, clips;
+  } cases[] = {
+      {TKVx_SpeechMessage::speechMessageForEvent(turn[2], 10, kMetric, {}), Type::kAct,
+       "Turn left onto Quay, then you will reach your destination", "[step 7, optional [THEN, WILL_ARRIVE]]"},
+      {TKVx_SpeechMessage::speechMessageForEvent(turn[3], 10, kMetric, {}), Type::kAct, "Board",
+       "[step 8, optional [THEN, WILL_ARRIVE]]"},
+      {TKVx_SpeechMessage::speechMessageForEvent(turn[0], 300, kMetric, {}), Type::kPrepare,
+       "In 300 meters, turn left onto Quay", "[distance 300 metric]"},
+      {TKVx_SpeechMessage::baseMessageForEvent(turn[0], 300, kMetric, {}), Type::kPrepare, "Turn left onto Quay",
+       "none"},
+      {TKVx_SpeechMessage::stepMessageForEvent(turn[2], false, {}), Type::kAct, "Turn left onto Quay", "step 7"},
+      {TKVx_SpeechMessageDistanceFormatter::distancePrefixSpeechMessageForEvent(turn[0], 400, kImperial, {}),
+       Type::kDistancePrefix, "In a quarter of a mile", "distance 400 imperial"},
+      {TKVx_SpeechMessage::speechMessageForEvent(trip->allSteps()[0]->guidanceEvents[0], 0, kImperial, {}),
+       Type::kContinue, "Continue on High Street for 1 mile", "GENERIC_CONTINUE"},
+      {TKVx_SpeechMessageDistanceFormatter::continueForSpeechMessageForEvent(nullptr, 100, kImperial, {}),
+       Type::kContinue, "Continue for 300 feet", "GENERIC_CONTINUE"},
+      {TKVx_SpeechMessage::speechMessageForEvent(TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType(4)}),
+                                                 {"Note"}, nullptr, {}),
+       Type::kOtherEvent, "Note", "none"},
+  };
+  for (const auto& [message, type, text, clips] : cases) {
+    ASSERT_TRUE(message) << text;
+    EXPECT_EQ(message->type, type) << text;
+    EXPECT_EQ(message->spokenText.text, text);
+    EXPECT_EQ(describe(message->cannedMessage), clips) << text;
+  }
+
+  TKVDStepValues arrival;
+  arrival.maneuverType = TKVDManeuverType::kDestination;
+  arrival.sideOfRoad = TKVDSide::kLeft;
+  const auto destination = TKVDStep::create(arrival);
+  const auto event = TKVDGuidanceEvent::create({});
+  event->setStep(destination);
+  const auto future = TKVx_SpeechMessage::stepMessageForEvent(event, true, {});
+  EXPECT_EQ(future->spokenText.text, "Your destination will be on the left");
+  EXPECT_EQ(describe(future->cannedMessage), "DESTINATION_WILL_BE_ON_LEFT");
+  EXPECT_EQ(TKVx_SpeechMessage::stepMessageForEvent(event, false, {})->spokenText.text,
+            "Your destination is on the left");
+}
+
+TEST_F(SpeechMessage, EachUnitHasItsListsOfRulesAndAnyOtherNone) {
+  using Formatter = TKVx_SpeechMessageDistanceFormatter;
+  foundation::Locale::setCurrent(foundation::Locale("en_GB"));
+  EXPECT_EQ(Formatter::prefixSpeechFormatRulesForDistanceUnits(kAutomatic),
+            Formatter::prefixSpeechFormatRulesForDistanceUnits(kImperial))
+      << "Britain speaks miles";
+  EXPECT_EQ(Formatter::continueOnSpeechFormatRulesForDistanceUnits(kMetric)->size(), 12u);
+  EXPECT_EQ(Formatter::continueSpeechFormatRulesForDistanceUnits(kImperial)->size(), 16u);
+  const auto unknown = static_cast<XEJDistanceUnit>(3);
+  EXPECT_EQ(Formatter::prefixSpeechFormatRulesForDistanceUnits(unknown), nullptr);
+  EXPECT_EQ(Formatter::formattedStringForMeters(100, std::nullopt, nullptr), "");
+  const auto* continueOn = Formatter::continueOnSpeechFormatRulesForDistanceUnits(kMetric);
+  const struct {
+    int32_t meters;
+    const char* text;
+  } cases[] = {{949, "Continue on Quay for 800 meters"},
+               {1849, "Continue on Quay for one and a half kilometers"},
+               {1850, "Continue on Quay for 2 kilometers"},
+               {INT32_MAX, ""}};
+  for (const auto& [meters, text] : cases) {
+    EXPECT_EQ(Formatter::formattedStringForMeters(meters, "Quay", continueOn), text) << meters;
+  }
 }
 
 TEST_F(SpeechMessage, PronouncesEveryNameOfAnInstruction) {

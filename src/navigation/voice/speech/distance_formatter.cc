@@ -1,113 +1,145 @@
 #include "navigation/voice/speech/distance_formatter.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
-#include <span>
 
 #include "navigation/directions/model/resources/directions_resources.h"
+#include "navigation/directions/model/steps/step.h"
 #include "platform/foundation/format.h"
 
 namespace {
 
 using namespace directions_strings;
-
-/// The three sentences in which one kind of distance can stand.
-struct Wordings {
-  ID prefix;
-  ID continueFor;
-  ID continueOnRoad;
-};
-
-constexpr Wordings kMeters{kDaSpeechInXMeters, kDaSpeechContinueForXMeters, kDaSpeechContinueOnRoadForXMeters};
-constexpr Wordings kKilometers{kDaSpeechInXKilometers, kDaSpeechContinueForXKilometers,
-                               kDaSpeechContinueOnRoadForXKilometers};
-constexpr Wordings kOneAndAHalfKilometers{kDaSpeechInOneAndAHalfKilometers, kDaSpeechContinueForOneAndAHalfKilometers,
-                                          kDaSpeechContinueOnRoadForOneAndAHalfKilometers};
-constexpr Wordings kFeet{kDaSpeechInXFeet, kDaSpeechContinueForXFeet, kDaSpeechContinueOnRoadForXFeet};
-constexpr Wordings kQuarterMile{kDaSpeechInAQuarterMile, kDaSpeechContinueForAQuarterMile,
-                                kDaSpeechContinueOnRoadForAQuarterMile};
-constexpr Wordings kHalfMile{kDaSpeechInAHalfMile, kDaSpeechContinueForAHalfMile, kDaSpeechContinueOnRoadForAHalfMile};
-constexpr Wordings kThreeQuartersOfAMile{kDaSpeechInThreeQuartersOfAMile, kDaSpeechContinueForThreeQuartersOfAMile,
-                                         kDaSpeechContinueOnRoadForThreeQuartersOfAMile};
-constexpr Wordings kMiles{kDaSpeechInXMiles, kDaSpeechContinueForXMiles, kDaSpeechContinueOnRoadForXMiles};
-constexpr Wordings kOneAndAHalfMiles{kDaSpeechInOneAndAHalfMiles, kDaSpeechContinueForOneAndAHalfMiles,
-                                     kDaSpeechContinueOnRoadForOneAndAHalfMiles};
-
-/// How to say distances below `maxMeters`: with a fixed number, as a count of whole units, or by the wording alone.
-struct Rule {
-  int32_t maxMeters;
-  Wordings wordings;
-  const char* distanceText = nullptr;
-  float unitMeters = 0;
-};
+using Rules = TKVx_SpeechMessageDistanceFormatter::Rules;
+using Rule = TKVx_SpeechDistanceFormatRule;
 
 constexpr float kKilometer = 1000;
 constexpr float kMile = 1609.344f;
 
-constexpr Rule kMetricRules[] = {
-    {95, kMeters, "50"},
-    {145, kMeters, "100"},
-    {190, kMeters, "150"},
-    {280, kMeters, "200"},
-    {370, kMeters, "300"},
-    {460, kMeters, "400"},
-    {550, kMeters, "500"},
-    {750, kMeters, "600"},
-    {950, kMeters, "800"},
-    {1300, kKilometers, nullptr, kKilometer},
-    {1850, kOneAndAHalfKilometers},
-    {INT32_MAX, kKilometers, nullptr, kKilometer},
+/// The lists of one sentence in which a distance stands, for the two units.
+struct RuleLists {
+  Rules metric;
+  Rules imperial;
+
+  const Rules* forUnits(XEJDistanceUnit units) const {
+    units = TKVx_XEJConcreteDistanceUnitFromUnit(units);
+    if (units == XEJDistanceUnit::kMetric) return &metric;
+    if (units == XEJDistanceUnit::kImperial) return &imperial;
+    return nullptr;
+  }
 };
 
-constexpr Rule kImperialRules[] = {
-    {28, kFeet, "50"},
-    {44, kFeet, "100"},
-    {57, kFeet, "150"},
-    {85, kFeet, "200"},
-    {112, kFeet, "300"},
-    {140, kFeet, "400"},
-    {167, kFeet, "500"},
-    {225, kFeet, "600"},
-    {289, kFeet, "800"},
-    {396, kFeet, "1000"},
-    {724, kQuarterMile},
-    {1126, kHalfMile},
-    {1528, kThreeQuartersOfAMile},
-    {2092, kMiles, nullptr, kMile},
-    {2896, kOneAndAHalfMiles},
-    {INT32_MAX, kMiles, nullptr, kMile},
-};
-
-std::span<const Rule> RulesFor(XEJDistanceUnit units) {
-  units = TKVx_XEJConcreteDistanceUnitFromUnit(units);
-  if (units == XEJDistanceUnit::kMetric) return kMetricRules;
-  if (units == XEJDistanceUnit::kImperial) return kImperialRules;
-  return {};
+const RuleLists& PrefixRules() {
+  static const RuleLists lists{TKVx_SpeechMessageDistanceFormatter::metricRules(
+                                   {kDaSpeechInXMeters, kDaSpeechInXKilometers, kDaSpeechInOneAndAHalfKilometers}),
+                               TKVx_SpeechMessageDistanceFormatter::imperialRulesArray(
+                                   {kDaSpeechInXFeet, kDaSpeechInAQuarterMile, kDaSpeechInAHalfMile,
+                                    kDaSpeechInThreeQuartersOfAMile, kDaSpeechInXMiles, kDaSpeechInOneAndAHalfMiles})};
+  return lists;
 }
 
-std::string Say(ID Wordings::* sentence, int32_t meters, XEJDistanceUnit units, const std::string& roadName) {
-  const std::span<const Rule> rules = RulesFor(units);
-  const auto rule = std::ranges::upper_bound(rules, meters, {}, &Rule::maxMeters);
-  if (rule == rules.end()) return "";
-  const ID id = rule->wordings.*sentence;
-  if (rule->unitMeters > 0) {
-    const long count = std::lround(static_cast<float>(meters) / rule->unitMeters);
-    return foundation::Format(TKVDResources::shared().formatStringForID(id, static_cast<double>(count)), count,
-                              roadName);
-  }
-  const std::string format = TKVDLocalizedString(id);
-  return rule->distanceText ? foundation::Format(format, rule->distanceText, roadName)
-                            : foundation::Format(format, roadName);
+const RuleLists& ContinueRules() {
+  static const RuleLists lists{
+      TKVx_SpeechMessageDistanceFormatter::metricRules(
+          {kDaSpeechContinueForXMeters, kDaSpeechContinueForXKilometers, kDaSpeechContinueForOneAndAHalfKilometers}),
+      TKVx_SpeechMessageDistanceFormatter::imperialRulesArray(
+          {kDaSpeechContinueForXFeet, kDaSpeechContinueForAQuarterMile, kDaSpeechContinueForAHalfMile,
+           kDaSpeechContinueForThreeQuartersOfAMile, kDaSpeechContinueForXMiles,
+           kDaSpeechContinueForOneAndAHalfMiles})};
+  return lists;
+}
+
+const RuleLists& ContinueOnRules() {
+  static const RuleLists lists{TKVx_SpeechMessageDistanceFormatter::metricRules(
+                                   {kDaSpeechContinueOnRoadForXMeters, kDaSpeechContinueOnRoadForXKilometers,
+                                    kDaSpeechContinueOnRoadForOneAndAHalfKilometers}),
+                               TKVx_SpeechMessageDistanceFormatter::imperialRulesArray(
+                                   {kDaSpeechContinueOnRoadForXFeet, kDaSpeechContinueOnRoadForAQuarterMile,
+                                    kDaSpeechContinueOnRoadForAHalfMile, kDaSpeechContinueOnRoadForThreeQuartersOfAMile,
+                                    kDaSpeechContinueOnRoadForXMiles, kDaSpeechContinueOnRoadForOneAndAHalfMiles})};
+  return lists;
 }
 
 }  // namespace
 
-std::string TKVx_SpeechMessageDistanceFormatter::inXDistanceStringForMeters(int32_t meters, XEJDistanceUnit units) {
-  return Say(&Wordings::prefix, meters, units, {});
+std::string TKVx_SpeechDistanceFormatRule::formatMeters(int32_t meters,
+                                                        const std::optional<std::string>& roadName) const {
+  const std::string road = roadName.value_or("");
+  if (unitSize > 0) {
+    const long count = std::lround(static_cast<float>(meters) / unitSize);
+    return foundation::Format(TKVDResources::shared().formatStringForID(stringID, static_cast<double>(count)),
+                              static_cast<int32_t>(count), road);
+  }
+  const std::string format = TKVDLocalizedString(static_cast<ID>(stringID));
+  return distanceText ? foundation::Format(format, *distanceText, road) : foundation::Format(format, road);
 }
 
-std::string TKVx_SpeechMessageDistanceFormatter::continueStringForMeters(int32_t meters, XEJDistanceUnit units,
-                                                                         const std::string& roadName) {
-  return Say(roadName.empty() ? &Wordings::continueFor : &Wordings::continueOnRoad, meters, units, roadName);
+Rules TKVx_SpeechMessageDistanceFormatter::metricRules(const std::array<uint32_t, 3>& stringIDs) {
+  const auto [meters, kilometers, oneAndAHalf] = stringIDs;
+  return {{95, meters, "50"},   {145, meters, "100"},
+          {190, meters, "150"}, {280, meters, "200"},
+          {370, meters, "300"}, {460, meters, "400"},
+          {550, meters, "500"}, {750, meters, "600"},
+          {950, meters, "800"}, {1300, kilometers, std::nullopt, kKilometer},
+          {1850, oneAndAHalf},  {INT32_MAX, kilometers, std::nullopt, kKilometer}};
+}
+
+Rules TKVx_SpeechMessageDistanceFormatter::imperialRulesArray(const std::array<uint32_t, 6>& stringIDs) {
+  const auto [feet, quarter, half, threeQuarters, miles, oneAndAHalf] = stringIDs;
+  return {{28, feet, "50"},      {44, feet, "100"},
+          {57, feet, "150"},     {85, feet, "200"},
+          {112, feet, "300"},    {140, feet, "400"},
+          {167, feet, "500"},    {225, feet, "600"},
+          {289, feet, "800"},    {396, feet, "1000"},
+          {724, quarter},        {1126, half},
+          {1528, threeQuarters}, {2092, miles, std::nullopt, kMile},
+          {2896, oneAndAHalf},   {INT32_MAX, miles, std::nullopt, kMile}};
+}
+
+const Rules* TKVx_SpeechMessageDistanceFormatter::prefixSpeechFormatRulesForDistanceUnits(XEJDistanceUnit units) {
+  return PrefixRules().forUnits(units);
+}
+
+const Rules* TKVx_SpeechMessageDistanceFormatter::continueSpeechFormatRulesForDistanceUnits(XEJDistanceUnit units) {
+  return ContinueRules().forUnits(units);
+}
+
+const Rules* TKVx_SpeechMessageDistanceFormatter::continueOnSpeechFormatRulesForDistanceUnits(XEJDistanceUnit units) {
+  return ContinueOnRules().forUnits(units);
+}
+
+std::string TKVx_SpeechMessageDistanceFormatter::formattedStringForMeters(int32_t meters,
+                                                                          const std::optional<std::string>& roadName,
+                                                                          const Rules* formatRules) {
+  if (!formatRules) return "";
+  for (const Rule& rule : *formatRules) {
+    if (rule.isValidForMeters(meters)) return rule.formatMeters(meters, roadName);
+  }
+  return "";
+}
+
+std::string TKVx_SpeechMessageDistanceFormatter::inXDistanceStringForMeters(int32_t meters, XEJDistanceUnit units) {
+  return formattedStringForMeters(meters, std::nullopt, prefixSpeechFormatRulesForDistanceUnits(units));
+}
+
+TKVx_SpeechMessage::Ptr TKVx_SpeechMessageDistanceFormatter::distancePrefixSpeechMessageForEvent(
+    const TKVDGuidanceEvent::Ptr& event, int32_t meters, XEJDistanceUnit units,
+    const TKVx_SpeechMessage::Configuration& configuration) {
+  return TKVx_SpeechMessage::speechMessageWithEvent(
+      event, SpeechMessageType::kDistancePrefix, {inXDistanceStringForMeters(meters, units)},
+      TKVx_CannedSpokenMessage::distanceMessageForMeters(meters, units), configuration);
+}
+
+TKVx_SpeechMessage::Ptr TKVx_SpeechMessageDistanceFormatter::continueForSpeechMessageForEvent(
+    const TKVDGuidanceEvent::Ptr& event, int32_t meters, XEJDistanceUnit units,
+    const TKVx_SpeechMessage::Configuration& configuration) {
+  const TKVDStep::Ptr step = event ? event->step() : nullptr;
+  const TKVDStepCue::Ptr cue = step ? step->cueMap().primaryCue() : nullptr;
+  std::optional<std::string> road;
+  if (cue && !cue->spokenName().empty()) road = cue->spokenName();
+  const Rules* rules =
+      road ? continueOnSpeechFormatRulesForDistanceUnits(units) : continueSpeechFormatRulesForDistanceUnits(units);
+  return TKVx_SpeechMessage::speechMessageWithEvent(
+      event, SpeechMessageType::kContinue, {formattedStringForMeters(meters, road, rules)},
+      TKVx_CannedSpokenMessage::predefinedMessageOfType(CannedPredefinitionType::kGenericContinue), configuration);
 }

@@ -19,6 +19,7 @@ using namespace directions_strings;
 using Canned = TKVx_CannedSpokenMessage;
 using EventType = TKVDGuidanceEventType;
 using Formatter = TKVx_SpeechMessageDistanceFormatter;
+using Message = TKVx_SpeechMessage;
 
 std::atomic<bool> guidanceWithDistance = false;
 
@@ -83,53 +84,6 @@ std::optional<Phrase> StepPhrase(const TKVDGuidanceEvent& event, bool futureTens
   return step ? InstructionPhrase(SpokenTextForStepText(*step), event) : std::nullopt;
 }
 
-std::optional<Phrase> ContinuePhrase(const TKVDGuidanceEvent& event, int32_t metersToStep, XEJDistanceUnit units) {
-  const TKVDStep::Ptr step = event.step();
-  const TKVDStep::Ptr next = step ? step->nextStep() : nullptr;
-  if (!next) return std::nullopt;
-  const auto meters =
-      util::SaturatingCast<int32_t>(static_cast<double>(metersToStep) + next->distanceFromPrevStepMeters);
-  const TKVDStepCue::Ptr road = step->cueMap().primaryCue();
-  return Phrase{{Formatter::continueStringForMeters(meters, units, road ? road->spokenName() : "")},
-                Canned::predefinedMessageOfType(CannedPredefinitionType::kGenericContinue),
-                SpeechMessageType::kContinue};
-}
-
-std::optional<Phrase> BasePhrase(const TKVDGuidanceEvent& event, int32_t metersToStep, XEJDistanceUnit units) {
-  if (event.hasOverrideOrNoticeText()) return InstructionPhrase(event.overrideOrNoticeText().value_or(""), event);
-  if (event.eventType == EventType::kSuccess) return ContinuePhrase(event, metersToStep, units);
-  return StepPhrase(event, /*futureTense=*/event.eventType == EventType::kPrepare);
-}
-
-Phrase WithNextStep(Phrase base, const TKVDGuidanceEvent& event) {
-  const TKVDGuidanceEvent::Ptr next = event.nextStepActEvent();
-  const std::optional<Phrase> future = next ? StepPhrase(*next, /*futureTense=*/true) : std::nullopt;
-  if (!future) return base;
-  if (!event.hasOverrideOrNoticeText()) {
-    base.spoken.text =
-        foundation::Format(TKVDLocalizedString(kDaCombinedManeuver), base.spoken.text, AsClause(future->spoken.text));
-  }
-  const Canned::Ptr then = Canned::predefinedMessageOfType(CannedPredefinitionType::kThen);
-  base.canned = Canned::messageFromMessages({base.canned, Canned::optionalMessageFromMessages({then, future->canned})});
-  return base;
-}
-
-Phrase WithDistance(const Phrase& base, int32_t meters, XEJDistanceUnit units) {
-  return {{foundation::Format(TKVDLocalizedString(kDaPrepareEvent),
-                              Formatter::inXDistanceStringForMeters(meters, units), AsClause(base.spoken.text))},
-          Canned::messageFromMessages({Canned::distanceMessageForMeters(meters, units), base.canned})};
-}
-
-std::optional<Phrase> ComposedPhrase(const TKVDGuidanceEvent& event, int32_t metersToStep, XEJDistanceUnit units) {
-  const bool prepares = event.eventType == EventType::kPrepare && metersToStep >= 0;
-  const bool acts = event.eventType == EventType::kAct;
-  if (!prepares && !acts && event.eventType != EventType::kSuccess) return std::nullopt;
-  std::optional<Phrase> base = BasePhrase(event, metersToStep, units);
-  if (base && prepares) return WithDistance(*base, metersToStep, units);
-  if (base && acts) return WithNextStep(*std::move(base), event);
-  return base;
-}
-
 std::optional<Phrase> DistanceRangedPhrase(const TKVDGuidanceEvent& event, int32_t metersToStep,
                                            XEJDistanceUnit units) {
   const TKVx_QELVDSpokenText* wording = event.guidanceSpokenTextForDistanceMeters(metersToStep);
@@ -147,17 +101,85 @@ std::optional<Phrase> DistanceRangedPhrase(const TKVDGuidanceEvent& event, int32
   return phrase;
 }
 
+TKVx_SpeechMessage::Ptr MessageOf(const TKVDGuidanceEvent::Ptr& event, std::optional<Phrase> phrase,
+                                  const TKVx_SpeechMessage::Configuration& configuration) {
+  if (!phrase) return nullptr;
+  if (!phrase->type) return Message::speechMessageForEvent(event, phrase->spoken, phrase->canned, configuration);
+  return Message::speechMessageWithEvent(event, *phrase->type, std::move(phrase->spoken), std::move(phrase->canned),
+                                         configuration);
+}
+
+/// The act of `event` followed by that of the next step, when the next comes so soon that both are said at once.
+Message::Ptr WithNextStep(Message::Ptr base, const TKVDGuidanceEvent::Ptr& event,
+                          const Message::Configuration& configuration) {
+  const TKVDGuidanceEvent::Ptr next = event->nextStepActEvent();
+  const Message::Ptr future = next ? Message::stepMessageForEvent(next, /*futureTense=*/true, configuration) : nullptr;
+  if (!future) return base;
+  std::string text = base->spokenText.text;
+  if (!event->hasOverrideOrNoticeText()) {
+    text = foundation::Format(TKVDLocalizedString(kDaCombinedManeuver), text, AsClause(future->spokenText.text));
+  }
+  const Canned::Ptr then = Canned::predefinedMessageOfType(CannedPredefinitionType::kThen);
+  return Message::speechMessageForEvent(
+      event, {std::move(text)},
+      Canned::messageFromMessages(
+          {base->cannedMessage, Canned::optionalMessageFromMessages({then, future->cannedMessage})}),
+      configuration);
+}
+
 }  // namespace
 
-TKVx_SpeechMessage::Ptr TKVx_SpeechMessage::speechMessageForEvent(const TKVDGuidanceEvent::Ptr& event,
-                                                                  int32_t metersToStep, XEJDistanceUnit units,
-                                                                  const Configuration& configuration) {
+Message::Ptr Message::speechMessageForEvent(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep,
+                                            XEJDistanceUnit units, const Configuration& configuration) {
   if (!event) return nullptr;
-  std::optional<Phrase> phrase =
-      (guidanceWithDistance ? DistanceRangedPhrase : ComposedPhrase)(*event, metersToStep, units);
-  if (!phrase) return nullptr;
-  return speechMessageWithEvent(event, phrase->type.value_or(TypeOf(*event)), std::move(phrase->spoken),
-                                std::move(phrase->canned), configuration);
+  if (guidanceWithDistance) return MessageOf(event, DistanceRangedPhrase(*event, metersToStep, units), configuration);
+  const bool prepares = event->eventType == EventType::kPrepare && metersToStep >= 0;
+  const bool acts = event->eventType == EventType::kAct;
+  if (!prepares && !acts && event->eventType != EventType::kSuccess) return nullptr;
+  Ptr base = baseMessageForEvent(event, metersToStep, units, configuration);
+  if (base && prepares) {
+    return distanceMessage(Formatter::distancePrefixSpeechMessageForEvent(event, metersToStep, units, configuration),
+                           base, configuration);
+  }
+  if (base && acts) return WithNextStep(std::move(base), event, configuration);
+  return base;
+}
+
+Message::Ptr Message::speechMessageForEvent(const TKVDGuidanceEvent::Ptr& event, TKVx_StructuredSpokenText text,
+                                            TKVx_CannedSpokenMessage::Ptr cannedMessage,
+                                            const Configuration& configuration) {
+  const SpeechMessageType type = event ? TypeOf(*event) : SpeechMessageType::kPrepare;
+  return speechMessageWithEvent(event, type, std::move(text), std::move(cannedMessage), configuration);
+}
+
+Message::Ptr Message::baseMessageForEvent(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep,
+                                          XEJDistanceUnit units, const Configuration& configuration) {
+  if (!event) return nullptr;
+  if (event->hasOverrideOrNoticeText())
+    return MessageOf(event, InstructionPhrase(event->overrideOrNoticeText().value_or(""), *event), configuration);
+  if (event->eventType == EventType::kSuccess) {
+    const TKVDStep::Ptr step = event->step();
+    const TKVDStep::Ptr next = step ? step->nextStep() : nullptr;
+    if (!next) return nullptr;
+    const auto meters =
+        util::SaturatingCast<int32_t>(static_cast<double>(metersToStep) + next->distanceFromPrevStepMeters);
+    return Formatter::continueForSpeechMessageForEvent(event, meters, units, configuration);
+  }
+  return stepMessageForEvent(event, /*futureTense=*/event->eventType == EventType::kPrepare, configuration);
+}
+
+Message::Ptr Message::stepMessageForEvent(const TKVDGuidanceEvent::Ptr& event, bool futureTense,
+                                          const Configuration& configuration) {
+  return event ? MessageOf(event, StepPhrase(*event, futureTense), configuration) : nullptr;
+}
+
+Message::Ptr Message::distanceMessage(const Ptr& prefix, const Ptr& base, const Configuration& configuration) {
+  if (!prefix || !base) return base;
+  return speechMessageForEvent(base->guidanceEvent,
+                               {foundation::Format(TKVDLocalizedString(kDaPrepareEvent), prefix->spokenText.text,
+                                                   AsClause(base->spokenText.text))},
+                               Canned::messageFromMessages({prefix->cannedMessage, base->cannedMessage}),
+                               configuration);
 }
 
 TKVx_SpeechMessage::Ptr TKVx_SpeechMessage::speechMessageForText(TKVx_StructuredSpokenText text,

@@ -64,6 +64,20 @@ class TKVx_SpeechMessage {
   static Ptr speechMessageWithEvent(const TKVDGuidanceEvent::Ptr& event, SpeechMessageType type,
                                     TKVx_StructuredSpokenText text, TKVx_CannedSpokenMessage::Ptr cannedMessage,
                                     const Configuration& configuration);
+  /// Of the event's type, or of "other event" for a type past the four known.
+  static Ptr speechMessageForEvent(const TKVDGuidanceEvent::Ptr& event, TKVx_StructuredSpokenText text,
+                                   TKVx_CannedSpokenMessage::Ptr cannedMessage, const Configuration& configuration);
+
+  // The parts of which event messages are made; each is null when there is nothing to say.
+  /// The override or notice, else how far to continue after a maneuver, else the step's instruction (in the future
+  /// tense when it prepares).
+  static Ptr baseMessageForEvent(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep, XEJDistanceUnit units,
+                                 const Configuration& configuration);
+  /// The destination's side, or the step's instruction with each name as it is pronounced.
+  static Ptr stepMessageForEvent(const TKVDGuidanceEvent::Ptr& event, bool futureTense,
+                                 const Configuration& configuration);
+  /// "In 300 meters, turn left", of the base's event.
+  static Ptr distanceMessage(const Ptr& prefix, const Ptr& base, const Configuration& configuration);
 
   /// Whether events speak the server's wording for their distance, rather than one composed here. Process-wide.
   static bool useGuidanceWithDistance();
