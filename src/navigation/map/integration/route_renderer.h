@@ -43,6 +43,7 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
       const std::shared_ptr<TKVNavEventDispatcher>& navGuidanceManager);
   ~TKVNavigationRouteRenderer() override;
 
+  std::shared_ptr<TKVNavigationRouteRendererDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVNavigationRouteRendererDelegate> delegate) { delegate_ = std::move(delegate); }
 
   bool isEnabled() const { return enabled_; }

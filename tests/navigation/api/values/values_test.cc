@@ -7,6 +7,7 @@
 #include "navigation/api/values/instruction_options.h"
 #include "navigation/api/values/routing_options.h"
 #include "navigation/api/values/speed_alert_options.h"
+#include "navigation/api/values/step_info.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/ui/instructions/instruction_formatter.h"
@@ -162,6 +163,16 @@ TEST(RouteInfo, TheBestIsTheFirstAndTheShorterTheFirstOfTheShortest) {
   const auto info = TKVNavigationRouteInfo::withRoutes({route(12000, 600), route(9000, 700), route(9000, 800)});
   EXPECT_EQ(info->defaultBestRoute, (TKVNavigationTimeAndDistance{600, 12000}));
   EXPECT_EQ(info->shorterRoute, (TKVNavigationTimeAndDistance{700, 9000}));
+}
+
+TEST(StepInfo, ATripHasOneForEachStepInOrderMadeOnce) {
+  const auto trip = TownTrip().build(), other = TownTrip().build();
+  const auto infos = TKVNavigationStepInfoArray(trip);
+  ASSERT_EQ(infos->size(), trip->allSteps().size());
+  for (size_t i = 0; i < infos->size(); ++i) EXPECT_EQ((*infos)[i]->step(), trip->allSteps()[i]) << i;
+  EXPECT_EQ(TKVNavigationStepInfoArray(trip), infos) << "the same array again";
+  EXPECT_NE(TKVNavigationStepInfoArray(other), infos);
+  EXPECT_THAT(*TKVNavigationStepInfoArray(nullptr), testing::IsEmpty());
 }
 
 TEST(TrafficData, IsCutToAnInterval) {

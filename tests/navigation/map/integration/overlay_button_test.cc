@@ -19,6 +19,7 @@ TEST_F(OverlayButton, MakesRoomForAnIconAheadOfTheTitle) {
   EXPECT_NEAR(title.minX() - icon->frame().maxX(), 8, 1);
   EXPECT_DOUBLE_EQ(icon->frame().midY(), title.midY());
   EXPECT_EQ(button->intrinsicContentSize().height, 48);
+  EXPECT_EQ(button->sizeThatFits({100, 30}).height, 48);
   EXPECT_EQ(button->sizeThatFits({100, 60}).height, 60);
 }
 

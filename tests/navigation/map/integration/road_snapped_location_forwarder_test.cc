@@ -26,4 +26,24 @@ TEST_F(LocationForwarder, MovesTheDotAndRemembersTheLastKnownCourse) {
   EXPECT_EQ(forwarder->lastDeviceHeading(), 30);
 }
 
+TEST_F(LocationForwarder, PassesAnUnknownCourseOnButKeepsTheLastKnownOne) {
+  struct Map : TKVMyLocationProviderDelegate {
+    void locationProviderDidUpdateLocation(TKVMyLocationProvider&, const CLLocation&, double heading) override {
+      headings.push_back(heading);
+    }
+    std::vector<double> headings;
+  };
+  const auto provider = std::make_shared<TKVRoadSnappedLocationProvider>(pipeline, state, services->ue3Logger());
+  const auto forwarder = TKVNXRoadSnappedLocationForwarder::create(provider);
+  const auto map = std::make_shared<Map>();
+  forwarder->setDelegate(map);
+  EXPECT_EQ(forwarder->lastDeviceHeading(), 0);
+  EXPECT_FALSE(forwarder->lastLocation());
+  for (const auto& [course, kept] : {std::pair(-1.0, 0.0), {120.0, 120.0}, {-1.0, 120.0}, {0.0, 0.0}}) {
+    forwarder->locationProviderDidUpdateLocation(*provider, {.coordinate = {1, 1}, .course = course});
+    EXPECT_EQ(forwarder->lastDeviceHeading(), kept) << course;
+  }
+  EXPECT_THAT(map->headings, testing::ElementsAre(-1, 120, -1, 0));
+}
+
 }  // namespace

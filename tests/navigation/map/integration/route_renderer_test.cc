@@ -72,6 +72,48 @@ TEST_F(RouteRenderer, CalloutsFollowAStrategySetBeforeEnablingUnlessTheHostChoos
   EXPECT_EQ(renderer->routePresentationOptions().sharedRoutePresentationOptions.decorationPresenter, nullptr);
 }
 
+TEST_F(RouteRenderer, CalloutsCompareWhatTheHostChoseOrElseWhatTheStrategyFavours) {
+  using enum TKVNavigationRouteCalloutFormat;
+  using enum TKVNavigationRoutingStrategy;
+  const auto time = TKVDRouteCalloutFormat::kTime, distance = TKVDRouteCalloutFormat::kDistance;
+  const struct {
+    TKVNavigationRouteCalloutFormat chosen;
+    std::optional<TKVNavigationRoutingStrategy> strategy;
+    TKVDRouteCalloutFormat shown;
+  } cases[] = {
+      {kDefault, std::nullopt, time},
+      {kDefault, kShorter, distance},
+      {kDefault, kDefaultBest, time},
+      {kDefault, kTargetDistance, time},
+      {kTime, kShorter, time},
+      {kDistance, std::nullopt, distance},
+      {kDistance, kDefaultBest, distance},
+      {TKVNavigationRouteCalloutFormat{7}, kShorter, time},
+  };
+  for (const auto& [chosen, strategy, shown] : cases) {
+    state->setRoutingOptions(strategy ? std::optional(TKVNavigationRoutingOptions{.routingStrategy = *strategy})
+                                      : std::nullopt);
+    renderer->setRouteCalloutFormat(chosen);
+    EXPECT_EQ(renderer->routePresentationOptions().routeCalloutFormat, shown)
+        << static_cast<int>(chosen) << " " << (strategy ? static_cast<int>(*strategy) : -1);
+  }
+}
+
+TEST_F(RouteRenderer, DuringGuidanceTheRoutesAreDrawnNavigatingWithoutTheMainRoutesCallout) {
+  const TKVNRouteCalloutProvider provider(nullptr, nullptr);
+  plan({trip});
+  renderer->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  for (const bool guidance : {false, true}) {
+    if (guidance) startGuidance();
+    const TKVNRoutePresentationOptions options = renderer->routePresentationOptions().sharedRoutePresentationOptions;
+    EXPECT_EQ(options.navigating, guidance);
+    EXPECT_TRUE(options.nightMode);
+    EXPECT_FALSE(options.darkMode);
+    EXPECT_EQ(options.routeWaypointDisplayStyle, TKVNRouteWaypointDisplayStyle::kPlain);
+    EXPECT_EQ(renderer->shouldShowMainRouteCalloutForProvider(provider), !guidance);
+  }
+}
+
 TEST_F(RouteRenderer, RouteCalloutsGiveWayToThePromptOnScreenUntilItGoes) {
   const TKVNRouteCalloutProvider provider(nullptr, nullptr);
   const auto first = TKVNPromptModel::create(NSAttributedString("Faster route"), {}, {});
