@@ -122,6 +122,13 @@ TEST_F(DirectionsListTest, OnlyTheCurrentStepCountsDownAndRowsOpenWithRoomAtALeg
   }
 }
 
+TEST_F(DirectionsListTest, EndsWithTheLastLegThatHasADestination) {
+  open(TownTrip().depart("Quay").drive(400).arrive("Depot").edit(
+      [](TKVDTripValues& values) { values.waypoints.pop_back(); }));
+  drive({600, 850});
+  EXPECT_THAT(rows(), ElementsAre(StartsWith("In "), testing::_));
+}
+
 TEST_F(DirectionsListTest, ATollIsAWarningUnderTheOtherNoticesAndAnArrivalNamesItsWaypoint) {
   TKVDStepValues values;
   values.maneuverType = TKVDManeuverType::kDestination;
