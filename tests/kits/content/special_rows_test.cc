@@ -381,6 +381,55 @@ TEST_F(SwipeTest, AHintOpensAndClosesButEndsWithReuse) {
   EXPECT_EQ(x(), 0);
 }
 
+/// Counts the moments a subclass can act at.
+class CountingSwipeRow : public TKVx_DRUXSwipableTextContentView {
+ public:
+  using TKVx_DRUXSwipableTextContentView::TKVx_DRUXSwipableTextContentView;
+  int begun = 0, toggled = 0, triggered = 0;
+
+ protected:
+  void handleBeginSwiping() override { ++begun; }
+  void toggledFullySwiped() override { ++toggled; }
+  void triggerTrailingFullySwipedAction() override { ++triggered; }
+};
+
+TEST_F(ViewTest, ASwipeRowLocksOpenPastHalfItsWidthOnlyWhenAllowedAndTellsItsSubclass) {
+  const auto row = screen.show(MakeView<CountingSwipeRow>(CGRect(0, 0, 320, 50)));
+  EXPECT_FALSE(row->swipingWithTranslation({-100, 0})) << "nothing behind it";
+  row->animateTrailingSwipePromo();
+  dispatch::RunFor(1.6);
+  EXPECT_EQ(row->containerView()->frame().minX(), 0);
+
+  row->setTrailingSwipeView(MakeView());
+  row->trailingSwipeSnapPointPx = 80;
+  row->layoutIfNeeded();
+  for (const bool allowed : {false, true}) {
+    row->enableTrailingFullSwipe = allowed;
+    EXPECT_TRUE(row->swipingWithTranslation({-30, 0}));
+    EXPECT_TRUE(row->swipingWithTranslation({-186, 0}));
+    dispatch::RunFor(1);
+    EXPECT_EQ(row->containerView()->frame().minX(), allowed ? -320 : -161);
+    row->finishedSwipingWithTranslation({-186, 0});
+    dispatch::RunFor(1);
+    EXPECT_EQ(row->containerView()->frame().minX(), allowed ? -320 : -80) << allowed;
+    row->resetSwipe();
+    dispatch::RunFor(1);
+  }
+  EXPECT_EQ(row->begun, 2);
+  EXPECT_EQ(row->toggled, 1);
+  EXPECT_EQ(row->triggered, 1);
+
+  EXPECT_TRUE(row->swipingWithTranslation({-30, 0}));
+  EXPECT_TRUE(row->swipingWithTranslation({-200, 0}));
+  EXPECT_TRUE(row->swipingWithTranslation({-250, 0}));
+  dispatch::RunFor(1);
+  EXPECT_EQ(row->containerView()->frame().minX(), -320) << "held while locked";
+  EXPECT_TRUE(row->swipingWithTranslation({-100, 0}));
+  dispatch::RunFor(1);
+  EXPECT_EQ(row->containerView()->frame().minX(), -75) << "back within half, it follows the finger";
+  EXPECT_EQ(row->toggled, 3);
+}
+
 using Slider = TKVx_DRUXRangeSliderContentViewObject;
 
 TEST_F(SpecialRowTest, SliderThumbsFollowTheFingerButKeepApart) {
