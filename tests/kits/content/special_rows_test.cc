@@ -7,6 +7,7 @@
 #include "kits/tokens/design_system.h"
 #include "list_test.h"
 #include "map_framework/appearance/palettes.h"
+#include "map_framework/appearance/text.h"
 #include "map_framework/components/support/view_helpers.h"
 #include "map_framework/services/error_reporter.h"
 #include "platform/views/input/link_actions.h"
@@ -325,6 +326,61 @@ TEST_F(SpecialRowTest, AStacksContainerCanBeFramedAndShadowedAndTapsOutsideTheCh
   EXPECT_EQ(layer.borderColor(), UIColor::clearColor());
   EXPECT_EQ(layer.shadowOpacity(), 0);
   EXPECT_EQ(layer.shadowOffset(), CGSizeZero);
+}
+
+/// A spacer whose view is 40 points wide by nature.
+class NarrowSpacerView : public TKVx_DRUXSpacerContentView {
+ public:
+  using TKVx_DRUXSpacerContentView::TKVx_DRUXSpacerContentView;
+  CGSize intrinsicContentSize() const override { return {40, UIViewNoIntrinsicMetric}; }
+};
+class NarrowSpacer : public TKVx_DRUXSpacerContentViewObject {
+ public:
+  const ContentViewClass& contentViewClass() const override { return ContentViewClass::of<NarrowSpacerView>(); }
+};
+
+TEST_F(SpecialRowTest, AChildSideBySideKeepsToItsNaturalWidth) {
+  for (const bool dividers : {false, true}) {
+    const auto row = std::make_shared<TKVx_DRUXStackedContentViewObject>(std::vector<ContentViewObjectPtr>{
+        std::make_shared<NarrowSpacer>(), std::make_shared<TKVx_DRUXSpacerContentViewObject>(),
+        std::make_shared<TKVx_DRUXSpacerContentViewObject>()});
+    row->layoutType = DRUXStackedLayoutType::kHorizontal;
+    row->enableHorizontalDivider = dividers;
+    const auto shown = showAlone<TKVx_DRUXStackedContentView>(row, {301, 50});
+    const CGFloat t = dividers ? TKVx_DRUXDefaultCellDividerThickness() : 0;
+    const CGFloat share = std::floor((301 - 2 * t) / 3);
+    EXPECT_EQ(shown->stackedContentViews()[0]->frame().width(), 40);
+    EXPECT_EQ(shown->stackedContentViews()[1]->frame(), CGRect(40 + t, 0, share, 50)) << dividers;
+  }
+}
+
+TEST_F(SpecialRowTest, AStackSpeaksForItsChildrenUnlessItHasWordsAndActionsOfItsOwn) {
+  const auto child = [](std::string title, std::string action) {
+    const auto row = TextRow(std::move(title));
+    row->setIsAccessibilityElement(true);
+    row->setAccessibilityCustomActions({{std::move(action), [] { return true; }}});
+    return row;
+  };
+  const auto row = std::make_shared<TKVx_DRUXStackedContentViewObject>(
+      std::vector<ContentViewObjectPtr>{child("Quay", "Call"), TextRow(""), child("Closed", "Share")});
+  const auto shown = showAlone<TKVx_DRUXStackedContentView>(row, {320, 200});
+  const auto names = [&] {
+    std::vector<std::string> names;
+    for (const auto& action : shown->accessibilityCustomActions()) names.push_back(action.name);
+    return names;
+  };
+  EXPECT_THAT(names(), testing::IsEmpty()) << "not an element";
+  row->setIsAccessibilityElement(true);
+  shown->updateViewWithObject(row);
+  EXPECT_THAT(names(), ElementsAre("Call", "Share"));
+  EXPECT_EQ(shown->accessibilityLabel(), TKVx_DRUXAccessibilityStringByJoiningNonEmptyStrings({"Quay", "Closed"}));
+  EXPECT_EQ(shown->accessibilityElements().size(), 3u);
+
+  row->setAccessibilityCustomActions({{"Directions", [] { return true; }}});
+  row->setAccessibilityLabel("Quay ferry");
+  shown->updateViewWithObject(row);
+  EXPECT_THAT(names(), ElementsAre("Directions"));
+  EXPECT_EQ(shown->accessibilityLabel(), "Quay ferry");
 }
 
 class SwipeTest : public ViewTest {
