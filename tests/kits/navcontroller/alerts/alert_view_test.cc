@@ -213,3 +213,18 @@ TEST_F(AlertViewTest, ATableInTheAlertTakesItsRowHeightsFromTheKitsCells) {
 }
 
 }  // namespace
+
+TEST_F(AlertViewTest, WithVoiceOverRunningTheAlertLeavesWithoutFading) {
+  for (const bool voiceOver : {false, true}) {
+    const auto alert = makeAlert();
+    alert->show();
+    RunFor(1);
+    UIAccessibility::shared().setVoiceOverRunning(voiceOver);
+    alert->dismiss();
+    EXPECT_EQ(alert->alpha(), voiceOver ? 1 : 0) << "VoiceOver " << voiceOver;
+    RunFor(1);
+    UIAccessibility::shared().setVoiceOverRunning(false);
+    EXPECT_EQ(alert->superview(), nullptr) << "VoiceOver " << voiceOver;
+    EXPECT_EQ(alert->dialogView(), nullptr) << "VoiceOver " << voiceOver;
+  }
+}

@@ -1,4 +1,6 @@
 #include "kits/navcontroller/navigation/navigation_resources.h"
+#include "kits/navcontroller/navigation/view_controller_wrapper.h"
+#include "kits/style/views/view_helpers.h"
 #include "navigation_test.h"
 
 namespace {
@@ -213,3 +215,65 @@ TEST(BarButtonItems, ReadyMadeItems) {
 }
 
 }  // namespace
+
+namespace {
+
+class HidingStatusBar : public Screen {
+ public:
+  using Screen::Screen;
+  bool prefersStatusBarHidden() const override { return hidden; }
+  bool hidden = false;
+};
+
+}  // namespace
+
+TEST_F(NavigationTest, TheHeaderReachesUnderTheStatusBarUnlessAPadSheetOrAHiddenBarSaysOtherwise) {
+  struct Case {
+    UIUserInterfaceIdiom idiom;
+    UIModalPresentationStyle style;
+    bool hidden;
+    CGFloat offset;
+  };
+  const CGFloat inset = TKVx_FLXDeviceTopSafeAreaInset();
+  ASSERT_GT(inset, 0);
+  for (const Case& c : std::vector<Case>{
+           {UIUserInterfaceIdiom::kPhone, UIModalPresentationStyle::kFullScreen, false, inset},
+           {UIUserInterfaceIdiom::kPhone, UIModalPresentationStyle::kFormSheet, false, inset},
+           {UIUserInterfaceIdiom::kPhone, UIModalPresentationStyle::kFullScreen, true, 0},
+           {UIUserInterfaceIdiom::kPad, UIModalPresentationStyle::kFullScreen, false, inset},
+           {UIUserInterfaceIdiom::kPad, UIModalPresentationStyle::kFormSheet, false, 0},
+           {UIUserInterfaceIdiom::kPad, UIModalPresentationStyle::kFormSheet, true, 0},
+           {UIUserInterfaceIdiom::kPad, UIModalPresentationStyle::kFullScreen, true, 0},
+       }) {
+    UIScreen::main().setTraits({.userInterfaceIdiom = c.idiom});
+    const auto controller = MakeController<HidingStatusBar>("A");
+    controller->hidden = c.hidden;
+    controller->setModalPresentationStyle(c.style);
+    TKVx_XUBUIViewControllerWrapper wrapper(controller);
+    const auto header = MakeView<TKVx_XUBUINavigationHeaderView>();
+    header->setStatusBarOffset(-1);
+    wrapper.setHeaderView(header);
+    wrapper.extendHeaderViewToTopEdgeIfNecessary();
+    EXPECT_EQ(header->statusBarOffset(), c.offset) << "pad " << (c.idiom == UIUserInterfaceIdiom::kPad) << " style "
+                                                   << static_cast<int>(c.style) << " hidden " << c.hidden;
+  }
+  UIScreen::main().setTraits({.userInterfaceIdiom = UIUserInterfaceIdiom::kPhone});
+}
+
+TEST_F(NavigationTest, AChangedLeftItemReachesTheHeaderAtItsIndex) {
+  const auto a = screenNamed("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  const auto p = std::make_shared<UIBarButtonItem>();
+  const auto q = std::make_shared<UIBarButtonItem>();
+  p->setTitle("P");
+  q->setTitle("Q");
+  a->navigationItem().setLeftBarButtonItems({p, q});
+  auto& header = headerOf(*nav);
+  ASSERT_EQ(header.leftBarButtons().size(), 2u);
+  q->setEnabled(false);
+  EXPECT_TRUE(dynamic_cast<UIControl&>(*header.leftBarButtons()[0]).isEnabled());
+  EXPECT_FALSE(dynamic_cast<UIControl&>(*header.leftBarButtons()[1]).isEnabled());
+  q->setTitle("Close");
+  EXPECT_EQ(dynamic_cast<UIButton&>(*header.leftBarButtons()[1]).currentTitle(), "Close");
+}
