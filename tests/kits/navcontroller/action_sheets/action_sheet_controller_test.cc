@@ -223,4 +223,49 @@ TEST_F(ActionSheetControllerTest, AnOffsetMovesThePopoversSourceRectangle) {
   EXPECT_EQ(TKVx_xub_presentingSheetController(*sheet->containerViewController()), nullptr);
 }
 
+TEST_F(ActionSheetControllerTest, TheContainerIsChosenOnceFromTheIdiomAndTheRootsWidthAtCreation) {
+  struct Case {
+    UIUserInterfaceIdiom idiom;
+    UIUserInterfaceSizeClass width;
+    bool popover;
+  };
+  for (const Case& c : std::vector<Case>{
+           {UIUserInterfaceIdiom::kPhone, UIUserInterfaceSizeClass::kCompact, false},
+           {UIUserInterfaceIdiom::kPhone, UIUserInterfaceSizeClass::kRegular, false},
+           {UIUserInterfaceIdiom::kPad, UIUserInterfaceSizeClass::kCompact, false},
+           {UIUserInterfaceIdiom::kPad, UIUserInterfaceSizeClass::kRegular, true},
+       }) {
+    UIScreen::main().setTraits({.horizontalSizeClass = c.width, .userInterfaceIdiom = c.idiom});
+    const auto sheet = makeSheet();
+    const auto container = sheet->containerViewController();
+    EXPECT_EQ(sheet->popoverViewController() != nullptr, c.popover) << static_cast<int>(c.idiom);
+    EXPECT_EQ(sheet->bottomSheetController() != nullptr, !c.popover) << static_cast<int>(c.idiom);
+    // The sheet's content reaches under the safe area only in a bottom sheet.
+    EXPECT_EQ(sheet->actionsController()->actionSheetView()->insetsContentViewsToSafeArea(), !c.popover);
+    // A later change of width keeps the container.
+    UIScreen::main().setTraits({.horizontalSizeClass = c.width == UIUserInterfaceSizeClass::kRegular
+                                                           ? UIUserInterfaceSizeClass::kCompact
+                                                           : UIUserInterfaceSizeClass::kRegular,
+                                .userInterfaceIdiom = c.idiom});
+    EXPECT_EQ(sheet->containerViewController(), container);
+  }
+}
+
+TEST_F(ActionSheetControllerTest, AfterTheSheetHasGoneTheCompletionRunsLastAndThenTheContainerLetsGo) {
+  const auto sheet = makeSheet();
+  sheet->setCornerRoundingBehavior(XUBSheetCornerRounding::kAlways);
+  EXPECT_EQ(sheet->bottomSheetController()->cornerRoundingBehavior(), XUBSheetCornerRounding::kAlways);
+  sheet->presentFromViewController(screen.rootController(), false);
+  ASSERT_EQ(TKVx_xub_presentingSheetController(*sheet->containerViewController()), sheet);
+  bool heldAtCompletion = false;
+  sheet->dismissWithAction(sheet->actions()[2], false, [&] {
+    log->events.emplace_back("completion");
+    heldAtCompletion = TKVx_xub_presentingSheetController(*sheet->containerViewController()) == sheet;
+  });
+  RunFor(1);
+  EXPECT_THAT(log->events, ElementsAre("handler Stop sharing", "did disappear", "not cancelled", "completion"));
+  EXPECT_TRUE(heldAtCompletion);
+  EXPECT_EQ(TKVx_xub_presentingSheetController(*sheet->containerViewController()), nullptr);
+}
+
 }  // namespace
