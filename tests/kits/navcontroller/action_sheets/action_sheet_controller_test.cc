@@ -240,7 +240,7 @@ TEST_F(ActionSheetControllerTest, TheContainerIsChosenOnceFromTheIdiomAndTheRoot
     const auto container = sheet->containerViewController();
     EXPECT_EQ(sheet->popoverViewController() != nullptr, c.popover) << static_cast<int>(c.idiom);
     EXPECT_EQ(sheet->bottomSheetController() != nullptr, !c.popover) << static_cast<int>(c.idiom);
-    // The sheet's content reaches under the safe area only in a bottom sheet.
+    // Only a bottom sheet keeps its rows clear of the safe area.
     EXPECT_EQ(sheet->actionsController()->actionSheetView()->insetsContentViewsToSafeArea(), !c.popover);
     // A later change of width keeps the container.
     UIScreen::main().setTraits({.horizontalSizeClass = c.width == UIUserInterfaceSizeClass::kRegular
