@@ -22,6 +22,7 @@
 #include "navigation/telemetry/usage/event_types.h"
 #include "navigation/telemetry/usage/transport.h"
 #include "navigation/ui/dialogs/terms_dialogs.h"
+#include "navigation/ui/footer/footer_view.h"
 #include "navigation/ui/progress/trip_progress_bar.h"
 #include "navigation/ui/prompts/prompt_view.h"
 #include "navigation/ui/speed_limit/speed_limit_view.h"
@@ -608,6 +609,44 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   EXPECT_EQ(second->frame().width(), shown<TKVNavigationFooterView>()->frame().width());
   resize({390, 400});
   EXPECT_FALSE(second->superview());
+}
+
+TEST_F(MapDisplay, AnAccessoryOutOfSightWhenGuidanceEndsWaitsForTheNextGuidance) {
+  navigate();
+  for (const bool headerShownAtTheEnd : {true, false}) {
+    const auto banner = MakeView<Banner>();
+    settings().setNavigationHeaderEnabled(true);
+    setHeaderAccessoryView(*mapView, banner);
+    dispatch::RunFor(1);
+    ASSERT_TRUE(banner->superview());
+    settings().setNavigationHeaderEnabled(headerShownAtTheEnd);
+    overlay().setGuidanceActive(false);
+    EXPECT_FALSE(banner->superview());
+    overlay().setGuidanceActive(true);
+    settings().setNavigationHeaderEnabled(true);
+    dispatch::RunFor(1);
+    EXPECT_EQ(banner->superview() != nullptr, !headerShownAtTheEnd)
+        << "header shown at the end " << headerShownAtTheEnd;
+  }
+}
+
+TEST_F(MapDisplay, TheFreeAreaAndTheGuidesLeaveWhatTheHeaderAndFooterCover) {
+  navigate();
+  const auto headerGuide = navigationHeaderLayoutGuide(*mapView), footerGuide = navigationFooterLayoutGuide(*mapView);
+  for (const auto& [header, footer] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+    settings().setNavigationHeaderEnabled(header);
+    settings().setNavigationFooterEnabled(footer);
+    dispatch::RunFor(1);
+    const CGRect free = overlay().calloutViewport();
+    const CGFloat bottom = footer ? TKVNavigationFooterView::defaultHeight() : 0;
+    SCOPED_TRACE(testing::Message() << "header " << header << ", footer " << footer);
+    EXPECT_EQ(free.origin.y > 0, header);
+    EXPECT_EQ(headerGuide->layoutFrame().height(), free.origin.y);
+    EXPECT_EQ(free.maxY(), mapView->bounds().maxY() - bottom);
+    EXPECT_EQ(mapView->uiInsets().bottom, bottom);
+    EXPECT_EQ(mapView->uiInsets().top > 0, header);
+    EXPECT_EQ(footerGuide->layoutFrame().height(), bottom + (footer ? mapView->safeAreaInsets().bottom : 0));
+  }
 }
 
 TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {

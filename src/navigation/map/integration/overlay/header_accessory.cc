@@ -92,8 +92,9 @@ void Overlay::updateHeaderAccessoryView() {
     addHeaderAccessoryView(/*animated=*/false);
   } else {
     removeHeaderAccessoryView(/*animated=*/false);
+    // Taken away with the guidance it was shown with; one that was already out of sight waits for the next guidance.
+    if (!state_) accessoryView_ = nullptr;
   }
-  if (!state_) accessoryView_ = nullptr;
 }
 
 void Overlay::updateHeaderAccessoryViewHeightConstraint() {
