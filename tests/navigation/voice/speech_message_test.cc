@@ -188,14 +188,26 @@ TEST_F(SpeechMessage, CanUseTheServersWordingForTheDistance) {
 
 TEST_F(SpeechMessage, ClipListsEndAtAMissingPartAndSurviveArchiving) {
   Canned::registerArchiveClasses();
+  const auto then = std::static_pointer_cast<const TKVx_CannedSpokenCompositeMessage>(
+      Canned::messageFromMessages({Canned::predefinedMessageOfType(CannedPredefinitionType::kThen)}));
   const auto tree =
       Canned::messageFromMessages({Canned::distanceMessageForMeters(90, kAutomatic), Canned::stepMessageForId(0),
+                                   TKVx_CannedSpokenOptionalMessage::optionalMessageFromMessage(then),
                                    Canned::stepMessageForId(-1), Canned::stepMessageForId(5)});
   const Canned::Ptr copy = foundation::UnarchiveObject<Canned::Ptr>(foundation::ArchiveObject(tree)).value();
   const auto& parts = copy->as<TKVx_CannedSpokenCompositeMessage>()->messages;
-  ASSERT_EQ(parts.size(), 2u);
+  ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0]->as<TKVx_CannedSpokenDistanceMessage>()->units, kImperial);
-  EXPECT_EQ(parts[1]->type(), Canned::Type::kStep);
+  ASSERT_EQ(parts[1]->type(), Canned::Type::kStep);
+  EXPECT_EQ(parts[1]->as<TKVx_CannedSpokenStepMessage>()->manueverID, 0);
+  const auto* optional = parts[2]->as<TKVx_CannedSpokenOptionalMessage>();
+  ASSERT_TRUE(optional);
+  const auto& wrapped = optional->optionalMessage->as<TKVx_CannedSpokenCompositeMessage>()->messages;
+  ASSERT_EQ(wrapped.size(), 1u);
+  EXPECT_EQ(wrapped[0]->as<TKVx_CannedSpokenPredefinedMessage>()->predefinitionType, CannedPredefinitionType::kThen);
+  EXPECT_FALSE(Canned::messageFromMessages({nullptr, Canned::stepMessageForId(1)})
+                   ->as<TKVx_CannedSpokenCompositeMessage>()
+                   ->messages.size());
 }
 
 TEST_F(SpeechMessage, RequestEscapesTheTextAndFillsPlaceholdersOnce) {

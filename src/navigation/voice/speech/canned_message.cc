@@ -64,6 +64,11 @@ Message::Ptr Message::optionalMessageFromMessages(std::initializer_list<Ptr> mes
   return MessageWith(&TKVx_CannedSpokenOptionalMessage::optionalMessage, messageFromMessages(messages));
 }
 
+Message::Ptr TKVx_CannedSpokenOptionalMessage::optionalMessageFromMessage(
+    std::shared_ptr<const TKVx_CannedSpokenCompositeMessage> message) {
+  return MessageWith(&TKVx_CannedSpokenOptionalMessage::optionalMessage, Ptr(std::move(message)));
+}
+
 void Message::registerArchiveClasses() {
   using foundation::RegisterArchiveClass;
   RegisterArchiveClass<TKVx_CannedSpokenPredefinedMessage, Message>("TKVx_CannedSpokenPredefinedMessage");

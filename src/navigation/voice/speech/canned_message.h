@@ -94,6 +94,9 @@ struct TKVx_CannedSpokenCompositeMessage : CannedMessageOfKind<TKVx_CannedSpoken
 
 /// A part that may be dropped.
 struct TKVx_CannedSpokenOptionalMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kOptional> {
+  /// Wraps the given composite, which may then be left out as a whole.
+  static Ptr optionalMessageFromMessage(std::shared_ptr<const TKVx_CannedSpokenCompositeMessage> message);
+
   Ptr optionalMessage;
   void fields(foundation::Archive& archive);
 };
