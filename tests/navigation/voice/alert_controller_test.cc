@@ -403,6 +403,34 @@ TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
   EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 0u);
 }
 
+TEST_F(Alerts, CallsForAMessageUnderWayShareItsRequestAndAResetAnswersThoseWaitingAtOnce) {
+  std::vector<std::string> answers;
+  const auto answer = [&](std::string caller) {
+    return [&answers, caller](const TKVx_SpeechMessage::Ptr&, const TKVx_RoutingAlert::Ptr& alert) {
+      answers.push_back(caller + " " + (alert ? alert->fileURL() : "nothing"));
+    };
+  };
+  network->generateAlertForSpeechMessage(prompt("Keep left"), answer("first"));
+  network->generateAlertForSpeechMessage(prompt("Keep left"), answer("second"));
+  RunFor(1);
+  EXPECT_THAT(server->texts, ElementsAre("Keep left"));
+  EXPECT_EQ(network->counts().inFlightCount, 1);
+  const std::string clip = (folder / "speech/0.mpeg").string();
+  EXPECT_THAT(answers, ElementsAre("first " + clip, "second " + clip));
+
+  answers.clear();
+  server->delay = 5;
+  network->generateAlertForSpeechMessage(prompt("Keep right"), answer("waiting"));
+  RunFor(1);
+  network->reset();
+  RunFor(0.1);
+  EXPECT_THAT(answers, ElementsAre("waiting nothing"));
+  RunFor(10);
+  EXPECT_THAT(answers, ElementsAre("waiting nothing")) << "the late answer calls nothing";
+  EXPECT_FALSE(exists(folder / "speech/1.mpeg")) << "nor is it stored";
+  EXPECT_EQ(network->numberOfInFlightMessages(), 0u);
+}
+
 TEST_F(Alerts, ClipsThatCannotBeStoredAreSpokenFromMemoryAndTheLogSaysWhyOnce) {
   // A file in place of each folder the clips could go to, as a full or broken disk refuses them.
   for (const std::filesystem::path& taken :
