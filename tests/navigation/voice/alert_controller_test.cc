@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/services/network/http_client.h"
+#include "navigation/voice/alerts/composite_alert.h"
+#include "navigation/voice/alerts/media_alert.h"
 #include "platform/foundation/url.h"
 #include "support/trips/trip_builder.h"
 #include "support/voice/voice_rig.h"
@@ -347,6 +349,69 @@ TEST_F(Alerts, ALeftTurnPulsesThreeTimesAfterTheWords) {
   EXPECT_THAT(sink->pulseMillis, ElementsAre(start + 1000, start + 1500, start + 2000));
   EXPECT_EQ(sink->activations, 1);
   EXPECT_THAT(observer->events, ElementsAre("start", "finish"));
+}
+
+TEST_F(Alerts, EachTurnSidePulsesItsOwnCountAndOnlyAStepsActEventVibrates) {
+  const std::pair<TKVDSide, size_t> sides[] = {{TKVDSide::kUnspecified, 0},
+                                               {TKVDSide::kLeft, 3},
+                                               {TKVDSide::kRight, 2},
+                                               {TKVDSide::kNeither, 1},
+                                               {static_cast<TKVDSide>(4), 0}};
+  for (const auto& [side, pulses] : sides) {
+    sink->pulseMillis.clear();
+    const TKVx_RoutingAlert::Ptr alert = TKVx_VibrationRoutingAlertGenerator::alertForTurnSide(side);
+    ASSERT_EQ(alert != nullptr, pulses > 0) << static_cast<int>(side);
+    if (!alert) continue;
+    int reports = 0;
+    const int64_t start = dispatch::MonotonicMillis();
+    alert->playWithDoneCallback([&](const auto&, bool played) { reports += played; });
+    RunFor(2);
+    EXPECT_EQ(reports, 1) << static_cast<int>(side);
+    ASSERT_EQ(sink->pulseMillis.size(), pulses) << static_cast<int>(side);
+    for (size_t i = 0; i < pulses; ++i) EXPECT_EQ(sink->pulseMillis[i], start + 500 * static_cast<int64_t>(i));
+  }
+
+  TKVx_VibrationRoutingAlertGenerator vibrations;
+  auto stepWithoutEvent = std::make_shared<TKVx_SpeechMessage>(*prompt("Turn"));
+  stepWithoutEvent->step = trip->allSteps()[2];
+  EXPECT_FALSE(vibrations.alertForSpeechMessage(stepWithoutEvent));
+  EXPECT_TRUE(vibrations.alertForSpeechMessage(TKVx_SpeechMessage::speechMessageForEvent(left, 0, kMetric, {})));
+  EXPECT_FALSE(
+      vibrations.alertForSpeechMessage(TKVx_SpeechMessage::speechMessageForEvent(prepareRight, 0, kMetric, {})));
+}
+
+TEST_F(Alerts, ChimesFollowTheEventBeforeTheKindOfMessage) {
+  TKVx_ChimeRoutingAlertGenerator chimes(audio, defaults);
+  const auto chimeFor = [&](const TKVDGuidanceEvent::Ptr& event, SpeechMessageType type) {
+    const auto alert =
+        chimes.alertForSpeechMessage(TKVx_SpeechMessage::speechMessageWithEvent(event, type, {"x"}, nullptr, {}));
+    return alert ? alert->fileURL() : "nothing";
+  };
+  const std::tuple<TKVDGuidanceEvent::Ptr, SpeechMessageType, std::optional<std::string>> cases[] = {
+      {right, SpeechMessageType::kPrepare, TKVNActGuidanceEventChimeURL()},
+      {prepareRight, SpeechMessageType::kAct, TKVNPrepareGuidanceEventChimeURL()},
+      {nullptr, SpeechMessageType::kError, TKVNErrorGuidanceEventChimeURL()},
+      {nullptr, SpeechMessageType::kAct, TKVNActGuidanceEventChimeURL()},
+      {nullptr, SpeechMessageType::kPrepare, TKVNPrepareGuidanceEventChimeURL()},
+      {nullptr, SpeechMessageType::kSuccess, std::nullopt}};
+  for (const auto& [event, type, chime] : cases)
+    EXPECT_EQ(chimeFor(event, type), chime.value_or("nothing")) << static_cast<int>(type);
+}
+
+TEST_F(Alerts, ACompositeHasPlayedWhenAnyPartHasAndAnEmptyOneEndsAtOnce) {
+  const auto playedOf = [&](std::vector<TKVx_RoutingAlert::Ptr> parts) {
+    std::optional<bool> played;
+    std::make_shared<TKVx_CompositeRoutingAlert>(audio, std::move(parts))
+        ->playWithDoneCallback([&](const auto&, bool each) { played = each; });
+    const bool atOnce = played.has_value();
+    RunFor(1);
+    return std::pair(atOnce, played);
+  };
+  const auto missing = TKVx_MediaRoutingAlert::alertForFileURL((folder / "none.wav").string(), audio, defaults);
+  EXPECT_EQ(playedOf({}), std::pair(true, std::optional(false)));
+  EXPECT_EQ(playedOf({std::make_shared<TKVx_SuppressedRoutingAlert>(), missing}).second, true);
+  EXPECT_EQ(playedOf({missing}).second, false);
+  EXPECT_EQ(missing->duration(), 0);
 }
 
 TEST_F(Alerts, AnInterruptionStopsSpeechWithoutJammingTheQueue) {

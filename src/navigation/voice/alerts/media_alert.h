@@ -29,11 +29,13 @@ class TKVx_MediaRoutingAlert : public TKVx_RoutingAlert,
   bool shouldDuckOtherAudio() const override { return true; }
   std::string description() const override { return "media alert " + fileURL_; }
 
+  /// The gain that the user's volume setting asks for. An unset setting is stored as the normal one.
+  float relativeVolume();
+
  private:
   TKVx_MediaRoutingAlert() = default;
 
   const AudioClip::Ptr& clip();
-  float relativeVolume();
   float gain() { return muted_ ? 0 : relativeVolume(); }
   void setMuted(bool muted);
   void start(const DoneCallback& done);

@@ -17,7 +17,9 @@ void TKVx_VibrationRoutingAlert::playWithDoneCallback(DoneCallback done) {
 
 TKVx_RoutingAlert::Ptr TKVx_VibrationRoutingAlertGenerator::alertForSpeechMessage(
     const TKVx_SpeechMessage::Ptr& message) {
-  if (!message || !message->step || message->guidanceEvent->eventType != TKVDGuidanceEventType::kAct) return nullptr;
+  if (!message || !message->step || !message->guidanceEvent ||
+      message->guidanceEvent->eventType != TKVDGuidanceEventType::kAct)
+    return nullptr;
   return alertForTurnSide(message->step->turnSide);
 }
 
