@@ -33,7 +33,8 @@ std::shared_ptr<TKVDCameraController> MakeCamera(const TKVMapView& mapView, cons
       directions_camera_positioner::XEJCameraPositioner3DData());
   const auto camera = std::make_shared<TKVDLegacyCameraController>(
       mapView.map()->gestureHandlerView(), services.clock(), std::move(positioners), kLogsCameraFraming);
-  camera->setCameraLogger(std::make_shared<TKVNCameraLogger>(navigator.navSessionEventLogger(), kLogsCameraFraming));
+  camera->setCameraLogger(
+      std::make_shared<TKVNCameraLogger>(navigator.navSessionEventLogger(), services.clock(), kLogsCameraFraming));
   return camera;
 }
 

@@ -354,7 +354,7 @@ TEST_F(SessionLog, BatchesCarryTransactionsAndEarlierPickups) {
 
 TEST_F(SessionLog, TheCameraIsLoggedOncePerMoment) {
   begin();
-  TKVNCameraLogger camera(logger, true);
+  TKVNCameraLogger camera(logger, nullptr, true);
   for (const auto& [zoom, moment] : {std::pair(15.f, 1), {16.f, 1}, {17.f, 6}}) {
     camera.updateLegacyCameraSnapshot({{TKVPoint2DMakeWithLatLong(48, 11), zoom, std::numbers::pi / 4}, moment, 0xA0},
                                       false);
@@ -365,6 +365,17 @@ TEST_F(SessionLog, TheCameraIsLoggedOncePerMoment) {
   ASSERT_EQ(events.size(), 2);
   EXPECT_EQ(events[1].camera_framing_changed_event().camera_state().ShortDebugString(),
             "moment: 0 shared_camera: false target_tilt: 45 target_zoom: 17 mode: FOLLOWING satellite: false");
+}
+
+TEST_F(SessionLog, TheCameraSwitchSilencesOnlyTheLogger) {
+  begin();
+  TKVNCameraLogger camera(logger, nullptr, false);
+  EXPECT_FALSE(camera.isLegacyCameraActive());
+  camera.updateLegacyCameraSnapshot({{TKVPoint2DMakeWithLatLong(48, 11), 15.f, 0}, 3, 0xA0}, true);
+  EXPECT_TRUE(camera.isLegacyCameraActive());
+  EXPECT_FALSE(camera.isSharedCameraActive());
+  logger->stopRecordingSession();
+  EXPECT_TRUE(sent(Event::kCameraFramingChangedEvent).empty());
 }
 
 TEST_F(SessionLog, EachSourceIsEncodedAgainstItself) {
