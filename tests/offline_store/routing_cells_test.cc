@@ -200,7 +200,9 @@ TEST(PDataNoteType, MapsToTheStoredNoteTypesAndBack) {
                                Note::TYPE_INVALID,      Note::ROAD_BEACON};
   for (int type = 0; type < std::ssize(stored); ++type) {
     EXPECT_EQ(RoutileNoteTypeFromPData(static_cast<PDataNoteType>(type)), stored[type]) << type;
-    if (type != 12) EXPECT_EQ(PDataNoteTypeFromRoutile(stored[type]), static_cast<PDataNoteType>(type)) << type;
+    if (type != 12) {
+      EXPECT_EQ(PDataNoteTypeFromRoutile(stored[type]), static_cast<PDataNoteType>(type)) << type;
+    }
   }
   for (Note::Type other : {Note::SEGMENT_USAGE, Note::COST_MODIFIER, Note::ENDPOINT, Note::SEGMENT_BUILT_UP_AREA})
     EXPECT_EQ(PDataNoteTypeFromRoutile(other), PDataNoteType::kNone) << other;

@@ -219,7 +219,9 @@ TEST_F(NetworkImages, AMemoryWarningSparesOnlyPartOfALargeCache) {
     for (int i = 0; i < before; ++i) cache.setObject({}, std::to_string(i));
     foundation::Application::shared().reportMemoryWarning();
     EXPECT_EQ(cache.count(), after);
-    if (after > 0) EXPECT_EQ(cache.allKeys().front(), std::to_string(before - 40));  // The newest are kept.
+    if (after > 0) {
+      EXPECT_EQ(cache.allKeys().front(), std::to_string(before - 40));  // The newest are kept.
+    }
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(UsageLoggingTest, TheTransportStampsEachBatchWhenItLeavesAndKeepsWhoTheUs
             sentAt);
 
   EXPECT_EQ(transport->obfuscatedOxelID(), std::nullopt);
-  for (const std::optional<std::string> user : {std::optional<std::string>(""), {"u1"}, {}}) {
+  for (const std::optional<std::string>& user : {std::optional<std::string>(""), {"u1"}, {}}) {
     logger->appUserIDDidChangeTo(user);
     EXPECT_EQ(transport->obfuscatedOxelID(), user) << user.value_or("(none)");
   }

@@ -85,7 +85,9 @@ TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
     EXPECT_EQ(result.valid, c.found);
     EXPECT_EQ(result.on_road, c.found);
     EXPECT_EQ(result.segment.IsNull(), !c.found);
-    if (!c.found) EXPECT_TRUE(std::isnan(result.distance_along_segment));
+    if (!c.found) {
+      EXPECT_TRUE(std::isnan(result.distance_along_segment));
+    }
   }
 }
 
