@@ -7,14 +7,32 @@
 #include "map_framework/services/client_parameters.h"
 #include "map_framework/services/registry.h"
 
+/// A value that the servers set.
+class TKVExperimentFlag {
+ public:
+  virtual ~TKVExperimentFlag() = default;
+  /// Whether a value set on the device stands in for the servers' one.
+  virtual bool hasOverride() const = 0;
+};
+
+class TKVBoolExperimentFlag : public virtual TKVExperimentFlag {
+ public:
+  virtual bool isEnabled() const = 0;
+};
+
+class TKVIntExperimentFlag : public virtual TKVExperimentFlag {
+ public:
+  virtual int32_t flagValue() const = 0;
+};
+
 /// A switch or number that the servers set. It is read afresh at every question.
-class TKVBlockExperimentFlag {
+class TKVBlockExperimentFlag final : public TKVBoolExperimentFlag, public TKVIntExperimentFlag {
  public:
   explicit TKVBlockExperimentFlag(std::function<int32_t()> block) : block_(std::move(block)) {}
 
-  bool isEnabled() const { return block_() != 0; }
-  int32_t flagValue() const { return block_(); }
-  bool hasOverride() const { return false; }
+  bool isEnabled() const override { return block_() != 0; }
+  int32_t flagValue() const override { return block_(); }
+  bool hasOverride() const override { return false; }
 
  private:
   std::function<int32_t()> block_;
@@ -40,7 +58,8 @@ class TKVLoggingFlags {
   }
 };
 
-/// Null without a session.
+/// Null without a session, which is reported as the caller's fault.
 inline std::shared_ptr<TKVLoggingFlags> InjectTKVLoggingFlags(const TKVMapSessionID& session) {
-  return session ? TKVx_QNVRegistry::shared().serviceOrDefault<TKVLoggingFlags>(session) : nullptr;
+  if (!TKVx_QNVAssertParameterIsNotNil(session.get(), "id<TKVMapSessionID>", "InjectTKVLoggingFlags()")) return nullptr;
+  return TKVx_QNVRegistry::shared().serviceOrDefault<TKVLoggingFlags>(session);
 }
