@@ -5,7 +5,12 @@
 #include "map_framework/map_view/map.h"
 
 TKVDCalloutManager::TKVDCalloutManager(std::shared_ptr<TKVMapRendering> map)
-    : map_(std::move(map)), calloutState_(map_ ? map_->calloutState() : nullptr) {}
+    : TKVDCalloutManager(map, map ? map->calloutState() : nullptr) {}
+
+TKVDCalloutManager::TKVDCalloutManager(std::shared_ptr<TKVMapRendering> map, std::shared_ptr<SharedState> calloutState)
+    : map_(std::move(map)), calloutState_(std::move(calloutState)) {}
+
+TKVCalloutManager* TKVDCalloutManager::calloutManager() const { return map_ ? &map_->calloutManager() : nullptr; }
 
 bool TKVDCalloutManager::isNightMode() const { return map_ && map_->isNightMode(); }
 
@@ -33,12 +38,31 @@ void TKVDCalloutManager::setWaypoints(const std::vector<TKVDWaypoint::Ptr>& wayp
 }
 
 void TKVDCalloutManager::updateCalloutStateAndVisibility() {
-  if (!map_) return;
-  const bool searching = !wanted_[kSearchResult].empty();
-  // Among callouts of equal rank, this is the order in which they are given a place.
-  for (const Category category : {kSearchResult, kManeuver, kRoute, kRouteDecoration, kTrafficJam}) {
-    map_->calloutManager().removeCallouts(onMap_[category]);
-    onMap_[category] = searching && category != kSearchResult ? Callouts() : wanted_[category];
-    map_->calloutManager().addCallouts(onMap_[category]);
+  // Among callouts of equal rank, the order of adding is the order in which they are given a place.
+  if (!wanted_[kSearchResult].empty()) {
+    addFeaturesForCallouts(wanted_[kSearchResult], kSearchResult);
+    for (const Category hidden : {kManeuver, kRoute, kRouteDecoration, kTrafficJam})
+      removeAllFeaturesInCategory(hidden);
+    return;
   }
+  if (wanted_[kManeuver].empty()) {
+    removeAllFeaturesInCategory(kSearchResult);
+    removeAllFeaturesInCategory(kManeuver);
+  } else {
+    addFeaturesForCallouts(wanted_[kManeuver], kManeuver);
+    removeAllFeaturesInCategory(kSearchResult);
+  }
+  for (const Category shown : {kRoute, kRouteDecoration, kTrafficJam}) addFeaturesForCallouts(wanted_[shown], shown);
+}
+
+void TKVDCalloutManager::addFeaturesForCallouts(const Callouts& callouts, Category category) {
+  if (!calloutState_ || !map_) return;
+  map_->calloutManager().removeCallouts(onMap_[category]);
+  map_->calloutManager().addCallouts(callouts);
+  onMap_[category] = callouts;
+}
+
+void TKVDCalloutManager::removeAllFeaturesInCategory(Category category) {
+  if (map_) map_->calloutManager().removeCallouts(onMap_[category]);
+  onMap_[category].clear();
 }

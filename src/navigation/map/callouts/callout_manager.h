@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "map_framework/map_view/screen_info.h"
 #include "navigation/directions/model/route_state/route_state.h"
 
+class TKVCalloutManager;
+class TKVCoreClientParameters;
 class TKVMapRendering;
 
 /// Owns the callouts that the route presentation puts on a map, by category, and decides which categories show.
@@ -16,13 +19,19 @@ class TKVDCalloutManager {
  public:
   using Callouts = std::vector<TKVCallout::Ptr>;
   using SharedState = tkvcore::vector::CalloutSharedState;
+  /// Where a callout goes; the values index the manager's lists.
+  enum Category { kManeuver = 0, kRoute = 1, kSearchResult = 2, kTrafficJam = 3, kRouteDecoration = 4 };
 
-  /// Without a map nothing is shown, and there is no shared state.
+  /// Uses the map's shared state. Without a map nothing is shown, and there is no shared state.
   explicit TKVDCalloutManager(std::shared_ptr<TKVMapRendering> map);
+  /// Without a shared state no callout is added to the map.
+  TKVDCalloutManager(std::shared_ptr<TKVMapRendering> map, std::shared_ptr<SharedState> calloutState);
 
   const std::shared_ptr<SharedState>& calloutState() const { return calloutState_; }
   bool isNightMode() const;
   TKVScreenInfo screenInfo() const;
+  /// The map's, or null without a map.
+  TKVCalloutManager* calloutManager() const;
 
   /// The lines that callouts point at and keep clear of, one for each route. The route state may be null.
   void setCalloutPolylines(const std::vector<tkvcore::model::PolylineSpan2D>& spans, TKVx_RouteState::Ptr routeState);
@@ -42,10 +51,15 @@ class TKVDCalloutManager {
   const Callouts& routeDecorationCallouts() const { return wanted_[kRouteDecoration]; }
   void setRouteDecorationCallouts(Callouts callouts) { wanted_[kRouteDecoration] = std::move(callouts); }
 
+  /// Puts the wanted categories on the map: search results alone while there are any, else maneuvers (if any), routes,
+  /// decorations and traffic jams. Each category shown is put on again, whether or not it changed.
   void updateCalloutStateAndVisibility();
+  /// Replaces what the map shows for `category` with `callouts`.
+  void addFeaturesForCallouts(const Callouts& callouts, Category category);
+  void removeAllFeaturesInCategory(Category category);
 
  private:
-  enum Category { kManeuver, kRoute, kSearchResult, kTrafficJam, kRouteDecoration, kCategoryCount };
+  static constexpr size_t kCategoryCount = 5;
 
   std::shared_ptr<TKVMapRendering> map_;
   std::shared_ptr<SharedState> calloutState_;
@@ -53,3 +67,6 @@ class TKVDCalloutManager {
   std::array<Callouts, kCategoryCount> wanted_;
   std::array<Callouts, kCategoryCount> onMap_;
 };
+
+/// The colour palette of callouts for the server's parameters. Every client draws callouts in palette 0 for now.
+inline int64_t TKVDCalloutColorPaletteFromClientParameters(const TKVCoreClientParameters* /*parameters*/) { return 0; }

@@ -250,6 +250,46 @@ TEST_F(RouteCalloutsTest, ShortRoutesAreMatchedByWhereTheyLieAndLongOnesByTheirV
   EXPECT_EQ(manager->calloutState()->calculator.mode(), Mode::kMatchingVertices);
 }
 
+TEST_F(RouteCalloutsTest, SearchResultsHideEveryOtherCategoryAndManeuversShowOnlyWhenThereAreAny) {
+  using Callouts = TKVDCalloutManager::Callouts;
+  const auto one = [] { return Callouts{std::make_shared<TKVCallout>(nullptr, nullptr, nullptr)}; };
+  const Callouts maneuver = one(), route = one(), search = one(), jam = one(), decoration = one();
+  const auto onMap = [&] { return view->map()->calloutManager().callouts(); };
+  struct Case {
+    bool maneuvers, searching;
+    std::vector<Callouts> shown;
+  };
+  for (const Case& c : {Case{true, false, {maneuver, route, decoration, jam}},
+                        Case{false, false, {route, decoration, jam}}, Case{true, true, {search}},
+                        Case{false, true, {search}}, Case{true, false, {maneuver, route, decoration, jam}}}) {
+    manager->setManeuverCallouts(c.maneuvers ? maneuver : Callouts());
+    manager->setRouteCallouts(route);
+    manager->setSearchResultCallouts(c.searching ? search : Callouts());
+    manager->setTrafficJamCallouts(jam);
+    manager->setRouteDecorationCallouts(decoration);
+    manager->updateCalloutStateAndVisibility();
+    Callouts expected;
+    for (const Callouts& category : c.shown) expected.push_back(category[0]);
+    EXPECT_EQ(onMap(), expected) << c.maneuvers << c.searching;
+  }
+
+  // Adding a category replaces what the map shows for it; an empty list shows nothing.
+  manager->addFeaturesForCallouts(search, TKVDCalloutManager::kRoute);
+  EXPECT_EQ(onMap(), (Callouts{maneuver[0], decoration[0], jam[0], search[0]}));
+  manager->addFeaturesForCallouts({}, TKVDCalloutManager::kRoute);
+  manager->removeAllFeaturesInCategory(TKVDCalloutManager::kTrafficJam);
+  EXPECT_EQ(onMap(), (Callouts{maneuver[0], decoration[0]}));
+
+  // Without a shared state nothing is added, but what is on the map can still be taken off.
+  TKVDCalloutManager stateless(view->map(), nullptr);
+  EXPECT_EQ(stateless.calloutManager(), &view->map()->calloutManager());
+  stateless.addFeaturesForCallouts(route, TKVDCalloutManager::kRoute);
+  stateless.setSearchResultCallouts(search);
+  stateless.updateCalloutStateAndVisibility();
+  EXPECT_EQ(onMap(), (Callouts{maneuver[0], decoration[0]}));
+  EXPECT_EQ(TKVDCalloutManager(nullptr).calloutManager(), nullptr);
+}
+
 /// Out of a station, into the street, round a corner and back.
 TKVDTrip::Ptr Walk(int32_t seconds) {
   using enum TKVDManeuverType;
