@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 #include "map_framework/services/client_parameters.h"
 #include "map_framework/services/registry.h"
@@ -41,6 +42,9 @@ class TKVBlockExperimentFlag final : public TKVBoolExperimentFlag, public TKVInt
 /// The switches of page logging.
 class TKVLoggingFlags {
  public:
+  /// The session is not kept: each question asks for the parameters of a session of its own.
+  explicit TKVLoggingFlags(const TKVMapSessionID& /*sessionID*/ = nullptr) {}
+
   TKVBlockExperimentFlag enableNormalUIAttentionLoggingFlag() const {
     return flagFor(&TKVLoggingParameters::enableNormalUiAttentionLogging);
   }
@@ -58,8 +62,16 @@ class TKVLoggingFlags {
   }
 };
 
+// How the flags are described to the registry: made once for each map session, from the session of tag 0.
+extern const TKVx_QNVAPI QNVGenerated_TKVLoggingFlags_API;
+extern const TKVx_QNVImplementation QNVGenerated_TKVLoggingFlags_TKVLoggingFlags;
+std::shared_ptr<void> QNVGenerated_TKVLoggingFlags_TKVLoggingFlags_ImplementationFactory(TKVx_QNVScopeTagSet tags);
+std::shared_ptr<void> QNVGenerated_TKVLoggingFlags_TKVLoggingFlags_ImplementationFactoryWithTagsAndOptions(
+    const TKVMapSessionID& sessionID);
+const TKVx_QNVImplementation* QNVGenerated_TKVLoggingFlags_TKVLoggingFlags_Identifier();
+const std::type_info& QNVGenerated_TKVLoggingFlags_API_Protocol();
+/// Hands the binding to the shared registry once.
+void TKVRegisterLoggingFlagsService();
+
 /// Null without a session, which is reported as the caller's fault.
-inline std::shared_ptr<TKVLoggingFlags> InjectTKVLoggingFlags(const TKVMapSessionID& session) {
-  if (!TKVx_QNVAssertParameterIsNotNil(session.get(), "id<TKVMapSessionID>", "InjectTKVLoggingFlags()")) return nullptr;
-  return TKVx_QNVRegistry::shared().serviceOrDefault<TKVLoggingFlags>(session);
-}
+std::shared_ptr<TKVLoggingFlags> InjectTKVLoggingFlags(const TKVMapSessionID& session);

@@ -1,6 +1,7 @@
+#include "navigation/telemetry/usage/logging_flags.h"
+
 #include <gmock/gmock.h>
 
-#include "navigation/telemetry/usage/logging_flags.h"
 #include "support/platform/test_platform.h"
 
 namespace {
@@ -53,6 +54,20 @@ TEST_F(LoggingFlags, EachFlagReadsItsOwnFieldAtEveryQuestion) {
 TEST_F(LoggingFlags, NoSessionGetsNoFlagsAndIsReported) {
   EXPECT_EQ(InjectTKVLoggingFlags(nullptr), nullptr);
   EXPECT_THAT(platform.reportedErrors(), ElementsAre("InjectTKVLoggingFlags() was given no id<TKVMapSessionID>"));
+}
+
+TEST_F(LoggingFlags, AHostFindsTheFlagsOfASessionByTheirRecord) {
+  const TKVMapSessionID session = TKVMapSessionIDMake();
+  const auto flags = InjectTKVLoggingFlags(session);
+  auto& registry = TKVx_QNVRegistry::shared();
+  const TKVx_QNVAPI* api = registry.apiNamed("TKVLoggingFlags_API");
+  ASSERT_EQ(api, &QNVGenerated_TKVLoggingFlags_API);
+  EXPECT_STREQ(api->protocolName, "TKVLoggingFlags");
+  EXPECT_EQ(registry.implementationFor(api), QNVGenerated_TKVLoggingFlags_TKVLoggingFlags_Identifier());
+  EXPECT_STREQ(registry.implementationFor(api)->className, "TKVLoggingFlags");
+  EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithOneTag(session)), flags);
+  EXPECT_NE(InjectTKVLoggingFlags(TKVMapSessionIDMake()), flags) << "each session has its own";
+  EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithZeroTags()), nullptr);
 }
 
 }  // namespace
