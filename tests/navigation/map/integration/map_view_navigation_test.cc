@@ -284,12 +284,17 @@ TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
   const CGPoint onRoute{195, 520};
   const uint32_t routeColor = screen.pixel(onRoute);
   EXPECT_GT(routeColor & 0xFF, (routeColor >> 16 & 0xFF) + 80) << "blue";
+  locationSimulator(*mapView)->simulateNavigationPrompt();
+  dispatch::RunFor(1);
+  ASSERT_TRUE(shown<TKVNPromptView>());
 
   setNavigationEnabled(*mapView, false);
   dispatch::RunFor(0.1);
-  EXPECT_EQ(mapView->subviews().size(), mapsOwnViews);
+  EXPECT_FALSE(shown<TKVNPromptView>());
   EXPECT_EQ(mapView->uiInsets(), UIEdgeInsets());
   EXPECT_NE(screen.pixel(onRoute), routeColor);
+  dispatch::RunFor(60);  // The prompt's touch shield stays until the prompt's time is up.
+  EXPECT_EQ(mapView->subviews().size(), mapsOwnViews);
 }
 
 TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
