@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "map_framework/services/logging/visual_elements.h"
 #include "map_framework/services/registry.h"
@@ -31,6 +32,16 @@ class TKVx_DRUXViewLoggingStub final : public TKVx_DRUXViewLogging {
   void setIdentifier(int64_t, UIView&, bool) override {}
 };
 
-inline std::shared_ptr<TKVx_DRUXViewLogging> InjectDRUXViewLogging() {
-  return TKVx_QNVRegistry::shared().serviceOrDefault<TKVx_DRUXViewLogging, TKVx_DRUXViewLoggingStub>();
-}
+// How view logging is described to the registry: one process-wide stub, whatever the factories are given.
+extern const TKVx_QNVAPI QNVGenerated_DRUXViewLogging_API;
+extern const TKVx_QNVImplementation QNVGenerated_DRUXViewLoggingStub_DRUXViewLogging;
+std::shared_ptr<void> QNVGenerated_DRUXViewLoggingStub_DRUXViewLogging_ImplementationFactory(TKVx_QNVScopeTagSet tags);
+std::shared_ptr<void> QNVGenerated_DRUXViewLoggingStub_DRUXViewLogging_ImplementationFactoryWithTagsAndOptions(
+    TKVx_QNVScopeTagSet tags);
+const TKVx_QNVImplementation* QNVGenerated_DRUXViewLoggingStub_DRUXViewLogging_Identifier();
+const std::type_info& QNVGenerated_DRUXViewLogging_API_Protocol();
+/// Hands the binding to the shared registry once.
+void TKVRegisterDRUXViewLoggingService();
+
+/// An object given to `install` comes first; else whatever the record is bound to, the stub unless a host rebinds it.
+std::shared_ptr<TKVx_DRUXViewLogging> InjectDRUXViewLogging();

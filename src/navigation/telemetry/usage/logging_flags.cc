@@ -10,9 +10,8 @@ constexpr std::string_view kAPIName = "TKVLoggingFlags_API";
 
 }  // namespace
 
-const TKVx_QNVAPI QNVGenerated_TKVLoggingFlags_API = {kAPIName.data(), "TKVLoggingFlags", nullptr,
-                                                      kTKVx_QNVScopeFlagMapSession,
-                                                      static_cast<uint32_t>(kAPIName.size())};
+const TKVx_QNVAPI QNVGenerated_TKVLoggingFlags_API = {
+    kAPIName.data(), "TKVLoggingFlags", nullptr, kTKVx_QNVScopeFlagMapSession, static_cast<uint32_t>(kAPIName.size())};
 const TKVx_QNVImplementation QNVGenerated_TKVLoggingFlags_TKVLoggingFlags = {
     "TKVLoggingFlags_TKVLoggingFlags", "TKVLoggingFlags", nullptr,
     &QNVGenerated_TKVLoggingFlags_TKVLoggingFlags_ImplementationFactory, kTKVx_QNVScopeFlagMapSession};
