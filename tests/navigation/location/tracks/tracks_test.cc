@@ -1,6 +1,7 @@
 #include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
+#include "map_framework/geometry/point2d.h"
 #include "map_framework/services/storage.h"
 #include "navigation/location/tracks/pseudotrack.h"
 #include "navigation/location/tracks/track_location_source.h"
@@ -201,7 +202,9 @@ TEST_F(PseudotrackTest, ANoisyTrackStraysAFewMetresAndSaysHowFar) {
     const CLLocation truth = *exact[i]->lastLocation();
     EXPECT_LE(std::abs(fix.coordinate.latitude - truth.coordinate.latitude), 15e-5 + 1e-9);
     EXPECT_LE(std::abs(fix.coordinate.longitude - truth.coordinate.longitude), 15e-5 + 1e-9);
-    const double meters = std::ceil(TKVCoordinatesDistance(fix.coordinate, truth.coordinate));
+    // Measured in the world plane, as the track measures how far it strayed.
+    const double meters = std::ceil(TKVPoint2D::MakeWithCoordinate(fix.coordinate)
+                                        .distanceToPoint(TKVPoint2D::MakeWithCoordinate(truth.coordinate)));
     EXPECT_GE(fix.horizontalAccuracy, 1);
     EXPECT_LE(fix.horizontalAccuracy, std::max(1.0, 2 * meters + 1));
     EXPECT_EQ(fix.horizontalAccuracy, std::floor(fix.horizontalAccuracy));
