@@ -1,6 +1,7 @@
+#include "map_framework/services/logging/view_logging.h"
+
 #include <gtest/gtest.h>
 
-#include "map_framework/services/logging/view_logging.h"
 #include "support/platform/test_platform.h"
 
 namespace {
@@ -33,8 +34,8 @@ TEST_F(ViewLogging, TheStubAnswersTheRecordUntilAHostRebindsIt) {
   EXPECT_EQ(InjectDRUXViewLogging(), installed);
   registry.install<TKVx_DRUXViewLogging>(nullptr);
 
-  static const TKVx_QNVImplementation host = {"HostLogging_DRUXViewLogging", "HostLogging", nullptr,
-                                              &MakeHostLogging, 0};
+  static const TKVx_QNVImplementation host = {"HostLogging_DRUXViewLogging", "HostLogging", nullptr, &MakeHostLogging,
+                                              0};
   const TKVx_QNVBinding rebound[] = {{api, &host}};
   registry.registerBindings(rebound);
   EXPECT_NE(dynamic_cast<HostLogging*>(InjectDRUXViewLogging().get()), nullptr);
