@@ -1,10 +1,11 @@
+#include "navigation/telemetry/usage/impression_set.h"
+
 #include <optional>
 
 #include <gtest/gtest.h>
 
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
-#include "navigation/telemetry/usage/impression_set.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
