@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "map_framework/map_view/screen_info.h"
@@ -83,13 +84,23 @@ class TKVDCalloutRenderer : public TKVCalloutContentSource {
   void setShadowMetrics(const std::optional<Shadows>& shadows) { change(shadowMetrics_, shadows); }
 
   // Named styles replace the settings above each time the map asks for a layout or an image.
+  TKVModelFeatureStyle layoutStyle() const { return layoutStyle_; }
   void setLayoutStyle(TKVModelFeatureStyle style);
+  TKVModelFeatureStyle titleStyle() const { return titleStyle_; }
   void setTitleStyle(TKVModelFeatureStyle style) { change(titleStyle_, style); }
+  TKVModelFeatureStyle iconStyle() const { return iconStyle_; }
   void setIconStyle(TKVModelFeatureStyle style);
   /// Used in place of the map's table.
+  const TKVStyleTable::Ptr& styleTableOverride() const { return styleTableOverride_; }
   void setStyleTableOverride(const TKVStyleTable::Ptr& table);
+  const std::optional<CGFloat>& layoutStyleOverrideRightPadding() const { return rightPaddingOverride_; }
   void setLayoutStyleOverrideRightPadding(std::optional<CGFloat> padding) { change(rightPaddingOverride_, padding); }
+  const Shadows& layoutStyleOverrideAdditionalShadowMetrics() const { return additionalShadows_; }
   void setLayoutStyleOverrideAdditionalShadowMetrics(const Shadows& shadows) { change(additionalShadows_, shadows); }
+
+  /// The transit vehicle the callout stands for, kept for its owner; it does not change the look.
+  const std::string& associatedTransitVehicleToken() const { return associatedTransitVehicleToken_; }
+  void setAssociatedTransitVehicleToken(std::string token) { associatedTransitVehicleToken_ = std::move(token); }
 
  protected:
   virtual void didRenderCalloutImage() {}
@@ -164,4 +175,5 @@ class TKVDCalloutRenderer : public TKVCalloutContentSource {
   std::optional<TKVTextBoxStyle> resolvedTextBox_;
   std::optional<CGFloat> rightPaddingOverride_;
   Shadows additionalShadows_;
+  std::string associatedTransitVehicleToken_;
 };
