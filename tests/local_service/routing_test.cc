@@ -320,6 +320,11 @@ TEST(Routing, FindsNoDestinationFarFromEveryRoadOneMayStopOn) {
 }
 
 TEST(Routing, ReachesEachStopOnARoadOneMayStopOnWhereverOneIsWithinReach) {
+  // High Street above, North Motorway below, joined by slip roads at both ends.
+  const std::vector<DrawnWay> roads = {{"AB", "High Street"},
+                                       {"BD", "", {{"highway", "motorway_link"}}},
+                                       {"DC", "North Motorway", {{"highway", "motorway"}}},
+                                       {"CA", "", {{"highway", "motorway_link"}}}};
   // A street, and 550 m south of it a motorway westwards, with slip roads on at B and off at C.
   const Drawing far(R"(
       A---------B
@@ -334,21 +339,13 @@ TEST(Routing, ReachesEachStopOnARoadOneMayStopOnWhereverOneIsWithinReach) {
       |         |
       |         |
       C---------D )",
-                    {{"AB", "High Street"},
-                     {"BD", "", {{"highway", "motorway_link"}}},
-                     {"DC", "North Motorway", {{"highway", "motorway"}}},
-                     {"CA", "", {{"highway", "motorway_link"}}}},
-                    50);
+                    roads, 50);
   // A street, and 15 m south of it a motorway joined to it at both ends.
   const Drawing near(R"(
       A---------B
       |         |
       C---------D )",
-                     {{"AB", "High Street"},
-                      {"BD", "", {{"highway", "motorway_link"}}},
-                      {"DC", "North Motorway", {{"highway", "motorway"}}},
-                      {"CA", "", {{"highway", "motorway_link"}}}},
-                     7.5);
+                     roads, 7.5);
   const auto endOf = [](const Directions& directions, int leg) {
     const auto& path = directions.trip(0).path(leg);
     const auto line =

@@ -85,6 +85,16 @@ class RoutingCellsTest : public ::testing::Test {
   std::optional<GlobalRGraph> graph;
 };
 
+/// An empty store whose dataset, version 1, lays its grid at `level`.
+std::shared_ptr<RoutingDB> MutableDatabaseOnGrid(const TemporaryFolder& folder, int level) {
+  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(1);
+  dataset.mutable_tiling()->set_level(level);
+  db->SetRoutileDatasetMetadata(dataset);
+  return db;
+}
+
 TEST_F(RoutingCellsTest, ReadsOnlyTheLayerOfTheSegmentAskedFor) {
   RoutilesForCell source = EmptyCell(5, 5, 7);
   for (size_t count : {5, 0, 2}) AddLayer(source, std::vector<std::vector<int>>(count));
@@ -239,11 +249,7 @@ TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
 
 TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   const TemporaryFolder folder;
-  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
-  pathfinder::RoutileDatasetMetadata dataset;
-  dataset.set_version(1);
-  dataset.mutable_tiling()->set_level(13);
-  db->SetRoutileDatasetMetadata(dataset);
+  const auto db = MutableDatabaseOnGrid(folder, 13);
   GlobalRGraph graph(db);
   ASSERT_EQ(*graph.GetOrLoadDatasetForVersion(1), 0);
 
@@ -409,11 +415,7 @@ TEST_F(DamagedCellTest, AnyChangedByteOfTheHeaderFailsOrReadsWithoutHarm) {
 
 TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSizeOrHoldsMoreThanACell) {
   const TemporaryFolder folder;
-  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
-  pathfinder::RoutileDatasetMetadata dataset;
-  dataset.set_version(1);
-  dataset.mutable_tiling()->set_level(15);
-  db->SetRoutileDatasetMetadata(dataset);
+  const auto db = MutableDatabaseOnGrid(folder, 15);
   const std::string contents = XzStreamContents();
   std::optional<GlobalRGraph> graph;
   const auto read = [&](std::string_view stored, int64_t size) {
@@ -462,11 +464,7 @@ TEST(GlobalRGraph, ReadsAnXzSliceByteForByteAndRefusesOneThatDoesNotHoldItsSizeO
 
 TEST(GlobalRGraph, HoldsNoMoreThan64MiBOfSlicesThoughAHeaderNamesTheSameBytesAtManyOffsets) {
   const TemporaryFolder folder;
-  const auto db = *RoutingDB::LoadMutable(folder.path(), folder.path());
-  pathfinder::RoutileDatasetMetadata dataset;
-  dataset.set_version(1);
-  dataset.mutable_tiling()->set_level(15);
-  db->SetRoutileDatasetMetadata(dataset);
+  const auto db = MutableDatabaseOnGrid(folder, 15);
   constexpr int kSlices = 100;  // Each a megabyte of one file a little larger.
   std::ofstream(db->DataFilename("cell"), std::ios::binary | std::ios::trunc) << std::string((1 << 20) + kSlices, 'x');
   RCellHeader header;

@@ -18,6 +18,15 @@ TripBuilder LongTurn() {
   return TripBuilder().depart("Long Road").drive(2000).turnRight("Far Lane").drive(1000).arrive();
 }
 
+/// The same route on foot.
+TripBuilder WalkingLongTurn() {
+  return LongTurn().edit([](TKVDTripValues& values) {
+    TKVDPath path = *values.paths[0];
+    path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+    values.paths[0] = TKVDPath::create(path);
+  });
+}
+
 TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
   const auto trip = fresh(LongTurn());
   start({trip});
@@ -88,12 +97,7 @@ TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
       {24, 5, std::nullopt, true, true},  {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
   };
   for (const auto& each : cases) {
-    const auto trip = fresh(LongTurn().edit([&](TKVDTripValues& values) {
-      if (!each.walking) return;
-      TKVDPath path = *values.paths[0];
-      path.travelMode = values.travelMode = XEJTravelMode::kWalking;
-      values.paths[0] = TKVDPath::create(path);
-    }));
+    const auto trip = fresh(each.walking ? WalkingLongTurn() : LongTurn());
     start({trip});
     driveTo(trip, 500,
             {.sidewaysMeters = each.sideways, .hAccuracy = each.hAccuracy, .onRouteConfidence = each.confidence});
@@ -346,12 +350,7 @@ TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
       {"on foot without a road", 1000, -300, kOffRoad, Road::kNone, true, false},
   };
   for (const auto& each : cases) {
-    const auto trip = fresh(LongTurn().edit([&](TKVDTripValues& values) {
-      if (!each.walking) return;
-      TKVDPath path = *values.paths[0];
-      path.travelMode = values.travelMode = XEJTravelMode::kWalking;
-      values.paths[0] = TKVDPath::create(path);
-    }));
+    const auto trip = fresh(each.walking ? WalkingLongTurn() : LongTurn());
     TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
     guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
     guider.updateLocation(fixAt(trip, 500).copy());
@@ -365,11 +364,7 @@ TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
 }
 
 TEST_F(Guider, AWalkerWhoArrivedIsTestedAgainOnlyOnWalkingIntoABuilding) {
-  const auto walk = fresh(LongTurn().edit([](TKVDTripValues& values) {
-    TKVDPath path = *values.paths[0];
-    path.travelMode = values.travelMode = XEJTravelMode::kWalking;
-    values.paths[0] = TKVDPath::create(path);
-  }));
+  const auto walk = fresh(WalkingLongTurn());
   const auto far = fresh(TripBuilder(TripBuilder::kOrigin, 270).depart("West").drive(5000).arrive());
   const auto indoors = [](TKVDLocation fix) {
     fix.levelFeatureID = TKVFeatureIDMake(7, 1);

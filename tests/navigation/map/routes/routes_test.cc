@@ -393,14 +393,18 @@ TEST_F(RoutesTest, ANewRouteUnlikeTheOldOnesTakesTheirSmallestItem) {
   EXPECT_EQ(routes->itemCount(), 1u);
 }
 
+/// Two legs with route fixtures 100, 350, 500 and 600 m ahead.
+TKVDTrip::Ptr TwoLegsWithFixtures() {
+  return TwoLegs()
+      .edit([](TKVDTripValues& values) {
+        for (int meters : {100, 350, 500, 600})
+          values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
+      })
+      .build();
+}
+
 TEST_F(RoutesTest, TheSameRoutesAgainChangeNothingButARefreshPresentsThemAfresh) {
-  const auto trip =
-      TwoLegs()
-          .edit([](TKVDTripValues& values) {
-            for (int meters : {100, 350, 500, 600})
-              values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
-          })
-          .build();
+  const auto trip = TwoLegsWithFixtures();
   const auto state = TKVx_RouteState::stateWithRoutes({trip});
   show(state);
   routes->navGuidanceManagerDidChangeRouteWithState(
@@ -554,13 +558,7 @@ TEST_F(RoutesTest, PathEndsAreMarkedAsTheWaypointStyleSays) {
 }
 
 TEST_F(RoutesTest, ARefreshLabelsTheFixturesAfresh) {
-  const auto trip =
-      TwoLegs()
-          .edit([](TKVDTripValues& values) {
-            for (int meters : {100, 350, 500, 600})
-              values.routeFixtureNotices.push_back(TKVx_DirectionsNotice::create({.routeFixtureMetersAhead = meters}));
-          })
-          .build();
+  const auto trip = TwoLegsWithFixtures();
   const auto fixtures = [&] { return fixtureMetersFromStartOf(*trip); };
   show({trip});
   // A new route with progress on it moves no label by itself.
