@@ -180,14 +180,19 @@ TEST_F(PatchworkSnaptileMapTest, ARoadCrossesTheBorderOnceTheNeighbourIsLoaded) 
   EXPECT_FALSE(map().GetAndClearPinnedConnectionsComputed());
 }
 
-TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsManyWaysOnAsItHad) {
-  // In the newer data the roads start about 1 m and 5 m east of C.
-  const support::RoadNetwork redrawn(R"(
+/// Two one-way roads south from P and Q, 100 m inside the eastern tile.
+support::RoadNetwork TwoOneWayRoadsInTheEast() {
+  return support::RoadNetwork(R"(
       P   Q
       |   |
       R   S )",
-                                     {{.nodes = "PR", .backward_lanes = 0}, {.nodes = "QS", .backward_lanes = 0}},
-                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+                              {{.nodes = "PR", .backward_lanes = 0}, {.nodes = "QS", .backward_lanes = 0}},
+                              {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+}
+
+TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsManyWaysOnAsItHad) {
+  // In the newer data the roads start about 1 m and 5 m east of C.
+  const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
   const double tile_width =
       maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
   const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
@@ -209,12 +214,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsMan
 }
 
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenThatTileIsReplaced) {
-  const support::RoadNetwork redrawn(R"(
-      P   Q
-      |   |
-      R   S )",
-                                     {{.nodes = "PR", .backward_lanes = 0}, {.nodes = "QS", .backward_lanes = 0}},
-                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+  const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
   const support::RoadNetwork thinned(R"(
           Q
           |
