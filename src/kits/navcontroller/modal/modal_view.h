@@ -52,6 +52,8 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
   const std::shared_ptr<TKVx_XUBDialogView>& dialogView() const { return dialogView_; }
   void setDialogView(std::shared_ptr<TKVx_XUBDialogView> view) { dialogView_ = std::move(view); }
   const std::shared_ptr<UIButton>& backgroundCancelButton() const { return backgroundCancelButton_; }
+  /// The receiver of the selector actions, as given at creation.
+  const std::weak_ptr<const void>& target() const { return target_; }
   bool hasTarget() const { return !target_.expired(); }
   const std::any& userObject() const { return userObject_; }
   void setUserObject(std::any object) { userObject_ = std::move(object); }
@@ -97,7 +99,19 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
     addTitle(title, icon, XUBDialogActionStyle::kDefault, "", std::move(action));
   }
   void addTitle(const std::string& title, std::string_view identifier, std::function<void()> action) {
-    addTitle(title, UIImage(), XUBDialogActionStyle::kDefault, identifier, std::move(action));
+    addTitle(title, XUBDialogActionStyle::kDefault, identifier, std::move(action));
+  }
+  void addTitle(const std::string& title, const UIImage& icon, std::string_view identifier,
+                std::function<void()> action) {
+    addTitle(title, icon, XUBDialogActionStyle::kDefault, identifier, std::move(action));
+  }
+  void addTitle(const std::string& title, const UIImage& icon, std::string_view identifier,
+                UIAccessibilityTraits traits, std::function<void()> action) {
+    addTitle(title, icon, XUBDialogActionStyle::kDefault, identifier, traits, std::move(action));
+  }
+  void addTitle(const std::string& title, XUBDialogActionStyle style, std::string_view identifier,
+                std::function<void()> action) {
+    addTitle(title, UIImage(), style, identifier, std::move(action));
   }
   void addTitleWithCancelAction(const std::string& title, std::function<void()> action) {
     addTitleWithCancelAction(title, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, std::move(action));
@@ -119,7 +133,27 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
 
   // Actions for the target. Without a user object of its own, one gets the modal view's at the time of the tap.
   void addTitleWithSelector(const std::string& title, XUBModalViewSelector selector) {
-    addTitleWithSelector(title, UIImage(), XUBDialogActionStyle::kDefault, "", std::move(selector));
+    addTitleWithSelector(title, UIImage(), std::move(selector));
+  }
+  void addTitleWithSelector(const std::string& title, const UIImage& icon, XUBModalViewSelector selector) {
+    addTitleWithSelector(title, icon, XUBDialogActionStyle::kDefault, "", std::move(selector));
+  }
+  void addTitleWithSelector(const std::string& title, const UIImage& icon, UIAccessibilityTraits traits,
+                            XUBModalViewSelector selector) {
+    addTitleWithSelector(title, icon, XUBDialogActionStyle::kDefault, "", traits, {}, std::move(selector));
+  }
+  /// Named apart from the form with a user object, which would take the identifier for one.
+  void addTitleWithIdentifiedSelector(const std::string& title, std::string_view identifier,
+                                      XUBModalViewSelector selector) {
+    addTitleWithSelector(title, UIImage(), identifier, std::move(selector));
+  }
+  void addTitleWithSelector(const std::string& title, const UIImage& icon, std::string_view identifier,
+                            XUBModalViewSelector selector) {
+    addTitleWithSelector(title, icon, XUBDialogActionStyle::kDefault, identifier, std::move(selector));
+  }
+  void addTitleWithSelector(const std::string& title, XUBDialogActionStyle style, std::string_view identifier,
+                            XUBModalViewSelector selector) {
+    addTitleWithSelector(title, UIImage(), style, identifier, std::move(selector));
   }
   void addTitleWithSelector(const std::string& title, std::any userObject, XUBModalViewSelector selector) {
     addTitleWithSelector(title, UIImage(), XUBDialogActionStyle::kDefault, "", UIAccessibilityTraitNone,
@@ -145,6 +179,10 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
 
   // A caller's ready button. A tap runs the action and then `dismiss`.
   virtual void addButton(std::shared_ptr<UIButton> button, std::function<void()> action);
+  void addButtonWithSelector(std::shared_ptr<UIButton> button, XUBModalViewSelector selector) {
+    addButtonWithSelector(std::move(button), std::any(), std::move(selector));
+  }
+  /// A missing user object stays missing here: the modal view's own is not put in its place.
   void addButtonWithSelector(std::shared_ptr<UIButton> button, std::any userObject, XUBModalViewSelector selector);
 
   // The modal presentation, with neutral defaults for subclasses to refine.

@@ -88,6 +88,8 @@ class TKVx_XUBModalWindowController {
   const std::shared_ptr<TKVx_XUBModalWindowViewController>& modalViewController() const { return modalViewController_; }
   /// The key window when the first modal view came, made key again when the last leaves.
   const std::shared_ptr<UIWindow>& displacedKeyWindow() const { return displacedKeyWindow_; }
+  /// As the last presentation asked.
+  bool forceMainScreen() const { return forceMainScreen_; }
 
   /// A window made for the first modal view goes on the first connected window scene or, when `forceMainScreen` is
   /// set, on the first such scene of the main screen; without one it covers the key window or the screen.

@@ -1,5 +1,6 @@
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
+#include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/button.h"
 #include "platform/views/scenes/application.h"
 #include "support/views/test_window.h"
@@ -85,6 +86,46 @@ TEST_F(ModalStackTest, StacksModalViewsAndRunsEveryCompletion) {
   // Without a modal window nothing happens.
   stack.dismissModal(first, std::nullopt, [&](bool finished) { completions.push_back(finished); });
   EXPECT_EQ(completions.size(), 2u);
+}
+
+TEST_F(ModalStackTest, TheLastModalViewFadesOutWithTheDimmingAndLeavesInOrder) {
+  const auto modal = MakeView<RecordingModal>();
+  const auto focus = MakeView<UIView>();
+  modal->setViewToReceiveVoiceOverFocusAfterDismissal(focus);
+  modal->setPostScreenChangeNotificationOnDismiss(true);
+  stack.presentModal(modal);
+  EXPECT_TRUE(posted.empty());  // Added once the dimming is in.
+  RunFor(0.25);
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerDidAddModalNotification));
+
+  std::vector<std::string> steps;
+  const Observation reader = UIAccessibility::shared().posted.observe([&](const UIAccessibilityNotification& note) {
+    if (note.kind != UIAccessibilityNotification::Kind::kScreenChanged) return;
+    steps.push_back(note.element.lock() == focus ? "screen changed to the focus" : "screen changed");
+  });
+  const Observation removed = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kXUBModalWindowControllerDidRemoveModalNotification, [&](const foundation::Notification&) {
+        steps.push_back(modal->superview() ? "did remove, still in the window" : "did remove");
+      });
+  const UIView& dimming = *stack.modalViewController()->dimmingBackgroundView();
+  std::vector<UIViewKeyframe> fade = {{.changes = [&] { modal->setAlpha(0); }}};
+  stack.dismissModal(modal, std::move(fade),
+                     [&](bool) { steps.push_back(stack.hasWindow() ? "completion, window there" : "completion"); });
+  RunFor(0.07);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_GT(dimming.layer().presentation().opacity, 0);
+  EXPECT_LT(dimming.layer().presentation().opacity, 0.5);
+  EXPECT_LT(modal->layer().presentation().opacity, 1);
+  RunFor(0.1);
+  EXPECT_THAT(steps, ElementsAre("completion, window there", "screen changed to the focus", "did remove"));
+  EXPECT_FALSE(stack.hasWindow());
+
+  // A plain modal view tells a screen reader nothing when it leaves.
+  const auto plain = MakeView<RecordingModal>();
+  stack.presentModal(plain);
+  steps.clear();
+  stack.dismissModal(plain);
+  EXPECT_THAT(steps, ElementsAre("did remove"));
 }
 
 TEST_F(ModalStackTest, PoppingAModalViewBelowTheTopRevealsNothing) {
@@ -241,6 +282,64 @@ TEST_F(ModalStackTest, SendsTheTargetsActionsOnlyWhileItLives) {
   modal->dialogView()->actions()[4].button->tapped.emit();
   EXPECT_EQ(received.size(), 3u);
   EXPECT_THAT(modal->calls, ElementsAre("dismiss", "dismiss", "dismiss"));  // The dialog goes all the same.
+}
+
+/// Sees every action on its way to the dialog, as the action sheet does when it holds one back.
+class WatchingModal : public RecordingModal {
+ public:
+  using TKVx_XUBModalView::addTitle;
+  void addTitle(const std::string& title, const UIImage& icon, XUBDialogActionStyle style, std::string_view identifier,
+                UIAccessibilityTraits traits, std::function<void()> action) override {
+    seen.push_back(title);
+    RecordingModal::addTitle(title, icon, style, identifier, traits, std::move(action));
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(ModalStackTest, EveryShortFormOfAnActionFillsInTheRestAndPassesThroughOneOverridableForm) {
+  const UIImage icon = XUBDialogResources::dialogMessageImage();
+  const auto selector = [](TKVx_XUBModalView&, const std::any&) {};
+  const std::string cancelId = TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
+  using Style = XUBDialogActionStyle;
+  struct Case {
+    std::function<void(TKVx_XUBModalView&)> add;
+    Style style;
+    std::string identifier;
+    bool hasIcon;
+    UIAccessibilityTraits traits;
+  };
+  const Case cases[] = {
+      {[&](auto& m) { m.addTitle("t", [] {}); }, Style::kDefault, "", false, 0},
+      {[&](auto& m) { m.addTitle("t", icon, [] {}); }, Style::kDefault, "", true, 0},
+      {[&](auto& m) { m.addTitle("t", "id", [] {}); }, Style::kDefault, "id", false, 0},
+      {[&](auto& m) { m.addTitle("t", icon, "id", [] {}); }, Style::kDefault, "id", true, 0},
+      {[&](auto& m) { m.addTitle("t", icon, "id", UIAccessibilityTraitLink, [] {}); }, Style::kDefault, "id", true,
+       UIAccessibilityTraitLink},
+      {[&](auto& m) { m.addTitle("t", Style::kDestructive, "id", [] {}); }, Style::kDestructive, "id", false, 0},
+      {[&](auto& m) { m.addTitleWithCancelAction("t", [] {}); }, Style::kCancel, cancelId, false, 0},
+      {[&](auto& m) { m.addTitleWithDestructiveAction("t", [] {}); }, Style::kDestructive, "", false, 0},
+      {[&](auto& m) { m.addTitleWithSelector("t", selector); }, Style::kDefault, "", false, 0},
+      {[&](auto& m) { m.addTitleWithSelector("t", icon, selector); }, Style::kDefault, "", true, 0},
+      {[&](auto& m) { m.addTitleWithSelector("t", icon, UIAccessibilityTraitLink, selector); }, Style::kDefault, "",
+       true, UIAccessibilityTraitLink},
+      {[&](auto& m) { m.addTitleWithIdentifiedSelector("t", "id", selector); }, Style::kDefault, "id", false, 0},
+      {[&](auto& m) { m.addTitleWithSelector("t", icon, "id", selector); }, Style::kDefault, "id", true, 0},
+      {[&](auto& m) { m.addTitleWithSelector("t", Style::kCancel, "id", selector); }, Style::kCancel, "id", false, 0},
+      {[&](auto& m) { m.addTitleWithCancelSelector("t", selector); }, Style::kCancel, cancelId, false, 0},
+      {[&](auto& m) { m.addTitleWithDestructiveSelector("t", selector); }, Style::kDestructive, "", false, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto modal = MakeView<WatchingModal>();  // One each, as a dialog shows icons on every row or on none.
+    cases[i].add(*modal);
+    EXPECT_THAT(modal->seen, ElementsAre("t")) << i;
+    const auto& actions = modal->dialogView()->actions();
+    ASSERT_EQ(actions.size(), 1u) << i;
+    const UIButton& button = *actions[0].button;
+    EXPECT_EQ(actions[0].style, cases[i].style) << i;
+    EXPECT_EQ(button.accessibilityIdentifier(), cases[i].identifier) << i;
+    EXPECT_EQ(static_cast<bool>(button.currentImage()), cases[i].hasIcon) << i;
+    EXPECT_EQ(button.accessibilityTraits() & UIAccessibilityTraitLink, cases[i].traits) << i;
+  }
 }
 
 TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
