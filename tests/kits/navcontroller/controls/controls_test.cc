@@ -27,6 +27,26 @@ TEST_F(KitButtonTest, RisesWhileTouchedEvenInItsEnlargedHitArea) {
   EXPECT_EQ(button->shadowLayer().shownElevation(), 2);
 }
 
+TEST_F(KitButtonTest, RisesToATouchedHeightOfItsOwnWithoutInk) {
+  const auto button = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+  button->setElevation(1.1, UIControlStateNormal);
+  EXPECT_EQ(button->elevationForState(UIControlStateNormal), 1.1f);  // Kept in single precision.
+  EXPECT_EQ(button->elevationForState(UIControlStateSelected), CGFloat{1.1f} + 6);
+  button->setElevation(12, UIControlStateSelected);
+  const auto ink = button->inkView();
+  button->setInkView(nullptr);
+  button->setNeedsLayout();
+  button->layoutIfNeeded();
+
+  screen.touch(UITouchPhase::kBegan, {50, 40});
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 12);
+  EXPECT_FALSE(ink->isInked());
+  screen.touch(UITouchPhase::kEnded, {50, 40});
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 1.1f);
+}
+
 TEST_F(KitButtonTest, ShowsCapitalsButSpeaksTheTitleAsGiven) {
   const auto button = TKVx_HWQButton::flatButton();
   button->setTitle("Go");
@@ -46,6 +66,16 @@ TEST_F(KitButtonTest, DerivesItsColoursFromItsBackground) {
   button->setUnderlyingColor(UIColor::whiteColor());
   EXPECT_FALSE(button->backgroundColor());
   EXPECT_EQ(button->currentTitleColor(), UIColor::withWhite(0, 0.87));
+  // A translucent background is read as what lies behind it; with nothing known behind, the title keeps its colour.
+  button->setBackgroundColor(UIColor::withWhite(0, 0.5));
+  EXPECT_EQ(button->currentTitleColor(), UIColor::withWhite(0, 0.87));
+  const auto bare = TKVx_HWQButton::flatButton();
+  bare->setTitleColor(UIColor::redColor());
+  bare->setBackgroundColor(UIColor::withWhite(0, 0.5));
+  EXPECT_EQ(bare->currentTitleColor(), UIColor::redColor());
+  bare->setFlatButtonHasOpaqueBackground(true);
+  EXPECT_EQ(bare->backgroundColor(), bare->enabledBackgroundColor());
+
   button->setElevation(2, UIControlStateNormal);
   EXPECT_EQ(button->currentTitleColor(), UIColor::withWhite(1, 0.87));
   button->setEnabled(false);
