@@ -15,11 +15,12 @@ TKVx_XUBCardTableViewCell::TKVx_XUBCardTableViewCell(const CGRect& frame) : UICo
 }
 
 bool TKVx_XUBCardTableViewCell::shouldUpdateCellWithObject(const ContentViewObjectPtr& object) {
-  const ContentViewClass& viewClass = object->contentViewClass();
-  if (cardContentView_ && typeid(*cardContentView_) != viewClass.type) {
+  if (cardContentView_ && (!object || typeid(*cardContentView_) != object->contentViewClass().type)) {
     cardContentView_->removeFromSuperview();
     cardContentView_ = nullptr;
   }
+  if (!object) return true;
+  const ContentViewClass& viewClass = object->contentViewClass();
   if (!cardContentView_) {
     cardContentView_ = viewClass.make();
     cardContentView_->setFrame(contentView()->bounds());
@@ -38,15 +39,21 @@ void TKVx_XUBCardTableViewCell::setAccessoryView(std::shared_ptr<UIView> view) {
   setNeedsLayout();
 }
 
+CGRect TKVx_XUBCardTableViewCell::contentBoundsWithTableView(const TKVx_XUBTableView& table,
+                                                             XUBCellAccessoryType accessory) {
+  CGRect bounds = table.bounds().inset(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table));
+  if (accessory == XUBCellAccessoryType::kDetailDisclosureButton) {
+    bounds.size.width -= TKVx_kXUBCardTableViewCellDetailDisclosureIndicatorWidth;
+  } else if (accessory == XUBCellAccessoryType::kDisclosureIndicator) {
+    bounds.size.width -= TKVx_kXUBCardTableViewCellDisclosureIndicatorWidth;
+  }
+  return bounds;
+}
+
 CGFloat TKVx_XUBCardTableViewCell::heightForObject(const TKVx_DRUXContentViewObject& object,
                                                    const TKVx_XUBTableView& table, XUBCellAccessoryType accessory) {
-  CGFloat width = table.bounds().inset(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table)).width();
-  if (accessory == XUBCellAccessoryType::kDetailDisclosureButton) {
-    width -= TKVx_kXUBCardTableViewCellDetailDisclosureIndicatorWidth;
-  } else if (accessory == XUBCellAccessoryType::kDisclosureIndicator) {
-    width -= TKVx_kXUBCardTableViewCellDisclosureIndicatorWidth;
-  }
-  return std::max(kMinimumCellHeight, HeightOfContentViewObject(object, width));
+  return std::max(kMinimumCellHeight,
+                  HeightOfContentViewObject(object, contentBoundsWithTableView(table, accessory).width()));
 }
 
 bool TKVx_XUBCardTableViewCell::cellIsActionable() const {

@@ -25,7 +25,7 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
   explicit TKVx_XUBCardTableViewCell(const CGRect& frame = {});
 
   const std::shared_ptr<TKVx_XUBContentView>& cardContentView() const { return cardContentView_; }
-  /// Keeps the content view while the object's names the same class. Always true.
+  /// Keeps the content view while the object's names the same class; no object leaves the cell empty. Always true.
   bool shouldUpdateCellWithObject(const ContentViewObjectPtr& object);
   const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
   void setAccessoryView(std::shared_ptr<UIView> view);
@@ -34,7 +34,10 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
   /// Transparent cells draw no card.
   virtual bool isTransparent() const { return false; }
 
-  /// At least the minimum height, as the object's view class measures it in the table's content width.
+  /// Where a row's content goes in the table: inside the card's border, short of the room an accessory takes.
+  static CGRect contentBoundsWithTableView(const class TKVx_XUBTableView& table,
+                                           XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
+  /// At least the minimum height, as the object's view class measures it in the width of the content bounds.
   static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, const class TKVx_XUBTableView& table,
                                  XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
 

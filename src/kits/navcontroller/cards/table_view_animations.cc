@@ -14,6 +14,7 @@ TKVx_XUBTableViewAnimations::TKVx_XUBTableViewAnimations(std::weak_ptr<TKVx_XUBT
       controllerView_(std::move(controllerView)),
       table_(std::move(table)),
       pan_(std::make_shared<UIPanGestureRecognizer>()) {
+  pan_->maximumNumberOfTouches = 1;
   pan_->setEnabled(false);
   panObservation_ = pan_->recognized.observe([this] { handlePan(); });
   if (controllerView_) controllerView_->addGestureRecognizer(pan_);

@@ -52,6 +52,11 @@ void TKVx_XUBTableViewController::setModel(std::shared_ptr<TKVx_XUBTableViewMode
   tableView_->reloadData();
 }
 
+void TKVx_XUBTableViewController::setCellStyle(std::shared_ptr<TKVx_XUBTableCellStyle> style) {
+  cellStyle_ = std::move(style);
+  if (tableView_) tableView_->setCellStyle(cellStyle_);
+}
+
 void TKVx_XUBTableViewController::setRespondsToKeyboardEvents(bool responds) {
   if (responds == respondsToKeyboardEvents_) return;
   respondsToKeyboardEvents_ = responds;
@@ -156,7 +161,7 @@ std::shared_ptr<UIView> TKVx_XUBTableViewController::tableViewViewForHeaderInSec
   if (table.numberOfSections() == 0) return nullptr;
   if (auto registered = table.xub_headerViewForSection(section)) return registered;
   const std::string title = model_ ? model_->titleForSection(section) : "";
-  if (title.empty()) return nullptr;
+  if (title.empty() || !cellStyle_) return nullptr;
   const auto header = std::make_shared<TKVx_DRUXTextContentViewObject>(DRUXText(title));
   auto card = cellStyle_->tableViewViewForContentViewObject(table, header, section);
   table.registerHeaderView(card, section);
@@ -165,7 +170,7 @@ std::shared_ptr<UIView> TKVx_XUBTableViewController::tableViewViewForHeaderInSec
 
 void TKVx_XUBTableViewController::tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell,
                                                            NSIndexPath path) {
-  cellStyle_->tableViewWillDisplayCell(table, cell, path);
+  if (cellStyle_) cellStyle_->tableViewWillDisplayCell(table, cell, path);
 }
 
 void TKVx_XUBTableViewController::tableViewDidEndSwipeToDismissAtSection(TKVx_XUBTableView& table, int section) {

@@ -5,6 +5,7 @@
 #include "kits/navcontroller/cards/card_style.h"
 #include "kits/navcontroller/cards/table_view.h"
 #include "kits/navcontroller/cards/table_view_animations.h"
+#include "kits/navcontroller/sheets/bottom_sheet_controller.h"
 #include "platform/views/controllers/view_controller.h"
 #include "platform/views/rotation/snapshot_rotation.h"
 
@@ -15,7 +16,8 @@
 class TKVx_XUBTableViewController : public UIViewController,
                                     public TKVx_XUBTableViewDelegate,
                                     public TKVx_XUBTableViewDismissDelegate,
-                                    public UISnapshotRotationDelegate {
+                                    public UISnapshotRotationDelegate,
+                                    public TKVx_XUBPrimaryScrollViewProviding {
  public:
   explicit TKVx_XUBTableViewController(UITableViewStyle style = UITableViewStyle::kGrouped);
   ~TKVx_XUBTableViewController() override;
@@ -27,7 +29,13 @@ class TKVx_XUBTableViewController : public UIViewController,
   /// Becomes the table's data source at once when the view is loaded.
   void setModel(std::shared_ptr<TKVx_XUBTableViewModel> model);
   const std::shared_ptr<TKVx_XUBTableCellStyle>& cellStyle() const { return cellStyle_; }
+  /// A loaded table takes the new style too.
+  void setCellStyle(std::shared_ptr<TKVx_XUBTableCellStyle> style);
+  /// Made anew when the view loads; one that lets cards be swiped can replace it afterwards.
   const std::shared_ptr<TKVx_XUBTableViewAnimations>& tableViewAnimations() const { return animations_; }
+  void setTableViewAnimations(std::shared_ptr<TKVx_XUBTableViewAnimations> animations) {
+    animations_ = std::move(animations);
+  }
   bool clearsSelectionOnViewWillAppear() const { return clearsSelectionOnViewWillAppear_; }
   void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelectionOnViewWillAppear_ = clears; }
   bool scrollViewUpdatesHeaderShadow() const { return scrollViewUpdatesHeaderShadow_; }
@@ -41,10 +49,11 @@ class TKVx_XUBTableViewController : public UIViewController,
   void setHeaderShadowOffset(CGFloat offset) { headerShadowOffset_ = offset; }
   bool respondsToKeyboardEvents() const { return respondsToKeyboardEvents_; }
   void setRespondsToKeyboardEvents(bool responds);
+  UIStatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(UIStatusBarStyle style) { statusBarStyle_ = style; }
   UIStatusBarStyle preferredStatusBarStyle() const override { return statusBarStyle_; }
 
-  std::shared_ptr<UIScrollView> navigationPrimaryScrollView() const { return tableView_; }
+  std::shared_ptr<UIScrollView> navigationPrimaryScrollView() override { return tableView_; }
   void setNavigationBarBottomShadowHidden(bool hidden, bool animated);
 
   void viewDidLoad() override;

@@ -6,6 +6,7 @@
 #include "kits/navcontroller/cards/table_view_controller.h"
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/navigation/navigation_controller.h"
+#include "kits/navcontroller/sheets/bottom_sheet_controller.h"
 #include "map_framework/components/collections/collection_actions.h"
 #include "platform/views/controls/image_view.h"
 #include "support/views/test_window.h"
@@ -157,6 +158,13 @@ TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
                            Case{{0, 2}, 1.5, {0, 10.5, 1.5, 10.5}}, Case{{1, 0}, 3, {1.5, 10.5, 1.5, 10.5}}}) {
     EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath(test.path, table()), test.extraHeight) << test.path;
     EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsAtIndexPath(test.path, table()), test.insets) << test.path;
+  }
+  // Rows are measured inside the card's border and short of their accessory.
+  for (const auto& [accessory, width] : {std::pair{XUBCellAccessoryType::kNone, 354.0},
+                                         {XUBCellAccessoryType::kDisclosureIndicator, 336.0},
+                                         {XUBCellAccessoryType::kDetailDisclosureButton, 304.0}}) {
+    EXPECT_EQ(TKVx_XUBCardTableViewCell::contentBoundsWithTableView(table(), accessory),
+              CGRect(10.5, table().bounds().minY(), width, table().bounds().height()));
   }
   // A short row is 50 points high before its extra height.
   EXPECT_EQ(controller->tableViewHeightForRow(table(), {1, 0}), 53);
@@ -525,6 +533,55 @@ TEST_F(CardTableTest, ARowThatLeadsOnShowsAChevronAtItsEnd) {
   EXPECT_EQ(work->accessoryView()->frame().minX(), cardEnd - chevron - 16);
   EXPECT_NEAR(work->accessoryView()->frame().midY(), work->bounds().midY(), 1);
   EXPECT_EQ(home->contentView()->frame().maxX() - work->contentView()->frame().maxX(), chevron + 6);
+}
+
+TEST_F(CardTableTest, ACellKeepsItsContentViewForObjectsOfTheSameKindAndNoneForNoObject) {
+  const auto cell = MakeView<TKVx_XUBCardTableViewCell>(CGRect(0, 0, 300, 50));
+  EXPECT_TRUE(cell->shouldUpdateCellWithObject(Row("Home")));
+  const auto shown = cell->cardContentView();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->superview(), cell->contentView().get());
+  EXPECT_TRUE(cell->shouldUpdateCellWithObject(Row("Work")));
+  EXPECT_EQ(cell->cardContentView(), shown);
+  EXPECT_TRUE(cell->shouldUpdateCellWithObject(nullptr));
+  EXPECT_FALSE(cell->cardContentView());
+  EXPECT_FALSE(shown->superview());
+  EXPECT_TRUE(controller->cellStyle()->tableViewViewForContentViewObject(table(), nullptr, 0));
+}
+
+TEST_F(CardTableTest, ACardSwipedWithTheControllersAnimationsFollowsOneFingerOnly) {
+  const auto swipe = std::make_shared<SwipeableAnimations>(controller, controller->view(), controller->tableView());
+  controller->setTableViewAnimations(swipe);
+  swipe->panGestureRecognizer()->setEnabled(true);
+  const CGPoint onHome = table().convertPointToView(table().rectForRowAtIndexPath({0, 0}).center(), nullptr);
+  using enum UITouchPhase;
+  screen.touch(kBegan, onHome);
+  screen.touch(kBegan, onHome + CGPoint{0, 20}, 1);
+  screen.touch(kMoved, onHome + CGPoint{120, 0});
+  EXPECT_FALSE(swipe->dismissSnapshotView());
+  screen.touch(kEnded, onHome + CGPoint{0, 20}, 1);
+  screen.touch(kEnded, onHome + CGPoint{120, 0});
+
+  screen.touch(kBegan, onHome);
+  screen.touch(kMoved, onHome + CGPoint{60, 0});
+  screen.touch(kMoved, onHome + CGPoint{120, 0});
+  ASSERT_TRUE(swipe->dismissSnapshotView());
+  EXPECT_FALSE(swipe->dismissSnapshotView()->transform().isIdentity());
+  screen.touch(kEnded, onHome + CGPoint{120, 0});
+  RunFor(1);
+  EXPECT_EQ(swipe->cancelled, 1);
+}
+
+TEST_F(CardTableTest, InABottomSheetTheSheetDragsWithTheTable) {
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  const auto sheet = MakeController<TKVx_XUBBottomSheetController>(cards);
+  sheet->view();
+  ASSERT_TRUE(sheet->sheetContainer());
+  EXPECT_EQ(sheet->sheetContainer()->sheet()->scrollView(), cards->tableView());
+  // A style given later is the loaded table's too.
+  const auto style = std::make_shared<TKVx_XUBTableCellStyle>();
+  cards->setCellStyle(style);
+  EXPECT_EQ(cards->tableView()->cellStyle(), style);
 }
 
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
