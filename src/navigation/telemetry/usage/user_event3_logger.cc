@@ -154,10 +154,10 @@ std::string TKVUserEvent3Logger::activatePage(const std::shared_ptr<const TKVVis
 
 std::string TKVUserEvent3Logger::queueAndProcessEvent(TKVx_PRWUserEvent3 event) {
   if (!event.has_client_event_id()) {
-    const uint32_t sequenceID = processor_->nextSequenceID();
+    const uint32_t sequenceID = snatchSequenceIdAndIncrement();
     if (event.has_logged_ue3()) event.mutable_logged_ue3()->set_sequence_id(sequenceID);
-    TKVSetEventIDs(event, processor_->clientEventIDFromSequenceID(sequenceID), processor_->lastLoggedEventID());
-    processor_->setLastLoggedEventID(event.client_event_id());
+    TKVSetEventIDs(event, processor_->clientEventIDFromSequenceID(sequenceID), previousEventID());
+    setPreviousEventID(event.client_event_id());
   }
   if (event.logged_ue3().has_raw_client_timestamp_ms()) {
     event.set_raw_client_timestamp_ms(event.logged_ue3().raw_client_timestamp_ms());
@@ -169,8 +169,12 @@ std::string TKVUserEvent3Logger::queueAndProcessEvent(TKVx_PRWUserEvent3 event) 
     linkToImpression(*event.mutable_logged_ue3()->mutable_user_interaction());
 
   std::string eventID = event.client_event_id();
-  usesPageLogging_ ? processor_->sendEventForUE3Logger(std::move(event)) : transport_->sendEvent(std::move(event));
+  queueEvent(std::move(event));
   return eventID;
+}
+
+void TKVUserEvent3Logger::queueEvent(TKVx_PRWUserEvent3 event) {
+  usesPageLogging_ ? processor_->sendEventForUE3Logger(std::move(event)) : transport_->sendEvent(std::move(event));
 }
 
 void TKVUserEvent3Logger::linkToImpression(TKVx_LOGPRWUserInteraction& interaction) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,15 @@ class TKVUserEvent3Logger {
 
   /// Keeps the ids of an event that has them.
   std::string queueAndProcessEvent(TKVx_PRWUserEvent3 event);
+  /// Hands an event that already has its ids on, as it is.
+  void queueEvent(TKVx_PRWUserEvent3 event);
+  /// Takes the next sequence number and makes the client event id of it.
+  std::string uniqueClientEventId() { return processor_->clientEventIDFromSequenceID(snatchSequenceIdAndIncrement()); }
+  uint32_t snatchSequenceIdAndIncrement() { return processor_->nextSequenceID(); }
+  /// The event that the next one names as its logical parent.
+  std::string previousEventID() const { return processor_->lastLoggedEventID(); }
+  void setPreviousEventID(const std::string& eventID) { processor_->setLastLoggedEventID(eventID); }
+  std::string recentServerEventID() const { return processor_->recentServerEventID(); }
   void setRecentServerEventID(const std::string& eventID) { processor_->setRecentServerEventID(eventID); }
   /// Drops what is pending and zeroes the stored counters, and the copies of them read at creation.
   void reset();
@@ -88,6 +98,13 @@ class TKVUserEvent3Logger {
   void enableQuorvaneLoggerForVeLogging();
   bool isQuorvaneLoggerEnabledForVeLogging() const { return usesPageLogging_; }
 
+  // Kept for the host's debugging tools; the logger itself does not read them.
+  bool logUserEvents() const { return logUserEvents_; }
+  void setLogUserEvents(bool logUserEvents) { logUserEvents_ = logUserEvents; }
+  using DebugOutputFilter = std::function<std::string(const TKVx_PRWUserEvent3&)>;
+  const DebugOutputFilter& debugOutputFilter() const { return debugOutputFilter_; }
+  void setDebugOutputFilter(DebugOutputFilter filter) { debugOutputFilter_ = std::move(filter); }
+
  private:
   void linkToImpression(TKVx_LOGPRWUserInteraction& interaction) const;
   void prepareImpressionEvent(TKVx_PRWUserEvent3& event) const;
@@ -98,6 +115,8 @@ class TKVUserEvent3Logger {
   const std::shared_ptr<TKVUserEvent3Transport> transport_;
   TKVUserEvent3ImpressionSet pendingImpressions_;
   bool usesPageLogging_ = false;
+  bool logUserEvents_ = false;
+  DebugOutputFilter debugOutputFilter_;
   std::weak_ptr<const void> activePage_;
   int32_t activePageType_ = 0;
   int32_t activePageId_ = 0;

@@ -38,6 +38,9 @@ class TKVNIncidentContentView : public TKVx_XUBContentView {
 
   static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width);
 
+  /// True until it is given an incident whose details are known.
+  bool isLoading() const { return !object_ || object_->isLoading(); }
+  const std::shared_ptr<TKVNIncidentContentViewObject>& object() const { return object_; }
   XEJColorScheme colorScheme() const { return colorScheme_; }
   void setColorScheme(XEJColorScheme scheme);
 
@@ -47,7 +50,6 @@ class TKVNIncidentContentView : public TKVx_XUBContentView {
   void layoutSubviews() override;
 
  private:
-  bool isLoading() const { return !object_ || object_->isLoading(); }
   void addLabels();
   void addCancelButton();
   void updateContents();

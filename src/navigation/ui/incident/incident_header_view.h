@@ -29,6 +29,7 @@ class TKVNavigationIncidentHeaderView : public UIView {
 
   /// As it was given.
   const std::optional<TKVDIncident>& incident() const { return incident_; }
+  const std::shared_ptr<TKVNIncidentContentView>& contentView() const { return contentView_; }
   /// Shows a spinner until the details of an unresolved incident have come.
   void setIncident(const TKVDIncident& incident);
 

@@ -5,6 +5,7 @@
 #include "kits/components/dialogs/alert_controller.h"
 #include "map_framework/services/error_reporter.h"
 #include "navigation/api/services.h"
+#include "navigation/ui/style/navigation_colors.h"
 #include "platform/views/scenes/application.h"
 #include "support/views/test_window.h"
 
@@ -50,6 +51,28 @@ TEST_F(TermsDialogsTest, LinksToTheLegalPagesAndClosesOnlyByItsButton) {
   dispatch::RunFor(1);
   EXPECT_EQ(accepted, 1);
   EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
+}
+
+TEST_F(TermsDialogsTest, TheButtonIsBlueOnlyWhenTheHostGivesNoLook) {
+  const auto plain = TKVx_FLXAlertController::alertControllerWithTitle("Plain");
+  const auto action = TKVx_FLXAlertAction::actionWithTitle("OK", nullptr);
+  plain->addAction(action);
+  const UIColor kitDefault = plain->buttonForAction(action)->titleColorForState(UIControlStateNormal);
+  ASSERT_NE(kitDefault, TKVNavigationTermDialogButtonTitleColorDefault());
+
+  const struct {
+    std::optional<TKVNavigationTermsDialogUIParams> look;
+    UIColor buttonColor;
+  } cases[] = {{std::nullopt, TKVNavigationTermDialogButtonTitleColorDefault()},
+               {TKVNavigationTermsDialogUIParams{.backgroundColor = UIColor::blackColor()}, kitDefault},
+               {TKVNavigationTermsDialogUIParams{.acceptButtonTextColor = UIColor::redColor()}, UIColor::redColor()}};
+  for (const auto& [look, buttonColor] : cases) {
+    for (const auto& dialog : {TKVCreateDriverAwarenessDialog("Careful", look, nullptr),
+                               TKVCreateNavigationTermsDialog(std::nullopt, "Acme", look, nullptr)}) {
+      const auto button = dialog->buttonForAction(dialog->actions().front());
+      EXPECT_EQ(button->titleColorForState(UIControlStateNormal), buttonColor);
+    }
+  }
 }
 
 TEST_F(TermsDialogsTest, ThePresenterShowsTheReminderInTheHostsLookAndStoresTheAnswer) {

@@ -92,6 +92,28 @@ TEST_F(IncidentCardTest, StacksEveryLineInsideTheCardAndTakesOneReport) {
   EXPECT_EQ(reports, 1);
 }
 
+TEST_F(IncidentCardTest, AZoneHasASmallIconAndTheAttributionIsALinkOnlyWhenNotNavigating) {
+  const auto view = screen.show(MakeView<TKVNIncidentContentView>(), {0, 0, 390, 200});
+  int attributionTaps = 0;
+  const auto observation = view->didTapAttribution.observe([&] { ++attributionTaps; });
+  for (const bool navigating : {true, false}) {
+    const auto object = std::make_shared<TKVNIncidentContentViewObject>();
+    object->incident = {.title = "Low emission zone",
+                        .cardIcon = RenderImage({40, 10}, 1, [](CGContext&) {}),
+                        .detailsResolved = true,
+                        .isFromRivo = true,
+                        .noticeType = TKVDNoticeType::kRestrictedZone};
+    object->navigating = navigating;
+    view->updateViewWithObject(object);
+    view->layoutIfNeeded();
+    EXPECT_EQ(FindViews<TKVx_OBRNetworkImageView>(*view).front()->frame().size, (CGSize{23.33f, 23.33f}));
+    const auto attribution = FindViews<LinkLabel>(*view).front();
+    ASSERT_EQ(attribution->links().size(), navigating ? 0 : 1) << navigating;
+    if (!navigating) screen.tap(*attribution);
+  }
+  EXPECT_EQ(attributionTaps, 1);
+}
+
 TEST_F(IncidentCardTest, KeepsRoomForALinkThatItDoesNotShow) {
   TKVDIncident incident{.title = "Roadworks", .detailsResolved = true};
   incident.urlString = "https://roads.example/works/1";
