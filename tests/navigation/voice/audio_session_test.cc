@@ -35,6 +35,12 @@ TEST_F(AudioSession, IsSetUpForThePlaybackDevice) {
   EXPECT_EQ(defaults->navigationRelativeVolume(), 2);
 }
 
+TEST_F(AudioSession, NoMapSessionGetsNoManagerAndIsReported) {
+  EXPECT_EQ(InjectXEJCAudioSessionManager(nullptr), nullptr);
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("InjectXEJCAudioSessionManager() was given no id<TKVMapSessionID>"));
+}
+
 TEST_F(AudioSession, NoVolumeSettingTakesAClipPastFullScale) {
   const auto clipPeaking = [&](double peak) {
     std::vector<int16_t> samples(1000);

@@ -7,7 +7,6 @@
 #include <absl/strings/str_join.h>
 
 #include "map_framework/services/analytics.h"
-#include "map_framework/services/error_reporter.h"
 #include "platform/foundation/notification_center.h"
 
 namespace {
@@ -246,10 +245,8 @@ void TKVx_XEJCAudioSessionManager::debugLog(const std::string& message) const {
 }
 
 TKVx_XEJCAudioSessionManager::Ptr InjectXEJCAudioSessionManager(const TKVMapSessionID& session) {
-  if (!session) {
-    TKVReportErrorInternal("InjectXEJCAudioSessionManager() needs a map session ID");
+  if (!TKVx_QNVAssertParameterIsNotNil(session.get(), "id<TKVMapSessionID>", "InjectXEJCAudioSessionManager()"))
     return nullptr;
-  }
   static std::once_flag bound;
   std::call_once(bound, [] {
     TKVx_QNVRegistry::shared().bindScoped<TKVx_XEJCAudioSessionManager>([](const TKVMapSessionID& scope) {
