@@ -115,7 +115,13 @@ void TKVx_XUBDialogView::replaceButton(std::shared_ptr<UIButton> button, size_t 
 }
 
 void TKVx_XUBDialogView::clearActions() {
-  for (const auto& action : actions_) action.button->removeFromSuperview();
+  for (const auto& action : actions_) {
+    action.button->removeFromSuperview();
+    // Layout places only the dividers of present actions; these would stay where the last layout put them.
+    for (const auto& divider : {action.horizontalDivider, action.verticalDivider}) {
+      if (divider) divider->removeFromSuperview();
+    }
+  }
   actions_.clear();
   tapObservations_.clear();
   setNeedsLayout();

@@ -1,0 +1,191 @@
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "kits/navcontroller/dialogs/dialog_view.h"
+#include "map_framework/appearance/palettes.h"
+#include "platform/views/controls/label.h"
+#include "platform/views/scrolling/scroll_view.h"
+#include "support/views/test_window.h"
+
+namespace {
+
+using Style = XUBDialogActionStyle;
+using Layout = XUBDialogActionLayoutStyle;
+
+class DialogViewActionsTest : public ViewTest {
+ protected:
+  std::shared_ptr<TKVx_XUBDialogView> dialog = MakeView<TKVx_XUBDialogView>();
+
+  UIButton& button(size_t index) const { return *dialog->actions().at(index).button; }
+  void showDialog() {
+    dialog->sizeToFit();
+    screen.show(dialog, {{0, 100}, dialog->frame().size});
+    dialog->layoutIfNeeded();
+  }
+};
+
+TEST_F(DialogViewActionsTest, AButtonWithABlockReportsOneTapOnly) {
+  int taps = 0;
+  dialog->addAction("Retry", Style::kDefault, TKVx_kXUBDialogViewTryAgainButtonAutomationIdentifier, [&] { ++taps; });
+  dialog->addAction("Later", Style::kDefault, "later", nullptr);
+  showDialog();
+  screen.tap(button(0));
+  screen.tap(button(0));
+  EXPECT_EQ(taps, 1);
+  screen.tap(button(1));  // Nothing to run.
+
+  // A tap may clear the dialog it came from.
+  dialog->clearActions();
+  dialog->addAction("Done", Style::kDefault, "done", [&] { dialog->clearActions(); });
+  dialog->layoutIfNeeded();
+  screen.tap(*dialog->actions().front().button);
+  EXPECT_TRUE(dialog->actions().empty());
+}
+
+TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem) {
+  const UIColor blue = TKVx_NIRQNonDynamicColorPaletteBlue500V052();
+  dialog->addAction("Keep", Style::kDefault, "keep", [] {});
+  dialog->addAction("Delete", Style::kDestructive, "delete", [] {});
+  EXPECT_EQ(button(0).titleColorForState(UIControlStateNormal), UIColor::withWhite(0, 0.87));
+  EXPECT_EQ(button(1).titleColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteRed500V052());
+  dialog->setActionButtonTitleColor(UIColor::greenColor());
+  EXPECT_EQ(button(0).titleColorForState(UIControlStateNormal), UIColor::withWhite(0, 0.87)) << "not coloured";
+
+  dialog->setActionLayoutStyle(Layout::kDialog);  // Colours its buttons.
+  dialog->setActionButtonTitleColor(blue);
+  dialog->addAction("Share", Style::kDestructive, "share", [] {});
+  EXPECT_EQ(button(2).titleColorForState(UIControlStateNormal), blue);
+  EXPECT_TRUE(dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(2)).isUppercaseTitle());
+
+  // Only the dialog's own buttons that do not opt out take a new colour.
+  auto& optOut = dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(0));
+  optOut.setDisableAutomaticButtonColor(true);
+  const auto own = MakeView<UIButton>();
+  own->setTitleColor(UIColor::blackColor());
+  dialog->addButton(own, Style::kButton, [] {});
+  dialog->setActionButtonTitleColor(UIColor::redColor());
+  dialog->setActionButtonIconColor(UIColor::greenColor());
+  EXPECT_EQ(button(0).titleColorForState(UIControlStateNormal), blue);
+  EXPECT_EQ(button(2).titleColorForState(UIControlStateNormal), UIColor::redColor());
+  EXPECT_EQ(button(2).imageView()->tintColor(), UIColor::greenColor());
+  EXPECT_EQ(own->titleColorForState(UIControlStateNormal), UIColor::blackColor());
+
+  dialog->setActionButtonOpacity(0.5);
+  for (const auto& action : dialog->actions()) EXPECT_EQ(action.button->alpha(), 0.5);
+}
+
+TEST_F(DialogViewActionsTest, ButtonStylesSpaceTheTitleByLayoutStyle) {
+  struct Case {
+    Layout layout;
+    bool wraps;
+    CGFloat vertical, horizontal;
+  };
+  for (const Case& c : {Case{Layout::kDialog, true, 0, 8}, Case{Layout::kMenu, true, 8, 16},
+                        Case{static_cast<Layout>(2), true, 10, 16}, Case{Layout::kMenu, false, 8, 16},
+                        Case{Layout::kDialog, false, 0, 8}}) {
+    const auto made = MakeView<TKVx_XUBDialogActionFLXButton>();
+    UIButton& styled = *made;
+    TKVx_XUBDialogView::applyDialogButtonStyle(Style::kDefault, styled, c.wraps, {1, 2, 3, 4}, 48,
+                                               UIColor::whiteColor(), c.layout);
+    const UILabel& title = *styled.titleLabel();
+    const auto label = testing::Message() << static_cast<int>(c.layout) << (c.wraps ? " wrapping" : "");
+    EXPECT_EQ(title.numberOfLines(), c.wraps ? 0 : 1) << label;
+    EXPECT_EQ(title.lineBreakMode(), c.wraps ? NSLineBreakMode::kWordWrapping : NSLineBreakMode::kTruncatingTail)
+        << label;
+    EXPECT_EQ(title.font(), TKVx_XUBDialogView::buttonFontForLayoutStyle(c.layout)) << label;
+    EXPECT_EQ(styled.backgroundColor(), UIColor::whiteColor()) << label;
+    // A single line is centred in the least height when that leaves more than the spacing above and below.
+    const CGFloat free = 48 - title.font().lineHeight();
+    const bool centred = !c.wraps && free > 2 * c.vertical;
+    const CGFloat top = centred ? std::floor(free / 2) : c.vertical;
+    const CGFloat bottom = centred ? std::ceil(free / 2) : c.vertical;
+    EXPECT_EQ(styled.contentEdgeInsets(), UIEdgeInsets(1 + top, 2 + c.horizontal, 3 + bottom, 4 + c.horizontal))
+        << label;
+    EXPECT_EQ(made->calculatedContentEdgeInsets(), styled.contentEdgeInsets()) << label;
+  }
+}
+
+TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActions) {
+  dialog->setShouldDrawButtonDividers(true);
+  dialog->addAction("Open in maps", Style::kDefault, "open", [] {});
+  dialog->addAction("Cancel", Style::kCancel, "cancel", [] {});
+  showDialog();
+  const auto inScrollView = [&](const std::shared_ptr<UIView>& view) {
+    return view && view->superview() == dialog->scrollView().get();
+  };
+  const auto& actions = dialog->actions();
+  // Stacked: a line above every button with a divider; the cancel action's goes with it to the end.
+  ASSERT_FALSE(dialog->shouldLayoutButtonsHorizontally());
+  ASSERT_EQ(actions.back().style, Style::kCancel);
+  EXPECT_FALSE(actions.front().horizontalDivider) << "asked for none";
+  ASSERT_TRUE(inScrollView(actions.back().horizontalDivider));
+  EXPECT_EQ(actions.back().horizontalDivider->frame().maxY(), actions.back().button->frame().minY());
+  EXPECT_FALSE(inScrollView(actions.front().verticalDivider));
+
+  dialog->setPreferHorizontallyAlignedButtons(true);
+  dialog->layoutIfNeeded();
+  ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
+  ASSERT_EQ(actions.front().style, Style::kCancel);
+  EXPECT_TRUE(inScrollView(actions.front().horizontalDivider));
+  EXPECT_TRUE(inScrollView(actions.front().verticalDivider));
+  EXPECT_FALSE(inScrollView(actions.back().verticalDivider));
+
+  const auto divider = actions.front().horizontalDivider;
+  dialog->clearActions();
+  dialog->layoutIfNeeded();
+  EXPECT_FALSE(divider->superview()) << "no line is left of a cleared action";
+}
+
+TEST_F(DialogViewActionsTest, ReplacesAnActionsButtonInPlace) {
+  int taps = 0;
+  dialog->setRequireCheckboxForNonCancelActions(true);
+  dialog->addAction("Accept", Style::kDefault, "accept", [&] { ++taps; });
+  dialog->addAction("Cancel", Style::kCancel, "cancel", [] {});
+  const auto old = dialog->actions().front().button;
+  const auto replacement = MakeView<UIButton>();
+  replacement->setTitle("Agree");
+  dialog->replaceButton(replacement, 0);
+  showDialog();
+  EXPECT_EQ(dialog->actions().front().button, replacement);
+  EXPECT_FALSE(old->superview());
+  EXPECT_EQ(replacement->superview(), dialog->scrollView().get());
+  EXPECT_FALSE(replacement->isEnabled()) << "waits for the checkbox as the old one did";
+  dialog->setChecked(true);
+  screen.tap(*replacement);
+  EXPECT_EQ(taps, 1);
+  EXPECT_THROW(dialog->replaceButton(MakeView<UIButton>(), 2), std::out_of_range);
+}
+
+TEST_F(DialogViewActionsTest, StacksNarrowButtonsAtTheRightWithTheChosenSpacing) {
+  dialog->setUseFullWidthButtons(false);
+  dialog->setButtonVerticalSpacing(12);
+  dialog->setButtonBottomMargin(20);
+  dialog->addAction("Send feedback", Style::kDefault, "feedback", [] {});
+  dialog->addAction("Report a problem", Style::kDefault, "report", [] {});
+  showDialog();
+  for (size_t index : {0u, 1u}) {
+    EXPECT_EQ(button(index).frame().maxX(), dialog->bounds().width() - 16) << index;
+    EXPECT_LT(button(index).frame().width(), dialog->bounds().width() - 32) << index;
+  }
+  EXPECT_EQ(button(1).frame().minY() - button(0).frame().maxY(), 12);
+  EXPECT_EQ(dialog->scrollView()->contentSize().height + 20, dialog->bounds().height());
+}
+
+TEST_F(DialogViewActionsTest, InsetsTheContentAndButtonsToTheSafeAreaWhenAsked) {
+  dialog->addAction("OK", Style::kDefault, TKVx_kXUBDialogViewAcknowledgeButtonAutomationIdentifier, [] {});
+  const UIEdgeInsets styled = dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(0)).calculatedContentEdgeInsets();
+  screen.rootController().setAdditionalSafeAreaInsets({0, 40, 0, 0});
+  showDialog();
+  EXPECT_EQ(dialog->contentInsets().left, 24) << "only when asked";
+  EXPECT_EQ(button(0).contentEdgeInsets(), styled);
+
+  dialog->setInsetsContentViewsToSafeArea(true);
+  screen.rootController().setAdditionalSafeAreaInsets({0, 44, 0, 0});
+  dialog->layoutIfNeeded();
+  EXPECT_EQ(dialog->buttonSafeAreaInsets(), UIEdgeInsets(0, 44, 0, 0));
+  EXPECT_EQ(dialog->contentInsets(), UIEdgeInsets(24, 44, 16, 24));
+  EXPECT_EQ(button(0).contentEdgeInsets(), UIEdgeInsets(styled.top, 44, styled.bottom, styled.right));
+}
+
+}  // namespace
