@@ -1,5 +1,6 @@
 #include "kits/navcontroller/navigation/bar_button_item.h"
 
+#include "kits/navcontroller/resources/dialog_resources.h"
 #include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/view_helpers.h"
 #include "map_framework/components/theming/contrast.h"
@@ -49,8 +50,8 @@ std::shared_ptr<TKVx_XUBUIBarButtonItem> TKVx_XUBUIBarButtonItem::itemWithType(X
                                                                                Action action) {
   const UIImage image = ImageForType(type);
   const auto button = MakeView<UIButton>();
-  button->setImage(TKVx_xub_imageByApplyingAlpha(0.6f, image), UIControlStateNormal);
-  button->setImage(TKVx_xub_imageByApplyingAlpha(0.9f, image), UIControlStateHighlighted);
+  button->setImage(TKVx_xub_imageByApplyingAlpha(0.6, image), UIControlStateNormal);
+  button->setImage(TKVx_xub_imageByApplyingAlpha(0.9, image), UIControlStateHighlighted);
   button->setAccessibilityIdentifier(accessibilityIdentifierForBarButtonItemType(type).value_or(""));
   if (action) button->observe(button->tapped, std::move(action));
   button->sizeToFit();
@@ -101,13 +102,4 @@ std::optional<std::string> TKVx_XUBUIBarButtonItem::imageNameForBarButtonItemTyp
 void TKVx_XUBUIBarButtonItem::applyLayoutInsetsForType(HWQIconType type, TKVx_XUBUIBarButtonItem& item) {
   if (type != HWQIconType::kMore) return;
   item.layoutInsets = {0, -3, 0, TKVx_XUBIsPad() ? -11.0 : -7.0};
-}
-
-UIImage TKVx_xub_imageByApplyingAlpha(float alpha, const UIImage& image) {
-  if (!image) return {};
-  const UIImage upright = image.withOrientation(UIImageOrientation::kUp);
-  UIImage result = RenderImage(image.size(), image.scale(), [&](CGContext& context) {
-                     context.drawImage(upright, {{}, image.size()}, CGBlendMode::kNormal, alpha);
-                   }).withOrientation(image.imageOrientation());
-  return image.flipsForRightToLeftLayoutDirection() ? result.imageFlippedForRightToLeftLayoutDirection() : result;
 }

@@ -53,6 +53,3 @@ class TKVx_XUBUIBarButtonItem : public UIBarButtonItem {
 
   Observation actionObservation_;
 };
-
-/// A copy of the image drawn at that opacity, mirrored where the original would be.
-UIImage TKVx_xub_imageByApplyingAlpha(float alpha, const UIImage& image);

@@ -126,7 +126,8 @@ UIImage TKVx_xub_imageByApplyingAlpha(CGFloat alpha, const UIImage& image) {
   context.setAlpha(alpha);
   context.drawImage(UIImage(image.bitmap()), {{}, pixels});
   UIImage result = UIImage(context.makeCGImage(), image.scale(), image.imageOrientation());
-  return image.flipsForRightToLeftLayoutDirection() ? TKVx_XUBFlippedImageForRTL(result) : result;
+  // The copy mirrors where the original would, and only there: mirroring it outright would turn it round left to right.
+  return image.flipsForRightToLeftLayoutDirection() ? result.imageFlippedForRightToLeftLayoutDirection() : result;
 }
 
 UIImage TKVx_xub_imageWithBlendMode(const UIImage& image, CGBlendMode mode, const UIColor& color) {

@@ -96,8 +96,8 @@ struct XUBDialogResources {
   }
 };
 
-/// The image drawn at `alpha`, of the same pixels, scale and orientation; mirrored when the source flips for
-/// right-to-left layout.
+/// The image drawn at `alpha`, of the same pixels, scale and orientation; it flips for right-to-left layout when the
+/// source does.
 UIImage TKVx_xub_imageByApplyingAlpha(CGFloat alpha, const UIImage& image);
 /// The colour laid over the image's pixels with a blend mode; a resizable source stays resizable.
 UIImage TKVx_xub_imageWithBlendMode(const UIImage& image, CGBlendMode mode, const UIColor& color);

@@ -85,11 +85,53 @@ TEST_F(DialogResourcesTest, BlendsAndFadesImages) {
   EXPECT_EQ(faded.scale(), 2);
   EXPECT_NEAR(faded.bitmap()->alphaAt(2, 2), 128, 1);
 
+  // A copy of an image that turns round for right-to-left layout does so too, and only there.
+  const UIImage flipping = TKVx_xub_imageByApplyingAlpha(0.5, square.imageFlippedForRightToLeftLayoutDirection());
+  EXPECT_TRUE(flipping.flipsForRightToLeftLayoutDirection());
+  EXPECT_EQ(flipping.imageOrientation(), UIImageOrientation::kUp);
+
   const UIImage capped = square.resizableImageWithCapInsets({0, 0, 0, 3});
   const UIImage red = TKVx_xub_imageWithBlendMode(capped, CGBlendMode::kNormal, UIColor::redColor());
   EXPECT_EQ(red.capInsets(), UIEdgeInsets(0, 0, 0, 3));
   EXPECT_EQ(red.bitmap()->argbAt(2, 2), 0xFFFF0000u);
   EXPECT_EQ(red.bitmap()->alphaAt(16, 2), 0);
+}
+
+TEST_F(DialogResourcesTest, HasTheDialogFonts) {
+  EXPECT_EQ(XUBDialogResources::dialogTitleFont(), UIFont::systemFontOfSize(20, UIFontWeight::kMedium));
+  EXPECT_EQ(XUBDialogResources::dialogSubtitleFont(), UIFont::systemFontOfSize(14));
+  EXPECT_EQ(XUBDialogResources::dialogButtonFont(), UIFont::systemFontOfSize(16));
+}
+
+TEST_F(DialogResourcesTest, FindsTheViewInAWindowAndTheControllerThatSpeaksForTheStatusBar) {
+  TestWindow screen;
+  const auto outer = screen.show(MakeView());
+  const auto inner = MakeView();
+  outer->addSubview(inner);
+  const auto loose = MakeView();
+  loose->addSubview(MakeView());
+  EXPECT_EQ(TKVx_xub_rootView(*inner), &screen.rootView());
+  EXPECT_EQ(TKVx_xub_rootView(screen.rootView()), &screen.rootView());
+  EXPECT_EQ(TKVx_xub_rootView(*loose->subviews().front()), nullptr);
+  EXPECT_EQ(TKVx_xub_rootView(*loose), nullptr);
+
+  struct Speaker : UIViewController {
+    UIViewController* child = nullptr;
+    bool forStyle = true;
+    UIViewController* childViewControllerForStatusBarStyle() const override { return forStyle ? child : nullptr; }
+    UIViewController* childViewControllerForStatusBarHidden() const override { return forStyle ? nullptr : child; }
+  };
+  const auto top = MakeController<Speaker>();
+  const auto middle = MakeController<Speaker>();
+  const auto bottom = MakeController<Speaker>();
+  top->child = middle.get();
+  middle->child = bottom.get();
+  EXPECT_EQ(&TKVx_xub_deepestChildViewControllerForStatusBarStyle(*top), bottom.get());
+  EXPECT_EQ(&TKVx_xub_deepestChildViewControllerForStatusBarHidden(*top), top.get());
+  middle->forStyle = false;
+  EXPECT_EQ(&TKVx_xub_deepestChildViewControllerForStatusBarStyle(*top), middle.get());
+  top->forStyle = false;
+  EXPECT_EQ(&TKVx_xub_deepestChildViewControllerForStatusBarHidden(*top), bottom.get());
 }
 
 }  // namespace
