@@ -319,9 +319,9 @@ TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::lines() const {
   Lines lines;
   const bool titleImage = static_cast<bool>(titleBackgroundImageView_->image());
   if (titleImage) {
-    addLineWithView(titleBackgroundImageView_, titleBackgroundImageViewInsets_, titleBackgroundImageAlignment_, lines);
+    addTitleBackgroundImageViewToLines(lines);
   } else if (imageView_->image()) {
-    addLineWithView(imageView_, insets, UIControlContentHorizontalAlignment::kCenter, lines);
+    addLineWithCenteredView(imageView_, lines);
   }
   const bool hasTitle = HasText(*titleLabel_);
   if (hasTitle) {

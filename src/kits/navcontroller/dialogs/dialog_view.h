@@ -126,6 +126,12 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void addAction(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
                  const std::string& automationIdentifier, UIAccessibilityTraits traits, const UIEdgeInsets& insets,
                  bool showHorizontalDivider, std::function<void()> action);
+  void addAction(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
+                 const std::string& automationIdentifier, const UIEdgeInsets& insets, bool showHorizontalDivider,
+                 std::function<void()> action) {
+    addAction(title, icon, style, automationIdentifier, UIAccessibilityTraitNone, insets, showHorizontalDivider,
+              std::move(action));
+  }
   void addAction(const std::string& title, XUBDialogActionStyle style, const std::string& automationIdentifier,
                  std::function<void()> action);
   void addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style, const UIEdgeInsets& insets,
@@ -200,16 +206,24 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void setUp() override;
   void safeAreaInsetsDidChange() override;
 
- private:
+  // Builders of `lines`, for a dialog that describes its content its own way. Each appends to `lines`.
   void addVerticalSpacingToLines(Lines& lines) const;
   void addLineWithView(const std::shared_ptr<UIView>& view, const UIEdgeInsets& insets,
                        UIControlContentHorizontalAlignment alignment, Lines& lines) const;
+  void addLineWithCenteredView(const std::shared_ptr<UIView>& view, Lines& lines) const {
+    addLineWithView(view, contentInsets(), UIControlContentHorizontalAlignment::kCenter, lines);
+  }
+  void addTitleBackgroundImageViewToLines(Lines& lines) const {
+    addLineWithView(titleBackgroundImageView_, titleBackgroundImageViewInsets_, titleBackgroundImageAlignment_, lines);
+  }
+  /// Nothing for a null view.
   void addLineWithStretchyView(const std::shared_ptr<UIView>& view, Lines& lines) const;
   void addLineWithInsetStretchyView(const std::shared_ptr<UIView>& view, Lines& lines) const;
   void addLineWithInsetView(const std::shared_ptr<UIView>& view, Lines& lines) const;
   void addLineWithRightAlignedButtonInset(const std::shared_ptr<UIView>& view, Lines& lines) const;
   void addExtraContentViewToLines(Lines& lines) const;
 
+ private:
   Lines actionButtonLines(bool sideBySide) const;
   void updateActionButtonSizes() const;
   void rearrangeButtonsInViewHierarchyIfNeeded();

@@ -136,6 +136,8 @@ TEST_F(DialogViewTest, KeepsTheTitleInAHeaderAboveTheScrollingMessage) {
   dialog->layoutIfNeeded();
   EXPECT_EQ(dialog->headerBackgroundView()->frame().height(), dialog->titleLabel()->frame().maxY() + 24);
   EXPECT_EQ(dialog->scrollView()->frame().minY(), dialog->headerBackgroundView()->frame().maxY());
+  const CGRect banded = dialog->subtitleLabel()->convertRectToView(dialog->subtitleLabel()->bounds(), dialog.get());
+  EXPECT_EQ(banded.minY() - dialog->titleLabel()->frame().maxY(), 8 + 24 + 8 + 8);
 
   const auto untitled = MakeView<TKVx_XUBDialogView>();
   untitled->subtitleLabel()->setText("No title here.");
@@ -143,6 +145,171 @@ TEST_F(DialogViewTest, KeepsTheTitleInAHeaderAboveTheScrollingMessage) {
   screen.show(untitled, {{20, 500}, untitled->frame().size});
   EXPECT_EQ(untitled->headerHeight(), 0);
   EXPECT_EQ(untitled->scrollView()->frame().minY(), 0);
+}
+
+TEST_F(DialogViewTest, AMessageThatDoesNotScrollStaysInTheHeader) {
+  dialog->titleLabel()->setText("Road closed ahead");
+  dialog->subtitleLabel()->setText("The route goes round it.");
+  dialog->setSubtitleScrollable(false);
+  showDialog();
+  const UILabel& message = *dialog->subtitleLabel();
+  EXPECT_EQ(message.superview(), dialog.get());
+  EXPECT_EQ(message.frame().minY() - dialog->titleLabel()->frame().maxY(), 16);
+  EXPECT_EQ(dialog->scrollView()->frame().minY(), message.frame().maxY() + 8);
+  EXPECT_THAT(dialog->accessibilityElements(),
+              ElementsAre(dialog->titleLabel(), dialog->subtitleLabel(), dialog->scrollView()));
+
+  dialog->setSubtitleScrollable(true);
+  dialog->layoutIfNeeded();
+  EXPECT_EQ(message.superview(), dialog->scrollView().get());
+  EXPECT_EQ(dialog->scrollView()->frame().minY(), dialog->titleLabel()->frame().maxY() + 8);
+}
+
+TEST_F(DialogViewTest, ATitleImageStandsFirstBelowItsOwnTopInset) {
+  dialog->titleBackgroundImageView()->setImage(XUBDialogResources::dialogErrorImage());
+  dialog->imageView()->setImage(XUBDialogResources::dialogDoneIconImage());  // Not shown beside a title image.
+  dialog->setTitleBackgroundImageViewInsets({40, 24, 16, 24});
+  dialog->setTitleBackgroundImageViewHorizontalAlignment(UIControlContentHorizontalAlignment::kLeft);
+  dialog->titleLabel()->setText("Something went wrong");
+  showDialog();
+  const CGRect image = dialog->titleBackgroundImageView()->frame();
+  EXPECT_EQ(image.minY(), 40);
+  EXPECT_EQ(image.minX(), 24);
+  EXPECT_EQ(dialog->titleLabel()->frame().minY(), image.maxY() + 16);  // One spacing more after the image.
+  EXPECT_EQ(dialog->imageView()->frame(), CGRect());
+}
+
+TEST_F(DialogViewTest, PutsTheExtraContentUnderTheBodyAndTheCheckboxAboveOrBelowIt) {
+  dialog->subtitleLabel()->setText("Choose how to go on.");
+  dialog->checkboxButton()->setTitle("Remember my choice");
+  const auto content = MakeView<UIView>(CGRect(0, 0, 100, 60));
+  dialog->extraContentView()->addSubview(content);
+  showDialog();
+  const auto inDialog = [&](const UIView& view) { return view.convertRectToView(view.bounds(), dialog.get()); };
+  // Below the body's bottom inset lies the extra content's own top inset.
+  EXPECT_EQ(inDialog(*dialog->extraContentView()).minY(), inDialog(*dialog->checkboxButton()).maxY() + 16 + 8);
+
+  dialog->setShouldPositionCheckboxAtBottom(true);
+  dialog->setExtraContentViewInsets({20, 24, 10, 24});
+  dialog->sizeToFit();
+  dialog->layoutIfNeeded();
+  EXPECT_EQ(inDialog(*dialog->extraContentView()).minY(), inDialog(*dialog->subtitleLabel()).maxY() + 16 + 20);
+  EXPECT_EQ(inDialog(*dialog->checkboxButton()).minY(), inDialog(*dialog->extraContentView()).maxY() + 10 + 8);
+}
+
+TEST_F(DialogViewTest, TakesItsWidthFromTheSizeClassOrFromItsSuperview) {
+  const auto superview = MakeView<UIView>(CGRect(0, 0, 350, 600));
+  struct Case {
+    const char* name;
+    bool fits;
+    CGFloat minimumWidth;
+    UIUserInterfaceSizeClass sizeClass;
+    CGSize screenSize;
+    bool inSuperview;
+    CGFloat width;
+  };
+  using Size = UIUserInterfaceSizeClass;
+  for (const Case& c : {
+           Case{"compact phone", true, 0, Size::kCompact, {390, 844}, false, 288},
+           Case{"regular size class", true, 0, Size::kRegular, {390, 844}, false, 416},
+           Case{"phone held sideways", true, 0, Size::kCompact, {844, 390}, false, 416},
+           Case{"wider least width", true, 320, Size::kCompact, {390, 844}, false, 320},
+           Case{"the superview's width", false, 0, Size::kCompact, {390, 844}, true, 350},
+           Case{"least width over the superview's", false, 400, Size::kCompact, {390, 844}, true, 400},
+           Case{"no superview", false, 0, Size::kCompact, {390, 844}, false, 0},
+       }) {
+    UIScreen::main().setGeometry({.size = c.screenSize});
+    UIScreen::main().setTraits({.horizontalSizeClass = c.sizeClass});
+    const auto view = MakeView<TKVx_XUBDialogView>();
+    view->setFitDialogToContents(c.fits);
+    view->setMinimumWidth(c.minimumWidth);
+    if (c.inSuperview) superview->addSubview(view);
+    view->titleLabel()->setText("Hi");
+    EXPECT_EQ(view->dialogWidth(), c.width) << c.name;
+    // Without a width of its own a dialog is as wide as its content.
+    if (c.width > 0) {
+      EXPECT_EQ(view->sizeThatFits({}).width, c.width) << c.name;
+    }
+  }
+}
+
+TEST_F(DialogViewTest, AMenuThatFitsItsContentsHugsItsNaturalWidth) {
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kMenu);
+  dialog->addAction("Share", Style::kDefault, "share", [] {});
+  dialog->setUseFullWidthButtons(false);
+  const CGSize menu = dialog->sizeThatFits({});
+  EXPECT_LT(menu.width, TKVx_XUBDialogView::kCompactWidth);
+  EXPECT_GT(menu.width, 0);
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+  EXPECT_EQ(dialog->sizeThatFits({}).width, TKVx_XUBDialogView::kCompactWidth);
+}
+
+TEST_F(DialogViewTest, ALayoutStyleSetsTheButtonsTheTitleAndTheInsets) {
+  struct Case {
+    XUBDialogActionLayoutStyle style;
+    bool fullWidth, colorizes, prefersRow;
+    CGFloat buttonHeight;
+    UIColor titleColor;
+    UIFont titleFont;
+    UIEdgeInsets insets;
+  };
+  for (const Case& c : {
+           Case{XUBDialogActionLayoutStyle::kMenu, true, false, false, 48, TKVx_XUBDialogView::menuTitleColor(),
+                TKVx_XUBDialogView::menuTitleFont(), TKVx_XUBDialogView::kMenuContentInsets},
+           Case{XUBDialogActionLayoutStyle::kDialog, false, true, true, 36, TKVx_XUBDialogView::dialogTitleColor(),
+                TKVx_XUBDialogView::dialogTitleFont(), TKVx_XUBDialogView::kDialogContentInsets},
+           Case{static_cast<XUBDialogActionLayoutStyle>(7),
+                true,
+                false,
+                false,
+                48,
+                TKVx_XUBDialogView::menuTitleColor(),
+                TKVx_XUBDialogView::menuTitleFont(),
+                {}},
+       }) {
+    dialog->setActionLayoutStyle(c.style);
+    const auto label = static_cast<int>(c.style);
+    EXPECT_EQ(dialog->useFullWidthButtons(), c.fullWidth) << label;
+    EXPECT_EQ(dialog->colorizeActionButtons(), c.colorizes) << label;
+    EXPECT_EQ(dialog->preferHorizontallyAlignedButtons(), c.prefersRow) << label;
+    EXPECT_EQ(dialog->minimumActionButtonHeight(), c.buttonHeight) << label;
+    EXPECT_EQ(dialog->titleLabel()->textColor(), c.titleColor) << label;
+    EXPECT_EQ(dialog->titleLabel()->font(), c.titleFont) << label;
+    EXPECT_EQ(dialog->contentInsets(), c.insets) << label;
+  }
+}
+
+TEST_F(DialogViewTest, FollowsTheUsersTextSizeOnlyWhenAskedTo) {
+  dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+  dialog->titleLabel()->setText("Leave navigation?");
+  dialog->addAction("Leave", Style::kDefault, "leave", [] {});
+  dialog->addAction("Stay", Style::kDefault, "stay", [] {});
+  const UIFont fixedButton = button("stay").titleLabel()->font();
+  const auto setTextSize = [](UIContentSizeCategory category) {
+    UIScreen::main().setTraits({.preferredContentSizeCategory = category});
+  };
+  setTextSize(UIContentSizeCategory::kAccessibilityExtraLarge);
+  EXPECT_EQ(dialog->titleLabel()->font(), TKVx_XUBDialogView::dialogTitleFont());
+
+  dialog->xub_setAdjustsFontForContentSizeCategory(true);
+  const CGFloat larger = dialog->titleLabel()->font().pointSize();
+  EXPECT_GT(larger, TKVx_XUBDialogView::dialogTitleFont().pointSize());
+  EXPECT_GT(dialog->subtitleLabel()->font().pointSize(), TKVx_XUBDialogView::dialogBodyFont().pointSize());
+  EXPECT_GT(button("leave").titleLabel()->font().pointSize(), fixedButton.pointSize());
+
+  // A font of the caller's own stays on the buttons.
+  const UIFont own = UIFont::systemFontOfSize(11);
+  dialog->setActionButtonTitleFont(own);
+  setTextSize(UIContentSizeCategory::kSmall);
+  EXPECT_LT(dialog->titleLabel()->font().pointSize(), larger) << "follows a later change";
+  EXPECT_EQ(button("leave").titleLabel()->font(), own);
+  dialog->setActionButtonTitleFont(UIFont());
+  EXPECT_EQ(button("leave").titleLabel()->font(), dialog->dynamicButtonFontForLayoutStyle(dialog->actionLayoutStyle()));
+
+  dialog->xub_setAdjustsFontForContentSizeCategory(false);
+  EXPECT_EQ(dialog->titleLabel()->font(), TKVx_XUBDialogView::dialogTitleFont());
+  setTextSize(UIContentSizeCategory::kAccessibilityExtraLarge);
+  EXPECT_EQ(dialog->titleLabel()->font(), TKVx_XUBDialogView::dialogTitleFont());
 }
 
 TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
