@@ -36,6 +36,9 @@ class TKVx_XUBActionSheet : public TKVx_XUBModalView, public UISnapshotRotationD
   void showWithCancelButton(bool withCancelButton) { showWithCancelButton(withCancelButton, {}); }
   virtual void showWithCancelButton(bool withCancelButton, std::function<void()> cancelAction);
   // The sheet itself points at nothing: these show it without a cancel row.
+  void showPointingAtView(const std::shared_ptr<UIView>& view, unsigned arrowDirections) {
+    showPointingAtView(view, CGSize(), arrowDirections);
+  }
   virtual void showPointingAtView(const std::shared_ptr<UIView>& view, CGSize offset, unsigned arrowDirections);
   virtual void showPointingAtView(const std::shared_ptr<UIView>& view, const CGRect& rect, unsigned arrowDirections);
   void dismiss() override { dismissWithCancelAction(false); }
@@ -51,6 +54,7 @@ class TKVx_XUBActionSheet : public TKVx_XUBModalView, public UISnapshotRotationD
   UIView* sourceView() const { return sourceView_.lock().get(); }
   void setSourceView(const std::shared_ptr<UIView>& view) { sourceView_ = view; }
   bool isPresenting() const { return presenting_; }
+  std::shared_ptr<XUBActionSheetDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<XUBActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
   /// The action added last, which waits for the next one or for `show`.
   const std::optional<TKVx_XUBModalViewAction>& lastAddedAction() const { return lastAddedAction_; }
@@ -95,7 +99,6 @@ class TKVx_XUBActionSheet : public TKVx_XUBModalView, public UISnapshotRotationD
 
  protected:
   void setUp() override;
-  std::shared_ptr<XUBActionSheetDelegate> delegate() const { return delegate_.lock(); }
   /// Hands over the action that waits for the next one, for a subclass that adds it its own way.
   std::optional<TKVx_XUBModalViewAction> takeLastAddedAction() { return std::exchange(lastAddedAction_, std::nullopt); }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "kits/navcontroller/modal/modal_window_controller.h"
+#include "kits/navcontroller/popover/popover_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/views/controls/label.h"
 #include "support/views/test_window.h"
@@ -94,6 +95,64 @@ TEST_F(ActionSheetTest, SlidesUpOverDimmingAndCancelGivesTheKeyWindowBack) {
   EXPECT_TRUE(screen.window().isKeyWindow());
   EXPECT_FALSE(stack.hasWindow());
   EXPECT_FALSE(sheet->dialogView());
+}
+
+/// Writes down what a sheet tells it as it goes.
+class SheetWatcher : public XUBActionSheetDelegate {
+ public:
+  void actionSheetWillDisappear(TKVx_XUBActionSheet& sheet) override {
+    heard.push_back(sheet.isPresenting() ? "will disappear, still presenting" : "will disappear");
+  }
+  void actionSheetDidDisappear(TKVx_XUBActionSheet& sheet) override {
+    heard.push_back(sheet.dialogView() ? "did disappear, dialog kept" : "did disappear");
+  }
+  void actionSheetDidDisappear(TKVx_XUBActionSheet& /*sheet*/, bool cancelAction) override {
+    heard.push_back(cancelAction ? "did disappear by cancel" : "did disappear by action");
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(ActionSheetTest, TellsItsDelegateHowItWentAfterItHasSlidOut) {
+  struct Case {
+    std::function<void(TKVx_XUBActionSheet&)> end;
+    const char* how;
+  };
+  const Case cases[] = {
+      {[](auto& s) { s.dismiss(); }, "did disappear by action"},
+      {[](auto& s) { s.accessibilityPerformEscape(); }, "did disappear by cancel"},
+      {[](auto& s) { s.dialogView()->actions()[0].button->tapped.emit(); }, "did disappear by action"},
+      {[](auto& s) { s.dialogView()->actions()[1].button->tapped.emit(); }, "did disappear by cancel"},
+  };
+  for (const Case& c : cases) {
+    const auto watcher = std::make_shared<SheetWatcher>();
+    const auto shown = TKVx_XUBActionSheet::actionSheet();
+    shown->setDelegate(watcher);
+    EXPECT_EQ(shown->delegate(), watcher);
+    shown->addTitle("Copy link", [] {});
+    shown->show();
+    RunFor(0.3);
+    // A single action waits for `show` and so has no margin above it, like the cancel row.
+    ASSERT_EQ(shown->dialogView()->actions().size(), 2u);
+    EXPECT_EQ(shown->dialogView()->actions()[0].insets, UIEdgeInsets());
+    EXPECT_EQ(shown->dialogView()->actions()[1].insets, UIEdgeInsets());
+    c.end(*shown);
+    EXPECT_THAT(watcher->heard, ElementsAre("will disappear")) << c.how;
+    RunFor(0.2);
+    EXPECT_THAT(watcher->heard, ElementsAre("will disappear", "did disappear", c.how));
+    EXPECT_FALSE(shown->superview());
+  }
+}
+
+TEST_F(ActionSheetTest, ShownPointingAtAViewItHasNoCancelRow) {
+  const auto anchor = MakeView<UIView>(CGRect(10, 10, 40, 40));
+  screen.window().addSubview(anchor);
+  sheet->addTitle("Copy link", [] {});
+  sheet->showPointingAtView(anchor, UIPopoverArrowDirectionAny);
+  RunFor(0.3);
+  ASSERT_EQ(sheet->dialogView()->actions().size(), 1u);
+  EXPECT_EQ(sheet->dialogView()->frame(), sheet->frameForOnscreenDialog());
+  sheet->dismiss();
+  RunFor(0.2);
 }
 
 TEST_F(ActionSheetTest, ATurnHidesTheDialogShadowAndAPictureOfTheDialogStandsInTheSheet) {
