@@ -266,7 +266,7 @@ void TKVx_XUBPopoverView::didAnimateOut() {
 
 TKVx_XUBPopoverMenuView::TKVx_XUBPopoverMenuView(const CGRect& frame, std::shared_ptr<UIView> contentView)
     : TKVx_XUBPopoverView(frame, std::move(contentView), std::make_shared<TKVx_FLXShadowLayer>()) {
-  auto& shadow = static_cast<TKVx_FLXShadowLayer&>(layer());
+  TKVx_FLXShadowLayer& shadow = shadowLayer();
   shadow.setElevation(kElevation);
   shadow.setCornerRadius(kCornerRadius);
 }
@@ -286,6 +286,13 @@ CGPoint TKVx_XUBPopoverMenuView::anchorPointForCorner(XUBPopoverMenuAnchorCorner
       return {1, 1};
   }
   return {0, 0};
+}
+
+TKVx_FLXShadowLayer& TKVx_XUBPopoverMenuView::shadowLayer() const { return static_cast<TKVx_FLXShadowLayer&>(layer()); }
+
+void TKVx_XUBPopoverMenuView::pointAtView(const UIView& view, CGSize offset, XUBPopoverMenuAnchorCorner corner) {
+  anchorCorner_ = corner;
+  pointAtView(view, offset, 0u);
 }
 
 void TKVx_XUBPopoverMenuView::pointAtRect(const CGRect& rect, XUBPopoverMenuAnchorCorner corner) {

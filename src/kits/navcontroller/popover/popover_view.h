@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "map_framework/components/shadows/shadow_layer.h"
 #include "platform/views/view.h"
 
 /// The sides a popover's arrow may point to, as a set.
@@ -52,6 +53,7 @@ class TKVx_XUBPopoverView : public UIView {
   /// Lets the bubble reach the superview's edges.
   bool disableMinimumInsets() const { return disableMinimumInsets_; }
   void setDisableMinimumInsets(bool disable) { disableMinimumInsets_ = disable; }
+  std::shared_ptr<TKVx_XUBPopoverViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVx_XUBPopoverViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   virtual bool shouldDisplayArrow() const { return true; }
@@ -124,8 +126,14 @@ class TKVx_XUBPopoverMenuView : public TKVx_XUBPopoverView {
   /// In unit coordinates of the view.
   static CGPoint anchorPointForCorner(XUBPopoverMenuAnchorCorner corner);
 
+  /// The layer, which draws the menu's elevation shadow.
+  TKVx_FLXShadowLayer& shadowLayer() const;
+
   bool shouldDisplayArrow() const override { return anchorCorner_ == XUBPopoverMenuAnchorCorner::kNone; }
   UIEdgeInsets contentInsets() const override { return {}; }
+  using TKVx_XUBPopoverView::pointAtView;
+  /// Keeps the corner for later placements.
+  void pointAtView(const UIView& view, CGSize offset, XUBPopoverMenuAnchorCorner corner);
   void pointAtRect(const CGRect& rect, XUBPopoverMenuAnchorCorner corner);
   void pointAtRect(const CGRect& rect, unsigned arrowDirections) override;
   void updateAnchorCornerForRect(const CGRect& rect);

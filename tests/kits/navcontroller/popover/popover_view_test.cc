@@ -137,4 +137,43 @@ TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
   EXPECT_EQ(menu->transform(), CGAffineTransform());
 }
 
+TEST_F(PopoverViewTest, AMenuLiesOnTheCornerItIsGivenAndShrinksIntoIt) {
+  const auto menu = MakeView<TKVx_XUBPopoverMenuView>(CGRect(), MakeView<UIView>(CGRect(0, 0, 120, 80)));
+  screen.rootView().addSubview(menu);
+  menu->setFrame({0, 0, 120, 80});
+  EXPECT_EQ(menu->shadowLayer().elevation(), 8);
+  const auto button = MakeView<UIView>(CGRect(100, 300, 60, 40));
+  screen.rootView().addSubview(button);
+  struct Case {
+    XUBPopoverMenuAnchorCorner corner;
+    CGPoint origin;
+    CGPoint anchorPoint;
+  };
+  const Case cases[] = {
+      {XUBPopoverMenuAnchorCorner::kTopLeft, {110, 320}, {0, 0}},
+      {XUBPopoverMenuAnchorCorner::kTopRight, {50, 320}, {1, 0}},
+      {XUBPopoverMenuAnchorCorner::kBottomLeft, {110, 280}, {0, 1}},
+      {XUBPopoverMenuAnchorCorner::kBottomRight, {50, 280}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    menu->pointAtView(*button, {10, 20}, c.corner);  // The offset moves the button's rectangle.
+    EXPECT_EQ(menu->frame(), CGRect(c.origin, {120, 80})) << static_cast<int>(c.corner);
+    EXPECT_EQ(menu->arrowEdge(), Edge::kNone);
+    EXPECT_EQ(TKVx_XUBPopoverMenuView::anchorPointForCorner(c.corner), c.anchorPoint);
+  }
+
+  menu->layer().setAllowsGroupOpacity(false);
+  menu->prepareToAnimateOut();
+  EXPECT_TRUE(menu->layer().allowsGroupOpacity());
+  EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(1, 1));
+  EXPECT_EQ(menu->frame(), CGRect(50, 280, 120, 80));  // Anchored at its corner without moving.
+  UIView::animateKeyframes({.duration = 0.2}, menu->animateOut());
+  RunFor(0.05);
+  EXPECT_EQ(menu->layer().presentation().opacity, 1);  // It fades only in the second half.
+  RunFor(0.2);
+  EXPECT_EQ(menu->alpha(), 0);
+  EXPECT_EQ(menu->transform(), CGAffineTransform::scale(0.5, 0.5));
+  EXPECT_EQ(menu->layer().position(), CGPoint(170, 360));  // Shrunk into the bottom-right corner.
+}
+
 }  // namespace
