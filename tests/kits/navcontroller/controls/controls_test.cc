@@ -160,6 +160,45 @@ TEST_F(MultiLineViewTest, ReservesMinimumsStretchesBetweenEdgesAndHidesWhatGetsN
   EXPECT_EQ(stretched->frame(), CGRect(0, 30, 100, 10));
 }
 
+TEST_F(MultiLineViewTest, SpacesWiderThanTheLineTakeWidthBackAndEmptyLinesKeepTheirHeight) {
+  const auto button = add<UIButton>(10);
+  const auto plain = add(0), gone = add(0);
+  const Metric flexible = Metric::metricWithFlexibleSpace();
+  layOut({Metric::metricWithMinimumDimension(25), Line{},
+          Line{Metric::metricWithSpace(60), flexible, Metric::metricWithSpace(60), button, plain}});
+  // The fixed spaces want 120 of 100 points: the flexible one gives back 20, so what follows starts at 100.
+  EXPECT_EQ(button->frame().minX(), 100);
+  EXPECT_EQ(button->frame().width(), 0);
+  EXPECT_FALSE(button->isHidden());  // A button is kept even without width.
+  EXPECT_TRUE(plain->isHidden());
+  EXPECT_EQ(view->sizeThatFits({100, 0}), CGSize(100, 35));
+
+  // Given width, a hidden view shows again; flexible edges leave a measured line at its natural width.
+  plain->setFrame({0, 0, 30, 10});
+  const TKVx_XUBMultiLineView::Lines edged = {
+      Line{Metric::metricWithFlexibleEdges(), plain, Metric::metricWithFlexibleEdges()}, gone};
+  view->setLines(edged);
+  EXPECT_EQ(view->sizeThatFits({200, 0}), CGSize(30, 20));
+  layOut(edged);
+  EXPECT_FALSE(plain->isHidden());
+  EXPECT_EQ(plain->frame(), CGRect(0, 0, 100, 10));
+}
+
+TEST_F(MultiLineViewTest, HighlightsOnlyTheLabelsOfLinesThatAreListsAndCapsLabelsAtTheirLineCount) {
+  const auto alone = add<UILabel>(), listed = add<UILabel>();
+  layOut({alone, Line{listed}});
+  view->setHighlighted(true);
+  EXPECT_FALSE(alone->isHighlighted());
+  EXPECT_TRUE(listed->isHighlighted());
+
+  listed->setText("The ring road past the old mill and the quay");
+  listed->setNumberOfLines(2);
+  const CGFloat lineHeight = listed->font().lineHeight();
+  const CGFloat height = TKVx_XUBMultiLineView::sizeOfLabel(*listed, 60).height;
+  EXPECT_GT(height, 1.5 * lineHeight);
+  EXPECT_LE(height, std::ceil(2 * lineHeight));
+}
+
 TEST_F(MultiLineViewTest, ATableIsAsWideAsItMayBeAndAsHighAsItsRows) {
   struct Rows : UICollectionViewDataSource {
     int numberOfSections() const override { return 1; }
