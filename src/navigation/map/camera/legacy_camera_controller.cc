@@ -17,6 +17,11 @@ constexpr double kUntilFurtherNotice = 978'307'200;
 
 bool IsZero(double radians) { return std::abs(radians) <= std::numeric_limits<double>::epsilon(); }
 
+/// Without a view the glides run on a layer that nothing shows.
+std::shared_ptr<TKVVectorMapLayer> LayerOf(const std::shared_ptr<TKVGestureHandlerView>& view) {
+  return view ? view->mapLayer() : std::make_shared<TKVVectorMapLayer>();
+}
+
 }  // namespace
 
 TKVDLegacyCameraController::TKVDLegacyCameraController(
@@ -25,7 +30,7 @@ TKVDLegacyCameraController::TKVDLegacyCameraController(
     bool cameraNavigationSessionEventLoggingEnabled)
     : view_(std::move(gestureHandlerView)),
       cameraPositionerManager_(std::move(cameraPositionerManager)),
-      smoothAnimator_(view_->mapLayer(), *this, std::move(timingClock)),
+      smoothAnimator_(LayerOf(view_), *this, std::move(timingClock)),
       cameraNavigationSessionEventLoggingEnabled_(cameraNavigationSessionEventLoggingEnabled) {}
 
 void TKVDLegacyCameraController::setTravelMode(XEJTravelMode travelMode) {
@@ -36,7 +41,7 @@ void TKVDLegacyCameraController::setTravelMode(XEJTravelMode travelMode) {
 void TKVDLegacyCameraController::setMode(Mode mode, bool forceUpdate) {
   if (mode == mode_ && !forceUpdate) return;
   const Mode previous = std::exchange(mode_, mode);
-  if (isFollowing()) view_->resetGestureState();
+  if (isFollowing() && view_) view_->resetGestureState();
   clearOverridesForMode(previous);
   updateCameraPositioner();
   smoothAnimator_.setCameraShouldFollowLocation(isFollowing(), useDeviceHeadingAsBearing());
@@ -88,10 +93,10 @@ TKVDFollowQuery TKVDLegacyCameraController::followQuery(const TKVDLocation& loca
                         .bearingOverride = bearingOverride_,
                         .useHeading = mode_.prefersHeading(),
                         .mapMode = mode_,
-                        .viewCamera = view_->viewCameraCopy()};
+                        .viewCamera = view_ ? view_->viewCameraCopy() : tkvcore::vector::Camera()};
   if (const auto delegate = delegate_.lock()) {
     query.viewport = delegate->mapViewport();
-    query.bottomMargin = delegate->bottomMarginFromMapFrame(view_->frame(), query.viewport);
+    query.bottomMargin = delegate->bottomMarginFromMapFrame(view_ ? view_->frame() : CGRectZero, query.viewport);
     query.navGuidanceState = delegate->navGuidanceState();
     query.waypoints = delegate->waypointsForCameraPositioning();
   }
@@ -123,6 +128,7 @@ void TKVDLegacyCameraController::updateLocation(const TKVDLocation::Ptr& locatio
 }
 
 void TKVDLegacyCameraController::setCameraBasedOnLocation(const TKVDLocation& location) {
+  if (!view_) return;
   const CameraPosition target = isFollowing() ? followModeCameraPositionForLocation(location) : CameraPosition();
   // Place and bearing are the smooth animator's to move; zoom, tilt and look-ahead get the map's own transition.
   view_->performUpdates(
@@ -160,13 +166,14 @@ void TKVDLegacyCameraController::updateCameraPositionWithCurrentViewport() {
 
 void TKVDLegacyCameraController::updateCameraPositionForInspectStep(const TKVDStep& step, const CGRect& viewport,
                                                                     bool eyeLevel) {
-  if (!cameraPositioner_) return;
+  if (!cameraPositioner_ || !view_) return;
   setCameraPosition(cameraPositioner_->updatePositionForInspectStep(
       {cameraPosition(), step, viewport, view_->viewCameraCopy(), eyeLevel}));
 }
 
 void TKVDLegacyCameraController::setCameraPosition(const CameraPosition& position, bool animated,
                                                    double durationOverride) {
+  if (!view_) return;
   const CameraPosition shown = view_->layer().presentationLayer().cameraPosition;
   if (!position.IsValid() || position == shown) return;
   view_->cameraControllerWillMoveToCameraPosition(position, animated);
@@ -189,7 +196,7 @@ void TKVDLegacyCameraController::animateMove(const CameraPosition& from, const C
 }
 
 void TKVDLegacyCameraController::jumpTo(const CameraPosition& position) {
-  if (!position.IsValid()) return;
+  if (!view_ || !position.IsValid()) return;
   view_->cameraControllerWillMoveToCameraPosition(position, /*animated=*/false);
   view_->cameraControllerRequestsCameraPosition(position);
 }

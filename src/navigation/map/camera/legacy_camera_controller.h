@@ -13,12 +13,14 @@
 /// locations. Any other move takes a time and a height that suit its distance.
 class TKVDLegacyCameraController final : public TKVDCameraController, public TKVDSmoothMapAnimatorDelegate {
  public:
-  /// None may be null. It has no positioner until a mode or travel mode is set.
+  /// Without a view every position reads as zero and nothing is shown; the clock and the manager are required. It has
+  /// no positioner until a mode or travel mode is set.
   TKVDLegacyCameraController(std::shared_ptr<TKVGestureHandlerView> gestureHandlerView,
                              std::shared_ptr<TKVTimingClock> timingClock,
                              std::shared_ptr<TKVx_CameraPositionerManager> cameraPositionerManager,
                              bool cameraNavigationSessionEventLoggingEnabled);
 
+  std::shared_ptr<TKVDCameraControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVDCameraControllerDelegate> delegate) override { delegate_ = std::move(delegate); }
   void setCameraLogger(std::shared_ptr<TKVDCameraLogger> logger) { cameraLogger_ = std::move(logger); }
 
@@ -41,28 +43,30 @@ class TKVDLegacyCameraController final : public TKVDCameraController, public TKV
   bool interpolateUserMovement() const { return interpolateUserMovement_; }
   void setInterpolateUserMovement(bool interpolate) { interpolateUserMovement_ = interpolate; }
 
-  CameraPosition cameraPosition() const { return view_->cameraPosition(); }
+  CameraPosition cameraPosition() const { return view_ ? view_->cameraPosition() : CameraPosition(); }
   void setCameraPosition(const CameraPosition& position) override {
     setCameraPosition(position, /*animated=*/true, kCameraPositionNoDurationOverride);
   }
   void setCameraPosition(const CameraPosition& position, bool animated, double durationOverride);
 
   // One part of the camera; a change shows at once.
-  TKVCoordinate cameraTarget() const { return {view_->cameraLatitude(), view_->cameraLongitude()}; }
+  TKVCoordinate cameraTarget() const {
+    return view_ ? TKVCoordinate{view_->cameraLatitude(), view_->cameraLongitude()} : TKVCoordinate{0, 0};
+  }
   void setCameraTarget(TKVCoordinate target) {
     jumpTo(cameraPosition().PositionWithTarget(TKVPoint2D::MakeWithCoordinate(target)));
   }
-  double cameraBearing() const { return view_->cameraBearing(); }
+  double cameraBearing() const { return view_ ? view_->cameraBearing() : 0; }
   void setCameraBearing(double degrees) { jumpTo(cameraPosition().PositionWithBearing(TKVDegreesToRadians(degrees))); }
-  float cameraZoomLevel() const { return view_->cameraZoomLevel(); }
+  float cameraZoomLevel() const { return view_ ? view_->cameraZoomLevel() : 0; }
   void setCameraZoomLevel(float zoom) { jumpTo(cameraPosition().PositionWithZoom(zoom)); }
   /// Like the one above: a single part of the camera always changes at once.
   void setCameraZoomLevel(float zoom, double /*durationOverride*/) { setCameraZoomLevel(zoom); }
-  double cameraViewingAngle() const { return view_->cameraViewingAngle(); }
+  double cameraViewingAngle() const { return view_ ? view_->cameraViewingAngle() : 0; }
   void setCameraViewingAngle(double degrees) {
     jumpTo(cameraPosition().PositionWithViewingAngle(TKVDegreesToRadians(degrees)));
   }
-  float cameraLookAhead() const { return view_->cameraLookAhead(); }
+  float cameraLookAhead() const { return view_ ? view_->cameraLookAhead() : 0; }
   void setCameraLookAhead(float lookAhead) { jumpTo(cameraPosition().PositionWithLookAhead(lookAhead)); }
 
   void updateLocation(const TKVDLocation::Ptr& location) override;
@@ -74,6 +78,12 @@ class TKVDLegacyCameraController final : public TKVDCameraController, public TKV
   void updateCameraPositionWithCurrentViewport();
   void updateCameraPositionForInspectStep(const TKVDStep& step, const CGRect& viewport, bool eyeLevel) override;
   bool useDeviceHeadingAsBearing() const;
+
+  // The chevron glides with the camera, and gestures and the bottom margin are the owner's to handle.
+  void mapViewGesturesWillStart() {}
+  void mapViewGesturesDidEnd() {}
+  bool requiresUserLocationAnimator() const { return false; }
+  bool managesBottomMargin() const { return false; }
 
  private:
   bool isFollowing() const { return mode_.has(TKVMapCameraMode::kFollowing); }

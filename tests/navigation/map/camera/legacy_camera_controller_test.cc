@@ -222,6 +222,29 @@ TEST_F(LegacyCamera, WithoutAPositionerOnlyTheChevronMoves) {
   EXPECT_NEAR(chevronMeters(), 500, 0.2);
 }
 
+TEST_F(LegacyCamera, WithoutAViewEveryPositionIsZeroAndNothingMoves) {
+  TKVDLegacyCameraController detached{
+      nullptr, TKVx_InjectTKVTimingClock(),
+      std::make_shared<TKVx_CameraPositionerManager>(10, 16, directions_camera_positioner::XEJCameraPositioner2DData(),
+                                                     directions_camera_positioner::XEJCameraPositioner3DData()),
+      /*cameraNavigationSessionEventLoggingEnabled=*/false};
+  detached.setDelegate(owner);
+  EXPECT_EQ(detached.delegate(), owner);
+  detached.setTravelMode(XEJTravelMode::kDriving);
+  detached.setMode(kFollowing);
+  detached.updateLocation(FixAt(0).copy());
+  dispatch::RunFor(0.5);
+  detached.setMode({});
+  detached.setCameraPosition(CameraPosition({Units(100), 0}, 15));
+  detached.setCameraZoomLevel(12);
+  detached.updateCameraPositionWithCurrentViewport();
+  detached.updateCameraPositionForInspectStep(*TKVDStep::syntheticDestinationStep(), {0, 0, 390, 844}, false);
+  EXPECT_EQ(detached.cameraPosition(), CameraPosition());
+  EXPECT_EQ(detached.cameraZoomLevel(), 0);
+  EXPECT_TRUE(TKVCoordinatesAreClose(detached.cameraTarget(), {0, 0}, 0));
+  EXPECT_THAT(owner->moves, testing::IsEmpty());
+}
+
 TEST_F(LegacyCamera, ATargetAlreadyDueIsOnlySnappedBackTo) {
   const auto clock = TKVx_InjectTKVTimingClock();
   TKVDPositionAnimator animator({kTKVLayerUserLatitudeKey, kTKVLayerUserLongitudeKey, kTKVLayerUserBearingKey, "late"},

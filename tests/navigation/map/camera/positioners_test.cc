@@ -191,6 +191,27 @@ TEST_F(Positioners, AFlybySwingsHalfATurnAndHandsOver) {
   EXPECT_FALSE(follow().IsValid());
 }
 
+TEST_F(Positioners, EachKindOfMapAndTravelModeHasItsOwnCamera) {
+  using enum XEJTravelMode;
+  using enum TKVMapBaseType;
+  const struct {
+    uint64_t bits;
+    XEJTravelMode travelMode;
+    TKVMapBaseType base;
+    float zoom;  // 0 for no positioner.
+  } cases[] = {
+      {kNorthUp, kWalking, kNormal, 16},  // Starts at the walking zoom the map controller gives, not its own.
+      {kNorthUp, kWalking, kSatellite, 17},  {kNorthUp, kDriving, kSatellite, 16.25},
+      {kTilted, kDriving, kSatellite, 16.5}, {kTilted, kMixed, kNormal, 0},
+  };
+  for (const auto& c : cases) {
+    query.mapMode = {c.bits};
+    const auto found = manager.cameraPositionerForMapMode({c.bits}, c.travelMode, c.base);
+    EXPECT_EQ(found ? found->updatePositionForFollowLocation(query).camera_position.zoom() : 0, c.zoom)
+        << int(c.travelMode) << int(c.base);
+  }
+}
+
 TEST(CameraOptions, EqualKeysHashEqually) {
   using enum XEJTravelMode;
   using enum TKVMapBaseType;

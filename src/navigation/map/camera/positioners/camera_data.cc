@@ -12,12 +12,12 @@ std::vector<Entry2D> XEJCameraPositioner2DData() {
   constexpr TKVDOverheadCameraZooms kCloseBicycle{16.75, 17.5, 16.25, 16.25};
   return {
       {kNormal, kDriving, kCar},
-      {kSatellite, kDriving, kCloseCar},
       {kNormal, kWalking, {16.75, 16.75, 15.5, 18}},
-      {kSatellite, kWalking, {17, 18.25, 16.25, 18}},
       {kNormal, kBicycling, kBicycle},
-      {kSatellite, kBicycling, kCloseBicycle},
       {kNormal, kBikesharing, kBicycle},
+      {kSatellite, kDriving, kCloseCar},
+      {kSatellite, kWalking, {17, 18.25, 16.25, 18}},
+      {kSatellite, kBicycling, kCloseBicycle},
       {kSatellite, kBikesharing, kCloseBicycle},
       {kNormal, kTwoWheeler, kCloseCar},
       {kSatellite, kTwoWheeler, kCloseCar},
