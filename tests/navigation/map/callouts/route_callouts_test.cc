@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/style/appearance/style_constants.h"
+#include "kits/style/renderable/renderable_component.h"
+#include "kits/tokens/design_system.h"
 #include "map_framework/map_view/map.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/incidents.pb.h"
@@ -14,8 +17,10 @@
 #include "navigation/map/callouts/incident/incident_label_selection.h"
 #include "navigation/map/callouts/maneuver/maneuver_callouts.h"
 #include "navigation/map/callouts/route/route_callout_provider.h"
+#include "navigation/map/callouts/route/route_callout_renderers.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "platform/graphics/context.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
 
@@ -100,6 +105,93 @@ TEST_F(RouteCalloutsTest, AlternatesCompareWithTheSelectedRoute) {
   EXPECT_THAT(shown(), IsEmpty());
 }
 
+/// The colour of an image's first solid pixel.
+uint32_t InkOf(const UIImage& image) {
+  const CGImage bitmap = image.bitmap();
+  for (int y = 0; y < bitmap->height(); ++y) {
+    for (int x = 0; x < bitmap->width(); ++x) {
+      if (bitmap->alphaAt(x, y) == 0xff) return bitmap->argbAt(x, y);
+    }
+  }
+  return 0;
+}
+
+TEST_F(RouteCalloutsTest, TheSelectedRouteShowsItsClosuresAndACloudWhenOfflineAndHidesANoughtMinuteDrive) {
+  const auto car = std::make_shared<TKVx_XEJCRenderableComponentIcon>(XEJTravelMode::kDriving, "");
+  const auto route = [&](double seconds) {
+    return TripBuilder(TripBuilder::kOrigin)
+        .depart("Road")
+        .drive(6000, seconds)
+        .arrive()
+        .edit([&](TKVDTripValues& trip) {
+          trip.isOffline = true;
+          trip.notices = {TKVx_DirectionsNotice::create({.type = TKVDNoticeType::kToll, .calloutIcon = car}),
+                          TKVx_DirectionsNotice::create({.type = TKVDNoticeType::kRoadClosure, .calloutIcon = car})};
+        })
+        .build();
+  };
+  const auto show = [&](const TKVx_RouteState::Ptr& state) {
+    auto renderer = std::make_shared<TKVx_RouteAbsoluteTimeCalloutRenderer>(manager->screenInfo(), false, false);
+    renderer->updateWithCalloutModel(TKVDRouteCalloutModel(state, 0, {}, TKVDRouteCalloutFormat::kTime, 0), *state,
+                                     nullptr);
+    return renderer;
+  };
+
+  const auto shown = show(TKVx_RouteState::stateWithRoute(route(600)));
+  ASSERT_TRUE(shown->isVisible());
+  ASSERT_EQ(shown->textLines().size(), 1u);
+  const NSAttributedString& line = shown->textLines()[0];
+  EXPECT_EQ(line.string(), "10 min " + std::string(NSAttributedString::kAttachmentCharacter))
+      << "the closure's icon, not the toll's";
+  EXPECT_EQ(InkOf(line.runs().back().attributes.attachment->image), 0xffffffffu);
+  EXPECT_EQ(InkOf(shown->icon()), 0xffffffffu) << "a white cloud on the blue bubble";
+
+  EXPECT_FALSE(show(TKVx_RouteState::stateWithRoute(route(29)))->isVisible()) << "29 s is 0 minutes";
+}
+
+/// Compares by a number that the test gives.
+struct Comparison final : TKVx_RouteRelativeCalloutRenderer {
+  Comparison() : TKVx_RouteRelativeCalloutRenderer(TKVScreenInfo(), false, false) {}
+  void updateWithCalloutModel(const TKVDRouteCalloutModel&, const TKVx_RouteState&, const TKVDLocation::Ptr&) override {
+  }
+  using TKVx_RouteRelativeCalloutRenderer::updateDiffText;
+};
+
+TEST(RouteCalloutComparison, TheNumbersLineIsLargerAndWithoutANumberTheTextStays) {
+  Comparison comparison;
+  comparison.updateDiffText(nullptr, directions_strings::kNavigationCalloutFasterRouteFormat, "4 min");
+  const auto fonts = [&] {
+    std::vector<std::pair<std::string, UIFont>> lines;
+    for (const auto& line : comparison.textLines()) lines.emplace_back(line.string(), line.runs()[0].attributes.font);
+    return lines;
+  };
+  const auto shown = fonts();
+  EXPECT_THAT(shown, ElementsAre(std::pair("4 min", TKVx_InjectWEFFont()->bodyLarge()),
+                                 std::pair("faster", TKVx_InjectWEFFont()->bodyMedium())));
+  comparison.updateDiffText(nullptr, directions_strings::kNavigationCalloutFasterRouteFormat, "");
+  EXPECT_EQ(fonts(), shown);
+}
+
+TEST(RouteCalloutIcons, ATallIconShrinksToTheLettersAndASmallOneSitsOnTheDescender) {
+  const UIFont font = TKVx_XEJStyleCalloutAbsoluteContentFont();
+  const CGFloat tallest = font.capHeight() - font.descender();
+  ASSERT_LT(tallest, 40);
+  const struct {
+    CGSize size;
+    CGRect bounds;
+  } cases[] = {
+      {{40, 80}, {0, tallest - font.lineHeight(), 40 * tallest / 80, tallest}},
+      {{8, 4}, {0, font.descender(), 8, 4}},
+  };
+  for (const auto& [size, bounds] : cases) {
+    const UIImage image = RenderImage(size, 1, [](CGContext&) {});
+    const NSAttributedString icon = TKVDIconAttributedString(image, font, UIColor::whiteColor());
+    EXPECT_EQ(icon.string(), " " + std::string(NSAttributedString::kAttachmentCharacter));
+    EXPECT_EQ(icon.runs().back().attributes.attachment->bounds, bounds) << size.height;
+  }
+  EXPECT_EQ(TKVDIconAttributedString(UIImage(), font, UIColor::whiteColor()).string(), "");
+}
+
 /// The callout provider's renderers, with placement settings unlike its own and unlike the options' defaults.
 struct Settings : TKVx_RouteCalloutRendererSource {
   explicit Settings(std::shared_ptr<TKVx_RouteCalloutRendererSource> renderers) : renderers(std::move(renderers)) {}
@@ -175,6 +267,9 @@ TEST_F(RouteCalloutsTest, GuidanceHidesTheMainCalloutAndAPromptLabelsTheRoutes) 
   EXPECT_THAT(shown(), IsEmpty());
   callouts.refreshRouteCallouts();
   EXPECT_THAT(shown(), ElementsAre("Current route", "Faster route"));
+  delegate->prompt->routeLabels = {"Faster route"};
+  callouts.refreshRouteCallouts();
+  EXPECT_THAT(shown(), ElementsAre("Faster route")) << "the other route has no label, so no callout";
 
   TKVNavMutableGuidanceState guidance;
   guidance.routeState = TKVx_RouteState::stateWithRoute((*state)[0]);

@@ -149,6 +149,7 @@ void TKVx_RouteRelativeCalloutRenderer::updateDiffText(const TKVDTrip::Ptr& rout
   const std::vector<std::string> parts = absl::StrSplit(foundation::Format(TKVDLocalizedString(format), number), '\n');
   const UIColor color = CalloutTextColor(nightMode());
   if (parts.size() == 1) return setTextLines({NSAttributedString(parts[0], {.foregroundColor = color})});
+  if (number.empty()) return;  // No line to set apart: what is shown stays.
   const size_t numberLine = parts[0].find(number) != std::string::npos ? 0 : 1;
   std::vector<NSAttributedString> lines(2);
   lines[numberLine] = TKVCreateAttributedString(parts[numberLine], color, TKVx_InjectWEFFont()->bodyLarge());
