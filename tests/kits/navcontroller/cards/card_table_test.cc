@@ -109,6 +109,35 @@ TEST_F(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderS
   }
 }
 
+TEST_F(CardTableInNavigation, TheHeaderShadowFollowsADragOnlyWhileTheTableShows) {
+  TestWindow screen;
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
+  screen.window().setRootViewController(navigation);
+  screen.window().layoutIfNeeded();
+  RunFor(1);
+  EXPECT_EQ(cards->tableView()->numberOfSections(), 0);  // No model, no rows.
+  auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+  cards->scrollViewWillEndDragging({0, 40});
+  EXPECT_FALSE(header.isBottomShadowHidden());
+  cards->scrollViewWillEndDragging({0, 0});
+  EXPECT_TRUE(header.isBottomShadowHidden());
+  cards->viewWillDisappear(false);
+  cards->scrollViewWillEndDragging({0, 40});
+  EXPECT_TRUE(header.isBottomShadowHidden());
+
+  // A model given to the loaded table shows at once, with its header card made once until the table reloads.
+  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", {Row("Mill Lane"), Row("Quay")}}}));
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(cards->tableView()->numberOfRowsInSection(0), 2);
+  const auto card = cards->tableViewViewForHeaderInSection(*cards->tableView(), 0);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(cards->tableViewViewForHeaderInSection(*cards->tableView(), 0), card);
+  cards->tableView()->reloadData();
+  EXPECT_NE(cards->tableViewViewForHeaderInSection(*cards->tableView(), 0), card);
+}
+
 TEST_F(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenTheTableItself) {
   TestWindow screen;
   const auto cards = MakeController<TKVx_XUBTableViewController>();
@@ -193,6 +222,41 @@ TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
   EXPECT_NE(screen.pixel({home.midX(), home.maxY() - 0.5}), 0xFFFFFFFFu);
   EXPECT_EQ(screen.pixel({home.minX() + 9 + 12, home.maxY() - 0.5}), 0xFFFFFFFFu);
   EXPECT_EQ(screen.pixel({last.midX(), last.maxY() - 3}), 0xFFFFFFFFu);
+}
+
+TEST_F(CardTableTest, HeaderGapsAndHairlinesFollowTheTableAndTheScreen) {
+  const auto plain = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kPlain);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(*plain), 17);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::tableViewHeightForHeaderInSection(*plain, 0, ""), 0);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::tableViewHeightForHeaderInSection(table(), 2, ""), 10);
+  // A placeholder above the first section takes its height off the first header only.
+  table().setTableHeaderView(TKVx_XUBTableCellStyle::nilHeaderViewForTableView(table()));
+  EXPECT_EQ(table().tableHeaderView()->frame(), CGRect(0, 0, 375, 1));
+  EXPECT_EQ(controller->tableViewHeightForHeaderInSection(table(), 0), 61);
+  EXPECT_EQ(controller->tableViewHeightForHeaderInSection(table(), 2), 61);
+
+  UIScreen::main().setTraits(UITraitCollection::system().overriddenBy({.displayScale = 1}));
+  EXPECT_EQ(TKVx_XUBTableCellStyle::hairline(), 1);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table()), UIEdgeInsets(0, 11, 0, 11));
+  EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath({1, 0}, table()), 2);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath({0, 0}, table()), 1);
+}
+
+TEST_F(CardTableTest, AMovedRowIsFollowedByAReloadOfTheVisibleRowsAMomentLater) {
+  screen.window().layoutIfNeeded();
+  controller->model()->tableViewMoveRow(table(), {0, 0}, {0, 2});
+  EXPECT_EQ(controller->model()->contentObjectAtIndexPath({0, 2}), controller->model()->objectAtIndexPath({0, 2}));
+  screen.window().layoutIfNeeded();
+  const int afterMove = controller->displayed;
+  RunFor(TKVx_XUBTableView::TKVx_kXUBMutationTypeMoveReloadDelay - 0.05);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(controller->displayed, afterMove);
+  RunFor(0.1);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(controller->displayed, afterMove + static_cast<int>(table().visibleCells().size()));
+  // Home is the last row of its card now, and so drawn.
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 2})->backgroundView()->tag(),
+            controller->cellStyle()->backgroundTagForFirst(false, true, true));
 }
 
 TEST_F(CardTableTest, EditingMovesTheContentAsideOrPadsTheCardOnATablet) {
@@ -494,6 +558,32 @@ TEST_F(CardTableTest, RedrawsTheCardsOnceAtTheEndOfTheOutermostUpdate) {
   // The old last row of the section is a middle row now, with a divider under it.
   const auto highStreet = table().cellForItemAtIndexPath({2, 1});
   EXPECT_EQ(highStreet->backgroundView()->tag(), controller->cellStyle()->backgroundTagForFirst(false, false, true));
+}
+
+/// Rows that are not the kit's model.
+class PlainRows : public UICollectionViewDataSource {
+ public:
+  int numberOfSections() const override { return 1; }
+  int numberOfItemsInSection(int /*section*/) const override { return rows; }
+  std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, NSIndexPath /*path*/) override {
+    return view.dequeueReusableView<UICollectionViewCell>("plain");
+  }
+  int rows = 3;
+};
+
+TEST_F(CardTableTest, RowsOfAnotherSourceAreNotRedrawnAfterAnInsertion) {
+  const auto rows = std::make_shared<PlainRows>();
+  table().setDataSource(rows);
+  screen.window().layoutIfNeeded();
+  const int shown = controller->displayed;
+  for (const bool inBlock : {false, true}) {
+    if (inBlock) table().beginUpdates();
+    ++rows->rows;
+    table().insertRowsAtIndexPaths({{0, rows->rows - 1}});
+    if (inBlock) table().endUpdates();
+  }
+  screen.window().layoutIfNeeded();
+  EXPECT_LE(controller->displayed, shown + 2);  // Only the new rows, as they come into sight.
 }
 
 TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
