@@ -672,6 +672,10 @@ TEST_F(CardTableTest, InABottomSheetTheSheetDragsWithTheTable) {
   const auto style = std::make_shared<TKVx_XUBTableCellStyle>();
   cards->setCellStyle(style);
   EXPECT_EQ(cards->tableView()->cellStyle(), style);
+  cards->setCellStyle(nullptr);  // Then rows are not dressed.
+  const auto cell = MakeView<TKVx_XUBCardTableViewCell>();
+  cards->tableViewWillDisplayCell(*cards->tableView(), *cell, {0, 0});
+  EXPECT_FALSE(cell->backgroundView());
 }
 
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
