@@ -146,7 +146,7 @@ std::vector<NSAttributedString> TKVNInstructionFormatter::linesOfCues(const TKVD
     if (auto line = attributedStringForCueArray(cues, shown, format, lineLimit, style))
       lines.push_back(*std::move(line));
   };
-  const bool hasSecondLine = groups.size() > 1;
+  const bool hasSecondLine = groups.size() > 1 && step.maneuverType != TKVDManeuverType::kDestination;
   addLine(groups[0], FirstLineFormat(*groups[0].front()), hasSecondLine ? 1 : maxLines, primaryStyle(step, icons));
   if (hasSecondLine) addLine(groups[1], SecondLineFormat(step, groups[1]), 1, secondaryStyle(step, icons));
   return lines;

@@ -114,6 +114,10 @@ TEST_F(InstructionFormatter, NamesTheDestinationIfThePathHasOne) {
   EXPECT_THAT(Plain(format(arrival).instructions), ElementsAre("Home"));
   EXPECT_THAT(Plain(formatter.instructionsForStep(*arrival, trip, 1, 200, true, nullptr).instructions),
               ElementsAre(""));
+  // Asked for its cues directly, an arrival still keeps them to one line.
+  const auto cuedArrival =
+      stepWith({{.name = "A"}, {.name = "B"}, {kTowardName, "Town"}}, TKVDManeuverType::kDestination);
+  EXPECT_THAT(Plain(formatter.normalInstructionForStep(*cuedArrival, 200, &icons).instructions), ElementsAre("A\nB"));
 }
 
 TEST_F(InstructionFormatter, ScalesShieldsAndMarksMissingOnes) {
