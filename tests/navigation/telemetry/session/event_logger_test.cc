@@ -651,18 +651,25 @@ TEST_F(SessionLog, GuidanceChangesAreLoggedAsTheyCome) {
 
 TEST_F(SessionLog, TheServiceTellsWhatWaitsAndHowLongTheSessionHasRun) {
   EXPECT_EQ(service->samplingPeriodMs(), -1);
+  EXPECT_EQ(service->locationSampleEncoder(), nullptr);
   begin();
   EXPECT_EQ(service->sequenceNumberProvider(), logger);
   pass(10);
   pass(20);
   EXPECT_EQ(service->samplingPeriodMs(), 100);
   EXPECT_EQ(service->pendingLocationSampleCount(), 2);
+  ASSERT_NE(service->locationSampleEncoder(), nullptr);
+  EXPECT_EQ(service->locationSampleEncoder()->totalLocationSampleCount(), 2);
+  ASSERT_NE(service->guiderStateTracker(), nullptr);
+  EXPECT_EQ(service->guiderStateTracker()->travelMode(), XEJTravelMode::kDriving);
+  EXPECT_NE(service->stepPointerEncoder(), nullptr);
   const int pending = service->pendingClientEventCount();
   EXPECT_GE(pending, 2) << "at least the start and the device";
   EXPECT_EQ(service->sessionLength(), 1000);
   logger->stopRecordingSession();
   EXPECT_EQ(service->pendingClientEventCount(), 0);
   EXPECT_EQ(service->sessionLength(), 0);
+  EXPECT_EQ(service->stepPointerEncoder(), nullptr);
   EXPECT_EQ(sent(Event::kStopRecording).at(0).stop_recording().duration().seconds(), 1);
   ASSERT_EQ(batches().size(), 1);
   EXPECT_EQ(batches()[0].events_size(), pending + 2) << "and the stop, and the samples";

@@ -99,6 +99,21 @@ int64_t Service::sessionLength() const {
   return recording_ ? recording_->sessionLength() : 0;
 }
 
+const TKVx_NavSessionEventLoggerGuiderStateTracker* Service::guiderStateTracker() const {
+  const Lock lock(mutex_);
+  return recording_ ? &recording_->session->guiderStateTracker : nullptr;
+}
+
+const TKVx_NavSessionEventLoggerLocationSampleEncoder* Service::locationSampleEncoder() const {
+  const Lock lock(mutex_);
+  return recording_ ? &recording_->samples : nullptr;
+}
+
+const TKVx_NavSessionEventLoggerStepPointerEncoder* Service::stepPointerEncoder() const {
+  const Lock lock(mutex_);
+  return recording_ ? &recording_->stepPointers : nullptr;
+}
+
 int64_t Service::startSessionTimestampMs() const {
   const Lock lock(mutex_);
   return recording_ && recording_->start ? recording_->start->timestampMs : -1;

@@ -52,6 +52,10 @@ class TKVx_NavSessionEventLoggerService {
   int64_t samplingPeriodMs() const;
   /// From the start of recording to the last event or sample, in milliseconds; 0 before anything was recorded.
   int64_t sessionLength() const;
+  // The current session's own; null outside one. They are the session's, so they are not replaced from outside.
+  const TKVx_NavSessionEventLoggerGuiderStateTracker* guiderStateTracker() const;
+  const TKVx_NavSessionEventLoggerLocationSampleEncoder* locationSampleEncoder() const;
+  const TKVx_NavSessionEventLoggerStepPointerEncoder* stepPointerEncoder() const;
 
  protected:
   virtual TKVx_LOGPRWNSessionInformation buildSessionInformationForDWYRequest(
