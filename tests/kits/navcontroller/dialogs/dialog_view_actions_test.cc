@@ -81,9 +81,9 @@ TEST_F(DialogViewActionsTest, ButtonStylesSpaceTheTitleByLayoutStyle) {
     bool wraps;
     CGFloat vertical, horizontal;
   };
-  for (const Case& c : {Case{Layout::kDialog, true, 0, 8}, Case{Layout::kMenu, true, 8, 16},
-                        Case{static_cast<Layout>(2), true, 10, 16}, Case{Layout::kMenu, false, 8, 16},
-                        Case{Layout::kDialog, false, 0, 8}}) {
+  for (const Case& c :
+       {Case{Layout::kDialog, true, 0, 8}, Case{Layout::kMenu, true, 8, 16}, Case{static_cast<Layout>(2), true, 10, 16},
+        Case{Layout::kMenu, false, 8, 16}, Case{Layout::kDialog, false, 0, 8}}) {
     const auto made = MakeView<TKVx_XUBDialogActionFLXButton>();
     UIButton& styled = *made;
     TKVx_XUBDialogView::applyDialogButtonStyle(Style::kDefault, styled, c.wraps, {1, 2, 3, 4}, 48,

@@ -1,6 +1,8 @@
+#include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
+#include "platform/foundation/application.h"
 #include "platform/views/controls/button.h"
 #include "platform/views/scenes/application.h"
 #include "support/views/test_window.h"
@@ -352,6 +354,44 @@ TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
   // A second tap on a button whose action has run does nothing.
   modal->dialogView()->actions()[0].button->tapped.emit();
   EXPECT_EQ(modal->calls.size(), 2u);
+}
+
+TEST_F(ModalStackTest, AScreenReaderStartsAtTheFirstLabelledTextThenTheBackgroundThenTheFirstAction) {
+  const auto empty = MakeView<RecordingModal>();
+  EXPECT_EQ(empty->accessibilityElementForVoiceOverPresentation(), empty->dialogView());
+
+  const auto modal = MakeView<RecordingModal>();
+  const TKVx_XUBDialogView& dialog = *modal->dialogView();
+  modal->addTitle("Go", [] {});
+  EXPECT_EQ(modal->accessibilityElementForVoiceOverPresentation(), dialog.actions()[0].button);
+  modal->setShouldDismissOnBackgroundTap(true);
+  EXPECT_EQ(modal->accessibilityElementForVoiceOverPresentation(), modal->backgroundCancelButton());
+  dialog.attributedTextLabel()->setText("Terms apply");
+  EXPECT_EQ(modal->accessibilityElementForVoiceOverPresentation().get(), dialog.attributedTextLabel().get());
+  dialog.subtitleLabel()->setText("Tolls ahead");
+  EXPECT_EQ(modal->accessibilityElementForVoiceOverPresentation(), dialog.subtitleLabel());
+  dialog.titleLabel()->setText("Route");
+  EXPECT_EQ(modal->accessibilityElementForVoiceOverPresentation(), dialog.titleLabel());
+}
+
+TEST_F(ModalStackTest, CancelsWhenTheApplicationGoesToTheBackgroundOnlyWhileAsked) {
+  const auto modal = MakeView<RecordingModal>();
+  const auto background = [] {
+    foundation::NotificationCenter::defaultCenter().post(UIApplicationDidEnterBackgroundNotification);
+  };
+  background();
+  modal->setShouldDismissOnApplicationBackground(true);
+  background();
+  modal->setShouldDismissOnApplicationBackground(false);
+  background();
+  EXPECT_THAT(modal->calls, ElementsAre("cancel"));
+  EXPECT_FALSE(modal->shouldDismissOnApplicationBackground());
+
+  // Only touches outside the dialog go to the background.
+  modal->setFrame({0, 0, 300, 600});
+  modal->dialogView()->setFrame({50, 200, 200, 100});
+  EXPECT_FALSE(modal->shouldReceiveTouch({100, 250}));
+  EXPECT_TRUE(modal->shouldReceiveTouch({100, 350}));
 }
 
 TEST_F(ModalStackTest, AReaderDismissesThroughTheBackgroundAtTheMiddleOfTheScreen) {
