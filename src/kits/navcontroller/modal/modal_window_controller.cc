@@ -98,8 +98,7 @@ void TKVx_XUBModalWindowViewController::dismissModal(const std::shared_ptr<TKVx_
   if (!animations) return finish(true);
   animations->push_back(
       {.relativeStart = 0, .relativeDuration = 1, .changes = guarded([this] { dimmingBackgroundView_->setAlpha(0); })});
-  UIView::animateKeyframes({.duration = modal->hideAnimationDuration(), .curve = CAMediaTimingFunction::linear()},
-                           std::move(*animations), std::move(finish));
+  UIView::animateKeyframes({.duration = modal->hideAnimationDuration()}, std::move(*animations), std::move(finish));
 }
 
 void TKVx_XUBModalWindowViewController::reframeModals(const CGRect& bounds) {

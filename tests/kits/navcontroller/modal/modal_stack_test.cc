@@ -113,7 +113,9 @@ TEST_F(ModalStackTest, TheLastModalViewFadesOutWithTheDimmingAndLeavesInOrder) {
   std::vector<UIViewKeyframe> fade = {{.changes = [&] { modal->setAlpha(0); }}};
   stack.dismissModal(modal, std::move(fade),
                      [&](bool) { steps.push_back(stack.hasWindow() ? "completion, window there" : "completion"); });
-  RunFor(0.07);
+  RunFor(0.0375);
+  EXPECT_GT(dimming.layer().presentation().opacity, 0.4);  // Eased in: a steady fade would be at 0.375.
+  RunFor(0.0325);
   EXPECT_TRUE(steps.empty());
   EXPECT_GT(dimming.layer().presentation().opacity, 0);
   EXPECT_LT(dimming.layer().presentation().opacity, 0.5);
