@@ -66,7 +66,8 @@ UIEdgeInsets TKVx_XUBPopoverView::contentInsets() const {
 }
 
 UIEdgeInsets TKVx_XUBPopoverView::minimumInsetsFromDeviceEdges() const {
-  const CGFloat least = UIScreen::main().isPad() ? kOtherEdgeMargin : kPhoneEdgeMargin;
+  const bool phone = UIScreen::main().traitCollection().userInterfaceIdiom == UIUserInterfaceIdiom::kPhone;
+  const CGFloat least = phone ? kPhoneEdgeMargin : kOtherEdgeMargin;
   const auto key = UIScreen::main().keyWindow();
   const UIEdgeInsets safe = key ? key->safeAreaInsets() : UIEdgeInsets();
   return {std::max(safe.top, least), std::max(safe.left, least), std::max(safe.bottom, least),

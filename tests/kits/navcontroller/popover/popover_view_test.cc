@@ -78,6 +78,22 @@ TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
   EXPECT_EQ(loose->frame().height(), 0);
 }
 
+TEST_F(PopoverViewTest, KeepsFivePointsFromTheEdgesOfAPhoneSevenElsewhereAndClearOfTheSafeArea) {
+  const auto view = popover();
+  struct Case {
+    UIUserInterfaceIdiom idiom;
+    CGFloat margin;
+  };
+  for (const Case& c : {Case{UIUserInterfaceIdiom::kPhone, 5}, Case{UIUserInterfaceIdiom::kPad, 7},
+                        Case{UIUserInterfaceIdiom::kCarPlay, 7}}) {
+    UIScreen::main().setTraits({.userInterfaceIdiom = c.idiom});
+    EXPECT_EQ(view->minimumInsetsFromDeviceEdges(), UIEdgeInsets::all(c.margin)) << static_cast<int>(c.idiom);
+  }
+  UIScreen::main().setTraits({});
+  UIScreen::main().setGeometry({.safeAreaInsets = {47, 0, 34, 0}});
+  EXPECT_EQ(view->minimumInsetsFromDeviceEdges(), UIEdgeInsets(47, 5, 34, 5));
+}
+
 TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
   const auto content = MakeView<UILabel>(CGRect(0, 0, 160, 40));
   content->setText("Avoid tolls here");
