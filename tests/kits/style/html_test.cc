@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
+#include "kits/style/html/html_entities.h"
 #include "kits/style/html/html_escaping.h"
 #include "kits/style/html/html_text.h"
 
@@ -24,6 +26,23 @@ TEST(HTMLEscaping, ResolvesReferencesOneLevelDeep) {
                                 "&#00000038;", "&#\u0133\u0138;"}) {
     EXPECT_EQ(TKVx_kjt_stringByUnescapingFromHTML(malformed), malformed);
   }
+}
+
+TEST(HTMLEscaping, EveryNamedEntityEscapesAndResolvesToItsOwnCharacter) {
+  // The escaper searches the table by halves, so an entry out of order would be missed.
+  for (const HTMLEntity& entity : kHTMLEntities) {
+    const icu::UnicodeString unit(static_cast<UChar>(entity.unit));
+    std::string character;
+    unit.toUTF8String(character);
+    std::string reference;
+    icu::UnicodeString(u"&")
+        .append(entity.name.data(), static_cast<int32_t>(entity.name.size()))
+        .append(u';')
+        .toUTF8String(reference);
+    EXPECT_EQ(TKVx_kjt_stringByEscapingForAsciiHTML(character), reference);
+    EXPECT_EQ(TKVx_kjt_stringByUnescapingFromHTML(reference), character);
+  }
+  EXPECT_EQ(TKVx_kjt_stringByEscapingForHTML(""), "");
 }
 
 TEST(HTMLText, TagsAlternateTheFontAndEscapedOnesAreText) {
