@@ -505,6 +505,69 @@ TEST_F(SpecialRowTest, SliderThumbsFollowTheFingerButKeepApart) {
   EXPECT_EQ(DRUXRangeSliderGeometry(*slider, 320, false).calloutFrame().width(), 302);
 }
 
+TEST_F(SpecialRowTest, ASliderTellsItsDelegateOfRealChangesAndOfEachTouch) {
+  struct Log : DRUXRangeSliderDelegate {
+    std::vector<std::string> events;
+    void didChangeSelectedValues(Slider&, int64_t minimum, int64_t maximum) override {
+      events.push_back(std::to_string(minimum) + "-" + std::to_string(maximum));
+    }
+    void beganTouchesForEndpoint(Slider&, Slider::Endpoint endpoint) override {
+      events.push_back("began " + std::to_string(static_cast<int>(endpoint)));
+    }
+    void endedTouches(Slider&) override { events.emplace_back("ended"); }
+  };
+  const auto log = std::make_shared<Log>();
+  const auto slider = Slider::create(10, 110, 30, 60);
+  slider->delegate = log;
+  slider->setSelectedMinimumValue(30);   // Unchanged.
+  slider->setSelectedMinimumValue(60);   // Not below the maximum.
+  slider->setSelectedMinimumValue(9);    // Below the range.
+  slider->setSelectedMaximumValue(111);  // Above it.
+  slider->setSelectedMinimumValue(40);
+  slider->notifyListenerOfRangeChange();
+  EXPECT_THAT(log->events, ElementsAre("40-60", "40-60"));
+
+  log->events.clear();
+  show({slider});
+  screen.tap({2, 45});
+  EXPECT_THAT(log->events, ElementsAre("began 1", "10-60", "ended"));
+  EXPECT_EQ(dynamic_cast<TKVx_DRUXRangeSliderContentView&>(*cell(0).innerContentView()).touchingEndpoint(),
+            Slider::Endpoint::kNone);
+
+  for (const auto& [percent, kept] : {std::pair{0.0, 5.0}, {150.0, 5.0}, {-1.0, 5.0}, {100.0, 100.0}, {0.5, 0.5}}) {
+    slider->setSmallestRangePercent(5);
+    slider->setSmallestRangePercent(percent);
+    EXPECT_EQ(slider->smallestRangePercent(), kept) << percent;
+  }
+}
+
+TEST_F(SpecialRowTest, ATouchGrabsTheThumbWithinReachOrTheOneOnItsSide) {
+  using enum Slider::Endpoint;
+  struct Case {
+    int64_t minimum, maximum;
+    bool rightToLeft;
+    CGFloat fromMidpoint;  // Where the touch lands, from the midpoint of the two thumbs.
+    Slider::Endpoint grabbed;
+  };
+  const Case cases[] = {
+      {20, 80, false, -150, kMinimum},  // Beyond the minimum thumb, out of its reach.
+      {20, 80, false, 0, kMaximum},     // Between the thumbs, out of reach of both.
+      {20, 80, false, 150, kMaximum},
+      {20, 80, true, 150, kMinimum},  // The minimum thumb is on the right.
+      {20, 80, true, -150, kMaximum},
+      {48, 52, false, -1, kMinimum},  // Within reach of both: the side of the midpoint decides.
+      {48, 52, false, 0, kMaximum},
+      {48, 52, true, -1, kMaximum},
+  };
+  for (const Case& c : cases) {
+    const auto slider = Slider::create(0, 100, c.minimum, c.maximum);
+    const DRUXRangeSliderGeometry geometry(*slider, 320, c.rightToLeft);
+    const CGFloat midpoint = (geometry.thumbCenter(kMinimum).x + geometry.thumbCenter(kMaximum).x) / 2;
+    EXPECT_EQ(geometry.manipulatedEndpointForTouchX(midpoint + c.fromMidpoint), c.grabbed)
+        << c.minimum << "-" << c.maximum << " " << c.rightToLeft << " " << c.fromMidpoint;
+  }
+}
+
 TEST_F(SpecialRowTest, AScreenReaderStepsSlidersOfAnySize) {
   struct Labels : DRUXRangeSliderAccessibilityDataSource {
     std::string accessibilityLabelForSelectedValues(const Slider&, int64_t, int64_t) const override { return "Price"; }

@@ -14,6 +14,14 @@ inline constexpr CGFloat TKVx_DRUXRangeSliderRippleRadiusPressed = 16;
 inline constexpr CGFloat TKVx_DRUXRangeSliderThumbRadiusUnpressed = 6;
 inline constexpr CGFloat TKVx_DRUXRangeSliderThumbRadiusPressed = 9;
 inline constexpr CGFloat TKVx_DRUXRangeSliderTrackHeight = 2;
+/// How much a press scales the ripple and the thumb.
+inline constexpr CGFloat TKVx_DRUXRangeSliderRippleRadiusRatio =
+    TKVx_DRUXRangeSliderRippleRadiusPressed / TKVx_DRUXRangeSliderRippleRadiusUnpressed;
+inline constexpr CGFloat TKVx_DRUXRangeSliderThumbRadiusRatio =
+    TKVx_DRUXRangeSliderThumbRadiusPressed / TKVx_DRUXRangeSliderThumbRadiusUnpressed;
+inline constexpr CGFloat TKVx_DRUXRangeSliderShadowElevation = 2;
+/// Seconds that a thumb takes to press or let go.
+inline constexpr double TKVx_DRUXRangeSliderAnimationDurationSeconds = 0.1;
 
 UIFont TKVx_DRUXRangeSliderCalloutTextFont();
 /// With the caret.

@@ -28,7 +28,11 @@ void Slider::select(int64_t minimum, int64_t maximum) {
   if (!TKVx_DRUXRangeSliderIsRangeNumericallyValid(minimum, maximum, absoluteMinimum_, absoluteMaximum_)) return;
   minimum_ = minimum;
   maximum_ = maximum;
-  if (const auto told = delegate.lock()) told->didChangeSelectedValues(*this, minimum, maximum);
+  notifyListenerOfRangeChange();
+}
+
+void Slider::notifyListenerOfRangeChange() {
+  if (const auto told = delegate.lock()) told->didChangeSelectedValues(*this, minimum_, maximum_);
 }
 
 void Slider::setSmallestRangePercent(double percent) {

@@ -63,6 +63,8 @@ class TKVx_DRUXRangeSliderContentViewObject : public TKVx_DRUXTextContentViewObj
   // These ignore a value that is out of order, and tell the delegate of a change.
   void setSelectedMinimumValue(int64_t value) { select(value, maximum_); }
   void setSelectedMaximumValue(int64_t value) { select(minimum_, value); }
+  /// Tells the delegate the selected values as they stand.
+  void notifyListenerOfRangeChange();
 
   /// How close the user can bring the thumbs. Only values above 0 and up to 100 are taken.
   double smallestRangePercent() const { return smallestRangePercent_; }

@@ -10,14 +10,12 @@ using View = TKVx_DRUXRangeSliderContentView;
 
 namespace {
 
-constexpr CGFloat kShadowElevation = 2;
 constexpr CGFloat kRippleAlpha = 0.12;
-constexpr double kPressSeconds = 0.1;
 
 std::shared_ptr<TKVx_FLXShadowLayer> MakeShadow() {
   auto shadow = std::make_shared<TKVx_FLXShadowLayer>();
   shadow->setShadowMaskEnabled(false);
-  shadow->setElevation(kShadowElevation);
+  shadow->setElevation(TKVx_DRUXRangeSliderShadowElevation);
   shadow->drux_applyBrand();
   return shadow;
 }
@@ -87,11 +85,9 @@ void View::Thumb::place(CGPoint center) const {
 }
 
 void View::Thumb::animatePressed(bool pressed) const {
-  const CGFloat rippleScale =
-      pressed ? TKVx_DRUXRangeSliderRippleRadiusPressed / TKVx_DRUXRangeSliderRippleRadiusUnpressed : 1;
-  const CGFloat discScale =
-      pressed ? TKVx_DRUXRangeSliderThumbRadiusPressed / TKVx_DRUXRangeSliderThumbRadiusUnpressed : 1;
-  TKVx_ZUWMotionAnimator::animateWithTraits({kPressSeconds}, [&] {
+  const CGFloat rippleScale = pressed ? TKVx_DRUXRangeSliderRippleRadiusRatio : 1;
+  const CGFloat discScale = pressed ? TKVx_DRUXRangeSliderThumbRadiusRatio : 1;
+  TKVx_ZUWMotionAnimator::animateWithTraits({TKVx_DRUXRangeSliderAnimationDurationSeconds}, [&] {
     ripple->setValueForKey(TKVx_ZUWKeyPathScale, rippleScale);
     shadow->setValueForKey(TKVx_ZUWKeyPathScale, discScale);
     disc->setValueForKey(TKVx_ZUWKeyPathScale, discScale);
