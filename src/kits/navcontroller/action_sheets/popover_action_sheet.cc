@@ -46,8 +46,8 @@ void TKVx_XUBPopoverActionSheet::showPointingAtView(const std::shared_ptr<UIView
   viewInnerRect_.reset();
   offset_ = offset;
   openViewBasedPopover(view, 0, [&] {
+    if (view) return popoverView_->pointAtView(*view, offset, corner);
     popoverView_->setAnchorCorner(corner);
-    if (view) popoverView_->pointAtView(*view, offset, 0);
   });
 }
 

@@ -379,8 +379,11 @@ std::vector<UIViewKeyframe> TKVx_XUBPopoverMenuView::animateOut() {
 void XUBPopoverSetAnchorPointForView(UIView& view, CGPoint anchorPoint) {
   CALayer& layer = view.layer();
   const CGRect bounds = layer.bounds();
-  const CGPoint middle =
-      view.superview() ? view.convertPointToView(bounds.center(), view.superview()) : layer.position();
+  // Without a superview, the middle follows from the position, which lies at the current anchor point.
+  const CGPoint anchor = layer.anchorPoint();
+  const CGPoint middle = view.superview() ? view.convertPointToView(bounds.center(), view.superview())
+                                          : CGPoint{layer.position().x + (0.5 - anchor.x) * bounds.width(),
+                                                    layer.position().y + (0.5 - anchor.y) * bounds.height()};
   layer.setAnchorPoint(anchorPoint);
   layer.setPosition(
       {middle.x + (anchorPoint.x - 0.5) * bounds.width(), middle.y + (anchorPoint.y - 0.5) * bounds.height()});

@@ -192,4 +192,17 @@ TEST_F(PopoverViewTest, AMenuLiesOnTheCornerItIsGivenAndShrinksIntoIt) {
   EXPECT_EQ(menu->layer().position(), CGPoint(170, 360));  // Shrunk into the bottom-right corner.
 }
 
+TEST(PopoverAnchorPoint, MovingItLeavesTheViewWhereItIs) {
+  const auto parent = MakeView<UIView>(CGRect(0, 0, 400, 400));
+  for (const bool inSuperview : {true, false}) {
+    const auto view = MakeView<UIView>(CGRect(30, 50, 120, 80));
+    if (inSuperview) parent->addSubview(view);
+    for (const CGPoint anchor : {CGPoint{1, 1}, CGPoint{0, 0.25}, CGPoint{0.5, 0.5}, CGPoint{2, -1}}) {
+      XUBPopoverSetAnchorPointForView(*view, anchor);
+      EXPECT_EQ(view->layer().anchorPoint(), anchor);
+      EXPECT_EQ(view->frame(), CGRect(30, 50, 120, 80)) << inSuperview << " " << anchor.x << "," << anchor.y;
+    }
+  }
+}
+
 }  // namespace
