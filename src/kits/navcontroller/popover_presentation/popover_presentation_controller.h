@@ -117,6 +117,7 @@ class TKVx_XUBPopoverViewController : public UIViewController,
   explicit TKVx_XUBPopoverViewController(std::shared_ptr<UIViewController> contentViewController);
 
   const std::shared_ptr<UIViewController>& contentViewController() const { return contentViewController_; }
+  std::shared_ptr<TKVx_XUBPopoverViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVx_XUBPopoverViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
   const std::shared_ptr<TKVx_XUBPopoverPresentationController>& popoverPresentationController() const {
     return presentationController_;

@@ -48,6 +48,17 @@ TEST_F(PopoverPresentationTest, PointsBelowTheWholeSourceInWhiteAtTheContentsOwn
   EXPECT_EQ(bubble().frame().height(), 844);  // No taller than the container.
 }
 
+TEST_F(PopoverPresentationTest, AMenuAnchorMakesAnArrowlessMenuInTheColourAskedFor) {
+  popover->menuAnchor = XUBPopoverMenuAnchorCorner::kTopLeft;
+  popover->backgroundColor = UIColor(0.9, 0.9, 1, 1);
+  present();
+  const auto* menu = dynamic_cast<TKVx_XUBPopoverMenuView*>(&bubble());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->arrowDirection(), 0u);  // The permitted upward arrow is not drawn.
+  EXPECT_EQ(menu->backgroundColor(), UIColor(0.9, 0.9, 1, 1));
+  EXPECT_EQ(screen.frameOf(*menu).origin, (CGPoint{150, 200}));  // On the source's top-left corner.
+}
+
 TEST_F(PopoverPresentationTest, TapsAndSwipesOutsideCancelAndTheOwnerDismisses) {
   popover->enableSwipeToDismiss = true;
   present();

@@ -71,6 +71,20 @@ TEST_F(BottomSheetTest, RisesToNineSixteenthsOverHalfDimming) {
   EXPECT_NEAR(sheet->cancelButton()->frame().height(), 350, 0.5);
 }
 
+TEST_F(BottomSheetTest, ASheetAsTallAsTheScreenHidesItsCancelButtonAndAnEscapeOnlyReports) {
+  content->setPreferredContentSize({390, 900});
+  sheet->setUsePreferredHeight(true);
+  sheet->dimmingBackgroundColor = UIColor(0.2, 0, 0, 1);
+  delegate->dismisses = false;
+  present();
+  EXPECT_EQ(sheet->dimmingView()->backgroundColor(), UIColor(0.2, 0, 0, 1));
+  EXPECT_NEAR(shownHeight(), 800, 0.5);
+  EXPECT_TRUE(sheet->cancelButton()->isHidden());
+  EXPECT_TRUE(sheet->accessibilityPerformEscape());
+  EXPECT_EQ(delegate->cancels, 1);
+  EXPECT_EQ(screen.rootController().presentedViewController(), sheet);
+}
+
 TEST_F(BottomSheetTest, ThePreferredHeightIsUsedOnlyWhenAskedForAndFollowsTheContent) {
   content->setPreferredContentSize({390, 300});
   present();

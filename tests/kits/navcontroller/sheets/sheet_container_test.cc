@@ -138,6 +138,19 @@ TEST_F(SheetContainerTest, AContentSizeChangeMovesTheSheetUnlessTheUserDrags) {
   EXPECT_NEAR(container->visibleHeight(), 200, 0.5);
 }
 
+TEST_F(SheetContainerTest, TheSamePreferredHeightAgainLeavesTheSheetWhereItIs) {
+  make(600);
+  TKVx_XUBDraggableView& sheet = *container->sheet();
+  container->draggableViewBeganDragging(sheet);
+  sheet.setCenter({0, 300});
+  container->setPreferredSheetHeight(300);
+  RunFor(1);
+  EXPECT_NEAR(container->visibleHeight(), 500, 0.5);
+  container->setPreferredSheetHeight(320);
+  RunFor(2);
+  EXPECT_NEAR(container->visibleHeight(), 320, 0.5);
+}
+
 TEST(SheetCancelling, ADisabledRecogniserStaysDisabled) {
   UIPanGestureRecognizer pan;
   pan.setEnabled(false);
