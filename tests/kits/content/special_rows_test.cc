@@ -565,6 +565,8 @@ TEST_F(SpecialRowTest, ATouchGrabsTheThumbWithinReachOrTheOneOnItsSide) {
     const CGFloat midpoint = (geometry.thumbCenter(kMinimum).x + geometry.thumbCenter(kMaximum).x) / 2;
     EXPECT_EQ(geometry.manipulatedEndpointForTouchX(midpoint + c.fromMidpoint), c.grabbed)
         << c.minimum << "-" << c.maximum << " " << c.rightToLeft << " " << c.fromMidpoint;
+    EXPECT_LT(geometry.thumbCenter(geometry.leftThumbEndpoint()).x,
+              geometry.thumbCenter(geometry.rightThumbEndpoint()).x);
   }
 }
 

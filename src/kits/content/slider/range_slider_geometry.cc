@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/text_measuring.h"
 
 using Geometry = DRUXRangeSliderGeometry;
 
 namespace {
+
+constexpr CGFloat kRippleAlpha = 0.12;
 
 /// From right to left, measured from the tip: two control points and an end.
 constexpr CGPoint kCaretCurves[][3] = {
@@ -22,6 +25,14 @@ constexpr CGPoint kCaretCurves[][3] = {
 }  // namespace
 
 UIFont TKVx_DRUXRangeSliderCalloutTextFont() { return TKVx_InjectWEFFont()->titleSmall(); }
+UIColor TKVx_DRUXRangeSliderCalloutBackgroundColor() { return TKVx_InjectWEFColor()->surface2(); }
+UIColor TKVx_DRUXRangeSliderCalloutTextColor() { return TKVx_DRUXDynamicPalette::sharedInstance().grey800(); }
+UIColor TKVx_DRUXRangeSliderRippleColor() {
+  return TKVx_InjectWEFColor()->primaryContainer().withAlphaComponent(kRippleAlpha);
+}
+UIColor TKVx_DRUXRangeSliderThumbColor() { return TKVx_InjectWEFColor()->primaryContainer(); }
+UIColor TKVx_DRUXRangeSliderTrackSelectedColor() { return TKVx_InjectWEFColor()->primaryContainer(); }
+UIColor TKVx_DRUXRangeSliderTrackUnselectedColor() { return TKVx_DRUXDynamicPalette::sharedInstance().grey300(); }
 
 CGFloat TKVx_DRUXRangeSliderCalloutHeight() {
   return std::ceil(TKVx_DRUXRangeSliderCalloutTextFont().lineHeight()) +
@@ -95,10 +106,14 @@ CGPoint Geometry::thumbCenter(Endpoint endpoint) const {
           track_.midY()};
 }
 
+bool Geometry::isTouchValidForThumb(Endpoint endpoint, CGFloat x) const {
+  return std::abs(x - thumbCenter(endpoint).x) < TKVx_DRUXMinimumTapDimension;
+}
+
 Geometry::Endpoint Geometry::manipulatedEndpointForTouchX(CGFloat x) const {
   const CGFloat minimumX = thumbCenter(Endpoint::kMinimum).x;
-  const bool nearMinimum = std::abs(x - minimumX) < TKVx_DRUXMinimumTapDimension;
-  const bool nearMaximum = std::abs(x - thumbCenter(Endpoint::kMaximum).x) < TKVx_DRUXMinimumTapDimension;
+  const bool nearMinimum = isTouchValidForThumb(Endpoint::kMinimum, x);
+  const bool nearMaximum = isTouchValidForThumb(Endpoint::kMaximum, x);
   const bool takesMinimum = nearMinimum && nearMaximum ? (x < selectedTrack().midX()) != rightToLeft_
                                                        : nearMinimum || (x < minimumX) != rightToLeft_;
   return takesMinimum ? Endpoint::kMinimum : Endpoint::kMaximum;

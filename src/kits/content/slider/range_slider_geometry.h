@@ -24,6 +24,12 @@ inline constexpr CGFloat TKVx_DRUXRangeSliderShadowElevation = 2;
 inline constexpr double TKVx_DRUXRangeSliderAnimationDurationSeconds = 0.1;
 
 UIFont TKVx_DRUXRangeSliderCalloutTextFont();
+UIColor TKVx_DRUXRangeSliderCalloutBackgroundColor();
+UIColor TKVx_DRUXRangeSliderCalloutTextColor();
+UIColor TKVx_DRUXRangeSliderRippleColor();
+UIColor TKVx_DRUXRangeSliderThumbColor();
+UIColor TKVx_DRUXRangeSliderTrackSelectedColor();
+UIColor TKVx_DRUXRangeSliderTrackUnselectedColor();
 /// With the caret.
 CGFloat TKVx_DRUXRangeSliderCalloutHeight();
 /// A rounded bubble whose caret reaches the bottom of the frame.
@@ -47,6 +53,11 @@ class DRUXRangeSliderGeometry {
   int64_t valueFromScreenX(CGFloat x) const;
   /// The thumbs are drawn the smallest range apart even while their values are closer.
   CGPoint thumbCenter(Endpoint endpoint) const;
+  /// The thumbs shown on the left and on the right: the maximum is on the left from right to left.
+  Endpoint leftThumbEndpoint() const { return rightToLeft_ ? Endpoint::kMaximum : Endpoint::kMinimum; }
+  Endpoint rightThumbEndpoint() const { return rightToLeft_ ? Endpoint::kMinimum : Endpoint::kMaximum; }
+  /// Whether a touch at `x` is within a finger's reach of the thumb.
+  bool isTouchValidForThumb(Endpoint endpoint, CGFloat x) const;
   /// Every touch takes one of the two.
   Endpoint manipulatedEndpointForTouchX(CGFloat x) const;
   CGRect thumbAccessibilityFrame(Endpoint endpoint) const;

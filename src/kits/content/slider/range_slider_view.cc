@@ -10,8 +10,6 @@ using View = TKVx_DRUXRangeSliderContentView;
 
 namespace {
 
-constexpr CGFloat kRippleAlpha = 0.12;
-
 std::shared_ptr<TKVx_FLXShadowLayer> MakeShadow() {
   auto shadow = std::make_shared<TKVx_FLXShadowLayer>();
   shadow->setShadowMaskEnabled(false);
@@ -70,10 +68,9 @@ class View::Element : public UIAccessibilityElement {
 };
 
 View::Thumb::Thumb()
-    : ripple(MakeDisc(TKVx_DRUXRangeSliderRippleRadiusUnpressed,
-                      TKVx_InjectWEFColor()->primaryContainer().withAlphaComponent(kRippleAlpha))),
+    : ripple(MakeDisc(TKVx_DRUXRangeSliderRippleRadiusUnpressed, TKVx_DRUXRangeSliderRippleColor())),
       shadow(MakeShadow()),
-      disc(MakeDisc(TKVx_DRUXRangeSliderThumbRadiusUnpressed, TKVx_InjectWEFColor()->primaryContainer())) {
+      disc(MakeDisc(TKVx_DRUXRangeSliderThumbRadiusUnpressed, TKVx_DRUXRangeSliderThumbColor())) {
   shadow->setBounds(disc->bounds());
   shadow->setShadowPath(disc->path());
 }
@@ -96,13 +93,12 @@ void View::Thumb::animatePressed(bool pressed) const {
 
 View::TKVx_DRUXRangeSliderContentView(const CGRect& frame)
     : TKVx_DRUXBaseContentView(frame), calloutShadow_(MakeShadow()) {
-  const auto& palette = TKVx_DRUXDynamicPalette::sharedInstance();
-  track_->setBackgroundColor(palette.grey300());
-  selectedTrack_->setBackgroundColor(TKVx_InjectWEFColor()->primaryContainer());
-  callout_->setFillColor(TKVx_InjectWEFColor()->surface2());
+  track_->setBackgroundColor(TKVx_DRUXRangeSliderTrackUnselectedColor());
+  selectedTrack_->setBackgroundColor(TKVx_DRUXRangeSliderTrackSelectedColor());
+  callout_->setFillColor(TKVx_DRUXRangeSliderCalloutBackgroundColor());
   callout_->setFillRule(FillRule::kEvenOdd);
   calloutLabel_->setFont(TKVx_DRUXRangeSliderCalloutTextFont());
-  calloutLabel_->setTextColor(palette.grey800());
+  calloutLabel_->setTextColor(TKVx_DRUXRangeSliderCalloutTextColor());
   calloutLabel_->setTextAlignment(NSTextAlignment::kCenter);
   calloutLabel_->setLineBreakMode(NSLineBreakMode::kClipping);
 
