@@ -1,6 +1,7 @@
 #include "kits/navcontroller/dialogs/dialog_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "kits/navcontroller/dialogs/dialog_link_text_view.h"
@@ -386,16 +387,35 @@ void TKVx_XUBDialogView::layoutSubviews() {
     height = height > 0 ? height + contentInsets().top : 0;
     headerBackgroundView_->setFrame({0, 0, area.width(), height});
   }
-  if (sideBySide) {
-    for (const auto& action : actions_) {
-      if (!dynamic_cast<TKVx_XUBDialogActionFLXButton*>(action.button.get())) continue;
-      const CGRect frame = action.button->frame();
-      action.button->setFrame({{frame.minX(), scrollView_->frame().maxY() + 8}, frame.size});
-    }
-  }
+  if (sideBySide) placeButtonRow();
   if (TKVx_xub_shouldRelayoutSubviewsForRTL(*this)) {
     TKVx_xub_relayoutSubviewsForRTL(*scrollView_);
     if (typeid(*this) == typeid(TKVx_XUBDialogView)) TKVx_xub_relayoutSubviewsForRTL(*this);
+  }
+}
+
+void TKVx_XUBDialogView::placeButtonRow() {
+  const CGFloat rowTop = scrollView_->frame().maxY() + 8;
+  std::optional<CGFloat> shift;
+  CGFloat rowHeight = 0;
+  for (const auto& action : actions_) {
+    if (!dynamic_cast<TKVx_XUBDialogActionFLXButton*>(action.button.get())) continue;
+    const CGRect frame = action.button->frame();
+    if (!shift) shift = rowTop - frame.minY();
+    rowHeight = std::max(rowHeight, frame.height());
+    action.button->setFrame({{frame.minX(), rowTop}, frame.size});
+  }
+  if (!drawsButtonDividers_ || !shift) return;
+  // The dividers go down with the buttons; one between two buttons is as tall as the row.
+  for (size_t index = 0; index < actions_.size(); ++index) {
+    const TKVx_XUBDialogViewAction& action = actions_[index];
+    if (index == 0 && action.horizontalDivider) {
+      action.horizontalDivider->setFrame(action.horizontalDivider->frame().offsetBy(0, *shift));
+    }
+    if (index > 0 && action.verticalDivider) {
+      const CGRect frame = action.verticalDivider->frame();
+      action.verticalDivider->setFrame({frame.minX(), rowTop, frame.width(), rowHeight});
+    }
   }
 }
 

@@ -228,6 +228,8 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void updateActionButtonSizes() const;
   void rearrangeButtonsInViewHierarchyIfNeeded();
   void attachDividers(bool sideBySide);
+  /// Puts a row of buttons, and its dividers, just below the scroll view.
+  void placeButtonRow();
   void prepareButtonInterface(UIButton& button);
   void refreshButtonsEnabled();
   void actionButtonDidTap(const UIButton& sender);

@@ -321,13 +321,17 @@ void TKVx_XUBDialogView::attachDividers(bool sideBySide) {
     if (action.horizontalDivider) action.horizontalDivider->removeFromSuperview();
     if (action.verticalDivider) action.verticalDivider->removeFromSuperview();
   }
+  // A row of buttons stands below the scroll view, so its dividers stand with its buttons in the dialog itself: the
+  // line above the row, and between two buttons the later one's divider, which is the one the row's line places.
+  UIView& rowHolder = *this;
   for (size_t index = 0; index < actions_.size(); ++index) {
-    if ((!sideBySide || index == 0) && actions_[index].horizontalDivider) {
-      scrollView_->addSubview(actions_[index].horizontalDivider);
+    const TKVx_XUBDialogViewAction& action = actions_[index];
+    if (!sideBySide) {
+      if (action.horizontalDivider) scrollView_->addSubview(action.horizontalDivider);
+      continue;
     }
-    if (sideBySide && index > 0 && actions_[index - 1].verticalDivider) {
-      scrollView_->addSubview(actions_[index - 1].verticalDivider);
-    }
+    if (index == 0 && action.horizontalDivider) rowHolder.addSubview(action.horizontalDivider);
+    if (index > 0 && action.verticalDivider) rowHolder.addSubview(action.verticalDivider);
   }
 }
 

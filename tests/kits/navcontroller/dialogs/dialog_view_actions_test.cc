@@ -123,13 +123,28 @@ TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActio
   EXPECT_EQ(actions.back().horizontalDivider->frame().maxY(), actions.back().button->frame().minY());
   EXPECT_FALSE(inScrollView(actions.front().verticalDivider));
 
-  dialog->setPreferHorizontallyAlignedButtons(true);
-  dialog->layoutIfNeeded();
+  // In a row, with the buttons below the scroll view: a line above the row and one between the two buttons.
+  dialog->titleLabel()->setText("Open the route?");
+  dialog->setActionLayoutStyle(Layout::kDialog);  // Prefers a row.
+  showDialog();
   ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
   ASSERT_EQ(actions.front().style, Style::kCancel);
-  EXPECT_TRUE(inScrollView(actions.front().horizontalDivider));
-  EXPECT_TRUE(inScrollView(actions.front().verticalDivider));
-  EXPECT_FALSE(inScrollView(actions.back().verticalDivider));
+  const UIButton& cancel = *actions.front().button;
+  const UIButton& open = *actions.back().button;
+  const UIView& above = *actions.front().horizontalDivider;
+  const UIView& between = *actions.back().verticalDivider;
+  EXPECT_EQ(above.superview(), dialog.get());
+  EXPECT_EQ(above.frame().maxY(), cancel.frame().minY());
+  EXPECT_EQ(above.frame().width(), dialog->bounds().width());
+  EXPECT_EQ(between.superview(), dialog.get());
+  EXPECT_GE(between.frame().minX(), cancel.frame().maxX());
+  EXPECT_LE(between.frame().maxX(), open.frame().minX());
+  EXPECT_EQ(between.frame().minY(), open.frame().minY());
+  EXPECT_EQ(between.frame().height(), open.frame().height());
+  EXPECT_FALSE(actions.front().verticalDivider->superview()) << "the first button has none before it";
+  EXPECT_LE(dialog->scrollView()->contentSize().height, dialog->scrollView()->bounds().height());
+  screen.render();
+  screen.savePNG(testing::TempDir() + "dialog_dividers.png");
 
   const auto divider = actions.front().horizontalDivider;
   dialog->clearActions();
