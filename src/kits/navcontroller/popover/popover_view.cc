@@ -36,6 +36,7 @@ TKVx_XUBPopoverView::TKVx_XUBPopoverView(const CGRect& frame, std::shared_ptr<UI
 void TKVx_XUBPopoverView::setUp() {
   UIView::setUp();
   UIView::setBackgroundColor(UIColor::clearColor());
+  if (!contentView_) return;  // An empty bubble.
   contentView_->setAutoresizingMask(UIViewAutoresizingNone);
   addSubview(contentView_);
 }
@@ -75,12 +76,13 @@ UIEdgeInsets TKVx_XUBPopoverView::minimumInsetsFromDeviceEdges() const {
 }
 
 CGSize TKVx_XUBPopoverView::sizeThatFits(CGSize size) const {
-  const CGSize content = contentView_->sizeThatFits(size);
+  const CGSize content = contentView_ ? contentView_->sizeThatFits(size) : CGSize();
   const UIEdgeInsets insets = contentInsets();
   return {content.width + insets.horizontal(), content.height + insets.vertical()};
 }
 
 void TKVx_XUBPopoverView::layoutSubviews() {
+  if (!contentView_) return;
   contentView_->setFrame(bounds().inset(contentInsets()));
   contentView_->layer().setMasksToBounds(true);
   contentView_->layer().setCornerRadius(kCornerRadius);
@@ -148,7 +150,7 @@ void TKVx_XUBPopoverView::showAtPoint(CGPoint point, unsigned arrowDirections) {
   const CGRect region = space.inset(Subtract(margins, insets));
   const CGFloat bx = Clamp(std::floor(point.x), region.minX(), region.maxX());
   const CGFloat by = Clamp(std::floor(point.y), region.minY(), region.maxY());
-  const CGSize content = contentView_->frame().size;
+  const CGSize content = contentView_ ? contentView_->frame().size : CGSize();
   const CGFloat width = content.width + insets.horizontal();
   const CGFloat height = content.height + insets.vertical();
   const CGSize size = {width, height};

@@ -36,6 +36,7 @@ class TKVx_XUBPopoverView : public UIView {
   static constexpr CGFloat kArrowLength = 10;
   static constexpr CGFloat kCornerRadius = 3;
 
+  /// Without a content view the bubble is empty.
   TKVx_XUBPopoverView(const CGRect& frame, std::shared_ptr<UIView> contentView,
                       std::shared_ptr<CALayer> layer = nullptr);
 

@@ -78,6 +78,15 @@ TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
   EXPECT_EQ(loose->frame().height(), 0);
 }
 
+TEST_F(PopoverViewTest, WithoutContentItIsAnEmptyBubblePlacedLikeAnyOther) {
+  const auto empty = MakeView<TKVx_XUBPopoverView>(CGRect(), nullptr);
+  screen.rootView().addSubview(empty);
+  EXPECT_EQ(empty->sizeThatFits({100, 100}), CGSize(42, 42));
+  empty->pointAtRect({150, 400, 40, 20}, UIPopoverArrowDirectionAny);
+  empty->layoutIfNeeded();
+  EXPECT_EQ(empty->frame(), CGRect(150, 368, 42, 42));
+}
+
 TEST_F(PopoverViewTest, KeepsFivePointsFromTheEdgesOfAPhoneSevenElsewhereAndClearOfTheSafeArea) {
   const auto view = popover();
   struct Case {
