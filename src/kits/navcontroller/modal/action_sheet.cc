@@ -98,6 +98,7 @@ void TKVx_XUBActionSheet::addTitleWithInsets(const std::string& title, const UII
 // Showing and hiding.
 
 void TKVx_XUBActionSheet::showWithCancelButton(bool withCancelButton, std::function<void()> cancelAction) {
+  if (!dialogView()) return;  // A sheet is shown once.
   if (lastAddedAction_) addPendingAction(*lastAddedAction_, {});
   if (withCancelButton) {
     addTitleWithInsets(XUBDialogResources::dialogCancelString(), cancelButtonIconImage(), XUBDialogActionStyle::kCancel,
@@ -156,11 +157,13 @@ bool TKVx_XUBActionSheet::accessibilityPerformEscape() {
   return true;
 }
 
-void TKVx_XUBActionSheet::addMessage(const std::string& message) { dialogView()->subtitleLabel()->setText(message); }
+void TKVx_XUBActionSheet::addMessage(const std::string& message) {
+  if (dialogView()) dialogView()->subtitleLabel()->setText(message);
+}
 
 void TKVx_XUBActionSheet::setMessageColor(const UIColor& color) {
   messageColor_ = color;
-  dialogView()->subtitleLabel()->setTextColor(color);
+  if (dialogView()) dialogView()->subtitleLabel()->setTextColor(color);
 }
 
 // Geometry.
@@ -175,7 +178,7 @@ CGRect TKVx_XUBActionSheet::boundsForContainerWithInsets(const UIEdgeInsets& ins
 CGRect TKVx_XUBActionSheet::frameForOnscreenDialog() const {
   const UIEdgeInsets safe = xub_safeAreaInsets();
   const CGRect container = boundsForContainerWithInsets(safe);
-  const CGFloat fitted = dialogView()->sizeThatFits(container.size).height;
+  const CGFloat fitted = dialogView() ? dialogView()->sizeThatFits(container.size).height : 0;
   const CGFloat height = std::min(fitted, container.height()) + safe.bottom;
   const CGFloat width = container.width();
   const CGFloat x = container.minX() + std::floor((container.width() - width) * 0.5);
@@ -185,16 +188,18 @@ CGRect TKVx_XUBActionSheet::frameForOnscreenDialog() const {
 CGRect TKVx_XUBActionSheet::frameForOffscreenDialog() const {
   const UIEdgeInsets safe = xub_safeAreaInsets();
   const CGRect container = boundsForContainerWithInsets(safe);
-  const CGFloat height = std::min(dialogView()->frame().height(), container.height()) + safe.bottom;
+  const CGRect current = dialogView() ? dialogView()->frame() : CGRect();
+  const CGFloat height = std::min(current.height(), container.height()) + safe.bottom;
   const CGFloat width = container.width();
   const CGFloat x = container.minX() + std::floor((container.width() - width) * 0.5);
   // Just below the visible area, shadow and all.
-  const CGFloat y =
-      bounds().height() + dialogView()->layer().shadowRadius() - TKVx_FLXKeyboardWatcher::visibleKeyboardHeight();
+  const CGFloat shadow = dialogView() ? dialogView()->layer().shadowRadius() : 0;
+  const CGFloat y = bounds().height() + shadow - TKVx_FLXKeyboardWatcher::visibleKeyboardHeight();
   return {x, y, width, height};
 }
 
 void TKVx_XUBActionSheet::revealDialog() {
+  if (!dialogView()) return;
   dialogView()->setFrame(frameForOffscreenDialog());
   animate(
       {.duration = showAnimationDuration()}, [this] { dialogView()->setFrame(frameForOnscreenDialog()); },

@@ -89,20 +89,23 @@ void TKVx_XUBModalView::setShouldDismissOnApplicationBackground(bool dismisses) 
 }
 
 bool TKVx_XUBModalView::shouldReceiveTouch(CGPoint point) const {
-  return !dialogView_->bounds().contains(convertPointToView(point, dialogView_.get()));
+  return !dialogView_ || !dialogView_->bounds().contains(convertPointToView(point, dialogView_.get()));
 }
 
 void TKVx_XUBModalView::willRotateToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {
+  if (!dialogView_) return;
   cachedShadowOpacity_ = static_cast<float>(dialogView_->layer().shadowOpacity());
   dialogView_->layer().setShadowOpacity(0);
 }
 
 void TKVx_XUBModalView::didRotateFromInterfaceOrientation(UIInterfaceOrientation /*orientation*/) {
+  if (!dialogView_) return;
   dialogView_->layer().setShadowOpacity(cachedShadowOpacity_);
   dialogView_->flashScrollIndicators();
 }
 
 std::shared_ptr<UIAccessibilityElement> TKVx_XUBModalView::accessibilityElementForVoiceOverPresentation() const {
+  if (!dialogView_) return dismissesOnBackgroundTap_ ? backgroundCancelButton_ : nullptr;
   for (const std::shared_ptr<UIView>& text :
        {std::shared_ptr<UIView>(dialogView_->titleLabel()), std::shared_ptr<UIView>(dialogView_->subtitleLabel()),
         std::shared_ptr<UIView>(dialogView_->attributedTextLabel())}) {
@@ -139,6 +142,7 @@ void TKVx_XUBModalView::addTitle(const std::string& title, const UIImage& icon, 
 void TKVx_XUBModalView::addTitle(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
                                  std::string_view identifier, UIAccessibilityTraits traits, const UIEdgeInsets& insets,
                                  bool showHorizontalDivider, std::function<void()> action) {
+  if (!dialogView_) return;  // Gone with a dismissal.
   const bool cancels = isCancelIdentifier(identifier);
   dialogView_->addAction(title, icon, style, std::string(identifier), traits, insets, showHorizontalDivider,
                          [self = weak_from_this(), this, cancels, action = std::move(action)] {
@@ -169,6 +173,7 @@ void TKVx_XUBModalView::addTitleWithSelector(const std::string& title, const UII
 }
 
 void TKVx_XUBModalView::addButton(std::shared_ptr<UIButton> button, std::function<void()> action) {
+  if (!dialogView_) return;
   dialogView_->addButton(std::move(button), XUBDialogActionStyle::kButton,
                          [self = weak_from_this(), this, action = std::move(action)] {
                            if (action) action();
@@ -178,6 +183,7 @@ void TKVx_XUBModalView::addButton(std::shared_ptr<UIButton> button, std::functio
 
 void TKVx_XUBModalView::addButtonWithSelector(std::shared_ptr<UIButton> button, std::any userObject,
                                               XUBModalViewSelector selector) {
+  if (!dialogView_) return;
   // Sent only while the target lives; a released target gets nothing.
   dialogView_->addButton(
       std::move(button), XUBDialogActionStyle::kButton,

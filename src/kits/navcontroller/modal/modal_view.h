@@ -65,21 +65,35 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
   void setViewToReceiveVoiceOverFocusAfterDismissal(const std::shared_ptr<UIView>& view) { voiceOverFocus_ = view; }
   void setPostScreenChangeNotificationOnDismiss(bool posts) { postsScreenChange_ = posts; }
 
-  // Passed to the dialog view.
-  bool disableUppercaseDialogTitle() const { return dialogView_->disableUppercaseDialogTitle(); }
-  void setDisableUppercaseDialogTitle(bool disable) { dialogView_->setDisableUppercaseDialogTitle(disable); }
-  UIColor dialogBackgroundColor() const { return dialogView_->backgroundColor(); }
-  void setDialogBackgroundColor(const UIColor& color) { dialogView_->setBackgroundColor(color); }
-  bool colorizeActionButtons() const { return dialogView_->colorizeActionButtons(); }
-  void setColorizeActionButtons(bool colorizes) { dialogView_->setColorizeActionButtons(colorizes); }
-  const UIColor& actionButtonTitleColor() const { return dialogView_->actionButtonTitleColor(); }
-  void setActionButtonTitleColor(const UIColor& color) { dialogView_->setActionButtonTitleColor(color); }
-  const UIColor& actionButtonIconColor() const { return dialogView_->actionButtonIconColor(); }
-  void setActionButtonIconColor(const UIColor& color) { dialogView_->setActionButtonIconColor(color); }
-  CGFloat actionButtonOpacity() const { return dialogView_->actionButtonOpacity(); }
-  void setActionButtonOpacity(CGFloat opacity) { dialogView_->setActionButtonOpacity(opacity); }
-  const UIFont& actionButtonTitleFont() const { return dialogView_->actionButtonTitleFont(); }
-  void setActionButtonTitleFont(const UIFont& font) { dialogView_->setActionButtonTitleFont(font); }
+  // Passed to the dialog view. Once a dismissal has let the dialog go, they change nothing and answer nothing.
+  bool disableUppercaseDialogTitle() const { return dialogView_ && dialogView_->disableUppercaseDialogTitle(); }
+  void setDisableUppercaseDialogTitle(bool disable) {
+    if (dialogView_) dialogView_->setDisableUppercaseDialogTitle(disable);
+  }
+  UIColor dialogBackgroundColor() const { return dialogView_ ? dialogView_->backgroundColor() : UIColor(); }
+  void setDialogBackgroundColor(const UIColor& color) {
+    if (dialogView_) dialogView_->setBackgroundColor(color);
+  }
+  bool colorizeActionButtons() const { return dialogView_ && dialogView_->colorizeActionButtons(); }
+  void setColorizeActionButtons(bool colorizes) {
+    if (dialogView_) dialogView_->setColorizeActionButtons(colorizes);
+  }
+  UIColor actionButtonTitleColor() const { return dialogView_ ? dialogView_->actionButtonTitleColor() : UIColor(); }
+  void setActionButtonTitleColor(const UIColor& color) {
+    if (dialogView_) dialogView_->setActionButtonTitleColor(color);
+  }
+  UIColor actionButtonIconColor() const { return dialogView_ ? dialogView_->actionButtonIconColor() : UIColor(); }
+  void setActionButtonIconColor(const UIColor& color) {
+    if (dialogView_) dialogView_->setActionButtonIconColor(color);
+  }
+  CGFloat actionButtonOpacity() const { return dialogView_ ? dialogView_->actionButtonOpacity() : 0; }
+  void setActionButtonOpacity(CGFloat opacity) {
+    if (dialogView_) dialogView_->setActionButtonOpacity(opacity);
+  }
+  UIFont actionButtonTitleFont() const { return dialogView_ ? dialogView_->actionButtonTitleFont() : UIFont(); }
+  void setActionButtonTitleFont(const UIFont& font) {
+    if (dialogView_) dialogView_->setActionButtonTitleFont(font);
+  }
 
   /// Gives a shadow layer the elevation of the kit's dialog containers.
   static void applyContainerShadowToLayer(CALayer& layer);

@@ -143,6 +143,28 @@ TEST_F(ActionSheetTest, TellsItsDelegateHowItWentAfterItHasSlidOut) {
   }
 }
 
+TEST_F(ActionSheetTest, OnceGoneItTakesFurtherCallsQuietly) {
+  sheet->addTitle("Copy link", [] {});
+  sheet->show();
+  RunFor(0.3);
+  sheet->dismiss();
+  RunFor(0.2);
+  ASSERT_FALSE(sheet->dialogView());
+
+  sheet->addMessage("Again");
+  sheet->setMessageColor(UIColor::redColor());
+  sheet->setColorizeActionButtons(true);
+  sheet->addTitle("Share", [] {});
+  sheet->addTitleWithCancelAction("Close", [] {});
+  sheet->addButton(MakeView<UIButton>(), [] {});
+  sheet->revealDialog();
+  sheet->show();
+  EXPECT_FALSE(stack.hasWindow());
+  EXPECT_FALSE(sheet->colorizeActionButtons());
+  EXPECT_EQ(sheet->frameForOnscreenDialog().height(), 0);
+  EXPECT_EQ(sheet->accessibilityElementForVoiceOverPresentation(), sheet->backgroundCancelButton());
+}
+
 TEST_F(ActionSheetTest, ShownPointingAtAViewItHasNoCancelRow) {
   const auto anchor = MakeView<UIView>(CGRect(10, 10, 40, 40));
   screen.window().addSubview(anchor);
