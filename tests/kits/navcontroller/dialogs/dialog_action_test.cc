@@ -1,6 +1,8 @@
 #include "kits/navcontroller/dialogs/dialog_action.h"
 
+#include "kits/navcontroller/resources/dialog_resources.h"
 #include "platform/graphics/context.h"
+#include "platform/views/controls/label.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -67,6 +69,32 @@ TEST_F(DialogActionTest, ACheckboxTakesTouchesOverAtLeastFortyEightPoints) {
     EXPECT_TRUE(checkbox->pointInside({50, c.height + c.reach - 0.5})) << c.height;
     EXPECT_FALSE(checkbox->pointInside({50, c.height + c.reach + 0.5})) << c.height;
   }
+}
+
+TEST_F(DialogActionTest, AWrappingCheckboxIsAsLargeAsItsTextAndAnActionButtonMeasuresItselfInLines) {
+  const auto checkbox = MakeView<TKVx_XUBCheckboxButton>();
+  checkbox->setTitle("Do not show this warning again on this device");
+  const CGSize oneLine = checkbox->sizeThatFits({120, 0});
+  checkbox->titleLabel()->setNumberOfLines(0);
+  EXPECT_EQ(checkbox->sizeThatFits({120, 0}), oneLine);  // It has to wrap by words or characters as well.
+  checkbox->titleLabel()->setLineBreakMode(NSLineBreakMode::kWordWrapping);
+  const CGSize wrapped = checkbox->sizeThatFits({120, 0});
+  EXPECT_EQ(wrapped,
+            TKVx_XUBSizeOfStringConstrainedToSize(checkbox->titleLabel()->text(), checkbox->titleLabel()->font(),
+                                                  NSLineBreakMode::kWordWrapping, {120, kCGFloatMax}));
+  EXPECT_LE(wrapped.width, 120);
+  EXPECT_GT(wrapped.height, oneLine.height);
+
+  // In a multi-line view the action button's own measure counts, and with it its least width.
+  const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+  button->setTitle("Go");
+  button->titleLabel()->setNumberOfLines(0);
+  button->setMinimumWidth(150);
+  const auto lines = MakeView<TKVx_XUBMultiLineView>();
+  lines->addSubview(button);
+  lines->setEdgeInsets({});
+  lines->setLines({TKVx_XUBMultiLineView::Line{button}});
+  EXPECT_EQ(lines->sizeThatFits({300, 0}).width, 150);
 }
 
 TEST_F(DialogActionTest, AContentViewLaysEverySubviewOverItselfAndIsAsLargeAsTheFirst) {
