@@ -323,15 +323,14 @@ void TKVx_XUBDialogView::attachDividers(bool sideBySide) {
   }
   // A row of buttons stands below the scroll view, so its dividers stand with its buttons in the dialog itself: the
   // line above the row, and between two buttons the later one's divider, which is the one the row's line places.
-  UIView& rowHolder = *this;
   for (size_t index = 0; index < actions_.size(); ++index) {
     const TKVx_XUBDialogViewAction& action = actions_[index];
     if (!sideBySide) {
       if (action.horizontalDivider) scrollView_->addSubview(action.horizontalDivider);
       continue;
     }
-    if (index == 0 && action.horizontalDivider) rowHolder.addSubview(action.horizontalDivider);
-    if (index > 0 && action.verticalDivider) rowHolder.addSubview(action.verticalDivider);
+    if (index == 0 && action.horizontalDivider) addSubview(action.horizontalDivider);
+    if (index > 0 && action.verticalDivider) addSubview(action.verticalDivider);
   }
 }
 
