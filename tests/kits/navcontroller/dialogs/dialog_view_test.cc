@@ -70,6 +70,10 @@ TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   EXPECT_EQ(ok.frame().minY(), dialog->scrollView()->frame().maxY() + 8);
   EXPECT_EQ(dialog->bounds().height() - ok.frame().maxY(), 8);
   EXPECT_EQ(ok.titleLabel()->text(), "OK");
+  // A row is read after the content, in its own order.
+  EXPECT_THAT(dialog->accessibilityElements(), ElementsAre(dialog->titleLabel(), dialog->scrollView(),
+                                                           dialog->actions()[0].button, dialog->actions()[1].button));
+  EXPECT_EQ(dialog->accessibilityElementForFirstAction().get(), &cancel);
   screen.savePNG(testing::TempDir() + "dialog_row.png");
 }
 
@@ -118,6 +122,8 @@ TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
   EXPECT_GT(cancel.frame().minY(), keep.frame().maxY() - 1);
   EXPECT_EQ(cancel.frame().maxX(), dialog->bounds().width() - 16);  // Dialog buttons stack at the right.
   EXPECT_EQ(keep.frame().maxX(), cancel.frame().maxX());
+  // Stacked buttons are read inside the scroll view.
+  EXPECT_THAT(dialog->accessibilityElements(), ElementsAre(dialog->titleLabel(), dialog->scrollView()));
   screen.savePNG(testing::TempDir() + "dialog_stack.png");
 }
 
