@@ -39,8 +39,9 @@ bool TKVDCalloutModelsSortByStartOffsetMetersComparator(const TKVDCalloutModel::
          std::tie(b->location().startOffsetMeters, b->sourceID());
 }
 
-TKVDTripCalloutModels TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries(
+std::optional<TKVDTripCalloutModels> TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries(
     const std::vector<TKVDTripCalloutModels>& dictionaries) {
+  if (dictionaries.empty()) return std::nullopt;
   TKVDTripCalloutModels merged;
   for (const TKVDTripCalloutModels& dictionary : dictionaries) {
     for (const auto& [tripID, models] : dictionary) std::ranges::copy(models, std::back_inserter(merged[tripID]));

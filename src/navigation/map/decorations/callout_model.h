@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,6 @@ using TKVDTripCalloutModels = std::map<int64_t, std::vector<TKVDCalloutModel::Pt
 /// Whether `a` comes first: by start, then by source id.
 bool TKVDCalloutModelsSortByStartOffsetMetersComparator(const TKVDCalloutModel::Ptr& a, const TKVDCalloutModel::Ptr& b);
 
-TKVDTripCalloutModels TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries(
+/// Each trip's models from all the dictionaries, sorted by the comparator above; nothing when there are none.
+std::optional<TKVDTripCalloutModels> TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries(
     const std::vector<TKVDTripCalloutModels>& dictionaries);

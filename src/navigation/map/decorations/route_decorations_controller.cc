@@ -77,8 +77,7 @@ class TKVDRouteDecorationsController::EventListener final
   explicit EventListener(TKVDRouteDecorationsController& owner) : owner_(owner) {}
 
   void OnEvent(const events::TripDecorationsUpdatedEventProto& event) override {
-    owner_.listeners_.notify(&TKVDRouteDecorationsListener::routeDecorationsControllerDidResolveDecorations, owner_,
-                             Resolve(event));
+    owner_.didResolveDecorations(Resolve(event));
   }
 
  private:
@@ -86,11 +85,22 @@ class TKVDRouteDecorationsController::EventListener final
 };
 
 TKVDRouteDecorationsController::TKVDRouteDecorationsController()
-    : dispatcher_(std::make_shared<maps_prw_decoration::DecorationDispatcherImpl>()),
-      controller_(std::make_shared<maps_prw_decoration::DecorationControllerImpl>()),
-      eventListener_(std::make_shared<EventListener>(*this)) {
+    : TKVDRouteDecorationsController(std::make_shared<maps_prw_decoration::DecorationDispatcherImpl>(),
+                                     std::make_shared<maps_prw_decoration::DecorationControllerImpl>()) {
   dispatcher_->Register(controller_);
-  controller_->Register(eventListener_);
+}
+
+TKVDRouteDecorationsController::TKVDRouteDecorationsController(
+    std::shared_ptr<maps_prw_decoration::DecorationDispatcherImpl> dispatcher,
+    std::shared_ptr<maps_prw_decoration::DecorationController> controller)
+    : dispatcher_(std::move(dispatcher)),
+      controller_(std::move(controller)),
+      eventListener_(std::make_shared<EventListener>(*this)) {
+  if (controller_) controller_->Register(eventListener_);
+}
+
+void TKVDRouteDecorationsController::didResolveDecorations(const TKVDResolvedDecorations& decorations) {
+  listeners_.notify(&TKVDRouteDecorationsListener::routeDecorationsControllerDidResolveDecorations, *this, decorations);
 }
 
 void TKVDRouteDecorationsController::resolveRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& routeState,
@@ -101,5 +111,5 @@ void TKVDRouteDecorationsController::resolveRouteDecorationsForRouteState(const 
     *event.add_trip_updates() = UpdateFor(*(*routeState)[i], routeOffsets[i]);
   }
   const auto dispatcher = dispatcher_;  // A listener may destroy this controller.
-  dispatcher->SendEvent(event);
+  if (dispatcher) dispatcher->SendEvent(event);
 }

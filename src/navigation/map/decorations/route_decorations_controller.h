@@ -26,7 +26,12 @@ class TKVDRouteDecorationsListener {
 /// Turns the decorations that the server attached to routes into values for a presenter. Main thread only.
 class TKVDRouteDecorationsController {
  public:
+  /// Wires a dispatcher to a controller of its own.
   TKVDRouteDecorationsController();
+  /// Listens to `controller`, which may be null, and sends to `dispatcher`, which may be null and then sends nothing.
+  /// The controller is not registered with the dispatcher here.
+  TKVDRouteDecorationsController(std::shared_ptr<maps_prw_decoration::DecorationDispatcherImpl> dispatcher,
+                                 std::shared_ptr<maps_prw_decoration::DecorationController> controller);
   TKVDRouteDecorationsController(const TKVDRouteDecorationsController&) = delete;
   TKVDRouteDecorationsController& operator=(const TKVDRouteDecorationsController&) = delete;
 
@@ -38,6 +43,11 @@ class TKVDRouteDecorationsController {
   /// each route; a route without one is left out. A trip of several paths shows no decorations.
   void resolveRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& routeState,
                                             const std::vector<double>& routeOffsets);
+  /// Decorations are not filtered: every resolution already replaces the last.
+  void filterRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& /*routeState*/,
+                                           const std::vector<double>& /*routeOffsets*/) {}
+  /// Hands resolved decorations to every listener.
+  void didResolveDecorations(const TKVDResolvedDecorations& decorations);
 
  private:
   class EventListener;

@@ -42,6 +42,21 @@ TEST(DecorationConverter, CutsStretchesAtTheEndsOfPaths) {
   EXPECT_EQ(PiecesOf(Convert(1000, 50, {0, 1000}, 2000)), (Pieces{{0, 1000, 0}, {1, 0, 50}}));
   EXPECT_EQ(PiecesOf(Convert(1500, -1000, {0, 1000}, 2000)), Pieces());
   EXPECT_EQ(PiecesOf(Convert(900, kMax, {0}, 1000)), (Pieces{{0, 900, 100}}));
+  EXPECT_EQ(PiecesOf(Convert(200, 300, {0}, 0)), (Pieces{{0, 200, -200}})) << "a trip without a line";
+}
+
+TEST(DecorationConverter, ADecorationWithoutAStretchLiesAtTheStartAndKeepsItsType) {
+  maps_ferrow::shared::directions::decorations::RouteDecorations route;
+  route.add_polyline_decoration()->mutable_polyline_decoration_type()->mutable_height_restriction()->set_height_mm(9);
+  route.add_polyline_decoration()->mutable_polyline_stretch()->set_length_meters(10);
+  const int64_t starts[] = {0, 1000};
+  const models::TripDecorations trip = ConvertRouteToTripDecorations(route, starts, 2000);
+  EXPECT_EQ(PiecesOf(trip), (Pieces{{0, 0, 0}, {0, 0, 10}}));
+  const auto& pieces = trip.path_decorations(0).path_decoration();
+  EXPECT_EQ(pieces[0].polyline_decoration_type().height_restriction().height_mm(), 9);
+  EXPECT_FALSE(pieces[1].has_polyline_decoration_type());
+  EXPECT_NE(pieces[0].instance_id(), pieces[1].instance_id());
+  EXPECT_FALSE(trip.has_trip_id());
 }
 
 TEST(DecorationController, BothEndsOfAStretchAreInRange) {
@@ -81,6 +96,30 @@ TEST(SyncDispatcher, DeliversInOrderToLivingListenersThatMaySendAgain) {
   second.reset();
   dispatcher.SendEvent(2);
   EXPECT_THAT(heard, ElementsAre(1, -1, 2, 3));
+}
+
+struct TwoKinds : maps_nav::SyncListener<int, char> {
+  void OnEvent(const int& event) override { heard.push_back(event); }
+  void OnEvent(const char& event) override { heard.push_back(-event); }
+  std::vector<int> heard;
+};
+
+TEST(SyncDispatcher, AListenerRegisteredTwiceHearsTwiceAndEachTypeOnlyThroughItsOwnSend) {
+  maps_nav::SyncDispatcher<int, char> dispatcher;
+  auto both = std::make_shared<TwoKinds>();
+  dispatcher.Register(both);
+  dispatcher.Register(both);
+  dispatcher.SendEvent(1);
+  dispatcher.SendEvent('a');
+  EXPECT_THAT(both->heard, ElementsAre(1, 1, -'a', -'a'));
+
+  std::vector<int> heard;
+  const auto later = std::make_shared<Listener>([&](int event) { heard.push_back(event); });
+  dispatcher.Register(later);
+  both.reset();
+  dispatcher.SendEvent('b');
+  dispatcher.SendEvent(2);
+  EXPECT_THAT(heard, ElementsAre(2)) << "the gone listener is passed over on both lists";
 }
 
 }  // namespace

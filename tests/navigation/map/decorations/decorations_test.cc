@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/trip.pb.h"
+#include "maps/prw/decoration/decoration_controller.h"
 #include "navigation/map/decorations/callout_model.h"
 #include "navigation/map/decorations/driving_decoration_presenter.h"
 #include "navigation/map/decorations/polyline_model.h"
@@ -97,6 +98,124 @@ TEST_F(DecorationsTest, AlternatesAndTripsOfTwoLegsShowNone) {
   EXPECT_THAT(shown({decorated(TownTrip().depart("Quay").drive(100).arrive())}), IsEmpty());
 }
 
+/// Keeps every set of decorations it hears of.
+struct Resolutions : TKVDRouteDecorationsListener {
+  void routeDecorationsControllerDidResolveDecorations(TKVDRouteDecorationsController&,
+                                                       const TKVDResolvedDecorations& decorations) override {
+    heard.push_back(decorations);
+  }
+  std::vector<TKVDResolvedDecorations> heard;
+};
+
+TEST_F(DecorationsTest, EachRouteWithAnOffsetIsResolvedWithWhereTheUserIs) {
+  addHeight(4100, 2);
+  route.mutable_polyline_decoration(0)->mutable_polyline_stretch()->set_start_offset_meters(500);
+  route.mutable_polyline_decoration(0)->mutable_polyline_stretch()->set_length_meters(100);
+  const auto one = decorated(TownTrip()), other = decorated(TownTrip());
+  const auto twoLegs = decorated(TownTrip().depart("Quay").drive(100).arrive());
+  const auto state = TKVx_RouteState::stateWithRoutes({one, other, twoLegs});
+  const auto resolutions = std::make_shared<Resolutions>();
+  TKVDRouteDecorationsController controller;
+  controller.addListener(resolutions);
+
+  const auto relevance = [&](double meters) {
+    controller.resolveRouteDecorationsForRouteState(state, {meters});
+    const TKVDResolvedDecorations& trips = resolutions->heard.back();
+    EXPECT_EQ(trips.size(), 1u) << "only the routes that have an offset";
+    return trips.at(one->tripId).at(0).at(0).relevanceState;
+  };
+  using enum TKVDDecorationRelevance;
+  EXPECT_THAT((std::vector{relevance(499), relevance(500), relevance(600.9), relevance(601)}),
+              ElementsAre(kUpcoming, kInRange, kInRange, kPassed));
+
+  controller.resolveRouteDecorationsForRouteState(state, {0, 0, 0});
+  EXPECT_THAT(resolutions->heard.back().at(twoLegs->tripId), ElementsAre(Pair(0, IsEmpty()), Pair(1, IsEmpty())))
+      << "a trip of two legs shows none of the server's decorations";
+  EXPECT_EQ(resolutions->heard.back().at(other->tripId).at(0).size(), 1u);
+
+  controller.resolveRouteDecorationsForRouteState(state, {});
+  EXPECT_THAT(resolutions->heard.back(), IsEmpty());
+  const size_t heard = resolutions->heard.size();
+  controller.resolveRouteDecorationsForRouteState(TKVx_RouteState::stateWithRoutes({}), {0});
+  controller.filterRouteDecorationsForRouteState(state, {0});
+  EXPECT_EQ(resolutions->heard.size(), heard) << "no routes, nothing to tell";
+}
+
+TEST_F(DecorationsTest, AControllerCanBeGivenItsDispatcherAndEngine) {
+  addHeight(4100, 2);
+  const auto state = TKVx_RouteState::stateWithRoutes({decorated(TownTrip())});
+  const auto resolutions = std::make_shared<Resolutions>();
+  const auto dispatcher = std::make_shared<maps_prw_decoration::DecorationDispatcherImpl>();
+  const auto engine = std::make_shared<maps_prw_decoration::DecorationControllerImpl>();
+
+  TKVDRouteDecorationsController unwired(dispatcher, engine);
+  unwired.addListener(resolutions);
+  unwired.resolveRouteDecorationsForRouteState(state, {0});
+  EXPECT_THAT(resolutions->heard, IsEmpty()) << "the engine does not hear the dispatcher until it is registered";
+  dispatcher->Register(engine);
+  unwired.resolveRouteDecorationsForRouteState(state, {0});
+  EXPECT_EQ(resolutions->heard.size(), 1u);
+
+  // One that only sends is answered through the one that listens.
+  const auto unheard = std::make_shared<Resolutions>();
+  TKVDRouteDecorationsController sender(dispatcher, nullptr);
+  sender.addListener(unheard);
+  sender.resolveRouteDecorationsForRouteState(state, {0});
+  EXPECT_EQ(resolutions->heard.size(), 2u);
+  EXPECT_THAT(unheard->heard, IsEmpty());
+  TKVDRouteDecorationsController(nullptr, nullptr).resolveRouteDecorationsForRouteState(state, {0});
+}
+
+/// Keeps every set of callout models, by trip and title.
+struct Presentations : TKVDDecorationPresenterDelegate {
+  void decorationPresenterDidGenerateCalloutModels(TKVDDecorationPresenter&, const TKVDTripCalloutModels& models,
+                                                   TKVDDecorationModelReason reason) override {
+    EXPECT_EQ(reason, TKVDDecorationModelReason::kDecorationsResolved);
+    std::map<int64_t, std::vector<std::string>>& titles = heard.emplace_back();
+    for (const auto& [trip, callouts] : models) {
+      std::vector<std::string>& tripTitles = titles[trip];
+      for (const auto& callout : callouts) tripTitles.push_back(callout->values().title);
+    }
+  }
+  void decorationPresenterDidGeneratePolylineModels(TKVDDecorationPresenter&, const TKVDTripPolylineModels&,
+                                                    TKVDDecorationModelReason) override {}
+  std::vector<std::map<int64_t, std::vector<std::string>>> heard;
+};
+
+TEST(DrivingDecorationPresenter, TellsOnceForEachRouteWithTheSelectedRoutesRestrictionsInTheOrderOfTheRoad) {
+  const auto first = TownTrip().build(), second = TownTrip().build(), undecorated = TownTrip().build();
+  const auto decoration = [](int32_t start, std::string id, TKVDPolylineDecorationType type) {
+    return TKVDRouteDecoration{{start, 10}, std::move(id), TKVDDecorationRelevance::kPassed, std::move(type)};
+  };
+  using Type = TKVDPolylineDecorationType;
+  const TKVDResolvedDecorations decorations = {
+      {first->tripId, {{0, {decoration(900, "a", Type(Type::Weight{40000, 1})), decoration(300, "b", Type())}}}},
+      {second->tripId,
+       {{0,
+         {decoration(500, "d", Type(Type::Height{3810, 3})), decoration(500, "c", Type(Type::Weight{7500, 2})),
+          decoration(100, "e", Type(Type::Height{4100, 4}))}}}},
+      {undecorated->tripId, {}},
+  };
+  TKVNDrivingDecorationPresenter presenter;
+  const auto delegate = std::make_shared<Presentations>();
+  presenter.setPresenterDelegate(delegate);
+  presenter.generateModelsFromResolvedTripDecorations(
+      decorations, TKVx_RouteState::stateWithRoutes({first, second, undecorated}, 1));
+  using Titles = std::map<int64_t, std::vector<std::string>>;
+  EXPECT_THAT(delegate->heard, ElementsAre(Titles{{first->tripId, {}}},
+                                           Titles{{first->tripId, {}}, {second->tripId, {"8.3 T", "12 ft 6 in"}}},
+                                           Titles{{first->tripId, {}}, {second->tripId, {"8.3 T", "12 ft 6 in"}}}))
+      << "an alternate keeps its key; a trip without paths gets none";
+
+  presenter.generateModelsFromResolvedTripDecorations(decorations, TKVx_RouteState::stateWithRoutes({first}));
+  EXPECT_THAT(delegate->heard.back(), ElementsAre(Pair(first->tripId, ElementsAre("44.1 T"))))
+      << "a passed restriction keeps its callout";
+  const size_t heard = delegate->heard.size();
+  presenter.generateModelsFromResolvedTripDecorations(decorations, TKVx_RouteState::stateWithRoutes({}));
+  presenter.generateModelsFromResolvedTripDecorations(decorations, nullptr);
+  EXPECT_EQ(delegate->heard.size(), heard);
+}
+
 TEST(DecorationOverlaps, ALowerKindGetsWhatIsStillFree) {
   const auto trucks = TKVDPolylineDecorationType::trucksProhibited();
   const auto goods = TKVDPolylineDecorationType::hazardousGoods();
@@ -189,7 +308,9 @@ TEST(DecorationMerging, SortsEachTripByStartAndThenByID) {
   };
   const auto early = make(1, "z"), a = make(5, "a"), b = make(5, "b");
   EXPECT_THAT(TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries({{{7, {b}}, {8, {b}}}, {{7, {a, early}}}}),
-              ElementsAre(Pair(7, ElementsAre(early, a, b)), Pair(8, ElementsAre(b))));
+              testing::Optional(ElementsAre(Pair(7, ElementsAre(early, a, b)), Pair(8, ElementsAre(b)))));
+  EXPECT_THAT(TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries({{}}), testing::Optional(IsEmpty()));
+  EXPECT_EQ(TKVDRouteDecorationsMergeAndSortTripDecorationDictionaries({}), std::nullopt);
 }
 
 }  // namespace
