@@ -332,6 +332,40 @@ TEST_F(RouteCalloutsTest, ADecorationsCalloutStaysOnItsStretchAndItsSide) {
   EXPECT_THAT(SpansOf(make({900, -800})).ranges(), IsEmpty());
 }
 
+TEST_F(RouteCalloutsTest, ADecorationsCalloutPrefersTheArrowItHadAndShowsOnlyItsTexts) {
+  const auto trip = TownTrip().build();
+  const auto make = [&](TKVDCalloutModel::Ptr model, std::optional<ArrowPosition> last) {
+    TKVCallout::StrategyResult result;
+    if (last) result = {.has_placement = true, .arrow_position = *last, .anchor = {}};
+    return TKVDCreateTKVCalloutWithModel({}, std::move(model), *trip->polyline, result);
+  };
+  const auto titled =
+      std::make_shared<TKVDCalloutModel>(TKVDCalloutModel::Values{.location = {450, 100}, .title = "T"});
+  const std::vector<ArrowPosition> usual = CalloutOptions().arrow_positions;
+  using enum ArrowPosition;
+  ASSERT_THAT(usual, ElementsAre(kBottomLeft, kBottomRight, kTopLeft, kTopRight, kBottom, kTop));
+  const std::pair<std::optional<ArrowPosition>, std::vector<ArrowPosition>> cases[] = {
+      {std::nullopt, usual},
+      {kTopLeft, {kTopLeft, kTopRight, kBottom, kTop, kBottomLeft, kBottomRight}},
+      {kBottomLeft, usual},
+  };
+  for (const auto& [last, preferred] : cases) {
+    EXPECT_EQ(make(titled, last)->strategy()->options().arrow_positions, preferred);
+  }
+
+  const auto renderer = [&](TKVDCalloutModel::Ptr model) {
+    return std::dynamic_pointer_cast<const TKVDCalloutRenderer>(make(std::move(model), std::nullopt)->contentSource());
+  };
+  EXPECT_EQ(renderer(titled)->textLines().size(), 1u);
+  EXPECT_EQ(renderer(titled)->layoutStyleOverrideRightPadding(), 8);
+  EXPECT_TRUE(renderer(titled)->isVisible());
+  auto repressed = std::make_shared<TKVDCalloutModel>(TKVDCalloutModel::Values{.location = {450, 100}});
+  repressed->setVisibilityRepressed(true);
+  EXPECT_THAT(renderer(repressed)->textLines(), IsEmpty());
+  EXPECT_EQ(renderer(repressed)->layoutStyleOverrideRightPadding(), std::nullopt);
+  EXPECT_FALSE(renderer(repressed)->isVisible());
+}
+
 TEST_F(RouteCalloutsTest, ShortRoutesAreMatchedByWhereTheyLieAndLongOnesByTheirVertices) {
   const auto withVertices = [](int count) {
     std::vector<TKVPoint2D> points;
@@ -428,6 +462,50 @@ TEST_F(RouteCalloutsTest, ShortWalksShowTheirTurnsAndStationExits) {
                   *Walk(1200), {}, nullptr, [](const auto&) { return false; }, false)),
               ElementsAre("Mill Lane"));
   EXPECT_THAT(TKVDWalkingManeuverRouteCallouts(*Walk(1201), {}, nullptr, nullptr, false), IsEmpty());
+}
+
+TEST_F(RouteCalloutsTest, AManeuversLabelIsTheExitOrTheRoadAndWithoutTextItIsHidden) {
+  using enum TKVDManeuverType;
+  const auto step = [](TKVDManeuverType type, std::vector<TKVDStepCue::Ptr> cues) {
+    TKVDStepValues values;
+    values.travelMode = XEJTravelMode::kWalking;
+    values.maneuverType = type;
+    values.cues = std::move(cues);
+    return TKVDStep::create(values);
+  };
+  const std::vector cues = {TKVDStepCue::cueWithType(StepCueType::kToRoadName, "High Street"),
+                            TKVDStepCue::cueWithType(StepCueType::kExitNumber, "12")};
+  const auto label = [](const TKVDStep::Ptr& step) {
+    return TKVDManeuverCalloutModel(step, false, false, TKVx_kDRUXTypeForLoggingNone).content().labels;
+  };
+  EXPECT_EQ(label(step(kOffRamp, cues)), std::vector<std::string>{"12"});
+  EXPECT_EQ(label(step(kTurn, cues)), std::vector<std::string>{"High Street"});
+
+  const auto callout = [](const TKVDManeuverCalloutModel::Ptr& model) {
+    return TKVDManeuverCalloutRenderer(model, {}, nullptr);
+  };
+  EXPECT_FALSE(callout(TKVDManeuverCalloutModelForWalkingStyle(step(kTurn, {}), false)).isVisible());
+  EXPECT_TRUE(callout(TKVDManeuverCalloutModelForWalkingStyle(step(kTurn, cues), false)).isVisible());
+  EXPECT_TRUE(callout(std::make_shared<TKVDManeuverCalloutModel>(
+                          step(kTurn, {}), UIColor::whiteColor(), false, TKVx_kDRUXTypeForLoggingNone,
+                          TKVDManeuverCalloutModelOptions{.labels = std::vector<std::string>(),
+                                                          .isVisibleWithEmptyLabel = true}))
+                  .isVisible());
+}
+
+TEST(RouteCalloutModel, FindsItsRouteOnlyWhereThereIsOne) {
+  const auto state = TKVx_RouteState::stateWithRoutes({Route(100, 10), Route(200, 20)}, 1);
+  const auto model = [&](int64_t index, TKVx_RouteState::Ptr kept) {
+    return TKVDRouteCalloutModel(std::move(kept), index, {}, {}, 0);
+  };
+  EXPECT_EQ(model(0, state).calloutRouteFromRouteState(*state), (*state)[0]);
+  EXPECT_EQ(model(0, state).selectedRouteFromRouteState(*state), (*state)[1]);
+  EXPECT_TRUE(model(1, state).isCalloutOnSelectedRoute());
+  EXPECT_FALSE(model(0, state).isCalloutOnSelectedRoute());
+  EXPECT_EQ(model(2, state).calloutRouteFromRouteState(*state), nullptr);
+  EXPECT_EQ(model(-1, state).calloutRouteFromRouteState(*state), nullptr);
+  EXPECT_FALSE(model(1, nullptr).isCalloutOnSelectedRoute());
+  EXPECT_EQ(model(1, nullptr).selectedRouteFromRouteState(*state), nullptr);
 }
 
 TEST_F(RouteCalloutsTest, SelectingAnIncidentEnlargesOnlyItsLabel) {

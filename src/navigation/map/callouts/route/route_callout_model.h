@@ -23,19 +23,19 @@ class TKVDRouteCalloutModel final : public TKVCalloutModel {
         format_(routeCalloutFormat),
         labelingIdentifier_(labelingIdentifier) {}
 
-  /// The routes when the callout was made; never null.
+  /// The routes when the callout was made. Without them the callout is on no selected route.
   const TKVx_RouteState::Ptr& routeState() const { return routeState_; }
   int64_t calloutRouteIndex() const { return index_; }
   TKVDRouteCalloutFormat routeCalloutFormat() const { return format_; }
   TKVDCalloutColorPalette colorPalette() const { return palette_; }
   /// The same for every callout of one trip.
   uint64_t labelingIdentifier() const { return labelingIdentifier_; }
-  bool isCalloutOnSelectedRoute() const { return index_ == routeState_->selectedRouteIndex(); }
+  bool isCalloutOnSelectedRoute() const { return routeState_ && index_ == routeState_->selectedRouteIndex(); }
 
   // The routes at the same places in a later state, or null.
   TKVDTrip::Ptr calloutRouteFromRouteState(const TKVx_RouteState& state) const { return state[index_]; }
   TKVDTrip::Ptr selectedRouteFromRouteState(const TKVx_RouteState& state) const {
-    return state[routeState_->selectedRouteIndex()];
+    return routeState_ ? state[routeState_->selectedRouteIndex()] : nullptr;
   }
 
  private:
