@@ -59,6 +59,22 @@ TEST(DecorationConverter, ADecorationWithoutAStretchLiesAtTheStartAndKeepsItsTyp
   EXPECT_FALSE(trip.has_trip_id());
 }
 
+TEST(DecorationMessages, CarrySummariesFromElsewhereUnread) {
+  // Field 3 of a trip holds a summary with a field 7 of its own: "\x1a\x02\x38\x01".
+  const std::string bytes = std::string("\x08\x05", 2) + std::string("\x1a\x02\x38\x01", 4);
+  models::TripDecorations trip;
+  ASSERT_TRUE(trip.ParseFromString(bytes));
+  EXPECT_TRUE(trip.has_trip_summary_decorations());
+  const models::TripDecorations copy = trip;
+  EXPECT_EQ(copy.SerializeAsString(), bytes);
+
+  models::PathDecoration placeless;
+  placeless.set_instance_id("i");
+  EXPECT_EQ(placeless.SerializeAsString(), "\x22\x01i") << "no place is written";
+  EXPECT_EQ(placeless.polyline_stretch().length_meters(), 0);
+  EXPECT_EQ(models::DecorationRelevanceState_Name(static_cast<models::DecorationRelevanceState>(4)), "");
+}
+
 TEST(DecorationController, BothEndsOfAStretchAreInRange) {
   const models::TripDecorations trip = Convert(500, 100, {0}, 1000);
   const auto relevance = [&](int32_t path, int32_t meters) {

@@ -491,6 +491,15 @@ TEST_F(RouteCalloutsTest, AManeuversLabelIsTheExitOrTheRoadAndWithoutTextItIsHid
                           TKVDManeuverCalloutModelOptions{.labels = std::vector<std::string>(),
                                                           .isVisibleWithEmptyLabel = true}))
                   .isVisible());
+
+  const TKVDManeuverCalloutModel bare(step(kTurn, cues), {.isVisibleWithEmptyLabel = true}, UIColor(), 5);
+  EXPECT_FALSE(bare.content().labels) << "no defaults";
+  EXPECT_FALSE(bare.content().icon);
+  EXPECT_FALSE(bare.content().labelColor);
+  EXPECT_FALSE(bare.content().labelFont);
+  EXPECT_EQ(bare.rank(), 0);
+  EXPECT_EQ(bare.veType(), 5);
+  EXPECT_TRUE(callout(std::make_shared<TKVDManeuverCalloutModel>(bare)).isVisible());
 }
 
 TEST(RouteCalloutModel, FindsItsRouteOnlyWhereThereIsOne) {

@@ -225,7 +225,9 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
                           RoadStretch{500, 600, kJam}, RoadStretch{600, 1000, kSlow}))
       << "a notice of another kind is no jam";
 
-  // A style that the server has added since is drawn as free-flowing traffic.
+  // A style that the server has added since has no style of its own and is drawn as free-flowing traffic.
+  EXPECT_EQ(TKVNPolylineStyleForDrivingRoadStretch(static_cast<RoadStretchStyle>(3), true, true), nullptr);
+  EXPECT_EQ(TKVNPolylineStyleForDrivingRoadStretch(static_cast<RoadStretchStyle>(-1), false, true), nullptr);
   maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
   styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
   styler.ApplyStylesForRoadStretches({{0, 300, static_cast<RoadStretchStyle>(5)}, {300, 400, kSlow}});

@@ -42,12 +42,16 @@ TKVDManeuverCalloutModel::Ptr BlackOnWhite(const TKVDStep::Ptr& step, std::strin
 
 }  // namespace
 
-TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled,
-                                                   int32_t veType, TKVDManeuverCalloutModelOptions options)
+TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, TKVDManeuverCalloutModelOptions content,
+                                                   UIColor backgroundColor, int32_t veType)
     : step_(std::move(step)),
       backgroundColor_(std::move(backgroundColor)),
       veType_(veType),
-      content_(std::move(options)) {
+      content_(std::move(content)) {}
+
+TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled,
+                                                   int32_t veType, TKVDManeuverCalloutModelOptions options)
+    : TKVDManeuverCalloutModel(std::move(step), std::move(options), std::move(backgroundColor), veType) {
   if (!content_.labels) content_.labels = std::vector{ManeuverString(*step_)};
   if (!content_.icon) {
     content_.icon = TKVDManeuverImageForStep(*step_, TKVDManeuverUtilsImageType::kWhite,

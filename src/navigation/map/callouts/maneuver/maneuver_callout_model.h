@@ -32,6 +32,9 @@ class TKVDManeuverCalloutModel final : public TKVCalloutModel {
  public:
   using Ptr = std::shared_ptr<const TKVDManeuverCalloutModel>;
 
+  /// Keeps every value as given: an unset icon, colour, font or label stays unset and a rank of 0 stays 0.
+  TKVDManeuverCalloutModel(TKVDStep::Ptr step, TKVDManeuverCalloutModelOptions content, UIColor backgroundColor,
+                           int32_t veType);
   TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled, int32_t veType,
                            TKVDManeuverCalloutModelOptions options);
   /// White on blue, and placed before all others.

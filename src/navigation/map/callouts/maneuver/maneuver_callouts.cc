@@ -74,7 +74,7 @@ TKVDManeuverCalloutRenderer::TKVDManeuverCalloutRenderer(TKVDManeuverCalloutMode
   setIcon(content.icon);
 
   std::vector<NSAttributedString> lines = content.attributedLabels;
-  if (lines.empty()) {
+  if (lines.empty() && content.labels) {
     for (const std::string& label : *content.labels) {
       lines.push_back(TKVCreateAttributedString(label, content.labelColor, content.labelFont));
     }
