@@ -1,5 +1,7 @@
 #include "kits/navcontroller/resources/dialog_resources.h"
 
+#include <array>
+
 #include "platform/location/device.h"
 #include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
@@ -41,6 +43,18 @@ TEST_F(DialogResourcesTest, DrawsEveryActionIcon) {
         &XUBDialogResources::dialogEmailIconImage, &XUBDialogResources::dialogLearnMoreImage}) {
     EXPECT_EQ(icon().size(), CGSize(24, 24));
   }
+  // Two icons point the other way right to left; the rest stay as they are.
+  const auto orientations = [] {
+    return std::array{XUBDialogResources::dialogMessageImage().imageOrientation(),
+                      XUBDialogResources::dialogSendFeedbackIconImage().imageOrientation(),
+                      XUBDialogResources::dialogShareIconImage().imageOrientation()};
+  };
+  using Orientation = UIImageOrientation;
+  EXPECT_EQ(orientations(), (std::array{Orientation::kUp, Orientation::kUp, Orientation::kUp}));
+  UIScreen::main().setTraits({.layoutDirection = UITraitLayoutDirection::kRightToLeft});
+  EXPECT_EQ(orientations(), (std::array{Orientation::kUpMirrored, Orientation::kUpMirrored, Orientation::kUp}));
+  UIScreen::main().setTraits({});
+
   // Not in the kit's own icons, but in the application's.
   EXPECT_FALSE(XUBDialogResources::dialogImageWithIconName("no_such_icon"));
   EXPECT_TRUE(XUBDialogResources::dialogImageWithIconName("nav_bar_shadow"));
