@@ -189,7 +189,14 @@ void TKVDLegacyCameraController::animateMove(const CameraPosition& from, const C
     return;
   std::optional<TKVDCameraMove> move = TKVDCameraMove::between(from, to, delegate->maxZoomDifferenceToAnimate());
   if (!move) return;
-  move->duration = (durationOverride >= 0 ? durationOverride : move->duration) * TKVAnimationDragCoefficient();
+  // A duration given, or that of an animation the caller makes the move in, wins over the one the move would take.
+  const double surrounding = UIView::inheritedAnimationDuration();
+  if (durationOverride >= 0) {
+    move->duration = durationOverride;
+  } else if (surrounding > 0 && surrounding != kTKVCADefaultAnimationDuration) {
+    move->duration = surrounding;
+  }
+  move->duration *= TKVAnimationDragCoefficient();
   smoothAnimator_.disableCameraAnimationForDuration(move->duration);
   for (const CAAnimation& animation : move->animations()) view_->layer().addAnimation(animation, animation.keyPath);
   delegate->cameraControllerDidStartAnimationWithDuration(*this, move->duration);

@@ -159,6 +159,21 @@ TEST_F(LegacyCamera, AMoveSuspendsTheGlideForItsDuration) {
   EXPECT_TRUE(glides());
 }
 
+TEST_F(LegacyCamera, AMoveTakesTheDurationGivenOrThatOfTheAnimationItIsMadeIn) {
+  fix(FixAt(0));
+  dispatch::RunFor(3);
+  const CameraPosition start = camera.cameraPosition();
+  const auto moveTo = [&](float zoom) { return start.PositionWithZoom(zoom); };
+  camera.setCameraPosition(moveTo(14), /*animated=*/true, 2);
+  UIView::animate({.duration = 3}, [&] { camera.setCameraPosition(moveTo(13)); });
+  UIView::animate({.duration = kTKVCADefaultAnimationDuration}, [&] { camera.setCameraPosition(moveTo(14)); });
+  UIView::animate({.duration = 3}, [&] { camera.setCameraPosition(moveTo(13), /*animated=*/true, 1); });
+  const double drag = TKVAnimationDragCoefficient();
+  using testing::DoubleEq;
+  EXPECT_THAT(owner->moves,
+              testing::ElementsAre(DoubleEq(2 * drag), DoubleEq(3 * drag), DoubleEq(1.115625 * drag), DoubleEq(drag)));
+}
+
 // Once the move back is over, the camera glides on from rest: it may lag the chevron's 30 m glide ahead, but never
 // swings off with the speed of a glide that the move cut short.
 TEST_F(LegacyCamera, BackFromFarAwayTheCameraStaysWithTheChevron) {
