@@ -35,6 +35,9 @@ class TKVx_PolylineStyler {
 
   /// The vertices of `polyline` that the next styles go to, both included.
   void SetWorkingRange(int32_t start_index, int32_t end_index);
+  /// Each end of the working range at the vertex not beyond that many metres from the start of the line.
+  void set_start_point_meters(double meters) { cursor_ = polyline_->vertexIndexNotExceedingMeters(meters); }
+  void set_end_point_meters(double meters) { end_index_ = polyline_->vertexIndexNotExceedingMeters(meters); }
   /// Appends a run, even if the last has the same style.
   void AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t count);
   void AddFixedIndex(int32_t index) { fixed_indices_.insert(index); }

@@ -324,6 +324,15 @@ TEST_F(RoutesTest, StretchesOutOfOrderAreReportedAndLeftOut) {
                                                           TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
   ASSERT_EQ(platform.reportedErrors().size(), 2u);
   EXPECT_THAT(platform.reportedErrors()[0], testing::StartsWith("Start index ("));
+
+  // A working range given in metres starts and ends at the vertices before.
+  maps_prw_geometry::TKVx_PolylineStyler byMeters(*TownTrip().build(), true, 0);
+  const TKVPolyline2D& line = *byMeters.polyline();
+  byMeters.set_start_point_meters(line.metersAlongPolylineToVertexIndex(1) + 1);
+  byMeters.set_end_point_meters(line.metersAlongPolylineToVertexIndex(2) + 1);
+  byMeters.ApplyStylesForRoadStretches({});
+  EXPECT_EQ(byMeters.draw_style()->sizeList, std::vector<int32_t>{1});
+  EXPECT_THAT(byMeters.fixed_indices(), ElementsAre(1));
 }
 
 TEST_F(RoutesTest, RoutesKeepTheirItemsAndAnAlternateCanBeTapped) {
