@@ -113,7 +113,8 @@ TEST_F(DecorationsTest, EachRouteWithAnOffsetIsResolvedWithWhereTheUserIs) {
   route.mutable_polyline_decoration(0)->mutable_polyline_stretch()->set_length_meters(100);
   const auto one = decorated(TownTrip()), other = decorated(TownTrip());
   const auto twoLegs = decorated(TownTrip().depart("Quay").drive(100).arrive());
-  const auto state = TKVx_RouteState::stateWithRoutes({one, other, twoLegs});
+  const auto plain = TownTrip().build();
+  const auto state = TKVx_RouteState::stateWithRoutes({one, other, twoLegs, plain});
   const auto resolutions = std::make_shared<Resolutions>();
   TKVDRouteDecorationsController controller;
   controller.addListener(resolutions);
@@ -128,7 +129,8 @@ TEST_F(DecorationsTest, EachRouteWithAnOffsetIsResolvedWithWhereTheUserIs) {
   EXPECT_THAT((std::vector{relevance(499), relevance(500), relevance(600.9), relevance(601)}),
               ElementsAre(kUpcoming, kInRange, kInRange, kPassed));
 
-  controller.resolveRouteDecorationsForRouteState(state, {0, 0, 0});
+  controller.resolveRouteDecorationsForRouteState(state, {0, 0, 0, 0});
+  EXPECT_THAT(resolutions->heard.back().at(plain->tripId), IsEmpty()) << "a route without decorations";
   EXPECT_THAT(resolutions->heard.back().at(twoLegs->tripId), ElementsAre(Pair(0, IsEmpty()), Pair(1, IsEmpty())))
       << "a trip of two legs shows none of the server's decorations";
   EXPECT_EQ(resolutions->heard.back().at(other->tripId).at(0).size(), 1u);
