@@ -53,6 +53,9 @@ TEST_F(IncidentCardTest, WaitsForDetailsAndGoesWhenTheyFail) {
   card->setIncident({.incidentID = 3});
   server->calls().back().fail();
   EXPECT_EQ(owner->dismissals, 1);
+
+  card->setIncident({.incidentID = 4, .isCleared = true});
+  EXPECT_THAT(VisibleTexts(*card), ElementsAre("This incident has been cleared")) << "without waiting for details";
 }
 
 TEST_F(IncidentCardTest, LateAnswersAboutEarlierIncidentsAreIgnored) {
