@@ -240,9 +240,10 @@ void TKVx_XUBSheetContainerView::sheetBehaviorDidUpdate(bool resting) {
   const bool passedBottom = sheet_->frame().minY() > targetPoint().y;
   if (sheetState_ == XUBSheetState::kHidden && (passedBottom || resting)) {
     const auto self = shared(this);
+    // The delegate still reads the sheet as hidden; it rests at the preferred height only once it has been told.
+    if (const auto delegate = delegate_.lock()) delegate->sheetContainerViewDidHide(*this);
     animator_->removeAllBehaviors();
     sheetState_ = XUBSheetState::kPreferred;
-    if (const auto delegate = delegate_.lock()) delegate->sheetContainerViewDidHide(*this);
   }
   if (const auto& scrollView = sheet_->scrollView())
     scrollView->setContentOffset({scrollView->contentOffset().x, -scrollView->contentInset().top});

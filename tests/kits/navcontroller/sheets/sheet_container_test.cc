@@ -9,7 +9,11 @@ using dispatch::RunFor;
 class HideCounter : public TKVx_XUBSheetContainerViewDelegate {
  public:
   int hides = 0;
-  void sheetContainerViewDidHide(TKVx_XUBSheetContainerView&) override { ++hides; }
+  std::optional<XUBSheetState> stateWhenTold;
+  void sheetContainerViewDidHide(TKVx_XUBSheetContainerView& container) override {
+    ++hides;
+    stateWhenTold = container.sheetState();
+  }
 };
 
 /// A container of 800 points whose content scrolls over `contentHeight`.
@@ -64,6 +68,7 @@ TEST_F(SheetContainerTest, AHiddenSheetTellsItsDelegateOnceAndRestsAtPreferredAf
   releaseAt(200, 0);
   RunFor(3);
   EXPECT_EQ(delegate->hides, 1);
+  EXPECT_EQ(delegate->stateWhenTold, XUBSheetState::kHidden);
   EXPECT_EQ(container->sheetState(), XUBSheetState::kPreferred);
   EXPECT_FALSE(container->animator()->isRunning());
 }
