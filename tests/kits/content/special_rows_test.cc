@@ -584,9 +584,17 @@ TEST_F(SpecialRowTest, AScreenReaderStepsSlidersOfAnySize) {
   for (const auto& slider : {Slider::create(0, 100, 0, 50), Slider::create(0, 10, 0, 5),
                              Slider::create(INT64_MIN, INT64_MAX, -1, INT64_MAX)}) {
     slider->accessibilityDataSource = labels;
-    const auto elements = showAlone<UIView>(slider, {320, 60})->accessibilityElements();
+    const auto view = showAlone<TKVx_DRUXRangeSliderContentView>(slider, {320, 60});
+    const auto elements = view->accessibilityElements();
+    EXPECT_FALSE(elements.at(0)->accessibilityTraits() & UIAccessibilityTraitAdjustable);
+    EXPECT_TRUE(elements.at(1)->accessibilityTraits() & UIAccessibilityTraitAdjustable);
     elements.at(slider->selectedMinimumValue() == 0 ? 1 : 2)->accessibilityIncrement();
+    // The whole slider is no adjustable element, and a thumb without an endpoint is misuse; neither moves a value.
+    const int64_t minimum = slider->selectedMinimumValue(), maximum = slider->selectedMaximumValue();
     elements.at(0)->accessibilityIncrement();
+    TKVx_DRUXRangeSliderThumbAccessibilityElement(view, Slider::Endpoint::kNone).accessibilityDecrement();
+    EXPECT_EQ(slider->selectedMinimumValue(), minimum);
+    EXPECT_EQ(slider->selectedMaximumValue(), maximum);
   }
   EXPECT_THAT(screen.announcements(), ElementsAre("5", "1", std::to_string(INT64_MAX)));
   EXPECT_THAT(errors, ElementsAre("The endpoint argument must be given.", testing::_, testing::_));

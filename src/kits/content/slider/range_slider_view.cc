@@ -28,44 +28,58 @@ std::shared_ptr<CAShapeLayer> MakeDisc(CGFloat radius, const UIColor& color) {
 
 }  // namespace
 
-/// One thumb or, without an endpoint, the whole slider.
-class View::Element : public UIAccessibilityElement {
+/// The whole slider, read as one labelled element; only its thumbs are adjustable.
+class View::SliderElement : public UIAccessibilityElement {
  public:
-  Element(std::weak_ptr<View> view, Endpoint endpoint) : view_(std::move(view)), endpoint_(endpoint) {
-    if (isThumb()) setAccessibilityTraits(UIAccessibilityTraitAdjustable);
-  }
+  explicit SliderElement(std::weak_ptr<View> view) : view_(std::move(view)) {}
 
   std::string accessibilityLabel() const override {
-    const auto shown = slider();
-    return !shown      ? std::string()
-           : isThumb() ? shown->thumbAccessibilityLabel(endpoint_)
-                       : shown->sliderAccessibilityLabel();
+    const auto view = view_.lock();
+    const auto shown = view ? view->slider() : nullptr;
+    return shown ? shown->sliderAccessibilityLabel() : std::string();
   }
   CGRect accessibilityFrame() const override {
-    if (!slider()) return {};
     const auto view = view_.lock();
-    return view->convertRectToView(isThumb() ? view->geometry()->thumbAccessibilityFrame(endpoint_) : view->bounds(),
-                                   nullptr);
+    return view && view->slider() ? view->convertRectToView(view->bounds(), nullptr) : CGRect();
   }
-  void accessibilityIncrement() override { step(true); }
-  void accessibilityDecrement() override { step(false); }
 
  private:
-  bool isThumb() const { return endpoint_ != Endpoint::kNone; }
-  std::shared_ptr<Slider> slider() const { return view_.expired() ? nullptr : view_.lock()->slider(); }
-
-  void step(bool increment) const {
-    const auto shown = slider();
-    if (!shown) return;
-    view_.lock()->setNeedsLayout();
-    if (!isThumb()) return TKVReportErrorInternal("The endpoint argument must be given.");
-    shown->stepEndpoint(endpoint_, increment);
-    UIAccessibility::shared().announce(shown->thumbAccessibilityLabel(endpoint_));
-  }
-
   std::weak_ptr<View> view_;
-  Endpoint endpoint_;
 };
+
+using ThumbElement = TKVx_DRUXRangeSliderThumbAccessibilityElement;
+
+ThumbElement::TKVx_DRUXRangeSliderThumbAccessibilityElement(std::weak_ptr<View> container,
+                                                            DRUXRangeSliderEndpoint endpoint)
+    : container_(std::move(container)), endpoint_(endpoint) {
+  setAccessibilityTraits(UIAccessibilityTraitAdjustable);
+}
+
+std::string ThumbElement::accessibilityLabel() const {
+  const auto view = container_.lock();
+  const auto shown = view ? view->slider() : nullptr;
+  return shown && endpoint_ != DRUXRangeSliderEndpoint::kNone ? shown->thumbAccessibilityLabel(endpoint_)
+                                                              : std::string();
+}
+
+CGRect ThumbElement::accessibilityFrame() const {
+  const auto view = container_.lock();
+  const auto places = view ? view->geometry() : std::nullopt;
+  if (!places || endpoint_ == DRUXRangeSliderEndpoint::kNone) return {};
+  return view->convertRectToView(places->thumbAccessibilityFrame(endpoint_), nullptr);
+}
+
+void ThumbElement::adjustObjectRangeForIncrement(bool increment) const {
+  const auto view = container_.lock();
+  if (!view) return;
+  view->setNeedsLayout();
+  const auto shown = view->slider();
+  if (!shown) return;
+  if (endpoint_ == DRUXRangeSliderEndpoint::kNone)
+    return TKVReportErrorInternal("The endpoint argument must be given.");
+  shown->stepEndpoint(endpoint_, increment);
+  UIAccessibility::shared().announce(shown->thumbAccessibilityLabel(endpoint_));
+}
 
 View::Thumb::Thumb()
     : ripple(MakeDisc(TKVx_DRUXRangeSliderRippleRadiusUnpressed, TKVx_DRUXRangeSliderRippleColor())),
@@ -112,8 +126,9 @@ View::TKVx_DRUXRangeSliderContentView(const CGRect& frame)
 
 void View::setUp() {
   TKVx_DRUXBaseContentView::setUp();
-  for (const Endpoint endpoint : {Endpoint::kNone, Endpoint::kMinimum, Endpoint::kMaximum})
-    elements_.push_back(std::make_shared<Element>(shared(this), endpoint));
+  const auto self = shared(this);
+  elements_ = {std::make_shared<SliderElement>(self), std::make_shared<ThumbElement>(self, Endpoint::kMinimum),
+               std::make_shared<ThumbElement>(self, Endpoint::kMaximum)};
 }
 
 CGFloat View::heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width) {

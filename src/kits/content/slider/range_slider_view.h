@@ -9,6 +9,28 @@
 #include "platform/views/controls/label.h"
 #include "platform/views/layers/shape_layer.h"
 
+class TKVx_DRUXRangeSliderContentView;
+
+/// A screen reader's handle on one thumb of a slider view: it reads the thumb's value and steps it by a twentieth of
+/// the whole range. Made without an endpoint, it reports the misuse when adjusted and changes nothing.
+class TKVx_DRUXRangeSliderThumbAccessibilityElement : public UIAccessibilityElement {
+ public:
+  TKVx_DRUXRangeSliderThumbAccessibilityElement(std::weak_ptr<TKVx_DRUXRangeSliderContentView> container,
+                                                DRUXRangeSliderEndpoint endpoint);
+
+  DRUXRangeSliderEndpoint endpoint() const { return endpoint_; }
+  std::string accessibilityLabel() const override;
+  CGRect accessibilityFrame() const override;
+  void accessibilityIncrement() override { adjustObjectRangeForIncrement(true); }
+  void accessibilityDecrement() override { adjustObjectRangeForIncrement(false); }
+
+ private:
+  void adjustObjectRangeForIncrement(bool increment) const;
+
+  std::weak_ptr<TKVx_DRUXRangeSliderContentView> container_;
+  DRUXRangeSliderEndpoint endpoint_;
+};
+
 /// A track with two thumbs under a bubble. A screen reader finds the whole slider, and then each thumb.
 class TKVx_DRUXRangeSliderContentView : public TKVx_DRUXBaseContentView {
  public:
@@ -36,7 +58,8 @@ class TKVx_DRUXRangeSliderContentView : public TKVx_DRUXBaseContentView {
   void setUp() override;
 
  private:
-  class Element;
+  friend class TKVx_DRUXRangeSliderThumbAccessibilityElement;
+  class SliderElement;
 
   struct Thumb {
     Thumb();
