@@ -77,8 +77,9 @@ void TKVx_XUBTableViewController::viewWillAppear(bool animated) {
   tableView_->setShowsVerticalScrollIndicator(true);
   if (tableView_->numberOfSections() == 0) {
     tableView_->reloadData();
-  } else if (clearsSelectionOnViewWillAppear_) {
-    tableView_->selectItemAtIndexPath(std::nullopt);
+  } else if (const auto selected = tableView_->indexPathForSelectedItem();
+             selected && clearsSelectionOnViewWillAppear_) {
+    tableView_->deselectItemAtIndexPath(*selected, animated);
   }
 }
 

@@ -3,6 +3,7 @@
 namespace {
 
 constexpr double kEditingTransitionSeconds = 0.3;
+constexpr double kDeselectionSeconds = 0.3;
 
 }  // namespace
 
@@ -35,6 +36,20 @@ void UICollectionViewCell::setSelectionStyle(UICollectionViewCellSelectionStyle 
 void UICollectionViewCell::setSelected(bool selected) {
   selected_ = selected;
   showSelectedBackground();
+}
+
+void UICollectionViewCell::setSelected(bool selected, bool animated) {
+  const std::shared_ptr<UIView> background = selectedBackgroundView_;
+  const bool wasShown = background && !background->isHidden();
+  setSelected(selected);
+  if (!animated || !wasShown || !background->isHidden()) return;
+  background->setHidden(false);
+  UIView::animate(
+      {.duration = kDeselectionSeconds}, [&] { background->setAlpha(0); },
+      guarded([this, background](bool /*finished*/) {
+        background->setAlpha(1);
+        if (background == selectedBackgroundView_) showSelectedBackground();
+      }));
 }
 
 void UICollectionViewCell::setHighlighted(bool highlighted) {

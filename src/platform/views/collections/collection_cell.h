@@ -45,6 +45,8 @@ class UICollectionViewCell : public UICollectionReusableView {
 
   bool isSelected() const { return selected_; }
   virtual void setSelected(bool selected);
+  /// An animated deselection fades the selected background out.
+  void setSelected(bool selected, bool animated);
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted);
 

@@ -243,6 +243,12 @@ void UICollectionView::selectItemAtIndexPath(std::optional<NSIndexPath> path) {
   if (const auto cell = path ? cellForItemAtIndexPath(*path) : nullptr) cell->setSelected(true);
 }
 
+void UICollectionView::deselectItemAtIndexPath(NSIndexPath path, bool animated) {
+  if (selected_ != path) return;
+  selected_.reset();
+  if (const auto cell = cellForItemAtIndexPath(path)) cell->setSelected(false, animated);
+}
+
 void UICollectionView::touchesBegan(const UITouch& touch) {
   unhighlight();
   const auto path = indexPathForItemAtPoint(touch.locationInView(this));

@@ -76,6 +76,8 @@ class UICollectionView : public UIScrollView {
   std::optional<NSIndexPath> indexPathForSelectedItem() const { return selected_; }
   /// None clears the selection. The delegate is not told.
   void selectItemAtIndexPath(std::optional<NSIndexPath> path);
+  /// Clears the selection if it is this item; an animated change fades the cell's selection out.
+  void deselectItemAtIndexPath(NSIndexPath path, bool animated);
 
   void setFrame(const CGRect& frame) override;
   void setBounds(const CGRect& bounds) override;

@@ -601,6 +601,30 @@ TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
   EXPECT_FALSE(table().cellForItemAtIndexPath({0, 0})->isSelected());
 }
 
+TEST_F(CardTableTest, AppearingAgainClearsTheSelectionFadingItOutOnlyWhenAnimated) {
+  const auto actions = std::make_shared<CollectionActions>();
+  actions->attachToObject(controller->model()->objectAtIndexPath({0, 1}), [](auto&&...) { return false; });
+  table().setActions(actions);
+  const auto work = table().cellForItemAtIndexPath({0, 1});
+  work->setSelectionStyle(UICollectionViewCellSelectionStyle::kDefault);  // As a row that shows its selection.
+  const auto shown = [&] { return !work->selectedBackgroundView()->isHidden(); };
+  for (const bool animated : {true, false}) {
+    screen.tap(*work);
+    ASSERT_TRUE(shown());
+    controller->viewWillAppear(animated);
+    EXPECT_FALSE(work->isSelected());
+    EXPECT_FALSE(table().indexPathForSelectedItem());
+    EXPECT_EQ(shown(), animated) << animated;
+    RunFor(1);
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(work->selectedBackgroundView()->alpha(), 1);
+  }
+  controller->setClearsSelectionOnViewWillAppear(false);
+  screen.tap(*work);
+  controller->viewWillAppear(true);
+  EXPECT_TRUE(work->isSelected());
+}
+
 TEST_F(CardTableTest, ARowThatLeadsOnShowsAChevronAtItsEnd) {
   const auto actions = std::make_shared<CollectionActions>();
   actions->attachToObject(
