@@ -64,6 +64,19 @@ TEST(CollectionViewModel, ASectionRemovesOnlyWhatItReports) {
   EXPECT_THAT(section.items(), IsEmpty());
 }
 
+TEST(CollectionViewModel, DescribesEachSectionWithItsTitleItemsAndRepressedPlaces) {
+  const auto row = Row();
+  Model model(DRUXSectionedArray{"", row, Row(true)}, {});
+  model.appendSection();
+  const std::string text = model.description();
+  EXPECT_THAT(text, testing::StartsWith("<TKVx_DRUXMutableCollectionViewModel: 0x"));
+  EXPECT_THAT(text, testing::HasSubstr(">\nSections:\n\nSection index: 0\n<TKVx_DRUXCollectionViewModelSection: 0x"));
+  EXPECT_THAT(text, testing::HasSubstr(">\nSection header title: \"\"\nSection items: " + row->description() + ", "));
+  EXPECT_THAT(text, testing::HasSubstr("\nSection repressed indexes: 1\nSection index: 1\n"));
+  EXPECT_THAT(text, testing::EndsWith(">\nSection header title: \"(null)\"\nSection items: "))
+      << "an untitled section, told apart from one with an empty title";
+}
+
 using CollectionViewModelTest = ListTest;
 
 TEST_F(CollectionViewModelTest, AnObjectWithoutACellGetsALoggedFallbackCell) {

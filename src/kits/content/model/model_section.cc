@@ -49,8 +49,9 @@ void Section::shiftRepressedIndexes(int from, int delta) {
 
 std::string Section::description() const {
   const auto describe = [](std::string* out, const CollectionObjectPtr& item) { out->append(item->description()); };
-  std::string text = absl::StrCat(DescribeInstance(typeid(*this), this), "\nSection header title: \"", headerTitle,
-                                  "\"\nSection items: ", absl::StrJoin(items_, ", ", describe));
+  std::string text =
+      absl::StrCat(DescribeInstance(typeid(*this), this), "\nSection header title: \"", headerTitle.value_or("(null)"),
+                   "\"\nSection items: ", absl::StrJoin(items_, ", ", describe));
   if (!repressed_.empty()) absl::StrAppend(&text, "\nSection repressed indexes: ", absl::StrJoin(repressed_, ", "));
   return text;
 }

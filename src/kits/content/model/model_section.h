@@ -15,8 +15,8 @@ class TKVx_DRUXCollectionViewModelSection {
       : identifier_(std::move(identifier)) {}
   virtual ~TKVx_DRUXCollectionViewModelSection() = default;
 
-  /// Kept for clients; the kit does not draw it.
-  std::string headerTitle;
+  /// Kept for clients; the kit does not draw it. None for a section made without one.
+  std::optional<std::string> headerTitle;
 
   const std::optional<std::string>& sectionIdentifier() const { return identifier_; }
   const std::vector<CollectionObjectPtr>& items() const { return items_; }
