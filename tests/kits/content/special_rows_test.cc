@@ -30,6 +30,7 @@ TEST_F(SpecialRowTest, LinksAreReportedAndCanBePointedAt) {
   EXPECT_EQ(FindViews<UIImageView>(*shown).at(0)->frame(), CGRect(16, 41, 18, 18));
   EXPECT_EQ(FindViews<UITextView>(*shown).at(0)->frame(), CGRect(42, 0, 262, 100));
   ASSERT_TRUE(shown->linkPromoTargetView());
+  EXPECT_FALSE(shown->linkPromoTargetView()->isAccessibilityElement()) << "a screen reader passes over it";
   screen.tap(*shown->linkPromoTargetView());
   EXPECT_THAT(urls, ElementsAre("https://example.com/terms"));
   screen.press(screen.centerOf(*shown->linkPromoTargetView()), 0.6);

@@ -1,5 +1,6 @@
 #include "kits/content/places/place_content.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/foundation/archive.h"
@@ -125,6 +126,8 @@ TEST(PlaceContent, CategoriesCompareAndHashWithoutTheirAspects) {
   EXPECT_EQ(bare, described);
   EXPECT_EQ(bare.hash(), described.hash());
   EXPECT_EQ(bare.categoryType, -2);
+  EXPECT_THAT(bare.description(),
+              testing::MatchesRegex(R"(\{<TKVx_DRUXAspectCategory: 0x[0-9a-f]+> \{name:Atmosphere\}, \{type:-2\} \})"));
   message.set_category(3);
   EXPECT_NE(TKVx_DRUXAspectCategory(message), described);
 }
