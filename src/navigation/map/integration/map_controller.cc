@@ -97,6 +97,8 @@ void Controller::setEnabled(bool enabled) {
     mapView->setInternalNavSDKDelegate(enabled ? shared_from_this() : nullptr);
     mapView->map()->setNavigating(enabled);
   }
+  // Its card goes with the overlay, and nobody could answer it or touch the map through its shield.
+  if (const auto prompt = shownPrompt_.lock(); prompt && !enabled) prompt->dismiss();
   overlay_->setEnabled(enabled);
   routeRenderer_->setEnabled(enabled);
   camera_->setEnabled(enabled);
@@ -250,7 +252,9 @@ void Controller::showDetailsForIncident(const TKVDIncident& incident) {
 }
 
 std::shared_ptr<TKVNavigationShownPrompt> Controller::showPrompt(const Presentation& presentation) {
-  return TKVx_XEJNavPromptController::present(presentation, overlay_, weak_from_this());
+  const auto prompt = TKVx_XEJNavPromptController::present(presentation, overlay_, weak_from_this());
+  shownPrompt_ = prompt;
+  return prompt;
 }
 
 void Controller::navPromptDidAppear(TKVx_XEJNavPromptController& prompt, bool /*isAudioOnly*/) {

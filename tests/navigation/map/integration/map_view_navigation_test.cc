@@ -293,8 +293,7 @@ TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
   EXPECT_FALSE(shown<TKVNPromptView>());
   EXPECT_EQ(mapView->uiInsets(), UIEdgeInsets());
   EXPECT_NE(screen.pixel(onRoute), routeColor);
-  dispatch::RunFor(60);  // The prompt's touch shield stays until the prompt's time is up.
-  EXPECT_EQ(mapView->subviews().size(), mapsOwnViews);
+  EXPECT_EQ(mapView->subviews().size(), mapsOwnViews) << "the prompt's touch shield went with it";
 }
 
 TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
