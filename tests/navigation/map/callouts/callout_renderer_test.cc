@@ -99,6 +99,26 @@ TEST_F(CalloutRendererTest, RestrictionsHaveALookByDayAndByNight) {
   }
 }
 
+TEST_F(CalloutRendererTest, ARestrictionIsAPillWithRoomForAShadowItDoesNotCast) {
+  renderer.setTextLines({NSAttributedString("13 ft 5 in")});
+  renderer.setLayoutStyle(TKVNamedStyle::kRestrictionCalloutLayout);
+  const TKVStyleTable* styles = TKVStyleTable::standard().get();
+  const CGImage image = renderer.imageWithArrowPosition(ArrowPosition::kBottom, 15, false, styles).bitmap();
+  const CGRect body = renderer.layoutForArrowPosition(ArrowPosition::kBottom, 15, false, styles).body;
+  // Its box has a shadow without a sideways offset: none is cast, but the margin for one stays.
+  ASSERT_TRUE(renderer.shadowMetrics());
+  EXPECT_TRUE(renderer.shadowMetrics()->empty());
+  EXPECT_EQ(body.origin, (CGPoint{1 + 4, 1 + 4})) << "the border, then the shadow's margin";
+  for (const CGFloat y : {body.minY() - 2, body.maxY() + 2}) {
+    EXPECT_EQ(image->alphaAt(body.center().x - 20, y), 0) << "beside the bubble at " << y;
+  }
+  // Rounded to half its height, its left side touches the edge of its body only around the middle.
+  int solid = 0;
+  for (int y = body.minY(); y < body.maxY(); ++y) solid += image->alphaAt(body.minX(), y) > 0x80;
+  EXPECT_GT(solid, 0);
+  EXPECT_LE(solid, body.height() / 2);
+}
+
 class IncidentCalloutTest : public PlatformTest {
  protected:
   TKVDTrafficIncidentCalloutModel model(TKVx_DirectionsNotice notice) {
