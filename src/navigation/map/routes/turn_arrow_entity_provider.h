@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "map_framework/map_view/entities/markup_provider.h"
@@ -29,6 +30,10 @@ class TKVDTurnArrowEntityProvider : public TKVMarkupProvider {
   const std::shared_ptr<const tkvcore::vector::Camera>& camera() const { return camera_; }
   /// The two lines of the arrow on the map, outline first; none while it is hidden.
   const std::vector<tkvcore::vector::MarkupPolyline>& markupPolylines() const { return markupPolylines_; }
+  /// Replaces what is kept of the arrow; the map shows the lines of the last drawing until the next one.
+  void setMarkupPolylines(std::vector<tkvcore::vector::MarkupPolyline> polylines) {
+    markupPolylines_ = std::move(polylines);
+  }
 
   void didCreateRenderer(TKVRendererResources& resources,
                          std::shared_ptr<const tkvcore::vector::Camera> behaviorCamera) override;
