@@ -19,6 +19,7 @@ namespace {
 using enum XEJDistanceUnit;
 namespace fs = std::filesystem;
 using foundation::Value;
+using testing::Contains;
 using testing::ElementsAre;
 using Canned = TKVx_CannedSpokenMessage;
 using Texts = std::vector<std::string>;
@@ -94,6 +95,41 @@ TEST_F(VoiceBundle, ChimesUntilTheBundleHasComeThenPlaysItsClipsInOrder) {
         Canned::stepMessageForId(2), Canned::stepMessageForId(3)}) {
     EXPECT_EQ(say({unavailable, left}), Texts());
   }
+}
+
+TEST_F(VoiceBundle, NamesEachUnitsBundleByTheLanguageAndAsksForItsFileByName) {
+  struct Case {
+    XEJDistanceUnit unit;
+    bool unitless;
+    std::optional<std::string> file;
+    std::optional<std::string> key;
+  };
+  const auto unknown = static_cast<XEJDistanceUnit>(3);
+  for (const Case& c : std::initializer_list<Case>{
+           {kMetric, false, "voice_instructions_ios.zip", "de_DE/metric/voice_instructions_ios.zip"},
+           {kImperial, false, "voice_instructions_imperial_ios.zip",
+            "de_DE/imperial/voice_instructions_imperial_ios.zip"},
+           {kAutomatic, false, "voice_instructions_imperial_ios.zip",
+            "de_DE/imperial/voice_instructions_imperial_ios.zip"},
+           {unknown, false, std::nullopt, std::nullopt},
+           {kMetric, true, "voice_instructions_unitless.zip", "de_DE/voice_instructions_unitless.zip"},
+           {unknown, true, "voice_instructions_unitless.zip", "de_DE/voice_instructions_unitless.zip"},
+       }) {
+    const auto service = std::make_shared<TKVx_CannedVoiceBundleService>(rig->connection, TKVx_InjectTKVTimingClock(),
+                                                                         rig->folder, rig->defaults, c.unitless);
+    const auto where = testing::Message() << static_cast<int>(c.unit) << (c.unitless ? " unitless" : "");
+    EXPECT_EQ(service->requestFilenameForDistanceUnit(c.unit), c.file) << where;
+    EXPECT_EQ(service->bundleMapKeyForDistanceUnit(c.unit), c.key) << where;
+    EXPECT_EQ(service->bundleFilenameForDistanceUnit(c.unit), c.key) << where;
+  }
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::defaultedDistanceUnits(kAutomatic), kImperial);
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::defaultedDistanceUnits(kMetric), kMetric);
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::pathComponentForUnits(kMetric), "metric");
+  EXPECT_EQ(rig->bundles->pathForUnits(kImperial, "en_GB"), fs::path("en_GB/imperial"));
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::currentLanguage(), "de_DE");
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::remoteURLStringForBundleFilename("voice_instructions_ios.zip"),
+            "/file/voice_instructions_ios.zip");
+  EXPECT_THAT(platform.reportedErrors(), Contains("Unhandled XEJDistanceUnit: 3"));
 }
 
 TEST_F(VoiceBundle, TakesOverFromNetworkSpeechThatIsLate) {

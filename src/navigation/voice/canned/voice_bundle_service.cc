@@ -26,8 +26,8 @@ constexpr int64_t kHourMillis = 3'600'000;
 constexpr int64_t kDayMillis = 24 * kHourMillis;
 constexpr double kRequestTimeoutSeconds = 60;
 
-BundleMap LoadBundleMap(const TKVDUserDefaults& defaults) {
-  return foundation::UnarchiveObject<BundleMap>(defaults.cannedVoiceBundleMap().value_or("")).value_or(BundleMap());
+void ReportUnhandledUnit(XEJDistanceUnit unit) {
+  TKVReportErrorInternal(absl::StrFormat("Unhandled XEJDistanceUnit: %d", static_cast<int64_t>(unit)));
 }
 
 /// A new bundle takes the place of the stored one only once it has unpacked whole beside itself in a folder of its own,
@@ -88,7 +88,7 @@ TKVx_CannedVoiceBundleService::TKVx_CannedVoiceBundleService(std::shared_ptr<TKV
       storagePath_(storagePathURL && storagePathURL->is_absolute() ? std::move(storagePathURL) : std::nullopt),
       userDefaults_(std::move(userDefaults)),
       useGuidanceWithDistance_(useGuidanceWithDistance),
-      bundleMap_(LoadBundleMap(*userDefaults_)) {
+      bundleMap_(loadBundleMap(*userDefaults_)) {
   if (storagePath_) {
     TKVScheduleFileIOBlockWithoutBackgroundTask([folder = *storagePath_] { TKVSetSkipBackupAttribute(folder); });
   } else {
@@ -140,13 +140,61 @@ TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundleService::voiceBundleForDistanc
   return loadedBundle_;
 }
 
+XEJDistanceUnit TKVx_CannedVoiceBundleService::defaultedDistanceUnits(XEJDistanceUnit unit) {
+  return unit == XEJDistanceUnit::kAutomatic ? XEJDistanceUnit::kImperial : unit;
+}
+
+std::optional<std::string> TKVx_CannedVoiceBundleService::requestFilenameForDistanceUnit(XEJDistanceUnit unit) const {
+  if (useGuidanceWithDistance_) return "voice_instructions_unitless.zip";
+  switch (defaultedDistanceUnits(unit)) {
+    case XEJDistanceUnit::kMetric:
+      return "voice_instructions_ios.zip";
+    case XEJDistanceUnit::kImperial:
+      return "voice_instructions_imperial_ios.zip";
+    default:
+      ReportUnhandledUnit(unit);
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> TKVx_CannedVoiceBundleService::pathComponentForUnits(XEJDistanceUnit units) {
+  switch (defaultedDistanceUnits(units)) {
+    case XEJDistanceUnit::kMetric:
+      return "metric";
+    case XEJDistanceUnit::kImperial:
+      return "imperial";
+    default:
+      ReportUnhandledUnit(units);
+      return std::nullopt;
+  }
+}
+
+std::optional<fs::path> TKVx_CannedVoiceBundleService::pathForUnits(XEJDistanceUnit units,
+                                                                    const std::string& language) const {
+  if (useGuidanceWithDistance_) return fs::path(language);
+  const std::optional<std::string> folder = pathComponentForUnits(units);
+  if (!folder) return std::nullopt;
+  return fs::path(language) / *folder;
+}
+
 std::optional<fs::path> TKVx_CannedVoiceBundleService::bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const {
-  const fs::path language = foundation::Locale::current().identifier();
-  if (useGuidanceWithDistance_) return language / "voice_instructions_unitless.zip";
-  if (unit == XEJDistanceUnit::kMetric) return language / "metric" / "voice_instructions_ios.zip";
-  if (unit == XEJDistanceUnit::kImperial) return language / "imperial" / "voice_instructions_imperial_ios.zip";
-  TKVReportErrorInternal(absl::StrFormat("Unhandled XEJDistanceUnit: %d", static_cast<int64_t>(unit)));
-  return std::nullopt;
+  const std::optional<std::string> name = requestFilenameForDistanceUnit(unit);
+  if (!name) return std::nullopt;
+  const std::optional<fs::path> folder = pathForUnits(unit, currentLanguage());
+  if (!folder) return std::nullopt;
+  return *folder / *name;
+}
+
+std::optional<std::string> TKVx_CannedVoiceBundleService::bundleMapKeyForDistanceUnit(XEJDistanceUnit unit) const {
+  const std::optional<fs::path> filename = bundleFilenameForDistanceUnit(unit);
+  if (!filename) return std::nullopt;
+  return filename->string();
+}
+
+std::string TKVx_CannedVoiceBundleService::currentLanguage() { return foundation::Locale::current().identifier(); }
+
+std::string TKVx_CannedVoiceBundleService::remoteURLStringForBundleFilename(const std::string& requestFilename) {
+  return "/file/" + requestFilename;
 }
 
 void TKVx_CannedVoiceBundleService::open(const std::string& filename, XEJDistanceUnit unit) {
@@ -164,7 +212,7 @@ void TKVx_CannedVoiceBundleService::requestVoiceBundle(XEJDistanceUnit unit, con
   if (!requestedUnits_.insert(unit).second) return;
   TKVx_PRWResourceRequestProto message;
   message.set_referer("rqVBndl");
-  message.set_url("/file/" + fs::path(filename).filename().string());
+  message.set_url(remoteURLStringForBundleFilename(fs::path(filename).filename().string()));
   if (const auto hash = storedHash(filename)) message.set_hash(*hash);
 
   const auto request = TKVDASHProtobufferRequest::requestWithID<Response>(
@@ -211,15 +259,18 @@ void TKVx_CannedVoiceBundleService::didStoreBundle(const std::string& filename, 
   if (!loadedBundle_ || loadedBundle_->units() != unit || loadedBundle_->hasFailed()) open(filename, unit);
 }
 
+BundleMap TKVx_CannedVoiceBundleService::loadBundleMap(const TKVDUserDefaults& userDefaults) {
+  return foundation::UnarchiveObject<BundleMap>(userDefaults.cannedVoiceBundleMap().value_or("")).value_or(BundleMap());
+}
+
 void TKVx_CannedVoiceBundleService::saveBundleMap() const {
   userDefaults_->setCannedVoiceBundleMap(foundation::ArchiveObject(bundleMap_));
 }
 
 std::optional<TKVx_CannedVoiceBundleInfo> TKVx_CannedVoiceBundleService::cachedVoiceBundleForDistanceUnit(
     XEJDistanceUnit unit) const {
-  const std::optional<fs::path> filename =
-      bundleFilenameForDistanceUnit(unit == XEJDistanceUnit::kAutomatic ? XEJDistanceUnit::kImperial : unit);
-  const auto record = filename ? bundleMap_.find(*filename) : bundleMap_.end();
+  const std::optional<std::string> key = bundleMapKeyForDistanceUnit(unit);
+  const auto record = key ? bundleMap_.find(*key) : bundleMap_.end();
   if (record == bundleMap_.end()) return std::nullopt;
   return record->second;
 }

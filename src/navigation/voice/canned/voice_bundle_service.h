@@ -64,17 +64,31 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   void removeBundle(const TKVx_CannedVoiceBundleInfo& record, std::function<void(bool)> completion = nullptr) const;
 
   const BundleMap& bundleMap() const { return bundleMap_; }
+  static BundleMap loadBundleMap(const TKVDUserDefaults& userDefaults);
+  void saveBundleMap() const;
+
+  // Where a bundle is stored and asked for. Each reads the automatic unit as imperial; another unit is reported and
+  // names nothing. A bundle's relative path is also its key in the map.
+  static XEJDistanceUnit defaultedDistanceUnits(XEJDistanceUnit unit);
+  /// The zip file's own name, which is also what the server is asked for.
+  std::optional<std::string> requestFilenameForDistanceUnit(XEJDistanceUnit unit) const;
+  std::optional<std::filesystem::path> bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const;
+  std::optional<std::string> bundleMapKeyForDistanceUnit(XEJDistanceUnit unit) const;
+  /// "metric" or "imperial".
+  static std::optional<std::string> pathComponentForUnits(XEJDistanceUnit units);
+  /// The bundle's folder: the language, then the units' folder unless bundles are unitless.
+  std::optional<std::filesystem::path> pathForUnits(XEJDistanceUnit units, const std::string& language) const;
+  /// The current locale's identifier.
+  static std::string currentLanguage();
+  static std::string remoteURLStringForBundleFilename(const std::string& requestFilename);
 
  private:
-  // Units are concrete from here on. A bundle's relative path is also its key in the map.
-  std::optional<std::filesystem::path> bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const;
   void open(const std::string& filename, XEJDistanceUnit unit);
   void requestVoiceBundle(XEJDistanceUnit unit, const std::string& filename);
   void saveResponse(const TKVx_PRWResourceResponseProto& response, const std::string& filename, XEJDistanceUnit unit);
   void didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit);
   /// Of the file on disk, if there is one on record.
   std::optional<uint64_t> storedHash(const std::string& filename) const;
-  void saveBundleMap() const;
   void reloadDefaultVoiceBundle();
   void voiceBundleLoadFailed();
 
