@@ -53,6 +53,18 @@ TEST_F(TermsDialogsTest, LinksToTheLegalPagesAndClosesOnlyByItsButton) {
   EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
 }
 
+TEST_F(TermsDialogsTest, OnlyTheFirstOccurrenceOfALinkTextBecomesALink) {
+  // A company whose name holds the link texts puts each of them in the body twice.
+  const std::string company = "Privacy Policy and Terms of Service Ltd";
+  const auto dialog = TKVCreateNavigationTermsDialog(
+      std::nullopt, company, std::nullopt, [] {},
+      {.termsURLTemplate = "https://acme.example/%@/terms", .privacyURLTemplate = "https://acme.example/%@/privacy"});
+  const auto body = std::static_pointer_cast<UITextView>(dialog->accessoryView());
+  ASSERT_THAT(body->text(), StartsWith(company));
+  EXPECT_THAT(body->links(), ElementsAre(LinkLabel::Link{"https://acme.example/en/privacy", {0, 14}},
+                                         LinkLabel::Link{"https://acme.example/en/terms", {19, 16}}));
+}
+
 TEST_F(TermsDialogsTest, TheButtonIsBlueOnlyWhenTheHostGivesNoLook) {
   const auto plain = TKVx_FLXAlertController::alertControllerWithTitle("Plain");
   const auto action = TKVx_FLXAlertAction::actionWithTitle("OK", nullptr);
