@@ -261,6 +261,17 @@ TEST(VEImpression, IsMadeOnlyForAPageAndATypeToLog) {
   EXPECT_NE(copy.debugDescription().find("EI: nil"), std::string::npos);
 }
 
+TEST(VEImpression, NamesAnyTypeInItsTreeNodeAndLegacyFormButOnlyATypeToLogInItsFlatForm) {
+  for (const int32_t type : {TKVx_kDRUXTypeForLoggingNone, -3, 5}) {
+    const TKVVEImpression impression{.VEType = type};
+    EXPECT_TRUE(impression.VEWrapper(0).ve().has_ui_type()) << type;
+    EXPECT_EQ(impression.VEWrapper(0).ve().ui_type(), type);
+    EXPECT_TRUE(impression.legacyFormatImpression().has_ui_type()) << type;
+    EXPECT_EQ(impression.legacyFormatImpression().ui_type(), type);
+    EXPECT_EQ(impression.liteProto().has_ui_type(), type == 5);
+  }
+}
+
 TEST(VEAttentionParams, AreEqualByEveryFieldAndHashAlike) {
   TKVx_LOGClickTrackingCGI element;
   element.set_ve_type(7);

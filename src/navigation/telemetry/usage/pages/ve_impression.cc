@@ -55,6 +55,8 @@ TKVx_LOGVisualElementLiteProto TKVVEImpression::liteProto() const {
 TKVx_PRWVisualElementWrapper TKVVEImpression::VEWrapper(int64_t eventWallclockTimestampMillis) const {
   TKVx_PRWVisualElementWrapper wrapper;
   TKVx_LOGVisualElementLiteProto& element = *wrapper.mutable_ve() = liteProto();
+  // In a page's tree every node names its type, even one that is not logged on its own.
+  element.set_ui_type(VEType);
   element.add_identifier_base(uniqueID);
   if (elementIndex) element.set_element_index(*elementIndex);
   TKVx_LOGMapsImpressionData& data = *element.mutable_maps_impression_data();
@@ -66,7 +68,7 @@ TKVx_PRWVisualElementWrapper TKVVEImpression::VEWrapper(int64_t eventWallclockTi
 
 TKVx_LOGPRWVisualElementImpressions::Impression TKVVEImpression::legacyFormatImpression() const {
   TKVx_LOGPRWVisualElementImpressions::Impression impression;
-  if (TKVx_DRUXIsTypeValidForLogging(VEType)) impression.set_ui_type(VEType);
+  impression.set_ui_type(VEType);
   impression.set_raw_client_timestamp_ms(wallclockTimestampMillis);
   if (!EI.empty()) impression.set_ei(EI);
   if (!VED.empty()) impression.add_ve()->set_server_ved(VED);

@@ -41,7 +41,8 @@ struct TKVVEImpression {
   static std::optional<TKVVEImpression> create(std::shared_ptr<TKVPageLoggingContext> pageLoggingContext,
                                                int32_t VEType);
 
-  /// The element in a flat list, and as a node of the tree in an event of that time.
+  /// The element in a flat list, where only a type to log is named, and as a node of the tree in an event of that
+  /// time, which names any type.
   TKVx_LOGVisualElementLiteProto liteProto() const;
   TKVx_PRWVisualElementWrapper VEWrapper(int64_t eventWallclockTimestampMillis) const;
   TKVx_LOGPRWVisualElementImpressions::Impression legacyFormatImpression() const;
