@@ -60,8 +60,8 @@ struct CardTexts {
 /// Where the texts start, and how wide they may be.
 struct CardColumns {
   CardColumns(const TKVNIncidentContentViewObject& object, CGFloat width)
-      : left(object.isCompact() ? kCompactContentLeft : TKVx_XEJStyle::pdContent()),
-        titleWidth(width - left - TKVx_XEJStyleIconSize().width - 2 * TKVx_XEJStyle::pdMain()),
+      : left(TKVNIncidentContentView::contentLeftForStyle(object.contentStyle())),
+        titleWidth(width - left - TKVNIncidentContentView::cancelButtonWidth()),
         bodyWidth(width - left - kSpacing),
         attributionWidth(width - left - TKVx_XEJImageSize(asset_ids::kLogo).width - kSpacing -
                          TKVx_XEJStyle::pdMain()) {}
@@ -77,14 +77,14 @@ CGSize SizeOfText(const std::string& text, const UIFont& font, CGFloat width) {
 }
 
 CGFloat BodyHeight(const std::string& text, CGFloat width) {
-  return SizeOfText(text, TKVx_InjectWEFFont()->bodyLarge(), width).height;
+  return TKVNIncidentContentView::subtitleSizeForText(text, width).height;
 }
 
 CGFloat ContainerHeight(const TKVNIncidentContentViewObject& object, CGFloat width) {
   if (object.isLoading()) return kLoadingHeight;
   const CardTexts texts(object);
   const CardColumns columns(object, width);
-  CGFloat height = SizeOfText(texts.title, TKVx_InjectWEFFont()->headlineMedium(), columns.titleWidth).height;
+  CGFloat height = TKVNIncidentContentView::titleSizeForText(texts.title, columns.titleWidth).height;
   if (!texts.subtitle.empty() || !texts.attribution.empty())
     height += 2 * kSpacing + TKVx_XEJImageSize(asset_ids::kDivider).height;
   if (!texts.subtitle.empty()) height += BodyHeight(texts.subtitle, columns.bodyWidth);
@@ -226,6 +226,41 @@ void TKVNIncidentContentView::updateColors() {
 CGFloat TKVNIncidentContentView::heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width) {
   const auto* card = dynamic_cast<const TKVNIncidentContentViewObject*>(&object);
   return card ? ContainerHeight(*card, width) + 2 * kSpacing : 0;
+}
+
+CGSize TKVNIncidentContentView::titleSizeForText(const std::string& text, CGFloat width) {
+  return SizeOfText(text, TKVx_InjectWEFFont()->headlineMedium(), width);
+}
+
+CGSize TKVNIncidentContentView::subtitleSizeForText(const std::string& text, CGFloat width) {
+  return SizeOfText(text, TKVx_InjectWEFFont()->bodyLarge(), width);
+}
+
+CGSize TKVNIncidentContentView::detailsSizeForText(const std::string& text, CGFloat width) {
+  return subtitleSizeForText(text, width);
+}
+
+CGSize TKVNIncidentContentView::linkContextSizeForText(const std::string& text, CGFloat width) {
+  return subtitleSizeForText(text, width);
+}
+
+CGFloat TKVNIncidentContentView::contentLeft() { return TKVx_XEJStyle::pdContent(); }
+
+CGFloat TKVNIncidentContentView::contentLeftForStyle(unsigned contentStyle) {
+  return contentStyle == 1 ? kCompactContentLeft : contentLeft();
+}
+
+CGFloat TKVNIncidentContentView::cancelButtonWidth() {
+  return TKVx_XEJStyleIconSize().width + 2 * TKVx_XEJStyle::pdMain();
+}
+
+CGFloat TKVNIncidentContentView::heightForAttributionConstrainedToWidth(CGFloat width) {
+  const CGFloat spacer = TKVx_XEJStyle::txtSpacer();
+  const CGSize logo = TKVx_XEJImageSize(asset_ids::kLogo);
+  const std::string text = TKVDLocalizedString(directions_strings::kRivoAttributionLabel);
+  return std::max(logo.height,
+                  subtitleSizeForText(text, width - 2 * TKVx_XEJStyle::pdMain() - spacer - logo.width).height) +
+         spacer;
 }
 
 CGSize TKVNIncidentContentView::sizeThatFits(CGSize size) const {

@@ -23,6 +23,8 @@ struct TKVNIncidentContentViewObject : TKVx_DRUXContentViewObject {
   /// A restricted zone has a smaller icon and a narrower margin.
   bool isCompact() const { return incident && incident->noticeType == TKVDNoticeType::kRestrictedZone; }
   bool isLoading() const { return incident && !incident->detailsResolved && !incident->isCleared; }
+  /// 1 for the compact card, otherwise 0.
+  unsigned contentStyle() const { return isCompact() ? 1 : 0; }
   const ContentViewClass& contentViewClass() const override;
 };
 
@@ -37,6 +39,18 @@ class TKVNIncidentContentView : public TKVx_XUBContentView {
   Signal<> didTapReportAProblem;
 
   static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width);
+  // What the card's parts measure, rounded up; a text is given the width it may take.
+  static CGSize titleSizeForText(const std::string& text, CGFloat width);
+  static CGSize subtitleSizeForText(const std::string& text, CGFloat width);
+  static CGSize detailsSizeForText(const std::string& text, CGFloat width);
+  static CGSize linkContextSizeForText(const std::string& text, CGFloat width);
+  /// Where the texts start.
+  static CGFloat contentLeft();
+  static CGFloat contentLeftForStyle(unsigned contentStyle);
+  /// The close button with its margins.
+  static CGFloat cancelButtonWidth();
+  /// The logo and the attribution beside it on a card of that width, with the space above them.
+  static CGFloat heightForAttributionConstrainedToWidth(CGFloat width);
 
   /// True until it is given an incident whose details are known.
   bool isLoading() const { return !object_ || object_->isLoading(); }

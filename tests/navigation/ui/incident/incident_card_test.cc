@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "kits/style/images/asset_images.h"
+#include "kits/style/resources/assets.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/services/network/connection.h"
 #include "navigation/ui/incident/incident_content_view.h"
@@ -123,6 +125,27 @@ TEST_F(IncidentCardTest, KeepsRoomForALinkThatItDoesNotShow) {
   card->setIncident(incident);
   EXPECT_EQ(owner->height, 41 + 16 + 60);
   EXPECT_THAT(VisibleTexts(*card), ElementsAre("Roadworks"));
+}
+
+TEST_F(IncidentCardTest, ItsMeasuresAddUpToTheHeightOfTheCard) {
+  using View = TKVNIncidentContentView;
+  EXPECT_EQ(View::contentLeftForStyle(1), 51);
+  EXPECT_EQ(View::contentLeftForStyle(0), View::contentLeft());
+  const CGFloat width = 390;
+  const std::string title = "Roadworks on the long bridge over the river Elbe";
+  const CGFloat titleHeight =
+      View::titleSizeForText(title, width - View::contentLeft() - View::cancelButtonWidth()).height;
+  const CGFloat bodyWidth = width - View::contentLeft() - 8;
+  ASSERT_GT(titleHeight, 33) << "two lines";
+
+  const auto object = std::make_shared<TKVNIncidentContentViewObject>();
+  object->incident = {.title = title, .detailsResolved = true, .lastUpdatedString = "Updated 5 min ago"};
+  EXPECT_EQ(View::heightForObject(*object, width),
+            titleHeight + 8 + View::detailsSizeForText("Updated 5 min ago", bodyWidth).height + 16);
+  object->incident->lastUpdatedString = "";
+  object->incident->isFromRivo = true;
+  EXPECT_EQ(View::heightForObject(*object, width), titleHeight + 16 + TKVx_XEJImageSize(asset_ids::kDivider).height +
+                                                       View::heightForAttributionConstrainedToWidth(width) + 16);
 }
 
 TEST_F(IncidentCardTest, ClosesOnlyForATouchThatEndsOnTheButton) {
