@@ -398,9 +398,9 @@ std::shared_ptr<TKVx_XUBUIBarButtonItem> TKVx_XUBUINavigationController::backBut
 }
 
 void TKVx_XUBUINavigationController::updatePreferredContentSize() {
+  // An empty stack asks for no room at all.
   const Controller top = topController();
-  if (!top) return;
-  CGSize size = top->preferredContentSize();
+  CGSize size = top ? top->preferredContentSize() : CGSize();
   const auto* options = dynamic_cast<const TKVx_XUBUIViewController*>(top.get());
   const bool floating = options && options->headerViewShowsHorizontalMargins().value_or(false);
   if (const auto header = headerView(); header && !headerViewHidden() && !floating)

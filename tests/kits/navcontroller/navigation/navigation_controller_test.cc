@@ -506,6 +506,31 @@ TEST_F(NavigationTest, AFloatingHeaderTakesNoPartOfThePreferredSize) {
   EXPECT_EQ(nav->preferredContentSize(), CGSize(0, 80));
   nav->popViewControllerAnimated(false);
   EXPECT_EQ(nav->preferredContentSize(), CGSize(300, 200));
+  nav->popViewControllerAnimated(false);  // The root too: nothing is left to make room for.
+  EXPECT_EQ(nav->preferredContentSize(), CGSize());
+}
+
+TEST_F(NavigationTest, AResizeThatKeepsTheViewportReframesNothingUnlessAFullLayoutIsAsked) {
+  const auto a = screenNamed("A");
+  const auto nav = MakeController<Nav>(a);
+  install(nav);
+  const CGRect placed = a->view()->frame();
+  const auto resize = [&] {
+    a->view()->setFrame({0, 0, 10, 10});
+    a->calls.clear();
+    UIViewControllerTransitionCoordinator coordinator(0.3);
+    nav->viewWillTransitionToSize(nav->view()->bounds().size, coordinator);
+    coordinator.runAnimations();
+    coordinator.runCompletions();
+  };
+  resize();
+  EXPECT_EQ(a->view()->frame(), CGRect(0, 0, 10, 10));
+  EXPECT_THAT(a->calls, IsEmpty());
+
+  nav->alwaysPerformFullLayoutOnResize = true;
+  resize();
+  EXPECT_EQ(a->view()->frame(), placed);
+  EXPECT_THAT(a->calls, ElementsAre(absl::StrCat("animate ", placed.size.height, " to ", placed.size.height)));
 }
 
 TEST_F(NavigationTest, TheHeaderIsDrawnAboveTheScreen) {
