@@ -533,6 +533,45 @@ TEST_F(NavigationTest, AResizeThatKeepsTheViewportReframesNothingUnlessAFullLayo
   EXPECT_THAT(a->calls, ElementsAre(absl::StrCat("animate ", placed.size.height, " to ", placed.size.height)));
 }
 
+// A screen that turns only as far as a test lets it.
+class Fixed : public Screen {
+ public:
+  using Screen::Screen;
+  bool shouldAutorotate() const override { return turns; }
+  UIInterfaceOrientationMask supportedInterfaceOrientations() const override { return mask; }
+
+  bool turns = true;
+  UIInterfaceOrientationMask mask = UIInterfaceOrientationMaskAll;
+};
+
+TEST_F(NavigationTest, TheStackTurnsOnlyAsFarAsEveryScreenOnItAllows) {
+  const auto a = MakeController<Fixed>("A");
+  const auto nav = MakeController<Nav>(a);
+  EXPECT_EQ(nav->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAll);
+  a->mask = UIInterfaceOrientationMaskAllButUpsideDown;
+  a->turns = false;
+  const auto b = MakeController<Fixed>("B");
+  b->mask = UIInterfaceOrientationMaskAll & ~UIInterfaceOrientationMaskLandscape;  // Either way up.
+  nav->pushViewController(b, false);
+  EXPECT_EQ(nav->supportedInterfaceOrientations(), UIInterfaceOrientationMaskPortrait);  // What both allow.
+  EXPECT_FALSE(nav->shouldAutorotate());                                                 // The screen below holds it.
+  nav->popViewControllerAnimated(false);
+  EXPECT_EQ(nav->supportedInterfaceOrientations(), UIInterfaceOrientationMaskAllButUpsideDown);
+  a->turns = true;
+  EXPECT_TRUE(nav->shouldAutorotate());
+}
+
+TEST_F(NavigationTest, AFormSheetOnAPadKeepsClearOfEveryEdge) {
+  for (const bool pad : {false, true}) {
+    UIScreen::main().setTraits({.userInterfaceIdiom = pad ? UIUserInterfaceIdiom::kPad : UIUserInterfaceIdiom::kPhone});
+    const auto nav = MakeController<Nav>(screenNamed("A"));
+    EXPECT_TRUE(nav->wantsFullScreenLayout());
+    nav->setModalPresentationStyle(UIModalPresentationStyle::kFormSheet);
+    EXPECT_EQ(nav->edgesForExtendedLayout(), pad ? 0u : 15u) << pad;
+    EXPECT_EQ(nav->wantsFullScreenLayout(), !pad) << pad;
+  }
+}
+
 TEST_F(NavigationTest, TheHeaderIsDrawnAboveTheScreen) {
   const auto a = screenNamed("Route options");
   const auto done = std::make_shared<UIBarButtonItem>();
