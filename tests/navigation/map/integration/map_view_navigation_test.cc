@@ -16,6 +16,7 @@
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
+#include "navigation/guidance/guidance_manager.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/map/integration/road_snapped_location_forwarder.h"
@@ -386,6 +387,36 @@ TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
   for (const TKVMXLogEvent& event : distances) {
     EXPECT_GT(event.latencyMs, 100);
     EXPECT_EQ(event.status, 1);
+  }
+}
+
+TEST_F(MapDisplay, AStepChangeReportsTheDistanceOfTheLastAnnouncementOrThatThereWasNone) {
+  navigate();
+  TKVNavGuidanceManager& manager =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->navGuidanceManager();
+  TKVNavProgressionListener& progress = overlay();
+  TKVNavRouteChangeListener& routes = overlay();
+  const struct {
+    const char* before;
+    std::function<void()> make;
+    int32_t meters, status;
+  } cases[] = {
+      {"an announcement", [&] { progress.navGuidanceManagerDidReceiveGuidanceEvent(manager, nullptr, 120); }, 120, 1},
+      {"nothing since the last step change", [] {}, 0, 0},
+      {"an approaching announcement",
+       [&] { progress.navGuidanceManagerIsApproachingGuidanceEvent(manager, nullptr, 80); }, 80, 1},
+      {"a reroute asked for",
+       [&] { routes.navGuidanceManagerDidRequestRerouteWithState(manager, manager.navGuidanceState(), {}); }, 0, 1},
+  };
+  for (const auto& [before, make, meters, status] : cases) {
+    TKVServices::sharedServicesSync()->logger()->takeEvents();
+    make();
+    progress.navGuidanceManagerDidChangeStepWithState(manager, manager.navGuidanceState(), {});
+    EXPECT_THAT(
+        TKVServices::sharedServicesSync()->logger()->takeEvents(),
+        Contains(TKVMXLogEvent{
+            .eventType = 3007, .latencyMs = meters, .status = status, .logType = TKVMXLogEvent::kServiceLevelLogType}))
+        << before;
   }
 }
 
