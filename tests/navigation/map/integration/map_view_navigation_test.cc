@@ -638,6 +638,8 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom + 60);
 
   setHeaderAccessoryView(*mapView, nullptr);
+  EXPECT_TRUE(first->superview()) << "still sliding back under the header";
+  EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom) << "the map has the room back at once";
   setHeaderAccessoryView(*mapView, second);  // While the first is still leaving.
   resize({1000, 700});
   EXPECT_FALSE(first->superview());
