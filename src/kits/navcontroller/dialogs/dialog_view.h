@@ -225,7 +225,7 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
 
  private:
   Lines actionButtonLines(bool sideBySide) const;
-  void updateActionButtonSizes() const;
+  void updateActionButtonSizes(bool sideBySide) const;
   void rearrangeButtonsInViewHierarchyIfNeeded();
   void attachDividers(bool sideBySide);
   /// Puts a row of buttons, and its dividers, just below the scroll view.

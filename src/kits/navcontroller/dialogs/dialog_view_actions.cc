@@ -288,11 +288,13 @@ bool TKVx_XUBDialogView::shouldLayoutButtonsHorizontally() const {
   return true;
 }
 
-void TKVx_XUBDialogView::updateActionButtonSizes() const {
-  const CGFloat available = bounds().width() - (fullWidthButtons_ ? 0 : 2 * kButtonMargin);
+void TKVx_XUBDialogView::updateActionButtonSizes(bool sideBySide) const {
+  // Only stacked buttons can span the dialog: buttons of a row that did so would lie over one another.
+  const bool fullWidth = fullWidthButtons_ && !sideBySide;
+  const CGFloat available = bounds().width() - (fullWidth ? 0 : 2 * kButtonMargin);
   for (const auto& action : actions_) {
     const CGSize fitted = action.button->sizeThatFits({available, kCGFloatMax});
-    const CGFloat width = fullWidthButtons_ ? available : std::min(available, fitted.width);
+    const CGFloat width = fullWidth ? available : std::min(available, fitted.width);
     action.button->setFrame({action.button->frame().origin, {width, fitted.height}});
   }
 }
@@ -343,7 +345,7 @@ TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::actionButtonLines(bool sideBySi
   } else if (!sideBySide && !actions_.empty() && isCancel(actions_.front())) {
     std::rotate(actions_.begin(), actions_.begin() + 1, actions_.end());
   }
-  updateActionButtonSizes();
+  updateActionButtonSizes(sideBySide);
 
   const bool dialogStyle = actionLayoutStyle_ == XUBDialogActionLayoutStyle::kDialog;
   Lines lines;

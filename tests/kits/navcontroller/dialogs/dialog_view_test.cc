@@ -77,6 +77,33 @@ TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   screen.savePNG(testing::TempDir() + "dialog_row.png");
 }
 
+TEST_F(DialogViewTest, ButtonsInARowKeepTheirOwnWidthsWhereStackedOnesWouldSpanTheDialog) {
+  // A fresh dialog spans stacked buttons over its width; asked for a row, its buttons still stand side by side.
+  const std::vector<std::function<void(TKVx_XUBDialogView&)>> setUps = {
+      [](TKVx_XUBDialogView& view) { view.setPreferHorizontallyAlignedButtons(true); },
+      [](TKVx_XUBDialogView& view) {
+        view.setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
+        view.setUseFullWidthButtons(true);
+      },
+  };
+  for (const auto& setUp : setUps) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    setUp(*dialog);
+    dialog->titleLabel()->setText("Delete the route?");
+    dialog->addAction("OK", Style::kDefault, "ok", [] {});
+    dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+    showDialog();
+    ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
+
+    const UIButton& ok = button("ok");
+    const UIButton& cancel = button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier);
+    EXPECT_EQ(ok.frame().minX() - cancel.frame().maxX(), 8);
+    EXPECT_EQ(dialog->bounds().width() - ok.frame().maxX(), 16);
+    EXPECT_EQ(ok.frame().width(), ok.sizeThatFits({dialog->bounds().width(), kCGFloatMax}).width);
+  }
+  screen.savePNG(testing::TempDir() + "dialog_row_full_width.png");
+}
+
 TEST_F(DialogViewTest, MirrorsTheTextAndTheRowOfActionsRightToLeft) {
   screen.setRightToLeft(true);
   dialog = MakeView<TKVx_XUBDialogView>();  // Made in the direction it is shown in.
