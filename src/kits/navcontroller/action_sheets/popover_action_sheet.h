@@ -20,6 +20,7 @@ class TKVx_XUBPopoverActionSheet : public TKVx_XUBActionSheet, public TKVx_XUBPo
   void configureView() override;
   bool shouldDimBackground() const override { return false; }
 
+  using TKVx_XUBActionSheet::showPointingAtView;
   void showPointingAtView(const std::shared_ptr<UIView>& view, CGSize offset, unsigned arrowDirections) override;
   /// The rectangle is in the view's coordinates.
   void showPointingAtView(const std::shared_ptr<UIView>& view, const CGRect& rect, unsigned arrowDirections) override;

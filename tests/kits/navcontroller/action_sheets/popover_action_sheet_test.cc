@@ -44,7 +44,7 @@ class PopoverActionSheetTest : public ViewTest {
 };
 
 TEST_F(PopoverActionSheetTest, PointsWithAnArrowWithoutDimmingOrACancelRowAndATapBesideItCancels) {
-  sheet->showPointingAtView(source, CGSize{}, UIPopoverArrowDirectionAny);
+  sheet->showPointingAtView(source, UIPopoverArrowDirectionAny);
   RunFor(1);
   const auto popover = sheet->popoverView();
   ASSERT_NE(popover, nullptr);
