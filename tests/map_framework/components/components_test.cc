@@ -2,6 +2,7 @@
 #include "map_framework/components/ink/ink_touch_controller.h"
 #include "map_framework/components/support/icons.h"
 #include "map_framework/components/support/keyboard_watcher.h"
+#include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/support/text_measuring.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "support/views/test_window.h"
@@ -74,6 +75,13 @@ TEST_F(ComponentsTest, AnExpandedFloatingButtonSpacesItsImageAndTitleInEitherDir
   screen.setRightToLeft(true);
   button->layoutIfNeeded();
   EXPECT_EQ(button->imageView()->frame().minX() - button->titleLabel()->frame().maxX(), 8);
+}
+
+TEST_F(ComponentsTest, AnImageIsMirroredForRightToLeftOnlyWhileTheScreenLaysOutThatWay) {
+  const UIImage arrow = TKVx_HWQIcon::imageWithType(HWQIconType::kEdit, UIColor::blackColor());
+  EXPECT_EQ(TKVx_XUBFlippedImageForRTL(arrow).imageOrientation(), UIImageOrientation::kUp);
+  screen.setRightToLeft(true);
+  EXPECT_EQ(TKVx_XUBFlippedImageForRTL(arrow).imageOrientation(), UIImageOrientation::kUpMirrored);
 }
 
 TEST_F(ComponentsTest, ATouchControllerInksAPressButNotAScroll) {

@@ -40,5 +40,5 @@ void MirrorSubviews(UIView& view) {
 }
 
 UIImage TKVx_XUBFlippedImageForRTL(const UIImage& image) {
-  return image.withOrientation(UIImageOrientation::kUpMirrored);
+  return TKVx_XUBShouldLayoutForRTL() ? image.withOrientation(UIImageOrientation::kUpMirrored) : image;
 }

@@ -28,4 +28,6 @@ void TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(UIView& view, const CGRect
 /// Left-aligned text in a label or text view becomes right-aligned.
 void TKVx_XUBAlignTextForRTLInView(UIView& view);
 void MirrorSubviews(UIView& view);
+
+/// The image mirrored while the screen lays out right to left; as it is otherwise.
 UIImage TKVx_XUBFlippedImageForRTL(const UIImage& image);
