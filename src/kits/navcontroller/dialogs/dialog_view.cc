@@ -431,7 +431,8 @@ CGFloat TKVx_XUBDialogView::dialogWidth() const {
   CGFloat width = kCompactWidth;
   const UIScreen& screen = UIScreen::main();
   const auto key = screen.keyWindow();
-  if (!screen.isPad() && UIInterfaceOrientationIsLandscape(screen.interfaceOrientation())) {
+  const bool phone = screen.traitCollection().userInterfaceIdiom == UIUserInterfaceIdiom::kPhone;
+  if (phone && UIInterfaceOrientationIsLandscape(screen.interfaceOrientation())) {
     width = kRegularWidth;
   } else if (key && key->rootViewController()) {
     const bool regular =

@@ -240,19 +240,28 @@ TEST_F(DialogViewTest, TakesItsWidthFromTheSizeClassOrFromItsSuperview) {
     CGSize screenSize;
     bool inSuperview;
     CGFloat width;
+    UIUserInterfaceIdiom idiom = UIUserInterfaceIdiom::kPhone;
   };
   using Size = UIUserInterfaceSizeClass;
   for (const Case& c : {
            Case{"compact phone", true, 0, Size::kCompact, {390, 844}, false, 288},
            Case{"regular size class", true, 0, Size::kRegular, {390, 844}, false, 416},
            Case{"phone held sideways", true, 0, Size::kCompact, {844, 390}, false, 416},
+           Case{"car screen, wide but compact",
+                true,
+                0,
+                Size::kCompact,
+                {844, 390},
+                false,
+                288,
+                UIUserInterfaceIdiom::kCarPlay},
            Case{"wider least width", true, 320, Size::kCompact, {390, 844}, false, 320},
            Case{"the superview's width", false, 0, Size::kCompact, {390, 844}, true, 350},
            Case{"least width over the superview's", false, 400, Size::kCompact, {390, 844}, true, 400},
            Case{"no superview", false, 0, Size::kCompact, {390, 844}, false, 0},
        }) {
     UIScreen::main().setGeometry({.size = c.screenSize});
-    UIScreen::main().setTraits({.horizontalSizeClass = c.sizeClass});
+    UIScreen::main().setTraits({.horizontalSizeClass = c.sizeClass, .userInterfaceIdiom = c.idiom});
     const auto view = MakeView<TKVx_XUBDialogView>();
     view->setFitDialogToContents(c.fits);
     view->setMinimumWidth(c.minimumWidth);
