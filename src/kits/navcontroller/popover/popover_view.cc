@@ -291,15 +291,26 @@ CGPoint TKVx_XUBPopoverMenuView::anchorPointForCorner(XUBPopoverMenuAnchorCorner
   return {0, 0};
 }
 
+void TKVx_XUBPopoverMenuView::setAnchorCorner(XUBPopoverMenuAnchorCorner corner) {
+  const UIEdgeInsets before = contentInsets();
+  anchorCorner_ = corner;
+  const UIEdgeInsets after = contentInsets();
+  if (after == before) return;
+  const CGRect frame = this->frame();
+  setFrame({frame.origin,
+            {frame.width() - before.horizontal() + after.horizontal(),
+             frame.height() - before.vertical() + after.vertical()}});
+}
+
 TKVx_FLXShadowLayer& TKVx_XUBPopoverMenuView::shadowLayer() const { return static_cast<TKVx_FLXShadowLayer&>(layer()); }
 
 void TKVx_XUBPopoverMenuView::pointAtView(const UIView& view, CGSize offset, XUBPopoverMenuAnchorCorner corner) {
-  anchorCorner_ = corner;
+  setAnchorCorner(corner);
   pointAtView(view, offset, 0u);
 }
 
 void TKVx_XUBPopoverMenuView::pointAtRect(const CGRect& rect, XUBPopoverMenuAnchorCorner corner) {
-  anchorCorner_ = corner;
+  setAnchorCorner(corner);
   pointAtRect(rect, 0u);
 }
 

@@ -123,7 +123,8 @@ class TKVx_XUBPopoverMenuView : public TKVx_XUBPopoverView {
   TKVx_XUBPopoverMenuView(const CGRect& frame, std::shared_ptr<UIView> contentView);
 
   XUBPopoverMenuAnchorCorner anchorCorner() const { return anchorCorner_; }
-  void setAnchorCorner(XUBPopoverMenuAnchorCorner corner) { anchorCorner_ = corner; }
+  /// Going from an arrow to a corner or back, the menu keeps its content's size and changes its own by the insets.
+  void setAnchorCorner(XUBPopoverMenuAnchorCorner corner);
   /// In unit coordinates of the view.
   static CGPoint anchorPointForCorner(XUBPopoverMenuAnchorCorner corner);
 
@@ -131,7 +132,11 @@ class TKVx_XUBPopoverMenuView : public TKVx_XUBPopoverView {
   TKVx_FLXShadowLayer& shadowLayer() const;
 
   bool shouldDisplayArrow() const override { return anchorCorner_ == XUBPopoverMenuAnchorCorner::kNone; }
-  UIEdgeInsets contentInsets() const override { return {}; }
+  /// None at a corner. Without a corner the menu points with an arrow like any popover, and so leaves room for it: with
+  /// no insets the content would cover the arrow and overlap what the menu points at.
+  UIEdgeInsets contentInsets() const override {
+    return shouldDisplayArrow() ? TKVx_XUBPopoverView::contentInsets() : UIEdgeInsets();
+  }
   using TKVx_XUBPopoverView::pointAtView;
   /// Keeps the corner for later placements.
   void pointAtView(const UIView& view, CGSize offset, XUBPopoverMenuAnchorCorner corner);

@@ -55,8 +55,9 @@ TEST_F(PopoverActionSheetTest, PointsWithAnArrowWithoutDimmingOrACancelRowAndATa
   EXPECT_EQ(rows.back().insets.bottom, TKVx_XUBActionSheet::kDefaultVerticalMargin);
   EXPECT_EQ(rows.back().horizontalDivider, nullptr);
   EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0);
-  // Above the view it points at, which sits low on the screen.
+  // Above the view it points at, which sits low on the screen, with room for the arrow around the rows.
   EXPECT_LE(popover->frame().maxY(), 600 + TKVx_XUBPopoverView::kArrowLength);
+  EXPECT_EQ(sheet->dialogView()->frame().origin, (CGPoint{21, 21}));
 
   CGContext context(UIScreen::main().bounds().size, 2);
   screen.window().render(context);

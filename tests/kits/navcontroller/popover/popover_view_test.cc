@@ -136,12 +136,36 @@ TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
   EXPECT_EQ(reports->disappeared, 1);
 }
 
+TEST_F(PopoverViewTest, AMenuWithoutACornerPointsWithAVisibleArrowAndKeepsClearOfItsTarget) {
+  const auto menu = MakeView<TKVx_XUBPopoverMenuView>(CGRect(), MakeView<UIView>(CGRect(0, 0, 100, 50)));
+  screen.rootView().addSubview(menu);
+  menu->sizeToFit();
+  EXPECT_EQ(menu->frame().size, CGSize(142, 92));
+  const CGRect target = {150, 400, 40, 20};
+  menu->pointAtRect(target, UIPopoverArrowDirectionAny);
+  ASSERT_EQ(menu->arrowEdge(), Edge::kBottom);
+  menu->layoutIfNeeded();
+  const CGRect content = menu->contentView()->convertRectToView(menu->contentView()->bounds(), nullptr);
+  EXPECT_EQ(menu->frame().maxY(), target.minY() + TKVx_XUBPopoverView::kArrowLength);
+  EXPECT_LE(content.maxY(), target.minY() - TKVx_XUBPopoverView::kArrowLength);
+  // The arrow is drawn below the bubble, down to the target.
+  const UIImage border = menu->borderImageForBounds(menu->bounds());
+  const CGFloat scale = border.scale();
+  const auto alphaAt = [&](CGFloat x, CGFloat y) {
+    return border.bitmap()->alphaAt(static_cast<int>(x * scale), static_cast<int>(y * scale));
+  };
+  const CGFloat belowBubble = menu->bounds().height() - 13;
+  EXPECT_GT(alphaAt(menu->arrowOffset(), belowBubble), 0);
+  EXPECT_EQ(alphaAt(menu->arrowOffset() + 8, belowBubble), 0);
+  screen.savePNG(testing::TempDir() + "popover_menu_arrow.png");
+}
+
 TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
   const auto menu = MakeView<TKVx_XUBPopoverMenuView>(CGRect(), MakeView<UIView>(CGRect(0, 0, 120, 80)));
   screen.rootView().addSubview(menu);
-  menu->setFrame({0, 0, 120, 80});
-  EXPECT_EQ(menu->contentInsets(), UIEdgeInsets());
+  menu->sizeToFit();  // Measured as an arrow popover; at a corner it is as large as its content.
   menu->pointAtRect({300, 700, 60, 40}, XUBPopoverMenuAnchorCorner::kAutomatic);
+  EXPECT_EQ(menu->contentInsets(), UIEdgeInsets());
   EXPECT_EQ(menu->anchorCorner(), XUBPopoverMenuAnchorCorner::kBottomRight);
   EXPECT_EQ(menu->frame(), CGRect(240, 660, 120, 80));
   EXPECT_FALSE(menu->shouldDisplayArrow());
