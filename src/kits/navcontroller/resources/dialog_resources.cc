@@ -126,7 +126,8 @@ UIImage TKVx_xub_imageByApplyingAlpha(CGFloat alpha, const UIImage& image) {
   context.setAlpha(alpha);
   context.drawImage(UIImage(image.bitmap()), {{}, pixels});
   UIImage result = UIImage(context.makeCGImage(), image.scale(), image.imageOrientation());
-  // The copy mirrors where the original would, and only there: mirroring it outright would turn it round left to right.
+  // The copy takes over the original's flip, so it mirrors wherever the original would, even after the direction
+  // changes.
   return image.flipsForRightToLeftLayoutDirection() ? result.imageFlippedForRightToLeftLayoutDirection() : result;
 }
 
