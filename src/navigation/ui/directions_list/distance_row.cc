@@ -48,6 +48,7 @@ TKVNavigationDistanceContentViewObject::TKVNavigationDistanceContentViewObject(c
     distanceTextColor = currentStep ? TKVNavigationDistanceTextColorCurrentStep() : TKVNavigationBlackColor();
     decorativeLineColor = TKVNavigationNormalLightDecorativeLineColor();
   }
+  decorativeLineHidden = currentStep;
   distanceTextFont = currentStep ? TKVx_FLXTypography::body2Font() : TKVx_FLXTypography::body1Font();
   paddingProvider = Padding;
   cellDividerPolicy = DRUXCellDividerPolicy::kCustom;
@@ -78,7 +79,7 @@ void TKVNavDistanceContentView::updateViewWithObject(const ContentViewObjectPtr&
   distanceLabel_->setTextColor(row->distanceTextColor);
   distanceLabel_->setFont(row->distanceTextFont);
   decorativeLineView_->setBackgroundColor(row->decorativeLineColor);
-  decorativeLineView_->setHidden(row->currentStep);
+  decorativeLineView_->setHidden(row->decorativeLineHidden);
   setNeedsLayout();
 }
 

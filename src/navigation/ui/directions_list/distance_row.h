@@ -25,6 +25,8 @@ struct TKVNavigationDistanceContentViewObject : TKVx_DRUXBaseContentViewObject {
   UIColor distanceTextColor;
   UIFont distanceTextFont;
   UIColor decorativeLineColor;
+  /// The current step's row has no line.
+  bool decorativeLineHidden = false;
 };
 
 /// The distance and, except for the current step, a thin line from there to the edge.

@@ -112,6 +112,7 @@ TEST_F(DirectionsListTest, OnlyTheCurrentStepCountsDownAndRowsOpenWithRoomAtALeg
     const TKVNavigationDistanceContentViewObject distance(*step, c.meters, c.first, c.current, lighting, formatter);
     const TKVNavigationStepContentViewObject stepRow(*step, *waypoint, c.first, c.current, c.completed, lighting);
     EXPECT_EQ(distance.distanceText, c.distance);
+    EXPECT_EQ(distance.decorativeLineHidden, c.lineHidden);
     EXPECT_EQ(TKVx_DRUXPaddingFromContentViewObject(distance).top, c.distanceTop);
     EXPECT_EQ(stepRow.padding.top.small, c.stepTop);
     const auto view = MakeView<TKVNavDistanceContentView>();
