@@ -132,6 +132,32 @@ TEST_F(VoiceBundle, NamesEachUnitsBundleByTheLanguageAndAsksForItsFileByName) {
   EXPECT_THAT(platform.reportedErrors(), Contains("Unhandled XEJDistanceUnit: 3"));
 }
 
+TEST_F(VoiceBundle, ACallerCanDriveTheStepsOfAFetch) {
+  respond(200);
+  const size_t calls = transport->calls().size();
+  const auto stored = rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric);
+  ASSERT_TRUE(stored);
+  rig->bundles->requestVoiceBundle(kMetric, stored);
+  rig->bundles->requestVoiceBundle(kMetric, stored);
+  rig->bundles->requestVoiceBundle(kImperial, std::nullopt);
+  ASSERT_EQ(transport->calls().size(), calls + 2) << "one request a unit at a time";
+  EXPECT_EQ(transport->calls()[calls].message<TKVx_PRWResourceRequestProto>().hash(), kHash);
+  const auto imperial = transport->calls()[calls + 1].message<TKVx_PRWResourceRequestProto>();
+  EXPECT_EQ(imperial.url(), "/file/voice_instructions_imperial_ios.zip");
+  EXPECT_FALSE(imperial.has_hash());
+
+  rig->bundles->saveResponse(TKVx_PRWResourceResponseProto(), "de_DE/metric/voice_instructions_ios.zip", kMetric);
+  rig->bundles->saveResponse(Answer(200), "", kMetric);
+  EXPECT_THAT(platform.reportedErrors(), ElementsAre(testing::StartsWith("No save path specified for response: ")));
+
+  bool updated = false;
+  rig->bundles->updateBundleMapForKey("xx/metric/voice_instructions_ios.zip", {.filename = "xx/metric/a.zip"},
+                                      [&](bool done) { updated = done; });
+  EXPECT_TRUE(updated);
+  EXPECT_EQ(TKVx_CannedVoiceBundleService::loadBundleMap(*rig->defaults).at("xx/metric/voice_instructions_ios.zip"),
+            TKVx_CannedVoiceBundleInfo{.filename = "xx/metric/a.zip"});
+}
+
 TEST_F(VoiceBundle, TakesOverFromNetworkSpeechThatIsLate) {
   /// Answers each text with its clip after 2.5 s, later than a job waits.
   struct SlowServer : TKVHTTPClient {

@@ -132,8 +132,11 @@ TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundleService::voiceBundleForDistanc
     const std::optional<fs::path> filename = bundleFilenameForDistanceUnit(unit);
     if (!filename) return nullptr;
     const auto record = bundleMap_.find(*filename);
-    if (record == bundleMap_.end() || record->second.isUpdateNeeded(now)) requestVoiceBundle(unit, *filename);
-    if (record == bundleMap_.end()) return nullptr;
+    if (record == bundleMap_.end()) {
+      requestVoiceBundle(unit, std::nullopt);
+      return nullptr;
+    }
+    if (record->second.isUpdateNeeded(now)) requestVoiceBundle(unit, record->second);
     open(*filename, unit);
   }
   if (bundleMap_.contains(loadedFilename_)) bundleMap_[loadedFilename_].accessTime = now;
@@ -208,20 +211,27 @@ std::optional<uint64_t> TKVx_CannedVoiceBundleService::storedHash(const std::str
   return record->second.filehash;
 }
 
-void TKVx_CannedVoiceBundleService::requestVoiceBundle(XEJDistanceUnit unit, const std::string& filename) {
-  if (!requestedUnits_.insert(unit).second) return;
+void TKVx_CannedVoiceBundleService::requestVoiceBundle(
+    XEJDistanceUnit unit, const std::optional<TKVx_CannedVoiceBundleInfo>& currentBundleInfo) {
+  if (!storagePath_) return;
+  const std::optional<fs::path> bundle = bundleFilenameForDistanceUnit(unit);
+  if (!bundle || !requestedUnits_.insert(unit).second) return;
   TKVx_PRWResourceRequestProto message;
   message.set_referer("rqVBndl");
-  message.set_url(remoteURLStringForBundleFilename(fs::path(filename).filename().string()));
-  if (const auto hash = storedHash(filename)) message.set_hash(*hash);
+  message.set_url(remoteURLStringForBundleFilename(bundle->filename().string()));
+  if (currentBundleInfo && !currentBundleInfo->filename.empty() &&
+      foundation::IsFile(*storagePath_ / currentBundleInfo->filename)) {
+    message.set_hash(currentBundleInfo->filehash);
+  }
 
   const auto request = TKVDASHProtobufferRequest::requestWithID<Response>(
       kTKVRequestIDResource, message, dispatch::MainQueue(),
-      [weak = weak_from_this(), unit, filename](const std::shared_ptr<const Response>& response, const auto&) {
+      [weak = weak_from_this(), unit, filename = bundle->string()](const std::shared_ptr<const Response>& response,
+                                                                   const auto&) {
         const Ptr self = weak.lock();
         if (!self) return;
         self->requestedUnits_.erase(unit);
-        if (response && response->response_size() > 0) self->saveResponse(*response, filename, unit);
+        if (response) self->saveResponse(*response, filename, unit);
       });
   request->setHttpTimeout(kRequestTimeoutSeconds);
   connection_->sendRequest(request);
@@ -230,6 +240,11 @@ void TKVx_CannedVoiceBundleService::requestVoiceBundle(XEJDistanceUnit unit, con
 
 void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const std::string& filename,
                                                  XEJDistanceUnit unit) {
+  if (filename.empty()) {
+    TKVReportErrorInternal("No save path specified for response: " + response.ShortDebugString());
+    return;
+  }
+  if (!storagePath_ || response.response_size() == 0) return;
   const Response::Response& entry = response.response(0);
   if (entry.response_code() == Response::Response::NOT_MODIFIED && bundleMap_.contains(filename)) {
     bundleMap_[filename].updateTime = clock_->currentTimeMillis();
@@ -253,10 +268,18 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
 
 void TKVx_CannedVoiceBundleService::didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit) {
   const int64_t now = clock_->currentTimeMillis();
-  bundleMap_[filename] = {filename, hash, now, now};
+  updateBundleMapForKey(filename, {filename, hash, now, now}, [&](bool updated) {
+    // A working bundle of this unit stays in use, so that its clips do not change in the middle of a drive.
+    if (updated && (!loadedBundle_ || loadedBundle_->units() != unit || loadedBundle_->hasFailed()))
+      open(filename, unit);
+  });
+}
+
+void TKVx_CannedVoiceBundleService::updateBundleMapForKey(const std::string& key, TKVx_CannedVoiceBundleInfo bundleInfo,
+                                                          std::function<void(bool)> completion) {
+  bundleMap_[key] = std::move(bundleInfo);
   saveBundleMap();
-  // A working bundle of this unit stays in use, so that its clips do not change in the middle of a drive.
-  if (!loadedBundle_ || loadedBundle_->units() != unit || loadedBundle_->hasFailed()) open(filename, unit);
+  if (completion) completion(true);
 }
 
 BundleMap TKVx_CannedVoiceBundleService::loadBundleMap(const TKVDUserDefaults& userDefaults) {

@@ -82,10 +82,19 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   static std::string currentLanguage();
   static std::string remoteURLStringForBundleFilename(const std::string& requestFilename);
 
+  // The steps of a fetch, for callers that drive one themselves.
+  /// Asks the server for the bundle of a concrete unit, unless that is already being done. With the record of a stored
+  /// bundle whose file is there, the server sends the bundle only if it has another one.
+  void requestVoiceBundle(XEJDistanceUnit unit, const std::optional<TKVx_CannedVoiceBundleInfo>& currentBundleInfo);
+  /// Stores and opens the bundle of an answer, or marks the stored one as confirmed. `filename` is the bundle's
+  /// relative path; without one the answer is reported and dropped.
+  void saveResponse(const TKVx_PRWResourceResponseProto& response, const std::string& filename, XEJDistanceUnit unit);
+  /// Records a stored bundle and saves the map. `completion` takes whether the map was updated.
+  void updateBundleMapForKey(const std::string& key, TKVx_CannedVoiceBundleInfo bundleInfo,
+                             std::function<void(bool)> completion = nullptr);
+
  private:
   void open(const std::string& filename, XEJDistanceUnit unit);
-  void requestVoiceBundle(XEJDistanceUnit unit, const std::string& filename);
-  void saveResponse(const TKVx_PRWResourceResponseProto& response, const std::string& filename, XEJDistanceUnit unit);
   void didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit);
   /// Of the file on disk, if there is one on record.
   std::optional<uint64_t> storedHash(const std::string& filename) const;
