@@ -35,6 +35,12 @@ class TKVUserEvent3Logger {
                       std::shared_ptr<TKVUserEventLogger> quorvaneLoggerControlPanel,
                       std::shared_ptr<TKVUserEvent3Transport> transport);
 
+  const std::shared_ptr<TKVTimingClock>& clock() const { return clock_; }
+  const std::shared_ptr<TKVLoggerDefaults>& userDefaults() const { return userDefaults_; }
+  /// Hands out the ids and, with page logging, takes the events.
+  const std::shared_ptr<TKVUserEventLogger>& quorvaneLoggerControlPanel() const { return processor_; }
+  const std::shared_ptr<TKVUserEvent3Transport>& transport() const { return transport_; }
+
   // Interactions.
   std::string addUserInteraction(TKVUserAction action, int32_t veType, const TKVUserInteractionDetails& details = {});
   std::string addPrimaryUserAction(int32_t action, int32_t veType, const TKVUserInteractionDetails& details = {});
