@@ -40,14 +40,69 @@ TKVx_PolylineStyler::TKVx_PolylineStyler(const TKVDTrip& trip, bool is_selected_
   selected_path_end_index_ = trip.paths[selected_path_index]->endPointIndex();
 }
 
+TKVx_PolylineStyler::Stretch::Stretch(const TKVx_PolylineStyler& styler, int32_t first, int32_t last)
+    : first(first < styler.start_index_ ? styler.start_index_ : std::min(first, styler.end_index_)),
+      last(std::max(this->first, std::min(last, styler.end_index_))) {}
+
+TKVx_PolylineStyler::Stretch::Stretch(const TKVx_PolylineStyler& styler, int32_t first, double end_meters)
+    : Stretch(styler, first, first) {
+  const TKVPolyline2D& line = *styler.polyline_;
+  end_meters = std::clamp(end_meters, line.metersAlongPolylineToVertexIndex(this->first),
+                          std::max(line.metersAlongPolylineToVertexIndex(this->first),
+                                   line.metersAlongPolylineToVertexIndex(styler.end_index_)));
+  last = line.vertexIndexNotExceedingMeters(end_meters, this->first);
+}
+
 void TKVx_PolylineStyler::SetWorkingRange(int32_t start_index, int32_t end_index) {
-  cursor_ = start_index;
+  start_index_ = cursor_ = start_index;
   end_index_ = end_index;
 }
 
 void TKVx_PolylineStyler::AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t count) {
   styles_.push_back(std::move(style));
   sizes_.push_back(count);
+}
+
+bool TKVx_PolylineStyler::AddPolylineDrawStyle(TKVPolylineDrawStyle::Ptr style, int32_t count) {
+  if (!styles_.empty() && *styles_.back() == *style) {
+    sizes_.back() += count;
+    return false;
+  }
+  AppendRun(std::move(style), count);
+  return true;
+}
+
+bool TKVx_PolylineStyler::AddRoadStretchStyle(RoadStretchStyle style, int32_t count, bool is_selected_path) {
+  if (style < RoadStretchStyle::kNormal || style > RoadStretchStyle::kJam) style = RoadStretchStyle::kNormal;
+  return AddPolylineDrawStyle(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, is_selected_path),
+                              count);
+}
+
+int32_t TKVx_PolylineStyler::AddPolylineDrawStyleAcrossStretch(TKVPolylineDrawStyle::Ptr style,
+                                                               const Stretch& stretch) {
+  if (stretch.last == stretch.first) return stretch.first;
+  if (stretch.last < stretch.first) {
+    TKVReportErrorInternal(
+        absl::StrFormat("Start index (%d) is larger than the end index (%d). This should not happen, "
+                        "maybe the styles' location are not sorted?",
+                        stretch.first, stretch.last));
+    return stretch.first;
+  }
+  if (AddPolylineDrawStyle(std::move(style), stretch.last - stretch.first)) AddFixedIndex(stretch.first);
+  return stretch.last;
+}
+
+int32_t TKVx_PolylineStyler::AddRoadStretchStyleAcrossStretch(RoadStretchStyle style, const Stretch& stretch) {
+  const auto [first, last] = stretch;
+  if (first == last) return first;
+  const int32_t end = selected_path_end_index_;
+  if (first >= end || last <= end || selected_path_is_last_) {
+    if (AddRoadStretchStyle(style, last - first, first < end)) AddFixedIndex(first);
+  } else {
+    if (AddRoadStretchStyle(style, end - first, true)) AddFixedIndex(first);
+    if (AddRoadStretchStyle(style, last - end, false)) AddFixedIndex(end);
+  }
+  return last;
 }
 
 TKVPolylineDrawStyle::Ptr TKVx_PolylineStyler::draw_style() const {
@@ -74,26 +129,11 @@ bool TKVx_PolylineStyler::IsInOrder(int32_t last) const {
 }
 
 void TKVx_PolylineStyler::AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last) {
-  if (!IsInOrder(last)) return;
-  last = std::min(last, end_index_);
-  if (last <= cursor_) return;
-  if (!styles_.empty() && *styles_.back() == *style) {
-    sizes_.back() += last - cursor_;
-  } else {
-    AppendRun(style, last - cursor_);
-    AddFixedIndex(cursor_);
-  }
-  cursor_ = last;
+  if (IsInOrder(last)) cursor_ = AddPolylineDrawStyleAcrossStretch(style, Stretch(*this, cursor_, last));
 }
 
 void TKVx_PolylineStyler::AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last) {
-  if (!IsInOrder(last)) return;
-  if (style < RoadStretchStyle::kNormal || style > RoadStretchStyle::kJam) style = RoadStretchStyle::kNormal;
-  if (cursor_ < selected_path_end_index_) {
-    AddStyleUpTo(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, true),
-                 selected_path_is_last_ ? last : std::min(last, selected_path_end_index_));
-  }
-  AddStyleUpTo(TKVNPolylineStyleForDrivingRoadStretch(style, is_selected_route_, false), last);
+  if (IsInOrder(last)) cursor_ = AddRoadStretchStyleAcrossStretch(style, Stretch(*this, cursor_, last));
 }
 
 void TKVx_PolylineStyler::InsertVertices(const std::set<double>& meters) {

@@ -33,14 +33,35 @@ class TKVx_PolylineStyler {
   /// With an index that names no path, the whole trip is the selected path.
   TKVx_PolylineStyler(const TKVDTrip& trip, bool is_selected_route, int64_t selected_path_index);
 
+  /// Vertices `first` to `last` of the styler's polyline, moved into its working range.
+  struct Stretch {
+    Stretch(const TKVx_PolylineStyler& styler, int32_t first, int32_t last);
+    /// Ends at the vertex not beyond `end_meters` along the line, and not beyond the working range.
+    Stretch(const TKVx_PolylineStyler& styler, int32_t first, double end_meters);
+
+    int32_t first;
+    int32_t last;
+  };
+
   /// The vertices of `polyline` that the next styles go to, both included.
   void SetWorkingRange(int32_t start_index, int32_t end_index);
   /// Each end of the working range at the vertex not beyond that many metres from the start of the line.
-  void set_start_point_meters(double meters) { cursor_ = polyline_->vertexIndexNotExceedingMeters(meters); }
+  void set_start_point_meters(double meters) {
+    start_index_ = cursor_ = polyline_->vertexIndexNotExceedingMeters(meters);
+  }
   void set_end_point_meters(double meters) { end_index_ = polyline_->vertexIndexNotExceedingMeters(meters); }
   /// Appends a run, even if the last has the same style.
   void AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t count);
   void AddFixedIndex(int32_t index) { fixed_indices_.insert(index); }
+
+  /// Styles `count` more segments, lengthening the last run when it has the same style. True when a run begins.
+  bool AddPolylineDrawStyle(TKVPolylineDrawStyle::Ptr style, int32_t count);
+  /// The style of the traffic on this route; a style without one of its own is drawn as free-flowing traffic.
+  bool AddRoadStretchStyle(RoadStretchStyle style, int32_t count, bool is_selected_path);
+  /// Each styles a stretch, fixes the vertex where a run begins and answers the vertex the next stretch starts at.
+  int32_t AddPolylineDrawStyleAcrossStretch(TKVPolylineDrawStyle::Ptr style, const Stretch& stretch);
+  /// On the selected route, what lies past the end of the selected path takes the style of the other paths.
+  int32_t AddRoadStretchStyleAcrossStretch(RoadStretchStyle style, const Stretch& stretch);
 
   /// The stretches count from the start of the working range. The jams only get vertices at their ends.
   void ApplyStylesForRoadStretches(const std::vector<RoadStretch>& stretches,
@@ -75,6 +96,7 @@ class TKVx_PolylineStyler {
   const bool is_selected_route_;
   const bool selected_path_is_last_;
   TKVPolyline2D::Ptr polyline_;
+  int32_t start_index_ = 0;
   int32_t cursor_ = 0;
   int32_t end_index_ = 0;
   int32_t selected_path_start_index_ = 0;

@@ -236,6 +236,84 @@ TEST(RoadStretches, AJamReplacesWhatItCovers) {
                                                           TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, true)));
 }
 
+TEST(PolylineStyler, StylesStretchesOfVerticesWithinItsWorkingRange) {
+  using enum RoadStretchStyle;
+  using Styler = maps_prw_geometry::TKVx_PolylineStyler;
+  const auto trip = TripBuilder()
+                        .depart("A")
+                        .drive(100)
+                        .turnRight("B")
+                        .drive(100)
+                        .turnLeft("C")
+                        .drive(100)
+                        .arrive()
+                        .depart("D")
+                        .drive(100)
+                        .turnRight("E")
+                        .drive(100)
+                        .turnLeft("F")
+                        .drive(100)
+                        .arrive()
+                        .build();
+  const int32_t pathEnd = trip->paths[0]->endPointIndex();
+  const int32_t last = trip->polyline->numberOfVertices() - 1;
+  ASSERT_GT(pathEnd, 2);
+  ASSERT_GT(last, pathEnd + 2);
+  Styler styler(*trip, true, 0);
+  styler.SetWorkingRange(1, last - 1);
+  const auto stretch = [&](int32_t first, int32_t to) { return std::pair(first, to); };
+  const auto of = [](const Styler::Stretch& s) { return std::pair(s.first, s.last); };
+  EXPECT_EQ(of(Styler::Stretch(styler, -3, 2)), stretch(1, 2));
+  EXPECT_EQ(of(Styler::Stretch(styler, 2, last + 5)), stretch(2, last - 1));
+  EXPECT_EQ(of(Styler::Stretch(styler, last, 1)), stretch(last - 1, last - 1)) << "never ends before it starts";
+  const double atTwo = trip->polyline->metersAlongPolylineToVertexIndex(2);
+  EXPECT_EQ(of(Styler::Stretch(styler, 0, atTwo + 0.5)), stretch(1, 2)) << "the vertex not beyond";
+  EXPECT_EQ(of(Styler::Stretch(styler, 2, 0.0)), stretch(2, 2));
+  EXPECT_EQ(of(Styler::Stretch(styler, 2, 1e9)), stretch(2, last - 1));
+
+  // The same style again lengthens the last run; only a new run fixes its first vertex.
+  const auto slow = TKVNPolylineStyleForDrivingRoadStretch(kSlow, true, true);
+  EXPECT_TRUE(styler.AddPolylineDrawStyle(slow, 1));
+  EXPECT_FALSE(styler.AddRoadStretchStyle(kSlow, 2, true));
+  EXPECT_EQ(styler.AddPolylineDrawStyleAcrossStretch(slow, Styler::Stretch(styler, 1, 2)), 2);
+  EXPECT_EQ(styler.AddRoadStretchStyleAcrossStretch(kJam, Styler::Stretch(styler, 2, 2)), 2) << "an empty stretch";
+  EXPECT_TRUE(styler.fixed_indices().empty());
+
+  // A stretch across the end of the selected path, not the last, splits there, the end taking the later legs' style.
+  EXPECT_EQ(styler.AddRoadStretchStyleAcrossStretch(kSlow, Styler::Stretch(styler, 2, pathEnd + 1)), pathEnd + 1);
+  EXPECT_EQ(styler.AddRoadStretchStyleAcrossStretch(static_cast<RoadStretchStyle>(7),
+                                                    Styler::Stretch(styler, pathEnd + 1, last)),
+            last - 1);
+  EXPECT_THAT(styler.draw_style()->styleList,
+              ElementsAre(slow, TKVNPolylineStyleForDrivingRoadStretch(kSlow, true, false),
+                          TKVNPolylineStyleForDrivingRoadStretch(kNormal, true, false)));
+  EXPECT_THAT(styler.draw_style()->sizeList, ElementsAre(1 + 2 + 1 + pathEnd - 2, 1, last - pathEnd - 2));
+  EXPECT_THAT(styler.fixed_indices(), ElementsAre(pathEnd, pathEnd + 1));
+
+  // On the last path, or on an alternate, the whole stretch takes one style.
+  for (const auto& [isSelectedRoute, path] : {std::pair(true, 1), std::pair(false, 0)}) {
+    Styler other(*trip, isSelectedRoute, path);
+    other.SetWorkingRange(0, last);
+    EXPECT_EQ(other.AddRoadStretchStyleAcrossStretch(kJam, Styler::Stretch(other, 0, last)), last);
+    EXPECT_THAT(other.draw_style()->sizeList, ElementsAre(last)) << isSelectedRoute;
+    EXPECT_THAT(other.fixed_indices(), ElementsAre(0)) << isSelectedRoute;
+  }
+}
+
+TEST_F(RoutesTest, AStretchEndingBeforeItStartsIsReported) {
+  maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
+  styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
+  maps_prw_geometry::TKVx_PolylineStyler::Stretch stretch(styler, 1, 1);
+  stretch.first = 2;
+  EXPECT_EQ(styler.AddPolylineDrawStyleAcrossStretch(
+                TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle::kJam, true, true), stretch),
+            2);
+  EXPECT_EQ(styler.draw_style(), nullptr);
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("Start index (2) is larger than the end index (1). This should not "
+                          "happen, maybe the styles' location are not sorted?"));
+}
+
 TEST(WalkingDots, EachSelectionHasItsTexturesAndOnlyTheSelectedPathIsDrawnOnTop) {
   // By slot: selected route, selected path, night, ghost.
   const std::array<std::pair<const char*, const char*>, 16> textures = {{
