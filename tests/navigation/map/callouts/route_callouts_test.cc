@@ -5,6 +5,7 @@
 #include "kits/style/appearance/style_constants.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/text.h"
 #include "map_framework/map_view/map.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/incidents.pb.h"
@@ -500,6 +501,82 @@ TEST_F(RouteCalloutsTest, AManeuversLabelIsTheExitOrTheRoadAndWithoutTextItIsHid
   EXPECT_EQ(bare.rank(), 0);
   EXPECT_EQ(bare.veType(), 5);
   EXPECT_TRUE(callout(std::make_shared<TKVDManeuverCalloutModel>(bare)).isVisible());
+}
+
+TEST_F(RouteCalloutsTest, AManeuverCalloutsShortFormsKeepTheirContentInTheSmallTitleFont) {
+  const auto step = TKVDStep::create({.cues = {TKVDStepCue::cueWithType(StepCueType::kToRoadName, "High Street")}});
+  const UIFont font = TKVx_InjectWEFFont()->titleSmall();
+  const UIImage icon = CGContext({2, 2}).makeImage();
+  const UIColor red(1, 0, 0), green(0, 1, 0);
+  const auto shadows = TKVDCalloutShadowMetrics::shallowShadowMetrics();
+  const NSAttributedString line = TKVCreateAttributedString("Platform 2", green, UIFont());
+  using Model = TKVDManeuverCalloutModel;
+  struct Case {
+    const char* name;
+    Model::Ptr model;
+    std::optional<std::vector<std::string>> labels;
+    std::vector<NSAttributedString> attributedLabels;
+    UIColor labelColor;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"labels",
+       Model::modelWithLabels(step, std::vector<std::string>{"A", "B"}, icon, red, green, shadows, false, 0, 7),
+       std::vector<std::string>{"A", "B"},
+       {},
+       green,
+       true},
+      {"a label",
+       Model::modelWithLabel(step, "A", icon, red, green, shadows, false, 0, 7),
+       std::vector<std::string>{"A"},
+       {},
+       green,
+       true},
+      {"no label",
+       Model::modelWithLabel(step, std::nullopt, icon, red, green, shadows, false, 0, 7),
+       std::nullopt,
+       {},
+       green,
+       false},
+      {"no label, shown",
+       Model::modelWithLabel(step, std::nullopt, icon, red, green, shadows, true, 0, 7),
+       std::nullopt,
+       {},
+       green,
+       true},
+      {"an attributed label",
+       Model::modelWithAttributedLabel(step, line, icon, red, shadows, false, 0, 7),
+       std::nullopt,
+       {line},
+       UIColor(),
+       true},
+  };
+  for (const Case& c : cases) {
+    const TKVDManeuverCalloutModelOptions& content = c.model->content();
+    EXPECT_EQ(c.model->navStep(), step) << c.name;
+    EXPECT_EQ(content.title, "") << c.name;
+    EXPECT_EQ(content.labels, c.labels) << c.name;
+    EXPECT_EQ(content.attributedLabels, c.attributedLabels) << c.name;
+    EXPECT_EQ(content.labelColor, c.labelColor) << c.name;
+    EXPECT_EQ(content.titleFont, font) << c.name;
+    EXPECT_EQ(content.labelFont, font) << c.name;
+    EXPECT_EQ(content.icon, icon) << c.name;
+    EXPECT_EQ(c.model->backgroundColor(), red) << c.name;
+    EXPECT_EQ(content.shadowMetrics, shadows) << c.name;
+    EXPECT_EQ(c.model->rank(), 0) << c.name << ": kept as given";
+    EXPECT_EQ(c.model->veType(), 7) << c.name;
+    EXPECT_EQ(TKVDManeuverCalloutRenderer(c.model, {}, nullptr).isVisible(), c.visible) << c.name;
+  }
+
+  // The maneuver's own content, at a given rank or before all others.
+  const Model ranked(step, 12, red, false, 7);
+  EXPECT_EQ(ranked.content().labels, std::vector<std::string>{"High Street"});
+  EXPECT_EQ(ranked.content().labelColor, UIColor::whiteColor());
+  EXPECT_EQ(ranked.content().labelFont, font);
+  EXPECT_FALSE(ranked.content().shadowMetrics);
+  EXPECT_EQ(ranked.rank(), 12);
+  EXPECT_EQ(Model(step, red, false, 7).rank(), 32767);
+  EXPECT_EQ(Model(step, red, false, 7, {}).rank(), 32766);
 }
 
 TEST(RouteCalloutModel, FindsItsRouteOnlyWhereThereIsOne) {

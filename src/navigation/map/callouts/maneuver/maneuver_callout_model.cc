@@ -63,9 +63,66 @@ TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor b
   if (content_.rank == 0) content_.rank = kUsualRank;
 }
 
+TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, int16_t rank, UIColor backgroundColor,
+                                                   bool navKV8Enabled, int32_t veType)
+    : TKVDManeuverCalloutModel(std::move(step), std::move(backgroundColor), navKV8Enabled, veType, {}) {
+  content_.rank = rank;
+}
+
+TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled,
+                                                   int32_t veType)
+    : TKVDManeuverCalloutModel(std::move(step), kTopRank, std::move(backgroundColor), navKV8Enabled, veType) {}
+
 TKVDManeuverCalloutModel::TKVDManeuverCalloutModel(TKVDStep::Ptr step, bool nightMode, bool navKV8Enabled,
                                                    int32_t veType)
-    : TKVDManeuverCalloutModel(std::move(step), Blue(nightMode), navKV8Enabled, veType, {.rank = kTopRank}) {}
+    : TKVDManeuverCalloutModel(std::move(step), Blue(nightMode), navKV8Enabled, veType) {}
+
+TKVDManeuverCalloutModel::Ptr TKVDManeuverCalloutModel::modelWithLabels(
+    TKVDStep::Ptr step, std::optional<std::vector<std::string>> labels, UIImage icon, UIColor backgroundColor,
+    UIColor labelColor, std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics,
+    bool isVisibleWithEmptyLabel, int16_t rank, int32_t veType) {
+  const UIFont font = TKVx_InjectWEFFont()->titleSmall();
+  return std::make_shared<TKVDManeuverCalloutModel>(std::move(step),
+                                                    TKVDManeuverCalloutModelOptions{
+                                                        .labels = std::move(labels),
+                                                        .icon = std::move(icon),
+                                                        .labelColor = std::move(labelColor),
+                                                        .titleFont = font,
+                                                        .labelFont = font,
+                                                        .shadowMetrics = std::move(shadowMetrics),
+                                                        .isVisibleWithEmptyLabel = isVisibleWithEmptyLabel,
+                                                        .rank = rank,
+                                                    },
+                                                    std::move(backgroundColor), veType);
+}
+
+TKVDManeuverCalloutModel::Ptr TKVDManeuverCalloutModel::modelWithLabel(
+    TKVDStep::Ptr step, std::optional<std::string> label, UIImage icon, UIColor backgroundColor, UIColor labelColor,
+    std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics, bool isVisibleWithEmptyLabel, int16_t rank,
+    int32_t veType) {
+  std::optional<std::vector<std::string>> labels;
+  if (label) labels = std::vector{std::move(*label)};
+  return modelWithLabels(std::move(step), std::move(labels), std::move(icon), std::move(backgroundColor),
+                         std::move(labelColor), std::move(shadowMetrics), isVisibleWithEmptyLabel, rank, veType);
+}
+
+TKVDManeuverCalloutModel::Ptr TKVDManeuverCalloutModel::modelWithAttributedLabel(
+    TKVDStep::Ptr step, NSAttributedString attributedLabel, UIImage icon, UIColor backgroundColor,
+    std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics, bool isVisibleWithEmptyLabel, int16_t rank,
+    int32_t veType) {
+  const UIFont font = TKVx_InjectWEFFont()->titleSmall();
+  return std::make_shared<TKVDManeuverCalloutModel>(std::move(step),
+                                                    TKVDManeuverCalloutModelOptions{
+                                                        .attributedLabels = {std::move(attributedLabel)},
+                                                        .icon = std::move(icon),
+                                                        .titleFont = font,
+                                                        .labelFont = font,
+                                                        .shadowMetrics = std::move(shadowMetrics),
+                                                        .isVisibleWithEmptyLabel = isVisibleWithEmptyLabel,
+                                                        .rank = rank,
+                                                    },
+                                                    std::move(backgroundColor), veType);
+}
 
 TKVDManeuverCalloutModel::Ptr TKVDManeuverCalloutModelForWalkingStyle(const TKVDStep::Ptr& step, bool navKV8Enabled) {
   const auto label = step->cueMap().calloutManeuverStringWithIndirectFormatString(

@@ -35,10 +35,31 @@ class TKVDManeuverCalloutModel final : public TKVCalloutModel {
   /// Keeps every value as given: an unset icon, colour, font or label stays unset and a rank of 0 stays 0.
   TKVDManeuverCalloutModel(TKVDStep::Ptr step, TKVDManeuverCalloutModelOptions content, UIColor backgroundColor,
                            int32_t veType);
+  /// The maneuver's white picture and label in the small title font, at the given rank, without shadows.
+  TKVDManeuverCalloutModel(TKVDStep::Ptr step, int16_t rank, UIColor backgroundColor, bool navKV8Enabled,
+                           int32_t veType);
+  /// As above, placed before all others.
+  TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled, int32_t veType);
+  /// As above, with what the options set in place of the defaults; a rank of 0 places it with the usual callouts.
   TKVDManeuverCalloutModel(TKVDStep::Ptr step, UIColor backgroundColor, bool navKV8Enabled, int32_t veType,
                            TKVDManeuverCalloutModelOptions options);
   /// White on blue, and placed before all others.
   TKVDManeuverCalloutModel(TKVDStep::Ptr step, bool nightMode, bool navKV8Enabled, int32_t veType);
+
+  // Untitled callouts of the given content, in the small title font.
+  static Ptr modelWithLabels(TKVDStep::Ptr step, std::optional<std::vector<std::string>> labels, UIImage icon,
+                             UIColor backgroundColor, UIColor labelColor,
+                             std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics,
+                             bool isVisibleWithEmptyLabel, int16_t rank, int32_t veType);
+  /// Without a label there are no lines.
+  static Ptr modelWithLabel(TKVDStep::Ptr step, std::optional<std::string> label, UIImage icon, UIColor backgroundColor,
+                            UIColor labelColor, std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics,
+                            bool isVisibleWithEmptyLabel, int16_t rank, int32_t veType);
+  /// The line keeps its own colours.
+  static Ptr modelWithAttributedLabel(TKVDStep::Ptr step, NSAttributedString attributedLabel, UIImage icon,
+                                      UIColor backgroundColor,
+                                      std::optional<std::vector<TKVDCalloutShadowMetrics>> shadowMetrics,
+                                      bool isVisibleWithEmptyLabel, int16_t rank, int32_t veType);
 
   const TKVDStep::Ptr& navStep() const { return step_; }
   const UIColor& backgroundColor() const { return backgroundColor_; }
