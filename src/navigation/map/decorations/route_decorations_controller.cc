@@ -100,7 +100,11 @@ TKVDRouteDecorationsController::TKVDRouteDecorationsController(
 }
 
 void TKVDRouteDecorationsController::didResolveDecorations(const TKVDResolvedDecorations& decorations) {
-  listeners_.notify(&TKVDRouteDecorationsListener::routeDecorationsControllerDidResolveDecorations, *this, decorations);
+  const std::weak_ptr<bool> alive = alive_;
+  for (const auto& listener : listeners_.snapshot()) {
+    if (alive.expired()) return;
+    listener->routeDecorationsControllerDidResolveDecorations(*this, decorations);
+  }
 }
 
 void TKVDRouteDecorationsController::resolveRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& routeState,

@@ -46,7 +46,7 @@ class TKVDRouteDecorationsController {
   /// Decorations are not filtered: every resolution already replaces the last.
   void filterRouteDecorationsForRouteState(const TKVx_RouteState::Ptr& /*routeState*/,
                                            const std::vector<double>& /*routeOffsets*/) {}
-  /// Hands resolved decorations to every listener.
+  /// Hands resolved decorations to every listener. Once one has destroyed this controller, the rest are not told.
   void didResolveDecorations(const TKVDResolvedDecorations& decorations);
 
  private:
@@ -56,4 +56,5 @@ class TKVDRouteDecorationsController {
   std::shared_ptr<maps_prw_decoration::DecorationController> controller_;
   std::shared_ptr<EventListener> eventListener_;
   ListenerSet<TKVDRouteDecorationsListener> listeners_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -168,6 +168,33 @@ TEST_F(DecorationsTest, AControllerCanBeGivenItsDispatcherAndEngine) {
   TKVDRouteDecorationsController(nullptr, nullptr).resolveRouteDecorationsForRouteState(state, {0});
 }
 
+TEST_F(DecorationsTest, AListenerMayDestroyTheControllerAndTheOthersAreThenNotTold) {
+  struct Destroyer : TKVDRouteDecorationsListener {
+    void routeDecorationsControllerDidResolveDecorations(TKVDRouteDecorationsController&,
+                                                         const TKVDResolvedDecorations&) override {
+      owned.reset();
+    }
+    std::unique_ptr<TKVDRouteDecorationsController> owned;
+  };
+  struct Remover : TKVDRouteDecorationsListener {
+    void routeDecorationsControllerDidResolveDecorations(TKVDRouteDecorationsController& controller,
+                                                         const TKVDResolvedDecorations&) override {
+      controller.removeListener(this);
+      ++heard;
+    }
+    int heard = 0;
+  };
+  const auto destroyer = std::make_shared<Destroyer>();
+  const auto remover = std::make_shared<Remover>();
+  destroyer->owned = std::make_unique<TKVDRouteDecorationsController>();
+  TKVDRouteDecorationsController& controller = *destroyer->owned;
+  controller.addListener(destroyer);
+  controller.addListener(remover);
+  controller.resolveRouteDecorationsForRouteState(TKVx_RouteState::stateWithRoutes({decorated(TownTrip())}), {0});
+  EXPECT_FALSE(destroyer->owned);
+  EXPECT_EQ(remover->heard, 0);
+}
+
 /// Keeps every set of callout models, by trip and title.
 struct Presentations : TKVDDecorationPresenterDelegate {
   void decorationPresenterDidGenerateCalloutModels(TKVDDecorationPresenter&, const TKVDTripCalloutModels& models,
