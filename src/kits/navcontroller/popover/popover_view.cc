@@ -272,6 +272,12 @@ TKVx_XUBPopoverMenuView::TKVx_XUBPopoverMenuView(const CGRect& frame, std::share
   TKVx_FLXShadowLayer& shadow = shadowLayer();
   shadow.setElevation(kElevation);
   shadow.setCornerRadius(kCornerRadius);
+  fitShadowToShape();
+}
+
+void TKVx_XUBPopoverMenuView::fitShadowToShape() {
+  // At a corner the menu is its rounded bounds; with an arrow only the drawn bubble casts a shadow, not the frame.
+  shadowLayer().setShadowCaster(shouldDisplayArrow() ? CAShadowCaster::kContent : CAShadowCaster::kHollowOutline);
 }
 
 CGPoint TKVx_XUBPopoverMenuView::anchorPointForCorner(XUBPopoverMenuAnchorCorner corner) {
@@ -294,6 +300,7 @@ CGPoint TKVx_XUBPopoverMenuView::anchorPointForCorner(XUBPopoverMenuAnchorCorner
 void TKVx_XUBPopoverMenuView::setAnchorCorner(XUBPopoverMenuAnchorCorner corner) {
   const UIEdgeInsets before = contentInsets();
   anchorCorner_ = corner;
+  fitShadowToShape();
   const UIEdgeInsets after = contentInsets();
   if (after == before) return;
   const CGRect frame = this->frame();

@@ -149,6 +149,8 @@ class TKVx_XUBPopoverMenuView : public TKVx_XUBPopoverView {
   std::vector<UIViewKeyframe> animateOut() override;
 
  private:
+  void fitShadowToShape();
+
   XUBPopoverMenuAnchorCorner anchorCorner_ = XUBPopoverMenuAnchorCorner::kNone;
 };
 

@@ -158,6 +158,11 @@ TEST_F(PopoverViewTest, AMenuWithoutACornerPointsWithAVisibleArrowAndKeepsClearO
   EXPECT_GT(alphaAt(menu->arrowOffset(), belowBubble), 0);
   EXPECT_EQ(alphaAt(menu->arrowOffset() + 8, belowBubble), 0);
   screen.savePNG(testing::TempDir() + "popover_menu_arrow.png");
+  // Only the drawn bubble casts the shadow, not the frame around the arrow; at a corner the rounded bounds do.
+  EXPECT_EQ(menu->shadowLayer().shadowCaster(), CAShadowCaster::kContent);
+  menu->pointAtRect(target, XUBPopoverMenuAnchorCorner::kTopLeft);
+  EXPECT_EQ(menu->shadowLayer().shadowCaster(), CAShadowCaster::kHollowOutline);
+  EXPECT_EQ(menu->frame().size, CGSize(100, 50));
 }
 
 TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
