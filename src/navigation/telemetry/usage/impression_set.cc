@@ -58,6 +58,7 @@ bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
     sequenceID_ = ids_->sequenceID;
     logger_->setLastLoggedEventID(ids_->clientEventID);
   }
+  if (timestamp_ < 0) timestamp_ = impression.wallclockTimestampMillis;
   if (std::ranges::count(entries_, impression, &Entry::impression) > 0) return true;
   entries_.push_back({impression});
   if (logsWithPage_) {
@@ -70,6 +71,7 @@ bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
 void TKVUserEvent3ImpressionSet::removeAllObjects() {
   entries_.clear();
   ids_.reset();
+  timestamp_ = -1;
 }
 
 std::optional<TKVx_PRWUserEvent3> TKVUserEvent3ImpressionSet::userEvent() const {
@@ -79,7 +81,7 @@ std::optional<TKVx_PRWUserEvent3> TKVUserEvent3ImpressionSet::userEvent() const 
     *event.mutable_logged_ue3()->mutable_impressions()->add_impression() = entry.impression.legacyFormatImpression();
     *event.add_visual_element() = entry.impression.liteProto();
   }
-  event.set_raw_client_timestamp_ms(entries_.front().impression.wallclockTimestampMillis);
+  event.set_raw_client_timestamp_ms(timestamp_);
   if (ids_) {
     TKVSetEventIDs(event, ids_->clientEventID, ids_->parentEventID);
     event.mutable_logged_ue3()->set_sequence_id(ids_->sequenceID);

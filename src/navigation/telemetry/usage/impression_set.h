@@ -38,23 +38,26 @@ class TKVUserEvent3ImpressionSet {
   std::optional<size_t> indexOfImpression(const std::string& ei, const std::string& ved, int32_t veType) const;
   std::optional<TKVx_LOGClickTrackingCGI> clickTrackingCGIForImpressionAtIndex(size_t index) const;
   size_t count() const { return entries_.size(); }
+  /// In the order they were shown; in the page mode each with what page logging made of it.
+  struct Entry {
+    TKVVEImpression impression;
+    TKVLoggedVEImpression::Ptr loggedWithPage;
+  };
+  const std::vector<Entry>& impressions() const { return entries_; }
+  const std::shared_ptr<TKVTimingClock>& timingClock() const { return clock_; }
 
   // What the event will carry, fixed by the first impression; empty until then, and in the page mode. The sequence id
   // stays that of the last event until the next is fixed.
   const std::string& clientEventID() const;
   const std::string& parentEventID() const;
   uint32_t sequenceID() const { return sequenceID_; }
-  /// Of the first impression, in milliseconds; -1 without one.
-  int64_t timestamp() const { return entries_.empty() ? -1 : entries_.front().impression.wallclockTimestampMillis; }
+  /// Of the first impression with a time, in milliseconds; -1 without one.
+  int64_t timestamp() const { return timestamp_; }
 
   /// From now on each impression is logged at once with the current page, and the set takes no ids.
   void enableLoggingImpressionsWithQuorvaneLogger() { logsWithPage_ = true; }
 
  private:
-  struct Entry {
-    TKVVEImpression impression;
-    TKVLoggedVEImpression::Ptr loggedWithPage;
-  };
   struct EventIDs {
     std::string clientEventID;
     uint32_t sequenceID;
@@ -69,6 +72,7 @@ class TKVUserEvent3ImpressionSet {
   std::vector<Entry> entries_;
   std::optional<EventIDs> ids_;
   uint32_t sequenceID_ = 0;
+  int64_t timestamp_ = -1;
 };
 
 /// Writes an event's own id and that of the event before it, which may be empty.

@@ -403,6 +403,14 @@ TEST_F(UsageLoggingTest, TheFirstImpressionFixesTheIDsAndTimeOfTheEventToCome) {
   EXPECT_EQ(set.timestamp(), -1);
   EXPECT_TRUE(set.clientEventID().empty());
   EXPECT_TRUE(set.parentEventID().empty());
+
+  // The event takes the first time there is, even when an earlier impression had none.
+  ASSERT_TRUE(set.addEi("ei", "ved", 7, /*isVisible=*/true, /*timestampMillis=*/-1));
+  EXPECT_EQ(set.timestamp(), -1);
+  ASSERT_TRUE(set.addEi("ei", "ved", 7, /*isVisible=*/true, /*timestampMillis=*/99)) << "the same, at a time";
+  EXPECT_EQ(set.count(), 1);
+  EXPECT_EQ(set.timestamp(), 99);
+  EXPECT_EQ(set.userEvent()->raw_client_timestamp_ms(), 99);
 }
 
 TEST_F(UsageLoggingTest, AnInteractionPointsAtThePendingImpressionThatItClearlyMeans) {
