@@ -73,7 +73,10 @@ class UsageReports : public GuidedDrive {
 
 TEST_F(UsageReports, APickupIsLoggedPostedAndStored) {
   http->responses = {{200}, {200}};
+  const auto store = TKVNavigationSessionMirantEventStore::sharedMirantEventStore();
+  store->setLastKnownGuidedNavSessionID(42);
   const auto recorder = TKVNavigationTransactionRecorder::sharedInstanceWithServices(telemetry);
+  const int64_t pickupMs = services->clock()->relativeTimeMillis();
   recorder->recordPickupAtWaypoint(nullptr, {"parcel"});
   dispatch::RunUntilIdle();
   EXPECT_TRUE(http->requests.empty());
@@ -82,7 +85,13 @@ TEST_F(UsageReports, APickupIsLoggedPostedAndStored) {
   LocationDevice::shared().setAuthorizationStatus(CLAuthorizationStatus::kDenied);
   recorder->recordDropoffAtWaypoint(nullptr, {"parcel"});
 
-  EXPECT_THAT(sent().at(0).user_interaction().params().navigation_sdk_params().transaction_id(), ElementsAre("parcel"));
+  const auto events = sent();
+  ASSERT_EQ(events.size(), 2);
+  for (const auto& [event, veType] : {std::pair(events[0], 37383), {events[1], 37384}}) {
+    EXPECT_EQ(event.user_interaction().action(), 8);
+    EXPECT_EQ(event.user_interaction().client_leaf_ve().ui_type(), veType);
+    EXPECT_THAT(event.user_interaction().params().navigation_sdk_params().transaction_id(), ElementsAre("parcel"));
+  }
   ASSERT_EQ(http->requests.size(), 2);
   EXPECT_EQ(http->requests[0].url, "https://usage.example/v1:reportUsage");
   TKVx_PRWNSDKReportUsageRequest pickup, dropoff;
@@ -92,7 +101,15 @@ TEST_F(UsageReports, APickupIsLoggedPostedAndStored) {
   EXPECT_EQ(pickup.s2_cell_id(), 0x1000001000000000);
   EXPECT_EQ(dropoff.type(), 4);
   EXPECT_EQ(dropoff.s2_cell_id(), 0);
-  EXPECT_EQ(TKVNavigationSessionMirantEventStore::sharedMirantEventStore()->pendingMirantEvents().size(), 2);
+  const auto stored = store->pendingMirantEvents();
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_EQ(stored[0].eventType, MirantEventType::kPickup);
+  EXPECT_EQ(stored[0].relativeTimestampMs, pickupMs);
+  EXPECT_EQ(stored[1].eventType, MirantEventType::kDropoff);
+  for (const auto& event : stored) {
+    EXPECT_EQ(event.sessionID, 42u) << "of the last guided session";
+    EXPECT_THAT(event.transactionIDs, ElementsAre("parcel"));
+  }
 }
 
 TEST_F(UsageReports, AReportGoesWhereTheParametersSayWithTheHeadersAndFieldsOfTheApplication) {

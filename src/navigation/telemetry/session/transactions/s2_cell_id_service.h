@@ -17,14 +17,19 @@ class TKVNavigationS2CellIDService : public CLLocationManagerDelegate {
   static void cellIDWithCallback(Callback callback);
   static void setLocationManager(std::shared_ptr<CLLocationManager> manager);
 
+  /// Made at the first request, unless one was set.
+  const std::shared_ptr<CLLocationManager>& locationManager() const { return locationManager_; }
+  /// Those waiting for the next answer, in the order they asked.
+  const std::vector<Callback>& callbacks() const { return callbacks_; }
+
   void locationManagerDidUpdateLocations(CLLocationManager& manager, const std::vector<CLLocation>& locations) override;
   void locationManagerDidFailWithError(CLLocationManager&, const foundation::Error&) override {
     triggerCallbacksWithCellID(0);
   }
-
- private:
+  /// Answers everyone waiting, in order, and forgets them.
   void triggerCallbacksWithCellID(uint64_t cellID);
 
+ private:
   std::shared_ptr<CLLocationManager> locationManager_;
   std::vector<Callback> callbacks_;
 };

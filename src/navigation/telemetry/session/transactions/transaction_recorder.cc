@@ -1,6 +1,5 @@
 #include "navigation/telemetry/session/transactions/transaction_recorder.h"
 
-#include "map_framework/messages/usage_report.pb.h"
 #include "map_framework/services/network/session_fetcher.h"
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/session/events/session_parameters.h"
@@ -60,21 +59,29 @@ void Recorder::record(MirantEventType type, const TransactionIDs& ids, ErrorHand
       dispatch::MainQueue().async([errorHandler = std::move(errorHandler), error] { errorHandler(*error); });
     return;
   }
-  sendUE3Notification(type, ids);
-  sendSDKReportUsageRequest(type, ids);
+  const bool pickup = type == MirantEventType::kPickup;
+  sendUE3NotificationForTransactionIDs(ids, pickup ? kPickupVEType : kDropoffVEType);
+  sendSDKReportUsageRequestForTransactionIDs(
+      ids, pickup ? TKVx_PRWNSDKReportUsageRequest::PICKUP : TKVx_PRWNSDKReportUsageRequest::DROPOFF);
+  recordNavSessionMirantEventForTransactionIDs(ids, type, services_->clock->relativeTimeMillis());
+}
+
+void Recorder::sendUE3NotificationForTransactionIDs(const TransactionIDs& ids, int32_t veType) const {
+  TKVx_LOGPRWNavigationSDKParams params;
+  params.mutable_transaction_id()->Add(ids.begin(), ids.end());
+  services_->sendAPICall(veType, std::move(params));
+}
+
+void Recorder::recordNavSessionMirantEventForTransactionIDs(const TransactionIDs& ids, MirantEventType type,
+                                                            int64_t relativeTimestampMs) const {
   mirantEventStore_->addMirantEvents({{.eventType = type,
-                                       .relativeTimestampMs = services_->clock->relativeTimeMillis(),
+                                       .relativeTimestampMs = relativeTimestampMs,
                                        .sessionID = mirantEventStore_->lastKnownGuidedNavSessionID(),
                                        .transactionIDs = ids}});
 }
 
-void Recorder::sendUE3Notification(MirantEventType type, const TransactionIDs& ids) const {
-  TKVx_LOGPRWNavigationSDKParams params;
-  params.mutable_transaction_id()->Add(ids.begin(), ids.end());
-  services_->sendAPICall(type == MirantEventType::kPickup ? kPickupVEType : kDropoffVEType, std::move(params));
-}
-
-void Recorder::sendSDKReportUsageRequest(MirantEventType type, const TransactionIDs& ids) const {
+void Recorder::sendSDKReportUsageRequestForTransactionIDs(const TransactionIDs& ids,
+                                                          TKVx_PRWNSDKReportUsageRequest::Type usageType) const {
   const std::string url = UsageReportURL(services_->clientParameters->navigationSDKParams());
   if (url.empty()) return;
   const std::string appID = foundation::Application::shared().info().identifier;
@@ -82,7 +89,7 @@ void Recorder::sendSDKReportUsageRequest(MirantEventType type, const Transaction
   TKVx_PRWNSDKReportUsageRequest report;
   *report.mutable_request_time() = TKVx_TimestampMessageFromTimeMs(services_->clock->currentTimeMillis());
   report.set_vantrel_cookie(services_->vantrelCookie);
-  report.set_type(type == MirantEventType::kPickup ? report.PICKUP : report.DROPOFF);
+  report.set_type(usageType);
   report.mutable_transaction_id()->Add(ids.begin(), ids.end());
   report.set_nav_sdk_version(services_->navSDKVersion);
   report.set_app_id(appID);

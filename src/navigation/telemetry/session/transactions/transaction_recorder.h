@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "map_framework/messages/usage_report.pb.h"
 #include "navigation/telemetry/session/transactions/mirant_event_store.h"
 
 class TKVNavigationWaypoint;
@@ -36,10 +37,18 @@ class TKVNavigationTransactionRecorder {
     record(MirantEventType::kDropoff, transactionIDs, std::move(errorHandler));
   }
 
+  // The three records of a report, each of ids that have been checked.
+  /// A usage event of the element type of a pickup or a drop-off, sent at once.
+  void sendUE3NotificationForTransactionIDs(const TransactionIDs& transactionIDs, int32_t veType) const;
+  /// Posted once the device's cell is known, if the usage server is enabled.
+  void sendSDKReportUsageRequestForTransactionIDs(const TransactionIDs& transactionIDs,
+                                                  TKVx_PRWNSDKReportUsageRequest::Type usageType) const;
+  /// For the next session batch, with the last guided session's id.
+  void recordNavSessionMirantEventForTransactionIDs(const TransactionIDs& transactionIDs, MirantEventType eventType,
+                                                    int64_t relativeTimestampMs) const;
+
  private:
   void record(MirantEventType type, const TransactionIDs& ids, ErrorHandler errorHandler);
-  void sendUE3Notification(MirantEventType type, const TransactionIDs& ids) const;
-  void sendSDKReportUsageRequest(MirantEventType type, const TransactionIDs& ids) const;
 
   const std::string apiKey_;
   const std::shared_ptr<const TelemetryServices> services_;
