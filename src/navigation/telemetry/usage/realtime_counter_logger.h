@@ -36,6 +36,8 @@ class TKVNavigationTallyrunLogger final : public TKVRealtimeLogger {
   /// Each message as one event of `logger`, with the experiment ids given at creation.
   void logCountersProtos(const std::vector<TKVx_TQJTallyrunCountersProto>& protos,
                          const TKVx_TQJTallyrunLogger& logger) const;
+  /// Adds nothing: each increment is flushed as it is made.
+  void logCounters(const TKVx_TQJTallyrunCounters& /*counters*/) const {}
 
   const TKVx_TQJTallyrunLogger& realtimeLogger() const { return realtimeLogger_; }
   void setRealtimeLogger(TKVx_TQJTallyrunLogger logger) { realtimeLogger_ = std::move(logger); }
