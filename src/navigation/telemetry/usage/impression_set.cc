@@ -52,7 +52,8 @@ const std::string& TKVUserEvent3ImpressionSet::parentEventID() const {
 
 bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
   if (!TKVx_DRUXIsTypeValidForLogging(impression.VEType)) return false;
-  if (entries_.empty() && !logsWithPage_) {
+  // Without a provider the impressions are still collected, under no ids and with no page.
+  if (entries_.empty() && !logsWithPage_ && logger_) {
     ids_ = EventIDs{logger_->clientEventIDFromSequenceID(logger_->nextSequenceID()), logger_->nextSequenceID(),
                     logger_->lastLoggedEventID()};
     sequenceID_ = ids_->sequenceID;
@@ -61,7 +62,7 @@ bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
   if (timestamp_ < 0) timestamp_ = impression.wallclockTimestampMillis;
   if (std::ranges::count(entries_, impression, &Entry::impression) > 0) return true;
   entries_.push_back({impression});
-  if (logsWithPage_) {
+  if (logsWithPage_ && logger_) {
     impression.pageLoggingContext = logger_->loggingContextOfLastActivatedPage();
     entries_.back().loggedWithPage = logger_->logImpression(impression);
   }

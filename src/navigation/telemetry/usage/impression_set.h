@@ -18,6 +18,7 @@ class TKVUserEvent3ImpressionSet {
   /// Told when an element that it showed has made the set grow.
   using Observer = std::function<void(TKVUserEvent3ImpressionSet&)>;
 
+  /// The provider gives the event its ids and, in the page mode, its page; it may be null.
   TKVUserEvent3ImpressionSet(std::shared_ptr<TKVTimingClock> timingClock,
                              std::shared_ptr<TKVUserEventLogger> eventIDProvider)
       : clock_(std::move(timingClock)), logger_(std::move(eventIDProvider)) {}

@@ -56,4 +56,18 @@ TEST_F(ImpressionSet, AnInteractionFindsTheOneImpressionThatMatchesItBest) {
   EXPECT_FALSE(set->clickTrackingCGIForImpressionAtIndex(set->count())) << "past the last";
 }
 
+TEST_F(ImpressionSet, WithoutAProviderImpressionsAreCollectedUnderNoIDs) {
+  TKVUserEvent3ImpressionSet orphan(TKVServices::sharedServicesSync()->clock(), nullptr);
+  ASSERT_TRUE(orphan.addEi("x", "a", 7));
+  orphan.enableLoggingImpressionsWithQuorvaneLogger();
+  ASSERT_TRUE(orphan.addEi("y", "b", 7));
+  EXPECT_EQ(orphan.count(), 2);
+  EXPECT_TRUE(orphan.clientEventID().empty());
+  EXPECT_FALSE(orphan.clickTrackingCGIForImpressionAtIndex(0)) << "nothing to point at";
+  const auto event = orphan.userEvent();
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->visual_element_size(), 2);
+  EXPECT_TRUE(event->client_event_id().empty());
+}
+
 }  // namespace
