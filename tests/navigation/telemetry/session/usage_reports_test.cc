@@ -176,6 +176,10 @@ TEST_F(UsageReports, BadTransactionIDsRecordNothing) {
   }
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(sent().empty());
+  LocationDevice::shared().reportLocation({.coordinate = {48, 11}, .timestamp = dispatch::Now()});
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(http->requests.empty()) << "no report";
+  EXPECT_TRUE(TKVNavigationSessionMirantEventStore::sharedMirantEventStore()->pendingMirantEvents().empty());
   EXPECT_THAT(errors, ElementsAre("No transaction IDs provided", "Too many transaction IDs",
                                   "Invalid Transaction ID: ''", "Invalid Transaction ID: '" + tooLong + "'"));
   EXPECT_TRUE(TKVNavigationVerifyTransactionIDs(TransactionIDs(100, std::string(64, 'x')), false, "", nullptr));
