@@ -55,6 +55,10 @@ class TKVNIncidentContentView : public TKVx_XUBContentView {
   /// True until it is given an incident whose details are known.
   bool isLoading() const { return !object_ || object_->isLoading(); }
   const std::shared_ptr<TKVNIncidentContentViewObject>& object() const { return object_; }
+  /// Of the object shown; 0 without one.
+  unsigned contentStyle() const { return object_ ? object_->contentStyle() : 0; }
+  /// The card fills the cell that holds it.
+  UIEdgeInsets insetsForContainerView() const { return {}; }
   XEJColorScheme colorScheme() const { return colorScheme_; }
   void setColorScheme(XEJColorScheme scheme);
 

@@ -112,6 +112,7 @@ TEST_F(IncidentCardTest, AZoneHasASmallIconAndTheAttributionIsALinkOnlyWhenNotNa
     view->updateViewWithObject(object);
     view->layoutIfNeeded();
     EXPECT_EQ(FindViews<TKVx_OBRNetworkImageView>(*view).front()->frame().size, (CGSize{23.33f, 23.33f}));
+    EXPECT_EQ(view->contentStyle(), 1);
     const auto attribution = FindViews<LinkLabel>(*view).front();
     ASSERT_EQ(attribution->links().size(), navigating ? 0 : 1) << navigating;
     if (!navigating) screen.tap(*attribution);
