@@ -372,7 +372,8 @@ void TKVx_XUBUINavigationHeaderView::updateBarButton(UIView& view, const UIBarBu
     box->setCustomView(item.customView());
   } else if (auto* button = dynamic_cast<TKVx_XUBUINavigationHeaderButton*>(&view)) {
     if (changed == Property::kEnabled) button->setEnabled(item.isEnabled());
-    if (changed == Property::kImage) button->setImage(item.image());
+    // An item that drops its image leaves the button's as it is.
+    if (changed == Property::kImage && item.image()) button->setImage(item.image());
     if (changed == Property::kTitle) {
       button->setTitle(item.title());
       refreshButtonTitle(*button);

@@ -195,6 +195,9 @@ TEST_F(HeaderTest, ItemChangesReachTheirButtonsAndTheShadowSitsUnderTheFullBarOn
   header->leftBarButtonItemAtIndex(0, *done, UIBarButtonItem::Property::kImage);  // The left side's own button.
   EXPECT_EQ(button(header->leftBarButtons()[0]).imageForState(UIControlStateNormal), dot);
   EXPECT_EQ(view.imageForState(UIControlStateNormal), UIImage());
+  done->setImage(UIImage());
+  header->leftBarButtonItemAtIndex(0, *done, UIBarButtonItem::Property::kImage);
+  EXPECT_EQ(button(header->leftBarButtons()[0]).imageForState(UIControlStateNormal), dot) << "no image is no change";
 
   const UIImageView& shadow = *header->bottomShadowView();
   EXPECT_TRUE(header->isBottomShadowHidden());  // Hidden from the start.
@@ -272,6 +275,18 @@ TEST_F(HeaderTest, ATitleSlidesOnlyWhenItChanges) {
   EXPECT_EQ(from->titleLabel()->alpha(), 1);
   EXPECT_FALSE(from->backgroundView()->isHidden());
   EXPECT_FALSE(from->isPerformingTitleTransition());
+}
+
+TEST_F(HeaderTest, AfterATransitionThatKeepsTheTitleATitleViewStillHidesTheLabel) {
+  const auto header = makeHeader("Stops");
+  const auto titleView = MakeView(CGRect(0, 0, 40, 20));
+  header->viewControllerDidUpdateTitleView(titleView);
+  header->willTransitionToHeaderView(*header, true, 0.4);  // Only the header's hidden flag changes.
+  EXPECT_TRUE(titleView->isHidden());
+  header->animateTransitionToHeaderView(*header, true);
+  header->didTransitionToHeaderView(*header, true);
+  EXPECT_FALSE(titleView->isHidden());
+  EXPECT_TRUE(header->titleLabel()->isHidden()) << "the label would show under the title view";
 }
 
 /// A header of the host's own, which a transition between two of them has to hold.
