@@ -335,20 +335,24 @@ TEST_F(ListTest, WithScrollableAxesTheSafeAreaIsLeftToTheCellsToo) {
   }
 }
 
-/// Answers two items of 1 and 2, and no content views.
-struct PlainSource : UICollectionViewDataSource {
+/// Another model of objects: it answers two rows that could measure themselves, in plain cells.
+struct PlainSource : CollectionModel {
   int numberOfSections() const override { return 1; }
   int numberOfItemsInSection(int) const override { return 2; }
   std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, NSIndexPath) override {
     return view.dequeueReusableView<UICollectionViewCell>("plain");
   }
+  CollectionObjectPtr objectAtIndexPath(NSIndexPath) const override { return row; }
+
+  CollectionObjectPtr row = TextRow("Quay", "A subtitle makes it taller");
 };
 
 TEST_F(ListTest, ItemsOfAnotherDataSourceAreOfTheDefaultHeight) {
   const auto source = std::make_shared<PlainSource>();
-  show({TextRow("Quay")});
-  view().setDataSource(source);
+  show({source->row});
   TKVx_DRUXCollectionViewFlowLayoutController sizes;
+  ASSERT_NE(sizes.sizeForItemAtIndexPath(view(), {0, 0})->height, 44) << "in the kit's own model it measures itself";
+  view().setDataSource(source);
   EXPECT_EQ(sizes.sizeForItemAtIndexPath(view(), {0, 1}), (CGSize{320, 44}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kits/content/model/collection_view_model.h"
 #include "map_framework/components/collections/cell_factory.h"
 
 using Controller = TKVx_DRUXCollectionViewFlowLayoutController;
@@ -33,7 +34,7 @@ std::optional<CGSize> Controller::sizeForItemAtIndexPath(UICollectionView& view,
   const UIEdgeInsets insets = TKVx_DRUXContentInsetsForCellInCollectionView(view, &safeArea) +
                               insetForSection(view, path.section).value_or(UIEdgeInsetsZero);
   const CGFloat width = view.bounds().width() - insets.horizontal();
-  const auto model = std::dynamic_pointer_cast<CollectionModel>(view.dataSource());
+  const auto model = std::dynamic_pointer_cast<TKVx_DRUXCollectionViewModel>(view.dataSource());
   if (!model) return CGSize{width, kDefaultItemHeight};
 
   const NSIndexPath modelPath = modelIndexPathForPresentationIndexPath(path);

@@ -10,7 +10,7 @@
 UIEdgeInsets TKVx_DRUXContentInsetsForCellInCollectionView(const UICollectionView& view,
                                                            CGFloat* additionalHorizontalInset = nullptr);
 
-/// Makes each item as wide as the list, and as high as its cell class says.
+/// Makes each item as wide as the list and, where the list shows the kit's own model, as high as its cell class says.
 class TKVx_DRUXCollectionViewFlowLayoutController : public UICollectionViewDelegate {
  public:
   using Style = TKVx_HWQCollectionViewStyleController;
