@@ -104,6 +104,7 @@ void View::updateViewWithObject(const ContentViewObjectPtr& object) {
 }
 
 void View::layoutSubviews() {
+  TKVx_DRUXAccessoryButtonContentView::layoutSubviews();
   const Row* row = objectAs<Row>();
   updateWithProgressLayoutSpec(row ? row->layoutSource().progressLayoutSpecForObject(*row, bounds())
                                    : DRUXProgressBarContentLayoutSpec());
