@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "guidance_on_map.h"
+#include "kits/style/appearance/style.h"
 #include "local_service/base_map/base_map.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
@@ -443,6 +444,24 @@ TEST_F(MapDisplay, TheGuidanceViewsStackInOrderAndTakeTheLight) {
     EXPECT_EQ(footer->nightMode(), night);
     EXPECT_EQ(speedLimit->nightMode(), night);
   }
+
+  setCameraMode(*mapView, kFree);
+  locationSimulator(*mapView)->simulateTrafficIncidentReport();
+  locationSimulator(*mapView)->simulateNavigationPrompt();
+  dispatch::RunFor(1);
+  const auto recenter = shown<TKVNOverlayButton>();
+  const auto card = shown<TKVNavigationIncidentHeaderView>();
+  const auto prompt =
+      std::ranges::find_if(views, [](const auto& view) { return !FindViews<TKVNPromptView>(*view).empty(); });
+  ASSERT_TRUE(recenter && card && prompt != views.end());
+  EXPECT_LT(place(bar), place(recenter));
+  EXPECT_LT(place(recenter), prompt - views.begin());
+  EXPECT_LT(prompt - views.begin(), place(card)) << "the card shows over a prompt that came after it";
+  for (const bool night : {true, false}) {
+    setLightingMode(*mapView, night ? TKVNavigationLightingMode::kLowLight : TKVNavigationLightingMode::kNormal);
+    EXPECT_EQ(recenter->backgroundColor(), TKVx_XEJStyleCore::backgroundColorForNightMode(night));
+    EXPECT_EQ(card->nightMode(), night);
+  }
 }
 
 TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
@@ -580,6 +599,40 @@ TEST_F(MapDisplay, APagedStepIsInspectedUntilTheDriverPassesIt) {
   ASSERT_TRUE(dispatch::RunUntil([&] { return cameraMode(*mapView) == kFollowing; }, 300));
   EXPECT_THAT(headerStep(), testing::Not(HasSubstr("onto Quay")));
   EXPECT_TRUE(navigator(*mapView)->isGuidanceActive());
+}
+
+TEST_F(MapDisplay, APagedStepGivesWayToTheCurrentOneWhenTheHeaderIsReset) {
+  navigate();
+  drive(3);
+  TKVNavGuidanceManager& manager =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->navGuidanceManager();
+  TKVNavRouteChangeListener& routes = overlay();
+  const auto routeChange = [&](bool polylineChanged) {
+    routes.navGuidanceManagerDidChangeRouteWithState(manager, manager.navGuidanceState(),
+                                                     {.routeChangeModifiedSelectedRoutePolyline = polylineChanged});
+  };
+  const struct {
+    const char* reset;
+    std::function<void()> make;
+    bool keepsPagedStep;
+  } cases[] = {
+      {"a route change that kept the line", [&] { routeChange(false); }, true},
+      {"a route change that moved the line", [&] { routeChange(true); }, false},
+      {"the header switched off and on",
+       [&] { settings().setNavigationHeaderEnabled(false), settings().setNavigationHeaderEnabled(true); }, false},
+      {"following again", [&] { setCameraMode(*mapView, kFollowing); }, false},
+      {"a camera set by the host", [&] { mapView->setCamera(mapView->camera()); }, false},
+  };
+  for (const auto& [reset, make, keepsPagedStep] : cases) {
+    setCameraMode(*mapView, kFollowing);
+    ASSERT_THAT(headerStep(), HasSubstr("Mill Lane")) << reset;
+    screen.pan({330, 50}, {40, 50});
+    dispatch::RunFor(1);
+    ASSERT_THAT(headerStep(), HasSubstr("Quay")) << reset;
+    make();
+    dispatch::RunFor(0.1);
+    EXPECT_EQ(headerStep().find("Quay") != std::string::npos, keepsPagedStep) << reset;
+  }
 }
 
 TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
