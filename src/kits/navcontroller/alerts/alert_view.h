@@ -69,6 +69,12 @@ class TKVx_XUBAlertView : public TKVx_XUBModalView, public TKVx_XUBTableViewDele
     if (showsCancelButton) alert->addCancelButton(XUBModalViewSelector());
     return alert;
   }
+  /// The cancel action is titled as asked, and only cancels.
+  template <typename T = TKVx_XUBAlertView>
+  static std::shared_ptr<T> confirmationDialogWithCancelTitle(std::function<void()> action, const std::string& title,
+                                                              const std::string& cancelTitle) {
+    return confirmationDialogWithAction<T>(std::move(action), title, std::function<void()>(), cancelTitle);
+  }
   template <typename T = TKVx_XUBAlertView>
   static std::shared_ptr<T> confirmationDialogWithAction(std::function<void()> action, const std::string& title,
                                                          std::function<void()> cancelAction,
@@ -107,6 +113,7 @@ class TKVx_XUBAlertView : public TKVx_XUBModalView, public TKVx_XUBTableViewDele
   unsigned actionsCount() const { return actionsCount_; }
 
   // Settings.
+  std::shared_ptr<XUBAlertViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<XUBAlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
   bool allowsTextInput() const { return allowsTextInput_; }
   void setAllowsTextInput(bool allows) { allowsTextInput_ = allows; }
@@ -170,6 +177,9 @@ class TKVx_XUBAlertView : public TKVx_XUBModalView, public TKVx_XUBTableViewDele
   NSTextAlignment attributedTextAlignment() const { return dialogView()->attributedTextLabel()->textAlignment(); }
   void setAttributedTextAlignment(NSTextAlignment alignment) {
     dialogView()->attributedTextLabel()->setTextAlignment(alignment);
+  }
+  const std::function<void(const std::string& url)>& attributedTextLinkDidTapBlock() const {
+    return dialogView()->attributedTextLinkDidTapBlock;
   }
   void setAttributedTextLinkDidTapBlock(std::function<void(const std::string& url)> block) {
     dialogView()->attributedTextLinkDidTapBlock = std::move(block);

@@ -194,6 +194,47 @@ TEST_F(AlertViewTest, RetryAndInfoDialogsCarryTheirTexts) {
             TKVx_kXUBDialogViewAcknowledgeButtonAutomationIdentifier);
 }
 
+TEST_F(AlertViewTest, ConfirmationDialogsCarryTheirActionAndTheCancelAskedFor) {
+  using Alert = TKVx_XUBAlertView;
+  const std::string cancelId = TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
+  int cancelled = 0;
+  const auto target = std::make_shared<int>();
+  struct Case {
+    std::shared_ptr<Alert> alert;
+    // Title, identifier and style of each action.
+    std::vector<std::tuple<std::string, std::string, XUBDialogActionStyle>> actions;
+  };
+  using enum XUBDialogActionStyle;
+  const std::vector<Case> cases = {
+      {Alert::confirmationDialogWithAction([] {}, "Leave"), {{"LEAVE", "", kDefault}, {"CANCEL", cancelId, kCancel}}},
+      {Alert::confirmationDialogWithAction([] {}, "Leave", "leave", false), {{"LEAVE", "leave", kDefault}}},
+      {Alert::confirmationDialogWithSelector(target, {}, "Leave", "leave"),
+       {{"LEAVE", "leave", kDefault}, {"CANCEL", cancelId, kCancel}}},
+      {Alert::confirmationDialogWithCancelTitle([] {}, "Leave", "Stay"),
+       {{"LEAVE", "", kDefault}, {"STAY", cancelId, kCancel}}},
+      {Alert::confirmationDialogWithAction([] {}, "Leave", [&] { ++cancelled; }, "Stay"),
+       {{"LEAVE", "", kDefault}, {"STAY", cancelId, kCancel}}},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::vector<std::tuple<std::string, std::string, XUBDialogActionStyle>> actions;
+    for (const auto& action : cases[i].alert->dialogView()->actions()) {
+      actions.emplace_back(action.button->titleForState(UIControlStateNormal), action.button->accessibilityIdentifier(),
+                           action.style);
+    }
+    EXPECT_EQ(actions, cases[i].actions) << i;
+  }
+
+  // The cancel action of its own runs, and the alert leaves as cancelled.
+  const auto& alert = cases.back().alert;
+  alert->setDelegate(log);
+  EXPECT_EQ(alert->delegate(), log);
+  alert->show();
+  RunFor(1);
+  button(*alert, cancelId).accessibilityActivate();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(log->calls.back(), "cancelled");
+}
+
 TEST_F(AlertViewTest, ATableInTheAlertTakesItsRowHeightsFromTheKitsCells) {
   const auto alert = makeAlert();
   const auto row = std::make_shared<TKVx_DRUXTextContentViewObject>(DRUXText("Avoid tolls"), DRUXText("On this trip"));
