@@ -5,6 +5,7 @@
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/transitions/default_state_transition.h"
 #include "kits/style/views/view_helpers.h"
+#include "map_framework/components/collections/collection_object.h"
 #include "map_framework/components/support/view_helpers.h"
 
 namespace {
@@ -36,7 +37,10 @@ TKVx_XUBUINavigationController::~TKVx_XUBUINavigationController() = default;
 
 std::string TKVx_XUBUINavigationController::description() const {
   std::vector<std::string> controllers;
-  for (const auto& wrapper : wrappers_) controllers.push_back(absl::StrFormat("%p", wrapper->viewController().get()));
+  for (const auto& wrapper : wrappers_) {
+    const UIViewController& controller = *wrapper->viewController();
+    controllers.push_back(DescribeInstance(typeid(controller), &controller));
+  }
   std::vector<std::string> queued;
   if (queuedTransitions_)
     for (const auto& transition : *queuedTransitions_) queued.push_back(transition->description());

@@ -5,6 +5,7 @@
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/navigation/navigation_controller.h"
 #include "kits/style/views/view_helpers.h"
+#include "map_framework/components/collections/collection_object.h"
 #include "map_framework/components/support/view_helpers.h"
 
 namespace {
@@ -27,7 +28,9 @@ TKVx_XUBUIViewControllerWrapper::TKVx_XUBUIViewControllerWrapper(std::shared_ptr
       options_(dynamic_cast<TKVx_XUBUIViewController*>(viewController_.get())) {}
 
 std::string TKVx_XUBUIViewControllerWrapper::description() const {
-  return absl::StrFormat("<TKVx_XUBUIViewControllerWrapper: %p; viewController: %p>", this, viewController_.get());
+  return absl::StrFormat(
+      "<TKVx_XUBUIViewControllerWrapper: %p; viewController: %s>", this,
+      viewController_ ? DescribeInstance(typeid(*viewController_), viewController_.get()) : "(null)");
 }
 
 bool TKVx_XUBUIViewControllerWrapper::hasView() const {

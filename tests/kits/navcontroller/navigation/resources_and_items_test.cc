@@ -1,3 +1,5 @@
+#include <absl/strings/str_format.h>
+
 #include "kits/navcontroller/navigation/navigation_resources.h"
 #include "kits/navcontroller/navigation/view_controller_wrapper.h"
 #include "kits/style/views/view_helpers.h"
@@ -175,6 +177,16 @@ TEST_F(NavigationTest, EachBarButtonItemIsObservedOnceAndUntilThePop) {
   EXPECT_EQ(wrapper->observedBarButtonItemCount(), 0u);
   a->setTitle("Changed");
   EXPECT_EQ(header.titleLabel()->text(), "A");
+}
+
+TEST_F(NavigationTest, DescriptionsNameEachStackedControllersClass) {
+  const auto root = screenNamed("Root");
+  const auto nav = MakeController<Nav>(root);
+  const std::string controller = absl::StrFormat("<Screen: %p>", root.get());
+  EXPECT_EQ(nav->topViewControllerWrapper()->description(),
+            absl::StrFormat("<TKVx_XUBUIViewControllerWrapper: %p; viewController: %s>",
+                            nav->topViewControllerWrapper().get(), controller));
+  EXPECT_THAT(nav->description(), testing::HasSubstr("  viewControllers: [\n    " + controller + ",\n  ],\n"));
 }
 
 TEST_F(NavigationTest, AControllerFindsItsNavigationControllerThroughItsParents) {
