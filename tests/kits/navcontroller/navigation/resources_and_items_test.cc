@@ -219,6 +219,8 @@ TEST(BarButtonItems, ReadyMadeItems) {
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(TKVx_XUBUIBarButtonItem::imageNameForBarButtonItemType(static_cast<XUBUIBarButtonItemType>(3)),
             std::nullopt);
+  const auto unknown = TKVx_XUBUIBarButtonItem::itemWithType(static_cast<XUBUIBarButtonItemType>(3), {});
+  EXPECT_FALSE(dynamic_cast<UIButton&>(*unknown->customView()).imageForState(UIControlStateNormal));
 
   const auto onBlue = TKVx_XUBUIBarButtonItem::barButtonItemWithTypeOnBackgroundColor(
       HWQIconType::kClose, UIColor::fromRGB(0x1A73E8), [&] { ++taps; });
