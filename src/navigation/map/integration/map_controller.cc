@@ -97,8 +97,9 @@ void Controller::setEnabled(bool enabled) {
     mapView->setInternalNavSDKDelegate(enabled ? shared_from_this() : nullptr);
     mapView->map()->setNavigating(enabled);
   }
-  // Its card goes with the overlay, and nobody could answer it or touch the map through its shield.
-  if (const auto prompt = shownPrompt_.lock(); prompt && !enabled) prompt->dismiss();
+  // A card goes with the overlay, and nobody could answer it or touch the map through its shield. A prompt that is
+  // only heard is not the map's to end.
+  if (const auto prompt = shownPrompt_.lock(); prompt && prompt->promptView() && !enabled) prompt->dismiss();
   overlay_->setEnabled(enabled);
   routeRenderer_->setEnabled(enabled);
   camera_->setEnabled(enabled);

@@ -141,8 +141,8 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
   const std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer_;
   const std::shared_ptr<TKVNavigationCameraController> camera_;
   std::weak_ptr<TKVMapViewNavigationUIDelegate> uiDelegate_;
-  /// The prompt on this map, which goes when navigation is switched off.
-  std::weak_ptr<TKVNavigationShownPrompt> shownPrompt_;
+  /// The prompt on this map, whose card goes when navigation is switched off.
+  std::weak_ptr<TKVx_XEJNavPromptController> shownPrompt_;
 
   bool enabled_ = false;
   /// Of the last move that the navigation camera made by itself.

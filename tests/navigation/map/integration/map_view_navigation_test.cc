@@ -28,7 +28,9 @@
 #include "navigation/ui/progress/trip_progress_bar.h"
 #include "navigation/ui/prompts/prompt_view.h"
 #include "navigation/ui/speed_limit/speed_limit_view.h"
+#include "navigation/voice/alerts/chime_generator.h"
 #include "platform/views/controls/button.h"
+#include "support/audio/recording_sink.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -296,6 +298,18 @@ TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
   EXPECT_EQ(mapView->uiInsets(), UIEdgeInsets());
   EXPECT_NE(screen.pixel(onRoute), routeColor);
   EXPECT_EQ(mapView->subviews().size(), mapsOwnViews) << "the prompt's touch shield went with it";
+}
+
+TEST_F(MapDisplay, APromptThatIsOnlyHeardIsNotCutShortWhenTheMapStopsShowingNavigation) {
+  const auto sink = RecordingSink::install();
+  navigate();
+  navigator(*mapView)->didReceiveNavPrompt(TKVNPromptModel::audioOnlyPromptWithType(
+      TKVNPromptType::kTrafficReport, *TKVNErrorGuidanceEventChimeURL(), 1000, 0, nullptr));
+  dispatch::RunFor(0.1);
+  ASSERT_THAT(sink->heard(), Contains("chime"));
+  setNavigationEnabled(*mapView, false);
+  dispatch::RunFor(0.1);
+  EXPECT_GT(sink->last().gain, 0) << "still heard";
 }
 
 TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
