@@ -77,7 +77,9 @@ void TKVDCalloutRenderer::resolveStyles(const TKVStyleTable* globalStyleTable, f
   resolvedTextBox_ = table->styleForFeatureStyle(layoutStyle_, zoomLevel).textBox;
   if (resolvedTextBox_) applyLayoutStyle(*resolvedTextBox_);
   if (const auto text = table->styleForFeatureStyle(titleStyle_, zoomLevel).text) applyTitleStyle(*text);
-  if (!icon_) setIcon(table->styleForFeatureStyle(iconStyle_, zoomLevel).icon);
+  // An icon style's icon takes the place of one set by hand.
+  if (iconStyle_ == TKVNamedStyle::kNone) return;
+  if (const UIImage icon = table->styleForFeatureStyle(iconStyle_, zoomLevel).icon) setIcon(icon);
 }
 
 void TKVDCalloutRenderer::applyLayoutStyle(const TKVTextBoxStyle& box) {

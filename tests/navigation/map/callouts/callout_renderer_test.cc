@@ -119,6 +119,23 @@ TEST_F(CalloutRendererTest, ARestrictionIsAPillWithRoomForAShadowItDoesNotCast) 
   EXPECT_LE(solid, body.height() / 2);
 }
 
+TEST_F(CalloutRendererTest, AnIconStylesIconTakesThePlaceOfOneSetByHand) {
+  const UIImage red = RenderImage({10, 10}, 1, [](CGContext& context) {
+    context.setFillColor(UIColor::redColor());
+    context.fillRect({0, 0, 10, 10});
+  });
+  const TKVStyleTable* styles = TKVStyleTable::standard().get();
+  renderer.setIconStyle(TKVNamedStyle::kStopSignIcon);
+  renderer.setIcon(red);
+  draw();
+  EXPECT_EQ(renderer.icon(), red) << "without a style table";
+  renderer.imageWithArrowPosition(ArrowPosition::kBottom, 15, false, styles);
+  EXPECT_EQ(renderer.icon(), styles->styleForFeatureStyle(TKVNamedStyle::kStopSignIcon, 15).icon);
+  renderer.setIcon(red);
+  renderer.imageWithArrowPosition(ArrowPosition::kBottom, 15, false, styles);
+  EXPECT_NE(renderer.icon(), red);
+}
+
 class IncidentCalloutTest : public PlatformTest {
  protected:
   TKVDTrafficIncidentCalloutModel model(TKVx_DirectionsNotice notice) {
