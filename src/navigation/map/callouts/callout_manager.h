@@ -8,6 +8,7 @@
 #include "map_framework/map_view/callouts/callout.h"
 #include "map_framework/map_view/screen_info.h"
 #include "navigation/directions/model/route_state/route_state.h"
+#include "navigation/map/callouts/route/route_callout_model.h"
 
 class TKVCalloutManager;
 class TKVCoreClientParameters;
@@ -68,5 +69,8 @@ class TKVDCalloutManager {
   std::array<Callouts, kCategoryCount> onMap_;
 };
 
-/// The colour palette of callouts for the server's parameters. Every client draws callouts in palette 0 for now.
-inline int64_t TKVDCalloutColorPaletteFromClientParameters(const TKVCoreClientParameters* /*parameters*/) { return 0; }
+/// The colour palette of callouts for the server's parameters. Every client draws callouts in the standard one for now.
+inline TKVDCalloutColorPalette TKVDCalloutColorPaletteFromClientParameters(
+    const TKVCoreClientParameters* /*parameters*/) {
+  return TKVDCalloutColorPalette::kStandard;
+}

@@ -89,7 +89,7 @@ RouteCallouts::Callouts RouteCallouts::routeDurationTimeCallouts(TKVx_RouteCallo
   Callouts callouts;
   for (int64_t i = 0; state && i < state->count(); ++i) {
     const auto model = std::make_shared<TKVDRouteCalloutModel>(
-        state, i, TKVDCalloutColorPalette::kStandard, routes_.routeCalloutFormat,
+        state, i, palette_, routes_.routeCalloutFormat,
         HashOfText(std::string("kRouteDurationCalloutTag")) ^ static_cast<uint64_t>((*state)[i]->tripId));
     const auto renderer = source.calloutRendererForModel(*model);
     if (!renderer) continue;

@@ -35,8 +35,11 @@ class RouteCallouts {
 
   /// The logger may be null.
   RouteCallouts(std::weak_ptr<TKVDCalloutManager> calloutManager, std::shared_ptr<TKVUserEvent3Logger> ue3Logger,
-                bool navKV8Enabled)
-      : manager_(std::move(calloutManager)), logger_(std::move(ue3Logger)), navKV8Enabled_(navKV8Enabled) {}
+                bool navKV8Enabled, TKVDCalloutColorPalette palette)
+      : manager_(std::move(calloutManager)),
+        logger_(std::move(ue3Logger)),
+        navKV8Enabled_(navKV8Enabled),
+        palette_(palette) {}
 
   // These four take effect at the next update.
   void setRoutes(Routes routes) { routes_ = std::move(routes); }
@@ -78,6 +81,7 @@ class RouteCallouts {
   std::weak_ptr<TKVDCalloutManager> manager_;
   std::shared_ptr<TKVUserEvent3Logger> logger_;
   bool navKV8Enabled_;
+  TKVDCalloutColorPalette palette_;
   Routes routes_;
   std::vector<TKVDTrafficIncidentCalloutModel::Ptr> jamModels_;
   TKVPolyline2D::Ptr jamPolyline_;

@@ -30,7 +30,8 @@ TKVx_RoutesEntityProvider::TKVx_RoutesEntityProvider(Dependencies dependencies)
       calloutManager_(std::move(dependencies.calloutManager)),
       delegate_(std::move(dependencies.delegate)),
       callouts_(calloutManager_, std::move(dependencies.ue3Logger),
-                dependencies.clientParameters && dependencies.clientParameters->navKV8Flag.isEnabled()),
+                dependencies.clientParameters && dependencies.clientParameters->navKV8Flag.isEnabled(),
+                TKVDCalloutColorPaletteFromClientParameters(dependencies.clientParameters.get())),
       presentationProvider_(dependencies.ugcIncidentParametersProto, dependencies.enableCalloutSyncNetworkFix) {
   setTapHandler([this](ItemID itemID) { didTapItem(itemID); });
   if (const auto map = map_.lock()) {

@@ -90,7 +90,7 @@ class RouteCalloutsTest : public PlatformTest {
   std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
   std::shared_ptr<TKVNRouteCalloutProvider> provider =
       std::make_shared<TKVNRouteCalloutProvider>(manager, std::make_shared<TKVDDistanceFormatter>(nullptr));
-  RouteCallouts callouts{manager, nullptr, false};
+  RouteCallouts callouts{manager, nullptr, false, TKVDCalloutColorPalette::kStandard};
 };
 
 TEST_F(RouteCalloutsTest, AlternatesCompareWithTheSelectedRoute) {
