@@ -212,6 +212,30 @@ TEST_F(Positioners, EachKindOfMapAndTravelModeHasItsOwnCamera) {
   }
 }
 
+TEST(CameraData, TheTablesListTheirRowsInAFixedOrder) {
+  using enum XEJTravelMode;
+  using enum TKVMapBaseType;
+  const auto rows = [](const auto& table) {
+    std::vector<std::pair<TKVMapBaseType, XEJTravelMode>> keys;
+    for (const auto& entry : table) keys.emplace_back(entry.mapBaseType, entry.travelMode);
+    return keys;
+  };
+  using testing::ElementsAre;
+  using testing::Pair;
+  EXPECT_THAT(rows(directions_camera_positioner::XEJCameraPositioner2DData()),
+              ElementsAre(Pair(kNormal, kDriving), Pair(kNormal, kWalking), Pair(kNormal, kBicycling),
+                          Pair(kNormal, kBikesharing), Pair(kSatellite, kDriving), Pair(kSatellite, kWalking),
+                          Pair(kSatellite, kBicycling), Pair(kSatellite, kBikesharing), Pair(kNormal, kTwoWheeler),
+                          Pair(kSatellite, kTwoWheeler), Pair(kNormal, kTaxiDriver), Pair(kSatellite, kTaxiDriver),
+                          Pair(kNormal, kTaxi), Pair(kSatellite, kTaxi)));
+  EXPECT_THAT(rows(directions_camera_positioner::XEJCameraPositioner3DData()),
+              ElementsAre(Pair(kNormal, kDriving), Pair(kSatellite, kDriving), Pair(kNormal, kWalking),
+                          Pair(kSatellite, kWalking), Pair(kNormal, kBicycling), Pair(kSatellite, kBicycling),
+                          Pair(kNormal, kBikesharing), Pair(kSatellite, kBikesharing), Pair(kNormal, kTwoWheeler),
+                          Pair(kSatellite, kTwoWheeler), Pair(kNormal, kTaxiDriver), Pair(kSatellite, kTaxiDriver),
+                          Pair(kNormal, kTaxi), Pair(kSatellite, kTaxi)));
+}
+
 TEST(CameraOptions, EqualKeysHashEqually) {
   using enum XEJTravelMode;
   using enum TKVMapBaseType;
