@@ -136,31 +136,45 @@ void TKVx_PolylineStyler::AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_
   if (IsInOrder(last)) cursor_ = AddRoadStretchStyleAcrossStretch(style, Stretch(*this, cursor_, last));
 }
 
-void TKVx_PolylineStyler::InsertVertices(const std::set<double>& meters) {
-  const std::vector<TKVPoint2D>& input = polyline_->vertices();
+TKVPolyline2D::Ptr TKVx_PolylineStyler::AddVerticesToExistingPolyline(const TKVPolyline2D& polyline,
+                                                                      const std::set<double>& meters,
+                                                                      std::span<int32_t* const> tracked_indices) {
+  const std::vector<TKVPoint2D>& input = polyline.vertices();
   std::vector<TKVPoint2D> output;
   output.reserve(input.size() + meters.size());
-  std::vector<int32_t> inserted_after;
-  int32_t next = 0;
+  size_t next = 0;
   for (const double distance : meters) {
     int before = 0;
-    const TKVPoint2D point = polyline_->interpolatedPointAtMetersAlongPolyline(distance, &before);
-    // One outside the working range would shift the indices of steps that are yet to be styled.
-    if (before < cursor_ || before >= std::min(end_index_, polyline_->numberOfVertices() - 1)) continue;
-    if (point == input[before] || point == input[before + 1]) continue;
+    const TKVPoint2D point = polyline.interpolatedPointAtMetersAlongPolyline(distance, &before);
+    if (input.empty() || point == input[before]) continue;
+    if (before + 1 < std::ssize(input) && point == input[before + 1]) continue;
     output.insert(output.end(), input.begin() + next, input.begin() + before + 1);
     next = before + 1;
+    // Two distances a hair apart may round to the same point.
     if (point == output.back()) continue;
+    for (int32_t* index : tracked_indices) {
+      if (*index >= std::ssize(output)) ++*index;
+    }
     output.push_back(point);
-    inserted_after.push_back(before);
   }
-  if (inserted_after.empty()) return;
   output.insert(output.end(), input.begin() + next, input.end());
-  polyline_ = TKVPolyline2D::create(std::move(output));
-  for (int32_t* index : {&selected_path_start_index_, &selected_path_end_index_, &end_index_}) {
-    *index += std::ranges::lower_bound(inserted_after, *index) - inserted_after.begin();
+  return TKVPolyline2D::create(std::move(output));
+}
+
+void TKVx_PolylineStyler::InsertVertices(const std::set<double>& meters) {
+  // One outside the working range would shift the indices of steps that are yet to be styled.
+  const int32_t last = std::min(end_index_, polyline_->numberOfVertices() - 1);
+  std::set<double> within;
+  for (const double distance : meters) {
+    const int before = polyline_->vertexIndexNotExceedingMeters(distance);
+    if (before >= cursor_ && before < last) within.insert(distance);
   }
-  inserted_vertex_count_ += inserted_after.size();
+  const int32_t count = polyline_->numberOfVertices();
+  int32_t* const tracked[] = {&selected_path_start_index_, &selected_path_end_index_, &end_index_};
+  TKVPolyline2D::Ptr added = AddVerticesToExistingPolyline(*polyline_, within, tracked);
+  if (added->numberOfVertices() == count) return;
+  inserted_vertex_count_ += added->numberOfVertices() - count;
+  polyline_ = std::move(added);
 }
 
 void TKVx_PolylineStyler::ApplyStylesForRoadStretches(const std::vector<RoadStretch>& stretches,

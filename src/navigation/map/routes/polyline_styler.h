@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "map_framework/map_view/styles/polyline_draw_style.h"
@@ -70,6 +71,11 @@ class TKVx_PolylineStyler {
   void ApplyStylesForPolylineModels(const std::vector<TKVDResolvedPolylineModel>& models);
   /// Keeps the vertices from `start` up to, but not including, `end`. The fixed indices keep their numbers.
   void ClampPolyline(int32_t start, int32_t end);
+
+  /// `polyline` with a vertex at each of the distances in metres that falls between two of its vertices. Each tracked
+  /// index goes on naming the vertex it named.
+  static TKVPolyline2D::Ptr AddVerticesToExistingPolyline(const TKVPolyline2D& polyline, const std::set<double>& meters,
+                                                          std::span<int32_t* const> tracked_indices);
 
   /// The vertex at a boundary between styles.
   int32_t VertexAtMeters(double meters) const;

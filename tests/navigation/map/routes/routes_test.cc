@@ -300,6 +300,23 @@ TEST(PolylineStyler, StylesStretchesOfVerticesWithinItsWorkingRange) {
   }
 }
 
+TEST(PolylineStyler, AddsVerticesOnlyBetweenVerticesAndKeepsTrackedIndicesOnTheirVertices) {
+  const auto trip = Straight(0);
+  const TKVPolyline2D& line = *trip->polyline;
+  ASSERT_EQ(line.numberOfVertices(), 2);
+  int32_t first = 0, last = 1;
+  int32_t* const tracked[] = {&first, &last};
+  const auto added = maps_prw_geometry::TKVx_PolylineStyler::AddVerticesToExistingPolyline(
+      line, {0, 100, 250, line.metersAlongPolylineToVertexIndex(1)}, tracked);
+  ASSERT_EQ(added->numberOfVertices(), 4) << "none at either end";
+  EXPECT_EQ(added->pointAtIndex(0), line.pointAtIndex(0));
+  EXPECT_EQ(added->pointAtIndex(3), line.pointAtIndex(1));
+  EXPECT_NEAR(added->metersAlongPolylineToVertexIndex(1), 100, 0.5);
+  EXPECT_NEAR(added->metersAlongPolylineToVertexIndex(2), 250, 0.5);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 3);
+}
+
 TEST_F(RoutesTest, AStretchEndingBeforeItStartsIsReported) {
   maps_prw_geometry::TKVx_PolylineStyler styler(*TownTrip().build(), true, 0);
   styler.SetWorkingRange(0, styler.polyline()->numberOfVertices() - 1);
