@@ -43,6 +43,31 @@ class Alerts : public PlatformTest, public VoiceRig {
         {text}, TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
   }
 
+  /// The play statistics that are not zero.
+  std::map<std::string, int32_t> playCounts() const {
+    const std::pair<const char*, int32_t> all[] = {
+        {"generated", stats->audioAlertsGeneratedCount()},
+        {"generated clips", stats->cannedAudioAlertsGeneratedCount()},
+        {"generated chimes", stats->chimeAlertsGeneratedCount()},
+        {"muted, not generated", stats->skippedAlertGenerationDueToMuteStateCount()},
+        {"attempted", stats->audioAlertsPlayAttemptedCount()},
+        {"played", stats->audioAlertsPlayedCount()},
+        {"network", stats->networkAlertCount()},
+        {"clips", stats->cannedAlertCount()},
+        {"chimes", stats->chimeAlertCount()},
+        {"effects", stats->soundEffectURLCount()},
+        {"prepare", stats->prepareAlertTypeCount()},
+        {"act", stats->actAlertTypeCount()},
+        {"success", stats->successAlertTypeCount()},
+        {"note", stats->noteAlertTypeCount()},
+    };
+    std::map<std::string, int32_t> counts;
+    for (const auto& [name, count] : all) {
+      if (count) counts[name] = count;
+    }
+    return counts;
+  }
+
   const std::shared_ptr<EchoServer> server = std::make_shared<EchoServer>();
   const TKVDTrip::Ptr trip = TownTrip().build();
   const TKVDGuidanceEvent::Ptr prepareRight = trip->allSteps()[1]->guidanceEvents[0];
@@ -83,6 +108,40 @@ TEST_F(Alerts, APrefetchedClipServesNearbyDistances) {
     EXPECT_EQ(server->texts.empty(), isReused) << meters;
     EXPECT_EQ(sink->heard().back() == "In 500 meters, turn right onto Mill Lane", isReused) << meters;
   }
+}
+
+TEST_F(Alerts, AnApproachFetchesTheNextSevenAnnouncementsEachOnceAtTheDistanceItWillBeSaidAt) {
+  const auto route = TripBuilder()
+                         .depart("High Street")
+                         .drive(1000)
+                         .turnRight("Ash Road")
+                         .drive(250)
+                         .turnLeft("Beech Road")
+                         .drive(300, 0)  // No time to tell a speed by: its prepare is not fetched.
+                         .turnRight("Cedar Road")
+                         .drive(1000)
+                         .turnLeft("Dale Road")
+                         .drive(1000)
+                         .turnRight("Elm Road")
+                         .drive(1000)
+                         .arrive()
+                         .build();
+  const auto& ash = route->allSteps()[1]->guidanceEvents;
+  controller->setTtsConfiguration(TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
+  controller->generateAlertForGuidanceEvent(ash[0], 500, kMetric);
+  RunFor(10);
+  // A prepare is said where its step comes into range at the step's own speed, within the step.
+  EXPECT_THAT(server->texts, ElementsAre("In 500 meters, turn right onto Ash Road", "Turn right onto Ash Road",
+                                         "In 200 meters, turn left onto Beech Road", "Turn left onto Beech Road",
+                                         "Turn right onto Cedar Road", "In 400 meters, turn left onto Dale Road",
+                                         "Turn left onto Dale Road"));
+  EXPECT_EQ(controller->prefetchedEvents().size(), 6u);
+
+  server->texts.clear();
+  controller->generateAlertForGuidanceEvent(ash[1], 0, kMetric);
+  RunFor(10);
+  EXPECT_THAT(server->texts, ElementsAre("In 400 meters, turn right onto Elm Road"))
+      << "only the one new to the window";
 }
 
 TEST_F(Alerts, AResetLetsWhatPlaysSoundOnUnlessItMutesAndTheNextTurnStartsAtOnce) {
@@ -221,6 +280,18 @@ TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
   EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "chime", "chime"));
   EXPECT_GT(std::ranges::max(sink->last().clip->decodeMono()), 0.2);
   EXPECT_EQ(stats->failedTTSGeneratedAlertCount(), 1);
+  // Each job that waited chose again when the wait ended, and each choice counts.
+  EXPECT_EQ(playCounts(), (std::map<std::string, int32_t>{{"generated", 5},
+                                                          {"generated chimes", 2},
+                                                          {"attempted", 3},
+                                                          {"played", 3},
+                                                          {"network", 1},
+                                                          {"chimes", 2},
+                                                          {"prepare", 1},
+                                                          {"act", 2}}));
+  // The clip that came too late is not thrown away: it waits in the cache for the same words.
+  EXPECT_TRUE(network->alertForSpeechMessage(
+      TKVx_SpeechMessage::speechMessageForEvent(prepareRight, 300, kMetric, controller->ttsConfiguration())));
 }
 
 TEST_F(Alerts, MutedToAlertsOnlyPromptsAndEffectsPlay) {
@@ -234,7 +305,12 @@ TEST_F(Alerts, MutedToAlertsOnlyPromptsAndEffectsPlay) {
   RunFor(5);
   EXPECT_THAT(sink->heard(), ElementsAre("chime", "Jam ahead"));
   EXPECT_THAT(server->texts, ElementsAre("Jam ahead"));
-  EXPECT_EQ(stats->skippedAlertGenerationDueToMuteStateCount(), 2);
+  EXPECT_EQ(playCounts(), (std::map<std::string, int32_t>{{"generated", 1},
+                                                          {"muted, not generated", 2},
+                                                          {"attempted", 3},
+                                                          {"played", 2},
+                                                          {"network", 1},
+                                                          {"effects", 1}}));
 }
 
 TEST_F(Alerts, MutingWhileTheClipIsFetchedKeepsItSilent) {
@@ -245,6 +321,8 @@ TEST_F(Alerts, MutingWhileTheClipIsFetchedKeepsItSilent) {
   EXPECT_EQ(sink->last().gain, 0);
   controller->setMuteState(TKVNMuteState::kUnmuted);
   EXPECT_FLOAT_EQ(sink->last().gain, 1.4);
+  EXPECT_EQ(playCounts(), (std::map<std::string, int32_t>{{"generated", 1}, {"attempted", 1}}))
+      << "what starts muted is not counted as played";
 }
 
 TEST_F(Alerts, ReplacingAnOverdueJobDropsTheOneThatWaited) {
@@ -456,7 +534,10 @@ TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
   EXPECT_THAT(platform.reportedErrors(), ElementsAre("Ran out of synthesis IDs (0 cached)"));
   EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 5u);
   EXPECT_FALSE(exists(folder / "speech/4.mpeg"));
-  EXPECT_TRUE(network->alertForSpeechMessage(prompt("5")));
+  const auto kept = std::dynamic_pointer_cast<TKVx_NetworkTTSAlert>(network->alertForSpeechMessage(prompt("5")));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->synthesisID().description(), "SynID 1-5") << "of the cohort that the new size began";
+  EXPECT_EQ(kept->fileURL(), (folder / "speech/5.mpeg").string());
 
   // An eviction that ends after a reset must not free an id that the new cohort has taken.
   network->generateAlertForSpeechMessage(prompt("x"), nullptr);

@@ -177,12 +177,36 @@ TEST_F(SpeechMessage, PronouncesEveryNameOfAnInstruction) {
 }
 
 TEST_F(SpeechMessage, CanUseTheServersWordingForTheDistance) {
-  const auto event = TKVDGuidanceEvent::guidanceEventWithFerrowProto(
-      MessageFromText<TKVx_QELVDGuidanceEventProto>(
-          R"(guidance_with_distance { text { text: "$IN_X_DISTANCE, go" } min_distance_meters: 100 max_distance_meters: 400 })"),
-      0, {});
+  const auto event = TKVDGuidanceEvent::guidanceEventWithFerrowProto(MessageFromText<TKVx_QELVDGuidanceEventProto>(R"(
+          type: PREPARE
+          guidance_with_distance {
+            text { text: "$IN_X_DISTANCE, go" nlg_data: "far" canned_message { canned_message_id: 4 } }
+            min_distance_meters: 100 max_distance_meters: 400 }
+          guidance_with_distance {
+            text { text: "Go now" nlg_data: "near" canned_message { canned_message_id: 5 } canned_message { canned_message_id: 6 } }
+            min_distance_meters: 10 max_distance_meters: 99 }
+          guidance_with_distance { text { text: "" } min_distance_meters: 500 max_distance_meters: 600 })"),
+                                                                     0, {});
+  const struct {
+    int meters;
+    std::string text;
+    std::optional<std::string> data;
+    std::string clips;
+  } cases[] = {
+      {300, "In 300 meters, go", std::nullopt, "canned 4"},  // The data would voice other words.
+      {50, "Go now", "near", "[canned 5, canned 6]"},
+      {550, "nothing"},
+      {700, "nothing"},
+  };
   TKVx_SpeechMessage::setUseGuidanceWithDistance(true);
-  EXPECT_EQ(Said(event, 300), "In 300 meters, go");
+  for (const auto& [meters, text, data, clips] : cases) {
+    const auto message = TKVx_SpeechMessage::speechMessageForEvent(event, meters, kMetric, {});
+    EXPECT_EQ(message ? message->spokenText.text : "nothing", text) << meters;
+    if (!message) continue;
+    EXPECT_EQ(message->type, SpeechMessageType::kDistanceRanged);
+    EXPECT_EQ(message->spokenText.opaqueNLGData, data) << meters;
+    EXPECT_EQ(CannedMessageDescription(*message->cannedMessage), clips) << meters;
+  }
   TKVx_SpeechMessage::setUseGuidanceWithDistance(false);
 }
 

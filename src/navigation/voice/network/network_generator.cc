@@ -27,6 +27,13 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
 
 }  // namespace
 
+TKVx_NetworkTTSAlert::TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID,
+                                           std::string fileURL, TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                                           std::shared_ptr<TKVDUserDefaults> userDefaults)
+    : TKVx_NetworkTTSAlert(std::move(speechMessage), synthesisID,
+                           TKVx_MediaRoutingAlert::alertForFileURL(std::move(fileURL), std::move(audioSessionManager),
+                                                                   std::move(userDefaults))) {}
+
 bool TKVx_NetworkTTSAlert::isValidAlert() const {
   return fileURL().empty() ? media_->duration() > 0 : foundation::IsFile(fileURL());
 }
@@ -159,10 +166,11 @@ void Generator::completeSynthesis(TKVx_SynthesisID id, const AudioClip::Ptr& cli
   if (clip) {
     // A stored clip is opened from its file when it is first wanted, as every other clip is; only one that could not be
     // stored is held here, opened. Either way its bytes passed the check on the file queue.
-    alert = std::make_shared<TKVx_NetworkTTSAlert>(
-        synthesis.message, id,
-        file ? TKVx_MediaRoutingAlert::alertForFileURL(*file, audioSessionManager_, userDefaults_)
-             : TKVx_MediaRoutingAlert::alertForClip(clip, {}, audioSessionManager_, userDefaults_));
+    alert = file ? std::make_shared<TKVx_NetworkTTSAlert>(synthesis.message, id, file->string(), audioSessionManager_,
+                                                          userDefaults_)
+                 : std::make_shared<TKVx_NetworkTTSAlert>(
+                       synthesis.message, id,
+                       TKVx_MediaRoutingAlert::alertForClip(clip, {}, audioSessionManager_, userDefaults_));
   }
   if (alert && alert->isValidAlert()) {
     cache_.Insert(*synthesis.message, alert);

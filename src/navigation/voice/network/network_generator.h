@@ -7,6 +7,8 @@
 #include <set>
 #include <vector>
 
+#include <absl/strings/str_cat.h>
+
 #include "navigation/voice/alerts/routing_alert.h"
 #include "navigation/voice/network/speech_client.h"
 #include "navigation/voice/session/audio_session_manager.h"
@@ -18,11 +20,18 @@ struct TKVx_SynthesisID {
   uint64_t position = 0;
 
   bool operator==(const TKVx_SynthesisID&) const = default;
+  /// "SynID 3-7", of cohort 3 and position 7.
+  std::string description() const { return absl::StrCat("SynID ", cohort, "-", position); }
 };
 
 /// A synthesised clip, on disk or, where it could not be stored, in memory.
 class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared_from_this<TKVx_NetworkTTSAlert> {
  public:
+  /// Of the clip stored at `fileURL`, read when it is first wanted.
+  TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, std::string fileURL,
+                       TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
+                       std::shared_ptr<TKVDUserDefaults> userDefaults);
+  /// Of whatever `media` plays.
   TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, Ptr media)
       : speechMessage_(std::move(speechMessage)), synthesisID_(synthesisID), media_(std::move(media)) {}
 
