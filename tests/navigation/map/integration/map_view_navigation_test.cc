@@ -18,6 +18,7 @@
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
 #include "navigation/guidance/guidance_manager.h"
+#include "navigation/map/callouts/route/route_callout_model.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/map/integration/road_snapped_location_forwarder.h"
@@ -646,6 +647,76 @@ TEST_F(MapDisplay, APagedStepGivesWayToTheCurrentOneWhenTheHeaderIsReset) {
     make();
     dispatch::RunFor(0.1);
     EXPECT_EQ(headerStep().find("Quay") != std::string::npos, keepsPagedStep) << reset;
+  }
+}
+
+/// Two ways round a block, so that the route to F comes with an alternate.
+class MapDisplayRoundABlock : public MapDisplay {
+ protected:
+  MapDisplayRoundABlock() {
+    mapView->removeFromSuperview();
+    TKVServices::setTransport(server);
+    mapView = MakeView<TKVMapView>(TKVMapViewOptions{.baseMap = local_service::BaseMapOf(server->network())});
+    mapView->setAutoresizingMask(UIViewAutoresizingFlexibleSize);
+    screen.show(mapView, screen.window().bounds());
+  }
+
+  const local_service::Drawing block{
+      R"(
+      A---------B----------C
+                |          |
+                |          |
+                |          |
+                D----------E-----F )",
+      {{"ABC", "High Street"}, {"BD", "Mill Lane"}, {"CE", "Quay"}, {"DEF", "Pier"}}};
+  const std::shared_ptr<local_service::LocalService> server =
+      std::make_shared<local_service::LocalService>(block.map());
+};
+
+TEST_F(MapDisplayRoundABlock, ATapOnAnAlternateOrItsCalloutSelectsIt) {
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  setNavigationEnabled(*mapView, true);
+  locationSimulator(*mapView)->simulateLocationAtCoordinate(block.at('A'));
+  navigator(*mapView)->setDestinations({*TKVNavigationWaypoint::create(block.at('F'), "Harbour")}, nullptr);
+  dispatch::RunFor(5);
+  const auto plan = [&] {
+    return currentNavigationMapViewServices(*mapView)->navigationSession()->stateDispatcher()->journeyPlan();
+  };
+  ASSERT_EQ(plan()->routeState->count(), 2);
+  setCameraMode(*mapView, kOverview);
+  dispatch::RunFor(3);
+
+  const auto alternate = [&] {
+    for (const auto& route : plan()->routeState->routes()) {
+      if (route != plan()->selectedRoute()) return route;
+    }
+    return TKVDTrip::Ptr();
+  };
+  const std::pair<const char*, std::function<std::optional<CGPoint>()>> taps[] = {
+      {"the line",
+       [&]() -> std::optional<CGPoint> {
+         const auto& line = *alternate()->polyline;
+         return gestures()
+             .viewCameraCopy()
+             .GetScreenCoordinatesPt(line.pointAtIndex(line.numberOfVertices() / 2))
+             .point;
+       }},
+      {"its callout",
+       [&]() -> std::optional<CGPoint> {
+         for (const TKVSceneCallout& callout : mapView->map()->scene().callouts) {
+           const auto model = std::dynamic_pointer_cast<const TKVDRouteCalloutModel>(callout.callout->model());
+           if (model && (*plan()->routeState)[model->calloutRouteIndex()] == alternate()) return callout.body.center();
+         }
+         return std::nullopt;
+       }},
+  };
+  for (const auto& [tapped, tapAt] : taps) {
+    const TKVDTrip::Ptr chosen = alternate();
+    const std::optional<CGPoint> point = tapAt();
+    ASSERT_TRUE(point) << tapped;
+    screen.tap(*point);
+    dispatch::RunFor(1);
+    EXPECT_EQ(plan()->selectedRoute(), chosen) << tapped;
   }
 }
 
