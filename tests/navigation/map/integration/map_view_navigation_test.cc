@@ -506,13 +506,17 @@ TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
   EXPECT_TRUE(shown<TKVNSpeedLimitView>());
 }
 
-TEST_F(MapDisplay, FollowingKeepsTheZoomThatTheUserChose) {
+TEST_F(MapDisplay, FollowingKeepsTheZoomThatTheUserChoseUntilTheHostAsksForFollowing) {
   navigate();
   const float chosen = mapView->camera().zoom() - 1;
   gestures().zoomBy(-1, {195, 690});
   drive(10);
   EXPECT_EQ(cameraMode(*mapView), kFollowing);
   EXPECT_NEAR(mapView->camera().zoom(), chosen, 0.01);
+
+  setCameraMode(*mapView, kFollowing);
+  dispatch::RunFor(3);
+  EXPECT_GT(std::abs(mapView->camera().zoom() - chosen), 0.5);
 }
 
 TEST_F(MapDisplay, OtherMovesFreeTheCameraForGood) {
