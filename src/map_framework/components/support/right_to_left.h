@@ -18,6 +18,8 @@ bool TKVx_XUBShouldLayoutForRTL();
 bool TKVx_xub_shouldRelayoutSubviewsForRTL(const UIView& view);
 /// Mirrors the subviews, and their text alignment, if the view wants that.
 void TKVx_xub_relayoutSubviewsForRTL(UIView& view);
+/// The image mirrored while the screen lays out right to left; as it is otherwise.
+UIImage TKVx_XUBFlippedImageForRTL(const UIImage& image);
 
 // These mirror whatever the direction is.
 
@@ -28,6 +30,3 @@ void TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(UIView& view, const CGRect
 /// Left-aligned text in a label or text view becomes right-aligned.
 void TKVx_XUBAlignTextForRTLInView(UIView& view);
 void MirrorSubviews(UIView& view);
-
-/// The image mirrored while the screen lays out right to left; as it is otherwise.
-UIImage TKVx_XUBFlippedImageForRTL(const UIImage& image);
