@@ -724,6 +724,24 @@ TEST_F(MapDisplayRoundABlock, ATapOnAnAlternateOrItsCalloutSelectsIt) {
   }
 }
 
+TEST_F(MapDisplay, TheChevronKeepsClearOfTheFooterAsItComesAndGoes) {
+  navigate();
+  dispatch::RunFor(3);
+  const auto chevronY = [&] {
+    return gestures()
+        .viewCameraCopy()
+        .GetScreenCoordinatesPt(TKVPoint2DMakeWithLatLong(map.at('A').latitude, map.at('A').longitude))
+        .point.y;
+  };
+  const CGFloat withFooter = chevronY();
+  settings().setNavigationFooterEnabled(false);
+  dispatch::RunFor(0.5);
+  EXPECT_GT(chevronY(), withFooter + 30);
+  settings().setNavigationFooterEnabled(true);
+  dispatch::RunFor(0.5);
+  EXPECT_NEAR(chevronY(), withFooter, 1);
+}
+
 TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
   navigate();
   const auto header = navigationHeaderLayoutGuide(*mapView), footer = navigationFooterLayoutGuide(*mapView);
