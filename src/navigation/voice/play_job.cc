@@ -200,6 +200,7 @@ void TKVx_AlertPlayJob::cancelAndMute(bool mute) {
 }
 
 void TKVx_AlertPlayJob::muteAccordingToMuteState(TKVNMuteState state) {
+  if (cancelled_ && muted_) return;  // What was cancelled into silence is not brought back by a change of setting.
   setMuted(
       !GuidanceAlertController::shouldPlayAlertForMuteState(state, speechMessage_ && speechMessage_->isTrafficAlert()));
 }

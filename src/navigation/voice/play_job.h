@@ -32,6 +32,7 @@ class TKVx_AlertPlayJob : public std::enable_shared_from_this<TKVx_AlertPlayJob>
 
   /// Keeps the job from starting. One that is playing runs on to its end, in silence if `mute` is set.
   void cancelAndMute(bool mute);
+  /// Silences the job, or lets it sound, as the state allows; one cancelled into silence stays silent.
   void muteAccordingToMuteState(TKVNMuteState state);
   /// Silences the alert, now or when it is made, until `unmuteAlert`.
   void muteAlert() { setMuted(true); }

@@ -325,6 +325,18 @@ TEST_F(Alerts, MutingWhileTheClipIsFetchedKeepsItSilent) {
       << "what starts muted is not counted as played";
 }
 
+TEST_F(Alerts, APromptCancelledIntoSilenceStaysSilentWhateverTheMuteStateBecomes) {
+  const auto job = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(0.5);
+  ASSERT_THAT(sink->heard(), ElementsAre("Jam ahead"));
+  controller->cancelNavigationPromptAlert(job);
+  for (const auto state : {TKVNMuteState::kTrafficAlertsOnly, TKVNMuteState::kMuted, TKVNMuteState::kUnmuted}) {
+    controller->setMuteState(state);
+    EXPECT_EQ(sink->last().gain, 0) << static_cast<int>(state);
+  }
+  EXPECT_FALSE(controller->isAudioPlaying());
+}
+
 TEST_F(Alerts, ReplacingAnOverdueJobDropsTheOneThatWaited) {
   trigger(right, 0.1);
   trigger(left, 0);
