@@ -499,6 +499,18 @@ TEST_F(RoutesTest, ANewRouteUnlikeTheOldOnesTakesTheirSmallestItem) {
   EXPECT_EQ(routes->itemCount(), 1u);
 }
 
+TEST_F(RoutesTest, ARouteWithoutALineLeavesTheRoutesAsTheyWere) {
+  const auto state = TKVx_RouteState::stateWithRoutes({Straight(0), Straight(90)});
+  show(state);
+  const auto ids = routes->routeIDs();
+  const auto drawn = lines();
+  show({Straight(180),
+        TripBuilder().depart("Road").drive(9).arrive().edit([](auto& trip) { trip.polyline = nullptr; }).build()});
+  EXPECT_EQ(routes->routeState().get(), state.get());
+  EXPECT_EQ(routes->routeIDs(), ids);
+  EXPECT_EQ(lines(), drawn);
+}
+
 /// Two legs with route fixtures 100, 350, 500 and 600 m ahead.
 TKVDTrip::Ptr TwoLegsWithFixtures() {
   return TwoLegs()
