@@ -345,6 +345,23 @@ TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
   EXPECT_TRUE(recorder->stopSigns);
 }
 
+TEST_F(MapDisplay, SwitchesMadeWhileNavigatingReachTheirParts) {
+  navigate();
+  TKVNavigationSpeedometerUIOptions speedometer;
+  speedometer.setBackgroundColor(UIColor::fromRGB(0x00FF00), TKVNavigationSpeedAlertSeverity::kMajor,
+                                 TKVNavigationLightingMode::kNormal);
+  for (const bool on : {true, false}) {
+    settings().setNavigationTripProgressBarEnabled(on);
+    settings().setShowsTrafficLights(on);
+    settings().setShowsStopSigns(on);
+    settings().setSpeedometerUIOptions(on ? std::optional(speedometer) : std::nullopt);
+    EXPECT_EQ(static_cast<bool>(shown<TKVNavigationTripProgressBar>()), on);
+    EXPECT_EQ(navigator(*mapView)->includeTrafficLightNotices(), on);
+    EXPECT_EQ(navigator(*mapView)->includeStopSignNotices(), on);
+    EXPECT_EQ(overlay().speedometerUIOptions().has_value(), on);
+  }
+}
+
 TEST_F(MapDisplay, EachSettingIsReportedByItsOwnMessageWithTheSettingsItBelongsTo) {
   struct Recorder : TKVUISettingsNavigationDelegate {
     void UISettingsDidChangeNavigationHeaderEnabled(TKVUISettings* settings, bool) override {
