@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,13 @@ class TKVx_XUBAlertView : public TKVx_XUBModalView, public TKVx_XUBTableViewDele
     alert->addTitle(cancelTitle, UIImage(), XUBDialogActionStyle::kCancel,
                     TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, std::move(cancelAction));
     return alert;
+  }
+  /// No cancel action: the cancel only cancels. Without this form, a null action and a literal title would be read as
+  /// an automation identifier and the cancel button's flag.
+  template <typename T = TKVx_XUBAlertView>
+  static std::shared_ptr<T> confirmationDialogWithAction(std::function<void()> action, const std::string& title,
+                                                         std::nullptr_t, const char* cancelTitle) {
+    return confirmationDialogWithCancelTitle<T>(std::move(action), title, cancelTitle ? cancelTitle : "");
   }
   template <typename T = TKVx_XUBAlertView>
   static std::shared_ptr<T> dialogWithRetrySelector(std::weak_ptr<const void> target, XUBModalViewSelector retry,

@@ -212,6 +212,8 @@ TEST_F(AlertViewTest, ConfirmationDialogsCarryTheirActionAndTheCancelAskedFor) {
        {{"LEAVE", "leave", kDefault}, {"CANCEL", cancelId, kCancel}}},
       {Alert::confirmationDialogWithCancelTitle([] {}, "Leave", "Stay"),
        {{"LEAVE", "", kDefault}, {"STAY", cancelId, kCancel}}},
+      {Alert::confirmationDialogWithAction([] {}, "Leave", nullptr, "Stay"),
+       {{"LEAVE", "", kDefault}, {"STAY", cancelId, kCancel}}},
       {Alert::confirmationDialogWithAction([] {}, "Leave", [&] { ++cancelled; }, "Stay"),
        {{"LEAVE", "", kDefault}, {"STAY", cancelId, kCancel}}},
   };
