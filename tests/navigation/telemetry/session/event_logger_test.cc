@@ -320,6 +320,24 @@ TEST_F(SessionLog, AnAnnouncementOfTheDestinationIsScrubbedFromAfar) {
   EXPECT_EQ(events.back().step_pointer().step_number(), 3);
 }
 
+TEST_F(SessionLog, ARouteWithoutPathsIsLoggedAsThoughAtItsEnd) {
+  const auto pathless = fresh(TownTrip(270).edit([](TKVDTripValues& values) { values.paths.clear(); }));
+  const auto routeState = TKVx_RouteState::stateWithRoute(pathless);
+  ASSERT_NE(routeState->interpolatorForSelectedRoute(), nullptr);
+  TKVNavMutableGuidanceState guided;
+  guided.routeState = routeState;
+  logger->startNewRecordingSessionWithNavGuidanceState(guided.copy());
+  logger->logDidReceiveGuidanceEvent(*trip->allSteps()[1]->actEvent());
+  const auto prompt = TKVNPromptModel::create(
+      {}, {}, {.promptType = TKVNPromptType::kBetterRoute, .audioOnly = true, .routeStateToDisplay = routeState});
+  logger->logDidShowNavPrompt(*prompt);
+  logger->stopRecordingSession();
+
+  EXPECT_TRUE(sent(Event::kGuidanceStarted).at(0).in_scrubbing_zone());
+  const auto offered = sent(Event::kAlternateTripOffered).at(0).alternate_trip_offered().trip_changed_details();
+  EXPECT_EQ(offered.new_delay_category(), TKVx_QELVDDelayCategoryFromDelayCategory(TKVDDelayCategory::kUnrated));
+}
+
 TEST_F(SessionLog, BatchesCarryTransactionsAndEarlierPickups) {
   logger->logUpdatedTransactionIDs({"too early"});
   const int64_t pickupTime = dispatch::WallMillis();

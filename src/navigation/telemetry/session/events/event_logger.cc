@@ -153,8 +153,9 @@ bool Logger::isStepInEndScrubbingZone(const TKVDStep::Ptr& step) const {
   const auto interpolator = routeState ? routeState->interpolatorForSelectedRoute() : nullptr;
   double metersToEnd = 0;
   if (interpolator) {
-    metersToEnd =
-        interpolator->metersFromStartToVertexIndex(routeState->selectedPathOfSelectedRoute()->endPointIndex());
+    // A route without paths has no end to measure to: its events count as at the end, and are scrubbed.
+    const auto path = routeState->selectedPathOfSelectedRoute();
+    metersToEnd = interpolator->metersFromStartToVertexIndex(path ? path->endPointIndex() : 0);
     if (step) metersToEnd -= interpolator->metersFromStartToVertexIndex(TKVDStep::lastStepInChain(step)->pointIndex);
   }
   return metersToEnd < session_->parameters->endScrubbingDistance;

@@ -126,7 +126,8 @@ TKVx_LOGPRWNTripChangedDetails TKVx_XEJTripChangedDetailsForNewRouteStateAndPrev
   const auto interpolator = routeState ? routeState->interpolatorForSelectedRoute() : nullptr;
   if (!interpolator) return {};
   const double driven = MetersDrivenOn(routeState->selectedRoute(), previous);
+  const auto path = routeState->selectedPathOfSelectedRoute();
   return Difference({interpolator->distance() - driven, interpolator->interpolatedETAForMeters(driven),
-                     routeState->selectedPathOfSelectedRoute()->delayCategory},
+                     path ? path->delayCategory : TKVDDelayCategory::kUnrated},
                     previous);
 }
