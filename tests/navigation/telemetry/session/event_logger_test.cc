@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numbers>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -677,7 +678,7 @@ TEST_F(SessionLog, TheServiceTellsWhatWaitsAndHowLongTheSessionHasRun) {
   EXPECT_EQ(service->samplingPeriodMs(), 100);
   EXPECT_EQ(service->pendingLocationSampleCount(), 2);
   ASSERT_NE(service->locationSampleEncoder(), nullptr);
-  EXPECT_EQ(service->locationSampleEncoder()->totalLocationSampleCount(), 2);
+  EXPECT_EQ(service->locationSampleEncoder()->totalLocationSampleCount(), 2u);
   ASSERT_NE(service->guiderStateTracker(), nullptr);
   EXPECT_EQ(service->guiderStateTracker()->travelMode(), XEJTravelMode::kDriving);
   EXPECT_NE(service->stepPointerEncoder(), nullptr);
@@ -691,6 +692,31 @@ TEST_F(SessionLog, TheServiceTellsWhatWaitsAndHowLongTheSessionHasRun) {
   EXPECT_EQ(sent(Event::kStopRecording).at(0).stop_recording().duration().seconds(), 1);
   ASSERT_EQ(batches().size(), 1);
   EXPECT_EQ(batches()[0].events_size(), pending + 2) << "and the stop, and the samples";
+}
+
+TEST_F(SessionLog, ThePartsOfASessionStayWhileHeldAfterItEndsOnAnotherThread) {
+  TKVx_NavSessionEventLoggerParameters parameters;
+  parameters.recordingParameters.set_enable_logging(true);
+  parameters.recordingParameters.set_tick_interval_ms(100);
+  parameters.recordingParameters.set_collection_ticks(1);
+  parameters.recordingParameters.set_upload_interval_seconds(30);
+  const auto plain = std::make_shared<TKVx_NavSessionEventLoggerService>(
+      services->connection(), services->clock(), std::make_shared<TKVx_XEJCAudioSessionManager>(defaults), defaults);
+  start({trip});
+  plain->startRecordingSession(std::make_shared<NavSessionState>(parameters, state(), services->clock()));
+  plain->maybeAddLocationSample(fixAt(trip, 10), true);
+  const auto samples = plain->locationSampleEncoder();
+  const auto tracker = plain->guiderStateTracker();
+  const auto stepPointers = plain->stepPointerEncoder();
+  ASSERT_TRUE(samples && tracker && stepPointers);
+  ASSERT_EQ(samples->pendingLocationSampleCount(), 1u);
+
+  std::thread([&] { plain->stopRecordingSession(); }).join();
+  EXPECT_EQ(plain->locationSampleEncoder(), nullptr);
+  EXPECT_EQ(samples->totalLocationSampleCount(), 1u);
+  EXPECT_EQ(samples->pendingLocationSampleCount(), 0u) << "sent with the last batch";
+  EXPECT_EQ(tracker->travelMode(), XEJTravelMode::kDriving);
+  EXPECT_EQ(stepPointers->tripAndTrafficVersions(), samples->loggingTripAndTrafficVersions());
 }
 
 TEST_F(SessionLog, TransitLogsOnlyByItsOwnSwitchAndNeverForwards) {

@@ -64,7 +64,7 @@ void Service::setSequenceNumberProvider(std::weak_ptr<TKVx_NavSessionEventLogger
 
 void Service::startRecordingSession(NavSessionState::Ptr session) {
   const Lock lock(mutex_);
-  recording_ = std::make_unique<Recording>(
+  recording_ = std::make_shared<Recording>(
       std::move(session), TKVx_NavSessionEventLoggerDeviceStateTracker(audioSessionManager_, userDefaults_));
 }
 
@@ -99,19 +99,24 @@ int64_t Service::sessionLength() const {
   return recording_ ? recording_->sessionLength() : 0;
 }
 
-const TKVx_NavSessionEventLoggerGuiderStateTracker* Service::guiderStateTracker() const {
+std::shared_ptr<const TKVx_NavSessionEventLoggerGuiderStateTracker> Service::guiderStateTracker() const {
   const Lock lock(mutex_);
-  return recording_ ? &recording_->session->guiderStateTracker : nullptr;
+  if (!recording_) return nullptr;
+  return {recording_->session, &recording_->session->guiderStateTracker};
 }
 
-const TKVx_NavSessionEventLoggerLocationSampleEncoder* Service::locationSampleEncoder() const {
+std::shared_ptr<const TKVx_NavSessionEventLoggerLocationSampleEncoder> Service::locationSampleEncoder() const {
   const Lock lock(mutex_);
-  return recording_ ? &recording_->samples : nullptr;
+  return recording_
+             ? std::shared_ptr<const TKVx_NavSessionEventLoggerLocationSampleEncoder>(recording_, &recording_->samples)
+             : nullptr;
 }
 
-const TKVx_NavSessionEventLoggerStepPointerEncoder* Service::stepPointerEncoder() const {
+std::shared_ptr<const TKVx_NavSessionEventLoggerStepPointerEncoder> Service::stepPointerEncoder() const {
   const Lock lock(mutex_);
-  return recording_ ? &recording_->stepPointers : nullptr;
+  return recording_ ? std::shared_ptr<const TKVx_NavSessionEventLoggerStepPointerEncoder>(recording_,
+                                                                                          &recording_->stepPointers)
+                    : nullptr;
 }
 
 int64_t Service::startSessionTimestampMs() const {

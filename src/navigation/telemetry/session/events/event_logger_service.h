@@ -52,10 +52,11 @@ class TKVx_NavSessionEventLoggerService {
   int64_t samplingPeriodMs() const;
   /// From the start of recording to the last event or sample, in milliseconds; 0 before anything was recorded.
   int64_t sessionLength() const;
-  // The current session's own; null outside one. They are the session's, so they are not replaced from outside.
-  const TKVx_NavSessionEventLoggerGuiderStateTracker* guiderStateTracker() const;
-  const TKVx_NavSessionEventLoggerLocationSampleEncoder* locationSampleEncoder() const;
-  const TKVx_NavSessionEventLoggerStepPointerEncoder* stepPointerEncoder() const;
+  // The current session's own; null outside one. They are the session's, so they are not replaced from outside. One
+  // that is held stays valid after its session ends, on whichever thread that happens.
+  std::shared_ptr<const TKVx_NavSessionEventLoggerGuiderStateTracker> guiderStateTracker() const;
+  std::shared_ptr<const TKVx_NavSessionEventLoggerLocationSampleEncoder> locationSampleEncoder() const;
+  std::shared_ptr<const TKVx_NavSessionEventLoggerStepPointerEncoder> stepPointerEncoder() const;
 
  protected:
   virtual TKVx_LOGPRWNSessionInformation buildSessionInformationForDWYRequest(
@@ -84,5 +85,5 @@ class TKVx_NavSessionEventLoggerService {
 
   mutable std::recursive_mutex mutex_;
   std::weak_ptr<TKVx_NavSessionEventLoggerSequenceNumberProvider> sequenceNumberProvider_;
-  std::unique_ptr<Recording> recording_;  ///< Null outside a session.
+  std::shared_ptr<Recording> recording_;  ///< Null outside a session. Shared with the holders of its parts.
 };
