@@ -390,6 +390,22 @@ TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunc
   EXPECT_THAT(say({left}), ElementsAre("left"));
 }
 
+TEST_F(VoiceBundle, ARecordIsUsedAndConfirmedWhenMadeAndWhenTold) {
+  const auto clock = TKVx_InjectTKVTimingClock();
+  TKVx_CannedVoiceBundleInfo record = TKVx_CannedVoiceBundleInfo::create("de_DE/metric/a.zip", kHash, *clock);
+  EXPECT_EQ(record.accessTime, clock->currentTimeMillis());
+  EXPECT_EQ(record.updateTime, record.accessTime);
+
+  dispatch::SetSteppedWallTime(dispatch::Now() + absl::Hours(31 * 24));
+  const int64_t now = clock->currentTimeMillis();
+  ASSERT_TRUE(record.isExpired(now) && record.isUpdateNeeded(now));
+  record.updateUpdateTime(*clock);
+  EXPECT_FALSE(record.isUpdateNeeded(now));
+  EXPECT_TRUE(record.isExpired(now)) << "confirmed, but still unused";
+  record.updateAccessTime(*clock);
+  EXPECT_FALSE(record.isExpired(now));
+}
+
 TEST_F(VoiceBundle, ItsRecordIsLookedUpAndItsFolderRemovedOnRequest) {
   respond(200);
   EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kAutomatic)) << "read as imperial";

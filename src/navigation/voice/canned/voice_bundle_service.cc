@@ -53,6 +53,12 @@ bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
 
 }  // namespace
 
+TKVx_CannedVoiceBundleInfo TKVx_CannedVoiceBundleInfo::create(std::string filename, uint64_t filehash,
+                                                              const TKVTimingClock& clock) {
+  const int64_t now = clock.currentTimeMillis();
+  return {.filename = std::move(filename), .filehash = filehash, .accessTime = now, .updateTime = now};
+}
+
 bool TKVx_CannedVoiceBundleInfo::isExpired(int64_t now) const { return accessTime < now - 30 * kDayMillis; }
 bool TKVx_CannedVoiceBundleInfo::isUpdateNeeded(int64_t now) const { return updateTime < now - kDayMillis; }
 
@@ -139,7 +145,7 @@ TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundleService::voiceBundleForDistanc
     if (record->second.isUpdateNeeded(now)) requestVoiceBundle(unit, record->second);
     open(*filename, unit);
   }
-  if (bundleMap_.contains(loadedFilename_)) bundleMap_[loadedFilename_].accessTime = now;
+  if (bundleMap_.contains(loadedFilename_)) bundleMap_[loadedFilename_].updateAccessTime(*clock_);
   return loadedBundle_;
 }
 
@@ -247,7 +253,7 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
   if (!storagePath_ || response.response_size() == 0) return;
   const Response::Response& entry = response.response(0);
   if (entry.response_code() == Response::Response::NOT_MODIFIED && bundleMap_.contains(filename)) {
-    bundleMap_[filename].updateTime = clock_->currentTimeMillis();
+    bundleMap_[filename].updateUpdateTime(*clock_);
     saveBundleMap();
   }
   if (entry.response_code() != Response::Response::OK || storedHash(filename) == entry.hash()) return;
@@ -267,8 +273,7 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
 }
 
 void TKVx_CannedVoiceBundleService::didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit) {
-  const int64_t now = clock_->currentTimeMillis();
-  updateBundleMapForKey(filename, {filename, hash, now, now}, [&](bool updated) {
+  updateBundleMapForKey(filename, TKVx_CannedVoiceBundleInfo::create(filename, hash, *clock_), [&](bool updated) {
     // A working bundle of this unit stays in use, so that its clips do not change in the middle of a drive.
     if (updated && (!loadedBundle_ || loadedBundle_->units() != unit || loadedBundle_->hasFailed()))
       open(filename, unit);

@@ -24,6 +24,11 @@ struct TKVx_CannedVoiceBundleInfo {
   int64_t accessTime = 0;
   int64_t updateTime = 0;  ///< When the server last delivered or confirmed the file.
 
+  /// A record of a file just delivered: used and confirmed now.
+  static TKVx_CannedVoiceBundleInfo create(std::string filename, uint64_t filehash, const TKVTimingClock& clock);
+  void updateAccessTime(const TKVTimingClock& clock) { accessTime = clock.currentTimeMillis(); }
+  void updateUpdateTime(const TKVTimingClock& clock) { updateTime = clock.currentTimeMillis(); }
+
   /// Unused for 30 days.
   bool isExpired(int64_t now) const;
   /// Unconfirmed for a day.
