@@ -59,8 +59,8 @@ struct CardTexts {
 
 /// Where the texts start, and how wide they may be.
 struct CardColumns {
-  CardColumns(const TKVNIncidentContentViewObject& object, CGFloat width)
-      : left(TKVNIncidentContentView::contentLeftForStyle(object.contentStyle())),
+  CardColumns(unsigned contentStyle, CGFloat width)
+      : left(TKVNIncidentContentView::contentLeftForStyle(contentStyle)),
         titleWidth(width - left - TKVNIncidentContentView::cancelButtonWidth()),
         bodyWidth(width - left - kSpacing),
         attributionWidth(width - left - TKVx_XEJImageSize(asset_ids::kLogo).width - kSpacing -
@@ -76,31 +76,13 @@ CGSize SizeOfText(const std::string& text, const UIFont& font, CGFloat width) {
   return TKVx_DRUXSizeOfString(text, font, 0, NSLineBreakMode::kWordWrapping, {width, kCGFloatMax});
 }
 
-CGFloat BodyHeight(const std::string& text, CGFloat width) {
-  return TKVNIncidentContentView::subtitleSizeForText(text, width).height;
-}
-
 CGFloat ContainerHeight(const TKVNIncidentContentViewObject& object, CGFloat width) {
-  if (object.isLoading()) return kLoadingHeight;
   const CardTexts texts(object);
-  const CardColumns columns(object, width);
-  CGFloat height = TKVNIncidentContentView::titleSizeForText(texts.title, columns.titleWidth).height;
-  if (!texts.subtitle.empty() || !texts.attribution.empty())
-    height += 2 * kSpacing + TKVx_XEJImageSize(asset_ids::kDivider).height;
-  if (!texts.subtitle.empty()) height += BodyHeight(texts.subtitle, columns.bodyWidth);
-  if (!texts.attribution.empty()) {
-    height += kSpacing + std::max(TKVx_XEJImageSize(asset_ids::kLogo).height,
-                                  BodyHeight(texts.attribution, columns.attributionWidth));
-  }
-  if (!texts.details.empty()) height += kSpacing + BodyHeight(texts.details, columns.bodyWidth);
-  if (height < kMaximumIconSide) height = kMaximumIconSide + kSpacing;
-  if (object.incident && !object.incident->urlString.empty()) {
-    height += kLinkHeight;
-    const std::string& caption = object.incident->urlContextString;
-    if (!caption.empty()) height += kLinkContextSpacing + BodyHeight(caption, columns.bodyWidth);
-  }
-  if (!texts.report.empty()) height += 2 * kSpacing + BodyHeight(texts.report, columns.bodyWidth);
-  return height;
+  const TKVDIncident* incident = object.incident ? &*object.incident : nullptr;
+  return TKVNIncidentContentView::containerViewHeightForTitle(
+      texts.title, texts.subtitle, texts.details, texts.report, incident ? incident->urlString : "",
+      !texts.attribution.empty(), object.isLoading(), width, incident ? incident->urlContextString : "",
+      object.contentStyle());
 }
 
 std::shared_ptr<TKVx_OBRNetworkImage> IconFor(const TKVNIncidentContentViewObject& object) {
@@ -228,6 +210,31 @@ CGFloat TKVNIncidentContentView::heightForObject(const TKVx_DRUXContentViewObjec
   return card ? ContainerHeight(*card, width) + 2 * kSpacing : 0;
 }
 
+CGFloat TKVNIncidentContentView::containerViewHeightForTitle(
+    const std::string& title, const std::string& subtitle, const std::string& details,
+    const std::string& reportAProblem, const std::string& urlString, bool hasAttribution, bool isLoading, CGFloat width,
+    const std::string& urlContextString, unsigned contentStyle) {
+  if (isLoading) return kLoadingHeight;
+  const CardColumns columns(contentStyle, width);
+  CGFloat height = titleSizeForText(title, columns.titleWidth).height;
+  if (!subtitle.empty() || hasAttribution) height += 2 * kSpacing + TKVx_XEJImageSize(asset_ids::kDivider).height;
+  if (!subtitle.empty()) height += subtitleSizeForText(subtitle, columns.bodyWidth).height;
+  if (hasAttribution) {
+    const std::string attribution = TKVDLocalizedString(directions_strings::kRivoAttributionLabel);
+    height += kSpacing + std::max(TKVx_XEJImageSize(asset_ids::kLogo).height,
+                                  subtitleSizeForText(attribution, columns.attributionWidth).height);
+  }
+  if (!details.empty()) height += kSpacing + detailsSizeForText(details, columns.bodyWidth).height;
+  if (height < kMaximumIconSide) height = kMaximumIconSide + kSpacing;
+  if (!urlString.empty()) {
+    height += kLinkHeight;
+    if (!urlContextString.empty())
+      height += kLinkContextSpacing + linkContextSizeForText(urlContextString, columns.bodyWidth).height;
+  }
+  if (!reportAProblem.empty()) height += 2 * kSpacing + subtitleSizeForText(reportAProblem, columns.bodyWidth).height;
+  return height;
+}
+
 CGSize TKVNIncidentContentView::titleSizeForText(const std::string& text, CGFloat width) {
   return SizeOfText(text, TKVx_InjectWEFFont()->headlineMedium(), width);
 }
@@ -291,7 +298,7 @@ void TKVNIncidentContentView::layoutIcon() {
 }
 
 void TKVNIncidentContentView::layoutTexts() {
-  const CardColumns columns(*object_, bounds().width());
+  const CardColumns columns(object_->contentStyle(), bounds().width());
   CGFloat y = kSpacing;
   const auto stack = [&](UILabel& label, CGFloat x, CGFloat width) {
     if (label.isHidden()) return;

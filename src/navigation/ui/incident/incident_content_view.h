@@ -39,6 +39,12 @@ class TKVNIncidentContentView : public TKVx_XUBContentView {
   Signal<> didTapReportAProblem;
 
   static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, CGFloat width);
+  /// The height of a card of these texts without its top and bottom margins; an empty text is a line it does not have.
+  /// Room is kept for a link, although the card does not show it.
+  static CGFloat containerViewHeightForTitle(const std::string& title, const std::string& subtitle,
+                                             const std::string& details, const std::string& reportAProblem,
+                                             const std::string& urlString, bool hasAttribution, bool isLoading,
+                                             CGFloat width, const std::string& urlContextString, unsigned contentStyle);
   // What the card's parts measure, rounded up; a text is given the width it may take.
   static CGSize titleSizeForText(const std::string& text, CGFloat width);
   static CGSize subtitleSizeForText(const std::string& text, CGFloat width);

@@ -149,6 +149,39 @@ TEST_F(IncidentCardTest, ItsMeasuresAddUpToTheHeightOfTheCard) {
                                                        View::heightForAttributionConstrainedToWidth(width) + 16);
 }
 
+TEST_F(IncidentCardTest, ItsContainerIsMeasuredFromTextsAlone) {
+  using View = TKVNIncidentContentView;
+  const CGFloat width = 390;
+  const auto height = [&](const std::string& report, const std::string& url, const std::string& urlContext,
+                          bool loading = false, unsigned style = 0, const std::string& title = "Works") {
+    return View::containerViewHeightForTitle(title, "", "", report, url, false, loading, width, urlContext, style);
+  };
+  const CGFloat bodyWidth = width - View::contentLeft() - 8;
+  EXPECT_EQ(height("", "", "", /*loading=*/true), 80);
+  EXPECT_EQ(height("", "", ""), 41) << "a short card";
+  EXPECT_EQ(height("", "https://roads.example", ""), 41 + 60);
+  EXPECT_EQ(height("", "", "Only a caption"), 41) << "no caption without a link";
+  EXPECT_EQ(height("", "https://roads.example", "More online"),
+            41 + 60 + 25 + View::linkContextSizeForText("More online", bodyWidth).height);
+  EXPECT_EQ(height("ROAD IS OPEN", "", ""), 41 + 16 + View::subtitleSizeForText("ROAD IS OPEN", bodyWidth).height);
+  const std::string longTitle = "Roadworks on the long bridge over the river Elbe and the roads that lead onto it";
+  EXPECT_EQ(height("", "", "", false, 1, longTitle),
+            View::titleSizeForText(longTitle, width - 51 - View::cancelButtonWidth()).height);
+
+  const auto object = std::make_shared<TKVNIncidentContentViewObject>();
+  object->incident = {.title = "Road closed",
+                      .subtitle = "Bridge repairs",
+                      .reportAProblem = "Road is open",
+                      .detailsResolved = true,
+                      .isFromRivo = true,
+                      .type = TKVDIncidentType::kRoadClosed,
+                      .lastUpdatedString = "5 min ago"};
+  EXPECT_EQ(View::heightForObject(*object, width),
+            View::containerViewHeightForTitle("Road closed", "Bridge repairs", "5 min ago", "ROAD IS OPEN", "", true,
+                                              false, width, "", 0) +
+                16);
+}
+
 TEST_F(IncidentCardTest, ClosesOnlyForATouchThatEndsOnTheButton) {
   card->setIncident({.title = "Roadworks", .detailsResolved = true});
   const auto button = FindViews<TKVx_FLXButton>(*card).front();
