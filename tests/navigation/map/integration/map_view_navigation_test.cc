@@ -523,6 +523,24 @@ TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
   EXPECT_TRUE(shown<TKVNSpeedLimitView>());
 }
 
+TEST_F(MapDisplay, ASpeedLimitSignComesAndGoesAtOnce) {
+  navigate();
+  drive(5);
+  const auto sign = shown<TKVNSpeedLimitView>();
+  ASSERT_TRUE(sign && sign->speedLimitInfo());
+  const std::optional<TKVNSpeedLimitInfo> limit = sign->speedLimitInfo();
+  const CGFloat width = sign->bounds().width();
+  ASSERT_GT(width, 0);
+  TKVNSpeedLimitEventListener& limits = overlay();
+  TKVNSpeedLimitController& controller =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->speedLimitController();
+  for (const auto& [info, shownWidth] : {std::pair(std::optional<TKVNSpeedLimitInfo>(), 0.0), {limit, width}}) {
+    limits.speedLimitControllerDidUpdateSpeedLimitInfo(controller, info);
+    EXPECT_EQ(sign->layer().presentation().bounds.width(), shownWidth);
+    EXPECT_EQ(sign->frame().width(), shownWidth);
+  }
+}
+
 TEST_F(MapDisplay, FollowingKeepsTheZoomThatTheUserChoseUntilTheHostAsksForFollowing) {
   navigate();
   const float chosen = mapView->camera().zoom() - 1;
