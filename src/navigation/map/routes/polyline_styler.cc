@@ -64,6 +64,7 @@ void TKVx_PolylineStyler::AppendRun(TKVPolylineDrawStyle::Ptr style, int32_t cou
 }
 
 bool TKVx_PolylineStyler::AddPolylineDrawStyle(TKVPolylineDrawStyle::Ptr style, int32_t count) {
+  if (!style) return false;
   if (!styles_.empty() && *styles_.back() == *style) {
     sizes_.back() += count;
     return false;
@@ -80,7 +81,7 @@ bool TKVx_PolylineStyler::AddRoadStretchStyle(RoadStretchStyle style, int32_t co
 
 int32_t TKVx_PolylineStyler::AddPolylineDrawStyleAcrossStretch(TKVPolylineDrawStyle::Ptr style,
                                                                const Stretch& stretch) {
-  if (stretch.last == stretch.first) return stretch.first;
+  if (!style || stretch.last == stretch.first) return stretch.first;
   if (stretch.last < stretch.first) {
     TKVReportErrorInternal(
         absl::StrFormat("Start index (%d) is larger than the end index (%d). This should not happen, "

@@ -56,6 +56,7 @@ class TKVx_PolylineStyler {
   void AddFixedIndex(int32_t index) { fixed_indices_.insert(index); }
 
   /// Styles `count` more segments, lengthening the last run when it has the same style. True when a run begins.
+  /// Without a style nothing is styled, and a stretch is left where it starts.
   bool AddPolylineDrawStyle(TKVPolylineDrawStyle::Ptr style, int32_t count);
   /// The style of the traffic on this route; a style without one of its own is drawn as free-flowing traffic.
   bool AddRoadStretchStyle(RoadStretchStyle style, int32_t count, bool is_selected_path);

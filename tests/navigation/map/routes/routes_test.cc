@@ -277,6 +277,8 @@ TEST(PolylineStyler, StylesStretchesOfVerticesWithinItsWorkingRange) {
   EXPECT_FALSE(styler.AddRoadStretchStyle(kSlow, 2, true));
   EXPECT_EQ(styler.AddPolylineDrawStyleAcrossStretch(slow, Styler::Stretch(styler, 1, 2)), 2);
   EXPECT_EQ(styler.AddRoadStretchStyleAcrossStretch(kJam, Styler::Stretch(styler, 2, 2)), 2) << "an empty stretch";
+  EXPECT_FALSE(styler.AddPolylineDrawStyle(nullptr, 1));
+  EXPECT_EQ(styler.AddPolylineDrawStyleAcrossStretch(nullptr, Styler::Stretch(styler, 2, 3)), 2) << "no style";
   EXPECT_TRUE(styler.fixed_indices().empty());
 
   // A stretch across the end of the selected path, not the last, splits there, the end taking the later legs' style.
