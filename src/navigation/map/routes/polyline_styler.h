@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <set>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include "map_framework/map_view/entities/entity_provider.h"
 #include "map_framework/map_view/styles/polyline_draw_style.h"
+#include "map_framework/resources/resources.h"
 #include "navigation/directions/model/trips/trip.h"
 #include "navigation/map/decorations/polyline_model.h"
 
@@ -24,6 +27,21 @@ struct RoadStretch {
 /// The same object every time; null for an unknown style. An alternate route looks the same on every path.
 TKVPolylineDrawStyle::Ptr TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle style, bool isSelectedRoute,
                                                                  bool isSelectedPath);
+
+/// A row of dots of the renderer's texture `textureName`, with `consumedTextureName` (none when empty) where the line
+/// is behind the user. A texture that the renderer has not got yet is made from the picture of that name among the
+/// directions resources; without a renderer the names are only kept.
+TKVPolylineDrawStyle::Ptr TKVx_TKVNDrawStyleWithTexture(std::string_view textureName,
+                                                        std::string_view consumedTextureName,
+                                                        int32_t relativeDrawPriority,
+                                                        TKVRendererResources* rendererResources,
+                                                        const TKVResources& directionsResources, float strokeWidth);
+/// The same, with each texture the renderer has not got yet made from `image`.
+TKVPolylineDrawStyle::Ptr TKVNDrawStyleWithTextureAndImage(std::string_view textureName,
+                                                           std::string_view consumedTextureName,
+                                                           int32_t relativeDrawPriority,
+                                                           TKVRendererResources* rendererResources,
+                                                           const UIImage& image, float strokeWidth);
 
 namespace maps_prw_geometry {
 

@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kits/style/images/svg_images.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/map_view/accessibility_monitor.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/traffic.pb.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
+#include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/map/callouts/route/route_callout_provider.h"
 #include "navigation/map/routes/routes_entity_provider.h"
 #include "navigation/map/routes/turn_arrow_entity_provider.h"
 #include "platform/dispatch/run_loop.h"
+#include "platform/graphics/context.h"
 #include "support/trips/trip_builder.h"
 #include "support/views/test_window.h"
 
@@ -331,6 +334,38 @@ TEST_F(RoutesTest, AStretchEndingBeforeItStartsIsReported) {
   EXPECT_THAT(platform.reportedErrors(),
               ElementsAre("Start index (2) is larger than the end index (1). This should not "
                           "happen, maybe the styles' location are not sorted?"));
+}
+
+TEST_F(RoutesTest, TexturedStylesMakeOnlyTheTexturesTheRendererHasNotGot) {
+  // A grey-rimmed red dot.
+  CGContext context({9, 9});
+  context.setFillColor(UIColor(0.5, 0.5, 0.5));
+  context.fillRect({2, 2, 5, 5});
+  context.setFillColor(UIColor(1, 0, 0));
+  context.fillRect({3, 3, 3, 3});
+  const UIImage dot = context.makeImage();
+  const TKVDotTexture kept{.fill = 0x00ff00};
+  TKVRendererResources renderer{.textureCache = {{"kept", kept}}};
+
+  const auto style = TKVNDrawStyleWithTextureAndImage("dot", "kept", 3, &renderer, dot, 12);
+  EXPECT_EQ(*style, *TKVPolylineDrawStyle::styleWithTextureKey(12, "dot", "kept", 3));
+  const auto& [fill, rim, opacity] = renderer.textureCache.at("dot");
+  EXPECT_EQ(std::tuple(fill, rim, opacity), std::tuple(0xff0000u, 0x808080u, 1.0f));
+  EXPECT_EQ(renderer.textureCache.at("kept").fill, kept.fill) << "a texture it has is kept";
+
+  // From the directions resources, a picture of that name, and none for a name without one.
+  InstallSVGRenderer();
+  const TKVDResources& resources = TKVDResources::shared();
+  ASSERT_TRUE(resources.imageNamed("ic_qu_turn_right"));
+  TKVRendererResources fresh;
+  EXPECT_EQ(*TKVx_TKVNDrawStyleWithTexture("ic_qu_turn_right", "", 0, &fresh, resources, 8),
+            *TKVPolylineDrawStyle::styleWithTextureKey(8, "ic_qu_turn_right", "", 0));
+  EXPECT_THAT(fresh.textureCache, testing::ElementsAre(testing::Key("ic_qu_turn_right")));
+  TKVx_TKVNDrawStyleWithTexture("no such picture", "", 0, &fresh, resources, 8);
+  EXPECT_EQ(fresh.textureCache.size(), 1u);
+  EXPECT_EQ(*TKVx_TKVNDrawStyleWithTexture("dot", "", 1, nullptr, resources, 8),
+            *TKVPolylineDrawStyle::styleWithTextureKey(8, "dot", "", 1))
+      << "without a renderer";
 }
 
 TEST(WalkingDots, EachSelectionHasItsTexturesAndOnlyTheSelectedPathIsDrawnOnTop) {
