@@ -140,21 +140,14 @@ bool TKVx_PolylineStyler::AddRoadStretchStyle(RoadStretchStyle style, int32_t co
 
 int32_t TKVx_PolylineStyler::AddPolylineDrawStyleAcrossStretch(TKVPolylineDrawStyle::Ptr style,
                                                                const Stretch& stretch) {
-  if (!style || stretch.last == stretch.first) return stretch.first;
-  if (stretch.last < stretch.first) {
-    TKVReportErrorInternal(
-        absl::StrFormat("Start index (%d) is larger than the end index (%d). This should not happen, "
-                        "maybe the styles' location are not sorted?",
-                        stretch.first, stretch.last));
-    return stretch.first;
-  }
+  if (!style || stretch.last == stretch.first || !IsInOrder(stretch.first, stretch.last)) return stretch.first;
   if (AddPolylineDrawStyle(std::move(style), stretch.last - stretch.first)) AddFixedIndex(stretch.first);
   return stretch.last;
 }
 
 int32_t TKVx_PolylineStyler::AddRoadStretchStyleAcrossStretch(RoadStretchStyle style, const Stretch& stretch) {
   const auto [first, last] = stretch;
-  if (first == last) return first;
+  if (first == last || !IsInOrder(first, last)) return first;
   const int32_t end = selected_path_end_index_;
   if (first >= end || last <= end || selected_path_is_last_) {
     if (AddRoadStretchStyle(style, last - first, first < end)) AddFixedIndex(first);
@@ -179,21 +172,21 @@ int32_t TKVx_PolylineStyler::VertexAtMeters(double meters) const {
   return meters > middle ? before + 1 : before;
 }
 
-bool TKVx_PolylineStyler::IsInOrder(int32_t last) const {
-  if (last >= cursor_) return true;
+bool TKVx_PolylineStyler::IsInOrder(int32_t first, int32_t last) {
+  if (last >= first) return true;
   TKVReportErrorInternal(
       absl::StrFormat("Start index (%d) is larger than the end index (%d). This should not happen, "
                       "maybe the styles' location are not sorted?",
-                      cursor_, last));
+                      first, last));
   return false;
 }
 
 void TKVx_PolylineStyler::AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last) {
-  if (IsInOrder(last)) cursor_ = AddPolylineDrawStyleAcrossStretch(style, Stretch(*this, cursor_, last));
+  if (IsInOrder(cursor_, last)) cursor_ = AddPolylineDrawStyleAcrossStretch(style, Stretch(*this, cursor_, last));
 }
 
 void TKVx_PolylineStyler::AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last) {
-  if (IsInOrder(last)) cursor_ = AddRoadStretchStyleAcrossStretch(style, Stretch(*this, cursor_, last));
+  if (IsInOrder(cursor_, last)) cursor_ = AddRoadStretchStyleAcrossStretch(style, Stretch(*this, cursor_, last));
 }
 
 TKVPolyline2D::Ptr TKVx_PolylineStyler::AddVerticesToExistingPolyline(const TKVPolyline2D& polyline,

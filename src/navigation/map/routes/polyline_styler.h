@@ -111,8 +111,8 @@ class TKVx_PolylineStyler {
 
  private:
   void InsertVertices(const std::set<double>& meters);
-  /// Reports an end before the cursor, which only styles given out of order can cause.
-  bool IsInOrder(int32_t last) const;
+  /// Reports an end before the start, which only styles given out of order can cause.
+  static bool IsInOrder(int32_t first, int32_t last);
   // Each styles from the cursor to a vertex, as far as the working range goes, and moves the cursor there.
   void AddStyleUpTo(const TKVPolylineDrawStyle::Ptr& style, int32_t last);
   void AddRoadStretchStyleUpTo(RoadStretchStyle style, int32_t last);

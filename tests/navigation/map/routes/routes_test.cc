@@ -330,10 +330,12 @@ TEST_F(RoutesTest, AStretchEndingBeforeItStartsIsReported) {
   EXPECT_EQ(styler.AddPolylineDrawStyleAcrossStretch(
                 TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyle::kJam, true, true), stretch),
             2);
-  EXPECT_EQ(styler.draw_style(), nullptr);
-  EXPECT_THAT(platform.reportedErrors(),
-              ElementsAre("Start index (2) is larger than the end index (1). This should not "
-                          "happen, maybe the styles' location are not sorted?"));
+  EXPECT_EQ(styler.AddRoadStretchStyleAcrossStretch(RoadStretchStyle::kJam, stretch), 2);
+  EXPECT_EQ(styler.draw_style(), nullptr) << "a stretch of less than no segments is not styled";
+  const std::string reversed =
+      "Start index (2) is larger than the end index (1). This should not happen, maybe the styles' location are not "
+      "sorted?";
+  EXPECT_THAT(platform.reportedErrors(), ElementsAre(reversed, reversed));
 }
 
 TEST_F(RoutesTest, TexturedStylesMakeOnlyTheTexturesTheRendererHasNotGot) {
