@@ -90,6 +90,8 @@ class TKVx_XUBActionSheetDialogViewController : public UIViewController, public 
 
   /// Runs when the container has been dismissed, by whoever dismissed it.
   std::function<void()> didDisappearByDismissal;
+  /// Kept for whoever hosts the content; the controller itself neither sets nor reads it.
+  std::shared_ptr<TKVx_XUBDialogContainerScrollView> scrollView;
 
  protected:
   void loadView() override;
@@ -131,6 +133,7 @@ class TKVx_XUBActionSheetController : public TKVx_XUBBottomSheetControllerDelega
     dismissWithAction(nullptr, animated, std::move(completion));
   }
 
+  std::shared_ptr<XUBActionSheetControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<XUBActionSheetControllerDelegate> delegate) { delegate_ = std::move(delegate); }
   /// `UIPopoverArrowDirection`s.
   unsigned permittedArrowDirections = UIPopoverArrowDirectionAny;

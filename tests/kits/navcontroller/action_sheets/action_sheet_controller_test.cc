@@ -207,6 +207,27 @@ TEST_F(ActionSheetControllerTest, RowsTakeTheDialogStyleOfTheirActionAndCopiesKe
   EXPECT_EQ(handled, 1);
 }
 
+TEST_F(ActionSheetControllerTest, OnlyNoActionOrACancelActionCountsAsACancel) {
+  const auto sheet = makeSheet();
+  EXPECT_EQ(sheet->delegate(), log);
+  sheet->addAction(TKVx_XUBAction::actionWithTitle("Close", XUBActionStyle::kCancel, {}));
+  struct Case {
+    std::shared_ptr<TKVx_XUBAction> action;
+    std::string reported;
+  };
+  for (const auto& [action, reported] : std::vector<Case>{{nullptr, "cancelled"},
+                                                          {sheet->actions()[3], "cancelled"},
+                                                          {sheet->actions()[0], "not cancelled"},
+                                                          {sheet->actions()[2], "not cancelled"}}) {
+    log->events.clear();
+    sheet->presentFromViewController(screen.rootController(), false);
+    sheet->dismissWithAction(action, false);
+    RunFor(1);
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.back(), reported) << (action ? action->title : "no action");
+  }
+}
+
 TEST_F(ActionSheetControllerTest, AnOffsetMovesThePopoversSourceRectangle) {
   usePad();
   auto source = screen.show(MakeView<UIView>(), {600, 300, 120, 44});
