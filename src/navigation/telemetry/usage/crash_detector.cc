@@ -44,29 +44,37 @@ void TKVNavigationCrashDetector::setApplicationActive(bool active) {
   updateDirtyFileState();
 }
 
-// File errors are ignored: at worst a crash goes unnoticed.
 void TKVNavigationCrashDetector::updateDirtyFileState() {
-  const auto wanted = [this] { return applicationActive_ && navSDKRunning_; };
-  if (wanted() == dirtyFileCreated_) return;
+  const bool wanted = applicationActive_ && navSDKRunning_;
+  if (wanted == dirtyFileCreated_) return;
+  if (!wanted) return clearDirtyFile();
   // Only before this detector writes its marker: once written, the marker it would find is its own.
-  if (wanted() && !std::exchange(HasCrashDetectionRunYet(), true)) {
+  if (!std::exchange(HasCrashDetectionRunYet(), true)) {
     checkForCrashes();
-    if (wanted() == dirtyFileCreated_) return;  // The delegate may have changed a flag.
+    return updateDirtyFileState();  // The delegate may have changed a flag.
   }
-  dirtyFileCreated_ = wanted();
-  if (dirtyFileCreated_) {
-    foundation::OpenFile(dirtyFilePath_, O_WRONLY | O_CREAT);
-  } else {
-    foundation::RemovePath(dirtyFilePath_);
-  }
+  writeDirtyFile();
 }
 
 void TKVNavigationCrashDetector::checkForCrashes() {
   std::optional<TKVNavigationCrash> crash;
-  if (foundation::Exists(dirtyFilePath_)) {
-    crash.emplace();
-    logger_->addAppUnknownCrashEventForDate(TKVNSDateFromTimeMs(clock_->currentTimeMillis()));
-    loggerTransport_->sendPendingEvents();
-  }
+  if (dirtyFileExists()) logCrash(crash.emplace());
   if (const auto delegate = delegate_.lock()) delegate->crashDetectorDidStartupWithCrash(*this, crash);
 }
+
+void TKVNavigationCrashDetector::logCrash(const TKVNavigationCrash& /*crash*/) {
+  logger_->addAppUnknownCrashEventForDate(TKVNSDateFromTimeMs(clock_->currentTimeMillis()));
+  loggerTransport_->sendPendingEvents();
+}
+
+void TKVNavigationCrashDetector::writeDirtyFile() {
+  foundation::OpenFile(dirtyFilePath_, O_WRONLY | O_CREAT);
+  dirtyFileCreated_ = true;
+}
+
+void TKVNavigationCrashDetector::clearDirtyFile() {
+  foundation::RemovePath(dirtyFilePath_);
+  dirtyFileCreated_ = false;
+}
+
+bool TKVNavigationCrashDetector::dirtyFileExists() const { return foundation::Exists(dirtyFilePath_); }

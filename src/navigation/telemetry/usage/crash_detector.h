@@ -39,10 +39,19 @@ class TKVNavigationCrashDetector {
   bool applicationActive() const { return applicationActive_; }
   void setApplicationActive(bool active);
 
- private:
+  // The steps that the two flags drive. File errors are ignored: at worst a crash goes unnoticed.
+  /// Writes or removes the marker as the flags now ask, looking for the last process's marker before the first write.
   void updateDirtyFileState();
+  /// Logs a crash if the marker is there, and tells the delegate either way.
   void checkForCrashes();
+  /// An unknown crash at the present time, sent at once.
+  void logCrash(const TKVNavigationCrash& crash);
+  /// The marker counts as written even if it could not be.
+  void writeDirtyFile();
+  void clearDirtyFile();
+  bool dirtyFileExists() const;
 
+ private:
   const std::shared_ptr<TKVUserEvent3Logger> logger_;
   const std::shared_ptr<TKVUserEvent3Transport> loggerTransport_;
   const std::shared_ptr<TKVTimingClock> clock_;

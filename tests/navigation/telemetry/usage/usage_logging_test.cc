@@ -520,6 +520,34 @@ TEST_F(UsageLoggingTest, OnlyAProcessThatDiedWhileActiveCountsAsACrash) {
   EXPECT_EQ(server->calls(kTKVRequestIDUserEvents).size(), 2) << "one crash per dead process";
 }
 
+TEST_F(UsageLoggingTest, TheCrashDetectorsStepsCanBeTakenOneByOne) {
+  struct Delegate : TKVNavigationCrashDetectorDelegate {
+    void crashDetectorDidStartupWithCrash(TKVNavigationCrashDetector&,
+                                          std::optional<TKVNavigationCrash> crash) override {
+      crashed.push_back(crash.has_value());
+    }
+    std::vector<bool> crashed;
+  };
+  const auto delegate = std::make_shared<Delegate>();
+  TKVNavigationCrashDetector detector(logger, transport, clock);
+  detector.setDelegate(delegate);
+  detector.checkForCrashes();
+  detector.writeDirtyFile();
+  EXPECT_TRUE(detector.dirtyFileExists());
+  detector.checkForCrashes();
+  EXPECT_THAT(delegate->crashed, ElementsAre(false, true));
+  detector.clearDirtyFile();
+  EXPECT_FALSE(detector.dirtyFileExists());
+  detector.clearDirtyFile();  // Already gone: nothing to report.
+  detector.logCrash({});
+  dispatch::RunUntilIdle();
+  const auto calls = server->calls(kTKVRequestIDUserEvents);
+  ASSERT_EQ(calls.size(), 2);
+  for (const auto& call : calls)
+    EXPECT_EQ(call.message<TKVx_PRWUserEvent3RequestProto>().event(0).logged_ue3().app_event().app_checkpoint(), 22);
+  EXPECT_THAT(delegate->crashed, ElementsAre(false, true)) << "logging a crash does not tell the delegate";
+}
+
 TEST_F(UsageLoggingTest, WarmStartsAreCountedAfterTheColdOne) {
   TKVNavigationTallyrunLogger counters({.experimentIds = {9}}, "1.0", nullptr);
   counters.setLoggingParams({.experimentIds = {4}});  // Kept, but the counters go on with those they began with.
