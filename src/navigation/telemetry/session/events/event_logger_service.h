@@ -33,6 +33,8 @@ class TKVx_NavSessionEventLoggerService {
 
   /// Recording itself starts with the first event or sample.
   void startRecordingSession(NavSessionState::Ptr session);
+  /// The same, for a session begun by the logger itself.
+  void startTempRecordingSession(NavSessionState::Ptr session) { startRecordingSession(std::move(session)); }
   /// Sends the last batch, if anything was recorded.
   virtual void stopRecordingSession();
 
