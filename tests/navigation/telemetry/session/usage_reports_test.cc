@@ -397,6 +397,44 @@ TEST_F(UsageReports, TheReadersTellWhatTheSummaryGetsAndANullFixIsSkipped) {
   EXPECT_EQ(summary.total_processed_location_count(), 3);
 }
 
+TEST_F(UsageReports, ASnappedFixCountsByItsStatusAndJumpsAndAReroutesByItsTileVersion) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  TKVNLocationStatsTracker tracker(manager);
+  struct Case {
+    TKVDRoadSnappingStatus status;
+    bool jumped, spun;
+  };
+  for (const auto& [status, jumped, spun] : {Case{TKVDRoadSnappingStatus::kNotSnapped, true, true},
+                                             {TKVDRoadSnappingStatus::kOnRoad, false, false},
+                                             {TKVDRoadSnappingStatus::kOffRoad, false, true},
+                                             {TKVDRoadSnappingStatus::kOnRoad, true, false}}) {
+    TKVDLocation fix = fixAt(trip, 10);
+    fix.roadSnappingStatus = status;
+    fix.jumpedDisconnectedSegments = jumped;
+    fix.jumpedBackwardsAndSpun = spun;
+    fix.activeRoadSnappingDataVersion = 7;
+    tracker.updateOutputLocation(fix.copy());
+  }
+  TKVDLocation rerouted = fixAt(trip, 10);
+  rerouted.activeRoadSnappingDataVersion = 9;
+  tracker.didRequestRerouteForLocation(rerouted.copy());
+
+  TKVx_LOGPRWNavigationSession summary;
+  tracker.updateNavSessionProto(summary);
+  const auto counts = [](const auto& message) {
+    return std::vector{message.total_processed_location_count(), message.total_unsnapped_location_count(),
+                       message.jumped_across_segments_count(), message.backwards_sharp_turn_count(),
+                       message.off_route_reroutes()};
+  };
+  EXPECT_THAT(counts(summary), ElementsAre(3, 1, 1, 1, 1)) << "a fix that was not snapped counts for nothing";
+  ASSERT_EQ(summary.location_quality_by_version_size(), 2);
+  EXPECT_EQ(summary.location_quality_by_version(0).tile_data_version(), 7);
+  EXPECT_THAT(counts(summary.location_quality_by_version(0)), ElementsAre(3, 1, 1, 1, 0));
+  EXPECT_EQ(summary.location_quality_by_version(1).tile_data_version(), 9);
+  EXPECT_THAT(counts(summary.location_quality_by_version(1)), ElementsAre(0, 0, 0, 0, 1));
+}
+
 TEST_F(UsageReports, AFixAtTheEndsOfTimeIsMeasuredAsIfNoTimeHadPassed) {
   const auto trip = fresh(TownTrip());
   start({trip});
