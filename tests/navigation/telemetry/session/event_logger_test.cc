@@ -13,6 +13,7 @@
 #include "support/guidance/guided_drive.h"
 #include "support/platform/scripted_network.h"
 #include "support/voice/voice_rig.h"
+#include "util/saturating_cast.h"
 
 namespace {
 
@@ -421,6 +422,49 @@ TEST_F(SessionLog, EachSourceIsEncodedAgainstItself) {
   EXPECT_EQ(samples[3].ShortDebugString(), "source: SNAPPED lng_e7: 3 altitude_sign: ZERO altitude_meters: -121");
 }
 
+TEST_F(SessionLog, TheRecordingSaysWhetherTheRawOrTheSnappedFixOrBothAreSampled) {
+  TKVDLocation snapped;
+  snapped.setPosition(48, 11);
+  TKVDLocation raw = snapped;
+  raw.setPosition(48.001, 11);
+  snapped.rawLocation = raw.copy();
+  snapped.roadSnappingStatus = TKVDRoadSnappingStatus::kOnRoad;
+  TKVDLocation alone = snapped;
+  alone.rawLocation = nullptr;
+  TKVDLocation offRoad = snapped;
+  offRoad.roadSnappingStatus = TKVDRoadSnappingStatus::kOffRoad;
+  struct Case {
+    const TKVDLocation* fix;
+    bool preferSnapped, logRaw, logSnapped;
+    std::vector<Sample::Source> sources;
+  };
+  for (const auto& [fix, preferSnapped, logRaw, logSnapped, sources] :
+       {Case{&snapped, false, false, false, {Sample::RAW_OF_SNAPPED}},
+        {&snapped, false, true, false, {Sample::RAW_OF_SNAPPED}},
+        {&snapped, false, false, true, {Sample::RAW_OF_SNAPPED, Sample::SNAPPED}},
+        {&snapped, true, false, false, {Sample::SNAPPED}},
+        {&snapped, true, true, false, {Sample::RAW_OF_SNAPPED, Sample::SNAPPED}},
+        {&alone, false, false, false, {Sample::SNAPPED_WITHOUT_RAW}},
+        {&offRoad, true, false, true, {Sample::RAW}}}) {
+    TKVx_NavSessionEventLoggerParameters parameters;
+    parameters.recordingParameters.set_prefer_snapped_user_tracks(preferSnapped);
+    parameters.recordingParameters.set_log_raw_locations(logRaw);
+    parameters.recordingParameters.set_log_snapped_locations(logSnapped);
+    TKVx_NavSessionEventLoggerLocationSampleEncoder encoder(
+        std::make_shared<NavSessionState>(parameters, nullptr, services->clock()));
+    encoder.addLocationSample(*fix, 1000);
+    std::vector<Sample::Source> written;
+    for (const Sample& sample : encoder.pendingLocationSamples()) {
+      written.push_back(sample.source());
+      const double latitude = sample.source() == Sample::SNAPPED || sample.source() == Sample::SNAPPED_WITHOUT_RAW
+                                  ? snapped.latitude
+                                  : raw.latitude;
+      EXPECT_EQ(sample.lat_e7(), util::DegreesToE7(latitude)) << sample.source();
+    }
+    EXPECT_EQ(written, sources) << preferSnapped << logRaw << logSnapped;
+  }
+}
+
 TEST_F(SessionLog, AStepPointerLeavesOutATripIdTheRouteHasNot) {
   begin();
   TKVx_NavSessionEventLoggerStepPointerEncoder encoder(logger->session());
@@ -431,6 +475,9 @@ TEST_F(SessionLog, AStepPointerLeavesOutATripIdTheRouteHasNot) {
       [](TKVDTripValues& values) { values.tripIdForLogging = "bypass"; });
   EXPECT_EQ(encoder.encodedStepPointer({.route = named.build()}).value().trip_id(), "bypass");
   EXPECT_FALSE(encoder.encodedStepPointer().value().has_trip_id()) << "back to a route without one";
+  EXPECT_FALSE(encoder.encodedStepPointer()) << "nothing has changed";
+  encoder.clearLastRecordedStepPointer();
+  EXPECT_EQ(encoder.encodedStepPointer().value().ShortDebugString(), first.ShortDebugString()) << "whole again";
   EXPECT_EQ(&encoder.tripAndTrafficVersions(), &logger->session()->loggingVersions);
 }
 
@@ -717,6 +764,36 @@ TEST_F(SessionLog, ThePartsOfASessionStayWhileHeldAfterItEndsOnAnotherThread) {
   EXPECT_EQ(samples->pendingLocationSampleCount(), 0u) << "sent with the last batch";
   EXPECT_EQ(tracker->travelMode(), XEJTravelMode::kDriving);
   EXPECT_EQ(stepPointers->tripAndTrafficVersions(), samples->loggingTripAndTrafficVersions());
+}
+
+TEST_F(SessionLog, SamplesFollowTheTickGridAndComeMoreOftenOffTheRoute) {
+  TKVx_NavSessionEventLoggerParameters parameters;
+  auto& recording = parameters.recordingParameters;
+  recording.set_enable_logging(true);
+  recording.set_tick_interval_ms(1000);
+  recording.set_collection_ticks(5);
+  recording.set_low_confidence_collection_ticks(2);
+  recording.set_upload_interval_seconds(3600);
+  service->startRecordingSession(std::make_shared<NavSessionState>(parameters, nullptr, services->clock()));
+  // The first sample, at 12345 ms, counts from 12000: the next is due 5 s later on the route, 2 s later off it.
+  struct Case {
+    int64_t relativeMs;
+    bool onRoute, sampled;
+  };
+  for (const auto& [relativeMs, onRoute, sampled] : {Case{12345, true, true},
+                                                     {16999, true, false},
+                                                     {17000, true, true},
+                                                     {18999, false, false},
+                                                     {19000, false, true},
+                                                     {23999, true, false}}) {
+    TKVDLocation fix;
+    fix.setPosition(48, 11);
+    fix.monotonicTimestamp = relativeMs;
+    const int before = service->pendingLocationSampleCount();
+    service->maybeAddLocationSample(fix, onRoute);
+    EXPECT_EQ(service->pendingLocationSampleCount() - before, sampled ? 1 : 0) << relativeMs;
+  }
+  EXPECT_EQ(service->samplingPeriodMs(), 5000);
 }
 
 TEST_F(SessionLog, TransitLogsOnlyByItsOwnSwitchAndNeverForwards) {
