@@ -355,10 +355,12 @@ TEST_F(MapDisplay, SwitchesMadeWhileNavigatingReachTheirParts) {
     settings().setShowsTrafficLights(on);
     settings().setShowsStopSigns(on);
     settings().setSpeedometerUIOptions(on ? std::optional(speedometer) : std::nullopt);
+    settings().setShowsDestinationMarkers(on);
     EXPECT_EQ(static_cast<bool>(shown<TKVNavigationTripProgressBar>()), on);
     EXPECT_EQ(navigator(*mapView)->includeTrafficLightNotices(), on);
     EXPECT_EQ(navigator(*mapView)->includeStopSignNotices(), on);
     EXPECT_EQ(overlay().speedometerUIOptions().has_value(), on);
+    EXPECT_EQ(mapView->map()->markers().size(), on ? 1u : 0u);
   }
 }
 
