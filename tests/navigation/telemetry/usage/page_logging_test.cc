@@ -1,4 +1,5 @@
 #include <absl/hash/hash.h>
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
 #include "map_framework/services/logging/event_ids.h"
@@ -201,6 +202,29 @@ TEST_F(PageLoggingTest, AnImpressionsEventWithBrokenLinksIsReportedAndSentWithou
   TKVVEImpressionsEvent unprocessed;
   EXPECT_FALSE(unprocessed.userEvent3Proto().has_logging_params());
   EXPECT_THAT(reportsSince(before), ElementsAre(::testing::StartsWith("Impressions event transformed")));
+}
+
+TEST_F(PageLoggingTest, AGraftingEventGivesItsTreesAndFlatListApart) {
+  TKVVEImpressionsEvent event;
+  event.eventID = "S:5";
+  event.grafting = true;
+  event.impressionsByID[0] = {.VEType = 100};
+  event.impressionsByID[1] = {.VEType = 1, .containingVE = Logged("S:4", 3), .uniqueID = 1};
+  event.impressionsByID[2] = {.VEType = 2, .uniqueID = 2};
+  event.impressionsByID[3] = {.VEType = 3, .containingVE = Logged("S:5", 2), .uniqueID = 3};
+  const auto targets = [&] {
+    std::vector<std::string> ids;
+    for (const auto& graft : event.graftingVETrees())
+      ids.push_back(absl::StrCat(graft.target().ve_offset_identifier().base(0), ":", graft.ve_wrapper_size()));
+    return ids;
+  };
+  EXPECT_THAT(targets(), ElementsAre("3:1")) << "nothing is grafted onto a page it cannot name";
+  event.pageVELoggedImpression = Logged("S:4", 0, 100);
+  EXPECT_THAT(targets(), ElementsAre("3:1", "0:2")) << "2 with 3 below it goes onto the page";
+
+  std::vector<int32_t> types;
+  for (const auto& impression : event.legacyFormatImpressions()) types.push_back(impression.ui_type());
+  EXPECT_THAT(types, ElementsAre(1, 2, 3));
 }
 
 TEST_F(PageLoggingTest, AnInteractionWithoutALoggedImpressionNamesNoElement) {

@@ -40,6 +40,7 @@ class ImpressionTrees {
       appendTree(root, *parameters.mutable_ve_wrapper());
     };
     for (const TKVVEImpression* root : explicitGraftRoots_) graft(*root, *root->containingVE);
+    if (!event_.pageVELoggedImpression) return;
     for (const TKVVEImpression* orphan : orphans_) graft(*orphan, *event_.pageVELoggedImpression);
   }
 
@@ -152,11 +153,29 @@ TKVx_PRWUserEvent3 TKVVEImpressionsEvent::userEvent3Proto() const {
   grafting ? trees.writeGraftingTrees(message) : trees.writeNonGraftingTree(message);
 
   TKVx_LOGPRWVisualElementImpressions& list = *message.mutable_logged_ue3()->mutable_impressions();
-  for (const auto& [id, impression] : impressionsByID) {
-    if (id != TKVVEImpressionsEventIDForPageVE) *list.add_impression() = impression.legacyFormatImpression();
-  }
+  for (auto& impression : legacyFormatImpressions()) *list.add_impression() = std::move(impression);
   list.add_client_ve_tree()->set_ui_type(pageVELoggedImpression->VEType());
   return message;
+}
+
+std::vector<TKVx_PRWVisualElementWrapper> TKVVEImpressionsEvent::nonGraftingVETree() const {
+  TKVx_PRWUserEvent3 message;
+  ImpressionTrees(*this).writeNonGraftingTree(message);
+  return {message.ve_wrapper().begin(), message.ve_wrapper().end()};
+}
+
+std::vector<TKVx_PRWGraftParameters> TKVVEImpressionsEvent::graftingVETrees() const {
+  TKVx_PRWUserEvent3 message;
+  ImpressionTrees(*this).writeGraftingTrees(message);
+  return {message.graft().begin(), message.graft().end()};
+}
+
+std::vector<TKVx_LOGPRWVisualElementImpressions::Impression> TKVVEImpressionsEvent::legacyFormatImpressions() const {
+  std::vector<TKVx_LOGPRWVisualElementImpressions::Impression> impressions;
+  for (const auto& [id, impression] : impressionsByID) {
+    if (id != TKVVEImpressionsEventIDForPageVE) impressions.push_back(impression.legacyFormatImpression());
+  }
+  return impressions;
 }
 
 bool TKVVEAttentionParams::operator==(const TKVVEAttentionParams& other) const {

@@ -74,6 +74,14 @@ struct TKVVEInteraction final : TKVUserEvent {
 /// later events graft them onto elements that earlier ones logged.
 struct TKVVEImpressionsEvent final : TKVUserEvent {
   TKVx_PRWUserEvent3 userEvent3Proto() const override;
+  // The parts of the message. A broken link is reported each time one of the trees is built.
+  /// The trees under the page's own element, which comes last; none without that element.
+  std::vector<TKVx_PRWVisualElementWrapper> nonGraftingVETree() const;
+  /// One graft for each impression whose container is in an earlier event, then one for each other onto the page's
+  /// element, if the event has its reference.
+  std::vector<TKVx_PRWGraftParameters> graftingVETrees() const;
+  /// Every impression but the page's own element, in the old flat form.
+  std::vector<TKVx_LOGPRWVisualElementImpressions::Impression> legacyFormatImpressions() const;
 
   bool grafting = false;
   std::map<int32_t, TKVVEImpression> impressionsByID;
