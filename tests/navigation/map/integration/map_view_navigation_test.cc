@@ -313,6 +313,26 @@ TEST_F(MapDisplay, APromptThatIsOnlyHeardIsNotCutShortWhenTheMapStopsShowingNavi
   EXPECT_GT(sink->last().gain, 0) << "still heard";
 }
 
+TEST_F(MapDisplay, AMapThatShowsNoNavigationTakesNoCardButAPromptThatIsOnlyHeard) {
+  const auto sink = RecordingSink::install();
+  navigate();
+  setNavigationEnabled(*mapView, false);
+  std::vector<bool> answers;
+  const auto offer = TKVNPromptModel::create(NSAttributedString("Faster route"), NSAttributedString("Saves 6 min"), {});
+  offer->addAcceptButton({.title = "Reroute", .handler = [&](bool tapped) { answers.push_back(tapped); }},
+                         /*isDefault=*/true);
+  navigator(*mapView)->didReceiveNavPrompt(offer);
+  dispatch::RunFor(offer->promptViewTimeoutInterval() + 1);
+  EXPECT_TRUE(answers.empty()) << "nobody saw the offer, so it must not take itself up";
+
+  const size_t played = sink->sounds.size();
+  navigator(*mapView)->didReceiveNavPrompt(TKVNPromptModel::audioOnlyPromptWithType(
+      TKVNPromptType::kTrafficReport, *TKVNErrorGuidanceEventChimeURL(), 1000, 0, nullptr));
+  dispatch::RunFor(0.1);
+  ASSERT_EQ(sink->sounds.size(), played + 1);
+  EXPECT_GT(sink->last().gain, 0);
+}
+
 TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
   /// Notes what the routes are asked to carry.
   struct Recorder : TKVTransport {
