@@ -13,6 +13,11 @@ constexpr int32_t kVETypePrepareWithoutMessage = 48857;
 constexpr int32_t kVETypeActWithoutMessage = 48858;
 constexpr int32_t kVETypeRepetitionRefused = 48859;
 
+std::shared_ptr<TKVDUserDefaults> OrInMemory(std::shared_ptr<TKVDUserDefaults> userDefaults) {
+  return userDefaults ? std::move(userDefaults)
+                      : std::make_shared<TKVDUserDefaults>(foundation::UserDefaults::create());
+}
+
 }  // namespace
 
 TKVx_AlertController::TKVx_AlertController(std::shared_ptr<TKVTimingClock> timingClock,
@@ -28,7 +33,7 @@ TKVx_AlertController::TKVx_AlertController(std::shared_ptr<TKVTimingClock> timin
       cannedAlertGenerator_(std::move(cannedAlertGenerator)),
       chimeAlertGenerator_(std::move(chimeAlertGenerator)),
       vibrationAlertGenerator_(std::move(vibrationAlertGenerator)),
-      userDefaults_(std::move(userDefaults)),
+      userDefaults_(OrInMemory(std::move(userDefaults))),
       clientParameters_(std::move(clientParameters)),
       logger_(std::move(logger)),
       muteState_(static_cast<TKVNMuteState>(userDefaults_->muteState())) {

@@ -41,7 +41,8 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   /// Always runs, later, on the main queue. Both arguments are null when no speech could be made.
   using TextCompletion = TKVx_RoutingAlertGenerator::Completion;
 
-  /// Must be owned by a shared pointer. Any generator and the logger may be null.
+  /// Must be owned by a shared pointer. Any generator and the logger may be null; without user defaults the settings
+  /// are kept in memory for as long as the controller lives.
   TKVx_AlertController(std::shared_ptr<TKVTimingClock> timingClock,
                        TKVx_XEJCAudioSessionManager::Ptr audioSessionManager, Generator networkTTSAlertGenerator,
                        Generator cannedAlertGenerator, Generator chimeAlertGenerator, Generator vibrationAlertGenerator,

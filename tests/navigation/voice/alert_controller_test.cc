@@ -504,6 +504,49 @@ TEST_F(Alerts, ACompositeHasPlayedWhenAnyPartHasAndAnEmptyOneEndsAtOnce) {
   EXPECT_EQ(missing->duration(), 0);
 }
 
+TEST_F(Alerts, AlertsWithoutASessionManagerOrDefaultsAndCompositesWithNullPartsPlayAtTheNormalVolume) {
+  const auto chime = [] {
+    return TKVx_MediaRoutingAlert::alertForFileURL(*TKVNActGuidanceEventChimeURL(), nullptr, nullptr);
+  };
+  using Parts = std::vector<TKVx_RoutingAlert::Ptr>;
+  const std::pair<const char*, TKVx_RoutingAlert::Ptr> cases[] = {
+      {"media", chime()},
+      {"composite", std::make_shared<TKVx_CompositeRoutingAlert>(nullptr, Parts{nullptr, chime(), nullptr})},
+      {"composite in the session", std::make_shared<TKVx_CompositeRoutingAlert>(audio, Parts{chime(), nullptr})},
+  };
+  for (const auto& [name, alert] : cases) {
+    alert->mute();
+    alert->unmute();
+    EXPECT_GT(alert->duration(), 0) << name;
+    std::optional<bool> played;
+    alert->playWithDoneCallback([&](const auto&, bool each) { played = each; });
+    RunFor(3);
+    EXPECT_EQ(played, true) << name;
+    EXPECT_FLOAT_EQ(sink->last().gain, 1.4) << name;
+  }
+  EXPECT_EQ(sink->heard().size(), 3u);
+  bool played = true;
+  std::make_shared<TKVx_CompositeRoutingAlert>(audio, Parts{nullptr})
+      ->playWithDoneCallback([&](const auto&, bool each) { played = each; });
+  EXPECT_FALSE(played) << "a composite of nothing but a null part ends at once";
+}
+
+TEST_F(Alerts, AControllerWithoutUserDefaultsKeepsItsSettingsForItself) {
+  const auto bare =
+      std::make_shared<TKVx_AlertController>(TKVx_InjectTKVTimingClock(), audio, network, nullptr, nullptr, nullptr,
+                                             nullptr, TKVx_InjectTKVClientParameters(), nullptr);
+  EXPECT_EQ(bare->muteState(), TKVNMuteState::kUnmuted);
+  bare->triggerAlertForGuidanceEvent(right, 0, kMetric);
+  RunFor(3);
+  bare->triggerAlertWithMediaFileURL(*TKVNActGuidanceEventChimeURL());
+  RunFor(3);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "chime"));
+  EXPECT_FLOAT_EQ(sink->last().gain, 1.4);
+  bare->setMuteState(TKVNMuteState::kMuted);
+  EXPECT_EQ(bare->userDefaults()->muteState(), 2);
+  EXPECT_EQ(defaults->muteState(), 0) << "the shared settings are not touched";
+}
+
 TEST_F(Alerts, AnInterruptionStopsSpeechWithoutJammingTheQueue) {
   trigger(right, 0.2);
   AudioDevice::shared().setInterrupted(true);

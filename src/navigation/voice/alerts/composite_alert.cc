@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void TKVx_CompositeRoutingAlert::playWithDoneCallback(DoneCallback done) {
-  audioSessionManager_->beginPlayback(shared_from_this());
+  if (audioSessionManager_) audioSessionManager_->beginPlayback(shared_from_this());
   playFrom(0, /*anyPlayed=*/false, done);
 }
 
@@ -15,9 +15,15 @@ void TKVx_CompositeRoutingAlert::playFrom(size_t index, bool anyPlayed, const Do
         [=](const Ptr&, bool played) { self->playFrom(index + 1, anyPlayed || played, done); });
     return;
   }
-  audioSessionManager_->endPlayback(*this);
+  endPlayback();
   if (done) done(self, anyPlayed);
   subalerts_.clear();
+}
+
+void TKVx_CompositeRoutingAlert::playbackWasInterrupted() { endPlayback(); }
+
+void TKVx_CompositeRoutingAlert::endPlayback() {
+  if (audioSessionManager_) audioSessionManager_->endPlayback(*this);
 }
 
 double TKVx_CompositeRoutingAlert::duration() {

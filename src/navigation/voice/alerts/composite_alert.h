@@ -10,8 +10,11 @@ class TKVx_CompositeRoutingAlert : public TKVx_RoutingAlert,
                                    public TKVx_XEJCAudioObject,
                                    public std::enable_shared_from_this<TKVx_CompositeRoutingAlert> {
  public:
+  /// Null parts are left out. Without a session manager it plays in whatever session there is.
   TKVx_CompositeRoutingAlert(TKVx_XEJCAudioSessionManager::Ptr audioSessionManager, std::vector<Ptr> alerts)
-      : audioSessionManager_(std::move(audioSessionManager)), subalerts_(std::move(alerts)) {}
+      : audioSessionManager_(std::move(audioSessionManager)), subalerts_(std::move(alerts)) {
+    std::erase(subalerts_, nullptr);
+  }
 
   /// It has played if any of its parts has.
   void playWithDoneCallback(DoneCallback done) override;
@@ -22,13 +25,14 @@ class TKVx_CompositeRoutingAlert : public TKVx_RoutingAlert,
   bool requiresAudioFocus() const override;
   void cleanup() override;
 
-  void playbackWasInterrupted() override { audioSessionManager_->endPlayback(*this); }
+  void playbackWasInterrupted() override;
   bool wantsSessionPlaybackDevice() const override { return true; }
   bool shouldDuckOtherAudio() const override { return true; }
   std::string description() const override { return "composite alert"; }
 
  private:
   void playFrom(size_t index, bool anyPlayed, const DoneCallback& done);
+  void endPlayback();
 
   const TKVx_XEJCAudioSessionManager::Ptr audioSessionManager_;
   std::vector<Ptr> subalerts_;

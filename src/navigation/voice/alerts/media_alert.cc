@@ -33,11 +33,11 @@ void TKVx_MediaRoutingAlert::start(const DoneCallback& done) {
   stop();  // A cached clip can be wanted again while it is still running out, muted.
   const auto finish = [self = shared_from_this(), done](bool played) {
     self->playback_.reset();
-    self->audioSessionManager_->endPlayback(*self);
+    if (self->audioSessionManager_) self->audioSessionManager_->endPlayback(*self);
     if (done) dispatch::MainQueue().async([self, done, played] { done(self, played); });
   };
   if (clip()) {
-    audioSessionManager_->beginPlayback(shared_from_this());
+    if (audioSessionManager_) audioSessionManager_->beginPlayback(shared_from_this());
     playback_ = AudioDevice::shared().play(clip(), gain(), finish);
   }
   if (!playback_) finish(false);
@@ -58,6 +58,7 @@ const AudioClip::Ptr& TKVx_MediaRoutingAlert::clip() {
 }
 
 float TKVx_MediaRoutingAlert::relativeVolume() {
+  if (!userDefaults_) return kNormalGain;
   const int64_t setting = userDefaults_->navigationRelativeVolume();
   if (setting == kUnset) userDefaults_->setNavigationRelativeVolume(kNormal);
   return setting == kSofter ? kNormalGain / 2 : setting == kLouder ? kNormalGain * 2 : kNormalGain;

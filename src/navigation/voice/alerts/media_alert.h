@@ -8,7 +8,8 @@ class TKVx_MediaRoutingAlert : public TKVx_RoutingAlert,
                                public TKVx_XEJCAudioObject,
                                public std::enable_shared_from_this<TKVx_MediaRoutingAlert> {
  public:
-  /// `fileURL` is whatever `AudioClip::open` takes. The file is not read until it is needed.
+  /// `fileURL` is whatever `AudioClip::open` takes. The file is not read until it is needed. Without a session manager
+  /// it plays in whatever session there is; without user defaults, at the normal volume.
   static Ptr alertForFileURL(std::string fileURL, TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                              std::shared_ptr<TKVDUserDefaults> userDefaults);
   /// For a clip that was opened already, away from the main thread. `fileURL` says where it is kept, if anywhere.
