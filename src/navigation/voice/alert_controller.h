@@ -42,7 +42,7 @@ class TKVx_AlertController : public GuidanceAlertController, public std::enable_
   using TextCompletion = TKVx_RoutingAlertGenerator::Completion;
 
   /// Must be owned by a shared pointer. Any generator and the logger may be null; without user defaults the settings
-  /// are kept in memory for as long as the controller lives.
+  /// are kept in memory for as long as the controller lives, and without client parameters their defaults hold.
   TKVx_AlertController(std::shared_ptr<TKVTimingClock> timingClock,
                        TKVx_XEJCAudioSessionManager::Ptr audioSessionManager, Generator networkTTSAlertGenerator,
                        Generator cannedAlertGenerator, Generator chimeAlertGenerator, Generator vibrationAlertGenerator,

@@ -43,7 +43,7 @@ double DistanceEstimateForPrepareEvent(const TKVDGuidanceEvent& event) {
 
 void TKVx_AlertController::loadTTSConfigurationFromClientParameters() {
   ttsLocale_ = foundation::Locale::current().identifier();
-  speechParameters_ = clientParameters_->textToSpeechParameters();
+  speechParameters_ = clientParameters_ ? clientParameters_->textToSpeechParameters() : TKVTextToSpeechParameters();
   networkTTSEnabled_ = speechParameters_.synthesisMode != 0;
 }
 

@@ -545,6 +545,11 @@ TEST_F(Alerts, AControllerWithoutUserDefaultsKeepsItsSettingsForItself) {
   bare->setMuteState(TKVNMuteState::kMuted);
   EXPECT_EQ(bare->userDefaults()->muteState(), 2);
   EXPECT_EQ(defaults->muteState(), 0) << "the shared settings are not touched";
+
+  const auto unconfigured = std::make_shared<TKVx_AlertController>(TKVx_InjectTKVTimingClock(), audio, network, nullptr,
+                                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(unconfigured->networkTTSEnabled()) << "without client parameters, their defaults";
+  EXPECT_EQ(unconfigured->ttsNetworkSynthesisURLString(), "");
 }
 
 TEST_F(Alerts, AnInterruptionStopsSpeechWithoutJammingTheQueue) {
