@@ -216,10 +216,12 @@ void TKVUserEventLogger::flushAttentions() {
   auto attentions = std::exchange(attentionsByBaseEventID_, {});
   if (!Flags()->sendNormalUIAttentionEventsToServerFlag().isEnabled()) return;
   for (auto& [baseEventID, samples] : attentions) {
-    TKVAttentionUserEvent event(std::move(samples), attentionEventIndex_++);
-    stamp(event);
-    event.logicalParent = baseEventID;
-    sendEvent(event);
+    auto event = TKVAttentionUserEvent::create(std::move(samples), attentionEventIndex_);
+    if (!event) continue;
+    ++attentionEventIndex_;
+    stamp(*event);
+    event->logicalParent = baseEventID;
+    sendEvent(*event);
   }
 }
 

@@ -227,6 +227,18 @@ TEST_F(PageLoggingTest, AGraftingEventGivesItsTreesAndFlatListApart) {
   EXPECT_THAT(types, ElementsAre(1, 2, 3));
 }
 
+TEST_F(PageLoggingTest, AnAttentionEventIsNotMadeWithoutSamples) {
+  const size_t before = platform.reportedErrors().size();
+  EXPECT_FALSE(TKVAttentionUserEvent::create({}, 1));
+  const std::vector<std::string> reports = platform.reportedErrors();
+  EXPECT_THAT(
+      std::vector(reports.begin() + before, reports.end()),
+      ElementsAre(::testing::StartsWith("Attention logging event transformed without having the full context.")));
+  const auto event = TKVAttentionUserEvent::create({{.timeMS = 7}}, 3);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->userEvent3Proto().logged_ue3().attention_log().message_index(), 3);
+}
+
 TEST_F(PageLoggingTest, AnInteractionWithoutALoggedImpressionNamesNoElement) {
   TKVVEInteraction interaction(pages->logImpression({.VEType = 1}), 1);  // No page: not logged.
   ASSERT_EQ(interaction.loggedImpression, nullptr);

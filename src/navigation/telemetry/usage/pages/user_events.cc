@@ -14,6 +14,8 @@ void ReportBrokenEvent(const std::string& problem) {
   TKVReportErrorInternal(problem + " Please tell the maintainers of logging.");
 }
 
+constexpr const char* kAttentionWithoutSamples = "Attention logging event transformed without having the full context.";
+
 /// Sorts the impressions of one event into trees and writes them out.
 class ImpressionTrees {
  public:
@@ -183,10 +185,19 @@ bool TKVVEAttentionParams::operator==(const TKVVEAttentionParams& other) const {
          visiblePercentage == other.visiblePercentage && TKVMessagesAreEqual(clickTrackingCGI, other.clickTrackingCGI);
 }
 
+std::optional<TKVAttentionUserEvent> TKVAttentionUserEvent::create(std::vector<TKVVEAttentionParams> attentionParams,
+                                                                   int32_t messageIndex) {
+  if (attentionParams.empty()) {
+    ReportBrokenEvent(kAttentionWithoutSamples);
+    return std::nullopt;
+  }
+  return TKVAttentionUserEvent(std::move(attentionParams), messageIndex);
+}
+
 TKVx_PRWUserEvent3 TKVAttentionUserEvent::userEvent3Proto() const {
   TKVx_PRWUserEvent3 message;
   if (attentionParams.empty()) {
-    ReportBrokenEvent("Attention logging event transformed without having the full context.");
+    ReportBrokenEvent(kAttentionWithoutSamples);
     return message;
   }
   message.mutable_logging_params()->set_type_id(user_event_type::kAttention);

@@ -108,10 +108,15 @@ struct TKVVEAttentionParams {
 
 /// Where elements were on screen over time, and how much of each was visible, as one message of a numbered series.
 struct TKVAttentionUserEvent final : TKVUserEvent {
-  TKVAttentionUserEvent(std::vector<TKVVEAttentionParams> attentionParams, int32_t messageIndex)
-      : attentionParams(std::move(attentionParams)), messageIndex(messageIndex) {}
+  /// None without samples, which is reported.
+  static std::optional<TKVAttentionUserEvent> create(std::vector<TKVVEAttentionParams> attentionParams,
+                                                     int32_t messageIndex);
   TKVx_PRWUserEvent3 userEvent3Proto() const override;
 
   std::vector<TKVVEAttentionParams> attentionParams;
   int32_t messageIndex;
+
+ private:
+  TKVAttentionUserEvent(std::vector<TKVVEAttentionParams> attentionParams, int32_t messageIndex)
+      : attentionParams(std::move(attentionParams)), messageIndex(messageIndex) {}
 };
