@@ -1,10 +1,13 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/control_state.h"
 #include "platform/graphics/font.h"
@@ -50,6 +53,16 @@ std::string uinavigationBackString();
 std::string TKVx_XUBIndentedDescription(std::string_view description);
 /// A list of descriptions as "[", one indented element a line followed by a comma, "]", itself indented.
 std::string TKVx_XUBIndentedDescription(const std::vector<std::string>& elements);
+/// A list of lists: each inner list is described as a list, not as a text of its own, so that every level of nesting
+/// sits two blanks further in than the one around it.
+template <std::ranges::input_range Lists>
+  requires std::ranges::input_range<std::ranges::range_value_t<Lists>> &&
+           (!std::convertible_to<std::ranges::range_value_t<Lists>, std::string_view>)
+std::string TKVx_XUBIndentedDescription(const Lists& lists) {
+  std::string text = "[\n";
+  for (const auto& list : lists) text += "  " + TKVx_XUBIndentedDescription(list) + ",\n";
+  return TKVx_XUBIndentedDescription(text + "]");
+}
 
 UIInterfaceOrientation TKVx_XUBInferredInterfaceOrientation(const UIViewController& controller);
 /// Landscape left when wider than high, else portrait.

@@ -21,6 +21,11 @@ TEST(NavigationResources, TextsDescriptionsAndOrientations) {
   EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::string>{}), "[\n  ]");
   EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::string>{"a", "b"}), "[\n    a,\n    b,\n  ]");
   EXPECT_EQ(TKVx_XUBIndentedDescription("<x> {\n  y\n}"), "<x> {\n    y\n  }");
+  // Each level of nesting sits two blanks further in.
+  EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::vector<std::string>>{{"a"}, {}}),
+            "[\n    [\n      a,\n    ],\n    [\n    ],\n  ]");
+  EXPECT_EQ(TKVx_XUBIndentedDescription(std::vector<std::vector<std::vector<std::string>>>{{{"a"}}}),
+            "[\n    [\n      [\n        a,\n      ],\n    ],\n  ]");
 
   EXPECT_EQ(TKVx_XUBInferredInterfaceOrientationFromTargetSize(500, 500), UIInterfaceOrientation::kPortrait);
   EXPECT_EQ(TKVx_XUBInferredInterfaceOrientationFromTargetSize(501, 500), UIInterfaceOrientation::kLandscapeLeft);
