@@ -1,5 +1,7 @@
 #include "kits/navcontroller/modal/modal_view.h"
 
+#include <utility>
+
 #include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
@@ -92,15 +94,17 @@ bool TKVx_XUBModalView::shouldReceiveTouch(CGPoint point) const {
   return !dialogView_ || !dialogView_->bounds().contains(convertPointToView(point, dialogView_.get()));
 }
 
+// The shadow is put away while the screen turns. Only the first of overlapping rotations saves it, and a modal view
+// that arrived while the screen was turning keeps the shadow it has.
 void TKVx_XUBModalView::willRotateToInterfaceOrientation(UIInterfaceOrientation /*orientation*/, double /*duration*/) {
   if (!dialogView_) return;
-  cachedShadowOpacity_ = static_cast<float>(dialogView_->layer().shadowOpacity());
+  if (!cachedShadowOpacity_) cachedShadowOpacity_ = static_cast<float>(dialogView_->layer().shadowOpacity());
   dialogView_->layer().setShadowOpacity(0);
 }
 
 void TKVx_XUBModalView::didRotateFromInterfaceOrientation(UIInterfaceOrientation /*orientation*/) {
   if (!dialogView_) return;
-  dialogView_->layer().setShadowOpacity(cachedShadowOpacity_);
+  if (cachedShadowOpacity_) dialogView_->layer().setShadowOpacity(*std::exchange(cachedShadowOpacity_, std::nullopt));
   dialogView_->flashScrollIndicators();
 }
 
@@ -173,7 +177,7 @@ void TKVx_XUBModalView::addTitleWithSelector(const std::string& title, const UII
 }
 
 void TKVx_XUBModalView::addButton(std::shared_ptr<UIButton> button, std::function<void()> action) {
-  if (!dialogView_) return;
+  if (!dialogView_ || !button) return;
   dialogView_->addButton(std::move(button), XUBDialogActionStyle::kButton,
                          [self = weak_from_this(), this, action = std::move(action)] {
                            if (action) action();
@@ -183,7 +187,7 @@ void TKVx_XUBModalView::addButton(std::shared_ptr<UIButton> button, std::functio
 
 void TKVx_XUBModalView::addButtonWithSelector(std::shared_ptr<UIButton> button, std::any userObject,
                                               XUBModalViewSelector selector) {
-  if (!dialogView_) return;
+  if (!dialogView_ || !button) return;
   // Sent only while the target lives; a released target gets nothing.
   dialogView_->addButton(
       std::move(button), XUBDialogActionStyle::kButton,

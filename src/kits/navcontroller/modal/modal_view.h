@@ -3,6 +3,7 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -191,7 +192,7 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
                             std::string_view identifier, UIAccessibilityTraits traits, std::any userObject,
                             XUBModalViewSelector selector);
 
-  // A caller's ready button. A tap runs the action and then `dismiss`.
+  // A caller's ready button. A tap runs the action and then `dismiss`. Without a button nothing is added.
   virtual void addButton(std::shared_ptr<UIButton> button, std::function<void()> action);
   void addButtonWithSelector(std::shared_ptr<UIButton> button, XUBModalViewSelector selector) {
     addButtonWithSelector(std::move(button), std::any(), std::move(selector));
@@ -232,5 +233,6 @@ class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
   Observation backgroundObservation_;
   std::weak_ptr<UIView> voiceOverFocus_;
   bool postsScreenChange_ = false;
-  float cachedShadowOpacity_ = 0;
+  /// Saved while the screen turns.
+  std::optional<float> cachedShadowOpacity_;
 };

@@ -20,6 +20,7 @@ class RecordingModal : public TKVx_XUBModalView {
   void dismissDialog(bool /*animated*/) override { calls.push_back("dismissDialog"); }
   void revealDialog() override { calls.push_back("revealDialog"); }
   void dismissWithCancelAction(bool cancel) override { calls.push_back(cancel ? "cancel" : "dismiss"); }
+  void dismiss() override { calls.push_back("dismiss()"); }
   bool shouldDimBackground() const override { return dims_; }
   std::vector<std::string> calls;
 
@@ -406,6 +407,62 @@ TEST_F(ModalStackTest, AReaderDismissesThroughTheBackgroundAtTheMiddleOfTheScree
   UIAccessibility::shared().setFocusedElement(background);
   ASSERT_TRUE(UIAccessibility::shared().activateFocusedElement());
   EXPECT_THAT(modal->calls, ElementsAre("cancel"));
+}
+
+TEST_F(ModalStackTest, AReadyButtonRunsItsActionAndThenDismissesAndNoButtonAddsNothing) {
+  const auto modal = MakeView<RecordingModal>();
+  modal->addButton(MakeView<UIButton>(), [&] { modal->calls.push_back("action"); });
+  modal->addButton(nullptr, [] {});
+  modal->addButtonWithSelector(nullptr, [](TKVx_XUBModalView&, const std::any&) {});
+  const auto& actions = modal->dialogView()->actions();
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].style, XUBDialogActionStyle::kButton);
+  actions[0].button->tapped.emit();
+  EXPECT_THAT(modal->calls, ElementsAre("action", "dismiss()"));
+}
+
+TEST_F(ModalStackTest, TheBackgroundCancelsOnATapOnlyWhileAsked) {
+  const auto modal = MakeView<RecordingModal>();
+  const auto& background = modal->backgroundCancelButton();
+  EXPECT_FALSE(background->isEnabled());
+  EXPECT_FALSE(background->isAccessibilityElement());
+  stack.presentModal(modal);
+  RunFor(0.25);
+  modal->dialogView()->setFrame({100, 300, 200, 100});
+  const auto tap = [&](CGPoint point) {
+    stack.window()->sendTouch(UITouchPhase::kBegan, point);
+    stack.window()->sendTouch(UITouchPhase::kEnded, point);
+    dispatch::RunUntilIdle();
+  };
+  tap({20, 20});
+  EXPECT_TRUE(modal->calls.empty());
+  modal->setShouldDismissOnBackgroundTap(true);
+  EXPECT_TRUE(background->isAccessibilityElement());
+  tap({20, 20});
+  tap({150, 350});  // On the dialog.
+  EXPECT_THAT(modal->calls, ElementsAre("cancel"));
+  modal->setShouldDismissOnBackgroundTap(false);
+  EXPECT_FALSE(background->isEnabled());
+  EXPECT_FALSE(background->isAccessibilityElement());
+}
+
+TEST_F(ModalStackTest, TheDialogsShadowIsPutAwayWhileTheScreenTurnsAndComesBackAfter) {
+  // 'w' for the start of a rotation, 'd' for its end.
+  for (const std::string steps : {"wd", "wdwd", "d", "wwd"}) {
+    const auto modal = MakeView<RecordingModal>();
+    const CALayer& shadow = modal->dialogView()->layer();
+    EXPECT_EQ(shadow.shadowRadius(), 8) << steps;
+    EXPECT_EQ(shadow.shadowOffset(), CGSize(0, 2)) << steps;
+    for (const char step : steps) {
+      if (step == 'w') {
+        modal->willRotateToInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft, 0.3);
+        EXPECT_EQ(shadow.shadowOpacity(), 0) << steps;
+      } else {
+        modal->didRotateFromInterfaceOrientation(UIInterfaceOrientation::kPortrait);
+      }
+    }
+    EXPECT_FLOAT_EQ(shadow.shadowOpacity(), 0.1) << steps;
+  }
 }
 
 }  // namespace
