@@ -177,7 +177,7 @@ void TKVx_XUBBottomSheetTransitionController::dismissPresentedControllerIfNecess
 // The controller.
 
 TKVx_XUBBottomSheetController::TKVx_XUBBottomSheetController(std::shared_ptr<UIViewController> contentViewController)
-    : contentViewController_(std::move(contentViewController)) {
+    : contentViewController_(contentViewController ? std::move(contentViewController) : MakeController()) {
   setModalPresentationStyle(UIModalPresentationStyle::kCustom);
   observe(contentViewController_->preferredContentSizeDidChange, [this] { updatePreferredSheetHeight(); });
 }

@@ -96,6 +96,7 @@ class TKVx_XUBBottomSheetController : public UIViewController,
                                       public TKVx_XUBSheetContainerViewDelegate,
                                       public TKVx_XUBSheetContainerViewHeightDelegate {
  public:
+  /// Without a content controller the sheet shows an empty one.
   explicit TKVx_XUBBottomSheetController(std::shared_ptr<UIViewController> contentViewController);
 
   const std::shared_ptr<UIViewController>& contentViewController() const { return contentViewController_; }

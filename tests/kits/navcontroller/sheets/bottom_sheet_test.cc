@@ -207,6 +207,43 @@ TEST_F(BottomSheetTest, TwoSheetsShareOneDimmingViewThatStaysHalfDark) {
   EXPECT_NE(dimming->superview(), nullptr);
 }
 
+TEST_F(BottomSheetTest, TheTransitionsTakeTheDurationsSetAndTheSheetFadesOnlyInTheSecondHalfOfItsExit) {
+  sheet->setPresentationTransitionDuration(1);
+  screen.rootController().presentViewController(sheet, true);
+  const auto dimming = sheet->dimmingView();
+  RunFor(0.5);
+  EXPECT_GT(dimming->layer().presentation().opacity, 0.1);
+  EXPECT_LT(dimming->layer().presentation().opacity, 0.49);
+  RunFor(2);
+  // Set while shown, it reaches the transition that will take the sheet away.
+  sheet->setDismissalTransitionDuration(1);
+  sheet->dismissViewController(true);
+  const CALayer& layer = sheet->view()->layer();
+  RunFor(0.4);
+  EXPECT_FLOAT_EQ(layer.presentation().opacity, 1);
+  EXPECT_GT(layer.presentation().transform.ty, 0);
+  RunFor(0.35);
+  EXPECT_NEAR(layer.presentation().opacity, 0.5, 0.1);
+  EXPECT_GT(dimming->layer().presentation().opacity, 0);
+  EXPECT_LT(dimming->layer().presentation().opacity, 0.5);
+  RunFor(1);
+  EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
+  EXPECT_EQ(dimming->superview(), nullptr);
+}
+
+TEST_F(BottomSheetTest, ASheetWithoutContentShowsAnEmptyOne) {
+  const auto empty = MakeController<TKVx_XUBBottomSheetController>(nullptr);
+  empty->setDelegate(delegate);
+  screen.rootController().presentViewController(empty, true);
+  RunFor(2);
+  ASSERT_NE(empty->contentViewController(), nullptr);
+  EXPECT_EQ(empty->sheetContainer()->preferredSheetHeight(), 450);
+  screen.tap({200, 100});
+  EXPECT_EQ(delegate->cancels, 1);
+  RunFor(1);
+  EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
+}
+
 TEST_F(BottomSheetTest, TheStatusBarKeepsTheWishesOfWhatThePresenterShows) {
   const auto presenter = MakeController<StatusBarScreen>();
   const auto shown = MakeController<StatusBarScreen>();
