@@ -423,6 +423,9 @@ TEST_F(ModalStackTest, AReadyButtonRunsItsActionAndThenDismissesAndNoButtonAddsN
 
 TEST_F(ModalStackTest, TheBackgroundCancelsOnATapOnlyWhileAsked) {
   const auto modal = MakeView<RecordingModal>();
+  // It covers the screen it is made for, and a reader stays inside it.
+  EXPECT_EQ(modal->frame(), screen.rootController().view()->bounds());
+  EXPECT_TRUE(modal->accessibilityViewIsModal());
   const auto& background = modal->backgroundCancelButton();
   EXPECT_FALSE(background->isEnabled());
   EXPECT_FALSE(background->isAccessibilityElement());

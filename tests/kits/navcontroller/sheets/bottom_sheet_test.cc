@@ -1,3 +1,4 @@
+#include "kits/navcontroller/dialogs/dialog_view.h"
 #include "kits/navcontroller/sheets/bottom_sheet_controller.h"
 #include "support/views/test_window.h"
 
@@ -229,6 +230,27 @@ TEST_F(BottomSheetTest, TheTransitionsTakeTheDurationsSetAndTheSheetFadesOnlyInT
   RunFor(1);
   EXPECT_EQ(screen.rootController().presentedViewController(), nullptr);
   EXPECT_EQ(dimming->superview(), nullptr);
+}
+
+TEST_F(BottomSheetTest, ItsSettingsReachTheSheetBeforeAndAfterTheViewIsMadeAndAReaderFindsContentThenCancel) {
+  sheet->setCanCancelContentTouches(false);
+  sheet->setCornerRoundingBehavior(XUBSheetCornerRounding::kBelowMaximumHeight);
+  present();
+  EXPECT_FALSE(container().canCancelContentTouches());
+  EXPECT_EQ(container().cornerRoundingBehavior(), XUBSheetCornerRounding::kBelowMaximumHeight);
+  sheet->setCanCancelContentTouches(true);
+  sheet->setCornerRoundingBehavior(XUBSheetCornerRounding::kAlways);
+  EXPECT_TRUE(container().canCancelContentTouches());
+  EXPECT_EQ(container().cornerRoundingBehavior(), XUBSheetCornerRounding::kAlways);
+
+  const auto& cancel = *sheet->cancelButton();
+  EXPECT_EQ(cancel.accessibilityIdentifier(), TKVx_kXUBDialogViewCancelButtonAutomationIdentifier);
+  EXPECT_FALSE(cancel.accessibilityLabel().empty());
+  EXPECT_FALSE(cancel.accessibilityHint().empty());
+  const auto elements = sheet->view()->accessibilityElements();
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].get(), content->view().get());
+  EXPECT_EQ(elements[1].get(), &cancel);
 }
 
 TEST_F(BottomSheetTest, ASheetWithoutContentShowsAnEmptyOne) {
