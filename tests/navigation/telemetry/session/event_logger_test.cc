@@ -766,6 +766,19 @@ TEST_F(SessionLog, ThePartsOfASessionStayWhileHeldAfterItEndsOnAnotherThread) {
   EXPECT_EQ(stepPointers->tripAndTrafficVersions(), samples->loggingTripAndTrafficVersions());
 }
 
+TEST_F(SessionLog, ASessionBegunWithoutAGuidanceStateRecordsADriveWithoutARoute) {
+  const auto begun = [&] {
+    ASSERT_NE(logger->session(), nullptr);
+    EXPECT_EQ(logger->session()->recording().travel_mode(), static_cast<int32_t>(XEJTravelMode::kDriving));
+    EXPECT_FALSE(logger->session()->guiderStateTracker.navGuidanceState()->hasRoute());
+  };
+  logger->startNewRecordingSessionWithNavGuidanceState(nullptr);
+  begun();
+  logger->TKVx_NavSessionEventLogger::startNewRecordingSessionWithNavGuidanceState(nullptr);
+  begun();
+  logger->stopRecordingSession();
+}
+
 TEST_F(SessionLog, SamplesFollowTheTickGridAndComeMoreOftenOffTheRoute) {
   TKVx_NavSessionEventLoggerParameters parameters;
   auto& recording = parameters.recordingParameters;

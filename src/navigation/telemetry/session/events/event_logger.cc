@@ -52,8 +52,10 @@ void Logger::startNewRecordingSessionWithNavGuidanceState(const State& state) {
                            {.isPersonalLogging = false, .isThirdParty = false, .userShownNavdataDisclosure = false});
 }
 
-void Logger::setupNewRecordingSession(const State& state, SessionOptions options) {
+void Logger::setupNewRecordingSession(const State& given, SessionOptions options) {
   if (session_) stopRecordingSession();
+  // Without a state the session begins as for a drive with no route yet.
+  const State state = given ? given : TKVNavGuidanceState::emptyNavGuidanceState();
 
   const XEJTravelMode mode = state->hasRoute() ? state->currentRoute()->travelMode : XEJTravelMode::kDriving;
   auto recording = TKVNStartRecordingEventFromParams(*clientParameters_, mode);
