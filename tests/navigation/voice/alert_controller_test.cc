@@ -552,6 +552,46 @@ TEST_F(Alerts, AControllerWithoutUserDefaultsKeepsItsSettingsForItself) {
   EXPECT_EQ(unconfigured->ttsNetworkSynthesisURLString(), "");
 }
 
+TEST_F(Alerts, ANetworkAlertReadsAsMutedUntilItHasAClipAndPlaysNothingWithoutOne) {
+  const auto stored = [&] {
+    return std::make_shared<TKVx_NetworkTTSAlert>(prompt("a"), TKVx_SynthesisID{0, 1}, *TKVNActGuidanceEventChimeURL(),
+                                                  audio, defaults);
+  };
+  const auto fresh = stored();
+  EXPECT_TRUE(fresh->isMuted()) << "before it has a clip";
+  const auto silent = stored();
+  silent->mute();
+  EXPECT_TRUE(silent->isMuted());
+  for (const auto& [name, alert, gain] :
+       {std::tuple{"unmuted when it plays", fresh, 1.4f}, std::tuple{"muted before it plays", silent, 0.f}}) {
+    std::optional<bool> played;
+    TKVx_RoutingAlert::Ptr reported;
+    alert->playWithDoneCallback([&](const auto& each, bool was) {
+      reported = each;
+      played = was;
+    });
+    RunFor(3);
+    EXPECT_EQ(played, true) << name;
+    EXPECT_EQ(reported, alert) << name;
+    EXPECT_FLOAT_EQ(sink->last().gain, gain) << name;
+  }
+  EXPECT_FALSE(fresh->isMuted());
+
+  const auto empty = std::make_shared<TKVx_NetworkTTSAlert>(prompt("b"), TKVx_SynthesisID{0, 2}, nullptr);
+  empty->mute();
+  empty->unmute();
+  EXPECT_TRUE(empty->isMuted());
+  EXPECT_EQ(empty->duration(), 0);
+  EXPECT_EQ(empty->fileURL(), "");
+  EXPECT_FALSE(empty->isValidAlert());
+  std::optional<bool> played;
+  empty->playWithDoneCallback([&](const auto&, bool was) { played = was; });
+  EXPECT_EQ(played, std::nullopt) << "reported later, on the main queue";
+  RunFor(1);
+  EXPECT_EQ(played, false);
+  EXPECT_EQ(sink->heard().size(), 1u);
+}
+
 TEST_F(Alerts, AnInterruptionStopsSpeechWithoutJammingTheQueue) {
   trigger(right, 0.2);
   AudioDevice::shared().setInterrupted(true);

@@ -30,16 +30,38 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
 TKVx_NetworkTTSAlert::TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID,
                                            std::string fileURL, TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                                            std::shared_ptr<TKVDUserDefaults> userDefaults)
-    : TKVx_NetworkTTSAlert(std::move(speechMessage), synthesisID,
-                           TKVx_MediaRoutingAlert::alertForFileURL(std::move(fileURL), std::move(audioSessionManager),
-                                                                   std::move(userDefaults))) {}
+    : speechMessage_(std::move(speechMessage)),
+      synthesisID_(synthesisID),
+      fileURL_(std::move(fileURL)),
+      audioSessionManager_(std::move(audioSessionManager)),
+      userDefaults_(std::move(userDefaults)) {}
+
+TKVx_NetworkTTSAlert::TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID,
+                                           Ptr media)
+    : speechMessage_(std::move(speechMessage)),
+      synthesisID_(synthesisID),
+      fileURL_(media ? media->fileURL() : std::string()),
+      media_(std::move(media)) {}
+
+const TKVx_RoutingAlert::Ptr& TKVx_NetworkTTSAlert::media() {
+  if (!media_ && !fileURL_.empty()) {
+    media_ = TKVx_MediaRoutingAlert::alertForFileURL(fileURL_, audioSessionManager_, userDefaults_);
+  }
+  return media_;
+}
 
 bool TKVx_NetworkTTSAlert::isValidAlert() const {
-  return fileURL().empty() ? media_->duration() > 0 : foundation::IsFile(fileURL());
+  if (!fileURL_.empty()) return foundation::IsFile(fileURL_);
+  return media_ && media_->duration() > 0;
 }
 
 void TKVx_NetworkTTSAlert::playWithDoneCallback(DoneCallback done) {
-  media_->playWithDoneCallback([self = shared_from_this(), done = std::move(done)](const Ptr&, bool played) {
+  const auto self = shared_from_this();
+  if (!media()) {
+    if (done) dispatch::MainQueue().async([self, done = std::move(done)] { done(self, false); });
+    return;
+  }
+  media_->playWithDoneCallback([self, done = std::move(done)](const Ptr&, bool played) {
     if (done) done(self, played);
   });
 }

@@ -24,16 +24,16 @@ struct TKVx_SynthesisID {
   std::string description() const { return absl::StrCat("SynID ", cohort, "-", position); }
 };
 
-/// A synthesised clip, on disk or, where it could not be stored, in memory.
+/// A synthesised clip, on disk or, where it could not be stored, in memory. It reads as muted until it has a media
+/// alert to play the clip with.
 class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared_from_this<TKVx_NetworkTTSAlert> {
  public:
   /// Of the clip stored at `fileURL`, read when it is first wanted.
   TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, std::string fileURL,
                        TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                        std::shared_ptr<TKVDUserDefaults> userDefaults);
-  /// Of whatever `media` plays.
-  TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, Ptr media)
-      : speechMessage_(std::move(speechMessage)), synthesisID_(synthesisID), media_(std::move(media)) {}
+  /// Of whatever `media` plays. Without it there is nothing to play, and playing reports that nothing played.
+  TKVx_NetworkTTSAlert(TKVx_SpeechMessage::Ptr speechMessage, TKVx_SynthesisID synthesisID, Ptr media);
 
   const TKVx_SpeechMessage::Ptr& speechMessage() const { return speechMessage_; }
   TKVx_SynthesisID synthesisID() const { return synthesisID_; }
@@ -41,17 +41,28 @@ class TKVx_NetworkTTSAlert : public TKVx_RoutingAlert, public std::enable_shared
   bool isValidAlert() const;
 
   void playWithDoneCallback(DoneCallback done) override;
-  double duration() override { return media_->duration(); }
-  void mute() override { media_->mute(); }
-  void unmute() override { media_->unmute(); }
-  bool isMuted() const override { return media_->isMuted(); }
+  double duration() override { return media() ? media_->duration() : 0; }
+  /// Muting and unmuting make the media alert, so that a clip muted before it plays starts silent.
+  void mute() override {
+    if (media()) media_->mute();
+  }
+  void unmute() override {
+    if (media()) media_->unmute();
+  }
+  bool isMuted() const override { return !media_ || media_->isMuted(); }
   bool requiresAudioFocus() const override { return true; }
-  std::string fileURL() const override { return media_->fileURL(); }
+  std::string fileURL() const override { return fileURL_; }
 
  private:
+  /// Made when it is first wanted, for a stored clip; null when there is nothing to play.
+  const Ptr& media();
+
   const TKVx_SpeechMessage::Ptr speechMessage_;
   const TKVx_SynthesisID synthesisID_;
-  const Ptr media_;
+  const std::string fileURL_;
+  const TKVx_XEJCAudioSessionManager::Ptr audioSessionManager_;
+  const std::shared_ptr<TKVDUserDefaults> userDefaults_;
+  Ptr media_;
 };
 
 /// Has messages synthesised by the speech server, and keeps the latest clips as files, or in memory while they cannot
