@@ -255,7 +255,7 @@ void Controller::showDetailsForIncident(const TKVDIncident& incident) {
 std::shared_ptr<TKVNavigationShownPrompt> Controller::showPrompt(const Presentation& presentation) {
   // A map that shows no navigation has no room for a card; put up unseen, its countdown would still run out and
   // answer for the driver. A prompt that is only heard needs no room.
-  if (!enabled_ && !presentation.prompt->audioOnly) return nullptr;
+  if (!presentation.prompt || (!enabled_ && !presentation.prompt->audioOnly)) return nullptr;
   const auto prompt = TKVx_XEJNavPromptController::present(presentation, overlay_, weak_from_this());
   shownPrompt_ = prompt;
   return prompt;

@@ -331,6 +331,12 @@ TEST_F(MapDisplay, AMapThatShowsNoNavigationTakesNoCardButAPromptThatIsOnlyHeard
   dispatch::RunFor(0.1);
   ASSERT_EQ(sink->sounds.size(), played + 1);
   EXPECT_GT(sink->last().gain, 0);
+
+  TKVNavigationPromptHost& host = navigationMapViewServices(*mapView)->navigationMapController();
+  for (const bool enabled : {false, true}) {
+    setNavigationEnabled(*mapView, enabled);
+    EXPECT_EQ(host.showPrompt({}), nullptr) << "no prompt, enabled " << enabled;
+  }
 }
 
 TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
