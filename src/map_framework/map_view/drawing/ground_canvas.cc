@@ -92,6 +92,24 @@ void GroundCanvas::stroke(const Segment& segment, double width, uint32_t color, 
   }
 }
 
+void GroundCanvas::stamp(const Bitmap& picture, CGPoint centre, double width, double opacity) {
+  const float cx = centre.x * scale_, cy = centre.y * scale_;
+  const int row0 = PixelIndex(cy, height_ - 1);
+  const float half = width * scale_ * rowScales_[row0] / 2;
+  if (!(half > 0) || picture.width() == 0 || picture.height() == 0) return;
+  // Each pixel takes the picture's pixel under its centre.
+  const float perX = picture.width() / (2 * half), perY = picture.height() / (2 * half);
+  const int bottom = PixelIndex(cy + half + 0.5f, height_), right = PixelIndex(cx + half + 0.5f, width_);
+  for (int y = PixelIndex(cy - half + 0.5f, height_); y < bottom; ++y) {
+    const int py = static_cast<int>((y + 0.5f - (cy - half)) * perY);
+    for (int x = PixelIndex(cx - half + 0.5f, width_); x < right; ++x) {
+      const uint32_t argb = picture.argbAt(static_cast<int>((x + 0.5f - (cx - half)) * perX), py);
+      if (argb >> 24 == 0) continue;
+      Blend(row(y) + x, 1, argb & 0xffffff, Floats{} + static_cast<float>((argb >> 24) * opacity * 256 / 255));
+    }
+  }
+}
+
 void GroundCanvas::fillTriangle(const std::array<CGPoint, 3>& corners, double borderWidth, uint32_t color) {
   const auto [top, bottom] = std::minmax({corners[0].y, corners[1].y, corners[2].y});
   for (int y = PixelIndex(top * scale_, height_); y < PixelIndex(bottom * scale_ + 1, height_); ++y) {

@@ -66,7 +66,11 @@ void PaintDots(GroundCanvas& canvas, const TKVSceneLine& line, const TKVRenderer
     for (double distance = std::ceil(start / step) * step; distance < end; distance += step) {
       const auto dot = camera.GetScreenCoordinatesPt(PointAtDistance(*line.polyline, distance));
       if (!dot.visible) continue;
-      const auto& [fill, rim, opacity] = texture->second;
+      const auto& [fill, rim, opacity, picture] = texture->second;
+      if (picture) {
+        canvas.stamp(*picture, dot.point, style.strokeWidth, opacity);
+        continue;
+      }
       canvas.stroke(Segment{dot.point, dot.point}, style.strokeWidth, rim, opacity);
       canvas.stroke(Segment{dot.point, dot.point}, style.strokeWidth * kDotCoreFraction, fill, opacity);
     }

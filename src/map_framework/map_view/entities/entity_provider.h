@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "map_framework/geometry/camera.h"
+#include "platform/graphics/bitmap.h"
 
 struct TKVSceneLine;
 
-/// The dot that a textured line is a row of. Colours are 0xRRGGBB.
+/// The dot that a textured line is a row of: a round one with a rim, or a picture. Colours are 0xRRGGBB.
 struct TKVDotTexture {
   uint32_t fill = 0;
   uint32_t rim = 0;
   float opacity = 1;
+  /// When there is one, each dot is this picture, as wide as the line; the fill and the rim are not used.
+  CGImage picture;
 };
 
 /// What a renderer keeps for those who draw with it.

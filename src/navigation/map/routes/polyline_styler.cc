@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <optional>
 
 #include <absl/strings/str_format.h>
 
@@ -31,23 +30,6 @@ TKVPolylineDrawStyle::Ptr TKVNPolylineStyleForDrivingRoadStretch(RoadStretchStyl
 
 namespace {
 
-/// A picture of a dot: its centre is the fill, the first pixel that shows on its middle row from the left the rim.
-std::optional<TKVDotTexture> DotTextureOf(const UIImage& image) {
-  const CGImage& bitmap = image.bitmap();
-  if (!bitmap || bitmap->width() == 0 || bitmap->height() == 0) return std::nullopt;
-  const int middle = bitmap->height() / 2;
-  const uint32_t centre = bitmap->argbAt(bitmap->width() / 2, middle);
-  uint32_t rim = centre;
-  for (int x = 0; x < bitmap->width() / 2; ++x) {
-    if (const uint32_t pixel = bitmap->argbAt(x, middle); pixel >> 24 != 0) {
-      rim = pixel;
-      break;
-    }
-  }
-  const uint32_t alpha = std::max(centre >> 24, rim >> 24);
-  return TKVDotTexture{.fill = centre & 0xffffff, .rim = rim & 0xffffff, .opacity = static_cast<float>(alpha) / 255};
-}
-
 /// Each texture the renderer has not got yet is made from its picture; a name without one stays missing.
 TKVPolylineDrawStyle::Ptr TexturedStyle(std::string_view textureName, std::string_view consumedTextureName,
                                         int32_t relativeDrawPriority, TKVRendererResources* rendererResources,
@@ -56,8 +38,8 @@ TKVPolylineDrawStyle::Ptr TexturedStyle(std::string_view textureName, std::strin
   if (rendererResources) {
     for (const std::string_view name : {textureName, consumedTextureName}) {
       if (name.empty() || rendererResources->textureCache.contains(name)) continue;
-      if (const auto texture = DotTextureOf(pictureNamed(name)))
-        rendererResources->textureCache.emplace(name, *texture);
+      if (CGImage picture = pictureNamed(name).bitmap())
+        rendererResources->textureCache.emplace(name, TKVDotTexture{.picture = std::move(picture)});
     }
   }
   return TKVPolylineDrawStyle::styleWithTextureKey(strokeWidth, std::string(textureName),

@@ -23,11 +23,11 @@ struct DotFamily {
   TKVDotTexture night;
 };
 
-constexpr DotFamily kSelectedDots{"walking_dot", {0x2f80f5, 0x1450b4}, {0x4aa8ff, 0x0f4f96}};
-constexpr DotFamily kOtherPathDots{"walking_dot_unselected", {0x8dbbfa, 0x4a82d6}, {0x3a75b3, 0x143a66}};
-constexpr DotFamily kAlternateDots{"walking_dot_alt", {0xc0c6cf, 0x8b94a1}, {0x66728a, 0x323a47}};
+const DotFamily kSelectedDots{"walking_dot", {0x2f80f5, 0x1450b4}, {0x4aa8ff, 0x0f4f96}};
+const DotFamily kOtherPathDots{"walking_dot_unselected", {0x8dbbfa, 0x4a82d6}, {0x3a75b3, 0x143a66}};
+const DotFamily kAlternateDots{"walking_dot_alt", {0xc0c6cf, 0x8b94a1}, {0x66728a, 0x323a47}};
 constexpr char kConnectorDotName[] = "walking_dot_indeterminate";
-constexpr TKVDotTexture kConnectorDot{0xa3abb7, 0x7a8492};
+const TKVDotTexture kConnectorDot{0xa3abb7, 0x7a8492};
 
 std::string DotName(const DotFamily& family, bool night, bool ghost) {
   return std::string(family.name) + (night ? "_night" : "") + (ghost ? "_ghost" : "");

@@ -6,6 +6,7 @@
 #include "kits/style/images/svg_images.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/map_view/accessibility_monitor.h"
+#include "map_framework/map_view/entities/markup_provider.h"
 #include "map_framework/map_view/map_view.h"
 #include "map_framework/messages/traffic.pb.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
@@ -339,21 +340,49 @@ TEST_F(RoutesTest, AStretchEndingBeforeItStartsIsReported) {
 }
 
 TEST_F(RoutesTest, TexturedStylesMakeOnlyTheTexturesTheRendererHasNotGot) {
-  // A grey-rimmed red dot.
-  CGContext context({9, 9});
-  context.setFillColor(UIColor(0.5, 0.5, 0.5));
-  context.fillRect({2, 2, 5, 5});
+  // Red on the left, blue on the right: its dots show which way round they are.
+  CGContext context({10, 10});
   context.setFillColor(UIColor(1, 0, 0));
-  context.fillRect({3, 3, 3, 3});
-  const UIImage dot = context.makeImage();
+  context.fillRect({0, 0, 5, 10});
+  context.setFillColor(UIColor(0, 0, 1));
+  context.fillRect({5, 0, 5, 10});
+  const UIImage halves = context.makeImage();
   const TKVDotTexture kept{.fill = 0x00ff00};
   TKVRendererResources renderer{.textureCache = {{"kept", kept}}};
 
-  const auto style = TKVNDrawStyleWithTextureAndImage("dot", "kept", 3, &renderer, dot, 12);
-  EXPECT_EQ(*style, *TKVPolylineDrawStyle::styleWithTextureKey(12, "dot", "kept", 3));
-  const auto& [fill, rim, opacity] = renderer.textureCache.at("dot");
-  EXPECT_EQ(std::tuple(fill, rim, opacity), std::tuple(0xff0000u, 0x808080u, 1.0f));
+  const auto style = TKVNDrawStyleWithTextureAndImage("halves", "kept", 3, &renderer, halves, 12);
+  EXPECT_EQ(*style, *TKVPolylineDrawStyle::styleWithTextureKey(12, "halves", "kept", 3));
+  EXPECT_EQ(renderer.textureCache.at("halves").picture, halves.bitmap());
   EXPECT_EQ(renderer.textureCache.at("kept").fill, kept.fill) << "a texture it has is kept";
+  EXPECT_EQ(renderer.textureCache.at("kept").picture, nullptr);
+
+  // The map draws each dot as the picture.
+  struct Pictured : TKVMarkupProvider {
+    using TKVMarkupProvider::TKVMarkupProvider;
+    void didCreateRenderer(TKVRendererResources& resources,
+                           std::shared_ptr<const tkvcore::vector::Camera> camera) override {
+      TKVMarkupProvider::didCreateRenderer(resources, std::move(camera));
+      style = TKVNDrawStyleWithTextureAndImage("halves", "", 0, &resources, picture, 40);
+    }
+    UIImage picture;
+    TKVPolylineDrawStyle::Ptr style;
+  };
+  const auto pictured = std::make_shared<Pictured>(1);
+  pictured->picture = halves;
+  map().addEntityProvider(pictured);
+  ASSERT_TRUE(pictured->style);
+  view->setCamera({{0, 0}, 17});
+  pictured->setPolylines(
+      {.polylines = {{.polyline = TKVPolyline2D::create({{0, -6400}, {0, 6400}}), .style = pictured->style}}},
+      tkvcore::vector::kMarkupItemIDNew);
+  dispatch::RunFor(0.1);
+  const CGPoint middle = view->bounds().center();
+  int halvesSeen = 0;
+  for (double y = middle.y - 150; y < middle.y + 150; ++y) {
+    halvesSeen += screen.pixel({middle.x - 10, y}) == 0xffff0000 && screen.pixel({middle.x + 10, y}) == 0xff0000ff;
+  }
+  EXPECT_GT(halvesSeen, 20);
+  map().removeEntityProvider(pictured);
 
   // From the directions resources, a picture of that name, and none for a name without one.
   InstallSVGRenderer();
