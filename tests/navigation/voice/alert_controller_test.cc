@@ -559,6 +559,7 @@ TEST_F(Alerts, ANetworkAlertReadsAsMutedUntilItHasAClipAndPlaysNothingWithoutOne
   };
   const auto fresh = stored();
   EXPECT_TRUE(fresh->isMuted()) << "before it has a clip";
+  EXPECT_GT(stored()->duration(), 0) << "asking for its length opens its clip";
   const auto silent = stored();
   silent->mute();
   EXPECT_TRUE(silent->isMuted());
