@@ -134,12 +134,13 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   }
   void addAction(const std::string& title, XUBDialogActionStyle style, const std::string& automationIdentifier,
                  std::function<void()> action);
+  /// A null button adds nothing.
   void addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style, const UIEdgeInsets& insets,
                  bool showHorizontalDivider, std::function<void()> action);
   void addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style, std::function<void()> action) {
     addButton(std::move(button), style, {}, /*showHorizontalDivider=*/true, std::move(action));
   }
-  /// The index must be that of an action.
+  /// The index must be that of an action; a null button leaves the action's button in place.
   void replaceButton(std::shared_ptr<UIButton> button, size_t index);
   void clearActions();
 

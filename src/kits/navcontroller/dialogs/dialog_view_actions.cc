@@ -89,6 +89,7 @@ void TKVx_XUBDialogView::addAction(const std::string& title, XUBDialogActionStyl
 void TKVx_XUBDialogView::addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style,
                                    const UIEdgeInsets& insets, bool showHorizontalDivider,
                                    std::function<void()> action) {
+  if (!button) return;
   TKVx_XUBDialogViewAction record{.button = button, .insets = insets, .block = std::move(action), .style = style};
   prepareButtonInterface(*button);
   if (drawsButtonDividers_) {
@@ -104,6 +105,7 @@ void TKVx_XUBDialogView::addButton(std::shared_ptr<UIButton> button, XUBDialogAc
 
 void TKVx_XUBDialogView::replaceButton(std::shared_ptr<UIButton> button, size_t index) {
   TKVx_XUBDialogViewAction& action = actions_.at(index);
+  if (!button) return;
   action.button->removeFromSuperview();
   tapObservations_.erase(action.button.get());
   action.button = button;

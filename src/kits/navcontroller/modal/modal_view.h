@@ -40,7 +40,9 @@ struct TKVx_XUBModalViewAction {
 class TKVx_XUBModalView : public TKVx_XUBModalPresentation {
  public:
   static bool isCancelIdentifier(std::string_view identifier) {
-    return identifier.data() == TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
+    // The very text, whole: a shorter view of it names something else.
+    return identifier.data() == TKVx_kXUBDialogViewCancelButtonAutomationIdentifier &&
+           identifier.size() == std::size(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier) - 1;
   }
 
   static constexpr double kShowAnimationDuration = 0.2;

@@ -172,6 +172,17 @@ TEST_F(DialogViewActionsTest, ReplacesAnActionsButtonInPlace) {
   EXPECT_THROW(dialog->replaceButton(MakeView<UIButton>(), 2), std::out_of_range);
 }
 
+TEST_F(DialogViewActionsTest, ANullButtonIsNeitherAddedNorSwappedIn) {
+  dialog->addAction("Accept", Style::kDefault, "accept", [] {});
+  const auto kept = dialog->actions().front().button;
+  dialog->addButton(nullptr, Style::kButton, [] {});
+  dialog->replaceButton(nullptr, 0);
+  showDialog();
+  ASSERT_EQ(dialog->actions().size(), 1u);
+  EXPECT_EQ(dialog->actions().front().button, kept);
+  EXPECT_TRUE(kept->superview()) << "the old button stays in place";
+}
+
 TEST_F(DialogViewActionsTest, StacksNarrowButtonsAtTheRightWithTheChosenSpacing) {
   dialog->setUseFullWidthButtons(false);
   dialog->setButtonVerticalSpacing(12);

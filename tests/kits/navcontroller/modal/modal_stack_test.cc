@@ -352,11 +352,14 @@ TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
   const std::string sameText = TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
   modal->addTitleWithCancelAction("Close", [] {});
   modal->addTitle("Look alike", UIImage(), XUBDialogActionStyle::kCancel, sameText, [] {});
+  // The identifier's own text, cut short: it starts where the identifier starts but is not it.
+  const std::string_view shortened = std::string_view(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).substr(0, 9);
+  modal->addTitle("Cut short", UIImage(), XUBDialogActionStyle::kCancel, shortened, [] {});
   for (const auto& action : modal->dialogView()->actions()) action.button->tapped.emit();
-  EXPECT_THAT(modal->calls, ElementsAre("cancel", "dismiss"));
+  EXPECT_THAT(modal->calls, ElementsAre("cancel", "dismiss", "dismiss"));
   // A second tap on a button whose action has run does nothing.
   modal->dialogView()->actions()[0].button->tapped.emit();
-  EXPECT_EQ(modal->calls.size(), 2u);
+  EXPECT_EQ(modal->calls.size(), 3u);
 }
 
 TEST_F(ModalStackTest, AScreenReaderStartsAtTheFirstLabelledTextThenTheBackgroundThenTheFirstAction) {
