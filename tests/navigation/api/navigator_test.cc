@@ -418,6 +418,29 @@ TEST_F(Navigator, ShowsOnePromptAtATime) {
   EXPECT_EQ(prompts->showing, 0);
 }
 
+TEST_F(Navigator, PostsAPromptInTheBackgroundOnlyWhenItsHostShowsIt) {
+  struct Prompts : TKVNavigationPromptHost, TKVNavigationShownPrompt, std::enable_shared_from_this<Prompts> {
+    bool shows = false;
+
+    std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation&) override {
+      return shows ? shared_from_this() : nullptr;
+    }
+    void setNightMode(bool) override {}
+    void dismiss() override {}
+  };
+  const auto prompts = std::make_shared<Prompts>();
+  navigator->setNavigationPromptHost(prompts);
+  TKVx_QNVRegistry::shared().install<LocalNotificationPresenter>(host);
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+
+  session->locationSimulator()->simulateNavigationPrompt();
+  EXPECT_THAT(host->notifications, ElementsAre()) << "turned away";
+  prompts->shows = true;
+  session->locationSimulator()->simulateNavigationPrompt();
+  EXPECT_THAT(host->notifications, ElementsAre(testing::HasSubstr("Simulated Prompt Title")));
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+}
+
 TEST_F(Navigator, ServersLearnWhereTheGuidedRouteStarts) {
   const auto descriptors = TKVNavigationServices::sharedNavigationServicesSync()->locationDescriptorManager();
   ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);

@@ -119,6 +119,8 @@ void TKVNavigator::didReceiveNavPrompt(const std::shared_ptr<TKVNPromptModel>& p
                                    .logger = services_->ue3Logger(),
                                    .nightMode = lightingMode_ == TKVNavigationLightingMode::kLowLight,
                                    .isBackground = !foundation::Application::shared().isActive()});
+  // A prompt its host turned away has no card to answer it, so there is nothing to call the driver back to.
+  if (!shownPrompt_) return;
   if (auto text = prompt->notificationText()) parts_->notifications.show({.alertBody = *std::move(text)});
 }
 
