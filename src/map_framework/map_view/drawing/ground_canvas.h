@@ -25,7 +25,7 @@ class GroundCanvas {
   void stroke(const Segments& segments, double width, uint32_t color, double opacity = 1) {
     for (const Segment& segment : segments) stroke(segment, width, color, opacity);
   }
-  /// The picture, square and `width` wide, centred on `centre`.
+  /// The picture, square and centred on `centre`; like a stroke, `width` is that at the centre of the view.
   void stamp(const Bitmap& picture, CGPoint centre, double width, double opacity = 1);
   /// With a border of that width, half of it outside, which rounds the corners.
   void fillTriangle(const std::array<CGPoint, 3>& corners, double borderWidth, uint32_t color);
