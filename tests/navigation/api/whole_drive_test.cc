@@ -34,6 +34,18 @@ TEST(WholeDrive, AnnouncesATurnBeforeItAndArrives) {
   EXPECT_EQ(drive.navigator().navigatorState(), TKVNavigatorState::kRouteReady);
 }
 
+// Each navigator's speech is synthesised into a file, which is read when the words are spoken.
+TEST(WholeDrive, TwoSessionsGuidedAtOnceEachSpeakTheirOwnWords) {
+  Drive drive("C------A------B", {{"CAB", "High Street"}});
+  const auto other = TKVNavigationServices::createNavigationSession();
+  other->setStarted(true);
+  other->navigator()->setGuidanceActive(true);
+  other->navigator()->setDestinations({*TKVNavigationWaypoint::create(drive.at('C'))}, nullptr);
+  ASSERT_EQ(drive.navigate("A", "B"), TKVRouteStatus::kOK);
+  dispatch::RunFor(5);
+  EXPECT_THAT(drive.speech(), testing::IsSupersetOf({"Head east on High Street", "Head west on High Street"}));
+}
+
 TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
   Drive drive(kBlock, kBlockWays);
   drive.navigate("A", "F");

@@ -650,6 +650,38 @@ TEST_F(Alerts, TheClipCacheEvictsAndRecyclesItsFiles) {
   EXPECT_EQ(network->numberOfSynthesisIDRemaining(), 0u);
 }
 
+// Clip files are named by their position alone, and each generator's first clip takes position 0.
+TEST_F(Alerts, GeneratorsGivenOneFolderEachSpeakTheirOwnClips) {
+  const auto make = [&] {
+    return std::make_shared<TKVx_NetworkTTSRoutingAlertGenerator>(
+        std::make_shared<TKVx_HTTPSpeechAPIClient>(connection->fetcherService()), folder / "speech", audio, defaults);
+  };
+  auto other = make();
+  std::vector<TKVx_RoutingAlert::Ptr> alerts;
+  const auto keep = [&](const auto&, const TKVx_RoutingAlert::Ptr& alert) { alerts.push_back(alert); };
+  network->generateAlertForSpeechMessage(prompt("Keep left"), keep);
+  other->generateAlertForSpeechMessage(prompt("Keep right"), keep);
+  RunFor(1);
+  ASSERT_EQ(alerts.size(), 2u);
+  for (const auto& alert : alerts) {
+    alert->playWithDoneCallback(nullptr);
+    RunFor(2);
+  }
+  EXPECT_THAT(sink->heard(), ElementsAre("Keep left", "Keep right"));
+  EXPECT_EQ(alerts[0]->fileURL(), (folder / "speech/0.mpeg").string()) << "the first keeps the folder it was given";
+  EXPECT_EQ(alerts[1]->fileURL(), (folder / "speech/1/0.mpeg").string());
+
+  // The folder of one that is gone serves the next, so that folders do not pile up.
+  other = nullptr;
+  RunFor(1);
+  alerts.clear();
+  const auto third = make();
+  third->generateAlertForSpeechMessage(prompt("Keep right"), keep);
+  RunFor(1);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->fileURL(), (folder / "speech/1/0.mpeg").string());
+}
+
 TEST_F(Alerts, CallsForAMessageUnderWayShareItsRequestAndAResetAnswersThoseWaitingAtOnce) {
   std::vector<std::string> answers;
   const auto answer = [&](std::string caller) {

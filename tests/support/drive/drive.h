@@ -50,6 +50,7 @@ class Drive {
   const std::vector<std::string>& speech() const { return speech_; }
   /// From the last location that the library reported.
   double metersTo(char node) const;
+  TKVCoordinate at(char node) const { return drawing_.at(node); }
   /// For each second travelled with fixes, how far the location that the library last reported was from the truth.
   const std::vector<double>& metersOffTruth() const { return metersOffTruth_; }
   /// Reported locations with a coordinate off the earth or a course, speed or accuracy that is not a number.

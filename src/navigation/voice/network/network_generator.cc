@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include <absl/strings/str_cat.h>
 
@@ -24,6 +26,35 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
               const TKVx_RoutingAlert::Ptr& alert) {
   if (completion) dispatch::MainQueue().async(std::bind_front(std::move(completion), message, alert));
 }
+
+/// The folders that living generators keep their clips in. A clip's file is named by its position alone and is read
+/// back when the clip plays, so two generators in one folder would speak each other's words: the first to ask for a
+/// folder gets it, and each other one alive at the same time a numbered folder inside it.
+class FolderClaims {
+ public:
+  static fs::path claim(const fs::path& wanted) {
+    const std::lock_guard lock(mutex());
+    fs::path path = wanted.lexically_normal();
+    for (int number = 1; !claimed().insert(path).second; ++number)
+      path = (wanted / absl::StrCat(number)).lexically_normal();
+    return path;
+  }
+
+  static void release(const fs::path& path) {
+    const std::lock_guard lock(mutex());
+    claimed().erase(path);
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::set<fs::path>& claimed() {
+    static std::set<fs::path> claimed;
+    return claimed;
+  }
+};
 
 }  // namespace
 
@@ -66,13 +97,23 @@ void TKVx_NetworkTTSAlert::playWithDoneCallback(DoneCallback done) {
   });
 }
 
-/// The clip files. Its operations run on the file queue, and leave the files alone for an id of an earlier cohort.
+/// The clip files, in a folder no other generator uses while this one lives. Its operations run on the file queue, and
+/// leave the files alone for an id of an earlier cohort.
 class Generator::ClipFolder {
  public:
-  explicit ClipFolder(fs::path path) : path_(std::move(path)) {}
+  explicit ClipFolder(const fs::path& path) : path_(FolderClaims::claim(path)) {}
+  ~ClipFolder() { FolderClaims::release(path_); }
 
+  ClipFolder(const ClipFolder&) = delete;
+  ClipFolder& operator=(const ClipFolder&) = delete;
+
+  /// Where the folder cannot be made, the clips go to the temporary folder, or to one of their own inside it.
   void create() {
-    if (!foundation::CreateFolder(path_)) path_ = foundation::DirectoryPath(foundation::Directory::kTemporary);
+    if (foundation::CreateFolder(path_)) return;
+    const fs::path temporary = foundation::DirectoryPath(foundation::Directory::kTemporary);
+    FolderClaims::release(path_);
+    path_ = FolderClaims::claim(temporary);
+    if (path_ != temporary.lexically_normal()) foundation::CreateFolder(path_);
   }
 
   /// Nothing when the clip is of an earlier cohort, or could not be stored; the first failure is logged.
@@ -111,7 +152,7 @@ Generator::TKVx_NetworkTTSRoutingAlertGenerator(std::shared_ptr<TKVx_HTTPSpeechA
                                                 TKVx_XEJCAudioSessionManager::Ptr audioSessionManager,
                                                 std::shared_ptr<TKVDUserDefaults> userDefaults)
     : ttsClient_(std::move(ttsClient)),
-      folder_(std::make_shared<ClipFolder>(std::move(storagePathURL))),
+      folder_(std::make_shared<ClipFolder>(storagePathURL)),
       audioSessionManager_(std::move(audioSessionManager)),
       userDefaults_(std::move(userDefaults)) {
   makeAllIDsAvailable();
