@@ -38,6 +38,11 @@ constexpr TKVNavigationLightingMode TKVNXDefaultLightingMode(bool nightMode) {
 inline constexpr float TKVNavigationNoFollowingZoomLevel = TKVx_kCameraPositionNoZoomLevelOverride;
 
 // Switching on. Nothing changes while the terms are not accepted, and their reset switches navigation off.
+//
+// A map view keeps the session it shows until the map view goes, or another session is shown on it. Switching
+// navigation off takes the route, the camera and the guidance views off the map, but the session stays, and so does its
+// guidance, spoken as before. To end the drive, call `clearDestinations()` or `setGuidanceActive(false)` on the
+// navigator, which `navigator(mapView)` still reaches.
 bool isNavigationEnabled(const TKVMapView& mapView);
 void setNavigationEnabled(TKVMapView& mapView, bool enabled);
 /// Shows this session in place of any other, and starts it. Returns whether navigation is now enabled.

@@ -927,6 +927,32 @@ TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
   EXPECT_EQ(mapView->uiInsets().bottom, 70);
 }
 
+// Switching navigation off on a map takes the drive off the map, not out of the session, which the map view holds.
+TEST_F(MapDisplay, ASessionSwitchedOffOnItsMapGuidesOnUntilTheHostEndsTheDriveAndGoesWithTheMap) {
+  const auto sink = RecordingSink::install();
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  auto session = TKVNavigationServices::createNavigationSession();
+  ASSERT_TRUE(enableNavigationWithSession(*mapView, session));
+  navigate();
+  drive(5);
+  setNavigationEnabled(*mapView, false);
+  const std::weak_ptr<TKVNavigationSession> held = std::exchange(session, nullptr);
+  const size_t said = sink->heard().size();
+  dispatch::RunFor(60);
+  ASSERT_FALSE(held.expired());
+  EXPECT_EQ(navigator(*mapView), held.lock()->navigator());
+  EXPECT_GT(sink->heard().size(), said) << "the turns ahead are still announced";
+
+  navigator(*mapView)->clearDestinations();
+  dispatch::RunFor(1);
+  const std::vector<std::string> ended = sink->heard();
+  dispatch::RunFor(120);
+  EXPECT_EQ(sink->heard(), ended);
+  std::exchange(mapView, nullptr)->removeFromSuperview();
+  dispatch::RunFor(1);
+  EXPECT_TRUE(held.expired());
+}
+
 TEST_F(MapDisplay, AnotherSessionReplacesTheFirstAndOutlivesTheMap) {
   navigate();
   const auto session = TKVNavigationServices::createNavigationSession();
