@@ -24,13 +24,15 @@ class TKVNavigatorListener {
   virtual void navigatorDidArriveAtWaypoint(TKVNavigator&, const TKVNavigationWaypoint&) {}
   virtual void navigatorDidClearDestinations(TKVNavigator&) {}
 
-  /// Routes were found, replaced, dropped or chosen among, or the next leg has begun.
+  /// Routes were found, replaced, dropped or chosen among, or the next leg has begun. A trip update that keeps the
+  /// route is no change of it.
   virtual void navigatorDidChangeRoute(TKVNavigator&) {}
   virtual void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {}
-  /// The route is the same, but its traffic is not.
+  /// A trip update kept the route, but found the stretches of slow traffic and jams along it changed.
   virtual void navigatorDidUpdateTrafficData(TKVNavigator&) {}
 
-  /// With every location during guidance, and with every change of route.
+  /// With every location during guidance, and with every change of route or trip update (see
+  /// `TKVNavigationNavInfo::routeChanged`).
   virtual void navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInfo&) {}
 
   // To the next destination, whenever the value has changed by the navigator's threshold.

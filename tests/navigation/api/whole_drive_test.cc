@@ -2,6 +2,7 @@
 
 #include "local_service/directions/directions.h"
 #include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/traffic.pb.h"
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
@@ -185,6 +186,56 @@ TEST(WholeDrive, GuidanceGoesOnWhenTheServersFail) {
   drive.follow("BCF");
   EXPECT_GT(drive.service().requestCount(kTKVRequestIDDirections), 1);
   EXPECT_TRUE(drive.arrived());
+}
+
+// A trip update that keeps the route changes it only for `routeChanged()`, which hands out new step information for
+// the same steps; the listeners hear of its traffic when that differs.
+TEST(WholeDrive, ATripUpdateThatKeepsTheRouteIsTrafficNewsNotANewRoute) {
+  struct Listener : TKVNavigatorListener {
+    void navigatorDidChangeRoute(TKVNavigator&) override { heard.push_back("route"); }
+    void navigatorDidUpdateTrafficData(TKVNavigator&) override { heard.push_back("traffic"); }
+    std::vector<std::string> heard;
+  };
+  Drive drive(kBlock, kBlockWays);
+  drive.metersPerSecond = 5;  // Slow enough for trip updates to fall due.
+  int updates = 0;
+  local_service::LocalService& service = drive.service();
+  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
+    TKVx_PRWDFerrowDirectionsRequestProto message;
+    if (!message.ParseFromString(request.body)) return std::nullopt;
+    auto answer = local_service::AnswerDirections(service.network(), message, request.locations);
+    // The second update finds a jam ahead; the third finds it as it was.
+    auto& trips = *answer.mutable_response()->mutable_directions()->mutable_trip();
+    if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE &&
+        ++updates >= 2 && !trips.empty()) {
+      auto& jam =
+          *trips[0].mutable_traffic_data()->mutable_visual_traffic_report_polyline_rendering()->add_road_stretch();
+      jam.set_offset_meters(100);
+      jam.set_length_meters(50);
+      jam.set_style(TKVx_QELVDTrafficData::VisualTrafficReportPolylineRendering::RoadStretch::TRAFFIC_JAM);
+    }
+    return answer.SerializeAsString();
+  });
+  const auto listener = std::make_shared<Listener>();
+  drive.navigator().addListener(listener);
+  int routeChanges = 0;
+  TKVNavigationStepInfo::Ptr before;
+  std::vector<bool> sameStepNewObject;
+  drive.onNavInfo = [&](const TKVNavigationNavInfo& info) {
+    if (info.routeChanged() && before && info.currentStep()) {
+      ++routeChanges;
+      sameStepNewObject.push_back(info.currentStep()->step() == before->step() && info.currentStep() != before);
+    }
+    if (info.currentStep()) before = info.currentStep();
+  };
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  drive.follow("ABCF");
+  ASSERT_TRUE(drive.arrived());
+  ASSERT_GE(updates, 3);
+  EXPECT_EQ(routeChanges, updates);
+  EXPECT_THAT(sameStepNewObject, testing::Each(true));
+  EXPECT_THAT(listener->heard, ElementsAre("route", "traffic")) << "the route as it came, then the jam";
+  EXPECT_EQ(drive.reroutes(), 0);
 }
 
 TEST(WholeDrive, AListenerMayClearTheDestinationsFromItsCallback) {

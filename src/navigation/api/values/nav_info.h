@@ -28,7 +28,9 @@ class TKVNavigationNavInfo {
   TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool routeChanged, bool isRerouting);
 
   TKVNavigationNavState navState() const { return navState_; }
-  /// The route, or its traffic, is not that of the information before this.
+  /// Since the information before this, a route has come, another has been chosen or driven onto, or a trip update has
+  /// refreshed the traffic along the route, as one does every minute or so, whether or not the traffic differs. The
+  /// step information objects are then new ones.
   bool routeChanged() const { return routeChanged_; }
 
   /// The step being followed: the one whose maneuver comes next, except over the first metres of a route (20 m, or half

@@ -44,7 +44,9 @@ struct TKVNavigationLane {
   bool operator==(const TKVNavigationLane&) const = default;
 };
 
-/// One maneuver of a route. A route hands out the same object for a step every time, and it stays valid afterwards.
+/// One maneuver of a route, valid as long as it is held. A route hands out the same object for a step every time until
+/// the route changes (`TKVNavigationNavInfo::routeChanged`): then the objects are new, also for the steps that a trip
+/// update keeps, which keep their `step()`.
 class TKVNavigationStepInfo {
  public:
   using Ptr = std::shared_ptr<const TKVNavigationStepInfo>;
