@@ -52,6 +52,8 @@ bool Navigate(TKVMapView& mapView, CLLocationCoordinate2D from, CLLocationCoordi
   const auto session = TKVNavigationServices::createNavigationSession();
   const auto arrival = std::make_shared<Arrival>();
   enableNavigationWithSession(mapView, session);  // Also starts the session.
+  setShouldDisplaySpeedLimit(mapView, true);
+  setShouldDisplaySpeedometer(mapView, true);
   session->locationSimulator()->simulateLocationAtCoordinate(from);
   session->navigator()->addListener(arrival);
   session->navigator()->setGuidanceActive(true);
@@ -80,7 +82,7 @@ int main(int argc, char** argv) {
   TKVServices::setTransport(service);
   AudioDevice::shared().setSink(std::make_shared<Captions>());
 
-  UIScreen::main().setGeometry({.size = {390, 844}});
+  UIScreen::main().setGeometry({.size = {390, 844}, .safeAreaInsets = {}});
   UIScreen::main().setTraits({.displayScale = 2});
   const auto scene = std::make_shared<UIWindowScene>(UIScreen::main());
   scene->setActivationState(UISceneActivationState::kForegroundActive);

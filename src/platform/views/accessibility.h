@@ -122,7 +122,7 @@ class UIAccessibility {
   /// Returns whether there was an element.
   bool activateFocusedElement();
 
-  void announce(std::string text) const { posted.emit({.text = std::move(text)}); }
+  void announce(std::string text) const { posted.emit({.text = std::move(text), .element = {}}); }
   void post(const UIAccessibilityNotification& notification) const { posted.emit(notification); }
   Signal<const UIAccessibilityNotification&> posted;
 
