@@ -36,7 +36,8 @@ class LocalService : public TKVTransport {
     std::optional<std::string> body = std::nullopt;  ///< Sent in place of the response.
   };
 
-  /// Serves an OpenStreetMap extract. Fails, with one line that names the file, when it is missing, broken or roadless.
+  /// Serves an OpenStreetMap extract, an uncompressed `.osm` or `.osm.pbf` file. Fails, with one line that names the
+  /// file, when it is missing, of another form, broken or roadless.
   static absl::StatusOr<std::shared_ptr<LocalService>> open(const std::filesystem::path& path,
                                                             NetworkOptions options = {});
 

@@ -82,6 +82,12 @@ TEST(Extract, IsReadOrRefusedWithTheReason) {
   EXPECT_THAT(open("bad.osm.pbf", nodes).status().ToString(), HasSubstr("bad.osm.pbf: not a readable"));
   EXPECT_THAT(open("bare.osm", nodes + "</osm>").status().ToString(), HasSubstr("bare.osm: the map has no roads"));
   EXPECT_THAT(LocalService::open("absent.osm").status().ToString(), HasSubstr("absent.osm: no such file"));
+  // Named for a form the reader does not take, though the words inside would do.
+  for (const char* name : {"fixes.csv", "good.osm.gz", "good.opl", "extract"}) {
+    EXPECT_THAT(open(name, nodes + way + "</osm>").status().ToString(),
+                HasSubstr(std::string(name) + ": the map is read from an uncompressed .osm or .osm.pbf file, and "
+                                              "this is named as neither"));
+  }
   const auto pipe = folder.path() / "pipe.osm";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_THAT(LocalService::open(pipe).status().ToString(), HasSubstr("pipe.osm: not a file"));

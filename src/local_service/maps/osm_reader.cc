@@ -87,6 +87,14 @@ void ReadBuffers(const Extract& extract, osmium::osm_entity_bits::type kinds, Vi
   reader.close();
 }
 
+/// Whether the file's name gives a form that the reader takes: XML or the binary form, neither of them compressed.
+bool IsReadableForm(const std::filesystem::path& path) {
+  const osmium::io::File named(std::filesystem::absolute(path).string());
+  const osmium::io::file_format format = named.format();
+  return (format == osmium::io::file_format::xml || format == osmium::io::file_format::pbf) &&
+         named.compression() == osmium::io::file_compression::none;
+}
+
 /// Reads the ways first, so that only their nodes need be kept.
 MapData Read(const std::filesystem::path& path) {
   const Extract extract(path);
@@ -114,6 +122,12 @@ absl::StatusOr<MapData> ReadOsmFile(const std::filesystem::path& path) {
   if (!std::filesystem::exists(status)) return absl::NotFoundError(absl::StrCat(path.string(), ": no such file"));
   if (!std::filesystem::is_regular_file(status)) {
     return absl::InvalidArgumentError(absl::StrCat(path.string(), ": not a file: a folder, pipe or device"));
+  }
+  if (!IsReadableForm(path)) {
+    return absl::InvalidArgumentError(
+        absl::StrCat(path.string(),
+                     ": the map is read from an uncompressed .osm or .osm.pbf file, and this is named as "
+                     "neither"));
   }
   if (const std::optional<std::string> problem = FindUnsafeContent(path)) {
     return absl::DataLossError(absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", *problem, ")"));
