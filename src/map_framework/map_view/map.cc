@@ -1,6 +1,7 @@
 #include "map_framework/map_view/map.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ranges>
 
 #include "map_framework/map_view/camera/gesture_handler_view.h"
@@ -102,6 +103,11 @@ TKVMapScene TKVMapRendering::scene() {
   scene.camera = *camera_;
   scene.nightMode = nightMode_;
   if (!renderer_) return scene;
+  const tkvcore::vector::CalloutSharedState& callouts = *calloutManager_.state();
+  scene.openArea = CGRect(0, 0, camera_->render_width_pt(), camera_->render_height_pt());
+  if (!callouts.callout_viewport.isEmpty()) scene.openArea = scene.openArea.intersection(callouts.callout_viewport);
+  scene.covered = callouts.callout_exclusion_frames;
+  std::ranges::copy(controlFrames_, std::back_inserter(scene.covered));
 
   for (const auto& provider : providers_) provider->appendLines(scene.lines);
   for (const auto& point : points_.points()) {

@@ -107,6 +107,8 @@ class TKVMapRendering : public std::enable_shared_from_this<TKVMapRendering> {
   TKVPointsEntityProvider points_;
   TKVIndoorState indoorState_;
   TKVCalloutManager calloutManager_;
+  /// The map view's controls that show over the map, which its writing keeps clear of.
+  std::vector<CGRect> controlFrames_;
 
   std::unique_ptr<MapRenderer> renderer_;
   std::shared_ptr<tkvcore::vector::Camera> camera_ = std::make_shared<tkvcore::vector::Camera>();

@@ -13,6 +13,17 @@ namespace {
 
 constexpr CGSize kIncidentTapSize{44, 44};
 
+/// The controls that show over the map, in the map view's points.
+std::vector<CGRect> ShownControls(const MapControlsView& controls) {
+  std::vector<CGRect> frames;
+  if (controls.isHidden()) return frames;
+  const CGPoint origin = controls.frame().origin;
+  if (!controls.compass().isHidden()) frames.push_back(controls.compassFrame().offsetBy(origin.x, origin.y));
+  if (!controls.logo().isHidden() && !controls.logo().frame().isEmpty())
+    frames.push_back(controls.logo().frame().offsetBy(origin.x, origin.y));
+  return frames;
+}
+
 /// Moves to `position`, turning and crossing the 180° meridian the short way.
 void AnimateCamera(TKVGestureHandlerView& view, const CameraPosition& position) {
   TKVVectorMapLayer& layer = view.layer();
@@ -64,8 +75,10 @@ void TKVMapView::setUp() {
   observe(gestures().tapped, [this](CGPoint point) { handleTap(point); });
   observe(controls_->compass().tapped, [this] { handleCompassTap(); });
   observe(map_->didChange, [this] { controls_->setNightMode(map_->isNightMode()); });
-  observe(map_->willRenderFrame_,
-          [this] { controls_->setBearing(map_->camera_->GetCameraPosition().bearing_radians()); });
+  observe(map_->willRenderFrame_, [this] {
+    controls_->setBearing(map_->camera_->GetCameraPosition().bearing_radians());
+    map_->controlFrames_ = ShownControls(*controls_);
+  });
   map_->createRenderer();
 }
 

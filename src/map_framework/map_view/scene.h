@@ -61,4 +61,8 @@ struct TKVMapScene {
   std::vector<TKVCoordinate> markers;
   std::optional<TKVSceneUser> user;
   std::vector<TKVSceneCallout> callouts;
+  /// Writing on the map stays inside the free map area that callouts are placed in, and clear of what lies over the
+  /// map: the views that callouts keep clear of and the map's own controls. In the map view's points.
+  CGRect openArea;
+  std::vector<CGRect> covered;
 };

@@ -1,5 +1,8 @@
 #include "map_framework/map_view/map_view.h"
 
+#include <cmath>
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +76,57 @@ TEST_F(MapViewTest, RoadsNarrowWithDistanceAndChangeAtNight) {
   map().setNightMode(true);
   EXPECT_TRUE(screen.window().needsRender());
   EXPECT_LT(screen.pixel({100, 422}) & 0xff, 0x40u);
+}
+
+/// Pixels of dark writing in `area`, in points.
+int InkIn(const UIImage& picture, const CGRect& area) {
+  const Bitmap& bitmap = *picture.bitmap();
+  int ink = 0;
+  for (int y = area.minY() * picture.scale(); y < area.maxY() * picture.scale(); ++y) {
+    for (int x = area.minX() * picture.scale(); x < area.maxX() * picture.scale(); ++x) {
+      const uint32_t color = bitmap.argbAt(x, y);
+      ink += ((color >> 16) & 0xff) < 0x80 && ((color >> 8) & 0xff) < 0x80 && (color & 0xff) < 0x80;
+    }
+  }
+  return ink;
+}
+
+TEST_F(MapViewTest, RoadNamesKeepClearOfTheControlsAndOfWhatCalloutsAvoid) {
+  const CGPoint perPoint = placeOf({32, 32}) - kMiddle;
+  const auto ground = [&](CGPoint point) {
+    const CGPoint offset = point - kMiddle;
+    return TKVPoint2D(std::lround(32 * offset.x / perPoint.x), std::lround(32 * offset.y / perPoint.y));
+  };
+  const CGRect compass =
+      view->settings()->compassButtonFrame().offsetBy(view->uiFrame().minX(), view->uiFrame().minY());
+  const CGFloat row = compass.midY();
+  // Its name, about 60 points wide at the middle of what shows, runs under the compass.
+  map().setBaseMap(std::make_shared<TKVBaseMap>(
+      std::vector<TKVBaseMapRoad>{{TKVRoadClass::kStreet,
+                                   {ground({compass.minX() - 90, row}), ground({compass.maxX() + 40, row})},
+                                   "Quay Street"}}));
+  const CGRect besideTheCompass(compass.minX() - 40, row - 10, 38, 20);
+  ASSERT_GT(InkIn(screen.render(), besideTheCompass), 20) << "named while nothing is over it";
+
+  CalloutSharedState& state = *map().calloutState();
+  const struct {
+    const char* over;
+    std::function<void()> set, clear;
+  } cases[] = {
+      {"the compass", [&] { view->settings()->setCompassButtonHiddenWhenNorth(false); },
+       [&] { view->settings()->setCompassButtonHiddenWhenNorth(true); }},
+      {"a header above the free map area", [&] { state.callout_viewport = {0, row + 40, 390, 600}; },
+       [&] { state.callout_viewport = {}; }},
+      {"a view that callouts keep clear of",
+       [&] { state.callout_exclusion_frames = {{compass.minX() - 50, row - 30, 100, 60}}; },
+       [&] { state.callout_exclusion_frames.clear(); }},
+  };
+  for (const auto& [over, set, clear] : cases) {
+    set();
+    EXPECT_EQ(InkIn(screen.render(), besideTheCompass), 0) << over;
+    clear();
+    EXPECT_GT(InkIn(screen.render(), besideTheCompass), 20) << over;
+  }
 }
 
 TEST(BaseMap, FindsExactlyTheRoadsOfARegion) {

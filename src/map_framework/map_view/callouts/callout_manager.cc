@@ -44,9 +44,8 @@ class Placer {
         styles_(TKVStyleTable::standard(scene.nightMode).get()),
         state_(state),
         screenScale_(screenScale),
-        viewport_(0, 0, camera_.render_width_pt(), camera_.render_height_pt()),
+        viewport_(scene.openArea),
         taken_(state.callout_exclusion_frames) {
-    if (!state.callout_viewport.isEmpty()) viewport_ = viewport_.intersection(state.callout_viewport);
     if (scene.user) takeAround(scene.user->point, CGRect::centeredAt({}, kUserSize));
     for (const TKVPoint2D placemark : state.placemarks) takeAround(placemark, CGRect::centeredAt({}, kMarkSize));
     for (const TKVCoordinate marker : scene.markers) takeAround(TKVPoint2D::MakeWithCoordinate(marker), kPinFrame);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <set>
 
@@ -31,6 +32,7 @@ std::vector<CGRect> RoomTaken(const TKVMapScene& scene) {
   }
   for (const TKVSceneLabel& label : scene.labels) reserve(label.feature->location);
   for (const TKVSceneCallout& callout : scene.callouts) taken.push_back(callout.body);
+  std::ranges::copy(scene.covered, std::back_inserter(taken));
   return taken;
 }
 
@@ -71,10 +73,9 @@ UIImage MapText::image(const std::string& text, bool night, CGFloat scale) {
 
 void MapText::drawRoadNames(CGContext& context, const std::vector<RoadNameSite>& sites, const TKVMapScene& scene,
                             const Projector& projector) {
-  const CGRect screen(0, 0, scene.camera.render_width_pt(), scene.camera.render_height_pt());
   std::vector<CGRect> taken = RoomTaken(scene);
   const auto isFree = [&](const CGRect& box) {
-    return screen.contains(box) &&
+    return scene.openArea.contains(box) &&
            std::ranges::none_of(taken, [&](const CGRect& other) { return other.intersects(box); });
   };
   std::set<std::string_view> named;
