@@ -15,6 +15,7 @@ enum LoggedCode {
   kUnlinkFailed = 2002,
   kListingFailed = 2003,
   kDirectorySyncFailed = 2004,
+  kMetadataOfAnotherVersion = 2024,
   kMissingReferent = 2025,
   kCoordinatesOffGrid = 2040,
   kBadCompressedFile = 2043,

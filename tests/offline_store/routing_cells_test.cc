@@ -636,6 +636,38 @@ TEST_F(RoutingCellsTest, LanesAndNamesBecomeSnaptileLanesAndNameSets) {
   EXPECT_THAT(names.name(1).languages(), ElementsAre("en"));
 }
 
+TEST(DatasetConversion, CarriesEachFieldThatHasACounterpart) {
+  pathfinder::RoutileDatasetMetadata routile;
+  routile.set_version(9);
+  routile.mutable_tiling()->set_level(13);
+  routile.mutable_tiling()->set_value_11(4);
+  routile.mutable_tiling()->set_value_6(5);
+  routile.add_cost_model_metadata();
+  routile.set_routile_type(pathfinder::ROUTILE_TYPE_1);
+  routile.set_value_8(pathfinder::DATASET_VALUE5_1);
+  routile.set_rank(70);
+  routile.mutable_routing_version()->set_value_1(1);
+  routile.mutable_routing_version()->set_value_2(2);
+  routile.mutable_routing_version()->set_value_3(3);
+
+  pathfinder::SnaptileDatasetMetadata expected;
+  expected.set_version(9);
+  expected.mutable_tiling()->set_level(13);
+  expected.mutable_tiling()->set_value_11(4);
+  expected.set_routile_type(pathfinder::ROUTILE_TYPE_1);
+  expected.set_value_5(pathfinder::DATASET_VALUE5_1);
+  expected.set_rank(70);
+  *expected.mutable_routing_version() = routile.routing_version();
+  EXPECT_EQ(ConvertRoutileToSnaptileMetadata(routile).SerializeAsString(), expected.SerializeAsString());
+
+  for (const auto value : {pathfinder::DATASET_VALUE5_0, pathfinder::DATASET_VALUE5_2}) {
+    routile.set_value_8(value);
+    const pathfinder::SnaptileDatasetMetadata converted = ConvertRoutileToSnaptileMetadata(routile);
+    EXPECT_EQ(std::pair(converted.has_value_5(), converted.value_5()),
+              std::pair(value != pathfinder::DATASET_VALUE5_0, value));
+  }
+}
+
 TEST(DatasetConversion, CarriesOnlyWhatIsPresentAndMeaningful) {
   pathfinder::RoutileDatasetMetadata routile;
   routile.set_value_8(pathfinder::DATASET_VALUE5_0);

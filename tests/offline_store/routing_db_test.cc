@@ -102,6 +102,18 @@ TEST_F(RoutingDBTest, AnUnusableIndexWipesTheFolder) {
   EXPECT_THAT(Files(), IsEmpty());
 }
 
+TEST_F(RoutingDBTest, ADatasetStoredWithoutItsGridTakesTheLevelOfItsTiling) {
+  RCellIndex index;
+  index.set_format_version(8);
+  DatasetEntry& entry = *index.add_datasets();
+  entry.set_data_version(3);
+  entry.mutable_routile_dataset_metadata()->mutable_tiling()->set_level(12);
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), index.SerializeAsString()).ok());
+  const StatusOr<DatasetEntry> dataset = RoutingDB(Open()).GetDatasetMetadata(3);
+  ASSERT_TRUE(dataset.ok());
+  EXPECT_EQ(dataset->grid_zoom(), 12);
+}
+
 TEST_F(RoutingDBTest, ADeletedCellStaysUntilItsLastReaderGoes) {
   const auto manager = Open();
   RoutingDB writer(manager);

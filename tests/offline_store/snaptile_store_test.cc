@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "proto/offline/routing_resource.pb.h"
 #include "proto/tiles/routile.pb.h"
 #include "support/platform/test_platform.h"
 
@@ -51,6 +52,15 @@ std::vector<std::string> List(SnaptileStore& store) {
     }
   }
   return tiles;
+}
+
+/// A query for snaptiles of every version in the top-left corner of the world.
+tile_fetcher::QueryTilesRequest Everywhere() {
+  tile_fetcher::QueryTilesRequest request;
+  request.add_selectors()->set_tile_type(tile_fetcher::SNAPTILE);
+  request.add_regions()->mutable_high()->set_x(1000);
+  request.mutable_regions(0)->mutable_high()->set_y(1000);
+  return request;
 }
 
 StatusCode Fetch(SnaptileStore& store, int x) {
@@ -185,6 +195,75 @@ TEST(SnaptileStore, RoutilesThatCannotBeWrittenLeaveNoDatasetForTheNextCommit) {
     return datasets.push_back(entry.data_version()), true;
   });
   EXPECT_THAT(datasets, ElementsAre(1));
+}
+
+TEST(SnaptileStore, AnswersEachVersionWithTheDatasetItWasDeliveredWith) {
+  const TemporaryFolder folder;
+  const auto store = Open(folder);
+  DeliveredSnaptile tile = Tile(25);
+  tile.dataset.set_rank(5);
+  tile.dataset.mutable_routing_version()->set_value_1(42);
+  ASSERT_TRUE(Add(*store, tile));
+  const auto answer = store->QueryTiles(Everywhere());
+  ASSERT_EQ(answer.Get()->tile_sets_size(), 1);
+  EXPECT_EQ(answer.Get()->tile_sets(0).snaptile_metadata().SerializeAsString(), tile.dataset.SerializeAsString());
+  EXPECT_EQ(answer.Get()->tile_sets(0).pairing_key(), 42);
+}
+
+/// A request for the metadata of version `asked`, and the resource it brought.
+std::pair<RoutingResourceIdentifier, RoutingResource> MetadataOf(int asked, int brought) {
+  RoutingResourceIdentifier request;
+  request.mutable_metadata_id()->set_data_version(asked);
+  RoutingResource resource;
+  pathfinder::RoutileDatasetMetadata& dataset = *resource.mutable_metadata()->mutable_dataset_metadata();
+  dataset.set_version(brought);
+  dataset.mutable_tiling()->set_level(15);
+  dataset.set_routile_type(pathfinder::ROUTILE_TYPE_1);
+  dataset.mutable_routing_version()->set_value_1(42);
+  return {request, resource};
+}
+
+/// A request for the routing tiles of cells of version 7 at (x, 200), and the resource it brought.
+std::pair<RoutingResourceIdentifier, RoutingResource> RoutilesAt(std::vector<int> xs) {
+  RoutingResourceIdentifier request;
+  RoutileGroupIdentifier& group = *request.mutable_routile_id();
+  group.set_zoom(15);
+  group.set_data_version(7);
+  RoutingResource resource;
+  for (int x : xs) {
+    pathfinder::RoutileCellId(x, 200).ToProto(group.add_cell_id());
+    pathfinder::RoutilesForCell& cell = *resource.add_routiles();
+    pathfinder::RoutileCellId(x, 200).ToProto(cell.mutable_header()->mutable_cell());
+    cell.mutable_header()->set_level(15);
+  }
+  return {request, resource};
+}
+
+TEST(SnaptileStore, StoresRoutingMetadataOnlyOfTheVersionAskedForAndServesItsCells) {
+  const TemporaryFolder folder;
+  const auto store = Open(folder);
+  const auto add = [&](const auto& fetched) { return store->AddRoutingResource(fetched.first, fetched.second); };
+
+  const Status other_version = add(MetadataOf(7, 8));
+  ASSERT_FALSE(other_version.ok());
+  EXPECT_EQ(other_version.error(), Failure(StatusCode::kError, 2024));
+  EXPECT_EQ(add(RoutilesAt({100})).code(), StatusCode::kNotFound);  // Nothing says what version 7 is.
+
+  ASSERT_TRUE(add(MetadataOf(7, 7)).ok());
+  auto two_cells = RoutilesAt({100, 101});
+  two_cells.second.mutable_routiles(1)->mutable_header()->mutable_cell()->set_x(102);  // Not the cell asked for.
+  EXPECT_EQ(add(two_cells).code(), StatusCode::kInvalidArgument);
+  two_cells.second.mutable_routiles()->RemoveLast();
+  EXPECT_EQ(add(two_cells).code(), StatusCode::kInvalidArgument);
+  EXPECT_THAT(List(*store), IsEmpty());
+
+  ASSERT_TRUE(add(RoutilesAt({100, 101})).ok());
+  EXPECT_THAT(List(*store), ElementsAre("7:100,200,15", "7:101,200,15"));
+  const auto answer = store->QueryTiles(Everywhere());
+  ASSERT_EQ(answer.Get()->tile_sets_size(), 1);
+  const tile_fetcher::TileSetMetadata& set = answer.Get()->tile_sets(0);
+  EXPECT_EQ(set.snaptile_metadata().routile_type(), pathfinder::ROUTILE_TYPE_1);  // Ranks it as tiles with speeds.
+  EXPECT_EQ(set.pairing_key(), 42);
 }
 
 TEST(SnaptileStore, ReadsWhileAnotherThreadReplacesTheTile) {

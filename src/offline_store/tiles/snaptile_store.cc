@@ -12,6 +12,7 @@
 #include "offline_store/conversion/rcell_builder.h"
 #include "offline_store/conversion/snaptile_converter.h"
 #include "offline_store/graph/global_rgraph.h"
+#include "proto/offline/routing_resource.pb.h"
 
 namespace maps_prw_offline::routing {
 namespace {
@@ -132,8 +133,49 @@ Status SnaptileStore::AddRoutiles(const pathfinder::RoutileDatasetMetadata& data
   OFFLINE_RETURN_IF_ERROR(cell);
   const std::lock_guard lock(writer_mutex_);
   writer_->SetRoutileDatasetMetadata(dataset);
-  if (const Status staged = StageCell(dataset.version(), cell->header, cell->data_file); !staged.ok()) {
-    writer_->DropAllPendingMutations();  // Else the next commit would store the dataset of a cell that is not there.
+  return CommitIfStaged(StageCell(dataset.version(), cell->header, cell->data_file));
+}
+
+Status SnaptileStore::AddRoutingResource(const RoutingResourceIdentifier& request, const RoutingResource& resource) {
+  const std::lock_guard lock(writer_mutex_);
+  switch (request.id_case()) {
+    case RoutingResourceIdentifier::kMetadataId: {
+      if (!resource.metadata().has_dataset_metadata()) return Failure(StatusCode::kInvalidArgument);
+      const pathfinder::RoutileDatasetMetadata& dataset = resource.metadata().dataset_metadata();
+      // Stored under the version it names, it would stand for the other version's cells.
+      if (dataset.version() != request.metadata_id().data_version()) return StoreError(kMetadataOfAnotherVersion);
+      writer_->SetRoutileDatasetMetadata(dataset);
+      return CommitIfStaged({});
+    }
+    case RoutingResourceIdentifier::kRoutileId:
+      return CommitIfStaged(StageRoutiles(request.routile_id(), resource));
+    case RoutingResourceIdentifier::ID_NOT_SET:
+      break;
+  }
+  return Failure(StatusCode::kInvalidArgument);
+}
+
+Status SnaptileStore::StageRoutiles(const RoutileGroupIdentifier& group, const RoutingResource& resource) {
+  if (resource.routiles_size() != group.cell_id_size()) return Failure(StatusCode::kInvalidArgument);
+  const StatusOr<DatasetEntry> dataset = writer_->GetDatasetMetadata(group.data_version());
+  OFFLINE_RETURN_IF_ERROR(dataset);
+  for (int i = 0; i < group.cell_id_size(); ++i) {
+    const pathfinder::RoutilesForCell& routiles = resource.routiles(i);
+    const PrimaryKey key = PrimaryKey::FromRoutileGroup(group, i);
+    if (pathfinder::RoutileCellId(routiles.header().cell()) != key.cell_id || routiles.header().level() != key.zoom ||
+        key.zoom != dataset->grid_zoom()) {
+      return Failure(StatusCode::kInvalidArgument);
+    }
+    const StatusOr<BuiltRCell> cell = BuildRCell(routiles);
+    OFFLINE_RETURN_IF_ERROR(cell);
+    OFFLINE_RETURN_IF_ERROR(StageCell(group.data_version(), cell->header, cell->data_file));
+  }
+  return {};
+}
+
+Status SnaptileStore::CommitIfStaged(const Status& staged) {
+  if (!staged.ok()) {
+    writer_->DropAllPendingMutations();  // Else the next commit would store part of what failed.
     return staged;
   }
   return Commit();

@@ -18,6 +18,9 @@ class RoutilesForCell;
 
 namespace maps_prw_offline::routing {
 
+class RoutingResource;
+class RoutingResourceIdentifier;
+
 /// A whole tile as the tile service delivers it.
 struct DeliveredSnaptile {
   pathfinder::SnaptileDatasetMetadata dataset;
@@ -40,6 +43,9 @@ class SnaptileStore final : public tile_fetcher::OfflineTileProvider {
   std::vector<Status> AddSnaptiles(std::span<const DeliveredSnaptile> tiles);
   /// Stores the routing tiles of one cell, which is then served as a snaptile.
   Status AddRoutiles(const pathfinder::RoutileDatasetMetadata& dataset, const pathfinder::RoutilesForCell& routiles);
+  /// Stores what a request for a routing resource brought: the metadata of a dataset, which must be of the version
+  /// asked for, or the routing tiles of cells of a dataset already stored. All of it is stored, or nothing.
+  Status AddRoutingResource(const RoutingResourceIdentifier& request, const RoutingResource& resource);
 
   tile_fetcher::FutureResult<tile_fetcher::QueryTilesResponse> QueryTiles(
       const tile_fetcher::QueryTilesRequest& request) override;
@@ -54,6 +60,9 @@ class SnaptileStore final : public tile_fetcher::OfflineTileProvider {
       : provider_(directory, directory, io), check_(std::move(check)), io_(io) {}
 
   Status StageSnaptile(const DeliveredSnaptile& tile);
+  Status StageRoutiles(const RoutileGroupIdentifier& group, const RoutingResource& resource);
+  /// Commits what is staged, or drops it all when `staged` failed.
+  Status CommitIfStaged(const Status& staged);
   Status StageCell(int data_version, RCellHeader header, std::string_view data_file);
   std::string ReserveFreshFileId(const RoutingDB::PrimaryKey& key);
   Status DropCellsIf(RoutingDB::CellVisitor should_drop);
