@@ -255,6 +255,9 @@ TEST(SnaptileStore, StoresRoutingMetadataOnlyOfTheVersionAskedForAndServesItsCel
   EXPECT_EQ(add(two_cells).code(), StatusCode::kInvalidArgument);
   two_cells.second.mutable_routiles()->RemoveLast();
   EXPECT_EQ(add(two_cells).code(), StatusCode::kInvalidArgument);
+  two_cells.first.mutable_routile_id()->mutable_cell_id()->RemoveLast();
+  *two_cells.second.add_routiles() = two_cells.second.routiles(0);  // One more than asked for.
+  EXPECT_EQ(add(two_cells).code(), StatusCode::kInvalidArgument);
   EXPECT_THAT(List(*store), IsEmpty());
 
   ASSERT_TRUE(add(RoutilesAt({100, 101})).ok());
