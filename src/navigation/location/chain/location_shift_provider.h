@@ -19,6 +19,11 @@ class TKVx_LocationShiftProvider final : public TKVx_LocationPipelineProvider,
   static std::shared_ptr<TKVx_LocationShiftProvider> create(std::shared_ptr<TKVLocationShiftService> service);
 
   static bool needsShift(TKVCoordinate coordinate);
+  /// Whether the coordinate lies less than `lengthE6` micro-degrees from the reference point of the transform in
+  /// latitude and in longitude, the short way round; never without a transform from a server.
+  bool isInsideSquare(TKVCoordinate coordinate, int32_t lengthE6) const {
+    return transform().isInsideSquare(coordinate, lengthE6);
+  }
   bool needsUpdate(TKVCoordinate coordinate) const { return transform().needsUpdate(coordinate); }
   bool needsExtraDeviation(TKVCoordinate coordinate) const { return transform().needsExtraDeviation(coordinate); }
 

@@ -19,17 +19,20 @@ TKVDMutableLocation FixAt(double latitude, double longitude) {
 struct ShiftService : TKVLocationShiftService {
   void getLocationShiftWithRequest(const TKVx_PRWLocationShiftRequestProto& request, Handler handler) override {
     ++requests;
+    if (!answers) return;
     auto response = std::make_shared<TKVx_PRWLocationShiftResponseProto>();
     response->mutable_coefficient()->Add(coefficients.begin(), coefficients.end());
     response->set_valid_square_length(200'000);
     response->set_cache_square_length(400'000);
     *response->mutable_original_point() = request.original_point();
-    handler(response, std::nullopt);
+    handler(response, error);
   }
 
   /// 0.001 degrees to the north and 0.002 to the east.
   std::vector<int64_t> coefficients = {1'000'000'000, 1'000'000, 0, 2'000'000'000, 0, 1'000'000};
   int requests = 0;
+  bool answers = true;
+  std::optional<foundation::Error> error;
 };
 
 class ChainTest : public PlatformTest {
@@ -52,6 +55,7 @@ TEST_F(ChainTest, TheCompassIsTheBearingUntilTheFirstCourse) {
   TKVDMutableLocation fix = FixAt(48, 11);
   fix.heading = 70;
   EXPECT_EQ(pass(fixup, fix)->bearing, 70);
+  EXPECT_EQ(pass(fixup, fix)->bearing, 70) << "a bearing from the compass is not a course";
   fix.bearing = 10;
   EXPECT_EQ(pass(fixup, fix)->bearing, 10);
   fix.bearing = -1;
@@ -95,9 +99,9 @@ TEST_F(ChainTest, ALateListenerCatchesUpOnlyWithAPositionAndOnlyWhileTheProvider
 
 TEST_F(ChainTest, InTheRegionEveryPositionIsShiftedToMicroDegrees) {
   const auto stored = TKVx_LocationShiftProvider::create(nullptr);
-  const auto shifted = pass(*stored, FixAt(30.1234567, 100.0000004));
+  const auto shifted = pass(*stored, FixAt(30.1234567, 100.0000006));
   EXPECT_TRUE(shifted->shifted);
-  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{30.123457, 100}));
+  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{30.123457, 100.000001}));
   EXPECT_EQ(shifted->hAccuracy, 5);
   EXPECT_FALSE(pass(*stored, FixAt(20, 71.999999))->shifted);
   EXPECT_TRUE(pass(*stored, FixAt(3, 72))->shifted);
@@ -120,6 +124,52 @@ TEST_F(ChainTest, TheNeighbourhoodOfATransformReachesAcrossTheDateLine) {
   EXPECT_FALSE(shift->applyResponseProto(response));
 }
 
+TEST_F(ChainTest, TheSquareAroundTheReferenceLeavesOutItsEdge) {
+  EXPECT_FALSE(shift->isInsideSquare({40, 100}, 1'000'000)) << "no reference point yet";
+  TKVx_PRWLocationShiftResponseProto response;
+  response.mutable_coefficient()->Add(service->coefficients.begin(), service->coefficients.end());
+  *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({40, 100});
+  ASSERT_TRUE(shift->applyResponseProto(response));
+  const struct {
+    TKVCoordinate coordinate;
+    bool inside;
+  } cases[] = {{{40.24, 100.24}, true}, {{40.25, 100}, false}, {{39.75, 100}, false},
+               {{40, 100.25}, false},   {{40, 99.75}, false},  {{40, 99.76}, true}};
+  for (const auto& [coordinate, inside] : cases) {
+    EXPECT_EQ(shift->isInsideSquare(coordinate, 250'000), inside) << coordinate.latitude << "," << coordinate.longitude;
+  }
+}
+
+TEST_F(ChainTest, AsksOnceForEachNewPlaceAndNeverForWhereTheAnswerIsFrom) {
+  service->answers = false;
+  for (const TKVCoordinate coordinate : {TKVCoordinate{30, 100}, {30, 100}, {31, 100}, {30, 100}}) {
+    shift->setRequestCoordinate(coordinate);
+  }
+  EXPECT_EQ(service->requests, 3);
+  shift->setRequestCoordinate(kTKVCoordinateInvalid);
+  EXPECT_EQ(service->requests, 3);
+  shift->reset();
+  shift->setRequestCoordinate({30, 100});
+  EXPECT_EQ(service->requests, 4) << "a reset forgets the last request";
+
+  TKVx_PRWLocationShiftResponseProto response;
+  response.mutable_coefficient()->Add(service->coefficients.begin(), service->coefficients.end());
+  *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({32, 100});
+  ASSERT_TRUE(shift->applyResponseProto(response));
+  shift->setRequestCoordinate({32, 100});
+  EXPECT_EQ(service->requests, 4);
+}
+
+TEST_F(ChainTest, AFailedRequestKeepsTheTransformInForce) {
+  pass(*shift, FixAt(30, 100));
+  service->error = foundation::Error{"network", 1};
+  service->coefficients = {0, 1'000'000, 0, 0, 0, 1'000'000};
+  EXPECT_EQ(pass(*shift, FixAt(35, 100))->latitude, 35.001);
+  platform.restart();
+  EXPECT_EQ(pass(*TKVx_LocationShiftProvider::create(nullptr), FixAt(35, 100))->latitude, 35.001)
+      << "the failed answer is not stored";
+}
+
 TEST_F(ChainTest, ShiftsInsideTheRegionAndAsksAgainOnlyBeyondTheCachedSquare) {
   EXPECT_FALSE(pass(*shift, FixAt(54.000001, 100))->shifted);
   const auto shifted = pass(*shift, FixAt(54, 100));
@@ -139,6 +189,19 @@ TEST_F(ChainTest, TheShiftSurvivesARestartUnlessItIsDamaged) {
   TKVx_InjectStandardUserDefaults()->set(kXEJDefaultKeyLocationShiftData, "\xff\xff");
   EXPECT_EQ(pass(*TKVx_LocationShiftProvider::create(nullptr), FixAt(30, 100))->latitude, 30);
   EXPECT_TRUE(TKVx_InjectStandardUserDefaults()->value(kXEJDefaultKeyLocationShiftData).isNull());
+
+  TKVx_PRWLocationShiftResponseProto refused;
+  refused.set_status(TKVx_PRWLocationShiftResponseProto::FAILED);
+  TKVx_InjectStandardUserDefaults()->set(kXEJDefaultKeyLocationShiftData, refused.SerializeAsString());
+  TKVx_LocationShiftProvider::create(nullptr);
+  EXPECT_TRUE(TKVx_InjectStandardUserDefaults()->value(kXEJDefaultKeyLocationShiftData).isNull());
+}
+
+TEST_F(ChainTest, AResetMovesNothingAgain) {
+  pass(*shift, FixAt(30, 100));
+  shift->reset();
+  service->answers = false;
+  EXPECT_EQ(shift->shiftedLocation(FixAt(30, 100).copy())->latitude, 30);
 }
 
 TEST_F(ChainTest, UnusableCoefficientsMoveNothing) {
@@ -147,6 +210,14 @@ TEST_F(ChainTest, UnusableCoefficientsMoveNothing) {
   EXPECT_TRUE(TKVx_InjectStandardUserDefaults()->value(kXEJDefaultKeyLocationShiftData).isNull());
   service->coefficients.assign(6, std::numeric_limits<int64_t>::max());
   EXPECT_EQ(pass(*shift, FixAt(31, 100))->latitude, 31);
+  service->coefficients = {1'000'000'000, 1'000'000, 0, 2'000'000'000, 0, 1'000'000, 0};
+  EXPECT_EQ(pass(*shift, FixAt(32, 100))->latitude, 32);
+}
+
+TEST_F(ChainTest, ShiftedMicroDegreesAreCutTowardsZero) {
+  service->coefficients = {-1, -1'000'000, 0, 1, 1'000'000, 0};
+  const auto shifted = pass(*shift, FixAt(30, 100));
+  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{-30, 30}));
 }
 
 TEST_F(ChainTest, DescriptorsChangeOnlyWithThePosition) {
