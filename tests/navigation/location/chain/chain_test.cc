@@ -146,8 +146,6 @@ TEST_F(ChainTest, AsksOnceForEachNewPlaceAndNeverForWhereTheAnswerIsFrom) {
     shift->setRequestCoordinate(coordinate);
   }
   EXPECT_EQ(service->requests, 3);
-  shift->setRequestCoordinate(kTKVCoordinateInvalid);
-  EXPECT_EQ(service->requests, 3);
   shift->reset();
   shift->setRequestCoordinate({30, 100});
   EXPECT_EQ(service->requests, 4) << "a reset forgets the last request";
@@ -157,6 +155,7 @@ TEST_F(ChainTest, AsksOnceForEachNewPlaceAndNeverForWhereTheAnswerIsFrom) {
   *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({32, 100});
   ASSERT_TRUE(shift->applyResponseProto(response));
   shift->setRequestCoordinate({32, 100});
+  shift->setRequestCoordinate(kTKVCoordinateInvalid);
   EXPECT_EQ(service->requests, 4);
 }
 
