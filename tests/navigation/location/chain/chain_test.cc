@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/geometry_conversions.h"
@@ -211,6 +213,28 @@ TEST_F(ChainTest, UnusableCoefficientsMoveNothing) {
   EXPECT_EQ(pass(*shift, FixAt(31, 100))->latitude, 31);
   service->coefficients = {1'000'000'000, 1'000'000, 0, 2'000'000'000, 0, 1'000'000, 0};
   EXPECT_EQ(pass(*shift, FixAt(32, 100))->latitude, 32);
+}
+
+TEST_F(ChainTest, ALocationIsShiftedWhollyByOneAnswerWhileAnotherArrives) {
+  service->answers = false;
+  const auto answer = [&](int64_t north, int64_t east) {
+    TKVx_PRWLocationShiftResponseProto response;
+    for (const int64_t c : {north, int64_t{1'000'000}, int64_t{0}, east, int64_t{0}, int64_t{1'000'000}}) {
+      response.add_coefficient(c);
+    }
+    *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({30, 100});
+    response.set_cache_square_length(400'000);
+    return response;
+  };
+  const auto first = answer(1'000'000'000, 2'000'000'000), second = answer(3'000'000'000, 6'000'000'000);
+  ASSERT_TRUE(shift->applyResponseProto(first));
+  const std::jthread answering([&] {
+    for (int i = 0; i < 500; ++i) shift->applyResponseProto(i % 2 ? first : second);
+  });
+  for (int i = 0; i < 500; ++i) {
+    const TKVCoordinate moved = shift->shiftedLocation(FixAt(30, 100).copy())->coordinate();
+    ASSERT_NEAR(moved.longitude - 100, 2 * (moved.latitude - 30), 1e-9);
+  }
 }
 
 TEST_F(ChainTest, ShiftedMicroDegreesAreCutTowardsZero) {
