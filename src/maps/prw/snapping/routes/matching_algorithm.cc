@@ -19,18 +19,6 @@ using Algorithm = RouteListMatchingAlgorithm;
 constexpr double kCrossingPrecisionWu = 10;
 constexpr double kSampleSpacingInMargins = 0.95;
 
-/// What is left of `span` after a path that ends at `end`. A remainder that would be this very span again skips on to
-/// the next vertex, so that the search cannot repeat itself for ever.
-TrimmedSpan RemainderAfterPath(const TrimmedSpan& span, const RouteMatchPoint& end) {
-  const int index = end.route_segment_index;
-  const double fraction = geo::Uninterpolate(span[index], span[index + 1], end.point);
-  if (fraction >= 1) return span.RemainderAfter(index);
-  const Algorithm::Point start = PointAtFraction(span[index], span[index + 1], std::max(fraction, 0.0));
-  const bool at_start = index == span.start_segment_index;
-  const bool again = start == span.start_point && !span.start_may_be_mid_segment;
-  return at_start && (fraction <= 0 || again) ? span.RemainderAfter(index) : span.RemainderFrom(index, start);
-}
-
 }  // namespace
 
 std::vector<MapSegmentRef> DistinctRoads(const std::vector<MapSegmentRef>& segments) {
@@ -65,7 +53,7 @@ std::shared_ptr<RouteListMatching> Algorithm::ComputeMatching(std::shared_ptr<co
   for (const RouteId id : routes->route_ids()) {
     const Route& route = routes->routes().at(id);
     matchings.try_emplace(id, route,
-                          ComputeMatchingForPolyline(route.geometry.polyline(),
+                          ComputeMatchingForPolyline(route.geometry.polyline(), id,
                                                      GetRoadSegmentsInBound(segments_in_bounds), covered, gap_patcher),
                           options_.on_route_type);
   }
@@ -75,7 +63,7 @@ std::shared_ptr<RouteListMatching> Algorithm::ComputeMatching(std::shared_ptr<co
 std::vector<MatchedSegment> Algorithm::SimplePolylineMatch(const Polyline& polyline,
                                                            SegmentsInBounds segments_in_bounds) const {
   const M2CellUnion world(geo::M2CellId::FromIJ(0, 0).parent(0));
-  return ComputeMatchingForPolyline(polyline, GetRoadSegmentsInBound(segments_in_bounds), world,
+  return ComputeMatchingForPolyline(polyline, RouteId::kNoRoute, GetRoadSegmentsInBound(segments_in_bounds), world,
                                     [](const RouteMatchingGap&) { return std::vector<MapSegmentRef>(); });
 }
 
@@ -196,35 +184,14 @@ void Algorithm::PatchSegmentsAndAddToMatching(const RouteMatchingGap& gap, GapPa
 }
 
 std::vector<MatchedSegment> RouteListMatchingPiecewiseAlgorithm::ComputeMatchingForPolyline(
-    const Polyline& polyline, GetRoadSegmentsInBound segments, const M2CellUnion& covered,
+    const Polyline& polyline, RouteId route_id, GetRoadSegmentsInBound segments, const M2CellUnion& covered,
     GapPatcher gap_patcher) const {
   const std::vector<double> distances = geo::GetDistanceToPolylineVerticesInWorldUnits(polyline);
   std::vector<MatchedSegment> matching;
   for (const TrimmedSpan& span : FindCoveredSpansForPolyline(polyline, distances, covered)) {
-    ComputeMatchingForSpan(polyline, span, segments, gap_patcher, &matching);
+    ComputeMatchingForSpan(polyline, distances, route_id, span, segments, gap_patcher, options_, &matching);
   }
   return matching;
-}
-
-void RouteListMatchingPiecewiseAlgorithm::ComputeMatchingForSpan(const Polyline& polyline, TrimmedSpan span,
-                                                                 GetRoadSegmentsInBound segments,
-                                                                 GapPatcher gap_patcher,
-                                                                 std::vector<MatchedSegment>* out) const {
-  bool patch = options_.patch_across_spans;
-  while (!span.empty()) {
-    const std::optional<SpanPath> path = FindBestPath(span, segments, options_);
-    if (!path) {
-      span = span.RemainderAfter(span.start_segment_index);
-      continue;
-    }
-    if (patch && !out->empty()) {
-      PatchSegmentsAndAddToMatching(GetGapInfo(&out->back(), &path->segments.front(), polyline), gap_patcher, out);
-    }
-    out->insert(out->end(), path->segments.begin(), path->segments.end());
-    if (path->reached_end) return;
-    patch = true;
-    span = RemainderAfterPath(span, path->end);
-  }
 }
 
 }  // namespace maps_prw_snapping

@@ -61,7 +61,7 @@ class RouteListMatchingAlgorithm {
   std::shared_ptr<RouteListMatching> ComputeMatching(std::shared_ptr<const RouteList> routes,
                                                      const std::vector<TileId>& tile_ids,
                                                      SegmentsInBounds segments_in_bounds, GapPatcher gap_patcher) const;
-  virtual std::vector<MatchedSegment> ComputeMatchingForPolyline(const Polyline& polyline,
+  virtual std::vector<MatchedSegment> ComputeMatchingForPolyline(const Polyline& polyline, RouteId route_id,
                                                                  GetRoadSegmentsInBound segments,
                                                                  const M2CellUnion& covered,
                                                                  GapPatcher gap_patcher) const = 0;
@@ -99,13 +99,9 @@ class RouteListMatchingPiecewiseAlgorithm final : public RouteListMatchingAlgori
  public:
   using RouteListMatchingAlgorithm::RouteListMatchingAlgorithm;
 
-  std::vector<MatchedSegment> ComputeMatchingForPolyline(const Polyline& polyline, GetRoadSegmentsInBound segments,
-                                                         const M2CellUnion& covered,
+  std::vector<MatchedSegment> ComputeMatchingForPolyline(const Polyline& polyline, RouteId route_id,
+                                                         GetRoadSegmentsInBound segments, const M2CellUnion& covered,
                                                          GapPatcher gap_patcher) const override;
-
- private:
-  void ComputeMatchingForSpan(const Polyline& polyline, TrimmedSpan span, GetRoadSegmentsInBound segments,
-                              GapPatcher gap_patcher, std::vector<MatchedSegment>* out) const;
 };
 
 /// The road of each segment, each once, in the order given.

@@ -57,60 +57,13 @@ class StartPseudoSegment final : public StraightMapSegment<StartPseudoSegment> {
   MapSegmentRef road_;
 };
 
-MapSegmentRef CreateStartPseudoSegment(Point route_point, Point road_point, const MapSegmentRef& road) {
-  const auto segment = std::make_shared<StartPseudoSegment>(route_point, road_point, road);
-  return {segment, segment.get()};
+PolySeg Piece(const TrimmedSpan& span, int index) {
+  PolySeg piece;
+  piece.Set(span, index);
+  return piece;
 }
 
-/// One segment of a span.
-struct PolySeg {
-  PolySeg(const TrimmedSpan& span, int index)
-      : is_last(index == span.end_segment_index),
-        start(span[index]),
-        end(span[index + 1]),
-        length_wu(span.GetSegmentLength(index)),
-        end_route_distance_wu(is_last ? span.RouteDistanceToEndOfSpan() : span.polyline_distances_wu[index + 1]),
-        start_route_distance_wu(end_route_distance_wu - length_wu) {}
-
-  Point At(double fraction) const { return PointAtFraction(start, end, fraction); }
-  double FractionOf(Point point) const { return geo::Uninterpolate(start, end, point); }
-
-  bool is_last;
-  Point start;
-  Point end;
-  double length_wu;
-  double end_route_distance_wu;
-  double start_route_distance_wu;
-};
-
-/// The last step of a path.
-struct SearchNode {
-  bool is_start() const { return parent == nullptr; }
-
-  const SearchNode* parent = nullptr;
-  RouteMatchPoint match_point;
-  double route_distance_wu = 0;
-  double cost = 0;  // The weighted badness of the whole path.
-  bool reached_end = false;
-};
-
-/// Keeps the cheapest nodes. Of equal ones the latest is the first to be popped and the last to be dropped.
-class BoundedPriorityQueue {
- public:
-  explicit BoundedPriorityQueue(int max_size) : max_size_(max_size) { VORBEL_CHECK(max_size > 0); }
-
-  bool empty() const { return nodes_.empty(); }
-  void Push(SearchNode node) {
-    const double cost = node.cost;
-    nodes_.emplace_hint(nodes_.lower_bound(cost), cost, std::move(node));
-    if (nodes_.size() > max_size_) nodes_.erase(std::prev(nodes_.end()));
-  }
-  SearchNode Pop() { return std::move(nodes_.extract(nodes_.begin()).mapped()); }
-
- private:
-  size_t max_size_;
-  std::multimap<double, SearchNode> nodes_;
-};
+bool IsLast(const PolySeg& piece, const TrimmedSpan& span) { return piece.index == span.end_segment_index; }
 
 /// Walks the route on from a node beside one road that follows it, to find the places where that road may end.
 class ConnectionWalk {
@@ -132,13 +85,13 @@ class ConnectionWalk {
 
   void PushChildren(const TrimmedSpan& span) {
     for (; index_ <= span.end_segment_index && route_distance_ <= furthest_distance(); ++index_) {
-      const PolySeg piece(span, index_);
+      const PolySeg piece = Piece(span, index_);
       const bool is_first = index_ == node_.match_point.route_segment_index;
       TryProjection(piece, is_first ? piece.FractionOf(route_point_) : 0);
       if (!fallback_) TryFallback(piece);
-      TryVertex(piece);
+      TryVertex(piece, IsLast(piece, span));
       AdvanceToEndOf(piece);
-      if (piece.is_last && progress_ < 1) TryEndInsideRoad(piece);
+      if (IsLast(piece, span) && progress_ < 1) TryEndInsideRoad(piece);
     }
     if (!has_child_ && fallback_) queue_.Push(*std::move(fallback_));
   }
@@ -177,9 +130,9 @@ class ConnectionWalk {
     if (IsNear(point, road_end_)) fallback_ = ChildEndingAt(point, distance);
   }
 
-  void TryVertex(const PolySeg& piece) {
+  void TryVertex(const PolySeg& piece, bool is_last) {
     if (IsAcceptable(piece.end_route_distance_wu) && IsNear(piece.end, road_end_)) {
-      Push(ChildEndingAt(piece.end, piece.end_route_distance_wu, piece.is_last));
+      Push(ChildEndingAt(piece.end, piece.end_route_distance_wu, is_last));
     }
   }
 
@@ -234,7 +187,7 @@ class SpanSearch {
         queue_(options.max_queue_size) {}
 
   void PushStarts(Algorithm::GetRoadSegmentsInBound segments) {
-    const PolySeg first(span_, span_.start_segment_index);
+    const PolySeg first = Piece(span_, span_.start_segment_index);
     for (const MapSegmentRef& road : segments(StartBounds(first))) {
       if (std::optional<SearchNode> start = StartOn(road, first)) queue_.Push(*std::move(start));
     }
@@ -348,7 +301,50 @@ class SpanSearch {
   double lowest_estimate_ = kInfinity;  // Of the start nodes and the best partial path.
 };
 
+/// What is left of `span` after a path that ends at `end`. A remainder that would be this very span again skips on to
+/// the next vertex, so that the search cannot repeat itself for ever.
+TrimmedSpan RemainderAfterPath(const TrimmedSpan& span, const RouteMatchPoint& end) {
+  const int index = end.route_segment_index;
+  const double fraction = geo::Uninterpolate(span[index], span[index + 1], end.point);
+  if (fraction >= 1) return span.RemainderAfter(index);
+  const Point start = PointAtFraction(span[index], span[index + 1], std::max(fraction, 0.0));
+  const bool at_start = index == span.start_segment_index;
+  const bool again = start == span.start_point && !span.start_may_be_mid_segment;
+  return at_start && (fraction <= 0 || again) ? span.RemainderAfter(index) : span.RemainderFrom(index, start);
+}
+
 }  // namespace
+
+MapSegmentRef CreateStartPseudoSegment(Point route_point, Point road_point, const MapSegmentRef& road) {
+  const auto segment = std::make_shared<StartPseudoSegment>(route_point, road_point, road);
+  return {segment, segment.get()};
+}
+
+void PolySeg::Set(const TrimmedSpan& span, int i) {
+  index = i;
+  start = span[i];
+  end = span[i + 1];
+  length_wu = span.GetSegmentLength(i);
+  end_route_distance_wu =
+      i == span.end_segment_index ? span.RouteDistanceToEndOfSpan() : span.polyline_distances_wu[i + 1];
+  start_route_distance_wu = end_route_distance_wu - length_wu;
+}
+
+Point PolySeg::At(double fraction) const { return PointAtFraction(start, end, fraction); }
+double PolySeg::FractionOf(Point point) const { return geo::Uninterpolate(start, end, point); }
+
+BoundedPriorityQueue::BoundedPriorityQueue(int max_size) : max_size_(max_size) { VORBEL_CHECK(max_size > 0); }
+
+void BoundedPriorityQueue::Push(SearchNode node) {
+  const double cost = node.cost;
+  nodes_.emplace_hint(nodes_.lower_bound(cost), cost, std::move(node));
+  if (nodes_.size() > max_size_) nodes_.erase(std::prev(nodes_.end()));
+}
+
+SearchNode BoundedPriorityQueue::Pop() {
+  VORBEL_CHECK(!nodes_.empty());
+  return std::move(nodes_.extract(nodes_.begin()).mapped());
+}
 
 geo::RoutePosition RouteMatchPoint::ToRoutePosition(geo::PolylineView polyline) const {
   return MovedAlong(polyline, {route_segment_index, 0}, geo::DistanceBetween(polyline[route_segment_index], point));
@@ -372,6 +368,31 @@ std::optional<SpanPath> FindBestPath(const TrimmedSpan& span, Algorithm::GetRoad
   }
   std::ranges::reverse(path.segments);
   return path;
+}
+
+void ComputeMatchingForSpan(const Algorithm::Polyline& polyline, std::span<const double> distances_wu, RouteId,
+                            TrimmedSpan span, Algorithm::GetRoadSegmentsInBound segments,
+                            Algorithm::GapPatcher gap_patcher, const Algorithm::Options& options,
+                            std::vector<MatchedSegment>* out) {
+  VORBEL_CHECK(polyline.size() == distances_wu.size());
+  bool patch = options.patch_across_spans;
+  while (!span.empty()) {
+    const std::optional<SpanPath> path = FindBestPath(span, segments, options);
+    if (!path) {
+      span = span.RemainderAfter(span.start_segment_index);
+      continue;
+    }
+    if (patch && !out->empty()) {
+      Algorithm::PatchSegmentsAndAddToMatching(Algorithm::GetGapInfo(&out->back(), &path->segments.front(), polyline),
+                                               gap_patcher, out);
+    }
+    out->insert(out->end(), path->segments.begin(), path->segments.end());
+    // Done once a path reaches the span's end. Judging by where its last point lies instead would go on after a
+    // route whose last vertex repeats, and match its last road twice.
+    if (path->reached_end) return;
+    patch = true;
+    span = RemainderAfterPath(span, path->end);
+  }
 }
 
 }  // namespace maps_prw_snapping
