@@ -42,6 +42,10 @@ std::vector<MatchedSegment> MatchSpan(MatchedTown& town, const Line& line, const
   return out;
 }
 
+std::vector<MatchedSegment> MatchWhole(MatchedTown& town, const Line& line, const Algorithm::Options& options = {}) {
+  return MatchSpan(town, line, line.Whole(), options);
+}
+
 std::vector<MapSegmentRef> RoadsOf(const std::vector<MatchedSegment>& matching) {
   std::vector<MapSegmentRef> roads;
   for (const auto& [segment, info] : matching) roads.push_back(segment);
@@ -129,7 +133,7 @@ TEST(SpanSearch, StartsOnTheRoadThatTheSpanBeginsBesideOrOnTheOneStartingAtARema
   MatchedTown town("A----------B----C", {{"ABC"}});
   const Line line({town.network.PointNear('A', 100, 5), town.network.PointOf('B'), town.network.PointOf('C')});
   // A span where the route enters the map may start half-way along a road...
-  EXPECT_EQ(RoadsOf(MatchSpan(town, line, line.Whole())), town.Segments("ABC"));
+  EXPECT_EQ(RoadsOf(MatchWhole(town, line)), town.Segments("ABC"));
   // ...a remainder only on a road that starts there.
   EXPECT_EQ(RoadsOf(MatchSpan(town, line, line.Whole(/*may_be_mid_segment=*/false))), town.Segments("BC"));
 }
@@ -137,7 +141,7 @@ TEST(SpanSearch, StartsOnTheRoadThatTheSpanBeginsBesideOrOnTheOneStartingAtARema
 TEST(SpanSearch, AFirstRouteSegmentFromOffTheMapStartsOnARoadThatBeginsBesideIt) {
   MatchedTown town("x----------A---B", {{"AB"}});
   const Line line(town.Line("xB"));
-  const std::vector<MatchedSegment> matching = MatchSpan(town, line, line.Whole());
+  const std::vector<MatchedSegment> matching = MatchWhole(town, line);
   ASSERT_THAT(RoadsOf(matching), ElementsAre(town.Segment("AB")));
   EXPECT_NEAR(town.Meters(matching[0].second.start_position.polyline_segment_distance_wu()), 220, 1);
 }
@@ -148,7 +152,7 @@ TEST(SpanSearch, TakesAJogThatTheRouteDoesNotMakeAtTheDistanceTheJogIsLong) {
       A---------B )",
                    {{"ABCD"}});
   const Line line({town.network.PointOf('A'), town.network.PointNear('D', 0, -20)});
-  EXPECT_EQ(RoadsOf(MatchSpan(town, line, line.Whole())), town.Segments("ABCD"));
+  EXPECT_EQ(RoadsOf(MatchWhole(town, line)), town.Segments("ABCD"));
 }
 
 TEST(SpanSearch, TakesARouteThatZigzagsBesideARoadUpToThreeTimesItsLength) {
@@ -160,7 +164,7 @@ TEST(SpanSearch, TakesARouteThatZigzagsBesideARoadUpToThreeTimesItsLength) {
   points.push_back(town.network.PointOf('B'));
   points.push_back(town.network.PointOf('C'));
   const Line line(points);
-  EXPECT_EQ(RoadsOf(MatchSpan(town, line, line.Whole())), town.Segments("ABC"));
+  EXPECT_EQ(RoadsOf(MatchWhole(town, line)), town.Segments("ABC"));
 }
 
 TEST(SpanSearch, WeighsEachRoadByItsPenalty) {
@@ -173,7 +177,7 @@ TEST(SpanSearch, WeighsEachRoadByItsPenalty) {
   for (const char* penalised : {"AB", "CD"}) {
     Algorithm::Options options;
     options.segment_penalizer = [&](const MapSegmentRef& road) { return road == town.Segment(penalised) ? 2 : 1; };
-    EXPECT_THAT(RoadsOf(MatchSpan(town, line, line.Whole(), options)),
+    EXPECT_THAT(RoadsOf(MatchWhole(town, line, options)),
                 ElementsAre(town.Segment(penalised == std::string_view("AB") ? "CD" : "AB")));
   }
 }
@@ -188,22 +192,22 @@ TEST(SpanSearch, KeepsAPartialPathOnlyIfItBeatsLeavingTheRouteUnmatched) {
   for (const Case& c : {Case{5, 1}, Case{20, 0}}) {
     const Line line({town.network.PointNear('A', 0, c.meters_off), town.network.PointNear('B', 0, c.meters_off),
                      town.network.PointNear('B', 300, c.meters_off)});
-    EXPECT_EQ(MatchSpan(town, line, line.Whole()).size(), c.roads) << c.meters_off;
+    EXPECT_EQ(MatchWhole(town, line).size(), c.roads) << c.meters_off;
   }
 }
 
 TEST(SpanSearch, AShortRouteAgainstAOneWayStreetMatchesNothing) {
   MatchedTown town("A---------B", {{"AB", "", 1, 0}});
   const Line backwards({town.network.PointNear('A', 120, 0), town.network.PointNear('A', 100, 0)});
-  EXPECT_THAT(MatchSpan(town, backwards, backwards.Whole()), IsEmpty());
+  EXPECT_THAT(MatchWhole(town, backwards), IsEmpty());
   const Line forwards({town.network.PointNear('A', 100, 0), town.network.PointNear('A', 120, 0)});
-  EXPECT_THAT(RoadsOf(MatchSpan(town, forwards, forwards.Whole())), ElementsAre(town.Segment("AB")));
+  EXPECT_THAT(RoadsOf(MatchWhole(town, forwards)), ElementsAre(town.Segment("AB")));
 }
 
 TEST(SpanSearch, ARouteEndingBesideARoadsLastMetresEndsOnTheRoute) {
   MatchedTown town("A---------B", {{"AB"}});
   const Line line({town.network.PointOf('A'), town.network.PointNear('B', -10, 40)});
-  const std::vector<MatchedSegment> matching = MatchSpan(town, line, line.Whole());
+  const std::vector<MatchedSegment> matching = MatchWhole(town, line);
   ASSERT_THAT(RoadsOf(matching), ElementsAre(town.Segment("AB")));
   EXPECT_EQ(matching[0].second.end_position, PositionOfEnd(line.points));
 }
@@ -227,6 +231,32 @@ TEST(SpanSearch, BridgesFromAnEarlierSpanOnlyWhenAskedTo) {
     EXPECT_EQ(out.size(), patch ? 4 : 2) << patch;
     EXPECT_EQ(out.back().first, town.Segment("CD"));
   }
+}
+
+TEST(SpanSearch, LeavesOutARoadWhoseEndStraysBeyondItsToleranceOfTheRoute) {
+  MatchedTown town(R"(
+               N
+
+
+      A----B        E----F )",
+                   {{"ABNEF"}});
+  const std::vector<MapSegmentRef> roads = RoadsOf(MatchWhole(town, Line(town.Line("ABEF"))));
+  ASSERT_EQ(roads.size(), 3);
+  EXPECT_EQ(roads[0], town.Segment("AB"));
+  EXPECT_TRUE(roads[1]->IsPatched());
+  EXPECT_EQ(roads[2], town.Segment("EF"));
+}
+
+TEST(SpanSearch, LeavesOutARoadThatCoversLessThanAThirdOfItsLengthOfTheRoute) {
+  MatchedTown town(R"(
+           N----M
+           |    |
+      P----Q    R----S )",
+                   {{"PQNMRS"}});
+  const Line line(town.Line("PQRS"));
+  const std::vector<MapSegmentRef> roads = RoadsOf(MatchWhole(town, line));
+  EXPECT_THAT(roads, testing::Not(testing::Contains(town.Segment("QN"))));
+  EXPECT_THAT(roads, testing::IsSupersetOf({town.Segment("PQ"), town.Segment("NM"), town.Segment("RS")}));
 }
 
 }  // namespace
