@@ -1,6 +1,8 @@
 #include "maps/prw/snapping/tiles/version_tracker.h"
 
+#include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -52,6 +54,119 @@ TEST(SnaptileVersionTracker, ComparesRankedVersionsByTheirRankDifference) {
   EXPECT_EQ(tracker.Compare(5, 6), std::numeric_limits<int>::max()) << "saturates";
   EXPECT_EQ(tracker.Compare(6, 5), std::numeric_limits<int>::min());
   EXPECT_EQ(tracker.best_version(), 6);
+}
+
+std::shared_ptr<pathfinder::SnaptileDatasetMetadata> Metadata(
+    std::optional<int> rank, pathfinder::RoutileType kind = pathfinder::ROUTILE_TYPE_1) {
+  auto metadata = std::make_shared<pathfinder::SnaptileDatasetMetadata>();
+  if (rank) metadata->set_rank(*rank);
+  metadata->set_routile_type(kind);
+  return metadata;
+}
+
+TEST(SnaptileVersionTracker, RanksEachVersionByItsSourceAndKeepsAnEarlierRankWhereTheSourceOnlyAddsOne) {
+  // Version 100 has rank 50, so comparing another ranked version with it tells that version's rank.
+  constexpr int kReference = 100;
+  constexpr int kVersion = 7;
+  const auto rank_of_version = [](const SnaptileVersionTracker& tracker) {
+    return 50 - tracker.Compare(kVersion, kReference);
+  };
+  const auto other_kind = pathfinder::ROUTILE_TYPE_0;
+  struct Case {
+    const char* what;
+    std::function<void(SnaptileVersionTracker&)> steps;
+    int rank;
+  };
+  const Case cases[] = {
+      {"prefetching", [](auto& t) { t.UpdatePrefetchingVersion(kVersion); }, 32},
+      {"ranked, then prefetching",
+       [](auto& t) {
+         t.AddVersionMetadata(kVersion, Metadata(10));
+         t.UpdatePrefetchingVersion(kVersion);
+       },
+       10},
+      {"preferred, then no longer",
+       [](auto& t) {
+         t.SetOfflineTileProviderPreferredVersion(kVersion);
+         t.SetOfflineTileProviderPreferredVersion(8);
+       },
+       64},
+      {"ranked, then preferred, then no longer",
+       [](auto& t) {
+         t.AddVersionMetadata(kVersion, Metadata(10));
+         t.SetOfflineTileProviderPreferredVersion(kVersion);
+         t.SetOfflineTileProviderPreferredVersion(8);
+       },
+       10},
+      {"car tiles", [](auto& t) { t.AddVersionMetadata(kVersion, Metadata(std::nullopt)); }, 64},
+      {"other tiles", [&](auto& t) { t.AddVersionMetadata(kVersion, Metadata(std::nullopt, other_kind)); }, 16},
+      {"rank field", [](auto& t) { t.AddVersionMetadata(kVersion, Metadata(9)); }, 9},
+      {"rank field, then another",
+       [](auto& t) {
+         t.AddVersionMetadata(kVersion, Metadata(9));
+         t.AddVersionMetadata(kVersion, Metadata(11));
+       },
+       11},
+      {"prefetching, then metadata",
+       [&](auto& t) {
+         t.UpdatePrefetchingVersion(kVersion);
+         t.AddVersionMetadata(kVersion, Metadata(std::nullopt, other_kind));
+       },
+       16},
+      {"no metadata", [](auto& t) { t.AddVersionMetadata(kVersion, nullptr); }, 2},
+  };
+  for (const Case& c : cases) {
+    SnaptileVersionTracker tracker;
+    tracker.AddVersionMetadata(kReference, Metadata(50));
+    c.steps(tracker);
+    EXPECT_EQ(rank_of_version(tracker), c.rank) << c.what;
+  }
+}
+
+TEST(SnaptileVersionTracker, AnUnrankedVersionIsComparedByNewnessEvenWithARankedOne) {
+  SnaptileVersionTracker tracker;
+  tracker.AddVersionMetadata(9, Metadata(10));
+  EXPECT_GT(tracker.Compare(9, 12), 0);
+  EXPECT_LT(tracker.Compare(12, 9), 0);
+}
+
+TEST(SnaptileVersionTracker, AsksForThePrefetchingVersionOnlyWhereItIsBetter) {
+  SnaptileVersionTracker tracker;
+  tracker.UpdatePrefetchingVersion(7);
+  tracker.AddVersionMetadata(9, Metadata(40));
+  tracker.AddVersionMetadata(10, Metadata(20));
+  EXPECT_THAT(tracker.VersionsToRequest(9), IsEmpty()) << "ranked above it";
+  EXPECT_THAT(tracker.VersionsToRequest(10), ElementsAre(7)) << "ranked below it";
+  EXPECT_THAT(tracker.VersionsToRequest(12), ElementsAre(7)) << "unranked";
+}
+
+TEST(SnaptileVersionTracker, KeepsTheLatestMetadataOfEachVersion) {
+  SnaptileVersionTracker tracker;
+  const auto first = Metadata(1);
+  const auto second = Metadata(2);
+  tracker.AddVersionMetadata(3, first);
+  EXPECT_EQ(tracker.GetMetadata(3), first.get());
+  tracker.AddVersionMetadata(3, second);
+  EXPECT_EQ(tracker.GetMetadata(3), second.get());
+  tracker.AddVersionMetadata(3, nullptr);
+  EXPECT_EQ(tracker.GetMetadata(3), nullptr);
+  EXPECT_EQ(tracker.GetMetadata(4), nullptr);
+}
+
+TEST(RcuView, PublishesOnlyOverTheExpectedSnapshotAndMayPublishNull) {
+  RcuView<int> view(std::make_unique<int>(1));
+  const std::shared_ptr<const int> first = view.Get();
+  EXPECT_TRUE(view.TryUpdate(first, std::make_unique<int>(2)));
+  EXPECT_FALSE(view.TryUpdate(first, std::make_unique<int>(3)));
+  EXPECT_EQ(*view.Get(), 2);
+  EXPECT_EQ(*first, 1) << "a snapshot outlives its replacement";
+
+  view.UpdateLoop([](const std::shared_ptr<const int>&) { return std::unique_ptr<int>(); });
+  EXPECT_EQ(view.Get(), nullptr);
+  view.Update(std::make_unique<int>(4));
+  EXPECT_EQ(*view.Get(), 4);
+  view.Update(nullptr);
+  EXPECT_EQ(view.Get(), nullptr);
 }
 
 TEST(RcuView, AnUpdateThatLosesARaceStartsOver) {
