@@ -135,6 +135,7 @@ TEST(SnaptileVersionTracker, AsksForThePrefetchingVersionOnlyWhereItIsBetter) {
   tracker.UpdatePrefetchingVersion(7);
   tracker.AddVersionMetadata(9, Metadata(40));
   tracker.AddVersionMetadata(10, Metadata(20));
+  tracker.AddVersionMetadata(11, Metadata(60));
   EXPECT_THAT(tracker.VersionsToRequest(9), IsEmpty()) << "ranked above it";
   EXPECT_THAT(tracker.VersionsToRequest(10), ElementsAre(7)) << "ranked below it";
   EXPECT_THAT(tracker.VersionsToRequest(12), ElementsAre(7)) << "unranked";
