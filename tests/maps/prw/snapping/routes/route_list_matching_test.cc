@@ -61,6 +61,50 @@ TEST_F(RouteListMatchingTest, WeighsTheSelectedRouteAboveAlternatesAboveOtherRoa
   EXPECT_THAT(weights, ElementsAre(174, 87, 6, 3, 1));
 }
 
+/// Matchings that put every segment at the same on-routeness, one for the selected route and one for the others.
+class FixedOnRouteness final : public RouteMatchings {
+ public:
+  FixedOnRouteness(int16_t selected, int16_t others) : selected_(selected), others_(others) {}
+
+  int16_t SegmentOnRouteness(RouteIdPattern pattern, const MapSegmentRef&, OnRouteType type) const override {
+    EXPECT_EQ(type, OnRouteType::kOneHop);
+    if (pattern == RouteIdPattern::kSelected) return selected_;
+    EXPECT_EQ(pattern, RouteIdPattern::kAllButSelected);
+    return others_;
+  }
+  int GetRouteCount() const override { return 2; }
+  std::optional<RouteId> SelectedRouteId() const override { return kFirst; }
+  RouteIds MatchedRoutes() const override { return {kFirst, kSecond}; }
+  std::optional<Point> GetDestinationOnSegment(RouteIdPattern, const MapSegmentRef&) const override {
+    return std::nullopt;
+  }
+  std::vector<Point> GetPointsDownRoute(const LocationProbabilityBall&, double, double) const override { return {}; }
+  std::optional<RoutePosition> GetPositionOnRoute(const MapSegmentRef&, double, RouteId) const override {
+    return std::nullopt;
+  }
+  void ProjectOntoRoutes(int64_t, MapTrackingResult&, RoutePositionMap&, PositionOnRouteMap&, bool) const override {}
+  void SetRoutePositions(MapTrackingResult&, RoutePositionMap&, PositionOnRouteMap&) const override {}
+
+ private:
+  int16_t selected_;
+  int16_t others_;
+};
+
+TEST(SegmentWeight, GivesFeedersHalfTheirRoutesWeightButNoLessThanTheNextTier) {
+  const struct {
+    int16_t selected, others;
+    double alternate_weight, expected;
+  } cases[] = {
+      {kOnRoute, kNotOnRoute, 4, 10}, {0, kNotOnRoute, 4, 10},       {2, kNotOnRoute, 4, 5},
+      {2, kNotOnRoute, 30, 30},       {kNotOnRoute, kOnRoute, 4, 4}, {kNotOnRoute, 0, 4, 4},
+      {kNotOnRoute, 3, 4, 2},         {kNotOnRoute, 3, 1, 1},        {kNotOnRoute, kNotOnRoute, 4, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SegmentWeight({}, FixedOnRouteness(c.selected, c.others), 10, c.alternate_weight), c.expected)
+        << c.selected << " " << c.others << " " << c.alternate_weight;
+  }
+}
+
 TEST_F(RouteListMatchingTest, ConvertsBetweenSegmentAndRoutePositions) {
   const RouteMatching& route = matching_->get(kFirst);
   EXPECT_NEAR(MetersAlongFirst(*route.GetPointOnRoute(town_.Segment("BC"), 30, OnRouteType::kStrict)), 130, 1);

@@ -3,6 +3,7 @@
 
 #include "maps/prw/snapping/routes/matching_algorithm.h"
 #include "matched_town.h"
+#include "proto/snapping/edge_segment_paths.pb.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -219,6 +220,45 @@ TEST(RouteMatcher, RematchesOnlyWhenTilesOrRoutesChange) {
   EXPECT_EQ(
       matcher.GetCurrentMatchings()->SegmentOnRouteness(RouteIdPattern::kAll, town.Segment("GH"), OnRouteType::kStrict),
       kOnRoute);
+  matcher.MaybeUpdateMatchings(town.map, changed, remap);
+  EXPECT_FALSE(changed);
+}
+
+TEST(RouteMatcher, PatchesGapsOnlyWhenAskedToAndNeverForEdgePaths) {
+  MatchedTown town(R"(
+      A----B         C----D
+
+                x )",
+                   {{"AB"}, {"CD"}});
+  const auto patches_in_map = [&] {
+    return std::ranges::count_if(town.map.GetSegmentsTouchingBounds(town.network.Bounds()),
+                                 [](const MapSegmentRef& segment) { return segment->IsPatched(); });
+  };
+  const auto routes = RoutesAlong({town.Line("ABxCD")});
+  PolylineRouteMatcher::MatchRoutes(town.map, routes);
+  EXPECT_EQ(patches_in_map(), 0);
+
+  const PolylineRouteMatcher unpatched(town.map, routes, OnRouteType::kStrict, /*patch_gaps=*/false);
+  EXPECT_THAT(SegmentsOf(unpatched.GetCurrentMatchings()->DowncastToRouteListMatching()->get(kFirst)),
+              testing::ElementsAre(town.Segment("AB"), town.Segment("CD")));
+  EXPECT_EQ(patches_in_map(), 0);
+
+  const PolylineRouteMatcher patched(town.map, routes, OnRouteType::kStrict, /*patch_gaps=*/true);
+  EXPECT_EQ(patches_in_map(), 2);
+}
+
+TEST(RouteMatcher, WidensTheToleranceByTheRoutesSimplification) {
+  MatchedTown town("A---------B", {{"AB"}});
+  const Polyline beside = {town.network.PointNear('A', 0, 60), town.network.PointNear('B', 0, 60)};
+  for (const double meters : {0, 20}) {
+    std::map<RouteId, Route> routes;
+    routes.emplace(kFirst, Route{geo::Route(beside)});
+    const auto list = std::make_shared<RouteList>(
+        kFirst, static_cast<int32_t>(meters * geo::WorldUnitsPerMeterAtY(beside[0].y)), std::move(routes));
+    const auto matching = PolylineRouteMatcher::ComputeMatching(
+        OnRouteType::kStrict, town.map, town.map.patched_segment_holder()->PatchedSegmentsForGapFunctor(false), list);
+    EXPECT_EQ(SegmentsOf(matching->get(kFirst)).size(), meters > 0 ? 1 : 0) << meters;
+  }
 }
 
 }  // namespace
