@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../tracker/laned_road.h"
 #include "maps/prw/snapping/routes/matching_algorithm.h"
 #include "matched_town.h"
 #include "proto/snapping/edge_segment_paths.pb.h"
@@ -123,6 +124,42 @@ TEST(CoveredSpans, CrossingFractionsStopWithinThePrecision) {
   const double fraction = Algorithm::FindCrossingFraction(covered, 0, 10, inside[0], outside[0]);
   EXPECT_NEAR(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide, 10);
   EXPECT_LT(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide);
+}
+
+TEST(CoveredSpans, ASegmentThatOnlyCrossesANarrowRegionIsSampledWhereItIsInside) {
+  // Inside the margin the region is two margins wide, so only a point between the vertices can find it.
+  constexpr int kMargin = 32768;
+  const geo::M2CellUnion covered(geo::M2CellId::FromPoint({1, 1}).parent(13));
+  const Polyline line = {{kMargin - 8192, kMargin * 2}, {kMargin * 3 + 8192, kMargin * 2}};
+  const auto spans =
+      Algorithm(Algorithm::Options())
+          .FindCoveredSpansForPolyline(line, geo::GetDistanceToPolylineVerticesInWorldUnits(line), covered);
+  ASSERT_EQ(spans.size(), 1);
+  EXPECT_NEAR(spans[0].start_point.x, kMargin, 10);
+  EXPECT_NEAR(spans[0].end_point.x, kMargin * 3, 10);
+}
+
+TEST(CoveredSpans, ACrossingWithinThePrecisionOfTheInsidePointIsTheLeastFraction) {
+  const geo::M2CellUnion covered(geo::M2CellId::FromPoint({1, 1}).parent(12));
+  constexpr int kSide = 1 << 18;
+  EXPECT_DOUBLE_EQ(Algorithm::FindCrossingFraction(covered, 0, 10, {kSide - 5, 1000}, {kSide + 1000, 1000}),
+                   10.0 / 1005);
+}
+
+TEST(RouteMatcher, NoRoutesMatchNothingAndEachRoadComesOnceInPlaceOfItsLanes) {
+  const auto none = Algorithm(Algorithm::Options())
+                        .ComputeMatching(
+                            nullptr, {}, [](const geo::M2CellUnion&) { return std::vector<MapSegmentRef>(); },
+                            [](const RouteMatchingGap&) { return std::vector<MapSegmentRef>(); });
+  EXPECT_EQ(none->GetRouteCount(), 0);
+
+  const LanedRoad road;
+  const LanedRoad other;
+  const auto segments = [&](const geo::M2CellUnion&) {
+    return std::vector<MapSegmentRef>{road.lanes[1].ref(), other.ref(), road.ref(), road.lanes[0].ref()};
+  };
+  EXPECT_THAT(Algorithm::GetRoadSegmentsInBound(segments)(geo::M2CellUnion()),
+              testing::ElementsAre(road.ref(), other.ref()));
 }
 
 TEST(RouteMatcher, AGapPatchCoversOnlyTheGapsStretches) {

@@ -81,6 +81,8 @@ TEST(StartPseudoSegment, LeadsFromTheRouteOntoTheRoad) {
 TEST(PolySeg, AnEndPieceEndsWhereTheSpanDoes) {
   const Line line({{0, 0}, {100, 0}, {100, 300}, {500, 300}});
   const TrimmedSpan span = line.Span(0, 2, {40, 0}, {400, 300});
+  EXPECT_EQ(span.RouteDistanceToStartOfSpan(), 40);
+  EXPECT_EQ(span.RouteDistanceToEndOfSpan(), 700);
   struct Case {
     int index;
     Point start, end;
@@ -180,6 +182,23 @@ TEST(SpanSearch, WeighsEachRoadByItsPenalty) {
     EXPECT_THAT(RoadsOf(MatchWhole(town, line, options)),
                 ElementsAre(town.Segment(penalised == std::string_view("AB") ? "CD" : "AB")));
   }
+}
+
+TEST(SpanSearch, PrefersARoadThatCrossesTheRouteToOneBesideItAllTheWay) {
+  // Straying 20 m either way at the ends costs a third of staying 15 m off.
+  MatchedTown town(R"(
+      A
+      C---------------------------------------D
+
+
+
+
+
+
+                                              B )",
+                   {{"AB"}, {"CD"}}, {.meters_per_character = 5});
+  const Line line({town.network.PointNear('A', 0, -20), town.network.PointNear('B', 0, 20)});
+  EXPECT_THAT(RoadsOf(MatchWhole(town, line)), ElementsAre(town.Segment("AB")));
 }
 
 TEST(SpanSearch, KeepsAPartialPathOnlyIfItBeatsLeavingTheRouteUnmatched) {
