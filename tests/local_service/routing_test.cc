@@ -286,6 +286,60 @@ TEST(Routing, SaysWhyThereIsNoRoute) {
   EXPECT_EQ(RouteOf(nearStub, RequestFor(nearStub, "CA")), "BA");
 }
 
+// An alley and a parking aisle that only Orchard Row joins to the other streets, and Orchard Row is closed to cars.
+Drawing Backyard() {
+  return Drawing(R"(
+      A-----------B-----------------------------E
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |   P       |
+      |   |       |
+      M---N       |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      |           |
+      C-----------D )",
+                 {{"ABE", "High Street"},
+                  {"BD", "Mill Lane"},
+                  {"CD", "Quay"},
+                  {"AMC", "Orchard Row", {{"motor_vehicle", "no"}}},
+                  {"MN", "", {{"highway", "service"}, {"service", "alley"}}},
+                  {"NP", "", {{"highway", "service"}, {"service", "parking_aisle"}}}},
+                 10);
+}
+
+TEST(Routing, BeginsAndEndsOnARoadThatLeadsSomewhereRatherThanOnOneCutOffBesideIt) {
+  const Drawing backyard = Backyard();
+  // A car on Orchard Row, heading north at 14 m/s, 10 m short of the alley and 40 m from the aisle: High Street is the
+  // nearest road that leads anywhere, 70 m ahead.
+  Request request = RequestFor(backyard, "EE");
+  SetOffFromTheDevice(request);
+  auto& device = DeviceAt(request, Moved(backyard.at('M'), {0, 10}));
+  device.mutable_attributes()->set_bearing_degrees(0);
+  device.mutable_attributes()->set_speed_kph(14 * 3.6);
+  EXPECT_EQ(RouteOf(backyard, request), "ABE");
+
+  const auto lastPoint = [](const Directions& directions) {
+    const auto line = TKVPolylineFromCompactPolyline(directions.compact_polyline(0));
+    return line->coordinateAtIndex(line->numberOfVertices() - 1);
+  };
+  const Directions toTheAisle = Ask(backyard.map(), RequestFor(backyard, "EP"));
+  ASSERT_EQ(toTheAisle.status(), Directions::SUCCESS);
+  EXPECT_LT(Meters(lastPoint(toTheAisle), Moved(backyard.at('A'), {40, 0})), 1) << "Brought to the nearest road";
+  EXPECT_EQ(RouteOf(backyard, RequestFor(backyard, "NP")), "NP") << "A journey among the cut-off roads stays there";
+}
+
 TEST(Routing, FindsNoDestinationFarFromEveryRoadOneMayStopOn) {
   // A street, and 1 km south of it a motorway, its slip road joining the street far to the east.
   const Drawing drawing(R"(

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/flat_hash_set.h>
 
 namespace local_service {
 namespace {
@@ -46,17 +50,87 @@ Candidate Judge(const RoadNetwork& network, const Waypoint& waypoint, Mode mode,
   return candidate;
 }
 
-}  // namespace
+/// Whether enough of the network can be reached from an edge, or it from enough of the network: the edges of a part
+/// that is cut off from the rest (a car park or an alley behind a closed road, roads at the edge of an extract) reach
+/// no more than that part holds. Each search stops as soon as it has found enough, so it costs little.
+class Reachability {
+ public:
+  Reachability(const RoadNetwork& network, Mode mode, Visit visit)
+      : network_(network), mode_(mode), inbound_(visit == Visit::kStop) {}
 
-std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach,
-                                Visit visit) {
-  const double margin = reach == Reach::kNearestRoad   ? kTieMeters
-                        : reach == Reach::kRoadsAtHand ? kAtHandMeters
-                                                       : kNearbyMeters;
+  bool isEnough(Edge edge) {
+    const auto [entry, isNew] = known_.try_emplace(edge, false);
+    if (isNew) entry->second = count(edge) >= enough();
+    return entry->second;
+  }
+
+ private:
+  /// A few blocks of streets. In a network too small to hold that many, more than half of it.
+  static constexpr int kEnoughEdges = 100;
+
+  int enough() {
+    if (!modeEdges_) {
+      modeEdges_ = 0;
+      for (Edge edge = 0; edge < network_.edgeCount(); ++edge) *modeEdges_ += network_.allows(edge, mode_);
+    }
+    return std::min(kEnoughEdges, *modeEdges_ / 2 + 1);
+  }
+
+  /// The edges found from `start`, itself among them, up to `kEnoughEdges`.
+  int count(Edge start) {
+    absl::flat_hash_set<Edge> found = {start};
+    std::vector<Edge> frontier = {start};
+    while (!frontier.empty() && std::ssize(found) < kEnoughEdges) {
+      const Edge edge = frontier.back();
+      frontier.pop_back();
+      for (const Edge next : neighbours(edge)) {
+        if (found.insert(next).second) frontier.push_back(next);
+      }
+    }
+    return static_cast<int>(found.size());
+  }
+
+  /// The edges that may follow `edge`, or for an inbound search precede it.
+  std::vector<Edge> neighbours(Edge edge) const {
+    std::vector<Edge> edges;
+    if (!inbound_) {
+      for (const Edge next : network_.junctionAfter(edge).leaving) {
+        if (network_.allowsMove(edge, next, mode_)) edges.push_back(next);
+      }
+      return edges;
+    }
+    for (const Edge leaving : network_.junctionAfter(Reverse(edge)).leaving) {
+      const Edge before = Reverse(leaving);
+      if (network_.allows(before, mode_) && network_.allowsMove(before, edge, mode_)) edges.push_back(before);
+    }
+    return edges;
+  }
+
+  const RoadNetwork& network_;
+  const Mode mode_;
+  const bool inbound_;  ///< A stop must be reached from the network; an origin must lead into it.
+  std::optional<int> modeEdges_;
+  absl::flat_hash_map<Edge, bool> known_;
+};
+
+struct Gathered {
+  std::vector<Candidate> candidates;  ///< Within the margin of the best.
+  double best = kFarthestMeters;
+  bool referred = false;  ///< Whether `best` is that of a candidate.
+};
+
+/// The candidates within `margin` of the best of those that `refers` to, and nothing farther from the waypoint.
+Gathered Gather(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Visit visit, double margin,
+                const std::function<bool(const Candidate&, double)>& refers) {
   // At a stop, the roads one may stop on are the ones that count; the others are kept for want of one within reach.
   const auto counts = [visit](const Road& road) { return visit == Visit::kSetOff || !IsNoStopping(road); };
-  std::vector<Candidate> candidates;
-  double best = kFarthestMeters;
+  Gathered gathered;
+  auto& [candidates, best, referred] = gathered;
+  const auto consider = [&](const Candidate& candidate, double meters) {
+    if (candidate.misfitMeters >= best || !refers(candidate, meters)) return;
+    best = candidate.misfitMeters;
+    referred = true;
+  };
   bool stopWithinReach = false;
   for (Edge forward = 0; forward < network.edgeCount(); forward += 2) {
     const Piece& piece = network.piece(forward);
@@ -68,18 +142,47 @@ std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& wayp
       if (!network.allows(edge, mode) || foot.distance > kFarthestMeters) continue;
       candidates.push_back(Judge(network, waypoint, mode, edge, foot));
       if (!counts(road)) continue;
-      best = std::min(best, candidates.back().misfitMeters);
-      stopWithinReach = stopWithinReach || foot.distance <= kFarthestStopMeters;
+      consider(candidates.back(), foot.distance);
+      if (!stopWithinReach && foot.distance <= kFarthestStopMeters)
+        stopWithinReach = refers(candidates.back(), foot.distance);
     }
   }
   if (visit == Visit::kStop) {
     if (stopWithinReach)
       std::erase_if(candidates, [&](const Candidate& c) { return !counts(network.road(c.anchor.edge)); });
-    for (const Candidate& candidate : candidates) best = std::min(best, candidate.misfitMeters);
+    for (const Candidate& candidate : candidates) {
+      if (candidate.misfitMeters >= best) continue;
+      consider(candidate,
+               Meters(waypoint.position, PointAlong(network.line(candidate.anchor.edge), candidate.anchor.along)));
+    }
+  }
+  std::erase_if(candidates, [&](const Candidate& c) { return c.misfitMeters > best + margin; });
+  return gathered;
+}
+
+}  // namespace
+
+std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach,
+                                Visit visit) {
+  const double margin = reach == Reach::kNearestRoad   ? kTieMeters
+                        : reach == Reach::kRoadsAtHand ? kAtHandMeters
+                                                       : kNearbyMeters;
+  auto [candidates, best, referred] =
+      Gather(network, waypoint, mode, visit, margin, [](const Candidate&, double) { return true; });
+  if (candidates.empty()) return {};
+  // Roads cut off from the rest are kept, for a journey that stays among them, but the roads at hand are also those at
+  // hand of the nearest road that leads anywhere, where one lies within the reach of a traveller there.
+  Reachability reachability(network, mode, visit);
+  const Candidate& nearest = *std::ranges::min_element(candidates, {}, &Candidate::misfitMeters);
+  if (!reachability.isEnough(nearest.anchor.edge)) {
+    const double farthest = visit == Visit::kStop ? kFarthestStopMeters : kFarthestMeters;
+    Gathered wider = Gather(network, waypoint, mode, visit, margin, [&](const Candidate& candidate, double meters) {
+      return meters <= farthest && reachability.isEnough(candidate.anchor.edge);
+    });
+    if (wider.referred) candidates = std::move(wider.candidates);
   }
   std::vector<Anchor> anchors;
   for (auto& [anchor, misfitMeters] : candidates) {
-    if (misfitMeters > best + margin) continue;
     anchor.penaltySeconds += (misfitMeters - best) * kSecondsPerMeterOff;
     anchors.push_back(anchor);
   }

@@ -49,7 +49,10 @@ enum class Visit {
 constexpr double kFarthestStopMeters = 500;
 
 /// Empty when the waypoint is far from every road. For a stop, a road on which nobody stops (a motorway, a tunnel, a
-/// ferry) is taken only when no other lies within `kFarthestStopMeters`.
+/// ferry) is taken only when no other lies within `kFarthestStopMeters`. Where the nearest road is cut off from the
+/// rest of the network (it leads to, or for a stop is reached from, fewer than a hundred edges), the roads within reach
+/// of the nearest one that is not are taken as well, at the cost of the distance: within `kFarthestStopMeters` of a
+/// stop, anywhere within reach of an origin.
 std::vector<Anchor> FindAnchors(const RoadNetwork& network, const Waypoint& waypoint, Mode mode, Reach reach,
                                 Visit visit);
 
