@@ -224,6 +224,158 @@ TEST(Routing, TurnsADriverRoundOnlyWhereThereIsRoomAndTimeToDoSo) {
   }
 }
 
+TEST(Routing, TurnsADriverRoundOnlyWhereADriverWould) {
+  // Vista Road parts in two one-way arms that end at the Corniche, 30 m apart. A driver heading south at A is to go
+  // back to N: going down one arm, 30 m along the Corniche and up the other turns round as a U-turn does, but only into
+  // the Corniche's traffic and straight back out of it; the Corniche ends 90 m on, at H, where there is room to turn
+  // round.
+  const std::vector<DrawnWay> fork = {{"NAB", "Vista Road"},
+                                      {"BCF", "Vista Road", {{"oneway", "yes"}}},
+                                      {"GDB", "Vista Road", {{"oneway", "yes"}}},
+                                      {"FGH", "Corniche"}};
+  const std::string picture = R"(
+         N
+         |
+         |
+         A
+         |
+         |
+         B
+        / \
+       C  D
+       |  |
+       |  |
+       F--G--------H )";
+  std::vector<DrawnWay> forkAlone = fork;
+  forkAlone.back() = {"FG", "Corniche"};
+  struct Case {
+    std::string picture;
+    std::vector<DrawnWay> ways;
+    std::string nodes;
+  };
+  const Case cases[] = {
+      {picture, fork, "ABCFGHGDBAN"},
+      // Turning round across the Corniche is the only way back.
+      {picture, forkAlone, "ABCFGDBAN"},
+  };
+  for (const auto& [picture, ways, nodes] : cases) {
+    const Drawing drawing(picture, ways, 10);
+    Request request = RequestFor(drawing, "AN");
+    request.mutable_request()->mutable_waypoint(0)->set_preferred_segment_heading(180);
+    EXPECT_EQ(RouteOf(drawing, request), nodes);
+  }
+
+  // A driver heading east at A is to go back to W. Turning round in the road at G beats going down Long Lane to turn
+  // round at its end, but not on a slip road, nor where the lanes are marked for other turns.
+  struct Road {
+    Tags tags;
+    std::string nodes;
+  };
+  const Road roads[] = {
+      {{}, "GAW"},
+      {{{"highway", "primary_link"}}, "GHGAW"},
+      {{{"turn:lanes:forward", "left|through"}}, "GHGAW"},
+      {{{"turn:lanes:forward", "left;reverse|through"}}, "GAW"},
+  };
+  for (const auto& [tags, nodes] : roads) {
+    const Drawing drawing(
+        R"(
+        W-A--G---------B
+             |
+             |
+             |
+             |
+             H )",
+        {{"WA", "High Street"}, {"AG", "High Street", tags}, {"GB", "High Street"}, {"GH", "Long Lane"}}, 100);
+    Request request = RequestFor({Moved(drawing.at('A'), {10, 0}), drawing.at('W')});
+    request.mutable_request()->mutable_waypoint(0)->set_preferred_segment_heading(90);
+    EXPECT_EQ(RouteOf(drawing, request), nodes) << testing::PrintToString(tags);
+  }
+}
+
+// Main Road is a divided road, its carriageways 20 m apart, with gaps in the median at J and L. A driver on it at A,
+// heading north, is to go to B on the other carriageway.
+TEST(Routing, TurnsRoundAcrossAMedianAsInTheRoad) {
+  const std::vector<DrawnWay> gaps = {
+      {"YAJLT", "Main Road", {{"oneway", "yes"}}}, {"SMKBZ", "Main Road", {{"oneway", "yes"}}}, {"JK"}, {"LM"}};
+  const Drawing twoGaps(R"(
+      T S
+      | |
+      | |
+      | |
+      | |
+      L-M
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      J-K
+      | |
+      A B
+      | |
+      Y Z )",
+                        gaps, 10);
+  // The carriageways are joined at their ends by a loop 220 m long, which takes half a minute more than the gap.
+  const Drawing loop(R"(
+      U-V
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      T S
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      | |
+      J-K
+      | |
+      A B
+      | |
+      Y Z )",
+                     {{"YAJT", "Main Road", {{"oneway", "yes"}}},
+                      {"TUVS", "Main Road", {{"oneway", "yes"}}},
+                      {"SKBZ", "Main Road", {{"oneway", "yes"}}},
+                      {"JK"}},
+                     10);
+  struct Case {
+    const Drawing& drawing;
+    std::optional<int> kph;
+    std::string nodes;
+  };
+  const Case cases[] = {
+      {twoGaps, std::nullopt, "AJKB"},
+      // At 72 km/h the gap at J is too near to stop for.
+      {twoGaps, 72, "AJLMKB"},
+      // Turning round in the gap costs what it would in the road.
+      {loop, std::nullopt, "AJTUVSKB"},
+  };
+  for (const auto& [drawing, kph, nodes] : cases) {
+    Request request = RequestFor(drawing, "AB");
+    if (kph) {
+      SetOffFromTheDevice(request);
+      auto& device = DeviceAt(request, drawing.at('A'));
+      device.mutable_attributes()->set_bearing_degrees(0);
+      device.mutable_attributes()->set_speed_kph(*kph);
+    }
+    EXPECT_EQ(RouteOf(drawing, request), nodes) << (kph ? *kph : 0) << " km/h";
+  }
+}
+
 // Where every way on turns round or turns sharply within the distance a driver needs to stop, the driver is routed as
 // one who has stopped: there is no other way.
 TEST(Routing, AMovingDriverWithNoWayOnButToTurnIsRoutedAsIfStopped) {

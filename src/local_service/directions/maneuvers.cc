@@ -15,7 +15,6 @@ constexpr double kReversal = 150;
 
 constexpr double kSlipRoadMeters = 150;  ///< A link up to this long is announced as the turn that it makes.
 constexpr double kOneTurnMeters = 16;    ///< Turns this close together are made as one.
-constexpr double kMedianMeters = 40;     ///< The widest gap between carriageways that a U-turn crosses.
 constexpr double kLargeRoundaboutMeters = 150;
 
 Side::Value SideOf(double angle) { return angle < 0 ? Side::LEFT : Side::RIGHT; }

@@ -40,6 +40,30 @@ double SpanSeconds(const RoadNetwork& network, const Leg& leg, size_t index, Mod
          (index + 1 < leg.size() ? TurnSeconds(network, span.edge, leg[index + 1].edge, mode) : 0);
 }
 
+bool TurnsRoundAcross(const RoadNetwork& network, Edge before, Edge across, Edge after) {
+  constexpr double kTurnDegrees = 30;  // Less is going on ahead.
+  constexpr double kReversalDegrees = 150;
+  if (network.piece(across).meters > kMedianMeters) return false;
+  const double first = network.turnAngle(before, across);
+  const double second = network.turnAngle(across, after);
+  if (std::abs(first) < kTurnDegrees || std::abs(second) < kTurnDegrees || (first < 0) != (second < 0)) return false;
+  return std::abs(TurnAngle(network.endBearing(before), network.startBearing(after))) > kReversalDegrees &&
+         network.road(after).continues(network.road(before));
+}
+
+bool IsPlaceToTurnRound(const RoadNetwork& network, Edge before, Edge across, Edge after) {
+  const Road& road = network.road(before);
+  if (road.link || network.road(after).link) return false;
+  const TurnLanes& lanes = network.direction(before).turnLanes;
+  const bool lanesAllow = lanes.empty() || std::ranges::any_of(lanes, [](const std::vector<Arrow>& lane) {
+                            return std::ranges::find(lane, Arrow::kReverse) != lane.end();
+                          });
+  if (!lanesAllow || across == before) return lanesAllow;
+  // A gap in a median is where the road goes on beyond it.
+  return std::ranges::any_of(network.movesFrom(before, Mode::kDrive),
+                             [&](Edge next) { return next != across && network.road(next).continues(road); });
+}
+
 double LegMeters(const Leg& leg) {
   double meters = 0;
   for (const Span& span : leg) meters += span.meters();

@@ -27,6 +27,19 @@ double TurnSeconds(const RoadNetwork& network, Edge from, Edge to, Mode mode);
 /// The time for one span of a leg, with the turn at its end.
 double SpanSeconds(const RoadNetwork& network, const Leg& leg, size_t index, Mode mode);
 
+/// The widest gap between carriageways that a U-turn crosses.
+constexpr double kMedianMeters = 40;
+
+/// Whether going from `before` along `across` into `after` turns the traveller round, as through the gap in the median
+/// of a divided road: two turns to the same side, a few metres apart, back onto the road they came by. It is told as a
+/// U-turn, and made as one.
+bool TurnsRoundAcross(const RoadNetwork& network, Edge before, Edge across, Edge after);
+
+/// Whether a driver would turn round from `before` into `after`, in the road (`across` is `before`) or across a short
+/// piece: not on or onto a slip road, nor from lanes whose arrows give no U-turn, nor across a road that the one they
+/// are on ends at, where they would turn into its traffic only to turn straight back out of it.
+bool IsPlaceToTurnRound(const RoadNetwork& network, Edge before, Edge across, Edge after);
+
 double LegMeters(const Leg& leg);
 double LegSeconds(const RoadNetwork& network, const Leg& leg, Mode mode);
 

@@ -67,12 +67,14 @@ class Costs {
     return factor * meters / TravelSpeed(network_, edge, journey_.mode);
   }
 
-  double move(Edge from, Edge to) const {
+  /// `turnsRoundAcross` when the move completes a turn round across a short piece, as `TurnsRoundAcross` tells.
+  double move(Edge from, Edge to, bool turnsRoundAcross) const {
     const Road& before = network_.road(from);
     const Road& after = network_.road(to);
     double cost = TurnSeconds(network_, from, to, journey_.mode);
     if (to == Reverse(from) && journey_.mode == Mode::kDrive)
       cost += network_.movesFrom(from, journey_.mode).empty() ? kUTurnCost : kUTurnInTheRoadCost;
+    if (turnsRoundAcross && journey_.mode == Mode::kDrive) cost += kUTurnCost;  // Through a gap made for it.
     if (isAvoided(after) && !isAvoided(before)) cost += kAvoidedEntryCost;
     if (access(to) < access(from)) cost += access(to) == Access::kPrivate ? kPrivateEntryCost : kDestinationEntryCost;
     if (before.name != after.name) cost += kChangeOfRoadCost;
@@ -103,13 +105,15 @@ class Costs {
 /// Dijkstra's search over edges, so that moves can have costs and bans of their own.
 class Search {
  public:
-  /// No U-turn, nor a sharp turn, is made within `noTurningRoundMeters` of the start.
+  /// No U-turn, nor a sharp turn, is made within `noTurningRoundMeters` of the start. Unless `turnsRoundAnywhere`, no
+  /// driver turns round where they would not (`IsPlaceToTurnRound`).
   Search(const RoadNetwork& network, Mode mode, const Costs& costs, const std::vector<Anchor>& ends,
-         double noTurningRoundMeters = 0)
+         double noTurningRoundMeters = 0, bool turnsRoundAnywhere = false)
       : network_(network),
         mode_(mode),
         costs_(costs),
         noTurningRoundMeters_(noTurningRoundMeters),
+        turnsRoundAnywhere_(turnsRoundAnywhere),
         labels_(network.edgeCount()) {
     for (const Anchor& end : ends) labels_[end.edge].end = &end;
   }
@@ -121,11 +125,14 @@ class Search {
       queue_.pop();
       if (cost > labels_[edge].cost) continue;
       for (const Edge next : network_.junctionAfter(edge).leaving) {
-        if (mayMove(edge, next)) enter(next, 0, cost + costs_.move(edge, next), edge);
+        if (mayMove(edge, next)) enter(next, 0, cost + costs_.move(edge, next, turnsRoundAcross(edge, next)), edge);
       }
     }
     return arrival_.cost < kNever ? std::optional(traceBack()) : std::nullopt;
   }
+
+  /// Whether the search turned a driver away from turning round somewhere they would not.
+  bool refusedTurningRound() const { return refusedTurningRound_; }
 
  private:
   /// The cheapest known way to the end of an edge.
@@ -150,19 +157,35 @@ class Search {
     queue_.emplace(cost, edge);
   }
 
-  bool mayMove(Edge from, Edge to) const {
+  bool turnsRoundAcross(Edge from, Edge to) const {
+    const Edge before = labels_[from].previous;
+    return mode_ != Mode::kWalk && before != kNoEdge && TurnsRoundAcross(network_, before, from, to);
+  }
+
+  bool mayMove(Edge from, Edge to) {
     if (!network_.allowsMove(from, to, mode_)) return false;
     if (mode_ == Mode::kWalk) return true;
-    const bool turnsRound = to == Reverse(from);
+    const bool across = turnsRoundAcross(from, to);
+    const bool turnsRound = to == Reverse(from) || across;
     if (labels_[from].meters < noTurningRoundMeters_ && (turnsRound || isSharp(from, to))) return false;
-    if (turnsRound) {
+    if (to == Reverse(from)) {
       // Where the road merely goes on, with nothing to turn into (a footpath is nothing to a car), there is no room to
       // turn round; at a dead end, turning round is all there is.
-      if (network_.movesFrom(from, mode_).size() == 1) return false;
+      const size_t movesOn = network_.movesFrom(from, mode_).size();
+      if (movesOn == 1) return false;
+      if (movesOn > 1 && !mayTurnRound(from, from, to)) return false;
     }
+    if (across && !mayTurnRound(labels_[from].previous, from, to)) return false;
     return std::ranges::none_of(network_.bans(from, to), [&](const RoadNetwork::Ban& ban) {
       return (mode_ == Mode::kDrive || ban.bindsCycles) && cameBy(from, ban.before);
     });
+  }
+
+  bool mayTurnRound(Edge before, Edge across, Edge after) {
+    if (turnsRoundAnywhere_ || mode_ != Mode::kDrive || IsPlaceToTurnRound(network_, before, across, after))
+      return true;
+    refusedTurningRound_ = true;
+    return false;
   }
 
   /// So sharp that a driver all but stops for it, as for turning round.
@@ -192,6 +215,8 @@ class Search {
   const Mode mode_;
   const Costs& costs_;
   const double noTurningRoundMeters_;
+  const bool turnsRoundAnywhere_;
+  bool refusedTurningRound_ = false;
   std::vector<Label> labels_;
   Label arrival_;
   std::priority_queue<std::pair<double, Edge>, std::vector<std::pair<double, Edge>>, std::greater<>> queue_;
@@ -224,10 +249,18 @@ std::optional<Route> FindRoute(const RoadNetwork& network, const Journey& journe
     const std::vector<Anchor> ends = FindAnchors(network, journey.waypoints[i], journey.mode, reach, Visit::kStop);
     if (ends.empty()) return std::nullopt;
     const double noTurningRoundMeters = i == 1 ? MetersBeforeTurningRound(journey.waypoints.front(), journey.mode) : 0;
-    std::optional<Leg> leg = Search(network, journey.mode, costs, ends, noTurningRoundMeters).run(starts);
+    Search search(network, journey.mode, costs, ends, noTurningRoundMeters);
+    std::optional<Leg> leg = search.run(starts);
     // Where every way on turns round or sharply too soon (a dead end, a hairpin onto the only road on), the driver will
     // slow down for it whatever they are told: route them as one who has stopped.
-    if (!leg && noTurningRoundMeters > 0) leg = Search(network, journey.mode, costs, ends).run(starts);
+    if (!leg && noTurningRoundMeters > 0) {
+      Search stopped(network, journey.mode, costs, ends);
+      leg = stopped.run(starts);
+      if (!leg && stopped.refusedTurningRound()) leg = Search(network, journey.mode, costs, ends, 0, true).run(starts);
+    } else if (!leg && search.refusedTurningRound()) {
+      // Turning round where a driver would not is still better than no way on at all.
+      leg = Search(network, journey.mode, costs, ends, noTurningRoundMeters, true).run(starts);
+    }
     if (!leg) return std::nullopt;
     DropSlivers(*leg, route.empty());
     starts = AnchorsAfter(network, leg->back(), journey.mode);
