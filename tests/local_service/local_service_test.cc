@@ -1,6 +1,8 @@
 #include "local_service/local_service.h"
 
+#include <cmath>
 #include <fstream>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -92,6 +94,43 @@ TEST(Extract, IsReadOrRefusedWithTheReason) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_THAT(LocalService::open(pipe).status().ToString(), HasSubstr("pipe.osm: not a file"));
   EXPECT_THAT(LocalService::open(folder.path()).status().ToString(), HasSubstr("not a file"));
+}
+
+TEST(Network, AWayThatPassesOneStretchAgainMakesOnePieceOfIt) {
+  MapData map;
+  map.nodes = {{1, {54.1, -3.1}}, {2, {54.101, -3.1}}, {3, {54.102, -3.1}}};
+  map.ways.push_back({1, {1, 2, 1, 2, 3, 2}, {{"highway", "residential"}}});
+  const RoadNetwork network(map);
+  ASSERT_EQ(network.pieces().size(), 2u);
+  EXPECT_EQ(network.pieces()[0].line, (Line{map.nodes[1], map.nodes[2]}));
+  EXPECT_EQ(network.pieces()[1].line, (Line{map.nodes[2], map.nodes[3]}));
+}
+
+/// A star of roads, half of them meeting at one node and half at another too near it for its tiles to tell apart.
+TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
+  constexpr int kRoads = 40;
+  MapData map;
+  map.nodes = {{1, {54.1, -3.1}}, {2, {54.100002, -3.1}}};
+  map.ways.push_back({1, {1, 2}, {{"highway", "residential"}}});
+  for (int road = 0; road < kRoads; ++road) {
+    const double angle = 2 * M_PI * road / kRoads;
+    map.nodes[10 + road] = {54.1 + 0.002 * std::cos(angle), -3.1 + 0.003 * std::sin(angle)};
+    map.ways.push_back({10 + road, {road % 2 + 1, 10 + road}, {{"highway", "residential"}}});
+  }
+  const RoadNetwork network(map);
+  const TileSet tiles(network);
+  // Into the junction, and on along each of the others, but back along none.
+  int intoTheJunction = 0;
+  for (const TileSet::Key key : tiles.keys()) {
+    const pathfinder::Snaptile tile = tiles.tile(key);
+    for (const auto& segment : tile.segment()) {
+      std::set<int> targets;
+      for (const auto& arc : segment.outgoing_arc()) targets.insert(arc.target());
+      EXPECT_EQ(std::ssize(targets), segment.outgoing_arc_size()) << "An arc is given twice";
+      intoTheJunction += segment.outgoing_arc_size() == kRoads - 1;
+    }
+  }
+  EXPECT_EQ(intoTheJunction, kRoads);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <absl/container/flat_hash_set.h>
+
 namespace local_service {
 namespace {
 
@@ -59,10 +61,16 @@ class RoadNetwork::Builder {
       }
       run.nodes.clear();
     };
+    // A stretch between two nodes that the way has already passed is the same road again, not another beside it:
+    // each time over it would add a piece, and every piece at a node multiplies the moves there.
+    absl::flat_hash_set<std::pair<Id, Id>> stretches;
     for (const Id node : way.nodes) {
       if (!map_.nodes.contains(node)) {
         endRun();
-      } else if (run.nodes.empty() || run.nodes.back() != node) {
+      } else if (run.nodes.empty()) {
+        run.nodes.push_back(node);
+      } else if (run.nodes.back() != node) {
+        if (!stretches.insert(std::minmax(run.nodes.back(), node)).second) endRun();
         run.nodes.push_back(node);
       }
     }

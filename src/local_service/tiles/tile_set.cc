@@ -72,7 +72,10 @@ TileSet::TileSet(const RoadNetwork& network) : network_(network), segmentsOfEdge
     addSegments(edge, firstFragment);
     addSegments(Reverse(edge), firstFragment);
   }
-  for (Edge edge = 0; edge < network.edgeCount(); ++edge) connect(edge);
+  Search search{.segmentRound = std::vector<int>(segments_.size(), -1),
+                .edgeRound = std::vector<int>(network.edgeCount(), -1),
+                .edgeDepth = std::vector<int>(network.edgeCount())};
+  for (Edge edge = 0; edge < network.edgeCount(); ++edge) connect(edge, search);
   version_ = fingerprint();
 }
 
@@ -106,24 +109,34 @@ void TileSet::addSegments(Edge edge, int firstFragment) {
   if (IsBackward(edge)) std::ranges::reverse(segmentsOfEdge_[edge]);
 }
 
-void TileSet::connect(Edge edge) {
+void TileSet::connect(Edge edge, Search& search) {
   const std::vector<int>& own = segmentsOfEdge_[edge];
   if (own.empty()) return;
   for (size_t i = 1; i < own.size(); ++i) link(own[i - 1], own[i]);
+  ++search.round;
   std::vector<int> next;
-  appendSegmentsAfter(edge, 0, next);
+  appendSegmentsAfter(edge, 0, search, next);
   if (next.empty() && !segmentsOfEdge_[Reverse(edge)].empty()) next.push_back(segmentsOfEdge_[Reverse(edge)].front());
   for (const int segment : next) link(own.back(), segment);
 }
 
-/// A piece so short that rounding leaves nothing of it is passed through.
-void TileSet::appendSegmentsAfter(Edge edge, int depth, std::vector<int>& segments) const {
+/// A piece so short that rounding leaves nothing of it is passed through. Each segment is taken once, in the order in
+/// which it is first met; a piece is passed through again only with more depth to spare than before, as that alone can
+/// meet more.
+void TileSet::appendSegmentsAfter(Edge edge, int depth, Search& search, std::vector<int>& segments) const {
   constexpr int kMaxVanishedInARow = 4;
   for (const Edge next : network_.movesFrom(edge, Mode::kDrive)) {
     if (segmentsOfEdge_[next].empty()) {
-      if (depth < kMaxVanishedInARow) appendSegmentsAfter(next, depth + 1, segments);
-    } else if (std::ranges::count(segments, segmentsOfEdge_[next].front()) == 0) {
-      segments.push_back(segmentsOfEdge_[next].front());
+      if (depth == kMaxVanishedInARow) continue;
+      if (search.edgeRound[next] == search.round && search.edgeDepth[next] <= depth + 1) continue;
+      appendSegmentsAfter(next, depth + 1, search, segments);
+      if (search.edgeRound[next] != search.round || search.edgeDepth[next] > depth + 1) {
+        search.edgeRound[next] = search.round;
+        search.edgeDepth[next] = depth + 1;
+      }
+    } else if (const int segment = segmentsOfEdge_[next].front(); search.segmentRound[segment] != search.round) {
+      search.segmentRound[segment] = search.round;
+      segments.push_back(segment);
     }
   }
 }

@@ -55,10 +55,19 @@ class TileSet {
     std::vector<int> segments;
   };
 
+  /// What the search for the segments after one edge has met, kept from one edge to the next so that each search
+  /// starts afresh in no time: an entry counts only when it holds the number of the current round.
+  struct Search {
+    int round = 0;
+    std::vector<int> segmentRound;  ///< By segment, when it was last taken.
+    std::vector<int> edgeRound;     ///< By edge, when a vanished one was last passed through whole...
+    std::vector<int> edgeDepth;     ///< ...and the least depth at which it was.
+  };
+
   void addFragments(Edge edge);
   void addSegments(Edge edge, int firstFragment);
-  void connect(Edge edge);
-  void appendSegmentsAfter(Edge edge, int depth, std::vector<int>& segments) const;
+  void connect(Edge edge, Search& search);
+  void appendSegmentsAfter(Edge edge, int depth, Search& search, std::vector<int>& segments) const;
   void link(int from, int to);
   int fingerprint() const;
 
