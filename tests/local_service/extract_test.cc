@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -108,6 +109,42 @@ TEST(Extract, NumbersTheReaderCannotTakeAreRefusedBeforeItSeesThem) {
     EXPECT_THAT(refused.status().ToString(), HasSubstr(std::string(name) + ": not a readable")) << name;
     EXPECT_THAT(refused.status().ToString(), HasSubstr(reason)) << name;
   }
+}
+
+TEST(Extract, XmlIsReadNoFurtherThanTheReaderCanUse) {
+  const TemporaryFolder folder;
+  const std::string document = R"(<osm version="0.6"><node id="1" lat="54.1" lon="-3.1"/>
+      <node id="2" lat="54.101" lon="-3.1"/><way id="1"><nd ref="1"/><nd ref="2"/><tag k="highway" v="primary"/>)";
+  const auto write = [&](const std::string& name, const std::string& content, uintmax_t tail = 0) {
+    std::ofstream(folder.path() / name, std::ios::binary) << content;
+    // Sparse: no more than a few blocks on the disk.
+    if (tail > 0) std::filesystem::resize_file(folder.path() / name, content.size() + tail);
+    return folder.path() / name;
+  };
+  const std::string spaces(3 << 20, ' ');
+  const auto spaced = ReadOsmFile(write("spaced.osm", spaces + document + "</way>" + spaces + "</osm>" + spaces));
+  ASSERT_TRUE(spaced.ok()) << spaced.status();
+  EXPECT_EQ(spaced->ways.size(), 1u);
+
+  const struct {
+    const char* name;
+    std::string content;
+    uintmax_t tail;
+    const char* reason;
+  } kRefused[] = {
+      {"long.osm", document + R"(<tag k="name" v=")" + std::string(3 << 20, 'x') + R"("/></way></osm>)", 0,
+       "a tag or comment after line 2 runs on for more than 1 MiB"},
+      {"remark.osm", document + "<!--" + std::string(3 << 20, 'x') + "--></way></osm>", 0, "runs on for more than"},
+      // Past what the reader can take in one piece, were it read whole.
+      {"tail.osm", document + "</way></osm>\n", uintmax_t{2} << 30,
+       "XML parsing error at line 3, column 0: not well-formed (invalid token)"},
+  };
+  for (const auto& [name, content, tail, reason] : kRefused) {
+    const auto refused = ReadOsmFile(write(name, content, tail));
+    EXPECT_THAT(refused.status().ToString(), HasSubstr(std::string(name) + ": not a readable")) << name;
+    EXPECT_THAT(refused.status().ToString(), HasSubstr(reason)) << name;
+  }
+  EXPECT_LT(PeakResidentBytes(), int64_t{512} << 20);
 }
 
 TEST(Extract, ARefusedOneLeavesNoFileOpen) {

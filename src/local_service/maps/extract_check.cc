@@ -37,39 +37,87 @@ bool IsCoordinateAttribute(std::string_view name) {
   return false;
 }
 
+/// The reader takes no name or value of more than 1024 characters, a few kilobytes at most as written. The parser reads
+/// a token that is cut between the pieces it is given again from its start with each piece, so that the time a long
+/// one takes grows with the square of its length: past this, the extract is refused at once.
+constexpr uint64_t kLongestToken = 1 << 20;
+
+/// The reader hands the whole document to the parser at once, which takes its length as an `int`.
+constexpr uint64_t kLargestXml = std::numeric_limits<int>::max() - 1;
+
 struct XmlScan {
   XML_Parser parser;
   Problem problem;
+  int depth = 0;
+  uint64_t handedOn = 0;  ///< Where the last piece that the parser handed on ends.
+  uint64_t end = 0;       ///< Where the document's last tag ends.
+
+  static XmlScan& of(void* data) {
+    auto& scan = *static_cast<XmlScan*>(data);
+    scan.handedOn = XML_GetCurrentByteIndex(scan.parser) + XML_GetCurrentByteCount(scan.parser);
+    return scan;
+  }
 };
 
-Problem CheckXml(const std::filesystem::path& path) {
+/// As the reader words it.
+std::string ParseError(XML_Parser parser) {
+  return absl::StrCat("XML parsing error at line ", XML_GetCurrentLineNumber(parser), ", column ",
+                      XML_GetCurrentColumnNumber(parser), ": ", XML_ErrorString(XML_GetErrorCode(parser)));
+}
+
+void CheckCoordinates(XmlScan& scan, const XML_Char* element, const XML_Char** attributes) {
+  for (; *attributes; attributes += 2) {
+    if (!IsCoordinateAttribute(attributes[0])) continue;
+    double value;
+    if (!absl::SimpleAtod(attributes[1], &value) || !(std::abs(value) < kLargestCoordinate)) {
+      scan.problem = absl::StrCat(
+          "<", element, "> at line ", XML_GetCurrentLineNumber(scan.parser), " has ", attributes[0], "=\"",
+          std::string(std::string_view(attributes[1]).substr(0, kQuotedBytes)), "\", which is no coordinate");
+      XML_StopParser(scan.parser, XML_FALSE);
+      return;
+    }
+  }
+}
+
+/// Malformed XML is refused here, where the parser meets it, so that the reader is given the document alone.
+Problem CheckXml(const std::filesystem::path& path, uint64_t& neededBytes) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;  // The reader says so.
   XmlScan scan{XML_ParserCreate(nullptr), std::nullopt};
   if (!scan.parser) return "no memory to read it";
   XML_SetUserData(scan.parser, &scan);
-  XML_SetStartElementHandler(scan.parser, [](void* data, const XML_Char* element, const XML_Char** attributes) {
-    auto& scan = *static_cast<XmlScan*>(data);
-    for (; *attributes; attributes += 2) {
-      if (!IsCoordinateAttribute(attributes[0])) continue;
-      double value;
-      if (!absl::SimpleAtod(attributes[1], &value) || !(std::abs(value) < kLargestCoordinate)) {
-        scan.problem = absl::StrCat(
-            "<", element, "> at line ", XML_GetCurrentLineNumber(scan.parser), " has ", attributes[0], "=\"",
-            std::string(std::string_view(attributes[1]).substr(0, kQuotedBytes)), "\", which is no coordinate");
-        XML_StopParser(scan.parser, XML_FALSE);
-        return;
-      }
-    }
-  });
+  XML_SetElementHandler(
+      scan.parser,
+      [](void* data, const XML_Char* element, const XML_Char** attributes) {
+        auto& scan = XmlScan::of(data);
+        ++scan.depth;
+        CheckCoordinates(scan, element, attributes);
+      },
+      [](void* data, const XML_Char*) {
+        auto& scan = XmlScan::of(data);
+        if (--scan.depth == 0) scan.end = scan.handedOn;
+      });
+  // Everything else: text, comments, and the space around the document, which is handed on as it comes.
+  XML_SetDefaultHandlerExpand(scan.parser, [](void* data, const XML_Char*, int) { XmlScan::of(data); });
   char buffer[1 << 16];
+  uint64_t read = 0;
   for (bool last = false; !last && !scan.problem;) {
     file.read(buffer, sizeof buffer);
     last = file.gcount() < static_cast<std::streamsize>(sizeof buffer);
-    // On malformed XML the reader stops at the same place, for it uses the same parser.
-    if (XML_Parse(scan.parser, buffer, static_cast<int>(file.gcount()), last) == XML_STATUS_ERROR) break;
+    read += file.gcount();
+    if (XML_Parse(scan.parser, buffer, static_cast<int>(file.gcount()), last) == XML_STATUS_ERROR) {
+      if (!scan.problem) scan.problem = ParseError(scan.parser);
+    } else if (read - scan.handedOn > kLongestToken) {
+      scan.problem =
+          absl::StrCat("a tag or comment after line ", XML_GetCurrentLineNumber(scan.parser), " runs on for more than ",
+                       kLongestToken >> 20, " MiB, far longer than any the reader takes");
+    } else if ((scan.end == 0 ? read : scan.end) > kLargestXml) {
+      scan.problem = absl::StrCat("the document runs on for more than ", kLargestXml >> 20,
+                                  " MiB, more than the reader takes in one piece");
+    }
   }
   XML_ParserFree(scan.parser);
+  neededBytes = scan.end;
   return scan.problem;
 }
 
@@ -282,12 +330,15 @@ Problem CheckPbf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> FindUnsafeContent(const std::filesystem::path& path) {
+std::optional<std::string> FindUnsafeContent(const std::filesystem::path& path, uint64_t& neededBytes) {
+  std::error_code unknown;  // The reader says what is wrong.
+  neededBytes = std::filesystem::file_size(path, unknown);
+  if (unknown) neededBytes = 0;
   try {
     const osmium::io::File file(std::filesystem::absolute(path).string());
     switch (file.format()) {
       case osmium::io::file_format::xml:
-        return CheckXml(path);
+        return CheckXml(path, neededBytes);
       case osmium::io::file_format::pbf:
         return CheckPbf(path);
       default:

@@ -60,14 +60,14 @@ void AddNode(const osmium::Node& node, MapData& map) {
 /// Blocks of the binary format are unpacked on these.
 constexpr int kReadingThreads = 4;
 
-/// An extract held in memory, in the form that its name says. The reader is given the bytes rather than the file:
-/// reading a file of the binary form itself, it leaves the file open when it refuses what the file holds.
+/// The part of an extract that the reader needs, held in memory, in the form that its name says. The reader is given
+/// the bytes rather than the file: reading a file of the binary form itself, it leaves the file open when it refuses
+/// what the file holds.
 struct Extract {
-  explicit Extract(const std::filesystem::path& path) {
+  Extract(const std::filesystem::path& path, uint64_t size) {
     std::ifstream file(path, std::ios::binary);
-    bytes.resize(std::filesystem::file_size(path));
-    if (!file.read(bytes.data(), std::ssize(bytes)) || file.peek() != std::ifstream::traits_type::eof())
-      throw std::runtime_error("it cannot be read whole");
+    bytes.resize(size);
+    if (!file.read(bytes.data(), std::ssize(bytes))) throw std::runtime_error("it cannot be read whole");
     // An absolute path is never taken for a URL or for standard input.
     const osmium::io::File named(std::filesystem::absolute(path).string());
     form = osmium::io::File(bytes.data(), bytes.size()).set_format(named.format()).set_compression(named.compression());
@@ -96,8 +96,8 @@ bool IsReadableForm(const std::filesystem::path& path) {
 }
 
 /// Reads the ways first, so that only their nodes need be kept.
-MapData Read(const std::filesystem::path& path) {
-  const Extract extract(path);
+MapData Read(const std::filesystem::path& path, uint64_t size) {
+  const Extract extract(path, size);
   MapData map;
   ReadBuffers(extract, osmium::osm_entity_bits::way | osmium::osm_entity_bits::relation,
               [&](const osmium::memory::Buffer& buffer) {
@@ -129,11 +129,12 @@ absl::StatusOr<MapData> ReadOsmFile(const std::filesystem::path& path) {
                      ": the map is read from an uncompressed .osm or .osm.pbf file, and this is named as "
                      "neither"));
   }
-  if (const std::optional<std::string> problem = FindUnsafeContent(path)) {
+  uint64_t neededBytes = 0;
+  if (const std::optional<std::string> problem = FindUnsafeContent(path, neededBytes)) {
     return absl::DataLossError(absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", *problem, ")"));
   }
   try {
-    return Read(path);
+    return Read(path, neededBytes);
   } catch (const std::exception& error) {
     return absl::DataLossError(
         absl::StrCat(path.string(), ": not a readable OpenStreetMap extract (", error.what(), ")"));
