@@ -33,6 +33,8 @@ constexpr int kMostTrackElements = 8 * 24 * 3600;
 /// No element of a track has more than a dozen. The XML parser checks each attribute of a tag against the others before
 /// anything is handed on, so that the time a tag takes grows with the square of their number.
 constexpr int kMostAttributes = 1000;
+/// How much of a value that is not a number a fault repeats.
+constexpr size_t kQuotedBytes = 40;
 
 std::string_view View(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
@@ -181,6 +183,7 @@ class EventCollector {
     if (!open_) {
       if (name == "event") open_ = OpenEvent{.time = attributes.integer("time").value_or(kNoTime)};
     } else if (name == "location") {
+      noteUnreadableNumbers(attributes);
       if (const auto location = ReadLocation(attributes, open_->time)) open_->locations.push_back(*location);
     } else if (name == "heading") {
       if (auto event = ReadHeading(attributes, open_->time)) open_->heading = std::move(event);
@@ -214,6 +217,7 @@ class EventCollector {
                                absl::StripTrailingAsciiWhitespace(error.message ? error.message : "malformed XML"));
   }
   const std::string& firstFault() const { return firstFault_; }
+  const std::string& firstUnreadableLocation() const { return firstUnreadableLocation_; }
 
  private:
   struct OpenEvent {
@@ -224,12 +228,25 @@ class EventCollector {
     TKVDTrackEvent::Ptr loggedProto = {};
   };
 
+  /// A position or accuracy that is there but no finite number: the location is skipped, as one without it is.
+  void noteUnreadableNumbers(const Attributes& attributes) {
+    if (!firstUnreadableLocation_.empty()) return;
+    for (const char* name : {"lat", "lng", "accuracy"}) {
+      const std::optional<std::string> text = attributes.text(name);
+      if (!text || attributes.real(name)) continue;
+      firstUnreadableLocation_ = absl::StrCat("line ", parser_->input ? parser_->input->line : 0, ": a location's ",
+                                              name, " is not a number: \"", text->substr(0, kQuotedBytes), "\"");
+      return;
+    }
+  }
+
   xmlParserCtxt*& parser_;
   int elements_ = 0;  // Met so far.
   std::optional<OpenEvent> open_;
   std::optional<int64_t> firstLocationTime_;
   TKVDTrackEvents events_;
   std::string firstFault_;
+  std::string firstUnreadableLocation_;
 };
 
 /// It has no handlers for declarations, so the parser learns of no entity and loads no DTD.
@@ -284,8 +301,10 @@ TKVDTrackEvents TKVx_TrackParser::eventsFromString(std::string_view xml, std::st
     *fault = absl::StrCat("it holds more than ", kMostTrackElements, " elements, twice a day's worth");
   } else if (fault && smallTags < xml.size() && parser->wellFormed) {
     *fault = absl::StrCat("a tag at byte ", smallTags, " has more than ", kMostAttributes, " attributes");
+  } else if (fault && !parser->wellFormed) {
+    *fault = collector.firstFault().empty() ? "malformed XML" : collector.firstFault();
   } else if (fault) {
-    *fault = parser->wellFormed ? "" : collector.firstFault().empty() ? "malformed XML" : collector.firstFault();
+    *fault = collector.firstUnreadableLocation();
   }
   return collector.takeEvents();
 }

@@ -12,7 +12,8 @@
 class TKVx_TrackParser {
  public:
   /// Nothing when the file cannot be read or is far larger than any track. Where `fault` is given, it is set to what
-  /// is wrong with the XML, or emptied when nothing is.
+  /// is wrong with the XML, or else to the first location skipped for a position or accuracy that is no number, or
+  /// emptied when neither is.
   static std::optional<TKVDTrackEvents> eventsFromLogURL(const std::filesystem::path& url,
                                                          std::string* fault = nullptr);
   static TKVDTrackEvents eventsFromString(std::string_view xml, std::string* fault = nullptr);

@@ -78,6 +78,12 @@ TEST(TrackParser, SaysWhatIsWrongWithTheXML) {
        ""},
       {"<t>" + event + R"(<event time="2">)", "line 1: "},
       {"<t>" + event + crowded + "/></t>", "a tag at byte 55 has more than 1000 attributes"},
+      // A location skipped for a number that is not one is named; one that lacks a number is skipped unnamed.
+      {"<t>" + event + "\n" + R"(<event time="2"><location lat="nan" lng="2" accuracy="3"/></event></t>)",
+       "line 2: a location's lat is not a number: \"nan\""},
+      {"<t>" + event + R"(<event time="2"><location lat="1" lng="east" accuracy="3"/></event></t>)",
+       "line 1: a location's lng is not a number: \"east\""},
+      {"<t>" + event + R"(<event time="2"><location lng="2" accuracy="3"/></event></t>)", ""},
   };
   for (const auto& [xml, fault] : kCases) {
     std::string found = "unset";
