@@ -1,9 +1,9 @@
 #include "display.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "failure.h"
+#include "output.h"
 #include "platform/graphics/context.h"
 #include "platform/views/collections/collection_view.h"
 
@@ -89,9 +89,7 @@ void Display::zoomBy(float levels, CGPoint focus) const {
 void Display::savePicture(const std::filesystem::path& path) const {
   CGContext context(window_->bounds().size);
   render(context);
-  std::ofstream file(path, std::ios::binary);
-  if (!(file << context.bitmap()->encodePNG() << std::flush))
-    throw Failure(kBadInput, path.string() + ": cannot be written");
+  WriteFile(path, context.bitmap()->encodePNG());
 }
 
 }  // namespace drive

@@ -9,6 +9,7 @@
 #include <absl/strings/str_split.h>
 
 #include "failure.h"
+#include "output.h"
 
 namespace drive {
 namespace {
@@ -67,6 +68,8 @@ void CheckDisplay(const DisplayOptions& display) {
   const std::filesystem::path folder = display.screenshot.parent_path();
   if (!display.screenshot.empty() && !folder.empty() && !std::filesystem::is_directory(folder))
     throw Failure(kBadInput, "--screenshot: there is no folder " + folder.string());
+  if (const std::optional<std::string> why = WhyNotAFile(display.screenshot))
+    throw Failure(kBadInput, "--screenshot: " + display.screenshot.string() + ": " + *why);
 }
 
 void CheckJourney(const Options& options) {

@@ -32,6 +32,8 @@ constexpr int64_t kUnreadableTrackTime = -1;
 constexpr absl::Duration kFurthestTime = absl::Seconds(int64_t{1'000'000'000'000});
 // A day of fixes every second is a few tens of megabytes.
 constexpr uint64_t kLargestRecording = uint64_t{256} << 20;
+// The recordings made for testing have nine columns; a header with many more is no recording.
+constexpr size_t kMostColumns = 256;
 
 [[noreturn]] void Reject(const std::string& where, const std::string& problem) {
   throw Failure(kBadInput, where + ": " + problem);
@@ -42,6 +44,18 @@ std::vector<std::string> Cells(absl::string_view line) {
   for (std::string& cell : cells) absl::StripAsciiWhitespace(&cell);
   return cells;
 }
+
+/// Counted before a line is split, so that one of commas alone takes no memory for its cells.
+size_t CellCount(absl::string_view line) { return std::ranges::count(line, ',') + 1; }
+
+/// Lines end in "\n", "\r\n" or a lone "\r", as different systems write them.
+struct AnyLineEnd {
+  absl::string_view Find(absl::string_view text, size_t from) const {
+    const size_t at = text.find_first_of("\r\n", from);
+    if (at == absl::string_view::npos) return text.substr(text.size());
+    return text.substr(at, text.substr(at, 2) == "\r\n" ? 2 : 1);
+  }
+};
 
 /// One line of a table, read by column name.
 struct Row {
@@ -111,15 +125,20 @@ Recording ReadFixes(const std::filesystem::path& csv) {
   std::vector<std::string> columns;
   Recording recording;
   size_t number = 0;
-  for (const absl::string_view line : absl::StrSplit(*text, '\n')) {
-    if (++number == 1) {
+  for (const absl::string_view line : absl::StrSplit(*text, AnyLineEnd())) {
+    const std::string where = absl::StrCat(csv.string(), ":", ++number);
+    if (number == 1) {
+      if (CellCount(line) > kMostColumns)
+        Reject(where, absl::StrCat(CellCount(line), " columns, more than the ", kMostColumns, " a recording may have"));
       columns = Cells(line);
       for (const char* needed : {"time_s", "lat", "lon"}) {
         if (std::ranges::find(columns, needed) == columns.end())
           Reject(csv.string() + ":1", "there is no column \"" + std::string(needed) + "\"");
       }
     } else if (!absl::StripAsciiWhitespace(line).empty()) {
-      const Row row{columns, Cells(line), absl::StrCat(csv.string(), ":", number)};
+      if (CellCount(line) > columns.size())
+        Reject(where, absl::StrCat(CellCount(line), " values for ", columns.size(), " columns"));
+      const Row row{columns, Cells(line), where};
       Append(recording, FixOf(row), row.where);
     }
   }
