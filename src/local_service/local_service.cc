@@ -95,7 +95,7 @@ std::optional<std::string> LocalService::answerTile(const TKVTransportRequest& r
   const auto& coords = message.coords();
   const auto onGrid = [](int index) { return index >= 0 && index < 1 << TileSet::kZoom; };
   if (coords.zoom() == TileSet::kZoom && onGrid(coords.x()) && onGrid(coords.y())) {
-    response.set_snaptile(tiles_.tile({coords.x(), coords.y()}).SerializeAsString());
+    response.set_snaptile(tiles_.tileBytes({coords.x(), coords.y()}));
     response.set_lifetime_seconds(kTileLifetimeSeconds);
   }
   return response.SerializeAsString();

@@ -150,7 +150,7 @@ int TileSet::fingerprint() const {
   constexpr uLong kVersionCount = 1 << 30;
   uLong checksum = 0;
   for (const auto& [key, contents] : tiles_) {
-    const std::string bytes = tile(key).SerializeAsString();
+    const std::string bytes = tileBytes(key);
     checksum = crc32_z(checksum, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
   }
   return static_cast<int>(checksum % kVersionCount) + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "local_service/roads/road_network.h"
@@ -30,6 +31,8 @@ class TileSet {
   std::vector<Key> keys() const;
   /// A tile without roads is a header alone.
   pathfinder::Snaptile tile(Key key) const;
+  /// The same, serialised, made in a fraction of the memory: a tile where many roads meet holds millions of arcs.
+  std::string tileBytes(Key key) const;
 
  private:
   class Writer;
@@ -69,6 +72,7 @@ class TileSet {
   void connect(Edge edge, Search& search);
   void appendSegmentsAfter(Edge edge, int depth, Search& search, std::vector<int>& segments) const;
   void link(int from, int to);
+  void write(Key key, pathfinder::Snaptile& tile) const;
   int fingerprint() const;
 
   const RoadNetwork& network_;

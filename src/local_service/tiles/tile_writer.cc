@@ -146,6 +146,18 @@ class TileSet::Writer {
 
 pathfinder::Snaptile TileSet::tile(Key key) const {
   pathfinder::Snaptile tile;
+  write(key, tile);
+  return tile;
+}
+
+std::string TileSet::tileBytes(Key key) const {
+  google::protobuf::Arena arena;
+  pathfinder::Snaptile& tile = *google::protobuf::Arena::CreateMessage<pathfinder::Snaptile>(&arena);
+  write(key, tile);
+  return tile.SerializeAsString();
+}
+
+void TileSet::write(Key key, pathfinder::Snaptile& tile) const {
   if (const auto contents = tiles_.find(key); contents != tiles_.end()) Writer(*this, contents->second, tile).write();
   pathfinder::SnaptileHeader& header = *tile.mutable_header();
   header.mutable_tile_id()->set_x(key.first);
@@ -153,7 +165,6 @@ pathfinder::Snaptile TileSet::tile(Key key) const {
   header.set_level(kZoom);
   header.set_cell_zoom_level(kZoom);
   header.set_num_local_segments(tile.segment_size());
-  return tile;
 }
 
 }  // namespace local_service
