@@ -106,12 +106,14 @@ TEST(Network, AWayThatPassesOneStretchAgainMakesOnePieceOfIt) {
   EXPECT_EQ(network.pieces()[1].line, (Line{map.nodes[2], map.nodes[3]}));
 }
 
-/// A star of roads, half of them meeting at one node and half at another too near it for its tiles to tell apart.
+/// A star of roads, half of them meeting at one node and half at another too near it for its tiles to tell apart, to
+/// which many short ways lead.
 TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
   constexpr int kRoads = 40;
+  constexpr int kShortWays = 60;
   MapData map;
   map.nodes = {{1, {54.1, -3.1}}, {2, {54.100002, -3.1}}};
-  map.ways.push_back({1, {1, 2}, {{"highway", "residential"}}});
+  for (int way = 0; way < kShortWays; ++way) map.ways.push_back({1000 + way, {1, 2}, {{"highway", "residential"}}});
   for (int road = 0; road < kRoads; ++road) {
     const double angle = 2 * M_PI * road / kRoads;
     map.nodes[10 + road] = {54.1 + 0.002 * std::cos(angle), -3.1 + 0.003 * std::sin(angle)};
@@ -119,7 +121,7 @@ TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
   }
   const RoadNetwork network(map);
   const TileSet tiles(network);
-  // Into the junction, and on along each of the others, but back along none.
+  // Into the junction, and on along each road, its own too by a loop of short ways; each once.
   int intoTheJunction = 0;
   for (const TileSet::Key key : tiles.keys()) {
     const pathfinder::Snaptile tile = tiles.tile(key);
@@ -127,7 +129,7 @@ TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
       std::set<int> targets;
       for (const auto& arc : segment.outgoing_arc()) targets.insert(arc.target());
       EXPECT_EQ(std::ssize(targets), segment.outgoing_arc_size()) << "An arc is given twice";
-      intoTheJunction += segment.outgoing_arc_size() == kRoads - 1;
+      intoTheJunction += segment.outgoing_arc_size() == kRoads;
     }
   }
   EXPECT_EQ(intoTheJunction, kRoads);
