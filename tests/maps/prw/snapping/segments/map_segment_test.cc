@@ -326,5 +326,30 @@ TEST_F(PatchedSegmentsTest, AGapAtTheRoutesEndLeadsNowhereAndEachHolderRefersOnl
   EXPECT_EQ(holder_->MakeRef(patches[0].get()), patches[0]);
 }
 
+TEST_F(PatchedSegmentsTest, AreWideAnonymousRoadsNamedByTheirGeometry) {
+  const std::vector<MapSegmentRef> patches = Patch({{0, 0}, {1, 0}});
+  ASSERT_EQ(patches.size(), 1);
+  const MapSegmentRef& patch = patches[0];
+  EXPECT_EQ(patch.RoadWidth(), 10);
+  EXPECT_EQ(patch.RoadId(), -1);
+  EXPECT_EQ(patch.GetEdgeSegmentId(), MapSegment::GeometryBasedEdgeSegmentId(*patch, EdgeIdSchemas::kPatched));
+  EXPECT_EQ(patch.GetEdgeSegmentId().schema(), EdgeIdSchemas::kPatched);
+  EXPECT_TRUE(patch->ToStringCore().starts_with("PATCHED")) << patch->ToStringCore();
+}
+
+TEST_F(PatchedSegmentsTest, ConnectPatchesBeforeRealRoadsAndNeverARoadToItself) {
+  EXPECT_THAT(Patch({{0, 0}}), IsEmpty()) << "one position is no gap";
+  EXPECT_THAT(holder_->AddPatchedSegmentsForGap({&before_, {{0, 0}, {0, 1.0 * At(4, 0).x}}, &route_, before_.Ref()}),
+              IsEmpty());
+  EXPECT_EQ(holder_->GetPatchedConnectionCount(&before_), 0);
+
+  EXPECT_THAT(Patch({{0, 0}, {0, 1.0 * At(4, 0).x}}), IsEmpty());
+  const std::vector<MapSegmentRef> patches = Patch({{0, 0}, {1, 0}});
+  ASSERT_EQ(holder_->GetPatchedConnectionCount(&before_), 2);
+  EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), patches[0]);
+  EXPECT_EQ(holder_->GetPatchedConnection(&before_, 1), after_.Ref());
+  EXPECT_TRUE(holder_->GetPatchedConnection(&before_, 2).IsNull());
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
