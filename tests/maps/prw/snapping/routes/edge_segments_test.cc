@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../tracker/laned_road.h"
 #include "maps/prw/snapping/routes/centerline.h"
 #include "maps/prw/snapping/routes/edge_segment_route_matchings.h"
 #include "matched_town.h"
@@ -67,6 +68,10 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   const std::vector<Point> points = matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 10);
   ASSERT_EQ(points.size(), 3);
   EXPECT_NEAR(DistanceBetweenInMercatorMeters(town_.network.PointOf('B'), points.back()), 30, 0.1);
+  // From the furthest of the ball's roads.
+  const std::vector<Point> beyond = matchings.GetPointsDownRoute(town_.BallOn("ABC"), 35, 10);
+  ASSERT_EQ(beyond.size(), 3);
+  EXPECT_NEAR(DistanceBetweenInMercatorMeters(town_.network.PointOf('C'), beyond.back()), 30, 0.1);
   EXPECT_TRUE(matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 0).empty());
   // No further than a step: at most the path's end.
   EXPECT_TRUE(matchings.GetPointsDownRoute(town_.BallOn("AB"), 10, 10).empty());
@@ -76,6 +81,10 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
 
   // A fraction that is no number puts the end of the path at the start of its edge.
   update.mutable_paths(0)->mutable_segment_path()->mutable_end()->mutable_position()->set_fraction(std::nanf(""));
+  EXPECT_EQ(EdgeSegmentRouteMatchings(update).GetDestinationOnSegment(RouteIdPattern::kAll, town_.Segment("CD")),
+            town_.Segment("CD")->GetStart());
+
+  update.mutable_paths(0)->mutable_segment_path()->mutable_end()->mutable_position()->set_fraction(2e6);
   EXPECT_EQ(EdgeSegmentRouteMatchings(update).GetDestinationOnSegment(RouteIdPattern::kAll, town_.Segment("CD")),
             town_.Segment("CD")->GetStart());
 
@@ -115,6 +124,83 @@ TEST_F(EdgeSegmentsTest, RematchingHelpsOnlyAnUnmatchedStretchOnAChangedMap) {
   EXPECT_TRUE(would_help(town_.Line("xyz"), true));
   EXPECT_FALSE(would_help(town_.Line("xyz"), false));
   EXPECT_FALSE(would_help(main_, true));
+}
+
+TEST_F(EdgeSegmentsTest, ARouteThatPassesAnEdgeTwiceIsPlacedOnItsFirstPass) {
+  EdgeSegmentPathsUpdate update = Paths({main_});
+  maps_edge_api::SegmentPath& path = *update.mutable_paths(0)->mutable_segment_path();
+  *path.add_segments() = path.segments(0);
+  EXPECT_EQ(EdgeSegmentRouteMatchings(update).GetPositionOnRoute(town_.Segment("AB"), 5, kFirst),
+            maps_prw_geometry::RoutePosition(0, 5));
+}
+
+TEST_F(EdgeSegmentsTest, AnUnusableLaterPathRemovesItsRouteAndNoSelectionSelectsNone) {
+  EdgeSegmentPathsUpdate update = Paths({main_, town_.Line("ABE")});
+  SegmentPathAndPolylinePositions& again = *update.add_paths();
+  again = update.paths(1);
+  again.mutable_segment_path()->add_segments()->set_id_low(99);
+  EXPECT_THAT(EdgeSegmentRouteMatchings(update).MatchedRoutes(), testing::ElementsAre(kFirst));
+
+  EdgeSegmentPathsUpdate unselected = Paths({main_});
+  unselected.clear_selected_path_id();
+  unselected.mutable_paths(0)->mutable_segment_path()->mutable_id()->set_id(0);
+  EXPECT_EQ(EdgeSegmentRouteMatchings(unselected).GetRouteCount(), 1);
+  EXPECT_FALSE(EdgeSegmentRouteMatchings(unselected).SelectedRouteId());
+}
+
+TEST(EdgeSegmentRouteMatchings, ALaneIsOnTheRouteOfItsRoadButPlacedByItsOwnEdge) {
+  const LanedRoad road({0, 1, 2}, 3.5);
+  const MapSegmentRef lane = road.lanes[1].ref();
+  EdgeSegmentPathsUpdate update;
+  const auto add_route = [&](RouteId id, const MapSegmentRef& segment) {
+    maps_edge_api::Segment& geometry = *update.mutable_geometry_table()->add_segments();
+    *geometry.mutable_id() = ToSegmentIdentifier(segment.GetEdgeSegmentId());
+    for (const int coordinate : {480000000, 100000000, 480000000, 100040000}) geometry.add_coords_e7(coordinate);
+    maps_edge_api::SegmentPath& path = *update.add_paths()->mutable_segment_path();
+    path.mutable_id()->set_id(static_cast<int32_t>(ToInt64(id)));
+    *path.add_segments() = ToSegmentIdentifier(segment.GetEdgeSegmentId());
+  };
+  add_route(kFirst, road.ref());
+  add_route(kSecond, lane);
+  const EdgeSegmentRouteMatchings matchings(update);
+  ASSERT_NE(lane.GetEdgeSegmentId(), road.ref().GetEdgeSegmentId());
+  EXPECT_EQ(matchings.SegmentOnRouteness(PatternFor(kFirst), road.lanes[2].ref(), OnRouteType::kStrict), kOnRoute);
+
+  MapTrackingResult result = ResultAt(lane->GetStart());
+  result.segment = lane;
+  result.distance_along_segment = 30;
+  RoutePositionMap positions;
+  PositionOnRouteMap messages;
+  matchings.SetRoutePositions(result, positions, messages);
+  ASSERT_THAT(messages, testing::SizeIs(1));
+  EXPECT_NEAR(messages.at(kSecond).edge_segment_fraction(), 0.1, 1e-6);
+}
+
+TEST_F(EdgeSegmentsTest, ProjectingLeavesARoutesPositionAloneAndRebuildsAroundTheNearestEdge) {
+  EdgeSegmentPathsUpdate update = Paths({main_});
+  maps_edge_api::SegmentPath& path = *update.mutable_paths(0)->mutable_segment_path();
+  for (int i = 0; i < 5; ++i) *path.add_segments() = path.segments(i % 3);
+  const EdgeSegmentRouteMatchings matchings(update);
+
+  MapTrackingResult result = ResultAt(town_.network.PointNear('C', 50, 6));
+  RoutePositionMap positions;
+  PositionOnRouteMap messages;
+  messages[kFirst].set_edge_segment_fraction(0.9f);
+  matchings.ProjectOntoRoutes(0, result, positions, messages, /*rebuild_result=*/false);
+  EXPECT_EQ(messages.at(kFirst).edge_segment_fraction(), 0.9f);
+  EXPECT_TRUE(result.segment.IsNull());
+
+  // Two edges behind the nearest and four ahead.
+  matchings.ProjectOntoRoutes(0, result, positions, messages, /*rebuild_result=*/true);
+  EXPECT_EQ(result.raw_likely_future_path.size(), 7);
+  const MapSegmentRef& edge = result.segment;
+  EXPECT_EQ(edge.GetEdgeSegmentId(), town_.Segment("CD").GetEdgeSegmentId());
+  EXPECT_EQ(edge.ConnectionCount(), 0);
+  EXPECT_EQ(edge.GetNaturalContinuationIndex(), 0);
+  EXPECT_EQ(edge.RoadWidth(), 10);
+  EXPECT_EQ(edge.RoadId(), -1);
+  EXPECT_EQ(edge.GetBearingStandardDeviation(), 10);
+  EXPECT_TRUE(edge->ToStringCore().starts_with("ROUTE-EDGE")) << edge->ToStringCore();
 }
 
 }  // namespace
