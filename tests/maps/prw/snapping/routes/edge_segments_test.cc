@@ -124,6 +124,15 @@ TEST_F(EdgeSegmentsTest, RematchingHelpsOnlyAnUnmatchedStretchOnAChangedMap) {
   EXPECT_TRUE(would_help(town_.Line("xyz"), true));
   EXPECT_FALSE(would_help(town_.Line("xyz"), false));
   EXPECT_FALSE(would_help(main_, true));
+
+  // An unmatched stretch counts only within the look-ahead of the ball's furthest road.
+  Polyline leaving = town_.Line("ABCD");
+  leaving.push_back(town_.network.PointNear('D', 0, -200));
+  EdgeSegmentPathsUpdate update = Paths({leaving});
+  update.set_map_generation(update.map_generation() - 1);
+  const EdgeSegmentRouteMatchings matchings(update);
+  EXPECT_FALSE(matchings.WillRematchingImproveRouteMatching(town_.map, town_.BallOn("AB"), 100));
+  EXPECT_TRUE(matchings.WillRematchingImproveRouteMatching(town_.map, town_.BallOn("AB"), 250));
 }
 
 TEST_F(EdgeSegmentsTest, ARouteThatPassesAnEdgeTwiceIsPlacedOnItsFirstPass) {
@@ -201,6 +210,30 @@ TEST_F(EdgeSegmentsTest, ProjectingLeavesARoutesPositionAloneAndRebuildsAroundTh
   EXPECT_EQ(edge.RoadId(), -1);
   EXPECT_EQ(edge.GetBearingStandardDeviation(), 10);
   EXPECT_TRUE(edge->ToStringCore().starts_with("ROUTE-EDGE")) << edge->ToStringCore();
+}
+
+TEST_F(EdgeSegmentsTest, ACurvedEdgeIsFollowedAlongItsCurve) {
+  // From A to B, bowed 50 m north at its control point: its middle lies 25 m north of the chord.
+  const maps_prw_geometry::LatLngDegrees a = town_.network.LatLngOf('A');
+  const maps_prw_geometry::LatLngDegrees b = town_.network.LatLngOf('B');
+  const double north_50m = 50 / 111'195.0;
+  EdgeSegmentPathsUpdate update;
+  maps_edge_api::Segment& geometry = *update.mutable_geometry_table()->add_segments();
+  geometry.mutable_id()->set_id_low(99);
+  for (const double degrees : {a.lat, a.lng, (a.lat + b.lat) / 2 + north_50m, (a.lng + b.lng) / 2, b.lat, b.lng}) {
+    geometry.add_coords_e7(static_cast<int32_t>(std::lround(degrees * 1e7)));
+  }
+  maps_edge_api::SegmentPath& path = *update.add_paths()->mutable_segment_path();
+  path.mutable_id()->set_id(1);
+  *path.add_segments() = geometry.id();
+
+  MapTrackingResult result = ResultAt(town_.network.PointNear('A', 50, 25));
+  RoutePositionMap positions;
+  PositionOnRouteMap messages;
+  EdgeSegmentRouteMatchings(update).ProjectOntoRoutes(0, result, positions, messages, /*rebuild_result=*/true);
+  ASSERT_FALSE(result.segment.IsNull());
+  EXPECT_TRUE(result.segment->IsCurved());
+  EXPECT_LT(DistanceBetweenInMercatorMeters(result.position, town_.network.PointNear('A', 50, 25)), 1);
 }
 
 }  // namespace
