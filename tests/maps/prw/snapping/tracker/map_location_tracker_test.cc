@@ -2,6 +2,7 @@
 
 #include <numeric>
 #include <random>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Pair;
 using Point = MapSegment::Point;
 
 /// Feeds a tracker one fix a second.
@@ -35,7 +38,10 @@ struct Drive {
       const auto segments = town.map.GetSegmentsTouchingBounds(area);
       return curver ? curver->GetCurvedVersions(segments) : segments;
     };
-    tracker.Update(now += advance_ms, [](auto&, auto&) { return 1.0; }, load, &result);
+    const auto traffic_speed_at = [&](const SegmentPosition& at) {
+      return traffic ? traffic(at) : std::optional<TrafficSpeed>();
+    };
+    tracker.Update(now += advance_ms, [](auto&, auto&) { return 1.0; }, load, &result, traffic_speed_at, metrics);
     if (curver) curver->RewriteResultToBaseSegments(&result);
   }
 
@@ -61,6 +67,8 @@ struct Drive {
   LoadedMap& town;
   MapLocationTracker tracker;
   std::shared_ptr<MapSegmentCurver> curver;
+  std::function<std::optional<TrafficSpeed>(const SegmentPosition&)> traffic;  // None when unset.
+  Metrics* metrics = nullptr;
   MapTrackingResult result;
   int64_t now = 1'000'000;
   Point truth;
@@ -240,6 +248,8 @@ TEST(Tracker, WithoutFixesDrivesOnInATunnelButStopsInTheOpen) {
 TEST(Tracker, RepairsInconsistentTimes) {
   LoadedMap town = Town();
   Drive drive(town);
+  Metrics metrics;
+  drive.metrics = &metrics;
   drive.East('A', 20, 60);
   const auto toasts_for = [&](int64_t offset_ms) {
     drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now + offset_ms, 10, 1));
@@ -254,10 +264,93 @@ TEST(Tracker, RepairsInconsistentTimes) {
   EXPECT_THAT(drive.result.debug_toasts, one_toast("non-monotonic"));
   EXPECT_THAT(toasts_for(-10'001), one_toast("Very stale"));
   EXPECT_THAT(toasts_for(59'999), IsEmpty());
+  using maps_prw_snapping_metrics::SnappingEvent;
+  EXPECT_THAT(metrics.histograms[maps_prw_snapping_metrics::MetricsHistogram::kSnappingEvents],
+              IsSupersetOf({Pair(static_cast<int>(SnappingEvent::kStaleObservationDiscarded), 1),
+                            Pair(static_cast<int>(SnappingEvent::kResetForVeryStaleData), 1),
+                            Pair(static_cast<int>(SnappingEvent::kResetForNonMonotonicTime), 1)}));
   drive.now += 3'600'000;
   drive.East('B', 20, 80);
   EXPECT_EQ(drive.result.segment, town.Segment("BC"));
   EXPECT_LT(drive.Error(), 3);
+}
+
+// Nothing is stale to a tracker that has never been updated, however early its first observations.
+TEST(Tracker, TakesTheFirstObservationsWhateverTheirTime) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  drive.now = 0;
+  drive.tracker.AddObservationVariant(
+      GaussianPositionObservation(-20'000, town.network.PointNear('A', 50, 0), 5, 1e-6f));
+  drive.Update();
+  EXPECT_THAT(drive.result.debug_toasts, IsEmpty());
+  EXPECT_TRUE(drive.result.valid);
+}
+
+// The time to which the tracker has been advanced whenever it moves its hypotheses on, from one fix to the next.
+TEST(Tracker, PredictsAcrossAGapInStepsOfAtMostTwoSecondsUnlessItIsLongerThanAMinute) {
+  struct Case {
+    int gap_ms;
+    std::vector<int> steps_ms;
+  } cases[] = {{5000, {2000, 4000, 5000}}, {61'000, {61'000}}, {60'000, {}}};
+  for (int ms = 2000; ms <= 60'000; ms += 2000) cases[2].steps_ms.push_back(ms);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap_ms);
+    LoadedMap town = Town();
+    MapLocationTrackerOptions options;
+    options.suppress_gps_signal_inference = true;  // Its inferred observations would break up the gap.
+    Drive drive(town, options);
+    drive.East('A', 20, 60);
+    const int64_t start = drive.now;
+    std::set<int> steps_ms;
+    drive.traffic = [&](const SegmentPosition&) {
+      steps_ms.insert(static_cast<int>(drive.tracker.last_update_time() - start));
+      return std::optional<TrafficSpeed>();
+    };
+    drive.tracker.AddObservationVariant(
+        GaussianPositionObservation(start + c.gap_ms, town.network.PointNear('A', 70, 0), 5, 1e-6f));
+    drive.Update(c.gap_ms);
+    EXPECT_THAT(steps_ms, testing::ElementsAreArray(c.steps_ms));
+  }
+}
+
+// Traffic speeds stand in for the vehicle's own speed only when that is three seconds old.
+TEST(Tracker, AsksForTrafficSpeedsOnlyWithoutARecentSpeedOfItsOwn) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  drive.East('A', 20, 60);
+  int asked = 0;
+  drive.traffic = [&](const SegmentPosition&) {
+    ++asked;
+    return std::optional<TrafficSpeed>();
+  };
+  drive.Update(2999);
+  EXPECT_EQ(asked, 0);
+  drive.Update(1);
+  EXPECT_GT(asked, 0);
+}
+
+// Having lost every hypothesis, it starts again from the location and bearing it last saw, while they are recent.
+TEST(Tracker, StartsAgainFromWhatItLastSawWhileThatIsRecent) {
+  struct Case {
+    bool bearing_with_last_location;
+    int after_ms;
+    bool restarts;
+  } cases[] = {{true, 9999, true}, {true, 10'000, false}, {false, 5000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after_ms);
+    LoadedMap town = Town();
+    Drive drive(town);
+    drive.East('A', 20, 100);
+    if (!c.bearing_with_last_location) drive.Fix('A', 110, 0, 10, std::nullopt);
+    drive.tracker.MigrateStateToNewSegments({});
+    drive.Update(c.after_ms);
+    EXPECT_EQ(drive.tracker.mixture().empty(), !c.restarts);
+    EXPECT_EQ(drive.result.on_road, c.restarts);
+    if (!c.restarts) continue;
+    EXPECT_EQ(drive.result.segment, town.Segment("AB"));
+    EXPECT_NEAR(drive.result.bearing, 90, 10);
+  }
 }
 
 TEST(Tracker, AppliesObservationsInBatchesOfAtMostFiveWithinTheLag) {
@@ -410,6 +503,69 @@ TEST(ObservationQueue, InfersALossOfSignalInEachGap) {
   }
   EXPECT_THAT(found, ElementsAre(std::tuple(2300, true, false), std::tuple(3600, false, false),
                                  std::tuple(4000, false, true), std::tuple(5300, true, false)));
+}
+
+/// The signal observations in the queue: time, available before, available now.
+std::vector<std::tuple<int, bool, bool>> SignalsIn(const ObservationQueue& queue) {
+  std::vector<std::tuple<int, bool, bool>> found;
+  for (const auto& variant : queue.pending()) {
+    if (const auto* signal = std::get_if<GpsSignalAvailabilityObservation>(&variant)) {
+      found.emplace_back(signal->when_ms, signal->prev.value_or(false), signal->curr != 0);
+    }
+  }
+  return found;
+}
+
+// A tracker that starts afresh takes the signal as lost just before its first observation, not since long before.
+TEST(ObservationQueue, StartingInfersOneLossJustBeforeTheFirstObservation) {
+  const Point somewhere(1000, 1000);
+  for (const bool starting : {true, false}) {
+    ObservationQueue queue;
+    queue.Add(GaussianPositionObservation(100'000, somewhere, 5, 1e-6f));
+    queue.FixQueuedGpsSignalObservations(100'000, 1300, starting, /*infer_loss=*/true);
+    if (starting) {
+      EXPECT_THAT(SignalsIn(queue), ElementsAre(std::tuple(99'999, false, false)));
+    } else {
+      EXPECT_EQ(SignalsIn(queue).size(), 76);  // Every 1300 ms since time 0.
+    }
+  }
+}
+
+// However long the silence, losses are inferred only over the last 100 timeouts before the requested time.
+TEST(ObservationQueue, InfersLossesOnlyOverTheLastHundredTimeouts) {
+  ObservationQueue queue;
+  queue.Remember(GpsSignalAvailabilityObservation(1000, 1));
+  queue.Add(GaussianPositionObservation(500'000, Point(1000, 1000), 5, 1e-6f));
+  queue.FixQueuedGpsSignalObservations(500'000, 1300, /*starting=*/false, /*infer_loss=*/true);
+  const auto signals = SignalsIn(queue);
+  ASSERT_EQ(signals.size(), 100);
+  EXPECT_EQ(signals.front(), std::tuple(370'000, true, false));
+  EXPECT_EQ(signals.back(), std::tuple(498'700, false, false));
+}
+
+// Of thirty observations none of which is due, the five earliest make way, each kept as the latest of its kind.
+TEST(ObservationQueue, KeepsTwentyFiveFutureObservationsAndRemembersWhatItRemoves) {
+  const Point somewhere(1000, 1000);
+  ObservationQueue queue;
+  queue.Add(GaussianPositionObservation(1000, somewhere, 5, 1e-6f));
+  queue.Add(GaussianSpeedObservation(2000, 10, 1));
+  queue.Add(GaussianHeadingObservation(3000, 90, 5));
+  queue.Add(GpsSignalAvailabilityObservation(4000, 1));
+  queue.Add(GaussianPositionObservation(5000, somewhere, 5, 1e-6f));
+  for (int i = 0; i < 25; ++i) queue.Add(GaussianPositionObservation(100'000 + i, somewhere, 5, 1e-6f));
+  queue.RemoveConsumed(0);
+  ASSERT_EQ(queue.pending().size(), 25);
+  EXPECT_EQ(TimeOf(queue.pending().front()), 100'000);
+  EXPECT_EQ(queue.last_location().when_ms, 5000);
+  EXPECT_EQ(queue.last_speed().when_ms, 2000);
+  EXPECT_EQ(queue.last_bearing().when_ms, 3000);
+  // The remembered signal state is where the next inferred loss starts from.
+  queue.FixQueuedGpsSignalObservations(5400, 1300, /*starting=*/false, /*infer_loss=*/true);
+  EXPECT_THAT(SignalsIn(queue), ElementsAre(std::tuple(5300, true, false)));
+
+  queue.RemoveConsumed(queue.pending().size());
+  EXPECT_TRUE(queue.pending().empty());
+  EXPECT_EQ(queue.last_location().when_ms, 5000);  // What was applied has been remembered already.
 }
 
 }  // namespace
