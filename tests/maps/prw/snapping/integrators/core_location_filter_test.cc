@@ -64,6 +64,36 @@ TEST_F(CoreLocationFilterTest, IgnoresInaccurateAndStaleFixesUntilReset) {
   EXPECT_EQ(Add(Fix(500, 10)).size(), 4);
 }
 
+// A fix it cannot use comes back with the deviations it would have been given, where it reports none it may believe.
+TEST_F(CoreLocationFilterTest, FillsInTheDeviationsOfAFixItCannotUse) {
+  struct Case {
+    const char* what;
+    std::optional<double> horizontal_accuracy;
+    double speed;
+    std::optional<double> reported;  // Both speed and bearing accuracy.
+    bool believe;
+    std::optional<double> bearing_accuracy, speed_accuracy;
+  } cases[] = {
+      // 8 m: max(5, 8 × 3) + 7 degrees, and max(0.5, 8 × 0.25) m/s, but never more than the speed nor less than 0.5.
+      {"derived", 8, 10, std::nullopt, true, 31, 2},
+      {"capped at the speed", 8, 1, std::nullopt, true, 31, 1},
+      {"at least the minimum", 8, 0.3, std::nullopt, true, 31, 0.5},
+      {"30 m without an accuracy", std::nullopt, 10, std::nullopt, true, 97, 7.5},
+      {"reported", 8, 10, 3, true, 3, 3},
+      {"reported but not believed", 8, 10, 3, false, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    filter = MakeFilter(c.believe);
+    CoreLocationObservation fix = Fix(1000, 0, c.speed);
+    fix.horizontal_accuracy_meters = c.horizontal_accuracy;
+    fix.speed_accuracy = fix.bearing_accuracy = c.reported;
+    EXPECT_THAT(Add(fix, /*threshold=*/8), IsEmpty());
+    EXPECT_EQ(out.bearing_accuracy, c.bearing_accuracy);
+    EXPECT_EQ(out.speed_accuracy, c.speed_accuracy);
+  }
+}
+
 TEST_F(CoreLocationFilterTest, TakesARepeatedPositionOnlyFromAStandingVehicle) {
   Add(Fix(1000, 0));
   EXPECT_THAT(Add(Fix(2000, 0)), IsEmpty());
