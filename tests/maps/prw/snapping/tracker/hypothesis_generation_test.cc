@@ -16,6 +16,7 @@ TEST(TrackerGeneration, StartsOnTheRoadsWithinThreeDeviationsOfTheFirstFix) {
     SketchedDrive drive({&road});
     drive.Fix(100, north, 10, true);
     EXPECT_EQ(drive.tracker.mixture().on_road().empty(), !starts);
+    EXPECT_FALSE(drive.result.regenerated_while_on_road);  // Nothing was on the road before.
   }
 }
 

@@ -42,10 +42,15 @@ TEST(TrackerTunnelRule, StrayFixesWithoutSignalLeaveTheRoadUnlessMostHypothesesA
 }
 
 // Leaving a tunnel, the fixes take a while to settle: the answer stays on the road for 5 s after it was last in the
-// tunnel, unless a good satellite signal has come back meanwhile.
+// tunnel, unless a good satellite signal has come back meanwhile: one that follows a fix better than 100 m.
 TEST(TrackerTunnelRule, HoldsTheRoadForFiveSecondsAfterATunnelUnlessTheSignalIsBack) {
-  for (const bool signal_after_tunnel : {false, true}) {
-    SCOPED_TRACE(signal_after_tunnel);
+  const struct {
+    bool signal_after_tunnel;
+    double poor_fix_sd;  // Of a fix half a second before each good one after the tunnel, if any.
+    bool held;
+  } cases[] = {{false, 0, true}, {true, 0, false}, {true, 99, false}, {true, 100, true}};
+  for (const auto& [signal_after_tunnel, poor_fix_sd, held] : cases) {
+    SCOPED_TRACE(testing::Message() << signal_after_tunnel << " " << poor_fix_sd);
     SketchedRoad open(At(0, 0), At(300, 0)), tunnel(At(300, 0), At(450, 0)), after(At(450, 0), At(1500, 0));
     open.next = {&tunnel};
     tunnel.next = {&after};
@@ -54,13 +59,17 @@ TEST(TrackerTunnelRule, HoldsTheRoadForFiveSecondsAfterATunnelUnlessTheSignalIsB
     drive.East(10, 400);
     std::vector<bool> on_road_after_tunnel;  // Each second after the answer left the tunnel.
     for (double east = 410; east <= 550; east += 10) {
+      if (east > 450 && poor_fix_sd > 0) {
+        drive.tracker.AddObservationVariant(
+            GaussianPositionObservation(drive.now + 500, At(east, 80), poor_fix_sd, 1e-6f));
+      }
       drive.Fix(east, 80, 10, east > 450 && signal_after_tunnel);
       if (drive.result.segment == after.ref() || !on_road_after_tunnel.empty()) {
         on_road_after_tunnel.push_back(drive.result.on_road);
       }
     }
     ASSERT_GE(on_road_after_tunnel.size(), 8);
-    EXPECT_EQ(on_road_after_tunnel[3], !signal_after_tunnel);
+    EXPECT_EQ(on_road_after_tunnel[3], held);
     EXPECT_FALSE(on_road_after_tunnel[6]);
   }
 }
