@@ -128,6 +128,7 @@ TEST_P(TrackerInEachForm, FollowsNoisyFixesAlongOneOfTwoParallelRoadsAndRoundACo
   EXPECT_NEAR(result.speed, 10, 1);
   EXPECT_NEAR(result.bearing, 90, 5);
   EXPECT_GT(result.modal_road_probability, 0.9);
+  EXPECT_EQ(drive.tracker.mixture().off_road().empty(), !GetParam().off_segment);
 
   drive.East('A', 190, 190);
   drive.Fix('B', -2, -2, 10, 135);
@@ -222,6 +223,33 @@ TEST(Tracker, AwaitsMotionBeforeReportingARoad) {
   drive.East('A', 110, 150);
   EXPECT_FALSE(drive.result.awaiting_motion);
   EXPECT_TRUE(drive.result.on_road);
+}
+
+// The resolver runs only while it is enabled and the vehicle has been seen to move.
+TEST(Tracker, RunsItsResolverOnlyWhenEnabledAndMoving) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  drive.tracker.EnableAcausalResolver(true);
+  for (int i = 0; i < 5; ++i) drive.Fix('A', 100, 0, 0, std::nullopt);
+  EXPECT_FALSE(drive.tracker.acausal_resolver()->IsStarted());
+  drive.East('A', 110, 150);
+  EXPECT_TRUE(drive.tracker.acausal_resolver()->IsStarted());
+  drive.tracker.EnableAcausalResolver(false);
+  drive.East('A', 160, 160);
+  EXPECT_FALSE(drive.tracker.acausal_resolver()->IsStarted());
+}
+
+// A tracker that has nothing yet starts at its first fix and moves on from there to the time asked for.
+TEST(Tracker, StartsAtTheFirstFixAndPredictsFromIt) {
+  LoadedMap town = Town();
+  Drive drive(town);
+  drive.tracker.AddObservationVariant(
+      GaussianPositionObservation(drive.now, town.network.PointNear('A', 50, 0), 3, 1e-6f));
+  drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, 90, 0.5, 5));
+  drive.truth = town.network.PointNear('A', 70, 0);
+  drive.Update(2000);
+  EXPECT_EQ(drive.result.segment, town.Segment("AB"));
+  EXPECT_LT(drive.Error(), 5);
 }
 
 TEST(Tracker, TracksWithAPoolSizeBeyondWhatThePoolHolds) {
@@ -357,13 +385,17 @@ TEST(Tracker, AppliesObservationsInBatchesOfAtMostFiveWithinTheLag) {
   struct Case {
     std::vector<int> offsets_ms;
     std::vector<int> batch_times_ms;  // To which the hypotheses had been advanced when each was applied.
+    bool long_window = false;         // 250 ms in place of the lag.
   } cases[] = {
       {{10, 40, 70, 100, 130, 160}, {40, 40, 100, 100, 160, 160}},
       {{1, 2, 3, 4, 5, 6}, {5, 5, 5, 5, 5, 6}},
+      {{10, 210, 310}, {210, 210, 310}, true},
   };
   for (const Case& c : cases) {
     LoadedMap town = Town();
-    Drive drive(town);
+    MapLocationTrackerOptions options;
+    options.use_long_batch_window = c.long_window;
+    Drive drive(town, options);
     drive.East('A', 20, 60);
     const int64_t start = drive.now;
     std::vector<int> applied_at(c.offsets_ms.size(), -1);
@@ -376,7 +408,7 @@ TEST(Tracker, AppliesObservationsInBatchesOfAtMostFiveWithinTheLag) {
       };
       drive.tracker.AddObservationVariant(TestObservation(start + c.offsets_ms[i], functions));
     }
-    drive.Update(200);
+    drive.Update(400);
     EXPECT_EQ(applied_at, c.batch_times_ms);
   }
 }
@@ -495,14 +527,16 @@ TEST(ObservationQueue, InfersALossOfSignalInEachGap) {
   ObservationQueue queue;
   queue.Remember(GpsSignalAvailabilityObservation(1000, 1));
   queue.Add(GpsSignalAvailabilityObservation(4000, 1));
+  queue.Add(GpsSignalAvailabilityObservation(5350, 1));
   queue.FixQueuedGpsSignalObservations(5400, 1300, /*starting=*/false, /*infer_loss=*/true);
   std::vector<std::tuple<int, bool, bool>> found;  // Time, available before, available now.
   for (const auto& variant : queue.pending()) {
     const auto& signal = std::get<GpsSignalAvailabilityObservation>(variant);
     found.emplace_back(signal.when_ms, signal.prev.value(), signal.curr != 0);
   }
-  EXPECT_THAT(found, ElementsAre(std::tuple(2300, true, false), std::tuple(3600, false, false),
-                                 std::tuple(4000, false, true), std::tuple(5300, true, false)));
+  EXPECT_THAT(found,
+              ElementsAre(std::tuple(2300, true, false), std::tuple(3600, false, false), std::tuple(4000, false, true),
+                          std::tuple(5300, true, false), std::tuple(5350, false, true)));
 }
 
 /// The signal observations in the queue: time, available before, available now.
@@ -534,11 +568,13 @@ TEST(ObservationQueue, StartingInfersOneLossJustBeforeTheFirstObservation) {
 // However long the silence, losses are inferred only over the last 100 timeouts before the requested time.
 TEST(ObservationQueue, InfersLossesOnlyOverTheLastHundredTimeouts) {
   ObservationQueue queue;
-  queue.Remember(GpsSignalAvailabilityObservation(1000, 1));
+  queue.Remember(GpsSignalAvailabilityObservation(1000, 0));
+  queue.Add(GpsSignalAvailabilityObservation(200'000, 1));  // Before the window, yet it tells the state at its start.
   queue.Add(GaussianPositionObservation(500'000, Point(1000, 1000), 5, 1e-6f));
   queue.FixQueuedGpsSignalObservations(500'000, 1300, /*starting=*/false, /*infer_loss=*/true);
-  const auto signals = SignalsIn(queue);
-  ASSERT_EQ(signals.size(), 100);
+  auto signals = SignalsIn(queue);
+  ASSERT_EQ(signals.size(), 101);
+  signals.erase(signals.begin());
   EXPECT_EQ(signals.front(), std::tuple(370'000, true, false));
   EXPECT_EQ(signals.back(), std::tuple(498'700, false, false));
 }

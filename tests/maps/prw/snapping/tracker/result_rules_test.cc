@@ -90,6 +90,42 @@ TEST(TrackerOnRoadDecision, AnOffRoadFixMoreThanThreeSecondsOldNoLongerTellsAgai
   EXPECT_EQ(on_road, std::vector<bool>({true, false, false, false, true, true}));
 }
 
+// Faster than 15 m/s on a major road (priority above 0.4), a stray fix does not take the answer off the road.
+TEST(TrackerOnRoadDecision, AStrayFixDoesNotTakeTheAnswerOffAFastMajorRoad) {
+  struct RoadOfPriority : SketchedRoad {
+    using SketchedRoad::SketchedRoad;
+    double GetPriority(const OwnerPtr&) const override { return priority; }
+    double priority = 0;
+  };
+  const struct {
+    double speed;
+    double priority;
+    bool stays;
+  } cases[] = {{20, 0.5, true}, {12, 0.5, false}, {20, 0.4, false}};
+  for (const auto& [speed, priority, stays] : cases) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s, priority " << priority);
+    RoadOfPriority road(At(0, 0), At(4000, 0));
+    road.priority = priority;
+    SketchedDrive drive({&road});
+    const auto fix = [&](double east, double north) {
+      drive.now += 1000;
+      drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(drive.now, 1));
+      drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(east, north), 5, 1e-6f));
+      drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, speed, 90, 1, 5));
+      drive.Update();
+    };
+    double east = 0;
+    for (int second = 0; second < 20; ++second) fix(east += speed, 0);
+    ASSERT_TRUE(drive.result.on_road);
+    bool left_road = false;
+    for (int second = 0; second < 3; ++second) {
+      fix(east += speed, 150);
+      left_road |= !drive.result.on_road;
+    }
+    EXPECT_EQ(left_road, !stays);
+  }
+}
+
 /// A stored hypothesis at `distance` metres along `road`, eastwards at 10 m/s.
 void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state) {
   OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
