@@ -41,11 +41,12 @@ class RecordingResolver final : public AcausalResolver {
   std::shared_ptr<const Sums> GetResults() override { return nullptr; }
   std::vector<MapVersusSensorInconsistency> GetAndClearMapVersusSensorInconsistencies() override { return {}; }
   void DidReroute() override {}
-  std::pair<double, double> GetPressureBiasAndSd() const override { return {0, 0}; }
+  std::pair<double, double> GetPressureBiasAndSd() const override { return pressure_bias_and_sd; }
   void WokeFromSleep(int64_t, int64_t) override {}
 
   std::vector<Clone> clones;
   std::vector<PressureBias> pressure_biases;
+  std::pair<double, double> pressure_bias_and_sd = {0, 0};  ///< What it answers.
 };
 
 }  // namespace maps_prw_snapping

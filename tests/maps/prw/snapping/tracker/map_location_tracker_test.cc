@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../hypotheses/recording_resolver.h"
 #include "laned_road.h"
 #include "maps/prw/geometry/bearing.h"
 #include "maps/prw/snapping/segments/map_segment_curver.h"
@@ -237,6 +238,18 @@ TEST(Tracker, RunsItsResolverOnlyWhenEnabledAndMoving) {
   drive.tracker.EnableAcausalResolver(false);
   drive.East('A', 160, 160);
   EXPECT_FALSE(drive.tracker.acausal_resolver()->IsStarted());
+}
+
+// The barometer's calibration comes with every result, whether or not there is a position.
+TEST(Tracker, ReportsThePressureBiasOfItsResolver) {
+  auto resolver = std::make_unique<RecordingResolver>();
+  resolver->pressure_bias_and_sd = {11, 1.5};
+  MapLocationTracker tracker(std::move(resolver), MapLocationTrackerOptions());
+  MapTrackingResult result;
+  tracker.Update(1000, [](auto&, auto&) { return 1.0; }, [](auto&) { return std::vector<MapSegmentRef>(); }, &result);
+  EXPECT_FALSE(result.valid);
+  EXPECT_EQ(result.pressure_bias, 11);
+  EXPECT_EQ(result.pressure_bias_standard_deviation, 1.5);
 }
 
 // A tracker that has nothing yet starts at its first fix and moves on from there to the time asked for.
