@@ -47,11 +47,22 @@ TEST_F(CoreLocationFilterTest, DerivesDeviationsUnlessItMayBelieveTheReportedOne
     filter = MakeFilter(believe);
     ASSERT_THAT(Add(fix), ElementsAre("GSAO", "PO", "HO", "SO"));
     EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).sd, 16);
+    EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).outlier_probability, 1e-6f);
     EXPECT_EQ(std::get<GaussianHeadingObservation>(emitted[2]).sd, believe ? 3 : 31);
     EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[3]).sd, believe ? 0.7 : 2);
     EXPECT_EQ(out.speed, 10);
     EXPECT_EQ(out.horizontal_accuracy_meters, 16);
   }
+}
+
+// Deviations never go below their minimums: 4 m, and 5 degrees before the road network's 7.
+TEST_F(CoreLocationFilterTest, KeepsTheDeviationsOfAVeryAccurateFixAboveTheirMinimums) {
+  CoreLocationObservation fix = Fix(1000, 0);
+  fix.horizontal_accuracy_meters = 1;
+  ASSERT_THAT(Add(fix), ElementsAre("GSAO", "PO", "HO", "SO"));
+  EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).sd, 4);
+  EXPECT_EQ(std::get<GaussianHeadingObservation>(emitted[2]).sd, 12);
+  EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[3]).sd, 0.5);
 }
 
 TEST_F(CoreLocationFilterTest, IgnoresInaccurateAndStaleFixesUntilReset) {
@@ -99,8 +110,16 @@ TEST_F(CoreLocationFilterTest, TakesARepeatedPositionOnlyFromAStandingVehicle) {
   EXPECT_THAT(Add(Fix(2000, 0)), IsEmpty());
   EXPECT_THAT(Add(Fix(3000, 0, 10, 95)), ElementsAre("HO"));
   EXPECT_FALSE(out.position);
-  EXPECT_THAT(Add(Fix(4000, 0, 0)), ElementsAre("GSAO", "PO", "HO", "SO"));
+  EXPECT_FALSE(out.horizontal_accuracy_meters);
+  EXPECT_THAT(Add(Fix(3500, 0, 12, 95)), ElementsAre("HO"));  // A new speed alone is news too.
+  CoreLocationObservation standing = Fix(4000, 0, 0);
+  standing.speed_accuracy = 0.7;  // Not the standstill's own.
+  EXPECT_THAT(Add(standing), ElementsAre("GSAO", "PO", "HO", "SO"));
   EXPECT_EQ(out.speed_accuracy, 0.5);
+  CoreLocationObservation sharper = Fix(5000, 0, 0);
+  sharper.horizontal_accuracy_meters = 6;  // The same place, known better: a new position.
+  EXPECT_THAT(Add(sharper), ElementsAre("GSAO", "PO", "HO", "SO"));
+  EXPECT_EQ(out.horizontal_accuracy_meters, 12);
 }
 
 TEST_F(CoreLocationFilterTest, CapsTheSpeedByTheDistanceCovered) {
@@ -141,6 +160,11 @@ TEST_F(CoreLocationFilterTest, HandsOnEachQuantityAlone) {
   EXPECT_EQ(std::get<GaussianPositionObservation>(emitted[1]).sd, 16);
   EXPECT_EQ(std::get<GaussianSpeedObservation>(emitted[2]).speed, 0);
   EXPECT_EQ(out.speed_accuracy, 0.5);
+
+  // No time has passed since the last fix used: the reported speed stands.
+  Add(fix);
+  filter.AddSpeedObservation(fix, /*accuracy=*/20, collect, out);
+  EXPECT_EQ(out.speed, 10);
 }
 
 }  // namespace
