@@ -33,7 +33,7 @@ class RecordingResolver final : public AcausalResolver {
 
   void Start() override {}
   bool IsStarted() const override { return true; }
-  void Flush() override {}
+  void Flush() override { ++flushes; }
   void DidFailsafe() override {}
   void Stop() override {}
   void DidMerge(const LocationHypothesis&, const LocationHypothesis&) override {}
@@ -42,10 +42,12 @@ class RecordingResolver final : public AcausalResolver {
   std::vector<MapVersusSensorInconsistency> GetAndClearMapVersusSensorInconsistencies() override { return {}; }
   void DidReroute() override {}
   std::pair<double, double> GetPressureBiasAndSd() const override { return pressure_bias_and_sd; }
-  void WokeFromSleep(int64_t, int64_t) override {}
+  void WokeFromSleep(int64_t slept_ms, int64_t now_ms) override { sleeps.emplace_back(slept_ms, now_ms); }
 
   std::vector<Clone> clones;
   std::vector<PressureBias> pressure_biases;
+  int flushes = 0;
+  std::vector<std::pair<int64_t, int64_t>> sleeps;
   std::pair<double, double> pressure_bias_and_sd = {0, 0};  ///< What it answers.
 };
 

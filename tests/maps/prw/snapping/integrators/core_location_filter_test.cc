@@ -116,7 +116,7 @@ TEST_F(CoreLocationFilterTest, TakesARepeatedPositionOnlyFromAStandingVehicle) {
   standing.speed_accuracy = 0.7;  // Not the standstill's own.
   EXPECT_THAT(Add(standing), ElementsAre("GSAO", "PO", "HO", "SO"));
   EXPECT_EQ(out.speed_accuracy, 0.5);
-  CoreLocationObservation sharper = Fix(5000, 0, 0);
+  CoreLocationObservation sharper = Fix(5000, 0);
   sharper.horizontal_accuracy_meters = 6;  // The same place, known better: a new position.
   EXPECT_THAT(Add(sharper), ElementsAre("GSAO", "PO", "HO", "SO"));
   EXPECT_EQ(out.horizontal_accuracy_meters, 12);

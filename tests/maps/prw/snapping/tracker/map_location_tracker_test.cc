@@ -429,11 +429,46 @@ TEST(Tracker, AppliesObservationsInBatchesOfAtMostFiveWithinTheLag) {
 TEST(Tracker, ForgetsWhatWasQueuedOnlyAfterALongSleep) {
   const LoadedMap town = Town();
   for (const auto& [slept_ms, keeps] : {std::pair(1000, true), std::pair(1001, false)}) {
-    MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+    auto owned = std::make_unique<RecordingResolver>();
+    const RecordingResolver& resolver = *owned;
+    MapLocationTracker tracker(std::move(owned), MapLocationTrackerOptions());
     tracker.AddObservationVariant(GaussianPositionObservation(9000, town.network.PointOf('A'), 5, 1e-6f));
     tracker.WokeFromSleep(slept_ms, 700);
     EXPECT_EQ(tracker.last_update_time(), 700);
     EXPECT_EQ(tracker.GetPreUpdateAreasOfInterest().empty(), !keeps) << slept_ms;
+    EXPECT_THAT(resolver.sleeps, ElementsAre(Pair(slept_ms, 700)));
+  }
+}
+
+TEST(Tracker, ClearingWhatItObservedEndsEveryHypothesisAndFlushesTheResolver) {
+  LoadedMap town = Town();
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  auto owned = std::make_unique<RecordingResolver>();
+  const RecordingResolver& resolver = *owned;
+  MapLocationTracker tracker(std::move(owned), options);
+  MapTrackingResult result;
+  tracker.AddObservationVariant(GaussianPositionObservation(1000, town.network.PointNear('A', 50, 0), 5, 1e-6f));
+  tracker.Update(
+      1000, [](auto&, auto&) { return 1.0; }, [&](auto& area) { return town.map.GetSegmentsTouchingBounds(area); },
+      &result);
+  ASSERT_FALSE(tracker.mixture().on_road().empty());
+  ASSERT_FALSE(tracker.mixture().off_road().empty());
+  const int flushes = resolver.flushes;
+  tracker.ClearObservedState();
+  EXPECT_TRUE(tracker.mixture().empty());
+  EXPECT_EQ(resolver.flushes, flushes + 1);
+}
+
+TEST(Tracker, MakesNoOffRoadHypothesesWhileTheyAreDisabled) {
+  LoadedMap town = Town();
+  for (const bool disabled : {false, true}) {
+    MapLocationTrackerOptions options;
+    options.use_off_segment_hypotheses = true;
+    options.disable_off_segment_hypotheses = disabled;
+    Drive drive(town, options);
+    drive.East('A', 20, 60);
+    EXPECT_EQ(drive.tracker.mixture().off_road().empty(), disabled);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "maps/prw/snapping/hypotheses/fuzzer.h"
 #include "maps/prw/snapping/records/tracker_options.h"
 #include "maps/prw/snapping/tracker/map_location_tracker.h"
+#include "proto/snapping/snapping_parameters.pb.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -54,6 +55,14 @@ TEST(TrackerOptions, TheFlavourDecidesWhetherBatchesSpanLonger) {
     EXPECT_EQ(options.use_long_batch_window, !is_short);
     EXPECT_EQ(options.flavor_flag, !is_short);
   }
+}
+
+TEST(TrackerOptions, UsePressureObservationsOnlyWhereTheParametersSaySo) {
+  prw::SnappingParameters params;
+  EXPECT_FALSE(MapLocationTrackerOptions(BuildFlavor(14), nullptr).use_pressure_observations);
+  EXPECT_FALSE(MapLocationTrackerOptions(BuildFlavor(14), &params).use_pressure_observations);
+  params.set_use_atmospheric_pressure(true);
+  EXPECT_TRUE(MapLocationTrackerOptions(BuildFlavor(14), &params).use_pressure_observations);
 }
 
 }  // namespace
