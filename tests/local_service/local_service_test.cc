@@ -123,7 +123,7 @@ TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
   const TileSet tiles(network);
   // Into the junction, and on along each road, its own too by a loop of short ways; each once.
   int intoTheJunction = 0;
-  for (const TileSet::Key key : tiles.keys()) {
+  for (const TileSet::Key& key : tiles.keys()) {
     const pathfinder::Snaptile tile = tiles.tile(key);
     for (const auto& segment : tile.segment()) {
       std::set<int> targets;
