@@ -5,6 +5,7 @@
 #include <absl/container/flat_hash_set.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "maps/prw/offline/common/flate.h"
 #include "offline_store/database/routing_db_provider.h"
@@ -167,6 +168,27 @@ TEST_F(RoutingDBTest, AFailedPersistLeavesTheDatabaseAsItWas) {
   Add(retried, kCell);
   ASSERT_TRUE(retried.Persist().ok());
   EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a"));
+}
+
+TEST_F(RoutingDBTest, AFileWithAnotherNameIsReplacedRatherThanWrittenThrough) {
+  const TemporaryFolder user;
+  const std::string mine = user.path() / "mine";
+  ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), mine, "mine").ok());
+  // At the names that the next commit writes: a superblock and a data file.
+  for (const std::string name : {"superblock-125-87-z9-a", "rgraph-fresh.data"}) {
+    ASSERT_EQ(link(mine.c_str(), Path(name).c_str()), 0);
+  }
+  RoutingDB db(Open());
+  Add(db, kCell, "fresh");
+  ASSERT_TRUE(db.Persist().ok());
+  const StatusOr<std::string> kept = common::GetFileContents(common::PosixIO::instance(), mine, 1 << 20);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(*kept, "mine");
+  struct stat status;
+  ASSERT_EQ(stat(mine.c_str(), &status), 0);
+  EXPECT_EQ(status.st_nlink, 1);
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a", "rgraph-fresh.data"));
+  EXPECT_TRUE(*RoutingDB(Open()).HasRCell(kCell));
 }
 
 TEST_F(RoutingDBTest, ASnapshotSeesTheLatestSuperblockVersionNotAfterIt) {
@@ -465,7 +487,8 @@ TEST(RoutingDBProvider, ReachesItsFolderFromTheRootAndNeitherWritesNorDeletesThr
   fs::create_symlink(user.path() / "index", store / "index");
   fs::create_symlink(user.path() / "index", store / "rgraph-1.data");
   ASSERT_EQ(mkfifo((store / "superblock-x").c_str(), 0600), 0);
-  EXPECT_FALSE(common::SetFileContents(io, store / "rgraph-1.data", "written").ok());
+  ASSERT_TRUE(common::SetFileContents(io, store / "rgraph-1.data", "written").ok());  // In the link's place.
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(store / "rgraph-1.data")));
   RoutingDBProvider provider(store, store, io);
   const auto db = provider.GetRoutingDB();
   ASSERT_TRUE(db.ok());

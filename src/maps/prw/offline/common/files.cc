@@ -64,6 +64,23 @@ Status FillAndClose(PosixIO& io, int file, std::string_view bytes, LoggedCode wr
   return written;
 }
 
+struct FailureCodes {
+  LoggedCode create, write, close, rename;
+};
+
+/// Fills a file made afresh beside `path` and gives it that name, which replaces whatever had it: a file is never
+/// written into, so nothing reaches another name of it, be it a link or a second name of a user's file.
+Status ReplaceByName(PosixIO& io, const std::string& path, std::string_view bytes, const FailureCodes& codes) {
+  std::string temporary = path + ".XXXXXX";
+  const int file = io.mkstemp(temporary);
+  if (file < 0) return ErrnoStatus(codes.create);
+  absl::Cleanup discard = [&] { io.unlink(temporary); };
+  OFFLINE_RETURN_IF_ERROR(FillAndClose(io, file, bytes, codes.write, codes.close));
+  if (io.rename(temporary, path) != 0) return ErrnoStatus(codes.rename);
+  std::move(discard).Cancel();
+  return {};
+}
+
 }  // namespace
 
 PosixIO& PosixIO::instance() {
@@ -143,21 +160,14 @@ StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_
 }
 
 Status SetFileContents(PosixIO& io, const std::string& path, std::string_view bytes) {
-  const int file = io.open(path, O_WRONLY | O_CREAT | O_TRUNC);
-  if (file < 0) return ErrnoStatus(kOpenForWriting);
-  const Status status = FillAndClose(io, file, bytes, kWrite, kCloseAfterWriting);
-  if (!status.ok()) io.unlink(path);
-  return status;
+  return ReplaceByName(io, path, bytes,
+                       {.create = kOpenForWriting, .write = kWrite, .close = kCloseAfterWriting, .rename = kRename});
 }
 
 Status SetFileContentsAtomically(PosixIO& io, const std::string& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int file = io.mkstemp(temporary);
-  if (file < 0) return ErrnoStatus(kCreateTemporary);
-  absl::Cleanup discard = [&] { io.unlink(temporary); };
-  OFFLINE_RETURN_IF_ERROR(FillAndClose(io, file, bytes, kWriteTemporary, kCloseTemporary));
-  if (io.rename(temporary, path) != 0) return ErrnoStatus(kRename);
-  std::move(discard).Cancel();
+  OFFLINE_RETURN_IF_ERROR(ReplaceByName(
+      io, path, bytes,
+      {.create = kCreateTemporary, .write = kWriteTemporary, .close = kCloseTemporary, .rename = kRename}));
   const std::string directory = std::filesystem::path(path).parent_path();
   return io.dirsync(directory.empty() ? "." : directory) == 0 ? Status() : ErrnoStatus(kReplacedButNotDurable);
 }

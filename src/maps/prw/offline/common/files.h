@@ -50,7 +50,9 @@ class PosixIO {
 StatusOr<std::string> GetFileContents(PosixIO& io, const std::string& path, off_t max_bytes, off_t offset = 0,
                                       std::optional<off_t> length = {});
 
-/// Writes the file and flushes its bytes to the disk. A failure leaves no file.
+/// Writes the bytes to a new file and flushes them to the disk, then gives it the name, which replaces by name whatever
+/// had it: a link, or a file that has other names too, is never written through. A failure leaves the name as it was.
+/// The new name is on the disk once its folder is synced.
 Status SetFileContents(PosixIO& io, const std::string& path, std::string_view bytes);
 
 /// The logged code of the one failure of `SetFileContentsAtomically` after which the file holds the new bytes.
