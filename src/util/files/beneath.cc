@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "util/logging.h"
@@ -88,50 +89,111 @@ FileDescriptor OpenRoot(const fs::path& root, bool create) {
   return at;
 }
 
+/// The mount that an open folder is on: its mount id, which tells a bind mount of the same filesystem apart, or the
+/// device where the system gives no mount id.
+std::optional<std::pair<bool, uint64_t>> MountOf(int folder) {
+  struct statx status;
+  if (statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &status) != 0) return std::nullopt;
+  if ((status.stx_mask & STATX_MNT_ID) != 0) return std::pair(true, uint64_t{status.stx_mnt_id});
+  return std::pair(false, uint64_t{makedev(status.stx_dev_major, status.stx_dev_minor)});
+}
+
+void LeaveMount(const fs::path& path) {
+  VORBEL_LOG(kError) << "Not removed: " << path.string() << " is another mount, which is left as it is";
+}
+
+/// A folder of the tree being removed, from the one named at the top down to the one being emptied.
+struct Level {
+  std::string name;  ///< In the folder above.
+  std::pair<dev_t, ino_t> identity;
+  std::vector<std::string> toEnter;  ///< Subfolders found by the last listing and not yet entered.
+  std::set<std::string> left;        ///< Mounts, and folders that hold one, which stay.
+};
+
+fs::path PathOf(const fs::path& shown, const std::vector<Level>& levels, const std::string& name) {
+  fs::path path = shown;
+  for (size_t i = 1; i < levels.size(); ++i) path /= levels[i].name;
+  return path / name;
+}
+
+/// Lists the folder once: removes what is not a folder, and keeps the subfolders to be entered.
+bool ListAndRemoveFiles(const FileDescriptor& current, Level& level, const fs::path& shown,
+                        const std::vector<Level>& levels) {
+  const std::optional<std::vector<std::string>> entries = ListFolder(current);
+  if (!entries) return false;
+  const int folder = current.get();
+  for (const std::string& entry : *entries) {
+    if (level.left.contains(entry)) continue;
+    struct stat status;
+    if (fstatat(folder, entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) continue;
+      return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+      level.toEnter.push_back(entry);
+    } else if (unlinkat(folder, entry.c_str(), 0) != 0 && errno != ENOENT) {
+      if (errno != EBUSY) return false;
+      LeaveMount(PathOf(shown, levels, entry));  // A file mounted over this one.
+      level.left.insert(entry);
+    }
+  }
+  return true;
+}
+
 /// Removes the folder `name` in `in` with all it holds, going down one folder at a time without following a link and
-/// back up by "..", checked to be the folder it came from. It holds two descriptors at most, however deep the tree.
-bool RemoveTreeIn(int in, const std::string& name) {
+/// back up by "..", checked to be the folder it came from. It holds two descriptors at most, however deep the tree, and
+/// lists each folder once, and once more when emptied, however wide. A folder on another mount is not entered: it is
+/// left, named in the log, with the folders that hold it.
+bool RemoveTreeIn(int in, const std::string& name, const fs::path& shown) {
   FileDescriptor current(openat(in, name.c_str(), kFolderFlags));
   if (!current.valid()) return errno == ENOENT;
-  std::vector<std::string> names = {name};  // From `in` down to the current folder.
-  std::vector<std::pair<dev_t, ino_t>> parents;
-  while (current.valid()) {
-    const std::optional<std::vector<std::string>> entries = ListFolder(current);
-    if (!entries) return false;
-    std::optional<std::string> subfolder;
-    for (const std::string& entry : *entries) {
-      struct stat status;
-      if (fstatat(current.get(), entry.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) continue;
-        return false;
+  const auto mount = MountOf(current.get());
+  struct stat status;
+  if (!mount || fstat(current.get(), &status) != 0) return false;
+  if (MountOf(in) != mount) {
+    LeaveMount(shown);
+    errno = EXDEV;
+    return false;
+  }
+  std::vector<Level> levels;
+  levels.push_back({name, {status.st_dev, status.st_ino}, {}, {}});
+  while (true) {
+    Level& level = levels.back();
+    if (level.toEnter.empty() && !ListAndRemoveFiles(current, level, shown, levels)) return false;
+    if (!level.toEnter.empty()) {
+      const std::string subfolder = std::move(level.toEnter.back());
+      level.toEnter.pop_back();
+      FileDescriptor below(openat(current.get(), subfolder.c_str(), kFolderFlags));
+      if (!below.valid() && errno == ENOENT) continue;
+      if (!below.valid() || fstat(below.get(), &status) != 0) return false;
+      if (MountOf(below.get()) != mount) {
+        LeaveMount(PathOf(shown, levels, subfolder));
+        level.left.insert(subfolder);
+        continue;
       }
-      if (S_ISDIR(status.st_mode)) {
-        subfolder = entry;
-        break;
-      }
-      if (unlinkat(current.get(), entry.c_str(), 0) != 0 && errno != ENOENT) return false;
-    }
-    if (subfolder) {
-      struct stat here;
-      if (fstat(current.get(), &here) != 0) return false;
-      FileDescriptor below(openat(current.get(), subfolder->c_str(), kFolderFlags));
-      if (!below.valid()) return false;
-      parents.emplace_back(here.st_dev, here.st_ino);
-      names.push_back(*subfolder);
+      levels.push_back({subfolder, {status.st_dev, status.st_ino}, {}, {}});
       current = std::move(below);
       continue;
     }
-    if (parents.empty()) break;
+    if (levels.size() == 1) break;
     FileDescriptor up(openat(current.get(), "..", kFolderFlags));
-    struct stat status;
-    if (!up.valid() || fstat(up.get(), &status) != 0 || std::pair(status.st_dev, status.st_ino) != parents.back()) {
+    const Level& above = levels[levels.size() - 2];
+    if (!up.valid() || fstat(up.get(), &status) != 0 || std::pair(status.st_dev, status.st_ino) != above.identity) {
       errno = EXDEV;  // Moved while it was being removed.
       return false;
     }
-    if (unlinkat(up.get(), names.back().c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return false;
-    parents.pop_back();
-    names.pop_back();
+    const bool holdsMount = !level.left.empty();
+    if (holdsMount) {
+      levels[levels.size() - 2].left.insert(level.name);
+    } else if (unlinkat(up.get(), level.name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+      return false;
+    }
+    levels.pop_back();
     current = std::move(up);
+  }
+  if (!levels.front().left.empty()) {
+    errno = EXDEV;
+    return false;
   }
   return unlinkat(in, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
@@ -229,12 +291,14 @@ std::optional<struct stat> StatBeneath(const fs::path& root, const fs::path& pat
   return status;
 }
 
-bool RemoveIn(const FileDescriptor& in, const std::string& name) {
+bool RemoveIn(const FileDescriptor& in, const std::string& name, const fs::path& shown) {
   if (!in.valid() || !IsPlainName(name)) return false;
   struct stat status;
   if (fstatat(in.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  if (!S_ISDIR(status.st_mode)) return unlinkat(in.get(), name.c_str(), 0) == 0 || errno == ENOENT;
-  return RemoveTreeIn(in.get(), name);
+  if (S_ISDIR(status.st_mode)) return RemoveTreeIn(in.get(), name, shown);
+  if (unlinkat(in.get(), name.c_str(), 0) == 0 || errno == ENOENT) return true;
+  if (errno == EBUSY) LeaveMount(shown);
+  return false;
 }
 
 bool RemoveBeneath(const fs::path& root, const fs::path& path) {
@@ -245,7 +309,7 @@ bool RemoveBeneath(const fs::path& root, const fs::path& path) {
   }
   const FileDescriptor folder = OpenFolderBeneath(root, path.parent_path(), /*create=*/false);
   if (!folder.valid()) return errno == ENOENT;
-  return RemoveIn(folder, steps->back());
+  return RemoveIn(folder, steps->back(), path);
 }
 
 bool RenameBeneath(const fs::path& root, const fs::path& from, const fs::path& to) {

@@ -35,7 +35,7 @@ class FileDescriptor {
 // and opens only folders and regular files: a link, a pipe or a device on the way is refused, and each such path is
 // logged once, as an error, so that whoever reads the log learns what could not be used. A failure sets `errno`: ELOOP
 // for a link, ENOTDIR where a folder should be, EINVAL for a pipe, device, socket or folder where a file should be,
-// EXDEV for a path that is not beneath the root, or else what the system said.
+// EXDEV for a path that is not beneath the root or a mount left in place, or else what the system said.
 
 /// Opens `folder`, the root itself or a folder beneath it, and makes the missing folders on the way when `create`.
 FileDescriptor OpenFolderBeneath(const std::filesystem::path& root, const std::filesystem::path& folder, bool create);
@@ -58,8 +58,10 @@ FileDescriptor OpenRegularFile(const std::filesystem::path& path, int flags);
 std::optional<struct stat> StatBeneath(const std::filesystem::path& root, const std::filesystem::path& path);
 
 /// Removes `name` from the open folder `in`: a file, link, pipe or device by its name, a folder with all it holds,
-/// which it enters without following a link. True when nothing of that name is left.
-bool RemoveIn(const FileDescriptor& in, const std::string& name);
+/// which it enters without following a link. A folder or file that is another mount, a bind mount of the same
+/// filesystem included, is neither entered nor removed: it stays, with the folders that hold it, and is named in the
+/// log, where `shown` is the path of `name`. True when nothing of that name is left.
+bool RemoveIn(const FileDescriptor& in, const std::string& name, const std::filesystem::path& shown);
 
 /// Removes `path` beneath `root` as `RemoveIn` does. True when it is gone or was never there.
 bool RemoveBeneath(const std::filesystem::path& root, const std::filesystem::path& path);

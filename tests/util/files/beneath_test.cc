@@ -1,11 +1,13 @@
 #include "util/files/beneath.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +93,7 @@ TEST_F(Beneath, OnlyRegularFilesAreOpenedAndAPipeNeverWaits) {
                                    HasSubstr("folder is a folder, not a regular file")));
 }
 
-TEST_F(Beneath, RemovesByNameADeepTreeWithoutEnteringALink) {
+TEST_F(Beneath, RemovesByNameADeepTreeAndAWideOneWithoutEnteringALink) {
   fs::path deep = root() / "a/tree";
   for (int depth = 0; depth < 2000; ++depth) deep /= "d";  // Deeper than the descriptors a process may hold.
   ASSERT_TRUE(OpenFolderBeneath(root(), deep, /*create=*/true).valid());
@@ -99,6 +101,12 @@ TEST_F(Beneath, RemovesByNameADeepTreeWithoutEnteringALink) {
   fs::create_directory_symlink(outside(), root() / "a/tree/d/into");
   fs::create_symlink(outside() / "thesis.txt", root() / "a/tree/thesis.txt");
   ASSERT_EQ(mkfifo((root() / "a/tree/d/pipe").c_str(), 0600), 0);
+  // Beside it, a folder of many folders, some holding files and folders of their own.
+  for (int i = 0; i < 2000; ++i) {
+    const fs::path folder = root() / "a/tree/wide" / std::to_string(i);
+    fs::create_directories(i % 100 == 0 ? folder / "below" : folder);
+    if (i % 7 == 0) Write(folder / "file", "ours");
+  }
 
   EXPECT_TRUE(RemoveBeneath(root(), root() / "a/tree"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(root() / "a/tree")));
@@ -111,6 +119,51 @@ TEST_F(Beneath, RemovesByNameADeepTreeWithoutEnteringALink) {
   EXPECT_TRUE(RemoveBeneath(root(), root() / "a/away"));
   EXPECT_THAT(OutsideFiles(), ElementsAre(outside() / "thesis.txt"));
   EXPECT_FALSE(RemoveBeneath(root(), root()));
+}
+
+/// Binds `what` over `where` for as long as it lives.
+class BindMount {
+ public:
+  BindMount(const fs::path& what, const fs::path& where) : where_(where) {
+    mounted_ = mount(what.c_str(), where.c_str(), nullptr, MS_BIND, nullptr) == 0;
+  }
+  ~BindMount() {
+    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+};
+
+TEST_F(Beneath, LeavesAndNamesAMountInATreeItRemoves) {
+  fs::create_directories(root() / "a/tree/in/folder");
+  fs::create_directories(root() / "a/tree/beside/deeper");
+  Write(root() / "a/tree/in/note", "ours");
+  Write(root() / "a/tree/file", "ours");
+  Write(outside() / "single.txt", "mine");
+  // Of the same filesystem, so with the same device number as the folders around them.
+  const BindMount folder(outside(), root() / "a/tree/in/folder");
+  const BindMount file(outside() / "single.txt", root() / "a/tree/in/note");
+  if (!folder.mounted() || !file.mounted()) GTEST_SKIP() << "Mounting is refused here: " << std::strerror(errno);
+
+  EXPECT_FALSE(RemoveBeneath(root(), root() / "a/tree"));
+  EXPECT_THAT(OutsideFiles(), testing::UnorderedElementsAre(outside() / "thesis.txt", outside() / "single.txt"));
+  EXPECT_EQ(std::ifstream(outside() / "single.txt").rdbuf()->sgetc(), 'm');
+  EXPECT_THAT(logged_,
+              testing::UnorderedElementsAre(HasSubstr((root() / "a/tree/in/folder").string() + " is another mount"),
+                                            HasSubstr((root() / "a/tree/in/note").string() + " is another mount")));
+  // What holds no mount is gone; the folders that hold one stay.
+  EXPECT_FALSE(fs::exists(root() / "a/tree/beside"));
+  EXPECT_FALSE(fs::exists(root() / "a/tree/file"));
+  EXPECT_TRUE(fs::is_directory(root() / "a/tree/in"));
+
+  // Named itself, a mount is left too.
+  logged_.clear();
+  EXPECT_FALSE(RemoveBeneath(root(), root() / "a/tree/in/folder"));
+  EXPECT_THAT(logged_, ElementsAre(HasSubstr((root() / "a/tree/in/folder").string() + " is another mount")));
+  EXPECT_THAT(OutsideFiles(), testing::UnorderedElementsAre(outside() / "thesis.txt", outside() / "single.txt"));
 }
 
 TEST_F(Beneath, ListsAFolderFromItsStartEachTime) {

@@ -76,7 +76,7 @@ bool ClearAllButArchive(const fs::path& zipFile) {
       VORBEL_LOG(kError) << "Not used: " << (zipFile.parent_path() / name).string()
                          << " is a link; it is removed, and the voice bundle unpacked in its place";
     }
-    cleared = util::RemoveIn(folder, name) && cleared;
+    cleared = util::RemoveIn(folder, name, zipFile.parent_path() / name) && cleared;
   }
   return cleared;
 }
