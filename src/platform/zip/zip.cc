@@ -56,6 +56,9 @@ bool Add(zipFile archive, const Entry& entry) {
 /// little more, which leaves room for clips of silence. Speech and lists of clips compress by a factor of two to ten.
 constexpr uint64_t kMaxExpansion = 100;
 constexpr uint64_t kExpansionAllowance = uint64_t{16} << 20;
+/// And however large the archive, no more than a voice bundle can need: a list of some 15 KB and a few hundred clips of
+/// a few seconds, which take a few MB, and less than half of this even as 48 kHz samples that are not compressed.
+constexpr uint64_t kMaxUnpackedBytes = uint64_t{128} << 20;
 /// What each file and folder takes on the disk however small it is, which counts towards the expansion too.
 constexpr uint64_t kEntryCost = 4096;
 /// A voice bundle holds a list and a folder of clips, a few hundred files; these bounds are far beyond that.
@@ -85,7 +88,7 @@ std::optional<EntryInfo> CurrentEntry(unzFile archive) {
 /// Whether the entries stay within what an archive of `bytes` may expand to, counting the files and folders that they
 /// would make, and within the bounds of count and depth.
 bool SizesAreCredible(unzFile archive, uint64_t bytes) {
-  const uint64_t limit = bytes * kMaxExpansion + kExpansionAllowance;
+  const uint64_t limit = std::min(bytes * kMaxExpansion + kExpansionAllowance, kMaxUnpackedBytes);
   uint64_t total = 0;
   uint64_t entries = 0;
   std::set<std::string> folders;

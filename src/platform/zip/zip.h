@@ -22,7 +22,8 @@ std::optional<std::string> Compress(const std::vector<Entry>& entries);
 inline constexpr size_t kMaxFolderDepth = 8;
 
 /// Writes an archive's files below `folder`. Stops, and fails, at a damaged entry or one whose name leads elsewhere,
-/// and refuses an archive of more entries or folders than it could hold, or whose files lie deeper than the bound.
+/// and refuses an archive of more entries or folders than it could hold or than a voice bundle can need, or whose files
+/// lie deeper than the bound.
 bool Extract(const std::filesystem::path& archive, const std::filesystem::path& folder);
 
 /// `folder` + `name`, for a name from outside. Nothing when it is absolute or does not stay below the folder.

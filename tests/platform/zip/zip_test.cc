@@ -1,6 +1,7 @@
 #include "platform/zip/zip.h"
 
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ TEST_F(Zip, StopsAtAnEntryThatExpandsPastItsSizeOrPastWhatTheArchiveCanHold) {
   // 40 MB of silence packs into some 40 kB, far more than the archive may expand to; nothing of it is written.
   EXPECT_FALSE(extract(*zip::Compress({{"small", "x"}, {"silence", std::string(40 << 20, '\0')}})));
   EXPECT_FALSE(exists(root / "out/small"));
+
+  // However large the archive, it unpacks to no more than a voice bundle can need.
+  std::string noise(3 << 19, '\0');
+  std::mt19937 random(1);
+  for (char& byte : noise) byte = static_cast<char>(random());
+  EXPECT_FALSE(extract(*zip::Compress({{"noise", noise}, {"silence", std::string(127 << 20, '\0')}})));
+  EXPECT_FALSE(exists(root / "out/noise"));
+  EXPECT_TRUE(extract(*zip::Compress({{"noise", noise}, {"silence", std::string(64 << 20, '\0')}})));
 }
 
 TEST_F(Zip, WritesNothingThroughALink) {
