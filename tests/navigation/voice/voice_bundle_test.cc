@@ -126,6 +126,8 @@ TEST_F(VoiceBundle, NamesEachUnitsBundleByTheLanguageAndAsksForItsFileByName) {
   EXPECT_EQ(TKVx_CannedVoiceBundleService::defaultedDistanceUnits(kMetric), kMetric);
   EXPECT_EQ(TKVx_CannedVoiceBundleService::pathComponentForUnits(kMetric), "metric");
   EXPECT_EQ(rig->bundles->pathForUnits(kImperial, "en_GB"), fs::path("en_GB/imperial"));
+  EXPECT_EQ(rig->bundles->pathForUnits(kImperial, "de_DE@collation=phonebook"),
+            fs::path("de_DE@collation=phonebook/imperial"));
   EXPECT_EQ(TKVx_CannedVoiceBundleService::currentLanguage(), "de_DE");
   EXPECT_EQ(TKVx_CannedVoiceBundleService::remoteURLStringForBundleFilename("voice_instructions_ios.zip"),
             "/file/voice_instructions_ios.zip");
@@ -272,6 +274,29 @@ TEST_F(VoiceBundle, ANewGuidanceLanguageTakesThatLanguagesBundleInTheSameUnits) 
   EXPECT_EQ(rig->canned->cannedBundleUnits(), kMetric);
 }
 
+TEST_F(VoiceBundle, AHostLocaleSpeltAsAPathKeepsItsBundleWithinTheBundlesFolder) {
+  respond(200);
+  const fs::path above = rig->folder.parent_path();
+  const std::string away =
+      above.filename().string() + "-away";  // Beside the storage root and in it, of this test only.
+  for (const auto& [locale, folder] :
+       std::initializer_list<std::pair<std::string, std::string>>{{"../" + away, "..%2F" + away},
+                                                                  {"../../" + away, "..%2F..%2F" + away},
+                                                                  {"..", "%2E%2E"},
+                                                                  {"a%2Fb", "a%252Fb"}}) {
+    foundation::Locale::setCurrent(foundation::Locale(locale));
+    foundation::NotificationCenter::defaultCenter().post(TKVx_kGuidanceLanguageChangedNotification);
+    respond(200);
+    EXPECT_THAT(say({left}), ElementsAre("left")) << locale;
+    // Such a locale measures in miles.
+    EXPECT_TRUE(foundation::IsFile(rig->folder / folder / "imperial/voice_instructions_imperial_ios.zip")) << locale;
+  }
+  EXPECT_FALSE(exists(above / away));
+  EXPECT_FALSE(exists(above.parent_path() / away));
+  EXPECT_FALSE(exists(above / "imperial"));
+  EXPECT_TRUE(foundation::IsFile(rig->folder / "de_DE/metric/voice_instructions_ios.zip"));
+}
+
 TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   respond(200);
   launchAfter(absl::Hours(25));
@@ -374,6 +399,20 @@ TEST_F(VoiceBundle, AnUnpackingCutShortIsDoneAgainAtTheNextLaunch) {
 
   launchAfter(absl::Hours(1));
   EXPECT_THAT(say({left}), ElementsAre("left"));
+}
+
+TEST_F(VoiceBundle, ABundleWhoseTimeLiesAheadIsUnpackedOnceAndNotAtEachLaunch) {
+  respond(200);
+  const fs::path bundle = rig->folder / "de_DE/metric";
+  fs::last_write_time(bundle / "voice_instructions_ios.zip",
+                      fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+  launchAfter(absl::Hours(1));
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  // Anything that the next unpacking would clear away.
+  ASSERT_TRUE(foundation::WriteFileAtomically(bundle / "kept", ""));
+  launchAfter(absl::Hours(1));
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  EXPECT_TRUE(exists(bundle / "kept"));
 }
 
 TEST_F(VoiceBundle, AFailedExtractionLeavesNoListAndIsFetchedAgainAtTheNextLaunch) {
@@ -550,6 +589,18 @@ TEST_F(VoiceBundle, AFirstBundleThatCannotBeUnpackedIsNotSaidToLeaveAnotherInUse
   EXPECT_THAT(platform.reportedErrors(),
               ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked; none was stored "
                           "before, so none is used"));
+  EXPECT_THAT(say({left}), ElementsAre("chime"));
+}
+
+TEST_F(VoiceBundle, ABundleThatCannotBeStoredAfterTheStoredOneFailedSaysThatNoneIsUsed) {
+  respond(200);
+  // The stored archive no longer unpacks, as when its folder has been made read-only since.
+  ASSERT_TRUE(foundation::WriteFileAtomically(rig->folder / "de_DE/metric/voice_instructions_ios.zip", "damaged"));
+  launchAfter(absl::Hours(1));
+  respond(200, {{"messages.plist", "<plist/>"}, {"../evil", "x"}});
+  EXPECT_THAT(platform.reportedErrors(),
+              ElementsAre("Voice bundle voice_instructions_ios.zip could not be stored and unpacked; one stored before "
+                          "cannot be used, so none is used"));
   EXPECT_THAT(say({left}), ElementsAre("chime"));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <absl/strings/str_format.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using foundation::Value;
 
-/// Of two regular files, reached through no link.
-bool IsNewer(const fs::path& file, const fs::path& other) {
-  const util::FileDescriptor first = foundation::OpenFile(file, O_RDONLY);
-  const util::FileDescriptor second = foundation::OpenFile(other, O_RDONLY);
-  struct stat firstStatus, secondStatus;
-  if (!first.valid() || !second.valid() || fstat(first.get(), &firstStatus) != 0 ||
-      fstat(second.get(), &secondStatus) != 0) {
-    return false;
-  }
-  const auto nanoseconds = [](const struct stat& status) {
-    return std::pair(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
-  };
-  return nanoseconds(firstStatus) > nanoseconds(secondStatus);
+/// What tells one stored archive from another, such as the one that replaces it: its file's number, size and time of
+/// change, whatever that time is. Nothing when it cannot be read.
+std::optional<std::string> IdentityOf(const fs::path& zipFile) {
+  const util::FileDescriptor file = foundation::OpenFile(zipFile, O_RDONLY);
+  struct stat status;
+  if (!file.valid() || fstat(file.get(), &status) != 0) return std::nullopt;
+  return absl::StrFormat("%d %d %d.%09d", status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
 /// The folder and what it holds as deep as an archive reaches, entered through no link.
@@ -59,8 +54,15 @@ bool SyncTree(const fs::path& folder) { return SyncFolder(foundation::OpenFolder
 
 /// Unpacks the archive beside it unless that was done since it last changed. The list is the archive's first entry, so
 /// only a mark written after the last one, once all are on the disk, tells a whole unpacking from one that a crash or a
-/// power cut cut short.
+/// power cut cut short. The mark names the archive it was unpacked from, as times may run backwards or lie ahead.
 fs::path UnpackedMark(const fs::path& zipFile) { return zipFile.parent_path() / ".unpacked"; }
+
+/// The most a mark holds.
+constexpr uint64_t kLargestMark = 256;
+
+bool IsMarkedAs(const fs::path& zipFile, const std::optional<std::string>& identity) {
+  return identity && foundation::ReadFile(UnpackedMark(zipFile), kLargestMark) == identity;
+}
 
 /// Removes all but the archive from its folder, whatever an earlier archive, or anyone else, left there and however
 /// deep it goes. A link is removed by its name, and named in the log, as it is not what the bundle needs.
@@ -84,10 +86,11 @@ bool ClearAllButArchive(const fs::path& zipFile) {
 bool Unpack(const fs::path& zipFile) {
   const fs::path folder = zipFile.parent_path();
   const fs::path mark = UnpackedMark(zipFile);
-  if (IsNewer(mark, zipFile)) return true;
+  const std::optional<std::string> identity = IdentityOf(zipFile);
+  if (IsMarkedAs(zipFile, identity)) return true;
   foundation::RemovePath(mark);
-  return ClearAllButArchive(zipFile) && zip::Extract(zipFile, folder) && SyncTree(folder) &&
-         foundation::WriteFileAtomically(mark, "");
+  return identity && ClearAllButArchive(zipFile) && zip::Extract(zipFile, folder) && SyncTree(folder) &&
+         foundation::WriteFileAtomically(mark, *identity);
 }
 
 /// A bundle's list of messages is some 15 KB; reading keeps a value of some 56 bytes for each byte of a damaged one.
@@ -212,5 +215,5 @@ std::optional<fs::path> TKVx_CannedVoiceBundle::fullPathForFilename(const std::s
 }
 
 bool TKVx_CannedVoiceBundle::hasUnzippedCurrentBundleAlready() const {
-  return IsNewer(UnpackedMark(zipFile_), zipFile_);
+  return IsMarkedAs(zipFile_, IdentityOf(zipFile_));
 }

@@ -45,6 +45,21 @@ bool WriteBundle(const fs::path& file, const std::string& bytes) {
   return stored;
 }
 
+/// The language's folder, one name within the bundles' folder whatever the host's locale: a locale identifier keeps
+/// its spelling, but a slash, a percent sign, a nul or a name of dots alone is escaped, so that each has its own.
+fs::path FolderOfLanguage(const std::string& language) {
+  const bool dotsAlone = !language.empty() && language.find_first_not_of('.') == std::string::npos;
+  std::string folder;
+  for (const char c : language) {
+    if (c == '/' || c == '%' || c == '\0' || (dotsAlone && c == '.')) {
+      absl::StrAppendFormat(&folder, "%%%02X", static_cast<unsigned char>(c));
+    } else {
+      folder += c;
+    }
+  }
+  return folder;
+}
+
 /// Removes what is there by name: a link in the folder's place goes, and nothing is removed through one.
 bool RemoveBundleFolder(const fs::path& storage, const fs::path& filename) {
   const std::optional<fs::path> folder = zip::PathWithin(storage, filename.parent_path().string());
@@ -180,10 +195,10 @@ std::optional<std::string> TKVx_CannedVoiceBundleService::pathComponentForUnits(
 
 std::optional<fs::path> TKVx_CannedVoiceBundleService::pathForUnits(XEJDistanceUnit units,
                                                                     const std::string& language) const {
-  if (useGuidanceWithDistance_) return fs::path(language);
+  if (useGuidanceWithDistance_) return FolderOfLanguage(language);
   const std::optional<std::string> folder = pathComponentForUnits(units);
   if (!folder) return std::nullopt;
-  return fs::path(language) / *folder;
+  return FolderOfLanguage(language) / *folder;
 }
 
 std::optional<fs::path> TKVx_CannedVoiceBundleService::bundleFilenameForDistanceUnit(XEJDistanceUnit unit) const {
@@ -258,17 +273,21 @@ void TKVx_CannedVoiceBundleService::saveResponse(const Response& response, const
   }
   if (entry.response_code() != Response::Response::OK || storedHash(filename) == entry.hash()) return;
   TKVScheduleFileIOBlock([weak = weak_from_this(), file = *storagePath_ / filename, entry, filename, unit] {
-    dispatch::MainQueue().async([weak, filename, hash = entry.hash(), unit, stored = WriteBundle(file, entry.body())] {
-      const Ptr self = weak.lock();
-      if (self && stored) self->didStoreBundle(filename, hash, unit);
-      // Told once: it is fetched again whenever it is wanted, and a full disk refuses it each time.
-      if (self && !stored && !std::exchange(self->reportedStoreFailure_, true)) {
-        TKVReportErrorInternal("Voice bundle " + fs::path(filename).filename().string() +
-                               " could not be stored and unpacked; " +
-                               (self->bundleMap_.contains(filename) ? "one stored before stays in use"
-                                                                    : "none was stored before, so none is used"));
-      }
-    });
+    const bool wasStored = foundation::IsFile(file);
+    dispatch::MainQueue().async(
+        [weak, filename, hash = entry.hash(), unit, wasStored, stored = WriteBundle(file, entry.body())] {
+          const Ptr self = weak.lock();
+          if (self && stored) self->didStoreBundle(filename, hash, unit);
+          // Told once: it is fetched again whenever it is wanted, and a full disk refuses it each time. A stored bundle
+          // without a record is one that failed to open, or whose record was lost: it is not used either.
+          if (self && !stored && !std::exchange(self->reportedStoreFailure_, true)) {
+            TKVReportErrorInternal("Voice bundle " + fs::path(filename).filename().string() +
+                                   " could not be stored and unpacked; " +
+                                   (self->bundleMap_.contains(filename) ? "one stored before stays in use"
+                                    : wasStored ? "one stored before cannot be used, so none is used"
+                                                : "none was stored before, so none is used"));
+          }
+        });
   });
 }
 

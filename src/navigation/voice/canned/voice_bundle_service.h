@@ -81,7 +81,8 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   std::optional<std::string> bundleMapKeyForDistanceUnit(XEJDistanceUnit unit) const;
   /// "metric" or "imperial".
   static std::optional<std::string> pathComponentForUnits(XEJDistanceUnit units);
-  /// The bundle's folder: the language, then the units' folder unless bundles are unitless.
+  /// The bundle's folder: the language, as one name that stays within the bundles' folder, then the units' folder
+  /// unless bundles are unitless.
   std::optional<std::filesystem::path> pathForUnits(XEJDistanceUnit units, const std::string& language) const;
   /// The current locale's identifier.
   static std::string currentLanguage();
