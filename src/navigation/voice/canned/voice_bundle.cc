@@ -1,12 +1,14 @@
 #include "navigation/voice/canned/voice_bundle.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include <absl/strings/str_format.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "map_framework/services/storage.h"
 #include "platform/foundation/files.h"
@@ -20,13 +22,21 @@ namespace {
 namespace fs = std::filesystem;
 using foundation::Value;
 
-/// What tells one stored archive from another, such as the one that replaces it: its file's number, size and time of
-/// change, whatever that time is. Nothing when it cannot be read.
+/// What tells one archive from another, such as the one that replaces it, whatever its file's times and in any copy of
+/// it: its size and checksum. Nothing when it cannot be read.
 std::optional<std::string> IdentityOf(const fs::path& zipFile) {
   const util::FileDescriptor file = foundation::OpenFile(zipFile, O_RDONLY);
-  struct stat status;
-  if (!file.valid() || fstat(file.get(), &status) != 0) return std::nullopt;
-  return absl::StrFormat("%d %d %d.%09d", status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+  if (!file.valid()) return std::nullopt;
+  uLong checksum = crc32_z(0, nullptr, 0);
+  uint64_t size = 0;
+  std::string buffer(size_t{1} << 16, '\0');
+  for (ssize_t count; (count = read(file.get(), buffer.data(), buffer.size())) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    checksum = crc32_z(checksum, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<size_t>(count));
+    size += static_cast<uint64_t>(count);
+  }
+  return absl::StrFormat("%d %08x", size, checksum);
 }
 
 /// The folder and what it holds as deep as an archive reaches, entered through no link.
@@ -212,6 +222,10 @@ std::optional<std::string> TKVx_CannedVoiceBundle::typeIDForPredefinedMessageTyp
 
 std::optional<fs::path> TKVx_CannedVoiceBundle::fullPathForFilename(const std::string& filename) const {
   return zip::PathWithin(folder_, filename);
+}
+
+bool TKVx_CannedVoiceBundle::forgetUnpackingOfZipFile(const fs::path& zipFile) {
+  return foundation::RemovePath(UnpackedMark(zipFile));
 }
 
 bool TKVx_CannedVoiceBundle::hasUnzippedCurrentBundleAlready() const {

@@ -33,6 +33,9 @@ class TKVx_CannedVoiceBundle {
 
   /// Starts to load in the background, and posts one of the two notifications when that ends.
   static Ptr cannedVoiceBundleFromZipFilePathURL(const std::filesystem::path& zipFile, XEJDistanceUnit units);
+  /// Makes the next opening of the archive at `zipFile` unpack it, even one that holds the same bytes, as when another
+  /// is about to take its place. True when that is so.
+  static bool forgetUnpackingOfZipFile(const std::filesystem::path& zipFile);
 
   /// Unpacks the archive unless that was done since it last changed, and reads its list, in the background. The
   /// completion comes on the main thread; the bundle keeps what it read when it was made.

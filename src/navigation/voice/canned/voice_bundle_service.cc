@@ -38,7 +38,8 @@ bool WriteBundle(const fs::path& file, const std::string& bytes) {
   const fs::path trialFile = trial / file.filename();
   const bool unpacked = foundation::RemovePath(trial) && foundation::CreateFolder(trial) &&
                         foundation::WriteFileAtomically(trialFile, bytes) && zip::Extract(trialFile, trial);
-  const bool stored = unpacked && foundation::CreateFolder(folder) && foundation::MovePath(trialFile, file) &&
+  const bool stored = unpacked && foundation::CreateFolder(folder) &&
+                      TKVx_CannedVoiceBundle::forgetUnpackingOfZipFile(file) && foundation::MovePath(trialFile, file) &&
                       foundation::SyncToDisk(folder);
   foundation::RemovePath(trial);
   if (stored) TKVSetSkipBackupAttribute(folder);
