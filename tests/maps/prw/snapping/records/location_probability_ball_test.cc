@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../tracker/laned_road.h"
 #include "maps/prw/geometry/gaussian.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 
@@ -35,6 +36,7 @@ TEST_F(LocationProbabilityBallTest, DensityLiesOnTheRoadOnly) {
   EXPECT_NEAR(ball.GetDensityAtLocation(At(1.9, 5)), 0.5 * gaussian::Univariate(5, 0, 5), 1e-4);
   EXPECT_EQ(ball.GetDensityAtLocation(At(2.1, 5)), 0);
   EXPECT_EQ(ball.GetDensityAtLocation(At(0, -1)), 0);
+  EXPECT_EQ(ball.GetDensityAtLocation(At(0, 101)), 0) << "beyond the road's end";
 }
 
 TEST_F(LocationProbabilityBallTest, RoadsAreChainedUnlessProbabilityForks) {
@@ -59,6 +61,27 @@ TEST_F(LocationProbabilityBallTest, LanesGatherTheProbabilityThatLeadsIntoThem) 
               UnorderedElementsAre(Pair(road.ref(), 0), Pair(beside.ref(), 0.75)));
   EXPECT_THAT(ball.GetLaneDistribution(), ElementsAre(0, 0.5));
   EXPECT_NEAR(ball.GetLaneDistributionEntropy(), std::log(2), 1e-12);
+}
+
+TEST_F(LocationProbabilityBallTest, ChainsRunFromRoadToRoadAndFromLaneToLane) {
+  const LanedRoad laned({0, 1, 2}, 3.5);
+  behind.next = {&laned.lanes[1]};
+  Add(behind, 0.25);
+  Add(laned.lanes[1], 0.5);
+  EXPECT_EQ(ball.GetModalRoadProbability(laned.lanes[2].ref()), 0.75) << "the lane's road, reached from behind";
+  EXPECT_THAT(ball.GetLocalLaneDistributionOnModalSegment(laned.lanes[1].ref()),
+              UnorderedElementsAre(Pair(laned.lanes[0].ref(), 0), Pair(laned.lanes[1].ref(), 0.75),
+                                   Pair(laned.lanes[2].ref(), 0)));
+  EXPECT_THAT(ball.GetLocalLaneDistributionOnModalSegment({}), testing::IsEmpty());
+
+  Add(laned.lanes[1], 0.5);
+  EXPECT_EQ(ball.GetModalRoadProbability(laned.ref()), 1) << "at most 1";
+}
+
+TEST_F(LocationProbabilityBallTest, SegmentsWithoutALaneMakeNoLaneDistribution) {
+  Add(road, 0.5);
+  EXPECT_THAT(ball.GetLaneDistribution(), testing::IsEmpty());
+  EXPECT_EQ(ball.GetLaneDistributionEntropy(), 0);
 }
 
 }  // namespace
