@@ -237,5 +237,26 @@ TEST(RouteList, PutsTheSelectedRouteFirstAndCanKeepItAlone) {
   EXPECT_TRUE(*RoutesAlong(lines, RouteId{9})->CopyWithSelectedOnly() == RouteList());
 }
 
+TEST(RouteList, RoutesDifferInEveryPartAndACopyOfTheSelectedKeepsAllButItsSteps) {
+  const Route base{geo::Route({{0, 0}, {1, 1}}), {{0, 0}, {100, 10}}, {{7, false}}, {{}}};
+  Route later = base;
+  later.eta_points[1].second = 11;
+  Route outdoors = base;
+  outdoors.indoor_level_references[0].outdoors = true;
+  Route more_steps = base;
+  more_steps.steps.emplace_back();
+  for (const Route* other : {&later, &outdoors, &more_steps}) EXPECT_FALSE(base == *other);
+  EXPECT_TRUE(base == Route(base));
+
+  const RouteList list(kFirst, 12, {{kFirst, base}, {kSecond, later}});
+  const std::shared_ptr<RouteList> copy = list.CopyWithSelectedOnly();
+  ASSERT_THAT(copy->route_ids(), ElementsAre(kFirst));
+  const Route& kept = copy->routes().at(kFirst);
+  EXPECT_EQ(kept.eta_points, base.eta_points);
+  EXPECT_EQ(kept.indoor_level_references, base.indoor_level_references);
+  EXPECT_TRUE(kept.steps.empty());
+  EXPECT_EQ(copy->simplification_wu(), 12);
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
