@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../tracker/laned_road.h"
 #include "matched_town.h"
 #include "proto/lane_scoring/trip_with_segments.pb.h"
 #include "proto/snapping/named_branches.pb.h"
@@ -41,6 +42,7 @@ TEST_F(RouteListMatchingTest, OnRoutenessCountsRoadsWithoutABranch) {
       {"EF", RouteIdPattern::kSelected, 1, kNotOnRoute},       {"EF", PatternFor(kSecond), 1, kOnRoute},
       {"BC", RouteIdPattern::kAllButSelected, 1, kNotOnRoute}, {"BE", RouteIdPattern::kAll, 1, 1},
       {"PQ", RouteIdPattern::kAll, 32766, kNotOnRoute},        {"PQ", RouteIdPattern::kAll, 32767, kNotOnRoute},
+      {"YA", RouteIdPattern::kSelected, 0, kNotOnRoute},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(matching_->SegmentOnRouteness(c.pattern, town_.Segment(c.segment), OnRouteType{c.depth}), c.expected)
@@ -118,6 +120,11 @@ TEST_F(RouteListMatchingTest, ConvertsBetweenSegmentAndRoutePositions) {
   const SegmentPosition projected = matching_->GetProjectionOnSelectedRoute(town_.network.PointNear('C', 40, 9));
   EXPECT_EQ(projected.segment, town_.Segment("CD"));
   EXPECT_NEAR(projected.distance, 40, 0.1);
+  const SegmentPosition at_vertex = matching_->GetProjectionOnSelectedRoute(town_.network.PointOf('C'));
+  EXPECT_EQ(at_vertex.segment, town_.Segment("CD")) << "the road that starts there";
+  EXPECT_EQ(at_vertex.distance, 0);
+  EXPECT_FALSE(matching_->GetDestinationOnSegment(RouteIdPattern::kSelected, town_.Segment("EF")));
+  EXPECT_TRUE(matching_->GetDestinationOnSegment(RouteIdPattern::kAll, town_.Segment("EF")));
   EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/false).segment, town_.Segment("AB"));
   EXPECT_EQ(route.GetCorrespondingSegmentPosition({1, 0}, /*prefer_next=*/true).segment, town_.Segment("BC"));
   EXPECT_TRUE(route.GetCorrespondingSegmentPosition({0, -50}, /*prefer_next=*/true).segment.IsNull());
@@ -215,6 +222,9 @@ TEST(ProjectOntoRoutes, FavoursTheSelectedOfTwoEquallyNearRoutesTenToOne) {
   EXPECT_NEAR(by_route[1], 1.0 / 11, 1e-6);
   EXPECT_NEAR(by_route[2], 10.0 / 11, 1e-6);
   EXPECT_EQ(result.probability_ball.hypotheses_and_segments.front().segment, result.segment);
+  // Named by the route and the polyline segment.
+  EXPECT_EQ(result.segment.GetEdgeSegmentId(),
+            (EdgeSegmentId{static_cast<uint64_t>(EdgeIdSchemas::kRoute), 2ull << 32}));
 }
 
 TEST(ProjectOntoRoutes, TheBearingOutweighsNearnessAndAStaleOffRoadAnswerIsIgnored) {
@@ -226,6 +236,49 @@ TEST(ProjectOntoRoutes, TheBearingOutweighsNearnessAndAStaleOffRoadAnswerIsIgnor
   EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result, 1500).position, (MapSegment::Point{6000, 900}));
   EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result, 2000).position, (MapSegment::Point{3000, 900}));
   EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result).bearing, 270);
+}
+
+TEST(RouteMatching, ASegmentLeadingOnlyOntoTheRoutesSecondRoadLeadsToItsStart) {
+  MatchedTown town(R"(
+      A----B----C
+           |
+           G )",
+                   {{"ABC", "", 1, 0}, {"GB"}});
+  const auto matching = town.Match({town.Line("ABC")});
+  const RouteMatching& route = matching->get(kFirst);
+  ASSERT_EQ(SegmentsOf(route), town.Segments("ABC"));
+  EXPECT_EQ(route.SegmentOnRouteness(town.Segment("GB"), OnRouteType::kLeadsToStart), 0);
+  EXPECT_EQ(route.SegmentOnRouteness(town.Segment("GB"), OnRouteType::kOneHop), 0);
+  EXPECT_EQ(route.SegmentOnRouteness(town.Segment("GB"), OnRouteType::kStrict), kNotOnRoute);
+  EXPECT_EQ(route.GetPointOnRoute(town.Segment("GB"), town.Segment("GB")->GetLengthMeters(), OnRouteType::kOneHop),
+            geo::RoutePosition(1, 0));
+}
+
+TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
+  const LanedRoad road;
+  const Route route{
+      geo::Route({road.GetStart(), road.GetEnd() + geo::Vector2<int>{road.GetEnd().x - road.GetStart().x, 0}})};
+  const double wu = road.GetLengthWu();
+  const auto matching = [&](std::vector<std::pair<geo::RoutePosition, geo::RoutePosition>> passes) {
+    std::vector<MatchedSegment> pairs;
+    for (const auto& [start, end] : passes) pairs.push_back({road.ref(), {start, end}});
+    return RouteMatching(route, std::move(pairs), OnRouteType::kStrict);
+  };
+
+  const RouteMatching once = matching({{{0, 0}, {0, 2 * wu}}});
+  EXPECT_EQ(once.SegmentOnRouteness(road.lanes[1].ref(), OnRouteType::kStrict), kOnRoute);
+  // Stretched over twice its length, its middle lies half-way along the stretch.
+  EXPECT_EQ(once.GetCorrespondingSegmentPosition({0, wu}, false).distance, road.GetLengthMeters() / 2);
+  EXPECT_TRUE(once.GetDestinationOnSegment(road.ref()));
+  EXPECT_FALSE(matching({{{0, 0}, {0, wu}}}).GetDestinationOnSegment(road.ref())) << "the route goes on";
+
+  EXPECT_EQ(matching({{{0, 0}, {0, wu}}, {{0, wu}, {0, 2 * wu}}}).GetPointOnRoute(road.ref(), 0, OnRouteType::kStrict),
+            geo::RoutePosition(0, 0))
+      << "equally near: the first";
+  EXPECT_EQ(
+      matching({{{0, -100}, {0, wu}}, {{0, wu}, {0, 2 * wu}}}).GetPointOnRoute(road.ref(), 0, OnRouteType::kStrict),
+      geo::RoutePosition(0, wu))
+      << "the first starts before the route";
 }
 
 TEST(RouteList, PutsTheSelectedRouteFirstAndCanKeepItAlone) {
