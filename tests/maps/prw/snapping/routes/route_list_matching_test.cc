@@ -255,7 +255,7 @@ TEST(RouteMatching, ASegmentLeadingOnlyOntoTheRoutesSecondRoadLeadsToItsStart) {
 }
 
 TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
-  const LanedRoad road;
+  const LanedRoad road({0, 1, 2}, 3.5);
   const Route route{
       geo::Route({road.GetStart(), road.GetEnd() + geo::Vector2<int>{road.GetEnd().x - road.GetStart().x, 0}})};
   const double wu = road.GetLengthWu();
@@ -266,6 +266,7 @@ TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
   };
 
   const RouteMatching once = matching({{{0, 0}, {0, 2 * wu}}});
+  ASSERT_NE(road.lanes[1].ref().GetEdgeSegmentId(), road.ref().GetEdgeSegmentId());
   EXPECT_EQ(once.SegmentOnRouteness(road.lanes[1].ref(), OnRouteType::kStrict), kOnRoute);
   // Stretched over twice its length, its middle lies half-way along the stretch.
   EXPECT_EQ(once.GetCorrespondingSegmentPosition({0, wu}, false).distance, road.GetLengthMeters() / 2);
