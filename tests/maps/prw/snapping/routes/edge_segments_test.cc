@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../hypotheses/sketched_roads.h"
 #include "../tracker/laned_road.h"
 #include "maps/prw/snapping/routes/centerline.h"
 #include "maps/prw/snapping/routes/edge_segment_route_matchings.h"
@@ -19,7 +20,54 @@ TEST(Centerline, CurvesOnlyWhereTheTangentsCrossBetweenTheEnds) {
   EXPECT_EQ(GetBezierThrough(east, {{100, 100}, {0, 1}}, 1)[1], (Point{100, 0}));
   EXPECT_EQ(GetBezierThrough(east, {{100, 100}, {1, 0}}, 1)[1], (Point{0, 0}));
   EXPECT_EQ(GetBezierThrough(east, {{100, 100}, {0, -1}}, 1)[1], (Point{0, 0}));
+  EXPECT_EQ(GetBezierThrough(east, {{-100, 100}, {0, 1}}, 1)[1], (Point{0, 0})) << "the tangents cross behind";
   EXPECT_TRUE(GetCenterline({}).empty());
+}
+
+/// A lane that lies some world units left of its road's centre line.
+struct OffsetLane : SketchedRoad {
+  OffsetLane(Point start, Point end, double left_wu) : SketchedRoad(start, end), left_wu(left_wu) {}
+  double DistanceLeftOfCenterlineWu(const OwnerPtr&) const override { return left_wu; }
+  double left_wu;
+};
+
+TEST(Centerline, MovesEachLanesStartOntoTheCentreAndClosesAtItsSuccessor) {
+  OffsetLane east(At(0, 0), At(100, 0), 50);
+  OffsetLane north(At(100, 0), At(100, 100), 20);
+  east.next = {&north};
+  const MapSegmentRef lanes[] = {east.ref()};
+  const std::vector<DirectedPoint> line = GetCenterline(lanes);
+  ASSERT_EQ(line.size(), 2);
+  // Right of the way east is south, right of the way north is east.
+  EXPECT_NEAR(line[0].point.x, At(0, 0).x, 1e-6);
+  EXPECT_NEAR(line[0].point.y, At(0, 0).y - 50, 1e-6);
+  EXPECT_NEAR(line[0].direction.x, 1, 1e-9);
+  EXPECT_NEAR(line[1].point.x, At(100, 0).x + 20, 1e-6);
+  EXPECT_NEAR(line[1].point.y, At(100, 0).y, 1e-6);
+
+  const MapSegmentRef last[] = {north.ref()};
+  const std::vector<DirectedPoint> own_end = GetCenterline(last);
+  EXPECT_NEAR(own_end[1].point.x, At(100, 100).x + 20, 1e-6);
+  EXPECT_NEAR(own_end[1].point.y, At(100, 100).y, 1e-6);
+}
+
+TEST(EdgeSegments, NamesARouteSpanByItsRouteEndsAndFractions) {
+  const Polyline line = {{0, 0}, {100, 0}, {200, 0}};
+  EdgeSegments edges;
+  constexpr uint64_t kRouteSpan = 12;
+  const EdgeSegmentId id = edges.GenerateEdgeSegmentForRouteSpan(RouteId{7}, line, {0, 25}, {1, 50});
+  EXPECT_EQ(id.low, 7ull << 16 | kRouteSpan);
+  EXPECT_EQ(id.high, 16384ull << 16 | (1ull | 32768ull << 16) << 32);
+  // Fractions beyond either end are clamped.
+  const EdgeSegmentId beyond = edges.GenerateEdgeSegmentForRouteSpan(RouteId{7}, line, {0, -10}, {1, 150});
+  EXPECT_EQ(beyond.high, (1ull | 65535ull << 16) << 32);
+
+  EXPECT_FALSE(edges.GetSegmentPathPosition({99, 0}, 3, line[0]).has_segment_index()) << "unknown edge";
+  const maps_edge_api::SegmentPathPosition position = edges.GetSegmentPathPosition(id, 3, {75, 0});
+  EXPECT_EQ(position.segment_index(), 3);
+  EXPECT_NEAR(position.position().fraction(), 0.4, 1e-6) << "50 of its 125 world units";
+
+  EXPECT_GT(EdgeSegments::EdgeDetails(At(0, 0), At(100, 0), At(100, 100)).length_meters, 150) << "along the curve";
 }
 
 class EdgeSegmentsTest : public testing::Test {
@@ -48,6 +96,11 @@ TEST_F(EdgeSegmentsTest, AnUnmatchedRouteKeepsItsOwnSegments) {
   EXPECT_EQ(update.paths(0).segment_path().segments_size(), 2);
   EXPECT_EQ(update.paths(0).route_positions_size(), 3);
   EXPECT_EQ(update.geometry_table().segments_size(), 2);
+  for (const maps_edge_api::Segment& segment : update.geometry_table().segments()) {
+    EXPECT_EQ(segment.coords_e7_size(), 4) << "straight";
+    EXPECT_NEAR(segment.length_meters(), 100, 0.5);
+  }
+  EXPECT_EQ(update.paths(0).segment_path().end().segment_index(), 1);
 }
 
 TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
