@@ -376,6 +376,47 @@ TEST(Routing, TurnsRoundAcrossAMedianAsInTheRoad) {
   }
 }
 
+TEST(Routing, FollowsARoadRoundABendOrARoundaboutAsNoUTurn) {
+  // Hill Road bends round on itself through B and C, 30 m apart, where Mill Lane and a drive leave it; Mill Lane goes
+  // the long way round to D.
+  const Drawing hairpin(R"(
+      F--------------G
+      |              |
+      |              |
+      |              |
+      |              |
+      D-----C--H     |
+            |        |
+            |        |
+      A-----B--------E )",
+                        {{"ABCD", "Hill Road"}, {"BEGFD", "Mill Lane"}, {"CH", "Hotel Drive"}}, 10);
+  // Going three quarters round Market Circle, whose sides are ways of their own, leads from North Road to East Road;
+  // Long Way goes round it.
+  const Tags roundabout = {{"junction", "roundabout"}};
+  const Drawing circle(R"(
+      X-----------------------Y
+      |                       |
+      |                       |
+      |                       |
+      |                       |
+      N                       |
+      |                       |
+      |                       |
+      P-Q---------------------E
+      | |
+      R-S )",
+                       {{"XNP", "North Road"},
+                        {"PR", "Market Circle", roundabout},
+                        {"RS", "Market Circle", roundabout},
+                        {"SQ", "Market Circle", roundabout},
+                        {"QP", "Market Circle", roundabout},
+                        {"QE", "East Road"},
+                        {"XYE", "Long Way"}},
+                       10);
+  EXPECT_EQ(RouteOf(hairpin, RequestFor(hairpin, "AD")), "ABCD");
+  EXPECT_EQ(RouteOf(circle, RequestFor(circle, "NE")), "NPRSQE");
+}
+
 // Where every way on turns round or turns sharply within the distance a driver needs to stop, the driver is routed as
 // one who has stopped: there is no other way.
 TEST(Routing, AMovingDriverWithNoWayOnButToTurnIsRoutedAsIfStopped) {

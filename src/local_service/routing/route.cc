@@ -44,11 +44,19 @@ bool TurnsRoundAcross(const RoadNetwork& network, Edge before, Edge across, Edge
   constexpr double kTurnDegrees = 30;  // Less is going on ahead.
   constexpr double kReversalDegrees = 150;
   if (network.piece(across).meters > kMedianMeters) return false;
+  // The carriageways of a divided road, and a gap that is a way of its own: a road that merely bends round, or goes
+  // round a roundabout, turns nobody round.
+  const Road& from = network.road(before);
+  const Road& to = network.road(after);
+  const int gap = network.piece(across).road;
+  if (!from.oneWay || !to.oneWay || from.roundabout || to.roundabout || network.road(across).roundabout ||
+      gap == network.piece(before).road || gap == network.piece(after).road)
+    return false;
   const double first = network.turnAngle(before, across);
   const double second = network.turnAngle(across, after);
   if (std::abs(first) < kTurnDegrees || std::abs(second) < kTurnDegrees || (first < 0) != (second < 0)) return false;
   return std::abs(TurnAngle(network.endBearing(before), network.startBearing(after))) > kReversalDegrees &&
-         network.road(after).continues(network.road(before));
+         to.continues(from);
 }
 
 bool IsPlaceToTurnRound(const RoadNetwork& network, Edge before, Edge across, Edge after) {

@@ -31,8 +31,9 @@ double SpanSeconds(const RoadNetwork& network, const Leg& leg, size_t index, Mod
 constexpr double kMedianMeters = 40;
 
 /// Whether going from `before` along `across` into `after` turns the traveller round, as through the gap in the median
-/// of a divided road: two turns to the same side, a few metres apart, back onto the road they came by. It is told as a
-/// U-turn, and made as one.
+/// of a divided road: two turns to the same side, a few metres apart along a way of its own, from one one-way
+/// carriageway back onto the other. It is told as a U-turn, and made as one. A road that bends round on itself, or a
+/// roundabout, turns nobody round.
 bool TurnsRoundAcross(const RoadNetwork& network, Edge before, Edge across, Edge after);
 
 /// Whether a driver would turn round from `before` into `after`, in the road (`across` is `before`) or across a short
