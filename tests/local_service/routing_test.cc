@@ -531,6 +531,29 @@ TEST(Routing, BeginsAndEndsOnARoadThatLeadsSomewhereRatherThanOnOneCutOffBesideI
   ASSERT_EQ(toTheAisle.status(), Directions::SUCCESS);
   EXPECT_LT(Meters(lastPoint(toTheAisle), Moved(backyard.at('A'), {40, 0})), 1) << "Brought to the nearest road";
   EXPECT_EQ(RouteOf(backyard, RequestFor(backyard, "NP")), "NP") << "A journey among the cut-off roads stays there";
+
+  // A car park 320 m from High Street that a one-way drive only enters sets nobody off, and one that it only leaves is
+  // reached by nobody: the trip sets off from, or ends on, High Street.
+  const auto carPark = [](const char* drive) {
+    return Drawing(R"(
+        A-----------B-----------C
+                    |
+                    |
+                    |
+                    |
+                    |
+                    |
+                    |
+                    P-----Q )",
+                   {{"ABC", "High Street"},
+                    {drive, "", {{"highway", "service"}, {"oneway", "yes"}}},
+                    {"PQ", "", {{"highway", "service"}, {"service", "parking_aisle"}}}},
+                   40);
+  };
+  const Drawing entered = carPark("BP");
+  const Drawing left = carPark("PB");
+  EXPECT_EQ(RouteOf(entered, RequestFor(entered, "QA")), "BA");
+  EXPECT_EQ(RouteOf(left, RequestFor(left, "AQ")), "AB");
 }
 
 TEST(Routing, FindsNoDestinationFarFromEveryRoadOneMayStopOn) {
