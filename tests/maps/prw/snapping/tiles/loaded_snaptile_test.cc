@@ -113,6 +113,9 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   std::vector<logs_prw::MapVersusSensorInconsistency> messages;
   town_.map.CopyInconsistenciesToProtos({&inconsistency, 1}, &messages);
   ASSERT_THAT(messages, SizeIs(1));
+  EXPECT_EQ(messages[0].sensor_altitude(), 1);
+  EXPECT_EQ(messages[0].sensor_altitude_sd(), 2);
+  EXPECT_EQ(messages[0].map_altitude(), 3);
   EXPECT_EQ(messages[0].tile_x(), kTile.x);
   EXPECT_EQ(messages[0].tile_y(), kTile.y);
   EXPECT_EQ(messages[0].segment_index(), 1);
@@ -132,6 +135,18 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(compact), first);
   EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(compact + 2), SnaptileId());
   EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(-1), SnaptileId());
+  // A finer tile is named by the tile at the zoom asked for, which its neighbours share.
+  const SnaptileId finer = {{(kTile.x + 9) * 2, kTile.y * 2, kTile.zoom + 1}, 1};
+  const int16_t coarse = town_.map.GetCompactTileId(finer, kTile.zoom);
+  EXPECT_EQ(town_.map.GetCompactTileId({{finer.tile.x + 1, finer.tile.y + 1, finer.tile.zoom}, 1}, kTile.zoom), coarse);
+  EXPECT_EQ(town_.map.GetSnaptileGridIdFromCompactId(coarse), (SnaptileId{{kTile.x + 9, kTile.y, kTile.zoom}, 1}));
+
+  // Positions are rounded to the nearest 1e-5 degree.
+  const maps_prw_geometry::LatLngDegrees place = {48.000006, 2.000006};
+  const MapSegment::ExportId rounded =
+      SnaptileMap::GetExportId(0, 0, 0, maps_prw_geometry::WorldUnitPointFromLatLng(place.lat, place.lng));
+  EXPECT_EQ(rounded.lat_e5, 4800001);
+  EXPECT_EQ(rounded.lng_e5, 200001);
 }
 
 TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {

@@ -1,5 +1,6 @@
 #include "maps/prw/snapping/tiles/tile_id.h"
 
+#include <cmath>
 #include <limits>
 
 #include <gmock/gmock.h>
@@ -48,6 +49,8 @@ TEST(TileId, ChangesZoomAndClampsTheZoomOfAPoint) {
   EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, 0), TileId(0, 0, 0));
   EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, -3), TileId(0, 0, 0));
   EXPECT_THAT(TileId(0, 5, 3).GetAdjacentIds(), testing::Contains(TileId(7, 4, 3)));
+  // A row below the grid maps onto the cell of its last row.
+  EXPECT_EQ(TileId(0, 8, 3).ToM2CellId(), TileId(0, 7, 3).ToM2CellId());
 }
 
 TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
@@ -61,6 +64,26 @@ TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
   damaged.mutable_high()->set_x(std::numeric_limits<int32_t>::min());
   EXPECT_EQ(MaxZoomRectFrom(damaged), (Rectangle{{std::numeric_limits<int32_t>::min(), -1}, {0, 0}}));
   EXPECT_NEAR(request.preferred_routile_version_parameters().location().longitude_e7(), -20'000'000, 3);
+
+  // Rectangles of tiles are asked for as they are.
+  const Rectangle block = {{1, 2}, {3, 4}};
+  EXPECT_EQ(MaxZoomRectFrom(MakeQueryTilesRequest(block, std::nullopt, tile_fetcher::SNAPTILE).regions(0)), block);
+  EXPECT_EQ(MaxZoomRectFrom(MakeQuerySnaptilesRequest(block).regions(0)), block);
+
+  // The location is cut to 1e-7 degree, not rounded.
+  bool checked = false;
+  for (int y = 0; y < 64 && !checked; ++y) {
+    const geometry3d::Point2<int> point = {12345, 300'000'000 + y};
+    const double lat_e7 = maps_prw_geometry::LatLngFromWorldUnits(point).lat * 1e7;
+    if (lat_e7 - std::floor(lat_e7) < 0.5) continue;
+    EXPECT_EQ(MakeQueryTilesRequest(block, point, tile_fetcher::SNAPTILE)
+                  .preferred_routile_version_parameters()
+                  .location()
+                  .latitude_e7(),
+              static_cast<int32_t>(std::floor(lat_e7)));
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
 
   const auto fetch = MakeGetTileRequest(SnaptileId{{3, 5, 15}, 7}, tile_fetcher::SNAPTILE, "");
   EXPECT_EQ(fetch.version().version(), 7);
