@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "map_framework/messages/directions.pb.h"
 #include "navigation/guidance/prompts/prompt_model.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/notification_center.h"
@@ -12,6 +13,17 @@ using testing::Contains;
 using testing::ElementsAre;
 using Source = TKVNavEventDispatcher;
 using State = TKVNavGuidanceState::Ptr;
+
+struct Presenter : TKVNavPromptPresenter {
+  TKVNPromptModel::Ptr shown;
+  bool displays = true;
+  bool expires = false;
+
+  TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
+  bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return expires; }
+  bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return displays; }
+  void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
+};
 
 TripBuilder Straight(double bearing, double seconds, double meters = 3000) {
   return TripBuilder(TripBuilder::kOrigin, bearing).depart("Long Road").drive(meters, seconds).arrive();
@@ -111,6 +123,130 @@ TEST_F(Guidance, CountsDistanceAcrossALocationWithoutPosition) {
   EXPECT_EQ(manager->directionsSearch()->options.tripOrder, TKVDTripOrder::kBestFirst);
 }
 
+TEST_F(Guidance, CountsTheDistanceAfreshOnlyOnTheFirstLeg) {
+  const auto trip = fresh(TwoLegs());
+  start({trip});
+  driveTo(trip, 30);
+  ASSERT_NEAR(manager->distanceTraveled(), 30, 0.5);
+  const auto secondLeg = state()->routeState()->stateForNextWaypointInTrip();
+  manager->stopGuidance();
+  manager->setInitialRouteState(secondLeg, TKVDSearch::create({}), nullptr);
+  manager->startGuidance({});
+  EXPECT_NEAR(manager->distanceTraveled(), 30, 0.5);
+  manager->stopGuidance();
+  start({trip});
+  EXPECT_EQ(manager->distanceTraveled(), 0);
+}
+
+TEST_F(Guidance, AsksForTheBestRouteOnceLessThanAMetreOfTheTargetDistanceIsLeft) {
+  const struct {
+    double meters;
+    TKVDTripOrder order;
+    double left;
+  } cases[] = {{98.5, TKVDTripOrder::kClosestToTargetDistanceFirst, 1.5},
+               {99.5, TKVDTripOrder::kBestFirst, 0},
+               {100.5, TKVDTripOrder::kBestFirst, 0}};
+  for (const auto& [meters, order, left] : cases) {
+    const auto trip = fresh(Straight(90, 300));
+    start({trip}, {.tripOrder = TKVDTripOrder::kClosestToTargetDistanceFirst, .targetDistance = 100});
+    driveTo(trip, meters);
+    EXPECT_EQ(manager->directionsSearch()->options.tripOrder, order) << meters;
+    EXPECT_NEAR(manager->directionsSearch()->options.targetDistance, left, 0.05) << meters;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, AJourneyNotYetStartedIgnoresLocations) {
+  const auto trip = fresh(Straight(90, 300));
+  driveTo(trip, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
+  driveTo(trip, 150);
+  EXPECT_EQ(state()->metersFromStart(), 0);
+  EXPECT_EQ(manager->distanceTraveled(), 0);
+}
+
+TEST_F(Guidance, TellsEachStepChangeWithTheNewStepAndWhetherItFollowsTheOld) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  for (const double meters : {99, 101, 499, 501, 399, 900}) driveTo(trip, meters);
+  EXPECT_THAT(recorder->steps,
+              ElementsAre(std::pair(1, true), std::pair(2, true), std::pair(1, false), std::pair(3, false)));
+}
+
+TEST_F(Guidance, SpeaksWhatTheRouteAnnouncesOnlyWithAlertsOn) {
+  struct Metric : TKVNavGuidanceManagerUserSettingsProvider {
+    XEJDistanceUnit preferredDistanceUnitForRoute() const override { return XEJDistanceUnit::kMetric; }
+  };
+  const auto metric = std::make_shared<Metric>();
+  manager->setUserSettingsProvider(metric);
+  for (const bool alerts : {true, false}) {
+    SCOPED_TRACE(alerts);
+    voice->calls.clear();
+    const auto trip = fresh(TownTrip());
+    driveTo(trip, 0);
+    manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip),
+                                  TKVDSearch::create({.options = {.includeEyesFreeWalkingGuidance = true}}), nullptr);
+    manager->startGuidance({.playGuidanceAlerts = alerts});
+    driveTo(trip, 99);
+    driveTo(trip, 101);
+    const std::string again =
+        absl::StrFormat("say 1 %d m unit 1 eyes-free", int(-manager->metersFromPreviousGuidanceEvent()));
+    EXPECT_EQ(manager->triggerVoiceGuidanceAlertForCurrentStep(), alerts);
+    if (alerts) {
+      EXPECT_THAT(voice->calls, ElementsAre("reset mute", "say 0 20 m unit 1 eyes-free", "prepare 1 400 m",
+                                            "say 1 398 m unit 1 eyes-free", "prepare 2 -1 m", again));
+    } else {
+      EXPECT_THAT(voice->calls, testing::IsEmpty());
+    }
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, StaysOnAtTheDestinationWhenToldTo) {
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  manager->setStopGuidanceAtArrival(false);
+  manager->enqueueNavPrompt(TKVNPromptModel::messagePrompt("Later", "", 5, {}), TKVNavPromptQueuePolicy::kAppend);
+  manager->requestTripUpdate();
+  ASSERT_TRUE(manager->isAnyRequestInFlight());
+  pipeline->calls.clear();
+  recorder->take();
+  driveTo(trip, 960);
+  EXPECT_THAT(recorder->take(), ElementsAre("event 6", "completed", "progress"));
+  EXPECT_TRUE(manager->isProvidingGuidance());
+  EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
+  EXPECT_FALSE(manager->isAnyRequestInFlight()) << "an answer now would change nothing";
+  EXPECT_NE(state()->currentStep(), nullptr) << "the arrival stays in view";
+  bool queued = false;
+  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
+  EXPECT_FALSE(queued);
+}
+
+TEST_F(Guidance, OnceStoppedTellsNothingAndAsksForNoTraffic) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  ASSERT_FALSE(descriptors->starts.empty());
+  ASSERT_TRUE(descriptors->starts.back());
+  EXPECT_TRUE(descriptors->starts.back()->synthetic);
+  EXPECT_EQ(descriptors->starts.back()->coordinate(), trip->fromCoordinate());
+  manager->requestTripUpdate();
+  pipeline->calls.clear();
+  manager->stopGuidance();
+  EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
+  EXPECT_FALSE(manager->isAnyRequestInFlight());
+  EXPECT_EQ(manager->directionsSearch(), nullptr);
+  EXPECT_EQ(descriptors->starts.back(), nullptr);
+  recorder->take();
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(fresh(TownTrip())), TKVDSearch::create({}), nullptr);
+  dispatch::RunFor(130);
+  EXPECT_THAT(recorder->take(), testing::IsEmpty());
+  EXPECT_EQ(service->updates.size(), 1u);
+  EXPECT_EQ(descriptors->starts.back(), nullptr) << "no route is followed";
+}
+
 TEST_F(Guidance, KeepsAlternatesForTheFirst200MetresOfTheRouteFollowed) {
   const auto followed = fresh(Straight(90, 300)), north = fresh(Straight(0, 300));
   start({followed, north});
@@ -201,6 +337,8 @@ TEST_F(Guidance, BringsAStaleOrOfflineRouteUpToDateAtOnce) {
     service->updates.clear();
     start({trip});
     EXPECT_EQ(service->updates.size(), each.updated ? 1u : 0u) << each.ageMillis << " " << each.offline;
+    manager->setUpdatedRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
+    EXPECT_EQ(service->updates.size(), each.updated ? 1u : 0u) << "never two at once";
     manager->abandonLatestRequest();
     manager->stopGuidance();
   }
@@ -332,6 +470,63 @@ TEST_F(Guidance, TakesAFasterAlternateUnlessADistanceWasAskedFor) {
   }
 }
 
+TEST_F(Guidance, ADriverOnTwoFasterAlternatesFollowsTheFastestAndTheFirstOfEqualOnes) {
+  const auto alternate = [](double seconds, int32_t index) {
+    return Straight(90, seconds)
+        .edit([=](TKVDTripValues& values) {
+          values.lastUpdateTimeMs = dispatch::WallMillis();
+          values.tripIndex = index;
+          values.tripUpdateToken = "update " + std::to_string(index);
+        })
+        .build();
+  };
+  for (const double second : {500, 600}) {
+    SCOPED_TRACE(second);
+    const auto fast = alternate(600, 1), other = alternate(second, 2);
+    start({fresh(Straight(0, 700)), fast, other});
+    manager->setInitialRouteState(state()->routeState(), manager->directionsSearch(),
+                                  TKVDResponse::create({.activeTripIndex = 1}));
+    dispatch::RunFor(4);
+    recorder->changes.clear();
+    driveTo(fast, 100);
+    const auto expected = second < 600 ? other : fast;
+    EXPECT_THAT(state()->routeState()->routes(), ElementsAre(fast, other));
+    EXPECT_EQ(state()->currentRoute(), expected);
+    ASSERT_FALSE(recorder->changes.empty());
+    const auto& change = recorder->changes.back();
+    EXPECT_TRUE(change.routeChangeModifiedSelectedRoutePolyline);
+    EXPECT_EQ(change.routeChangeActiveTripIndex, expected->tripIndex);
+    EXPECT_EQ(change.routeChangeRouteWasActiveInLastDirectionsResponse, expected == fast);
+    manager->requestTripUpdate();
+    ASSERT_FALSE(service->updates.empty());
+    EXPECT_EQ(service->updates.back().tripUpdateToken, expected->tripUpdateToken);
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, AnAlternateMustBeShorterWhenShortRoutesWereAskedFor) {
+  for (const auto order : {TKVDTripOrder::kBestFirst, TKVDTripOrder::kShortestFirst}) {
+    const auto faster = fresh(Straight(90, 600, 4000));
+    service->reroutes.clear();
+    start({fresh(Straight(0, 700, 3000)), faster}, {.tripOrder = order});
+    dispatch::RunFor(4);
+    driveTo(faster, 100);
+    EXPECT_EQ(service->reroutes.size(), order == TKVDTripOrder::kBestFirst ? 0u : 1u) << int(order);
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, AnAlternateThatTheDriverHasLeftTooNeverTakesOver) {
+  const auto faster = fresh(Straight(0, 300));
+  start({fresh(Straight(90, 600)), faster});
+  dispatch::RunFor(4);
+  driveTo(fresh(Straight(270, 300)), 300);
+  EXPECT_EQ(service->reroutes.size(), 1u);
+  EXPECT_EQ(state()->routeState()->count(), 2);
+}
+
 TEST_F(Guidance, UpdatesTrafficOnATimerWithoutRepeatingAnnouncements) {
   const auto trip = fresh(TownTrip());
   manager->setDirectionsUpdateIntervalMultiplier(1.5);
@@ -440,6 +635,104 @@ TEST_F(Guidance, NamesTheRouteThatWasPickedInAReroute) {
   }
 }
 
+TEST_F(Guidance, AJourneyKeepsToItsTravelModeWhileReroutesMayChooseIt) {
+  using enum TKVDTravelModeFiltering;
+  const struct {
+    bool autoRerouting;
+    TKVDTravelModeFiltering filtering;
+    XEJTravelMode mode;
+    TKVDTravelModeFiltering expectedFiltering;
+  } cases[] = {{true, kBlended, XEJTravelMode::kDriving, kStrict},
+               {false, kBlended, XEJTravelMode::kWalking, kBlended},
+               {true, kStrict, XEJTravelMode::kWalking, kStrict}};
+  for (const auto& [autoRerouting, filtering, mode, expectedFiltering] : cases) {
+    manager->setAutoReroutingEnabled(autoRerouting);
+    manager->setInitialRouteState(
+        TKVx_RouteState::stateWithRoute(fresh(TownTrip())),
+        TKVDSearch::create({.travelMode = XEJTravelMode::kWalking, .options = {.travelModeFiltering = filtering}}),
+        nullptr);
+    EXPECT_EQ(manager->directionsSearch()->travelMode, mode) << autoRerouting << int(filtering);
+    EXPECT_EQ(manager->directionsSearch()->options.travelModeFiltering, expectedFiltering) << autoRerouting;
+  }
+}
+
+TEST_F(Guidance, APickedRouteIsFollowedAtOnceAndNamedInRequests) {
+  const auto named = [](const char* token) {
+    return TownTrip()
+        .edit([=](TKVDTripValues& values) {
+          values.lastUpdateTimeMs = dispatch::WallMillis();
+          values.rerouteToken = std::string("reroute ") + token;
+          values.tripUpdateToken = std::string("update ") + token;
+        })
+        .build();
+  };
+  const auto first = named("first"), second = named("second");
+  driveTo(first, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({first, second}), TKVDSearch::create({}), nullptr);
+  manager->selectRoute(second);
+  EXPECT_EQ(state()->currentRoute(), first) << "nothing is picked before guidance starts";
+  manager->startGuidance({});
+  driveTo(first, 50);
+  recorder->take();
+  pipeline->calls.clear();
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  manager->enqueueNavPrompt(TKVNPromptModel::messagePrompt("Ahead", "", 5, {}), TKVNavPromptQueuePolicy::kAppend);
+  const size_t descriptorsBefore = descriptors->starts.size();
+  manager->selectRoute(second);
+  EXPECT_EQ(state()->currentRoute(), second);
+  bool queued = false;
+  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
+  EXPECT_FALSE(queued) << "a prompt for the other route is dropped";
+  EXPECT_EQ(descriptors->starts.size(), descriptorsBefore + 1);
+  EXPECT_THAT(recorder->take(), ElementsAre("route", "event 0", "progress"));
+  EXPECT_THAT(pipeline->calls, ElementsAre("routes 2", "start"));
+  EXPECT_NEAR(state()->metersFromStart(), 50, 1);
+
+  manager->requestTripUpdate();
+  ASSERT_EQ(service->updates.size(), 1u);
+  EXPECT_EQ(service->updates[0].tripUpdateToken, "update second");
+  manager->abandonLatestRequest();
+  manager->requestReroute();
+  ASSERT_EQ(service->rerouteTokens.size(), 1u);
+  EXPECT_EQ(service->rerouteTokens[0], "reroute second");
+}
+
+TEST_F(Guidance, TellsWhatChangedWithEachNewSetOfRoutes) {
+  const auto first = fresh(TownTrip()), second = fresh(TownTrip());
+  TKVx_PRWDResponseReportingParams reporting;
+  reporting.set_sequence_number(7);
+  const auto response = TKVDResponse::create(
+      {.routes = {first, second}, .activeTripIndex = 1, .responseReportingParams = ShareMessage(reporting)});
+  driveTo(first, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({first, second}), TKVDSearch::create({}), response);
+  manager->startGuidance({});
+  driveTo(first, 50);
+  using Change = TKVNavGuidanceRouteChangeEventMetadata;
+  const auto told = [&] {
+    EXPECT_EQ(recorder->changes.size(), 1u);
+    const Change change = recorder->changes.empty() ? Change() : recorder->changes.back();
+    recorder->changes.clear();
+    return std::tuple(change.routeChangeModifiedSelectedRoutePolyline, change.routeChangeReceivedTrafficUpdate,
+                      change.routeChangeAlternateTripSelected, change.routeChangeSequenceNumber,
+                      change.routeChangeActiveTripIndex, change.routeChangeRouteWasActiveInLastDirectionsResponse);
+  };
+  recorder->changes.clear();
+  manager->requestTripUpdate();
+  service->answerUpdate(TKVx_RouteState::stateWithRoutes({first, second}), response);
+  EXPECT_EQ(told(), std::tuple(false, true, false, 7, 1, false)) << "fresh traffic";
+  manager->selectRoute(second);
+  EXPECT_EQ(told(), std::tuple(true, false, true, 7, 1, true)) << "the other route picked";
+
+  recorder->take();
+  pipeline->calls.clear();
+  manager->setUpdatedRouteState(TKVx_RouteState::stateWithRoutes({first, second}), TKVDSearch::create({}), nullptr);
+  EXPECT_EQ(told(), std::tuple(true, false, false, 0, 0, true)) << "routes for the next destination, with no response";
+  EXPECT_THAT(recorder->take(), ElementsAre("route", "event 0", "progress"));
+  EXPECT_THAT(pipeline->calls, ElementsAre("routes 2", "start"));
+}
+
 TEST_F(Guidance, AWalkingRouteGetsNoTripUpdates) {
   const auto walk = fresh(TownTrip().edit([](TKVDTripValues& values) {
     TKVDPath path = *values.paths[0];
@@ -535,17 +828,6 @@ TEST_F(Guidance, OffersABetterRouteOnlyToADriverOnAnotherAndAsksAgainWhenItIsTur
   ASSERT_EQ(service->updates.size(), 1u);
   EXPECT_EQ(service->updates[0].tripUpdateToken, "no");
 }
-
-struct Presenter : TKVNavPromptPresenter {
-  TKVNPromptModel::Ptr shown;
-  bool displays = true;
-  bool expires = false;
-
-  TKVNPromptModel::Ptr currentlyPresentedNavPrompt() const override { return shown; }
-  bool shouldExpireQueuedPrompt(const TKVNPromptModel&) override { return expires; }
-  bool shouldDisplayQueuedPrompt(const TKVNPromptModel&) override { return displays; }
-  void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
-};
 
 TEST_F(Guidance, APromptWaitsUntilAfterTheNextInstruction) {
   const auto presenter = std::make_shared<Presenter>();
@@ -777,6 +1059,10 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
     service->answerUpdate(TKVx_RouteState::stateWithRoute(update), TKVDResponse::create({}));
     EXPECT_EQ(recorder->prompts.size(), told ? 1u : 0u) << token;
   }
+  manager->stopGuidance();
+  recorder->prompts.clear();
+  start({reporting("new", false)});
+  EXPECT_EQ(recorder->prompts.size(), 1u) << "a new journey has read nothing";
 }
 
 TEST_F(Guidance, TellsOfAWaypointAlertAtStartUnlessItHasExpired) {

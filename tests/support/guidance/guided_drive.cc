@@ -27,7 +27,7 @@ TKVx_DirectionsUpdateToken::Ptr ScriptedDirections::requestDirectionsUpdate(cons
 
 GuidedDrive::GuidedDrive()
     : manager(TKVNavGuidanceManager::create(
-          {pipeline, service, TKVx_InjectTKVTimingClock(), voice, nullptr, TKVx_InjectTKVClientParameters()})) {
+          {pipeline, service, TKVx_InjectTKVTimingClock(), voice, descriptors, TKVx_InjectTKVClientParameters()})) {
   manager->addNavigationEventListener(recorder);
   manager->setPromptDelegate(recorder);
 }

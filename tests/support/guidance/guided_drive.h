@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <absl/strings/str_format.h>
+
 #include "navigation/guidance/guidance_manager.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
@@ -22,11 +24,16 @@ struct ScriptedPipeline : GuidanceLocationPipeline {
   Observation observeOutput(std::function<void(const TKVDLocation::Ptr&)> callback) override {
     return output.observe(callback);
   }
-  void setRouteState(const TKVx_RouteState::Ptr&) override {}
-  void clearRouteState() override {}
-  void didStartNavigation() override {}
-  void didEndNavigation() override {}
-  void willReroute() override {}
+  void setRouteState(const TKVx_RouteState::Ptr& state) override {
+    calls.push_back("routes " + std::to_string(state ? state->count() : 0));
+  }
+  void clearRouteState() override { calls.push_back("clear"); }
+  void didStartNavigation() override { calls.push_back("start"); }
+  void didEndNavigation() override { calls.push_back("end"); }
+  void willReroute() override { calls.push_back("reroute"); }
+
+  /// What guidance has told the pipeline, in a word or two.
+  std::vector<std::string> calls;
 };
 
 /// Keeps reroutes and trip updates for the test to answer.
@@ -61,16 +68,26 @@ struct ScriptedDirections : TKVDirectionsService {
 struct SilentVoice : GuidanceAlertController {
   TKVNMuteState muteState() const override { return mute; }
   bool isAudioPlaying() const override { return playing; }
-  bool triggerAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr&, int32_t, XEJDistanceUnit, bool) override {
+  bool triggerAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep, XEJDistanceUnit unit,
+                                    bool eyesFree) override {
+    calls.push_back(absl::StrFormat("say %d %d m unit %d%s", event->guidanceIndex, metersToStep, static_cast<int>(unit),
+                                    eyesFree ? " eyes-free" : ""));
     return true;
   }
-  void generateAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr&, int32_t, XEJDistanceUnit) override {}
+  void generateAlertForGuidanceEvent(const TKVDGuidanceEvent::Ptr& event, int32_t metersToStep,
+                                     XEJDistanceUnit) override {
+    calls.push_back(absl::StrFormat("prepare %d %d m", event->guidanceIndex, metersToStep));
+  }
   void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
     done(nullptr, 0);
   }
   void setCurrentStepSource(std::function<TKVDStep::Ptr()> source) override { currentStep = std::move(source); }
-  void resetAndMuteIfPlaying(bool, bool) override {}
-  void cleanupPendingAlerts() override {}
+  void resetAndMuteIfPlaying(bool mute, bool clearLastCompletedPlayJob) override {
+    calls.push_back(absl::StrFormat("reset%s%s", mute ? " mute" : "", clearLastCompletedPlayJob ? " clear" : ""));
+  }
+  void cleanupPendingAlerts() override { calls.push_back("cleanup"); }
+  /// What guidance has asked of the voice, in a few words.
+  std::vector<std::string> calls;
 
   /// Answers the step the driver is heading for.
   std::function<TKVDStep::Ptr()> currentStep;
@@ -82,6 +99,12 @@ struct SilentVoice : GuidanceAlertController {
   bool playing = false;
   /// Emit to say that an announcement has just been spoken to its end.
   Signal<> finishedSpeaking;
+};
+
+/// Keeps where guidance has said that each followed route began.
+struct RecordingDescriptors : GuidanceLocationDescriptorManager {
+  void setDirectionsStartLocation(const TKVDLocation::Ptr& location) override { starts.push_back(location); }
+  std::vector<TKVDLocation::Ptr> starts;
 };
 
 /// Writes down the events in a word or two, and keeps the prompts.
@@ -103,6 +126,9 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   std::vector<Announcement> given;
   std::vector<Announcement> approached;
   std::vector<std::shared_ptr<TKVNPromptModel>> prompts;
+  /// The step index that the state gave at each step change, and whether the step was the next one.
+  std::vector<std::pair<int64_t, bool>> steps;
+  std::vector<TKVNavGuidanceRouteChangeEventMetadata> changes;
   std::function<void()> onArrival = [] {};
   std::function<void()> onCancel = [] {};
 
@@ -130,6 +156,11 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   void navGuidanceManagerDidChangeRouteWithState(Source&, const State&,
                                                  const TKVNavGuidanceRouteChangeEventMetadata& change) override {
     events.push_back(change.routeChangeDroveOntoAlternate ? "alternate" : "route");
+    changes.push_back(change);
+  }
+  void navGuidanceManagerDidChangeStepWithState(Source&, const State& state,
+                                                const TKVNavGuidanceStepChangeEventMetadata& change) override {
+    steps.emplace_back(state->currentStepIndex(), change.stepChangeWasSuccessiveStep);
   }
   void navGuidanceManagerDidFailRerouteWithState(Source&, const State&,
                                                  const TKVNavGuidanceRerouteFailureEventMetadata& failure) override {
@@ -176,5 +207,6 @@ class GuidedDrive : public PlatformTest {
   std::shared_ptr<ScriptedDirections> service = std::make_shared<ScriptedDirections>();
   std::shared_ptr<GuidanceRecorder> recorder = std::make_shared<GuidanceRecorder>();
   std::shared_ptr<SilentVoice> voice = std::make_shared<SilentVoice>();
+  std::shared_ptr<RecordingDescriptors> descriptors = std::make_shared<RecordingDescriptors>();
   std::shared_ptr<TKVNavGuidanceManager> manager;
 };
