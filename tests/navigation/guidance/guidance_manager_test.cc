@@ -25,6 +25,12 @@ struct Presenter : TKVNavPromptPresenter {
   void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
 };
 
+bool HasQueuedPrompts(const TKVNavGuidanceManager& manager) {
+  bool queued = false;
+  manager.enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
+  return queued;
+}
+
 TripBuilder Straight(double bearing, double seconds, double meters = 3000) {
   return TripBuilder(TripBuilder::kOrigin, bearing).depart("Long Road").drive(meters, seconds).arrive();
 }
@@ -220,9 +226,7 @@ TEST_F(Guidance, StaysOnAtTheDestinationWhenToldTo) {
   EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
   EXPECT_FALSE(manager->isAnyRequestInFlight()) << "an answer now would change nothing";
   EXPECT_NE(state()->currentStep(), nullptr) << "the arrival stays in view";
-  bool queued = false;
-  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
-  EXPECT_FALSE(queued);
+  EXPECT_FALSE(HasQueuedPrompts(*manager));
 }
 
 TEST_F(Guidance, OnceStoppedTellsNothingAndAsksForNoTraffic) {
@@ -233,10 +237,15 @@ TEST_F(Guidance, OnceStoppedTellsNothingAndAsksForNoTraffic) {
   EXPECT_TRUE(descriptors->starts.back()->synthetic);
   EXPECT_EQ(descriptors->starts.back()->coordinate(), trip->fromCoordinate());
   manager->requestTripUpdate();
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  manager->enqueueNavPrompt(TKVNPromptModel::messagePrompt("Later", "", 5, {}), TKVNavPromptQueuePolicy::kAppend);
   pipeline->calls.clear();
   manager->stopGuidance();
   EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
   EXPECT_FALSE(manager->isAnyRequestInFlight());
+  EXPECT_FALSE(HasQueuedPrompts(*manager));
   EXPECT_EQ(manager->directionsSearch(), nullptr);
   EXPECT_EQ(descriptors->starts.back(), nullptr);
   recorder->take();
@@ -276,6 +285,14 @@ TEST_F(Guidance, PlacesTheDriverOnEveryRouteUntilTheSelectedOneIsLost) {
   EXPECT_EQ(state()->routeState()->count(), 2);
   EXPECT_THAT(state()->metersFromStartForAllRoutes(), ElementsAre(-1, -1));
   EXPECT_THAT(state()->segmentIndicesForAllRoutes(), ElementsAre(-1, -1));
+}
+
+TEST_F(Guidance, TheStateTellsTheLastAnnouncementAndTheSegmentTheDriverIsOn) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  driveTo(trip, 600);  // Past the turn at 500 m, and the announcement of the next one.
+  EXPECT_THAT(state()->segmentIndicesForAllRoutes(), ElementsAre(1));
+  EXPECT_EQ(state()->currentGuidanceIndex(), 3);
 }
 
 TEST_F(Guidance, NamesTheRoadFromTheFixOrElseFromTheStepBefore) {
@@ -682,9 +699,7 @@ TEST_F(Guidance, APickedRouteIsFollowedAtOnceAndNamedInRequests) {
   const size_t descriptorsBefore = descriptors->starts.size();
   manager->selectRoute(second);
   EXPECT_EQ(state()->currentRoute(), second);
-  bool queued = false;
-  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
-  EXPECT_FALSE(queued) << "a prompt for the other route is dropped";
+  EXPECT_FALSE(HasQueuedPrompts(*manager)) << "a prompt for the other route is dropped";
   EXPECT_EQ(descriptors->starts.size(), descriptorsBefore + 1);
   EXPECT_THAT(recorder->take(), ElementsAre("route", "event 0", "progress"));
   EXPECT_THAT(pipeline->calls, ElementsAre("routes 2", "start"));
@@ -1061,7 +1076,7 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
   }
   manager->stopGuidance();
   recorder->prompts.clear();
-  start({reporting("new", false)});
+  start({reporting("hidden", false)});
   EXPECT_EQ(recorder->prompts.size(), 1u) << "a new journey has read nothing";
 }
 
