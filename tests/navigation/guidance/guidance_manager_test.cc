@@ -597,6 +597,178 @@ TEST_F(Guidance, TellsWhyARerouteBroughtNoRoute) {
   }
 }
 
+/// A trip as the server has just sent it, whose trip updates it knows by `token`.
+TKVDTrip::Ptr Named(TripBuilder trip, std::string token) {
+  return trip
+      .edit([=](TKVDTripValues& values) {
+        values.lastUpdateTimeMs = dispatch::WallMillis();
+        values.tripUpdateToken = token;
+      })
+      .build();
+}
+
+TEST_F(Guidance, ARerouteAsksForWhatIsLeftFromWhereTheDriverIs) {
+  struct Reporting : TKVNavGuidanceManagerRequestReportingParamsProvider {
+    MessagePtr<TKVx_PRWDRequestReportingParams> requestReportingParamsForReroute(bool isReroute) override {
+      return isReroute ? reroute : update;
+    }
+    const MessagePtr<TKVx_PRWDRequestReportingParams> reroute = ShareMessage(TKVx_PRWDRequestReportingParams()),
+                                                      update = ShareMessage(TKVx_PRWDRequestReportingParams());
+  };
+  const auto reporting = std::make_shared<Reporting>();
+  manager->setRequestReportingParamsProvider(reporting);
+  const auto trip = fresh(TwoLegs().edit([](TKVDTripValues& values) {
+    TKVx_QELVDTrafficReportPrompt report;
+    report.set_report_history_token("seen");
+    report.set_prompt_should_be_suppressed(true);
+    values.trafficReportPrompt = ShareMessage(report);
+  }));
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  start({trip});
+  manager->enqueueNavPrompt(TKVNPromptModel::messagePrompt("Later", "", 5, {}), TKVNavPromptQueuePolicy::kAppend);
+  voice->calls.clear();
+  pipeline->calls.clear();
+
+  manager->requestReroute();
+  ASSERT_EQ(service->rerouteJourneys.size(), 1u);
+  const TKVDJourneyParameters& journey = service->rerouteJourneys[0];
+  EXPECT_EQ(journey.waypoints, std::vector(trip->waypoints.begin() + 1, trip->waypoints.end()));
+  EXPECT_EQ(journey.trafficReportHistoryToken, "seen");
+  EXPECT_EQ(journey.reportingParams, reporting->reroute);
+  EXPECT_THAT(recorder->rerouteRequests, ElementsAre(true));
+  EXPECT_THAT(voice->calls, ElementsAre("reset mute"));
+  EXPECT_THAT(pipeline->calls, ElementsAre("reroute"));
+  EXPECT_FALSE(HasQueuedPrompts(*manager));
+
+  manager->abandonLatestRequest();
+  manager->requestTripUpdate();
+  ASSERT_EQ(service->updateJourneys.size(), 1u);
+  EXPECT_EQ(service->updateJourneys[0].reportingParams, reporting->update);
+}
+
+TEST_F(Guidance, TheHostsRequestsForNewRoutesReplaceThoseInFlight) {
+  using enum TKVDTripOrder;
+  const auto trip = fresh(TownTrip()),
+             other = Named(Straight(0, 300).edit([](TKVDTripValues& values) {
+               values.trafficReportPrompt = ShareMessage(MessageFromText<TKVx_QELVDTrafficReportPrompt>(
+                   R"(notification { main_title { text_box { text: "Jam ahead" } } })"));
+             }),
+                           "other");
+  start({trip});
+  manager->requestTripUpdate();
+  bool done = false;
+  manager->requestNewRouteWithDirectionsSearchOptions({.tripOrder = kShortestFirst}, [&] { done = true; });
+  EXPECT_EQ(service->rerouteJourneys.back().options.tripOrder, kShortestFirst);
+  EXPECT_THAT(recorder->rerouteRequests, ElementsAre(false));
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+  EXPECT_THAT(recorder->tripUpdates, testing::IsEmpty()) << "abandoned";
+  service->reroutes.back()(TKVDResponse::create({.routes = {other}}), {});
+  EXPECT_EQ(recorder->prompts.size(), 1u) << "the new route's traffic report";
+  EXPECT_TRUE(done);
+  EXPECT_EQ(state()->currentRoute(), other);
+  EXPECT_EQ(manager->directionsSearch()->options.tripOrder, kShortestFirst);
+  manager->requestTripUpdate();
+  EXPECT_EQ(service->updates.back().tripUpdateToken, "other");
+  manager->abandonLatestRequest();
+
+  driveTo(other, 10);
+  manager->requestReroute();
+  const auto destination = std::vector{other->waypoints.back()};
+  manager->requestNewRouteWithWaypoints(destination);
+  EXPECT_EQ(service->rerouteJourneys.back().waypoints, destination);
+  recorder->take();
+  service->reroutes[service->reroutes.size() - 2](TKVDResponse::create({.routes = {trip}}), {});
+  EXPECT_THAT(recorder->take(), ElementsAre("failed 2"));
+  service->reroutes.back()(TKVDResponse::create({.routes = {other}}), {});
+  EXPECT_EQ(manager->directionsSearch()->waypoints, destination);
+
+  TKVDWaypointOptions waypointOptions;
+  waypointOptions.setWaypointQueryOptions(TKVDWaypointQueryOptions{}, destination[0]);
+  manager->requestNewRouteWithWaypointOptions(waypointOptions);
+  EXPECT_EQ(service->rerouteJourneys.back().waypointOptions, waypointOptions);
+}
+
+TEST_F(Guidance, APreviewAnswersOnlyItsCaller) {
+  const auto trip = fresh(TownTrip()), other = fresh(Straight(0, 300));
+  start({trip});
+  const TKVDSearch::Ptr search = manager->directionsSearch();
+  manager->requestTripUpdate();
+  recorder->take();
+  TKVDResponse::Ptr previewed;
+  manager->previewNewRouteWithWaypoints(other->waypoints,
+                                        [&](const auto& response, const auto&) { previewed = response; });
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+  EXPECT_THAT(recorder->tripUpdates, testing::IsEmpty()) << "abandoned";
+  ASSERT_FALSE(service->reroutes.empty());
+  service->reroutes.back()(TKVDResponse::create({.routes = {other}}), {});
+  ASSERT_TRUE(previewed);
+  EXPECT_THAT(previewed->routes, ElementsAre(other));
+  EXPECT_EQ(state()->currentRoute(), trip);
+  EXPECT_EQ(manager->directionsSearch(), search);
+  EXPECT_THAT(recorder->rerouteRequests, testing::IsEmpty());
+  EXPECT_EQ(recorder->reroutesCompleted.size(), 1u);
+  EXPECT_THAT(recorder->take(), testing::IsEmpty());
+}
+
+TEST_F(Guidance, ReroutesAreTimedAndAnOfflineAnswerKeepsTheLastOnlineError) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  manager->requestReroute();
+  dispatch::RunFor(1.5);
+  service->reroutes.back()(nullptr, foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet));
+  EXPECT_THAT(recorder->reroutesCompleted, ElementsAre(std::pair(int64_t{1500}, false)));
+
+  dispatch::RunFor(5.1);
+  driveTo(trip, 10);
+  manager->requestReroute();
+  ASSERT_EQ(service->reroutes.size(), 2u);
+  service->status.isOfflineResponse = true;
+  service->reroutes.back()(nullptr, foundation::Error{"test", 1});
+  EXPECT_EQ(recorder->reroutesCompleted.back(), std::pair(int64_t{0}, true));
+
+  dispatch::RunFor(1);
+  driveTo(trip, 20);
+  manager->requestReroute();
+  EXPECT_EQ(service->reroutes.size(), 2u) << "still offline as far as is known";
+}
+
+TEST_F(Guidance, NoRerouteIsSentWhileOneIsInFlightOrReroutingIsOff) {
+  const auto trip = fresh(TownTrip());
+  start({trip});
+  manager->requestReroute();
+  driveTo(trip, 10);
+  recorder->take();
+  voice->calls.clear();
+  manager->requestReroute();
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(recorder->take(), ElementsAre("failed 4"));
+  EXPECT_THAT(voice->calls, testing::IsEmpty()) << "what was to be said still holds";
+  service->reroutes.back()(nullptr, foundation::Error{"test", 1});
+  EXPECT_THAT(voice->calls, ElementsAre("cleanup"));
+  manager->setAutoReroutingEnabled(false);
+  driveTo(trip, 20);
+  recorder->take();
+  manager->requestReroute();
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(recorder->take(), ElementsAre("failed 4"));
+  EXPECT_EQ(service->reroutes.size(), 1u);
+}
+
+TEST_F(Guidance, AtTheDestinationANewRouteChangesNothing) {
+  const auto trip = fresh(TownTrip()), other = fresh(Straight(0, 300));
+  start({trip});
+  manager->setStopGuidanceAtArrival(false);
+  driveTo(trip, 960);
+  manager->requestTripUpdate();
+  EXPECT_TRUE(service->updates.empty());
+  manager->requestNewRouteWithWaypoints(other->waypoints);
+  ASSERT_FALSE(service->reroutes.empty());
+  service->reroutes.back()(TKVDResponse::create({.routes = {other}}), {});
+  EXPECT_EQ(state()->currentRoute(), trip);
+}
+
 TEST_F(Guidance, HoldsBackADivergenceRerouteSoonAfterAnOfflineFailureOnly) {
   const struct {
     foundation::Error failure;
@@ -636,7 +808,7 @@ TEST_F(Guidance, NamesTheRouteThatWasPickedInAReroute) {
     int64_t selected;
     bool alwaysSend;
     std::optional<std::string> sent;
-  } cases[] = {{0, false, std::nullopt}, {0, true, "first"}, {1, false, "second"}};
+  } cases[] = {{0, false, std::nullopt}, {0, true, "first"}, {1, false, "second"}, {0, true, "second"}};
   for (const auto& each : cases) {
     const auto first = named("first"), second = named("second");
     driveTo(first, 0);
@@ -761,6 +933,98 @@ TEST_F(Guidance, AWalkingRouteGetsNoTripUpdates) {
   EXPECT_TRUE(service->reroutes.empty());
 }
 
+TEST_F(Guidance, TrafficOlderThanItsValidityIsClearedEvenWithoutTripUpdates) {
+  for (const int64_t ageSeconds : {1800, 1801}) {
+    const auto walk = TownTrip()
+                          .edit([=](TKVDTripValues& values) {
+                            TKVDPath path = *values.paths[0];
+                            path.travelMode = values.travelMode = XEJTravelMode::kWalking;
+                            values.paths[0] = TKVDPath::create(path);
+                            values.delayCategory = TKVDDelayCategory::kHeavy;
+                            values.lastUpdateTimeMs = dispatch::WallMillis() - ageSeconds * 1000;
+                          })
+                          .build();
+    start({walk});
+    driveTo(walk, 100);
+    recorder->delayCategoryChanges = 0;
+    manager->requestTripUpdate();
+    EXPECT_EQ(state()->currentRoute()->delayCategory,
+              ageSeconds <= 1800 ? TKVDDelayCategory::kHeavy : TKVDDelayCategory::kUnrated)
+        << ageSeconds;
+    EXPECT_EQ(recorder->delayCategoryChanges, ageSeconds <= 1800 ? 0 : 1) << ageSeconds;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, ATripUpdateTellsWhereOnTheRouteTheDriverIs) {
+  const auto trip = fresh(Straight(90, 300));
+  start({trip});
+  driveTo(trip, 100, {.sidewaysMeters = 5});
+  manager->requestTripUpdate();
+  ASSERT_EQ(service->updates.size(), 1u);
+  const TKVDTripUpdateParameters& update = service->updates[0];
+  EXPECT_TRUE(update.addMyLocationWaypoint);
+  EXPECT_EQ(update.reconstructedTripUpdateActionType, TKVDReconstructedTripUpdateActionType::kMergeTraffic);
+  ASSERT_TRUE(update.currentLocationAsProjectedOnRoute);
+  const TKVCoordinate onRoute = CoordinateAlongTrip(*trip, 100);
+  EXPECT_NEAR(update.currentLocationAsProjectedOnRoute->latitude, onRoute.latitude, 1e-6);
+  EXPECT_NEAR(update.currentLocationAsProjectedOnRoute->longitude, onRoute.longitude, 1e-6);
+  EXPECT_NEAR(update.currentLocationAsProjectedOnRoute->bearing, 90, 0.5);
+}
+
+TEST_F(Guidance, ATripUpdateAnswerCountsOnlyForTheRouteAndRequestItWasFor) {
+  const auto trip = Named(TownTrip(), "first"), other = fresh(TownTrip());
+  driveTo(trip, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({trip, other}), TKVDSearch::create({}), nullptr);
+  manager->startGuidance({});
+  manager->requestTripUpdate();
+  const auto overtaken = service->answerUpdate;
+  manager->abandonLatestRequest();
+  dispatch::RunFor(1.25);
+  manager->requestTripUpdate();
+  overtaken(TKVx_RouteState::stateWithRoute(fresh(Straight(0, 300))), TKVDResponse::create({}));
+  EXPECT_THAT(recorder->tripUpdates, testing::IsEmpty());
+  EXPECT_EQ(recorder->delayCategoryChanges, 0);
+  dispatch::RunFor(0.5);
+  service->answerUpdate(TKVx_RouteState::stateWithRoutes({Named(TownTrip(), "second"), other}),
+                        TKVDResponse::create({}));
+  EXPECT_THAT(recorder->tripUpdates, ElementsAre("completed 500"));
+  EXPECT_EQ(recorder->delayCategoryChanges, 1);
+  manager->requestTripUpdate();
+  EXPECT_EQ(service->updates.back().tripUpdateToken, "second");
+
+  const auto failing = service->failUpdate;
+  dispatch::RunFor(0.25);
+  failing(foundation::Error{"test", 1});
+  EXPECT_EQ(recorder->tripUpdates.back(), "failed 250");
+
+  manager->requestTripUpdate();
+  manager->selectRoute(other);
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(trip), TKVDResponse::create({}));
+  EXPECT_EQ(state()->currentRoute(), other) << "asked for the route before";
+  EXPECT_EQ(recorder->tripUpdates.size(), 2u);
+
+  service->reroutes.clear();
+  manager->requestTripUpdate();
+  service->answerUpdate(TKVx_RouteState::stateWithRoutes({}), TKVDResponse::create({}));
+  EXPECT_EQ(service->reroutes.size(), 1u) << "no routes came";
+}
+
+TEST_F(Guidance, TrafficUpdatesFollowTheirSwitchAndTheirTimer) {
+  start({fresh(TownTrip())});
+  manager->setTrafficUpdatesEnabled(false);
+  dispatch::RunFor(130);
+  EXPECT_TRUE(service->updates.empty());
+  manager->setTrafficUpdatesEnabled(true);
+  dispatch::RunFor(30);
+  manager->requestTripUpdate();
+  ASSERT_EQ(service->updates.size(), 1u);
+  manager->requestTripUpdateAndResetUpdateTimer();  // In flight: neither asks nor moves the timer.
+  manager->abandonLatestRequest();
+  dispatch::RunFor(31);
+  EXPECT_EQ(service->updates.size(), 2u);
+}
+
 TEST_F(Guidance, ANewIntervalAsksForAnUpdateAtOnceAndIsNeverSlowerThanTheServers) {
   const auto trip = fresh(TownTrip());
   start({trip});
@@ -818,7 +1082,11 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   ASSERT_EQ(recorder->prompts.size(), 1u);
   EXPECT_EQ(recorder->prompts[0]->notificationText(), "Faster");
   EXPECT_TRUE(recorder->prompts[0]->acceptButton.icon);
+  EXPECT_THAT(recorder->prompts[0]->routeStateToDisplay->routes(), ElementsAre(better, trip));
+  EXPECT_EQ(recorder->prompts[0]->routeStateToDisplay->selectedRouteIndex(), 0);
+  manager->requestTripUpdate();
   recorder->prompts[0]->acceptButton.handler(true);
+  EXPECT_FALSE(manager->isAnyRequestInFlight());
   EXPECT_EQ(state()->currentRoute(), better);
   manager->requestTripUpdate();
   EXPECT_EQ(service->updates.back().tripUpdateToken, "yes");
@@ -837,6 +1105,7 @@ TEST_F(Guidance, OffersABetterRouteOnlyToADriverOnAnotherAndAsksAgainWhenItIsTur
                           TKVDResponse::create({.betterRoutePromptDetails = ShareMessage(offer)}));
     EXPECT_EQ(recorder->prompts.size(), size_t(selected)) << selected;
   }
+  manager->requestTripUpdate();  // Overtaken by the one that the answer asks for.
   service->updates.clear();
   recorder->prompts[0]->dismissButton.handler(true);
   EXPECT_EQ(state()->currentRoute(), trip);
@@ -1059,7 +1328,9 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
   ASSERT_EQ(recorder->prompts.size(), 1u);
   EXPECT_EQ(recorder->prompts[0]->promptType, TKVNPromptType::kTrafficReport);
   EXPECT_EQ(recorder->prompts[0]->notificationText(), "Jam ahead");
+  manager->requestTripUpdate();
   recorder->prompts[0]->promptDisplayedHandler();
+  EXPECT_FALSE(manager->isAnyRequestInFlight()) << "the driver has seen what the answer would bring";
 
   // Shown, suppressed, then shown again with the token that the suppressed one left; a new token is told.
   for (const auto& [token, suppressed, told] : {std::tuple{"read", false, false},
@@ -1078,6 +1349,21 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
   recorder->prompts.clear();
   start({reporting("hidden", false)});
   EXPECT_EQ(recorder->prompts.size(), 1u) << "a new journey has read nothing";
+  manager->stopGuidance();
+
+  // With a presenter, the newest report waits in the queue in place of the one before.
+  const auto presenter = std::make_shared<Presenter>();
+  presenter->displays = false;
+  manager->setPromptPresenter(presenter);
+  recorder->prompts.clear();
+  start({reporting("one", false)});
+  manager->requestTripUpdate();
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(reporting("two", false)), TKVDResponse::create({}));
+  EXPECT_TRUE(recorder->prompts.empty());
+  std::vector<std::string> queued;
+  manager->enumerateQueuedPromptsWithBlock(
+      [&](const auto& prompt, size_t, bool&) { queued.push_back(prompt->notificationText().value_or("")); });
+  EXPECT_THAT(queued, ElementsAre("Jam ahead"));
 }
 
 TEST_F(Guidance, TellsOfAWaypointAlertAtStartUnlessItHasExpired) {

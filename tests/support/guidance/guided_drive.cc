@@ -6,19 +6,22 @@
 #include "map_framework/services/timing_clock.h"
 
 TKVx_RerouteRequestToken::Ptr ScriptedDirections::requestRerouteWithLocation(TKVDLocation::Ptr,
-                                                                             const TKVDJourneyParameters&,
+                                                                             const TKVDJourneyParameters& journey,
                                                                              const std::optional<std::string>& named,
                                                                              RerouteHandler handler) {
   const auto token = std::make_shared<const TKVx_RerouteRequestToken>();
+  rerouteJourneys.push_back(journey);
   rerouteTokens.push_back(named);
-  reroutes.push_back([=](TKVDResponse::Ptr response, Error error) { handler(response, {}, token, error); });
+  reroutes.push_back(
+      [=, this](TKVDResponse::Ptr response, Error error) { handler(response, status, token, std::move(error)); });
   return token;
 }
 
-TKVx_DirectionsUpdateToken::Ptr ScriptedDirections::requestDirectionsUpdate(const TKVDJourneyParameters&,
+TKVx_DirectionsUpdateToken::Ptr ScriptedDirections::requestDirectionsUpdate(const TKVDJourneyParameters& journey,
                                                                             const TKVDTripUpdateParameters& update,
                                                                             DirectionsUpdateHandler handler) {
   const auto token = std::make_shared<const TKVx_DirectionsUpdateToken>();
+  updateJourneys.push_back(journey);
   updates.push_back(update);
   answerUpdate = [=](TKVx_RouteState::Ptr routes, TKVDResponse::Ptr response) { handler(routes, response, token, {}); };
   failUpdate = [=](foundation::Error error) { handler(nullptr, nullptr, token, std::move(error)); };

@@ -41,14 +41,18 @@ struct ScriptedDirections : TKVDirectionsService {
   std::vector<std::function<void(TKVDResponse::Ptr, Error)>> reroutes;
   /// The route each reroute named, if any.
   std::vector<std::optional<std::string>> rerouteTokens;
+  /// What each reroute and each trip update asked for.
+  std::vector<TKVDJourneyParameters> rerouteJourneys, updateJourneys;
+  /// How the answers to reroutes say they were made.
+  TKVHybridResponseStatus status;
   std::vector<TKVDTripUpdateParameters> updates;
   std::function<void(TKVx_RouteState::Ptr, TKVDResponse::Ptr)> answerUpdate;
   std::function<void(foundation::Error)> failUpdate;
 
-  TKVx_RerouteRequestToken::Ptr requestRerouteWithLocation(TKVDLocation::Ptr, const TKVDJourneyParameters&,
+  TKVx_RerouteRequestToken::Ptr requestRerouteWithLocation(TKVDLocation::Ptr, const TKVDJourneyParameters& journey,
                                                            const std::optional<std::string>&,
                                                            RerouteHandler handler) override;
-  TKVx_DirectionsUpdateToken::Ptr requestDirectionsUpdate(const TKVDJourneyParameters&,
+  TKVx_DirectionsUpdateToken::Ptr requestDirectionsUpdate(const TKVDJourneyParameters& journey,
                                                           const TKVDTripUpdateParameters& update,
                                                           DirectionsUpdateHandler handler) override;
 
@@ -129,6 +133,13 @@ struct GuidanceRecorder : TKVNavArrivalListener,
   /// The step index that the state gave at each step change, and whether the step was the next one.
   std::vector<std::pair<int64_t, bool>> steps;
   std::vector<TKVNavGuidanceRouteChangeEventMetadata> changes;
+  /// Whether each reroute asked for was for a driver who had left the route.
+  std::vector<bool> rerouteRequests;
+  /// The milliseconds that each reroute answered in, and whether it was answered offline.
+  std::vector<std::pair<int64_t, bool>> reroutesCompleted;
+  /// "completed N" or "failed N" for each trip update, N its milliseconds.
+  std::vector<std::string> tripUpdates;
+  int delayCategoryChanges = 0;
   std::function<void()> onArrival = [] {};
   std::function<void()> onCancel = [] {};
 
@@ -162,6 +173,20 @@ struct GuidanceRecorder : TKVNavArrivalListener,
                                                 const TKVNavGuidanceStepChangeEventMetadata& change) override {
     steps.emplace_back(state->currentStepIndex(), change.stepChangeWasSuccessiveStep);
   }
+  void navGuidanceManagerDidRequestRerouteWithState(Source&, const State&,
+                                                    const TKVNavGuidanceRerouteRequestEventMetadata& request) override {
+    rerouteRequests.push_back(request.rerouteRequestWasCausedByDivergence);
+  }
+  void navGuidanceManagerDidCompleteRerouteRequestWithElapsedTime(Source&, int64_t millis, bool offline) override {
+    reroutesCompleted.emplace_back(millis, offline);
+  }
+  void navGuidanceManagerDidCompleteUpdateTripRequestWithElapsedTime(Source&, int64_t millis) override {
+    tripUpdates.push_back("completed " + std::to_string(millis));
+  }
+  void navGuidanceManagerDidFailUpdateTripRequestWithElapsedTime(Source&, int64_t millis) override {
+    tripUpdates.push_back("failed " + std::to_string(millis));
+  }
+  void navGuidanceManagerDidChangeDelayCategory(Source&, const State&) override { ++delayCategoryChanges; }
   void navGuidanceManagerDidFailRerouteWithState(Source&, const State&,
                                                  const TKVNavGuidanceRerouteFailureEventMetadata& failure) override {
     events.push_back("failed " + std::to_string(static_cast<int>(failure.rerouteFailureReasonCode)));
