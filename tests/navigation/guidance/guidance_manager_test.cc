@@ -675,7 +675,7 @@ TEST_F(Guidance, TheHostsRequestsForNewRoutesReplaceThoseInFlight) {
 
   driveTo(other, 10);
   manager->requestReroute();
-  const auto destination = std::vector{other->waypoints.back()};
+  const auto destination = std::vector{trip->waypoints.back()};
   manager->requestNewRouteWithWaypoints(destination);
   EXPECT_EQ(service->rerouteJourneys.back().waypoints, destination);
   recorder->take();
@@ -1356,9 +1356,12 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
   presenter->displays = false;
   manager->setPromptPresenter(presenter);
   recorder->prompts.clear();
-  start({reporting("one", false)});
+  const auto one = reporting("one", false);
+  start({one});
+  TKVDTripValues two = one->values();  // The same road, so nothing is purged for a change of route.
+  two.trafficReportPrompt = reporting("two", false)->trafficReportPrompt;
   manager->requestTripUpdate();
-  service->answerUpdate(TKVx_RouteState::stateWithRoute(reporting("two", false)), TKVDResponse::create({}));
+  service->answerUpdate(TKVx_RouteState::stateWithRoute(TKVDTrip::create(two)), TKVDResponse::create({}));
   EXPECT_TRUE(recorder->prompts.empty());
   std::vector<std::string> queued;
   manager->enumerateQueuedPromptsWithBlock(
