@@ -85,6 +85,10 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   void setUpdatedRouteState(TKVx_RouteState::Ptr routeState, TKVDSearch::Ptr search, Response response);
   void selectRoute(TKVDTrip::Ptr route);
   void startGuidance(StartOptions options);
+  void startGuidanceIncludingBackground(bool includingBackground, bool playGuidanceAlerts, std::string clientEventID,
+                                        bool alwaysSendRerouteToken) {
+    startGuidance({includingBackground, playGuidanceAlerts, std::move(clientEventID), alwaysSendRerouteToken});
+  }
   /// Also drops the journey.
   void stopGuidance();
   /// Repeats the last announcement, and returns whether there was one.
@@ -103,6 +107,8 @@ class TKVNavGuidanceManager final : public TKVNavEventDispatcher,
   const std::optional<foundation::Error>& directionsResponseError() const { return directionsResponseError_; }
   bool isProvidingGuidance() const { return providingGuidance_; }
   bool isProvidingBackgroundGuidance() const { return startOptions_.includingBackground; }
+  /// As guidance was started with; kept for the host, and empty once guidance stops.
+  const std::string& clientEventID() const { return startOptions_.clientEventID; }
   /// Metres since guidance started on the first path.
   double distanceTraveled() const { return distanceTraveled_; }
   TKVDGuidanceEvent::Ptr previousGuidanceEvent() const { return ask(&TKVx_RouteGuider::previousGuidanceEvent); }

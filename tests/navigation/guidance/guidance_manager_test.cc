@@ -320,6 +320,25 @@ TEST_F(Guidance, FollowsLocationsOnlyWhileSomeoneListens) {
   EXPECT_THAT(recorder->take(), ElementsAre("progress"));
 }
 
+TEST_F(Guidance, StartsWithWhatTheHostAsksFor) {
+  const auto trip = fresh(TownTrip().edit([](TKVDTripValues& values) { values.rerouteToken = "this one"; }));
+  driveTo(trip, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
+  manager->startGuidanceIncludingBackground(/*includingBackground=*/true, /*playGuidanceAlerts=*/false, "drive 7",
+                                            /*alwaysSendRerouteToken=*/true);
+  EXPECT_TRUE(manager->isProvidingGuidance());
+  EXPECT_TRUE(manager->isProvidingBackgroundGuidance());
+  EXPECT_EQ(manager->clientEventID(), "drive 7");
+  EXPECT_FALSE(manager->triggerVoiceGuidanceAlertForCurrentStep()) << "alerts are off";
+  manager->requestReroute();
+  ASSERT_EQ(service->rerouteTokens.size(), 1u);
+  EXPECT_EQ(service->rerouteTokens[0], "this one") << "the route is named";
+  manager->abandonLatestRequest();
+  manager->stopGuidance();
+  EXPECT_FALSE(manager->isProvidingBackgroundGuidance());
+  EXPECT_EQ(manager->clientEventID(), "");
+}
+
 TEST_F(Guidance, TellsWhenGuidanceStartsOrStopsAndAStopWhileIdleDoesNothing) {
   int told = 0;
   const Observation observation = foundation::NotificationCenter::defaultCenter().observe(
