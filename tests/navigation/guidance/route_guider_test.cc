@@ -95,6 +95,7 @@ TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
       {49, 5, std::nullopt, false, true}, {51, 5, std::nullopt, false, false}, {79, 40, std::nullopt, false, true},
       {3, 5, 0.4, false, false},          {1.5, 5, 0.4, false, true},          {300, 5, 0.6, false, true},
       {24, 5, std::nullopt, true, true},  {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
+      {300, 5, 0.5, false, true},         {26, 9, std::nullopt, true, false},
   };
   for (const auto& each : cases) {
     const auto trip = fresh(each.walking ? WalkingLongTurn() : LongTurn());
@@ -360,6 +361,126 @@ TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
     if (each.road == Road::kBetween) fix.pointOnClosestRoad = fixAt(trip, each.meters, {.sidewaysMeters = -40}).point();
     guider.updateLocation(fix.copy());
     EXPECT_EQ(guider.viable(), each.viable) << each.what;
+  }
+}
+
+TEST_F(Guider, FindsTheRouteWithin10KilometresAndIsCloseToItWithin500MetresOrTwiceTheAccuracy) {
+  const auto trip = fresh(LongTurn());
+  const struct {
+    double sideways;
+    double hAccuracy;
+    bool placed;
+    bool close;
+  } cases[] = {{450, 5, true, true},
+               {550, 5, true, false},
+               {600, 310, true, true},
+               {9'000, 5, true, false},
+               {11'000, 5, false, false}};
+  for (const auto& [sideways, hAccuracy, placed, close] : cases) {
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.updateLocation(fixAt(trip, 1000, {.sidewaysMeters = sideways, .hAccuracy = hAccuracy}).copy());
+    EXPECT_EQ(guider.currentProjection().has_value(), placed) << sideways;
+    EXPECT_EQ(guider.isCloseToRoute(), close) << sideways << " " << hAccuracy;
+  }
+}
+
+TEST_F(Guider, OnlyAtTheDepartureIsADriverOffTheRouteCloseToIt) {
+  const auto trip = fresh(LongTurn());
+  for (const double meters : {0, 1000}) {
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    guider.updateLocation(fixAt(trip, meters).copy());
+    guider.updateLocation(fixAt(trip, meters, {.sidewaysMeters = 100}).copy());  // Within the grace of a moment ago.
+    ASSERT_TRUE(guider.viable());
+    EXPECT_EQ(guider.isOffRouteButCloseToDepartureStep(), meters == 0) << meters;
+  }
+}
+
+TEST_F(Guider, ALostGuiderForgetsItsPlaceAndPreparesAgainOnReturn) {
+  const auto trip = fresh(LongTurn());
+  struct Approaches : Steps {
+    void routeGuiderApproachingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr& event, double) override {
+      approached.push_back(event->guidanceIndex);
+    }
+    std::vector<int32_t> approached;
+  };
+  const auto delegate = std::make_shared<Approaches>();
+  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+  guider.setDelegate(delegate);
+  guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+  guider.startEventDispatchAndDispatchCurrentEvents();
+  guider.updateLocation(fixAt(trip, 1560).copy());
+  ASSERT_THAT(delegate->approached, ElementsAre(1));
+  ASSERT_NE(guider.previousGuidanceEvent(), nullptr);
+
+  dispatch::RunFor(4);
+  guider.updateLocation(fixAt(trip, 1560, {.sidewaysMeters = 2000}).copy());
+  ASSERT_FALSE(guider.viable());
+  EXPECT_EQ(guider.previousGuidanceEvent(), nullptr);
+  EXPECT_EQ(guider.metersRemaining(), 3000) << "counted from the start, the place being unknown";
+  guider.updateLocation(fixAt(trip, 1565).copy());
+  EXPECT_THAT(delegate->approached, ElementsAre(1, 1));
+}
+
+TEST_F(Guider, AGuiderThatStaysAtTheDestinationKeepsFollowingTheDriver) {
+  const auto trip = fresh(LongTurn());
+  const auto steps = std::make_shared<Steps>();
+  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, /*stopGuidanceAtArrival=*/false,
+                          *TKVx_InjectTKVClientParameters());
+  guider.setDelegate(steps);
+  guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+  guider.startEventDispatchAndDispatchCurrentEvents();
+  guider.updateLocation(fixAt(trip, 2990).copy());
+  ASSERT_EQ(steps->finished, 1);
+  guider.updateLocation(fixAt(trip, 2900).copy());
+  EXPECT_NEAR(guider.metersFromStart(), 2900, 1);
+}
+
+TEST_F(Guider, AnAnnouncementStartsEarlierTheFasterTheDriverGoes) {
+  for (const double speed : {10.0, 2.0}) {
+    const auto trip = fresh(TripBuilder()
+                                .depart("Long Road")
+                                .drive(2000)
+                                .turnRight("Far Lane")
+                                .withoutEvents()
+                                .with(R"(guidance_event { type: PREPARE relevance_range_end_meters: -200
+                                                          min_relevance_meters: 100 min_relevance_seconds: 30 })")
+                                .drive(1000)
+                                .arrive());
+    start({trip});
+    recorder->given.clear();
+    driveTo(trip, 1550, {.speed = speed});  // 30 s at 10 m/s before 1800 m, but only 100 m at 2 m/s.
+    EXPECT_EQ(recorder->given.size(), speed == 10 ? 1u : 0u) << speed;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guider, OnlyAVehicleKeepsItsStepWhenItsPositionFallsBackALittle) {
+  for (const bool walking : {false, true}) {
+    const auto trip = fresh(walking ? WalkingLongTurn() : LongTurn());
+    start({trip});
+    driveTo(trip, 1000);
+    driveTo(trip, 2050);
+    driveTo(trip, 1980);
+    EXPECT_EQ(state()->currentStepIndex(), walking ? 1 : 2) << walking;
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
+  for (const bool stop : {true, false}) {
+    const auto trip = fresh(LongTurn());
+    const auto steps = std::make_shared<Steps>();
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, stop, *TKVx_InjectTKVClientParameters());
+    guider.setDelegate(steps);
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    guider.updateLocation(fixAt(trip, 2900).copy());
+    guider.updateLocation(fixAt(trip, 3050).copy());  // Past the end, so placed on it.
+    ASSERT_EQ(steps->finished, 1);
+    EXPECT_EQ(guider.isGuiding(), !stop) << stop;
   }
 }
 
