@@ -30,7 +30,9 @@ TripBuilder WalkingLongTurn() {
 TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
   const auto trip = fresh(LongTurn());
   start({trip});
-  for (const double meters : {1540, 1550, 1560, 1601}) driveTo(trip, meters);
+  driveTo(trip, 1540);
+  EXPECT_THAT(recorder->approached, IsEmpty()) << "6 s away";
+  for (const double meters : {1550, 1560, 1570, 1601}) driveTo(trip, meters);
   EXPECT_THAT(recorder->approached, ElementsAre(Announcement{1, 400}, Announcement{2, -1}))
       << "6 s away is too early; 5 s away at 10 m/s leaves 400 m; the act event needs no notice";
   EXPECT_THAT(recorder->given, ElementsAre(Announcement{0, 20}, Announcement{1, 399}));
@@ -419,6 +421,7 @@ TEST_F(Guider, ALostGuiderForgetsItsPlaceAndPreparesAgainOnReturn) {
   guider.updateLocation(fixAt(trip, 1560, {.sidewaysMeters = 2000}).copy());
   ASSERT_FALSE(guider.viable());
   EXPECT_EQ(guider.previousGuidanceEvent(), nullptr);
+  EXPECT_EQ(guider.metersFromPreviousStep(), -1);
   EXPECT_EQ(guider.metersRemaining(), 3000) << "counted from the start, the place being unknown";
   guider.updateLocation(fixAt(trip, 1565).copy());
   EXPECT_THAT(delegate->approached, ElementsAre(1, 1));
@@ -457,6 +460,19 @@ TEST_F(Guider, AnAnnouncementStartsEarlierTheFasterTheDriverGoes) {
   }
 }
 
+TEST_F(Guider, ExpectsTheNextAnnouncementAtTheDriversSpeedOrElseAtAFastOne) {
+  const auto trip = fresh(LongTurn());
+  for (const double speed : {10.0, -1.0}) {
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    guider.updateLocation(fixAt(trip, 1000, {.speed = speed}).copy());
+    // The turn's preparing starts at 1600 m.
+    EXPECT_NEAR(guider.expectedSecondsUntilNextRelevantEvent(), speed > 0 ? 60 : 600 / 33.5, 0.01) << speed;
+    EXPECT_NEAR(guider.secondsUntilNextRelevantEvent(), speed > 0 ? 60 : -1, 0.01) << speed;
+  }
+}
+
 TEST_F(Guider, OnlyAVehicleKeepsItsStepWhenItsPositionFallsBackALittle) {
   for (const bool walking : {false, true}) {
     const auto trip = fresh(walking ? WalkingLongTurn() : LongTurn());
@@ -481,6 +497,7 @@ TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
     guider.updateLocation(fixAt(trip, 3050).copy());  // Past the end, so placed on it.
     ASSERT_EQ(steps->finished, 1);
     EXPECT_EQ(guider.isGuiding(), !stop) << stop;
+    EXPECT_EQ(guider.previousGuidanceEvent(), nullptr) << "every announcement is behind";
   }
 }
 
