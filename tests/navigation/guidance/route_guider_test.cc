@@ -473,6 +473,24 @@ TEST_F(Guider, ExpectsTheNextAnnouncementAtTheDriversSpeedOrElseAtAFastOne) {
   }
 }
 
+TEST_F(Guider, TheDepartureIsToldAtOnceOnlyFromTheStart) {
+  struct Told : Steps {
+    void routeGuiderDispatchingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr& event, double) override {
+      given.push_back(event->guidanceIndex);
+    }
+    std::vector<int32_t> given;
+  };
+  const auto trip = fresh(LongTurn());
+  for (const double meters : {0, 1000}) {
+    const auto told = std::make_shared<Told>();
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.setDelegate(told);
+    guider.startRouteGuidanceAtLocation(fixAt(trip, meters).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    EXPECT_EQ(told->given, meters == 0 ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << meters;
+  }
+}
+
 TEST_F(Guider, OnlyAVehicleKeepsItsStepWhenItsPositionFallsBackALittle) {
   for (const bool walking : {false, true}) {
     const auto trip = fresh(walking ? WalkingLongTurn() : LongTurn());
