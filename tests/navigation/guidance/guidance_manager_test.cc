@@ -288,11 +288,16 @@ TEST_F(Guidance, PlacesTheDriverOnEveryRouteUntilTheSelectedOneIsLost) {
 }
 
 TEST_F(Guidance, TheStateTellsTheLastAnnouncementAndTheSegmentTheDriverIsOn) {
-  const auto trip = fresh(TownTrip());
+  const auto trip = fresh(TownTrip().edit([](TKVDTripValues& values) {
+    TKVDPath path = *values.paths[0];
+    path.delayCategory = TKVDDelayCategory::kHeavy;
+    values.paths[0] = TKVDPath::create(path);
+  }));
   start({trip});
   driveTo(trip, 600);  // Past the turn at 500 m, and the announcement of the next one.
   EXPECT_THAT(state()->segmentIndicesForAllRoutes(), ElementsAre(1));
   EXPECT_EQ(state()->currentGuidanceIndex(), 3);
+  EXPECT_EQ(state()->delayCategory(), TKVDDelayCategory::kHeavy) << "that of the leg";
 }
 
 TEST_F(Guidance, NamesTheRoadFromTheFixOrElseFromTheStepBefore) {
