@@ -30,8 +30,8 @@ TripBuilder WalkingLongTurn() {
 TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
   const auto trip = fresh(LongTurn());
   start({trip});
-  driveTo(trip, 1540);
-  EXPECT_THAT(recorder->approached, IsEmpty()) << "6 s away";
+  driveTo(trip, 1545);
+  EXPECT_THAT(recorder->approached, IsEmpty()) << "5.5 s away";
   for (const double meters : {1550, 1560, 1570, 1601}) driveTo(trip, meters);
   EXPECT_THAT(recorder->approached, ElementsAre(Announcement{1, 400}, Announcement{2, -1}))
       << "6 s away is too early; 5 s away at 10 m/s leaves 400 m; the act event needs no notice";
@@ -516,6 +516,37 @@ TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
     ASSERT_EQ(steps->finished, 1);
     EXPECT_EQ(guider.isGuiding(), !stop) << stop;
     EXPECT_EQ(guider.previousGuidanceEvent(), nullptr) << "every announcement is behind";
+    if (stop) EXPECT_EQ(guider.metersFromPreviousStep(), -1);
+  }
+}
+
+TEST_F(Guider, OffTheRoadAWalkerOrCyclistFinishesOnlyCloserToTheDestination) {
+  const struct {
+    XEJTravelMode mode;
+    double meters;
+    bool finishes;
+  } cases[] = {{XEJTravelMode::kBicycling, 2960, false},
+               {XEJTravelMode::kBicycling, 2980, true},
+               {XEJTravelMode::kWalking, 2985, false},
+               {XEJTravelMode::kWalking, 2995, true}};
+  for (const auto& [mode, meters, finishes] : cases) {
+    const auto trip = fresh(LongTurn().edit([mode](TKVDTripValues& values) {
+      TKVDPath path = *values.paths[0];
+      path.travelMode = values.travelMode = mode;
+      values.paths[0] = TKVDPath::create(path);
+    }));
+    const auto steps = std::make_shared<Steps>();
+    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+    guider.setDelegate(steps);
+    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
+    guider.startEventDispatchAndDispatchCurrentEvents();
+    guider.updateLocation(fixAt(trip, 2900).copy());
+    // Too unsure to move along the route, which leaves the rule for a destination off the roads.
+    guider.updateLocation(
+        fixAt(trip, meters,
+              {.confidence = TKVDAccuracyConfidence::kMedium, .snapping = TKVDRoadSnappingStatus::kOffRoad})
+            .copy());
+    EXPECT_EQ(steps->finished, finishes ? 1 : 0) << int(mode) << " at " << meters;
   }
 }
 
