@@ -36,6 +36,7 @@ class TKVx_RouteGuider {
 
   static std::vector<TKVDGuidanceEvent::Ptr> eventsFromPath(const TKVDPath& path);
 
+  std::shared_ptr<TKVx_RouteGuiderDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVx_RouteGuiderDelegate> delegate) { delegate_ = std::move(delegate); }
   bool stopGuidanceAtArrival() const { return stopGuidanceAtArrival_; }
   void setStopGuidanceAtArrival(bool stop) { stopGuidanceAtArrival_ = stop; }

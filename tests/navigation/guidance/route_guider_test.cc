@@ -411,6 +411,7 @@ TEST_F(Guider, ALostGuiderForgetsItsPlaceAndPreparesAgainOnReturn) {
   const auto delegate = std::make_shared<Approaches>();
   TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
   guider.setDelegate(delegate);
+  EXPECT_EQ(guider.delegate(), delegate);
   guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
   guider.startEventDispatchAndDispatchCurrentEvents();
   guider.updateLocation(fixAt(trip, 1560).copy());
