@@ -517,7 +517,9 @@ TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
     ASSERT_EQ(steps->finished, 1);
     EXPECT_EQ(guider.isGuiding(), !stop) << stop;
     EXPECT_EQ(guider.previousGuidanceEvent(), nullptr) << "every announcement is behind";
-    if (stop) EXPECT_EQ(guider.metersFromPreviousStep(), -1);
+    if (stop) {
+      EXPECT_EQ(guider.metersFromPreviousStep(), -1);
+    }
   }
 }
 
