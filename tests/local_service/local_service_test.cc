@@ -135,5 +135,49 @@ TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
   EXPECT_EQ(intoTheJunction, kRoads);
 }
 
+/// A road that short pieces lead to is linked when it is few enough pieces on along one way there, though another way
+/// there passes the same pieces after more, and not when it is more pieces on than may be passed in a row.
+TEST(Tiles, LinkThroughShortPiecesAsFewAsTheyCanBe) {
+  MapData map;
+  const auto road = [&](MapData::Id id, std::vector<MapData::Id> nodes, std::string name = "") {
+    Tags tags = {{"highway", "residential"}};
+    if (!name.empty()) tags.insert({{"name", name}, {"oneway", "yes"}});
+    map.ways.push_back({id, std::move(nodes), std::move(tags)});
+  };
+  // The junction, and short ways from it to nodes too near it for its tiles to tell apart. "Four on" is four of them
+  // on by the way straight to X, and six by the way round by A and B, which is met first; "Five on" is five on.
+  map.nodes = {{1, {54.1, -3.1}}};
+  for (const MapData::Id node : {2, 3, 4, 5, 6, 7, 8}) map.nodes[node] = {54.1 + 0.0000005 * node, -3.1};
+  const MapData::Id kA = 2, kB = 3, kX = 4, kY1 = 5, kY2 = 6, kY3 = 7, kY4 = 8;
+  map.nodes[10] = {54.101, -3.1005};
+  map.nodes[11] = {54.1, -3.101};
+  map.nodes[12] = {54.099, -3.1005};
+  road(1, {10, 1}, "In");
+  road(2, {1, kA});
+  road(3, {kA, kB});
+  road(4, {kB, kX});
+  road(5, {1, kX});
+  road(6, {kX, kY1});
+  road(7, {kY1, kY2});
+  road(8, {kY2, kY3});
+  road(9, {kY3, 11}, "Four on");
+  road(10, {kY3, kY4});
+  road(11, {kY4, 12}, "Five on");
+  const RoadNetwork network(map);
+  const TileSet tiles(network);
+  ASSERT_EQ(tiles.keys().size(), 1u);
+  const pathfinder::Snaptile tile = tiles.tile(tiles.keys().front());
+  const auto name = [&](int segment) {
+    const auto& names = tile.segment(segment).formatted_name();
+    return names.empty() ? std::string() : names[0].text();
+  };
+  std::vector<std::string> afterIn;
+  for (int segment = 0; segment < tile.segment_size(); ++segment) {
+    if (name(segment) != "In") continue;
+    for (const auto& arc : tile.segment(segment).outgoing_arc()) afterIn.push_back(name(arc.target()));
+  }
+  EXPECT_THAT(afterIn, testing::ElementsAre("Four on"));
+}
+
 }  // namespace
 }  // namespace local_service
