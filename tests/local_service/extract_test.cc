@@ -111,6 +111,17 @@ TEST(Extract, NumbersTheReaderCannotTakeAreRefusedBeforeItSeesThem) {
   }
 }
 
+/// The most memory the process has held since `RestartPeakResidentBytes`.
+int64_t PeakResidentBytesSinceRestart() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoll(line.substr(6)) << 10;
+  }
+  return 0;
+}
+
+void RestartPeakResidentBytes() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 TEST(Extract, XmlIsReadNoFurtherThanTheReaderCanUse) {
   const TemporaryFolder folder;
   const std::string document = R"(<osm version="0.6"><node id="1" lat="54.1" lon="-3.1"/>
@@ -125,6 +136,13 @@ TEST(Extract, XmlIsReadNoFurtherThanTheReaderCanUse) {
   const auto spaced = ReadOsmFile(write("spaced.osm", spaces + document + "</way>" + spaces + "</osm>" + spaces));
   ASSERT_TRUE(spaced.ok()) << spaced.status();
   EXPECT_EQ(spaced->ways.size(), 1u);
+  // What follows the document is passed over, not held.
+  constexpr int64_t kTailBytes = int64_t{64} << 20;
+  const auto trailing = write("trailing.osm", document + "</way></osm>" + std::string(kTailBytes, ' '));
+  RestartPeakResidentBytes();
+  const int64_t held = PeakResidentBytesSinceRestart();
+  ASSERT_TRUE(ReadOsmFile(trailing).ok());
+  EXPECT_LT(PeakResidentBytesSinceRestart() - held, kTailBytes / 2);
 
   const struct {
     const char* name;
