@@ -682,6 +682,25 @@ TEST_F(Alerts, GeneratorsGivenOneFolderEachSpeakTheirOwnClips) {
   EXPECT_EQ(alerts[0]->fileURL(), (folder / "speech/1/0.mpeg").string());
 }
 
+/// A generator that lives until the process ends, as one in a host's global does.
+std::shared_ptr<TKVx_NetworkTTSRoutingAlertGenerator> keptToTheEnd;
+
+using AlertsDeathTest = Alerts;
+
+// The global is made before the library's first folder is given out, so it goes after the library's statics.
+TEST_F(AlertsDeathTest, AGeneratorKeptUntilTheProcessEndsGivesItsFolderBackAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        keptToTheEnd = std::make_shared<TKVx_NetworkTTSRoutingAlertGenerator>(
+            std::make_shared<TKVx_HTTPSpeechAPIClient>(connection->fetcherService()), folder / "speech", audio,
+            defaults);
+        RunFor(1);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Alerts, CallsForAMessageUnderWayShareItsRequestAndAResetAnswersThoseWaitingAtOnce) {
   std::vector<std::string> answers;
   const auto answer = [&](std::string caller) {

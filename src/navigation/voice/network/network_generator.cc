@@ -29,7 +29,8 @@ void Complete(Generator::Completion completion, const TKVx_SpeechMessage::Ptr& m
 
 /// The folders that living generators keep their clips in. A clip's file is named by its position alone and is read
 /// back when the clip plays, so two generators in one folder would speak each other's words: the first to ask for a
-/// folder gets it, and each other one alive at the same time a numbered folder inside it.
+/// folder gets it, and each other one alive at the same time a numbered folder inside it. The list is never destroyed:
+/// a generator that a host keeps in a global gives its folder back after the library's own statics are gone.
 class FolderClaims {
  public:
   static fs::path claim(const fs::path& wanted) {
@@ -47,12 +48,12 @@ class FolderClaims {
 
  private:
   static std::mutex& mutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
   }
   static std::set<fs::path>& claimed() {
-    static std::set<fs::path> claimed;
-    return claimed;
+    static auto* const claimed = new std::set<fs::path>;
+    return *claimed;
   }
 };
 
