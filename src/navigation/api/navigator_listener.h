@@ -28,7 +28,8 @@ class TKVNavigatorListener {
   /// route is no change of it.
   virtual void navigatorDidChangeRoute(TKVNavigator&) {}
   virtual void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {}
-  /// A trip update kept the route, but found the stretches of slow traffic and jams along it changed.
+  /// The route is kept, but the stretches of slow traffic and jams along it changed: a trip update found others, or
+  /// traffic too old to trust was dropped.
   virtual void navigatorDidUpdateTrafficData(TKVNavigator&) {}
 
   /// With every location during guidance, and with every change of route or trip update (see

@@ -28,9 +28,9 @@ class TKVNavigationNavInfo {
   TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool routeChanged, bool isRerouting);
 
   TKVNavigationNavState navState() const { return navState_; }
-  /// Since the information before this, a route has come, another has been chosen or driven onto, or a trip update has
-  /// refreshed the traffic along the route, as one does every minute or so, whether or not the traffic differs. The
-  /// step information objects are then new ones.
+  /// Since the information before this, a route has come, another has been chosen or driven onto, or the traffic along
+  /// the route has been refreshed by a trip update, as one comes every minute or so, whether or not the traffic
+  /// differs, or dropped as too old to trust. The step information objects are then new ones.
   bool routeChanged() const { return routeChanged_; }
 
   /// The step being followed: the one whose maneuver comes next, except over the first metres of a route (20 m, or half
