@@ -34,7 +34,7 @@ class RecordingResolver final : public AcausalResolver {
   void Start() override {}
   bool IsStarted() const override { return true; }
   void Flush() override { ++flushes; }
-  void DidFailsafe() override {}
+  void DidFailsafe() override { ++failsafes; }
   void Stop() override {}
   void DidMerge(const LocationHypothesis&, const LocationHypothesis&) override {}
   void HypothesesAtTime(int64_t, std::span<const LocationHypothesis* const>, const MapSegmentRef&) override {}
@@ -47,6 +47,7 @@ class RecordingResolver final : public AcausalResolver {
   std::vector<Clone> clones;
   std::vector<PressureBias> pressure_biases;
   int flushes = 0;
+  int failsafes = 0;
   std::vector<std::pair<int64_t, int64_t>> sleeps;
   std::pair<double, double> pressure_bias_and_sd = {0, 0};  ///< What it answers.
 };

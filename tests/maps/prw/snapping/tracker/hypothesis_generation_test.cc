@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../hypotheses/recording_resolver.h"
 #include "sketched_drive.h"
 
 namespace maps_prw_snapping {
@@ -18,6 +19,86 @@ TEST(TrackerGeneration, StartsOnTheRoadsWithinThreeDeviationsOfTheFirstFix) {
     EXPECT_EQ(drive.tracker.mixture().on_road().empty(), !starts);
     EXPECT_FALSE(drive.result.regenerated_while_on_road);  // Nothing was on the road before.
   }
+}
+
+// The road's own width counts a quarter: on a road 40 m wide, up to 3 × √(10² + 5² + 10²) = 45 m from it.
+TEST(TrackerGeneration, CountsAQuarterOfTheRoadsWidth) {
+  for (const auto& [north, starts] : {std::pair(44.0, true), std::pair(50.0, false)}) {
+    SCOPED_TRACE(north);
+    SketchedRoad road(At(0, 0), At(300, 0));
+    road.width = 40;
+    SketchedDrive drive({&road});
+    drive.Fix(100, north, 10, true);
+    EXPECT_EQ(drive.tracker.mixture().on_road().empty(), !starts);
+  }
+}
+
+bool Covers(const maps_prw_geometry::M2CellUnion& areas, MapSegment::Point point) {
+  maps_prw_geometry::M2CellUnionBuilder around;
+  around.ExpandAroundPointMeters(point, 50);
+  return areas.Contains(around.Build());
+}
+
+// Where the integrator should have roads loaded: around the first queued fix, however poor, and around later ones
+// that are useful (better than 100 m, outlier probability below 2e-6); around the last fix; and at the end of each
+// road the hypotheses are on.
+TEST(TrackerAreasOfInterest, CoverTheUsefulFixesTheLastFixAndTheEndsOfTheRoads) {
+  const struct {
+    float sd;
+    float outlier_probability;
+    bool covered;
+  } cases[] = {{99, 1e-6f, true}, {100, 1e-6f, false}, {50, 3e-6f, false}};
+  for (const auto& [sd, outlier_probability, covered] : cases) {
+    SCOPED_TRACE(testing::Message() << sd << " m, " << outlier_probability);
+    const SketchedRoad road(At(0, 0), At(2000, 0));
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    const int64_t later = drive.now + 5000;  // Still queued after the update.
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(later, At(600, 300), 150, 1e-6f));
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(later, At(900, 300), sd, outlier_probability));
+    drive.now += 1000;
+    drive.Update();
+    const auto& areas = drive.result.areas_of_interest;
+    EXPECT_TRUE(Covers(areas, At(600, 300)));
+    EXPECT_EQ(Covers(areas, At(900, 300)), covered);
+    EXPECT_TRUE(Covers(areas, At(100, 0)));
+    EXPECT_TRUE(Covers(areas, At(2000, 0)));
+    EXPECT_FALSE(Covers(areas, At(1200, 0)));
+    EXPECT_FALSE(Covers(areas, At(2150, 0)));  // Only 50 m around each.
+  }
+}
+
+// New hypotheses start in proportion to the transition weight onto their road from nowhere; starting afresh from the
+// map tells the resolver.
+TEST(TrackerGeneration, WeighsNewHypothesesByTheWeightOntoTheirRoad) {
+  const SketchedRoad north(At(0, 10), At(300, 10)), south(At(0, -10), At(300, -10));
+  for (const SketchedRoad* favoured : {&north, &south}) {
+    auto owned = std::make_unique<RecordingResolver>();
+    const RecordingResolver& resolver = *owned;
+    MapLocationTracker tracker(std::move(owned), MapLocationTrackerOptions());
+    tracker.AddObservationVariant(GaussianPositionObservation(1000, At(100, 0), 10, 1e-6f));
+    MapTrackingResult result;
+    const auto weight = [&](const MapSegmentRef& from, const MapSegmentRef& to) {
+      return from.IsNull() && to == favoured->ref() ? 3.0 : 1.0;
+    };
+    tracker.Update(1000, weight, [&](auto&) { return std::vector{north.ref(), south.ref()}; }, &result);
+    ASSERT_EQ(tracker.mixture().on_road().size(), 2);
+    EXPECT_EQ(tracker.mixture().on_road().front()->GetSegment(), favoured->ref());
+    EXPECT_NEAR(tracker.mixture().on_road().front()->GetHypothesisProbability(), 0.75, 0.01);
+    EXPECT_EQ(resolver.failsafes, 1);
+  }
+}
+
+// Before it has a road, the tracker asks for roads around every queued fix; once it has one, for none.
+TEST(TrackerAreasOfInterest, BeforeAnUpdateCoverEveryQueuedFixUntilThereIsARoad) {
+  const SketchedRoad road(At(0, 0), At(2000, 0));
+  SketchedDrive drive({&road});
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 0), 150, 1e-6f));
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(600, 0), 150, 1e-6f));
+  EXPECT_TRUE(Covers(drive.tracker.GetPreUpdateAreasOfInterest(), At(600, 0)));
+  drive.East(100, 150);
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now + 1000, At(160, 0), 5, 1e-6f));
+  EXPECT_TRUE(drive.tracker.GetPreUpdateAreasOfInterest().empty());
 }
 
 // A fix that no hypothesis explains first tries the roads within 205 m along the map from the hypotheses' own; only
