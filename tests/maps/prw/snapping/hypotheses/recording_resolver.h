@@ -36,7 +36,7 @@ class RecordingResolver final : public AcausalResolver {
   void Flush() override { ++flushes; }
   void DidFailsafe() override { ++failsafes; }
   void Stop() override {}
-  void DidMerge(const LocationHypothesis&, const LocationHypothesis&) override {}
+  void DidMerge(const LocationHypothesis&, const LocationHypothesis&) override { ++merges; }
   void HypothesesAtTime(int64_t, std::span<const LocationHypothesis* const>, const MapSegmentRef&) override {}
   std::shared_ptr<const Sums> GetResults() override { return nullptr; }
   std::vector<MapVersusSensorInconsistency> GetAndClearMapVersusSensorInconsistencies() override { return {}; }
@@ -48,6 +48,7 @@ class RecordingResolver final : public AcausalResolver {
   std::vector<PressureBias> pressure_biases;
   int flushes = 0;
   int failsafes = 0;
+  int merges = 0;
   std::vector<std::pair<int64_t, int64_t>> sleeps;
   std::pair<double, double> pressure_bias_and_sd = {0, 0};  ///< What it answers.
 };

@@ -1,8 +1,11 @@
 #include "maps/prw/snapping/tracker/hypothesis_mixture.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../hypotheses/recording_resolver.h"
 #include "laned_road.h"
 #include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
 #include "maps/prw/snapping/records/tracker_options.h"
@@ -36,6 +39,7 @@ TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
     int count;
     std::vector<Tail> tail;
     size_t kept;
+    int on_road = 11;  // Probable ones on the road, ahead of the tail.
   } cases[] = {
       {"all dangling and improbable", 50, {{11, 50, kFarPastTheEnd, 0.001}}, 11},
       {"a probable one stops the walk", 50, {{11, 30, kFarPastTheEnd, 0.01}, {30, 50, kFarPastTheEnd, 0.001}}, 30},
@@ -44,6 +48,11 @@ TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
        {{11, 40, kFarPastTheEnd, 0.001}, {40, 41, kOnRoad, 0.001}, {41, 50, kFarPastTheEnd, 0.001}},
        12},
       {"short of the cap", 49, {{11, 49, kFarPastTheEnd, 0.001}}, 49},
+      {"500 m past the end is not dangling",
+       50,
+       {{11, 40, kFarPastTheEnd, 0.001}, {40, 41, 500, 0.001}, {41, 50, kFarPastTheEnd, 0.001}},
+       12},
+      {"the first eleven stay however they dangle", 50, {{5, 50, kFarPastTheEnd, 0.0002}}, 11, 5},
   };
   const SketchedRoad road(At(0, 0), At(300, 0));
   const MapLocationTrackerOptions options;
@@ -55,7 +64,7 @@ TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
       for (int i = part.first; i < part.end; ++i) AddAt(mixture, road, part.beyond_end, part.probability);
       tail_probability += (part.end - part.first) * part.probability;
     }
-    for (int i = 0; i < 11; ++i) AddAt(mixture, road, kOnRoad, (1 - tail_probability) / 11);
+    for (int i = 0; i < c.on_road; ++i) AddAt(mixture, road, kOnRoad, (1 - tail_probability) / c.on_road);
     ASSERT_EQ(mixture.on_road().size(), c.count);
     mixture.SortAndDiscardUnlikelyHypotheses();
     EXPECT_EQ(mixture.on_road().size(), c.kept);
@@ -67,13 +76,15 @@ TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis
     std::vector<int> occupied;
     int pool_size;
     std::vector<int> added;
+    bool lane_level = true;
   } cases[] = {
-      {{1}, 50, {0, 2}}, {{2, 0}, 50, {1}}, {{0, 1, 2}, 50, {}}, {{1}, 2, {0}},  // No room for the second.
+      {{1}, 50, {0, 2}},    {{2, 0}, 50, {1}}, {{0, 1, 2}, 50, {}}, {{1}, 2, {0}},  // No room for the second.
+      {{1}, 50, {}, false},                                                         // Lanes are not tracked.
   };
   const LanedRoad road;
   for (const Case& c : cases) {
     MapLocationTrackerOptions options;
-    options.lane_level_hypotheses = true;
+    options.lane_level_hypotheses = c.lane_level;
     options.hypothesis_pool_size = c.pool_size;
     HypothesisMixture mixture(options, 1e-9, nullptr);
     for (const int lane : c.occupied) mixture.AddOnRoad(road.lanes[lane].ref());
@@ -102,6 +113,48 @@ TEST(HypothesisMixture, KeepsTheSecondPlaceOffTheRoadForAFreshFailsafe) {
   mixture.SortAndDiscardUnlikelyHypotheses();
   ASSERT_EQ(mixture.off_road().size(), 2);
   EXPECT_EQ(mixture.off_road()[1], failsafe);
+}
+
+TEST(HypothesisMixture, GivesNoPlaceToAFailsafeBelowTheMinimumProbability) {
+  const MapLocationTrackerOptions options;
+  HypothesisMixture mixture(options, 1e-3, nullptr);
+  const SketchedRoad road(At(0, 0), At(300, 0));
+  for (int i = 0; i < 55; ++i) AddAt(mixture, road, -100, i == 52 ? 1e-6 : 1.0 / 54)->set_failsafe(i == 52);
+  mixture.SortAndDiscardUnlikelyHypotheses();
+  EXPECT_EQ(mixture.on_road().size(), 50);
+  EXPECT_TRUE(std::ranges::none_of(mixture.on_road(), &LocationHypothesis::failsafe));
+}
+
+TEST(HypothesisMixture, DropsDegenerateHypotheses) {
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  HypothesisMixture mixture(options, 1e-9, nullptr);
+  const SketchedRoad road(At(0, 0), At(300, 0));
+  const OnSegmentHypothesis* kept = AddAt(mixture, road, -100, 0.5);
+  AddAt(mixture, road, -50, 0.5)->ScaleProbabilityDensity(0);
+  mixture.AddOffRoad(At(10, 10));
+  mixture.AddOffRoad(At(20, 20))->ScaleProbabilityDensity(0);
+  EXPECT_TRUE(mixture.DropInvalidHypotheses());
+  EXPECT_THAT(mixture.on_road(), testing::ElementsAre(kept));
+  EXPECT_EQ(mixture.off_road().size(), 1);
+  EXPECT_FALSE(mixture.DropInvalidHypotheses());
+}
+
+// Twins on one segment become one, and the resolver hears of it; twins on two segments of the same shape stay two.
+TEST(HypothesisMixture, MergesTwinsOnOneSegmentAndOffTheRoad) {
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  RecordingResolver resolver;
+  HypothesisMixture mixture(options, 1e-9, &resolver);
+  const SketchedRoad road(At(0, 0), At(300, 0)), same_shape(At(0, 0), At(300, 0));
+  for (const SketchedRoad* on : {&road, &road, &road, &same_shape}) AddAt(mixture, *on, -100, 0.25);
+  mixture.AddOffRoad(At(10, 10));
+  mixture.AddOffRoad(At(10, 10));
+  mixture.MergeSimilarHypotheses();
+  ASSERT_EQ(mixture.on_road().size(), 2);
+  EXPECT_NE(mixture.on_road()[0]->GetSegment(), mixture.on_road()[1]->GetSegment());
+  EXPECT_EQ(mixture.off_road().size(), 1);
+  EXPECT_EQ(resolver.merges, 3);
 }
 
 }  // namespace

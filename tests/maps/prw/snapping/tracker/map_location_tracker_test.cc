@@ -77,7 +77,7 @@ struct Drive {
   std::minstd_rand random;
 };
 
-LoadedMap Town() {
+LoadedMap Town(const support::Layout& layout = {}) {
   return LoadedMap(R"(
       P-------------------Q
       A---------B---------C
@@ -86,7 +86,7 @@ LoadedMap Town() {
                 |
                 |
                 D          )",
-                   {{"ABC", "High Street"}, {"PQ", "Back Lane"}, {"BD", "Mill Lane"}});
+                   {{"ABC", "High Street"}, {"PQ", "Back Lane"}, {"BD", "Mill Lane"}}, layout);
 }
 
 struct Form {
@@ -479,9 +479,31 @@ TEST(Tracker, MigratesToTwinSegmentsAndDropsTheRest) {
   drive.tracker.MigrateStateToNewSegments(std::array{reloaded.Segment("BD"), reloaded.Segment("AB")});
   EXPECT_FALSE(drive.tracker.HypothesisOnSegment([&](auto& s) { return s == town.Segment("AB"); }));
   drive.East('A', 110, 110);
+  EXPECT_FALSE(drive.result.transition_without_path);  // The previous answer's road moved over too.
   EXPECT_THAT(drive.result.raw_likely_future_path, ElementsAre(reloaded.Segment("AB"), reloaded.Segment("BC")));
+  const LoadedMap shifted = Town({.inset_meters = 101});  // Every road a metre further east and south.
+  drive.tracker.MigrateStateToNewSegments(std::array{shifted.Segment("AB"), shifted.Segment("BC")});
+  EXPECT_TRUE(drive.tracker.mixture().empty());
+  drive.East('A', 120, 120);
   drive.tracker.MigrateStateToNewSegments({});
   EXPECT_TRUE(drive.tracker.mixture().empty());
+}
+
+// Moving onto a map that lacks some of the roads leaves the rest with all the probability.
+TEST(Tracker, RenormalisesWhatMigratesToANewMap) {
+  LoadedMap town = Town(), reloaded = Town();
+  Drive drive(town);
+  drive.East('A', 20, 190);
+  double on_ab = 0;
+  for (const auto* hypothesis : drive.tracker.mixture().on_road()) {
+    if (hypothesis->GetSegment() == town.Segment("AB")) on_ab += hypothesis->GetHypothesisProbability();
+  }
+  ASSERT_LT(on_ab, 1 - 1e-6);  // Some has gone on past B.
+  drive.tracker.MigrateStateToNewSegments(std::array{reloaded.Segment("BC"), reloaded.Segment("BD")});
+  ASSERT_FALSE(drive.tracker.mixture().on_road().empty());
+  double total = 0;
+  for (const auto* hypothesis : drive.tracker.mixture().on_road()) total += hypothesis->GetHypothesisProbability();
+  EXPECT_NEAR(total, 1, 1e-9);
 }
 
 TEST(Tracker, StoresOnlyTheProbableAndRestoresOnlyWhatFits) {
