@@ -19,17 +19,21 @@ TEST(TrackerTunnelRule, StrayFixesWithoutSignalLeaveTheRoadUnlessMostHypothesesA
   const struct {
     Tunnelness tunnelness;
     bool stays_on_road;
+    bool rule_on = true;  // `stay_on_road_in_tunnels`.
   } cases[] = {
       {Tunnelness::kTunnel, true},
       {Tunnelness::kUnknown, false},
       {Tunnelness::kNotTunnel, false},
+      {Tunnelness::kTunnel, false, false},
   };
-  for (const auto& [tunnelness, stays_on_road] : cases) {
-    SCOPED_TRACE(static_cast<int>(tunnelness));
+  for (const auto& [tunnelness, stays_on_road, rule_on] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(tunnelness) << " " << rule_on);
     SketchedRoad open(At(0, 0), At(300, 0)), ahead(At(300, 0), At(900, 0));
     open.next = {&ahead};
     ahead.tunnelness = tunnelness;
-    SketchedDrive drive({&open, &ahead});
+    MapLocationTrackerOptions options;
+    options.stay_on_road_in_tunnels = rule_on;
+    SketchedDrive drive({&open, &ahead}, options);
     drive.East(10, 400);
     ASSERT_TRUE(drive.result.on_road);
     bool left_road = false;
@@ -126,6 +130,25 @@ TEST(TrackerOnRoadDecision, AStrayFixDoesNotTakeTheAnswerOffAFastMajorRoad) {
   }
 }
 
+// Off the road, a bearing is reported only while it is known better than 50 degrees.
+TEST(TrackerOffRoadResult, ReportsABearingOnlyWhileItIsTrusted) {
+  const struct {
+    double speed, bearing_sd;
+    bool reported;
+  } steps[] = {{10, 60, false}, {3, 45, true}, {10, 55, false}};
+  SketchedDrive drive({});
+  for (const auto& [speed, bearing_sd, reported] : steps) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s, " << bearing_sd);
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(0, 0), 5, 1e-6f));
+    drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, speed, 90, 1, bearing_sd));
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_FALSE(drive.result.on_road);
+    EXPECT_EQ(drive.result.bearing, reported ? 90 : MapTrackingResult::kNoBearing);
+  }
+}
+
 /// A stored hypothesis at `distance` metres along `road`, eastwards at 10 m/s.
 void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state) {
   OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
@@ -142,10 +165,16 @@ void Store(const SketchedRoad& road, double distance, double density, StateForRe
 }
 
 // Of two roads, the answer keeps to the one that follows on from the previous answer, even where the other is somewhat
-// more probable; without a previous answer the more probable one wins.
+// more probable; without a previous answer the more probable one wins. A jump is discouraged, never ruled out: a road
+// far more probable still wins.
 TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
-  for (const bool answered_before : {true, false}) {
-    SCOPED_TRACE(answered_before);
+  const struct {
+    bool answered_before;
+    double far_density;
+    bool far_wins;
+  } cases[] = {{true, 1.5, false}, {false, 1.5, true}, {true, 10, true}};
+  for (const auto& [answered_before, far_density, far_wins] : cases) {
+    SCOPED_TRACE(testing::Message() << answered_before << " " << far_density);
     SketchedRoad near(At(0, 0), At(300, 0)), far(At(0, 40), At(300, 40));
     SketchedDrive drive({&near, &far});
     const std::vector<MapSegmentRef> roads = {near.ref(), far.ref()};
@@ -161,11 +190,11 @@ TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
     drive.now += 1000;
     StateForReplay now;
     Store(near, 110, 1, now);
-    Store(far, 110, 1.5, now);
+    Store(far, 110, far_density, now);
     drive.tracker.RestoreState(drive.now, now, roads);
     drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(110, 20), 30, 1e-6f));
     drive.Update();
-    EXPECT_EQ(drive.result.segment, answered_before ? near.ref() : far.ref());
+    EXPECT_EQ(drive.result.segment, far_wins ? far.ref() : near.ref());
   }
 }
 
