@@ -211,22 +211,29 @@ TEST(TrackerOnSegmentMode, FallsBackOnHypothesesThatDanglePastADeadEnd) {
   }
 }
 
-// A hypothesis that dangles past the end of its road counts only when no other road holds enough of the probability,
-// even when it is the only one on that road and the most probable of all.
+// A hypothesis that dangles past the end of its road counts only when the roads held within hold less than 1 % of the
+// probability, even when it is the only one on that road and the most probable of all.
 TEST(TrackerOnSegmentMode, ALoneDanglingHypothesisLosesToAnyRoadHeldWithinIt) {
-  SketchedRoad road(At(0, 0), At(300, 0)), stub(At(0, 40), At(100, 40));
-  SketchedDrive drive({&road, &stub});
-  StateForReplay state;
-  Store(road, 150, 1, state);
-  Store(stub, 110, 3, state);
-  const std::vector<MapSegmentRef> roads = {road.ref(), stub.ref()};
-  drive.tracker.RestoreState(drive.now, state, roads);
-  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(125, 20), 30, 1e-6f));
-  drive.Update();
-  ASSERT_TRUE(drive.result.on_road);
-  EXPECT_EQ(drive.result.segment, road.ref());
-  EXPECT_TRUE(drive.result.segment_modes.contains(road.ref()));
-  EXPECT_FALSE(drive.result.segment_modes.contains(stub.ref()));
+  const struct {
+    double road_density;
+    bool on_stub;
+  } cases[] = {{1, false}, {1e-7, false}, {1e-9, true}};
+  for (const auto& [road_density, on_stub] : cases) {
+    SCOPED_TRACE(road_density);
+    SketchedRoad road(At(0, 0), At(300, 0)), stub(At(0, 40), At(100, 40));
+    SketchedDrive drive({&road, &stub});
+    StateForReplay state;
+    Store(road, 150, road_density, state);
+    Store(stub, 110, 3, state);
+    const std::vector<MapSegmentRef> roads = {road.ref(), stub.ref()};
+    drive.tracker.RestoreState(drive.now, state, roads);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(125, 20), 30, 1e-6f));
+    drive.Update();
+    ASSERT_TRUE(drive.result.on_road);
+    EXPECT_EQ(drive.result.segment, on_stub ? stub.ref() : road.ref());
+    EXPECT_TRUE(drive.result.segment_modes.contains(road.ref()));
+    EXPECT_EQ(drive.result.segment_modes.contains(stub.ref()), on_stub);
+  }
 }
 
 // The level is taken as it is queued, so that one which comes too late to be applied still says where the vehicle is,
