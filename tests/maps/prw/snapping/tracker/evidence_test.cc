@@ -1,3 +1,6 @@
+#include <cmath>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "sketched_drive.h"
@@ -22,6 +25,55 @@ TEST(TrackerEvidence, ADeadReckonedPositionEndsTheOffRoadHypothesesForGood) {
   drive.East(70, 120);
   EXPECT_TRUE(drive.tracker.mixture().off_road().empty());
   EXPECT_TRUE(drive.result.on_road);
+}
+
+// An observation goes to the road hypotheses only if each of them can take it.
+TEST(TrackerEvidence, AppliesAnObservationOnlyWhereEveryHypothesisCanTakeIt) {
+  const SketchedRoad road(At(0, 0), At(2000, 0)), other(At(0, 20), At(2000, 20));
+  for (const bool all_can : {true, false}) {
+    SketchedDrive drive({&road, &other});
+    drive.East(10, 50);
+    ASSERT_GT(drive.tracker.mixture().on_road().size(), 1);
+    auto functions = std::make_shared<TestObservation::Functions>();
+    int applied = 0;
+    functions->can_apply = [&](const LocationHypothesis& hypothesis, auto&, auto&) {
+      return all_can || hypothesis.GetSegment() == road.ref();
+    };
+    functions->modified_scale_on_road = [](auto&, auto&, auto&) { return 1.0; };
+    functions->apply_on_road = [&](auto*, auto&, auto&) { ++applied; };
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(TestObservation(drive.now, functions));
+    const size_t count = drive.tracker.mixture().on_road().size();
+    drive.Update();
+    EXPECT_EQ(applied, all_can ? static_cast<int>(count) : 0);
+  }
+}
+
+// A speed that comes more than 5 s after the last position or bearing, while the tracker is unsure where it is, is
+// ignored; the off-road answer then has no speed.
+TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
+  const struct {
+    int fix_age_ms;  // Before the speed; 0 for no fix.
+    float fix_sd;
+    bool speed_taken;
+  } cases[] = {{0, 0, false}, {6000, 150, false}, {4000, 150, true}, {6000, 5, true}};
+  for (const auto& [fix_age_ms, fix_sd, speed_taken] : cases) {
+    SCOPED_TRACE(testing::Message() << fix_age_ms << " ms, " << fix_sd << " m");
+    SketchedDrive drive({});
+    if (fix_age_ms > 0) {
+      drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now - fix_age_ms, At(0, 0), fix_sd, 1e-6f));
+      drive.now -= fix_age_ms;
+      drive.Update();
+      drive.now += fix_age_ms;
+    }
+    drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now, 10, 0.5));
+    drive.Update();
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(0, 0), fix_sd + 1, 1e-6f));
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_EQ(drive.result.speed == 10, speed_taken) << drive.result.speed;
+  }
 }
 
 }  // namespace

@@ -221,6 +221,10 @@ TEST(Tracker, AwaitsMotionBeforeReportingARoad) {
   EXPECT_TRUE(drive.result.valid && drive.result.awaiting_motion);
   EXPECT_FALSE(drive.result.on_road);
   EXPECT_EQ(drive.result.bearing, MapTrackingResult::kNoBearing);
+  // Meanwhile a speed alone would carry the road hypotheses off in whatever direction they happen to face.
+  drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now + 1000, 10, 0.5));
+  drive.Update(1000);
+  for (const auto* hypothesis : drive.tracker.mixture().on_road()) EXPECT_LT(std::abs(hypothesis->GetMeanSpeed()), 2);
   drive.East('A', 110, 150);
   EXPECT_FALSE(drive.result.awaiting_motion);
   EXPECT_TRUE(drive.result.on_road);
