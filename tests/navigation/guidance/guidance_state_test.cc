@@ -34,6 +34,16 @@ TEST(GuidanceState, ReadsAsEmptyWithoutASelectedRoute) {
   }
 }
 
+TEST(GuidanceState, ReadsThePlaceOnTheSelectedRoute) {
+  const auto first = TownTrip().build(), second = TownTrip().build();
+  const auto state = TKVNavMutableGuidanceState{.routeState = TKVx_RouteState::stateWithRoutes({first, second}, 1),
+                                                .metersFromStartForAllRoutes = {120, 340},
+                                                .segmentIndicesForAllRoutes = {2, 5}}
+                         .copy();
+  EXPECT_EQ(state->metersFromStart(), 340);
+  EXPECT_EQ(state->currentSegmentIndex(), 5);
+}
+
 TEST(GuidanceState, IsTheEmptyStateForARouteWithoutALine) {
   const auto lineless = TownTrip().edit([](TKVDTripValues& values) { values.polyline = nullptr; }).build();
   const auto state =
@@ -61,6 +71,11 @@ TEST(DestinationWaypointToDisplay, IsWhereTheCarIsParkedWhenThereIsParking) {
               parks ? parking : trip->waypoints.back());
   }
   EXPECT_EQ(TKVNDestinationWaypointToDisplay(nullptr, 0), nullptr);
+
+  const auto twoLegs = TripBuilder().depart("A").drive(1200).arrive("Stop").depart("B").drive(800).arrive().build();
+  EXPECT_EQ(TKVNSelectedDestinationWaypointToDisplay(TKVx_RouteState::stateWithRoutes({twoLegs}, 0, {1})),
+            twoLegs->waypoints[2])
+      << "the end of the leg being driven";
 }
 
 }  // namespace

@@ -31,6 +31,31 @@ TEST(OffsetsAlongRoutes, MeasureASecondLegFromTheStartOfTheLine) {
   EXPECT_THAT(TKVNOffsetsAlongRoutes(*secondLeg, here, here, {7}), ElementsAre(7));
 }
 
+TEST(OffsetsAlongRoutes, SearchAsFarAsTheDriverCanHaveGoneEitherWay) {
+  TripBuilder builder;
+  builder.depart("Long Road");
+  for (int i = 0; i < 10; ++i) builder.drive(100);
+  const auto trip = builder.arrive().build();
+  const auto routes = TKVx_RouteState::stateWithRoute(trip);
+  const double tolerance = DistanceAlong(*trip, 1) * 0.01;
+  const auto at = [&](double meters) { return CoordinateAlongTrip(*trip, meters); };
+  const struct {
+    const char* what;
+    double meters;
+    TKVCoordinate previous;
+    std::vector<double> previousOffsets;
+  } cases[] = {
+      {"back over two vertices", 250, at(480), {DistanceAlong(*trip, 480)}},
+      {"from no offset yet, anywhere along", 900, at(850), {}},
+      {"from nowhere known, anywhere along", 900, kTKVCoordinateInvalid, {DistanceAlong(*trip, 200)}},
+  };
+  for (const auto& [what, meters, previous, previousOffsets] : cases) {
+    EXPECT_THAT(TKVNOffsetsAlongRoutes(*routes, at(meters), previous, previousOffsets),
+                ElementsAre(DoubleNear(DistanceAlong(*trip, meters), tolerance)))
+        << what;
+  }
+}
+
 TEST(OffsetsAlongRoutes, KeepToThePassOfARouteThatCrossesItself) {
   // Out and back along one road: the point 900 m along is the point 100 m along.
   TripBuilder builder;
