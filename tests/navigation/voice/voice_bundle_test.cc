@@ -401,15 +401,22 @@ TEST_F(VoiceBundle, AnUnpackingCutShortIsDoneAgainAtTheNextLaunch) {
   EXPECT_THAT(say({left}), ElementsAre("left"));
 }
 
-TEST_F(VoiceBundle, ABundleWhoseTimeLiesAheadIsUnpackedOnceAndNotAtEachLaunch) {
+TEST_F(VoiceBundle, ABundleWhoseTimeLiesAheadOrThatIsCopiedIsUnpackedOnceAndNotAtEachLaunch) {
   respond(200);
   const fs::path bundle = rig->folder / "de_DE/metric";
-  fs::last_write_time(bundle / "voice_instructions_ios.zip",
-                      fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
+  const fs::path archive = bundle / "voice_instructions_ios.zip";
+  fs::last_write_time(archive, fs::file_time_type::clock::now() + std::chrono::hours(24 * 365));
   launchAfter(absl::Hours(1));
   EXPECT_THAT(say({left}), ElementsAre("left"));
   // Anything that the next unpacking would clear away.
   ASSERT_TRUE(foundation::WriteFileAtomically(bundle / "kept", ""));
+  launchAfter(absl::Hours(1));
+  EXPECT_THAT(say({left}), ElementsAre("left"));
+  EXPECT_TRUE(exists(bundle / "kept"));
+
+  // A copy of the archive, as in a copy of the state, is a new file of another time that holds the same bundle.
+  fs::copy_file(archive, bundle / "copy");
+  fs::rename(bundle / "copy", archive);
   launchAfter(absl::Hours(1));
   EXPECT_THAT(say({left}), ElementsAre("left"));
   EXPECT_TRUE(exists(bundle / "kept"));
