@@ -2,6 +2,7 @@
 #include <deque>
 #include <sstream>
 
+#include <absl/hash/hash.h>
 #include <gmock/gmock.h>
 
 #include "maps/prw/geometry/m2_cell_union.h"
@@ -222,10 +223,36 @@ TEST(MapSegmentRef, HidesLoopsAndFindsTheOneRoadAhead) {
   from.connections = {&lane_a, &lane_b};
   EXPECT_EQ(from.Ref().GetUniqueRoadConnection(), road.Ref());
 
-  from.connections.push_back(&from);
+  // A lane leads where its road does.
+  WiredSegment lane_of_from;
+  lane_of_from.road = &from;
+  EXPECT_EQ(lane_of_from.Ref().GetUniqueRoadConnection(), road.Ref());
+
+  WiredSegment other;
+  from.connections = {&lane_a, &other};
+  EXPECT_TRUE(from.Ref().GetUniqueRoadConnection().IsNull()) << "two roads";
+
+  from.connections = {&lane_a, &lane_b, &from};
   EXPECT_THAT(from.Ref().NonNullConnections(), ElementsAre(lane_a.Ref(), lane_b.Ref()));
   EXPECT_THAT(from.Ref().NonNullRoadConnections(), ElementsAre(road.Ref()));
   EXPECT_TRUE(from.Ref().GetUniqueRoadConnection().IsNull());
+}
+
+TEST(MapSegmentRef, IsTheSegmentWhateverItsOwnerAndComparesGeometryAndWidth) {
+  WiredSegment road;
+  const MapSegmentRef owned(std::make_shared<int>(), &road);
+  EXPECT_EQ(owned, road.Ref());
+  EXPECT_EQ(absl::HashOf(owned), absl::HashOf(road.Ref()));
+
+  struct Wider : WiredSegment {
+    double RoadWidth(const OwnerPtr&) const override { return 9; }
+  };
+  const WiredSegment same;
+  const Wider wider;
+  EXPECT_TRUE(road.Ref().SameGeometryAndWidthAs(same.Ref()));
+  EXPECT_FALSE(road.Ref().SameGeometryAndWidthAs(wider.Ref()));
+  EXPECT_TRUE(MapSegmentRef().SameGeometryAndWidthAs(MapSegmentRef()));
+  EXPECT_FALSE(MapSegmentRef().SameGeometryAndWidthAs(road.Ref()));
 }
 
 TEST(MapSegmentRef, ListsLanesFromTheCentreOfTheRoadOnEitherDrivingSide) {
@@ -250,6 +277,11 @@ TEST(MapSegmentRef, FollowsARoadForAtMostTenSegments) {
   chain[2].road_id = 2;
   EXPECT_THAT(chain[0].Ref().GetConnectedNonBranchingSegmentIds(),
               ElementsAre(chain[0].SegmentId(), chain[1].SegmentId()));
+  chain[2].road_id = chain[0].road_id;
+  chain[1].connections.push_back(&chain[5]);
+  EXPECT_THAT(chain[0].Ref().GetConnectedNonBranchingSegmentIds(),
+              ElementsAre(chain[0].SegmentId(), chain[1].SegmentId()))
+      << "up to the branch";
 }
 
 TEST(SegmentDebugText, DescribesRoadsAndLanes) {
