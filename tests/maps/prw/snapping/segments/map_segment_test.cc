@@ -284,6 +284,43 @@ TEST(MapSegmentRef, FollowsARoadForAtMostTenSegments) {
       << "up to the branch";
 }
 
+/// A road that knows all that a segment can say of itself.
+struct DescribedSegment : WiredSegment {
+  using WiredSegment::WiredSegment;
+  std::string GetName(const OwnerPtr&) const override { return "Quay"; }
+  Tunnelness GetTunnelness(double) const override { return tunnelness; }
+  bool HasAltitude() const override { return true; }
+  double GetAltitude(double distance) const override { return 10 + distance / 50; }
+  maps_prw_geometry::IndoorLevelReference GetLevel() const override { return {0x2A, false}; }
+  std::optional<int> GetSnaptileSegmentPriority(const OwnerPtr&) const override { return 3; }
+  int MapId(const OwnerPtr&) const override { return 6; }
+  int64_t PolylineId(const OwnerPtr&) const override { return 77; }
+  bool IsPatched() const override { return true; }
+
+  Tunnelness tunnelness = Tunnelness::kTunnel;
+};
+
+TEST(SegmentDebugText, NamesEverythingThatASegmentKnows) {
+  DescribedSegment road(At(0, 0), At(50, 0), At(50, 50));
+  WiredSegment next, right;
+  road.connections = {&next, &road};
+  road.right = &right;
+  EXPECT_THAT(road.Ref().ToString(),
+              testing::StartsWith("Quay:0x1A:0x3,pri3:[0.0000000,0.0000000 81.2m 45°, r35.4m, a10.0m+1.6 "
+                                  "{level=2a}, tunnel]x7m->1/2#-1R["));
+  road.tunnelness = Tunnelness::kNotTunnel;
+  EXPECT_THAT(road.ToStringCore(), testing::EndsWith("{level=2a}]"));
+
+  const SegmentDebugInfo info = road.Ref().GetDebugInfo();
+  EXPECT_EQ(info.map_id(), 6);
+  EXPECT_TRUE(info.is_patched());
+  EXPECT_TRUE(info.is_curved());
+  EXPECT_EQ(info.start_x(), road.GetStart().x);
+  EXPECT_EQ(info.end_x(), road.GetEnd().x);
+  EXPECT_EQ(info.end_y(), road.GetEnd().y);
+  EXPECT_EQ(info.polyline_id(), 77);
+}
+
 TEST(SegmentDebugText, DescribesRoadsAndLanes) {
   WiredSegment road, next;
   road.connections = {&next};
