@@ -74,6 +74,8 @@ TEST(SegmentGeometry, MeasuresAlongALeftTurn) {
   const double length = turn.GetLengthMeters();
   EXPECT_NEAR(length, 81.16, 0.05);
   EXPECT_NEAR(turn.GetBearing(length / 2), 45, 0.01);
+  EXPECT_NEAR(turn.GetBearing(length), 0, 1e-9) << "along the end tangent";
+  EXPECT_EQ(WiredSegment().GetPointOfMaxCurvature(), WiredSegment().GetStart()) << "a straight segment's";
   EXPECT_NEAR(turn.GetCurvature(length / 2), std::sqrt(2) / 50, 1e-4);
   EXPECT_NEAR(turn.GetMaxCurvature(), std::sqrt(2) / 50, 1e-4);
   EXPECT_EQ(turn.GetCurvature(length + 0.01), 0);
@@ -143,6 +145,8 @@ TEST(SegmentGeometry, ComparesShapesAndNamesConnectorPolylines) {
   EXPECT_FALSE(curve.SameGeometryAs(flatter));
   EXPECT_TRUE(line.ApproximatelySameGeometryAs(moved, 1));
   EXPECT_FALSE(line.ApproximatelySameGeometryAs(moved, 0.4));
+  EXPECT_FALSE(line.ApproximatelySameGeometryAs(moved, MetersBetween(line.GetStart(), moved.GetStart())))
+      << "strictly nearer than the tolerance";
   EXPECT_TRUE(curve.ApproximatelySameGeometryAs(flatter, 1));
   EXPECT_FALSE(curve.ApproximatelySameGeometryAs(line, 100));
 
