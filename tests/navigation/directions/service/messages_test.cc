@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "kits/style/icons/icon_dictionary.h"
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/geometry_conversions.h"
 #include "map_framework/messages/resources.pb.h"
 #include "navigation/directions/model/archiving.h"
@@ -9,6 +10,7 @@
 #include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/building/better_route_prompt.h"
 #include "navigation/directions/service/building/request_messages.h"
+#include "navigation/directions/service/building/step_assembler.h"
 #include "navigation/directions/service/building/step_group_parser.h"
 
 namespace {
@@ -25,6 +27,12 @@ TKVx_DirectionsResponseBuilder Parse(const std::string& text, TKVHybridResponseS
                                          0);
   builder.parseRoutes();
   return builder;
+}
+
+std::vector<std::string> Headlines(const std::vector<TKVx_DirectionsNotice::Ptr>& notices) {
+  std::vector<std::string> headlines;
+  for (const auto& notice : notices) headlines.push_back(notice->headline);
+  return headlines;
 }
 
 // North, east, north.
@@ -468,6 +476,35 @@ TEST_F(MessagesTest, ChosenTripsTakeTheirOwnPolylinesAndAWalkIsParsedAsAnAnswerO
   EXPECT_EQ(walk->parkingDetails.waypointParkingDetailsCount(), 0);
 }
 
+TEST(StepAssembly, LinksTheStepsAndGroupsOfAPathAndNumbersTheGroups) {
+  const auto path = MessageFromText<TKVx_QELVDPath>(R"(
+      step_group { summary { travel_mode: WALK renderable { icon { id: 'bus' type: TRANSIT } } } step {} step {} }
+      step_group {}
+      step_group { summary { travel_mode: DRIVE distance { meters: 5 } } step {} })");
+  TKVx_IconDictionary icons;
+  const auto icon = TKVx_IconResource::create({}, "bus", TKVx_kIconTypeTransitRegular, IconUIContext::kDefault);
+  icons.setIconResource(icon, icon->key());
+  const auto [steps, groups] = AssembleSteps(path.step_group(), nullptr, XEJDistanceUnit::kImperial, &icons);
+  ASSERT_EQ(steps.size(), 3);
+  ASSERT_EQ(groups.size(), 3);
+  EXPECT_EQ(steps[0]->prevStep(), nullptr);
+  EXPECT_EQ(steps[0]->nextStep(), steps[1]);
+  EXPECT_EQ(steps[2]->prevStep(), steps[1]) << "across the empty group";
+  EXPECT_EQ(steps[2]->nextStep(), nullptr);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    EXPECT_EQ(groups[i]->index, i);
+    EXPECT_EQ(groups[i]->prevStepGroup(), i == 0 ? nullptr : groups[i - 1]) << i;
+    EXPECT_EQ(groups[i]->nextStepGroup(), i + 1 == groups.size() ? nullptr : groups[i + 1]) << i;
+  }
+  EXPECT_EQ(groups[1]->firstStep(), nullptr);
+  EXPECT_EQ(groups[1]->lastStep(), nullptr);
+  EXPECT_EQ(groups[2]->firstStep(), steps[2]);
+  EXPECT_EQ(steps[2]->parentStepGroup(), groups[2]);
+  ASSERT_TRUE(groups[0]->stepGroupSummary && groups[2]->stepGroupSummary);
+  EXPECT_EQ(groups[0]->stepGroupSummary->icons.size(), 1) << "found in the answer's icons";
+  EXPECT_EQ(groups[2]->stepGroupSummary->distanceUnit, XEJDistanceUnit::kImperial) << "the route's";
+}
+
 TEST(StepGroupParser, TellsWhereItStandsInEveryReport) {
   const auto path = MessageFromText<TKVx_QELVDPath>(R"(
       step_group { step { compact_polyline_vertex_offset: 1 } step { compact_polyline_vertex_offset: 2 } }
@@ -521,23 +558,267 @@ TEST(StepGroupParser, TellsWhereItStandsInEveryReport) {
 TEST_F(MessagesTest, SummaryNoticesAreRewordedForTheRoute) {
   TKVDSearch asked;
   asked.options.routeScoring = TKVDRouteScoring::kWheelchairAccessible;
-  const auto headlines = [&](const std::string& trip) {
+  const auto notices = [&](const std::string& trip) {
     TKVx_DirectionsResponseBuilder builder({.message = ShareMessage(Directions("trip { " + trip + " }")),
                                             .request = TKVx_DirectionsRequest::create({TKVDSearch::create(asked)})},
                                            nullptr, 0);
     builder.parseRoutes();
-    std::vector<std::string> texts;
-    for (const auto& notice : builder.response()->routes.at(0)->notices) texts.push_back(notice->headline);
-    return texts;
+    return builder.response()->routes.at(0)->notices;
   };
+  const auto headlines = [&](const std::string& trip) { return Headlines(notices(trip)); };
   const std::string plate =
-      R"(summary { notice { type: 27 headline: "Plates" } notice { type: 2 headline: "Toll" } } )";
+      R"(summary { notice { type: 27 headline: "Plates" chrome_icon { alt: "plate" } } notice { type: 2 headline: "Toll" } } )";
   EXPECT_THAT(headlines(plate), ElementsAre("Toll")) << "no restriction, no licence-plate notice";
-  EXPECT_THAT(headlines(plate + "license_plate_restriction: ODD_PLATE_ROADS"),
+  const auto restricted = notices(plate + "license_plate_restriction: ODD_PLATE_ROADS");
+  EXPECT_THAT(Headlines(restricted),
               ElementsAre(*TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kOddPlate), "Toll"));
-  EXPECT_THAT(headlines("summary { travel_mode: WALK }"),
-              ElementsAre(TKVDLocalizedString(directions_strings::kTransitAccessibilityWarning)));
+  ASSERT_TRUE(restricted.at(0)->calloutIcon);
+  EXPECT_EQ(restricted[0]->calloutIcon->altText(), "plate") << "the old notice's callout icon is kept";
+
+  const std::string warning = TKVDLocalizedString(directions_strings::kTransitAccessibilityWarning);
+  EXPECT_THAT(headlines("summary { travel_mode: WALK }"), ElementsAre(warning));
+  EXPECT_THAT(headlines(R"(summary { travel_mode: TRANSIT notice { headline: "Late" } })"),
+              ElementsAre("Late", warning));
   EXPECT_THAT(headlines("summary { travel_mode: DRIVE }"), IsEmpty());
+  asked.options.routeScoring = TKVDRouteScoring::kLessWalking;
+  EXPECT_THAT(headlines("summary { travel_mode: WALK }"), IsEmpty()) << "no warning without the accessible scoring";
+}
+
+TEST_F(MessagesTest, ATripTakesEachValueFromItsOwnField) {
+  const auto message = ShareMessage(MessageFromText<ResponseProto>(R"(response { ei: 'answer' directions {
+      search_along_route_token: 'along' trip_update_action {}
+      trip {}
+      trip {
+        summary { travel_mode: WALK text: 'Via the park' distance { meters: 1200 units: MILES }
+          driving { duration_with_traffic { seconds: 700 } duration_confidence_interval { formatted: '10-12 min' }
+                    pessimistic_arrival_time { utc_seconds: 5000 } pessimistic_time_to_leave { utc_seconds: 4000 } } }
+        feasibility: INFEASIBLE elevation_profile { start_altitude_meters: 5 } country: 'DE' country: 'AT'
+        contains_road_beacons: true waypoint_render_override { waypoint_index: 1 } route_decorations {}
+        traffic_report_prompt {} dominant_notice { headline: 'Jam' } route_fixture_notice { headline: 'Lights' }
+        reroute_token: 'reroute' preferred_transit_pattern_token: 'pattern' trip_tiles_token: 'tiles'
+        trip_id: 'logged' ei: 'own' ved: 'element'
+        path { summary { text: 'Leg' distance { meters: 1100 } } destination { time_zone: 'Europe/Berlin' } }
+      } } })"));
+  const auto icons = std::make_shared<TKVx_IconDictionary>();
+  TKVDSearchOptions options;
+  options.avoidTolls = true;
+  TKVx_DirectionsResponseBuilder builder(
+      {.message = message, .responseStatus = {.isOfflineResponse = true}, .options = options}, icons, 1234);
+  builder.parseRoutes();
+  ASSERT_TRUE(builder.response());
+  const auto& routes = builder.response()->routes;
+  ASSERT_EQ(routes.size(), 2);
+  const TKVDTrip& trip = *routes[1];
+  EXPECT_EQ(trip.tripIndex, 1);
+  EXPECT_EQ(trip.travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(trip.summary, "Via the park");
+  EXPECT_EQ(trip.distanceMeters, 1200);
+  EXPECT_EQ(trip.recommendedDistanceUnits, XEJDistanceUnit::kImperial);
+  EXPECT_EQ(trip.durationTrafficSeconds, 700);
+  EXPECT_EQ(trip.durationConfidenceInterval, "10-12 min");
+  EXPECT_EQ(trip.pessimisticArrivalTime, 5000);
+  EXPECT_EQ(trip.pessimisticTimeToLeave, 4000);
+  EXPECT_EQ(trip.feasibility, XEJRouteFeasibility::kInfeasible);
+  ASSERT_TRUE(trip.elevationProfile);
+  EXPECT_EQ(trip.elevationProfile->start_altitude_meters(), 5);
+  EXPECT_THAT(trip.countries, ElementsAre("DE", "AT"));
+  EXPECT_TRUE(trip.containsRoadBeacons);
+  ASSERT_EQ(trip.waypointRenderOverrides.size(), 1);
+  EXPECT_EQ(trip.waypointRenderOverrides[0]->waypoint_index(), 1);
+  EXPECT_TRUE(trip.routeDecorations);
+  EXPECT_TRUE(trip.trafficReportPrompt);
+  EXPECT_EQ(trip.trafficReportIconDictionary, icons);
+  ASSERT_TRUE(trip.dominantNotice);
+  EXPECT_EQ(trip.dominantNotice->headline, "Jam");
+  EXPECT_THAT(Headlines(trip.routeFixtureNotices), ElementsAre("Lights"));
+  EXPECT_EQ(trip.rerouteToken, "reroute");
+  EXPECT_EQ(trip.preferredTransitPatternToken, "pattern");
+  EXPECT_EQ(trip.tripTilesToken, "tiles");
+  EXPECT_EQ(trip.tripIdForLogging, "logged");
+  EXPECT_EQ(trip.ved, "element");
+  EXPECT_EQ(trip.ei, "own") << "the trip's own id wins over the answer's";
+  EXPECT_EQ(routes[0]->ei, "answer");
+  EXPECT_FALSE(routes[0]->ved || routes[0]->rerouteToken || routes[0]->dominantNotice);
+  EXPECT_NE(trip.tripId, routes[0]->tripId);
+  EXPECT_EQ(trip.searchAlongRouteToken, "along");
+  EXPECT_TRUE(trip.isInitialRequest);
+  ASSERT_TRUE(trip.ferrowDirectionsResponseBytes);
+  EXPECT_EQ(*trip.ferrowDirectionsResponseBytes, message->response().directions().SerializeAsString());
+  EXPECT_EQ(trip.lastUpdateTimeMs, 1234);
+  EXPECT_TRUE(trip.isOffline);
+  EXPECT_EQ(trip.options, options);
+
+  ASSERT_EQ(trip.paths.size(), 1);
+  const TKVDPath& path = *trip.paths[0];
+  EXPECT_EQ(path.summary, "Leg");
+  EXPECT_EQ(path.distanceMeters, 1100);
+  EXPECT_EQ(path.destinationTimeZone, "Europe/Berlin");
+  EXPECT_EQ(path.travelMode, XEJTravelMode::kWalking) << "a path without its own mode takes the trip's";
+}
+
+TEST_F(MessagesTest, ATripsDurationsAndDelayComeFromTheBestSourceAtHand) {
+  using enum TKVDDelayCategory;
+  const struct {
+    const char* trip;
+    int32_t freeFlowSeconds;
+    TKVDDelayCategory delay;
+  } cases[] = {
+      {"summary { nominal_duration { seconds: 300 } }", 300, kUnrated},
+      {"summary { nominal_duration { seconds: 300 } } transit { duration { seconds: 290 rounded_seconds: 240 } }", 240,
+       kUnrated},
+      {"summary { nominal_duration { seconds: 300 } } transit { duration { seconds: 290 } }", 290, kUnrated},
+      {"summary { nominal_duration { seconds: 300 } } transit {}", 300, kUnrated},
+      {"summary { driving { freeflow_duration { seconds: 200 } } } transit { duration { rounded_seconds: 240 } }", 200,
+       kUnrated},
+      {"summary { driving { delay_category: LIGHT } } traffic_data { delay_category: HEAVY }", 0, kHeavy},
+      {"summary { driving { delay_category: LIGHT } } traffic_data {}", 0, kLight},
+      {"traffic_data { delay_category: MEDIUM }", 0, kMedium},
+  };
+  for (const auto& each : cases) {
+    const TKVDTrip::Ptr trip = Parse(std::string("trip { ") + each.trip + " }").response()->routes.at(0);
+    EXPECT_EQ(trip->durationFreeFlowSeconds, each.freeFlowSeconds) << each.trip;
+    EXPECT_EQ(trip->delayCategory, each.delay) << each.trip;
+  }
+}
+
+TEST_F(MessagesTest, APathTakesItsValuesFromItsOwnSummary) {
+  const auto trip = Parse(R"(trip { summary { travel_mode: WALK driving { delay_category: LIGHT } }
+      path { summary { nominal_duration { seconds: 300 } notice { headline: 'Steps' chrome_icon {} } } }
+      path { summary { travel_mode: DRIVE nominal_duration { seconds: 300 } distance { units: MILES }
+          driving { freeflow_duration { seconds: 200 } duration_with_traffic { seconds: 260 } delay_category: HEAVY }
+          notice { headline: 'Toll' chrome_icon {} } } } })")
+                        .response()
+                        ->routes.at(0);
+  ASSERT_EQ(trip->paths.size(), 2);
+  const TKVDPath& walk = *trip->paths[0];
+  const TKVDPath& drive = *trip->paths[1];
+  EXPECT_EQ(walk.travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(drive.travelMode, XEJTravelMode::kDriving);
+  EXPECT_EQ(walk.durationFreeFlowSeconds, 300);
+  EXPECT_EQ(drive.durationFreeFlowSeconds, 200);
+  EXPECT_EQ(walk.durationTrafficSeconds, 0);
+  EXPECT_EQ(drive.durationTrafficSeconds, 260);
+  EXPECT_EQ(walk.delayCategory, TKVDDelayCategory::kUnrated) << "not the trip's";
+  EXPECT_EQ(drive.delayCategory, TKVDDelayCategory::kHeavy);
+  EXPECT_EQ(walk.recommendedDistanceUnits, XEJDistanceUnit::kAutomatic);
+  EXPECT_EQ(drive.recommendedDistanceUnits, XEJDistanceUnit::kImperial);
+  ASSERT_EQ(drive.notices.size(), 1);
+  EXPECT_EQ(drive.notices[0]->headline, "Toll");
+  EXPECT_EQ(drive.notices[0]->calloutIcon->travelMode(), XEJTravelMode::kDriving) << "hinted with the path's mode";
+  ASSERT_EQ(walk.notices.size(), 1);
+  EXPECT_EQ(walk.notices[0]->calloutIcon->travelMode(), XEJTravelMode::kWalking);
+}
+
+TEST_F(MessagesTest, TrafficProblemNoticesFollowTheirFlagAndOtherProblemsComeAnyway) {
+  const std::string notices =
+      "on_route_traffic_problem_notice { headline: 'Jam' } on_route_problem_notice { headline: 'Flood' } "
+      "traffic_incident_notice { headline: 'Crash' } traffic_incident_notice { headline: 'Works' }";
+  for (const bool flag : {false, true}) {
+    const auto trip =
+        Parse(absl::StrCat("trip { traffic_data { use_traffic_problem_notices: ", flag, " ", notices, " } }"))
+            .response()
+            ->routes.at(0);
+    EXPECT_EQ(trip->useTrafficProblemNotices, flag);
+    EXPECT_EQ(Headlines(trip->onRouteTrafficProblemNotices),
+              (flag ? std::vector<std::string>{"Jam", "Flood"} : std::vector<std::string>{"Flood"}))
+        << flag;
+    EXPECT_EQ(trip->incidents.size(), 2) << flag;
+  }
+}
+
+TEST_F(MessagesTest, LandmarksComeFromEveryStepAndStandAtTheTurnOnlyOnATurn) {
+  const auto trip = Parse(R"(trip {
+      path { step_group { step { maneuver_type: DEPART landmark { name: 'Mill' } }
+                          step { maneuver_type: TURN landmark { name: 'Church' } landmark { name: 'Inn' } } } }
+      path { step_group {} step_group { step { maneuver_type: U_TURN landmark { name: 'Bridge' } }
+                                        step { maneuver_type: TURN landmark { name: 'Tower' } } } } })")
+                        .response()
+                        ->routes.at(0);
+  std::vector<std::string> landmarks;
+  for (const TKVDLandmark& landmark : trip->landmarks)
+    landmarks.push_back(landmark.name + (landmark.isAtTurn ? " at the turn" : ""));
+  EXPECT_THAT(landmarks, ElementsAre("Mill", "Church at the turn", "Inn at the turn", "Bridge", "Tower at the turn"));
+}
+
+TEST_F(MessagesTest, ParkingDetailsBelongToTheWaypointOfTheirPosition) {
+  std::string results;
+  for (const char* place : {"48.0 lng: 11.0", "48.1 lng: 11.1", "48.2 lng: 11.2"})
+    results += absl::StrCat("waypoint_result { waypoint { waypoint_query { position { lat: ", place, " } } } } ");
+  const std::string carPark = "parking_location { waypoint_query { position { lat: 48.15 lng: 11.15 } } } ";
+  const std::pair<const char*, bool> walks[] = {
+      {"walking_trip {} walking_compact_polyline {}", true},
+      {"walking_trip {}", false},
+      {"walking_compact_polyline {}", false},
+  };
+  for (const auto& [walk, found] : walks) {
+    // The parking of the first waypoint has no walk, that of the second has the one being tried.
+    const auto response =
+        Parse(results + "trip {} parking_details { offstreet_parking { " + carPark +
+              "walking_compact_polyline {} } } parking_details { offstreet_parking { " + carPark + walk + " } }")
+            .response();
+    ASSERT_EQ(response->waypoints.size(), 3);
+    const TKVDParkingDetails& parking = response->routes.at(0)->parkingDetails;
+    EXPECT_EQ(parking.waypointParkingDetailsCount(), found ? 1 : 0) << walk;
+    if (!found) continue;
+    const auto details = parking.parkingDetailsForWaypoint(response->waypoints[1]);
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(details->walkingRoute);
+    EXPECT_NEAR(details->parkingWaypoint->coordinate.latitude, 48.15, 1e-9);
+    EXPECT_THAT(details->walkingRoute->waypoints, ElementsAre(details->parkingWaypoint, response->waypoints[1]));
+    // The walk's own answer holds the car park's result and the second waypoint's.
+    TKVx_QELVDDirections walkAnswer;
+    ASSERT_TRUE(walkAnswer.ParseFromString(*details->walkingRoute->ferrowDirectionsResponseBytes));
+    ASSERT_EQ(walkAnswer.waypoint_result_size(), 2);
+    EXPECT_EQ(walkAnswer.waypoint_result(0).waypoint().waypoint_query().position().lat(), 48.15);
+    EXPECT_EQ(walkAnswer.waypoint_result(1).waypoint().waypoint_query().position().lat(), 48.1);
+  }
+}
+
+TEST_F(MessagesTest, StepsFaceAlongTheSegmentsBesideTheirVertex) {
+  // East, north, east, south.
+  const std::string line =
+      "compact_polyline { latitude_e7_diff: [480000000, 0, 10000, 0, -10000] "
+      "longitude_e7_diff: [110000000, 10000, 0, 10000, 0] } ";
+  const auto steps =
+      Parse(line + R"(trip { compact_polyline_index: 0 summary { distance { units: MILES } } path { step_group {
+      step { summary { distance { meters: 80 units: KILOMETERS } nominal_duration { seconds: 9 } } }
+      step { compact_polyline_vertex_offset: 2 summary { distance { meters: 70 } nominal_duration { seconds: 6 } } }
+      step { compact_polyline_vertex_offset: 4 } } } })")
+          .response()
+          ->routes.at(0)
+          ->allSteps();
+  ASSERT_EQ(steps.size(), 3);
+  const std::tuple<double, double, double> bearings[] = {{0, 90, 90}, {2, 0, 90}, {4, 180, 180}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const auto& [vertex, incoming, outgoing] = bearings[i];
+    EXPECT_EQ(steps[i]->pointIndex, vertex);
+    EXPECT_EQ(steps[i]->stepNumber, i);
+    EXPECT_NEAR(steps[i]->incomingBearing, incoming, 0.1) << "vertex " << vertex;
+    EXPECT_NEAR(steps[i]->outgoingBearing, outgoing, 0.1) << "vertex " << vertex;
+  }
+  EXPECT_NEAR(steps[2]->coordinate.latitude, 48, 1e-6);
+  EXPECT_NEAR(steps[2]->coordinate.longitude, 11.002, 1e-6);
+  // Each step measures the way from the one before, in the units that one gives or else the route's.
+  EXPECT_EQ(steps[0]->distanceFromPrevStepMeters, 0);
+  EXPECT_EQ(steps[1]->distanceFromPrevStepMeters, 80);
+  EXPECT_EQ(steps[1]->timeFromPrevStepSeconds, 9);
+  EXPECT_EQ(steps[1]->distanceUnits, XEJDistanceUnit::kMetric);
+  EXPECT_EQ(steps[2]->timeFromPrevStepSeconds, 6);
+  EXPECT_EQ(steps[2]->distanceUnits, XEJDistanceUnit::kImperial);
+
+  // A line of one vertex gives no bearings, and no line neither bearings nor a place.
+  for (const std::string& oneVertex :
+       {std::string("compact_polyline { latitude_e7_diff: [480000000] longitude_e7_diff: [110000000] } "),
+        std::string()}) {
+    const auto step = Parse(oneVertex + "trip { compact_polyline_index: 0 path { step_group { step {} } } }")
+                          .response()
+                          ->routes.at(0)
+                          ->allSteps()
+                          .at(0);
+    EXPECT_EQ(step->incomingBearing, 0) << oneVertex;
+    EXPECT_EQ(step->outgoingBearing, 0) << oneVertex;
+    EXPECT_NEAR(step->coordinate.latitude, oneVertex.empty() ? 0 : 48, 1e-6) << oneVertex;
+  }
 }
 
 TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
