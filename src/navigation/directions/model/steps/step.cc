@@ -55,7 +55,7 @@ std::shared_ptr<TKVDStep> TKVDStep::assemble(TKVDStepValues values) {
 
 TKVDStep::Ptr TKVDStep::syntheticDepartureStepWithText(std::string text) {
   const std::shared_ptr<TKVDStep> step = assemble(SyntheticValues(TKVDManeuverType::kDepart));
-  step->text_ = NSAttributedString(std::move(text));
+  step->setTextWithString(std::move(text));
   return step;
 }
 
@@ -135,8 +135,10 @@ std::optional<TKVx_SpeedLimitChange> TKVDStep::speedLimitChangeAtOffset(double m
 }
 
 std::string TKVDStep::stringValue() const {
+  std::string plain = text_.string();
+  const auto text = plain.empty() ? std::nullopt : std::optional(std::move(plain));  // A step without text has none.
   return foundation::Format("maneuverType:%d turnType:%d turnSide:%d stepNumber:%d text:%@", maneuverType, turnType,
-                            turnSide, stepNumber, text_.string());
+                            turnSide, stepNumber, text);
 }
 
 std::string TKVDStep::description() const { return absl::StrFormat("TKVDStep %p: %s", this, stringValue()); }

@@ -100,6 +100,8 @@ class TKVDStep : public TKVDStepValues {
   static std::vector<TKVDGuidanceEvent::Ptr> guidanceEventsWithFerrowStepProto(const TKVx_QELVDStep& message,
                                                                                int32_t initialGuidanceIndex);
   static std::vector<TKVDLaneGuide> laneGuidesWithFerrowStepProto(const TKVx_QELVDStep& message);
+  static std::vector<MessagePtr<TKVx_QELVDStep_NavigationPopup>> navigationPopupsWithFerrowStepProto(
+      const TKVx_QELVDStep& message);
 
   /// Marks the first free occurrence of each cue's name. Longer names go first, and marks never overlap.
   static NSAttributedString findCuesInText(const std::string& text, const std::vector<TKVDStepCue::Ptr>& cues);
@@ -109,6 +111,8 @@ class TKVDStep : public TKVDStepValues {
 
   /// The instructions, with the cues marked.
   const NSAttributedString& text() const { return text_; }
+  /// Shows `text` without marks in place of the instructions, while the step is still being made.
+  void setTextWithString(std::string text) { text_ = NSAttributedString(std::move(text)); }
   /// The cue that a byte of `text` is marked with, or null.
   TKVDStepCue::Ptr cueAt(size_t index) const;
   const TKVx_CueMap& cueMap() const { return cueMap_; }

@@ -40,7 +40,7 @@ TKVDStep::Ptr TKVDStep::createWithStepProto(const TKVx_QELVDStep& message, int32
 
   values.guidanceEvents = guidanceEventsWithFerrowStepProto(message, initialGuidanceIndex);
   values.laneGuides = laneGuidesWithFerrowStepProto(message);
-  values.navigationPopups = ShareMessages(message.popup());
+  values.navigationPopups = navigationPopupsWithFerrowStepProto(message);
   values.speedLimitChanges = TKVx_SpeedLimitChange::speedLimitChangesFromProtos(message.speed_limit_change());
   return create(std::move(values));
 }
@@ -75,4 +75,9 @@ std::vector<TKVDLaneGuide> TKVDStep::laneGuidesWithFerrowStepProto(const TKVx_QE
     if (auto guide = TKVDLaneGuide::laneGuideWithQELVDLaneGuidanceProto(lane)) guides.push_back(*std::move(guide));
   }
   return guides;
+}
+
+std::vector<MessagePtr<TKVx_QELVDStep_NavigationPopup>> TKVDStep::navigationPopupsWithFerrowStepProto(
+    const TKVx_QELVDStep& message) {
+  return ShareMessages(message.popup());
 }

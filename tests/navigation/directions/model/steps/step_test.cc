@@ -131,6 +131,42 @@ TEST(Step, AnnouncesAtMostThreeFurtherStepsTogether) {
   EXPECT_EQ(steps[1]->guidanceEvents.back()->nextStepActEvent(), steps[2]->guidanceEvents[1]);
 }
 
+TEST(Step, MadeUpStepsDepartArriveAndGetOff) {
+  const auto departure = TKVDStep::syntheticDepartureStepWithText("Leave the car park");
+  EXPECT_EQ(departure->maneuverType, TKVDManeuverType::kDepart);
+  EXPECT_EQ(departure->text().string(), "Leave the car park");
+  EXPECT_EQ(departure->roundaboutTurnAngle, 0);
+  EXPECT_TRUE(departure->namesValidForEntireStep);
+  EXPECT_FALSE(departure->stepProto || departure->buildingLevel);
+  EXPECT_EQ(departure->coordinate, kTKVCoordinateInvalid);
+  const auto arrival = TKVDStep::syntheticDestinationStep();
+  EXPECT_EQ(arrival->maneuverType, TKVDManeuverType::kDestination);
+  EXPECT_EQ(arrival->text().string(), "");
+  EXPECT_EQ(arrival->stringValue(), "maneuverType:30 turnType:0 turnSide:3 stepNumber:0 text:(null)");
+
+  const auto getOff = TKVDStep::syntheticTransitGetOffStep(
+      {.pointIndex = 4, .coordinate = {48, 11}, .stepNumber = 2, .distanceFromPrevStepMeters = 300}, 7,
+      "Get off at Mill");
+  EXPECT_EQ(getOff->travelMode, XEJTravelMode::kTransit);
+  EXPECT_EQ(getOff->text().string(), "Get off at Mill");
+  EXPECT_EQ(getOff->stringValue(), "maneuverType:0 turnType:0 turnSide:3 stepNumber:2 text:Get off at Mill");
+  EXPECT_EQ(getOff->pointIndex, 4);
+  EXPECT_EQ(getOff->distanceFromPrevStepMeters, 300);
+  ASSERT_EQ(getOff->guidanceEvents.size(), 1u);
+  const auto& event = *getOff->guidanceEvents[0];
+  EXPECT_EQ(event.eventType, TKVDGuidanceEventType::kAct);
+  EXPECT_EQ(event.guidanceIndex, 7);
+  EXPECT_EQ(event.step(), getOff);
+  EXPECT_EQ(event.cannedMessageID, -1);
+}
+
+TEST(Step, KeepsItsMessagesPopups) {
+  const auto message = MessageFromText<TKVx_QELVDStep>("popup {} popup {}");
+  EXPECT_EQ(TKVDStep::navigationPopupsWithFerrowStepProto(message).size(), 2u);
+  EXPECT_EQ(TKVDStep::createWithStepProto(message, 0, {})->navigationPopups.size(), 2u);
+  EXPECT_TRUE(TKVDStep::navigationPopupsWithFerrowStepProto(TKVx_QELVDStep()).empty());
+}
+
 TEST(GuidanceEvent, ChoosesTheFirstLooseWordingThatFits) {
   const auto step = Step(R"(guidance_event {
       guidance_with_distance { text { text: 'strict' } max_distance_meters: 100 strict_range: true }
