@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/icons/icon_dictionary.h"
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/trip.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "platform/foundation/archive.h"
@@ -85,6 +86,49 @@ TEST(Step, NumbersItsEventsAndOwnsThem) {
   }
   EXPECT_THAT(indices, ElementsAre(7, 8, 9));
   EXPECT_FALSE(Step("spoken_text { text: 'Go' is_muted: true } guidance_event {}")->guidanceEvents[0]->spokenText);
+}
+
+TEST(Step, TakesEachValueFromItsMessage) {
+  const TKVFeatureID level = TKVFeatureIDMake(0x47e66e2964e34e2d, 0x8ddca9ee380ef7e0);
+  const auto step = Step(R"(
+      maneuver_type: TURN turn_type: SHARP turn_side: LEFT driving_side: DRIVE_ON_LEFT heading_type: EAST
+      ved: 'v7' names_valid_for_entire_step: true building_level { feature_id: ')" +
+                         TKVFeatureIDToString(level) + R"(' }
+      step_cue { type: EXIT_NUMBER name: '12' } step_cue { type: EXIT_NUMBER name: '12a' }
+      step_cue { type: TRANSIT_SIGNPOST name: 'North' } step_cue { type: TRANSIT_SIGNPOST name: 'South' }
+      step_cue { type: TRANSIT_ENTRANCE_NAME name: 'Gate A' } step_cue { type: TRANSIT_ENTRANCE_NAME name: 'Gate B' }
+      step_cue { type: TRANSIT_EXIT_NAME name: 'Exit 1' } step_cue { type: TRANSIT_EXIT_NAME name: 'Exit 2' }
+      summary { travel_mode: WALK notice { headline: 'Steps' chrome_icon {} }
+                renderable { text_box { text: 'Turn ' } } renderable { text_box { text: '' } }
+                renderable { text_box { text: 'left' } } })");
+  EXPECT_EQ(step->maneuverType, TKVDManeuverType::kTurn);
+  EXPECT_EQ(step->turnType, TKVDTurnType::kSharp);
+  EXPECT_EQ(step->turnSide, TKVDSide::kLeft);
+  EXPECT_EQ(step->drivingSide, TKVDDrivingSide::kLeft);
+  EXPECT_EQ(step->headingType, TKVDHeadingType::kEast);
+  EXPECT_EQ(step->travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(step->ved, "v7");
+  EXPECT_TRUE(step->namesValidForEntireStep);
+  EXPECT_EQ(step->levelID, level);
+  ASSERT_TRUE(step->buildingLevel);
+  EXPECT_EQ(step->buildingLevel->feature_id(), TKVFeatureIDToString(level));
+  ASSERT_TRUE(step->stepProto);
+  EXPECT_EQ(step->stepProto->ved(), "v7");
+  EXPECT_EQ(step->instructions, "Turn left");
+  EXPECT_EQ(step->text().string(), "Turn left");
+  EXPECT_EQ(step->cues.size(), 8u);
+  EXPECT_EQ(step->exitNumber()->name, "12");
+  EXPECT_EQ(step->transitSignpost()->name, "South") << "the last signpost";
+  EXPECT_EQ(step->transitEntranceName()->name, "Gate A");
+  EXPECT_EQ(step->transitExitName()->name, "Exit 1");
+  ASSERT_EQ(step->notices.size(), 1u);
+  EXPECT_EQ(step->notices[0]->calloutIcon->travelMode(), XEJTravelMode::kWalking) << "hinted with the step's mode";
+
+  const auto bare = Step("");
+  EXPECT_FALSE(bare->exitNumber() || bare->transitSignpost() || bare->transitEntranceName() || bare->transitExitName());
+  EXPECT_EQ(bare->levelID, kTKVFeatureIDInvalid);
+  EXPECT_FALSE(bare->buildingLevel);
+  EXPECT_EQ(bare->text().string(), "");
 }
 
 TEST(Step, TellsAbsentFieldsFromZero) {
