@@ -346,6 +346,20 @@ TEST(StepGroup, TakesTrafficOnlyFromTheDrivingPart) {
   EXPECT_FALSE(walk.distanceMeters);
 }
 
+TEST(StepGroup, HintsItsNoticesWithItsModeAndGivesThemNoIconsOfTheAnswer) {
+  TKVx_IconDictionary icons;
+  const auto icon = TKVx_IconResource::create({}, "bus", TKVx_kIconTypeTrafficReportCallout, IconUIContext::kDefault);
+  icons.setIconResource(icon, icon->key());
+  const auto group = TKVDStepGroup::createWithProto(
+      MessageFromText<TKVx_QELVDStepGroup>("summary { travel_mode: WALK notice { chrome_icon { id: 'bus' } } }"), 0,
+      XEJDistanceUnit::kMetric, &icons);
+  ASSERT_EQ(group->notices.size(), 1u);
+  const auto& callout = group->notices[0]->calloutIcon;
+  ASSERT_TRUE(callout);
+  EXPECT_EQ(callout->travelMode(), XEJTravelMode::kWalking);
+  EXPECT_TRUE(callout->resourcesByContext().empty());
+}
+
 TEST(StepGroup, KeepsWhatAGroupWithoutATravelModeCarries) {
   const auto group = TKVDStepGroup::createWithProto(
       MessageFromText<TKVx_QELVDStepGroup>(

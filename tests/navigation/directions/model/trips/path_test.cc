@@ -17,7 +17,8 @@ TEST(DelayCategory, ConvertsBetweenTheServersNumbersAndTheModels) {
        {std::pair(0, kUnrated), {1, kHeavy}, {3, kLight}, {4, kUnknown}, {-1, kUnknown}}) {
     EXPECT_EQ(TKVx_DelayCategoryFromQELVDDelayCategory(server), model) << server;
   }
-  for (const auto& [model, server] : {std::pair(kUnknown, 0), {kUnrated, 0}, {kMedium, 2}, {TKVDDelayCategory{7}, 0}}) {
+  for (const auto& [model, server] :
+       {std::pair(kUnknown, 0), {kUnrated, 0}, {kHeavy, 1}, {kMedium, 2}, {kLight, 3}, {TKVDDelayCategory{7}, 0}}) {
     EXPECT_EQ(TKVx_QELVDDelayCategoryFromDelayCategory(model), server) << static_cast<int>(model);
   }
 }
@@ -27,6 +28,17 @@ TEST(Path, TakesTheDurationWithTrafficWhenItIsKnown) {
     EXPECT_EQ((TKVDPath{.durationFreeFlowSeconds = 600, .durationTrafficSeconds = traffic}).durationSeconds(),
               duration);
   }
+}
+
+TEST(Path, RunsFromItsFirstStepToItsLast) {
+  const auto step = [](int32_t vertex, TKVCoordinate coordinate) {
+    return TKVDStep::create({{.pointIndex = vertex, .coordinate = coordinate}});
+  };
+  const TKVDPath path{.steps = {step(3, {48, 11}), step(5, {48.1, 11}), step(8, {48.2, 11.1})}};
+  EXPECT_EQ(path.startPointIndex(), 3);
+  EXPECT_EQ(path.endPointIndex(), 8);
+  EXPECT_EQ(path.fromCoordinate(), (TKVCoordinate{48, 11}));
+  EXPECT_EQ(path.toCoordinate(), (TKVCoordinate{48.2, 11.1}));
 }
 
 TEST(Path, WithoutStepsStartsAndEndsAtZero) {
