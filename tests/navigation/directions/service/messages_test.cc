@@ -2,6 +2,7 @@
 
 #include "fixture.h"
 #include "kits/style/icons/icon_dictionary.h"
+#include "kits/style/icons/icon_types.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/geometry_conversions.h"
 #include "map_framework/messages/resources.pb.h"
@@ -104,6 +105,64 @@ TEST_F(MessagesTest, GuidanceRequestsStartAtTheDriverAndSayWhatTheyAreFor) {
     EXPECT_EQ(inner.distance_units(), TKVx_QELVDDistance::MILES);
   }
   EXPECT_THAT(kinds, ElementsAre(Kind::TRIP_UPDATE, Kind::OFFLINE_TRIP_UPDATE, Kind::REROUTE));
+}
+
+TEST_F(MessagesTest, EveryRequestAsksForTrafficIconsAndNoticesAndSaysWhatCausedIt) {
+  const auto camera = ShareMessage(TKVx_QELVCamera());
+  TKVDSearch asked = *RequestTo(kStop)->search;
+  asked.camera = camera;
+  asked.transitPatternMatchingMode = 2;
+  TKVx_DirectionsRequest request = *RequestTo(kStop);
+  request.search = TKVDSearch::create(asked);
+  request.isPrefetch = true;
+  request.ei = "request-ei";
+  request.ved = "request-ved";
+  const auto initial = TKVx_DirectionsProtoUtil::directionsRequestProtoWithDirectionsRequest(
+      request, XEJDistanceUnit::kAutomatic, *services->clientParameters());
+
+  const TKVDTrip::Ptr route = TownTrip()
+                                  .edit([](TKVDTripValues& values) {
+                                    values.ei = "route-ei";
+                                    values.ved = "route-ved";
+                                  })
+                                  .build();
+  TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(route), {kStop}};
+  journey.originalCamera = camera;
+  journey.reportingParams = ShareMessage(MessageFromText<TKVx_PRWDRequestReportingParams>("extended_session_id: 'r'"));
+  const auto update = TKVx_DirectionsProtoUtil::requestProtoForTripUpdateWithParameters(
+      TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE, {}, journey, /*addMyLocationWaypoint=*/true,
+      XEJDistanceUnit::kAutomatic, *services->clientParameters());
+
+  std::vector<int32_t> styles;
+  for (const IconStyle style :
+       TKVx_PRWFerrowIconStylesFromIconTypes({TKVx_kIconTypeTrafficIncident, TKVx_kIconTypeTransitRegular}))
+    styles.push_back(static_cast<int32_t>(style));
+  ASSERT_FALSE(styles.empty());
+  for (const RequestProto* outer : {&initial, &update}) {
+    EXPECT_EQ(std::vector<int32_t>(outer->icon_style().begin(), outer->icon_style().end()), styles);
+    EXPECT_TRUE(outer->include_traffic_incident_notice_attributions());
+    EXPECT_TRUE(outer->block_transfer_merge_step());
+    EXPECT_TRUE(outer->request().include_traffic_data());
+    EXPECT_TRUE(outer->request().include_traffic_incident_notices());
+    EXPECT_TRUE(outer->request().has_input_camera());
+  }
+  const auto& asking = initial.request();
+  EXPECT_TRUE(asking.options().travel_mode_options().desire_tab_durations());
+  EXPECT_EQ(asking.transit_pattern_matching_mode(), 2);
+  EXPECT_TRUE(asking.logging_params().is_prefetch());
+  EXPECT_EQ(asking.logging_params().ei(), "request-ei");
+  EXPECT_EQ(asking.logging_params().ved(), "request-ved");
+  EXPECT_FALSE(initial.has_request_reporting_params());
+
+  const auto& updating = update.request();
+  EXPECT_EQ(updating.update_route_params().update_type(), TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE);
+  EXPECT_FALSE(updating.logging_params().is_prefetch());
+  EXPECT_EQ(updating.logging_params().ei(), "route-ei");
+  EXPECT_EQ(updating.logging_params().ved(), "route-ved");
+  EXPECT_EQ(update.request_reporting_params().extended_session_id(), "r");
+  ASSERT_EQ(updating.waypoint_size(), 2);
+  EXPECT_EQ(updating.waypoint(0).entity_type(), TKVx_QELVDWaypointQuery::MY_LOCATION);
+  EXPECT_NE(updating.waypoint(1).query_type(), TKVx_QELVDWaypointQuery::USER_LOCATION);
 }
 
 TEST_F(MessagesTest, AStartSpecifierTravelsOnlyWithItsTransitPattern) {
