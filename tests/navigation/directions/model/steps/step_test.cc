@@ -75,6 +75,56 @@ TEST(Step, KeepsItsLevelInAnArchiveAndReadsTheOlderWrittenForm) {
   EXPECT_EQ((*copy)->level, kTKVFeatureIDInvalid);
 }
 
+TEST(Step, ComesBackFromAnArchiveWhole) {
+  const auto step = TKVDStep::createWithStepProto(MessageFromText<TKVx_QELVDStep>(R"(
+          maneuver_type: TURN turn_type: SHARP ved: 'v7' roundabout_turn_angle: 90
+          step_cue { name: 'Mill Lane' } summary { renderable { text_box { text: 'Into Mill Lane' } } }
+          lane_guidance { guidance: POSSIBLE lane_turn { shape: STRAIGHT } }
+          speed_limit_change { speed_limit_kph: 36 } speed_limit_change { step_offset_meters: 100 speed_limit_kph: 72 })"),
+                                                  4,
+                                                  {.pointIndex = 6,
+                                                   .coordinate = {48.1, 11.2},
+                                                   .incomingBearing = 45,
+                                                   .outgoingBearing = 135,
+                                                   .stepNumber = 2,
+                                                   .distanceFromPrevStepMeters = 300,
+                                                   .timeFromPrevStepSeconds = 40,
+                                                   .distanceUnits = XEJDistanceUnit::kImperial});
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDStep::Ptr>(foundation::ArchiveObject(step));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  const TKVDStep& copy = **restored;
+  EXPECT_EQ(copy.coordinate, (TKVCoordinate{48.1, 11.2}));
+  EXPECT_EQ(copy.pointIndex, 6);
+  EXPECT_EQ(copy.incomingBearing, 45);
+  EXPECT_EQ(copy.outgoingBearing, 135);
+  EXPECT_EQ(copy.stepNumber, 2);
+  EXPECT_EQ(copy.distanceFromPrevStepMeters, 300);
+  EXPECT_EQ(copy.timeFromPrevStepSeconds, 40);
+  EXPECT_EQ(copy.distanceUnits, XEJDistanceUnit::kImperial);
+  EXPECT_EQ(copy.maneuverType, TKVDManeuverType::kTurn);
+  EXPECT_EQ(copy.turnType, TKVDTurnType::kSharp);
+  EXPECT_EQ(copy.roundaboutTurnAngle, 90);
+  EXPECT_EQ(copy.ved, "v7");
+  ASSERT_EQ(copy.laneGuides.size(), 1u);
+  EXPECT_EQ(copy.laneGuides[0].description(), step->laneGuides[0].description());
+  ASSERT_EQ(copy.speedLimitChanges.size(), 2u);
+  EXPECT_EQ(copy.speedLimitChangeAtOffset(150)->offset, 100);
+  ASSERT_EQ(copy.guidanceEvents.size(), 0u);
+  EXPECT_EQ(copy.cueAt(copy.text().length() - 1)->name, "Mill Lane");
+}
+
+TEST(Step, MarksCuesThatMeetWithoutOverlapping) {
+  const auto step = Step(
+      "step_cue { name: 'Mill' } step_cue { name: 'Lane' } summary { renderable { text_box { text: "
+      "'MillLane' } } }");
+  std::vector<std::string> marked;
+  for (const auto& run : step->text().runs()) {
+    if (const auto cue = step->cueAt(run.range.location)) marked.push_back(cue->name);
+  }
+  EXPECT_THAT(marked, ElementsAre("Mill", "Lane"));
+}
+
 TEST(Step, NumbersItsEventsAndOwnsThem) {
   const auto step = Step("spoken_text { text: 'Go' } guidance_event {} guidance_event {} guidance_event {}", 7);
   std::vector<int> indices;
