@@ -80,6 +80,41 @@ TEST_F(MessagesTest, ASearchCarriesItsWaypointOptions) {
   EXPECT_FALSE(inner.waypoint(1).has_offstreet_parking());
 }
 
+TEST_F(MessagesTest, EachWaypointOptionTravelsInItsOwnField) {
+  const auto waypointSent = [&](const TKVDWaypointQueryOptions& options) {
+    TKVDSearch asked = *RequestTo(kStop)->search;
+    asked.waypointOptions.setWaypointQueryOptions(options, kStop);
+    const auto inner = TKVx_DirectionsProtoUtil::directionsRequestProtoWithDirectionsRequest(
+                           {TKVDSearch::create(asked)}, XEJDistanceUnit::kAutomatic, *services->clientParameters())
+                           .request();
+    return inner.waypoint_size() == 2 ? inner.waypoint(1) : TKVx_QELVDWaypointQuery();
+  };
+  // A heading counts only for a waypoint on the same side of the road, and only when it is set.
+  const struct {
+    bool sameSide;
+    int32_t heading;
+    bool sentSameSide;
+    bool sentHeading;
+  } sides[] = {{true, -1, true, false}, {true, 90, true, true}, {false, 90, false, false}};
+  for (const auto& each : sides) {
+    const auto query = waypointSent({.preferSameSideOfRoad = each.sameSide, .preferredSegmentHeading = each.heading});
+    EXPECT_EQ(query.has_prefer_same_side_of_road(), each.sentSameSide) << each.sameSide << " " << each.heading;
+    EXPECT_EQ(query.has_preferred_segment_heading(), each.sentHeading) << each.sameSide << " " << each.heading;
+  }
+
+  const std::pair<int32_t, const char*> masks[] = {
+      {0b10101,
+       "filter_elevated: true filter_ferry: false filter_limited_access: true filter_underground: false "
+       "allow_hov: true"},
+      {0b01010,
+       "filter_elevated: false filter_ferry: true filter_limited_access: false filter_underground: true "
+       "allow_hov: false"},
+  };
+  for (const auto& [mask, fields] : masks) {
+    EXPECT_EQ(waypointSent({.locationFilters = mask}).location_filters().ShortDebugString(), fields) << mask;
+  }
+}
+
 TEST_F(MessagesTest, GuidanceRequestsStartAtTheDriverAndSayWhatTheyAreFor) {
   using Kind = TKVx_PRWDUpdateRouteParamsProto;
   InjectTKVNUserDefaults(TKVMapSessionIDMake())
