@@ -195,6 +195,7 @@ TEST_F(MessagesTest, EveryRequestAsksForTrafficIconsAndNoticesAndSaysWhatCausedI
   EXPECT_EQ(updating.logging_params().ei(), "route-ei");
   EXPECT_EQ(updating.logging_params().ved(), "route-ved");
   EXPECT_EQ(update.request_reporting_params().extended_session_id(), "r");
+  EXPECT_TRUE(updating.options().voice_guidance_options().has_enable_traffic_lights()) << "as the server says";
   ASSERT_EQ(updating.waypoint_size(), 2);
   EXPECT_EQ(updating.waypoint(0).entity_type(), TKVx_QELVDWaypointQuery::MY_LOCATION);
   EXPECT_NE(updating.waypoint(1).query_type(), TKVx_QELVDWaypointQuery::USER_LOCATION);
@@ -944,6 +945,41 @@ TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
   ASSERT_TRUE(parking && parking->parkingOptions);
   EXPECT_TRUE(parking->parkingOptions->calculateWalkingTrip);
   EXPECT_TRUE(parking->parkingOptions->parkingWaypoint->isCoordinateValid());
+}
+
+TEST_F(MessagesTest, ARequestWithoutASearchTakesTheSavedOptionsAndPartnerApps) {
+  const auto inner =
+      TKVx_DirectionsProtoUtil::requestProtoForTravelMode(XEJTravelMode::kDriving, nullptr, XEJDistanceUnit::kAutomatic,
+                                                          "ride", {{"kSavedAvoidTollsSettingKey", true}}, {3, 4})
+          .request();
+  EXPECT_TRUE(inner.options().driving_options().avoid_tolls());
+  EXPECT_THAT(inner.options().partner_app_capability_id(), ElementsAre(3, 4));
+  EXPECT_FALSE(inner.has_distance_units());
+}
+
+TEST_F(MessagesTest, ParkingOptionsComeOnlyFromOffStreetParking) {
+  using Util = TKVx_DirectionsProtoUtil;
+  const std::string carPark = std::string("parking_location { ") + kFoundPlace + " } ";
+  for (const bool walk : {false, true}) {
+    const auto fromQuery = Util::parkingOptionsWithOptionsProto(
+        MessageFromText<TKVx_QELVDWaypointQuery>(
+            absl::StrCat("offstreet_parking { parking_location { position { lat: 48.1 lng: 11.1 } } ",
+                         "calculate_walking_trip: ", walk, " }")),
+        {48, 11});
+    ASSERT_TRUE(fromQuery) << walk;
+    EXPECT_EQ(fromQuery->calculateWalkingTrip, walk);
+    ASSERT_TRUE(fromQuery->parkingWaypoint);
+    EXPECT_TRUE(fromQuery->parkingWaypoint->isCoordinateValid());
+
+    const auto fromDetails =
+        Util::parkingOptionsWithDetailsProto(MessageFromText<TKVx_QELVDParkingDetails>(
+                                                 "offstreet_parking { " + carPark + (walk ? "walking_trip {} }" : "}")),
+                                             {48, 11});
+    ASSERT_TRUE(fromDetails) << walk;
+    EXPECT_EQ(fromDetails->calculateWalkingTrip, walk) << "a walk was found";
+  }
+  EXPECT_FALSE(Util::parkingOptionsWithOptionsProto(TKVx_QELVDWaypointQuery(), {48, 11}));
+  EXPECT_FALSE(Util::parkingOptionsWithDetailsProto(TKVx_QELVDParkingDetails(), {48, 11}));
 }
 
 TEST_F(MessagesTest, AResponseTellsItsTravelModeAndHowItWasObtained) {
