@@ -928,7 +928,7 @@ TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
 
   const auto asked = MessageFromText<RequestProto>(R"(request {
       options { travel_mode_options { preferred_travel_mode: WALK } }
-      preferred_transit_pattern_token: "pattern" input_camera {} })");
+      preferred_transit_pattern_token: "pattern" transit_pattern_matching_mode: 2 input_camera {} })");
   const auto answer =
       Directions(std::string("waypoint_result {} waypoint_result {} waypoint_result { waypoint { ") + kFoundPlace +
                  " } } parking_details {} parking_details { offstreet_parking { parking_location { " + kFoundPlace +
@@ -936,6 +936,8 @@ TEST_F(MessagesTest, RequestsWithoutASearchAndSearchesFromAnAnswer) {
   const TKVDSearch search =
       TKVx_DirectionsProtoUtil::directionsSearchFromDirectionsResponseProto(answer, asked, {}, {48, 11});
   EXPECT_EQ(search.travelMode, XEJTravelMode::kWalking);
+  EXPECT_FALSE(search.startingPoint) << "the first result names no place";
+  EXPECT_EQ(search.transitPatternMatchingMode, 2);
   EXPECT_EQ(search.preferredTransitPatternToken, "pattern");
   EXPECT_FALSE(search.transitRouteStartSpecifier);
   EXPECT_TRUE(search.camera);
@@ -1046,6 +1048,29 @@ TEST_F(MessagesTest, TrimmingKeepsOnlyTheOutline) {
   EXPECT_TRUE(trimmed.compact_polyline().empty());
   EXPECT_EQ(trimmed.trip(0).compact_polyline_index(), 4);
   EXPECT_EQ(trimmed.trip(0).path(0).step_group(2).step(0).ShortDebugString(), "compact_polyline_vertex_offset: 1");
+}
+
+TEST_F(MessagesTest, TrimmingLeavesOnlyTheShapeOfEachPart) {
+  const std::string summary =
+      "summary { text: 'x' monetary_cost { amount_low: 1 } renderable { text_box { text: 'x' } } "
+      "nominal_duration { seconds: 5 } } ";
+  const std::string kept = "summary { nominal_duration { seconds: 5 } } ";
+  const auto response = Directions(
+      "compact_polyline { latitude_e7_diff: [1] longitude_e7_diff: [1] } "
+      "compact_polyline { latitude_e7_diff: [1, 2, 3] longitude_e7_diff: [1, 2, 3] } "
+      "trip { compact_polyline_index: 1 traffic_data {} trip_update_token: 't' reroute_token: 'r' trip_id: 'id' " +
+      summary + "path { road_traffic_encoded_path_token: 'p' " + summary +
+      "step_group { ved: 'g' transit {} transit_vehicle_group {} " + summary +
+      "step { compact_polyline_vertex_offset: 2 step_icon {} step_cue {} lane_guidance {} building_level {} "
+      "guidance_event {} " +
+      summary + "} } } }");
+  const auto expected = MessageFromText<TKVx_QELVDTrip>("compact_polyline_index: 3 trip_id: 'id' " + kept + "path { " +
+                                                        kept + "step_group { ved: 'g' " + kept +
+                                                        "step { compact_polyline_vertex_offset: 2 " + kept + "} } }");
+  const auto trimmed = TKVx_DirectionsProtoUtil::trimmedResponseForResponse(response).response().directions();
+  EXPECT_TRUE(trimmed.compact_polyline().empty());
+  ASSERT_EQ(trimmed.trip_size(), 1);
+  EXPECT_EQ(trimmed.trip(0).ShortDebugString(), expected.ShortDebugString());
 }
 
 TEST_F(MessagesTest, WordsTheOfferOfAFasterRoute) {
