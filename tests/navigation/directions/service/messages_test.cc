@@ -243,8 +243,15 @@ TEST_F(MessagesTest, TwoLegsBecomeLinkedStepsWithIcons) {
 }
 
 TEST_F(MessagesTest, StatusesBecomeErrorCodes) {
-  const std::pair<const char*, int> cases[] = {
-      {"status: 3 trip {}", 3}, {"status: 3", -2}, {"status: 1 waypoint_result {}", -1}, {"status: 9 trip {}", -2}};
+  const std::pair<const char*, int> cases[] = {{"status: 3 trip {}", 3},
+                                               {"status: 3", -2},
+                                               {"status: 1 waypoint_result {}", -1},
+                                               {"status: 9 trip {}", -2},
+                                               {"status: 4 trip {}", 4},
+                                               {"status: 5 trip {}", -2},
+                                               {"status: 6 trip {}", 6},
+                                               {"status: 7 waypoint_result {}", 7},
+                                               {"status: 8 trip {}", 8}};
   for (const auto& [text, code] : cases) {
     EXPECT_EQ(Parse(text).error().value().code, code) << text;
     EXPECT_FALSE(Parse(text).response()) << text;
@@ -265,6 +272,14 @@ TEST_F(MessagesTest, IndicesFromTheServerAreChecked) {
   EXPECT_EQ(response->routes.at(0)->polyline, nullptr);
   EXPECT_EQ(response->routes[0]->parkingDetails.waypointParkingDetailsCount(), 1);
 
+  // An empty last line is padding, not a line of its own.
+  const auto padded = Parse(
+                          "compact_polyline { latitude_e7_diff: [480000000] longitude_e7_diff: [110000000] } "
+                          "compact_polyline {} trip { compact_polyline_index: 1 } trip { compact_polyline_index: 0 }")
+                          .response();
+  EXPECT_EQ(padded->routes.at(0)->polyline, nullptr);
+  EXPECT_NE(padded->routes.at(1)->polyline, nullptr);
+
   const std::pair<const char*, int32_t> activeTrips[] = {
       {"trip {} trip {}", -1},
       {"trip {} trip { is_reconstructed_from_requery_token: true } trip { is_reconstructed_from_requery_token: true }",
@@ -275,6 +290,49 @@ TEST_F(MessagesTest, IndicesFromTheServerAreChecked) {
       {"selected_trip_index: -5 trip {}", 0},
   };
   for (const auto& [text, active] : activeTrips) EXPECT_EQ(Parse(text).response()->activeTripIndex, active) << text;
+}
+
+TEST_F(MessagesTest, AnAnswerKeepsWhatItSaysBesideItsRoutes) {
+  const auto message = ShareMessage(MessageFromText<ResponseProto>(R"(
+      response_reporting_params { sequence_number: 4 }
+      response { directions {
+        waypoint_result {} waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } } }
+        trip {} trip_update_action { better_route_prompt_details {} } tab {} tab {} notice { headline: 'Strike' }
+        partial_transit_coverage: true extended_transit_schedules: true navigation_intent: true debug_url: 'why'
+        offline_info { extended_status: IGNORED_ROUTE_OPTIONS } } })"));
+  const auto request = RequestTo(TKVDWaypoint::waypointWithPlaceID("a", "Cafe"));
+  const auto icons = std::make_shared<TKVx_IconDictionary>();
+  for (const bool offline : {false, true}) {
+    TKVx_DirectionsResponseBuilder builder({.message = message,
+                                            .request = request,
+                                            .responseStatus = {.fetchMode = TKVHybridFetchMode::kOnlineOnly,
+                                                               .responseLatency = 40,
+                                                               .isOfflineResponse = offline}},
+                                           icons, 0);
+    builder.parseRoutes();
+    ASSERT_TRUE(builder.response()) << offline;
+    const TKVDResponse& response = *builder.response();
+    EXPECT_EQ(response.offlineIgnoredRouteOptions, offline) << "only the offline router ignores options";
+    EXPECT_EQ(response.responseStatus,
+              (TKVHybridResponseStatus{
+                  .fetchMode = TKVHybridFetchMode::kOnlineOnly, .responseLatency = 40, .isOfflineResponse = offline}));
+    EXPECT_TRUE(response.betterRoutePromptDetails);
+    EXPECT_TRUE(response.tripUpdateAction);
+    EXPECT_EQ(response.summaryTabs.size(), 2u);
+    ASSERT_EQ(response.notices.size(), 1u);
+    EXPECT_EQ(response.notices[0]->headline, "Strike");
+    EXPECT_TRUE(response.notices[0]->isResponseLevel);
+    EXPECT_TRUE(response.partialTransitCoverage);
+    EXPECT_TRUE(response.extendedTransitSchedules);
+    EXPECT_TRUE(response.navigationIntent);
+    EXPECT_EQ(response.debugURLString, "why");
+    ASSERT_TRUE(response.responseReportingParams);
+    EXPECT_EQ(response.responseReportingParams->sequence_number(), 4);
+    EXPECT_EQ(response.request, request);
+    EXPECT_EQ(response.iconDictionary, icons);
+    ASSERT_TRUE(builder.serverRefinedRequest());
+    EXPECT_EQ(response.serverRefinedRequest, builder.serverRefinedRequest());
+  }
 }
 
 TEST_F(MessagesTest, ServerPlacesFillInTheSearchWithoutLosingAny) {
