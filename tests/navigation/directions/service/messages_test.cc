@@ -366,6 +366,25 @@ TEST_F(MessagesTest, ServerPlacesFillInTheSearchWithoutLosingAny) {
   EXPECT_TRUE(waypoints[2]->isCoordinateValid());
 }
 
+TEST_F(MessagesTest, TheRefinedRequestStartsWhereTheServerFoundTheStartAndNamesNoElement) {
+  const auto museum = TKVDWaypoint::waypointWithPlaceID("b", "Museum");
+  TKVDSearch asked = *RequestTo(museum)->search;
+  asked.startingPoint = TKVDWaypoint::waypointWithPlaceID("a", "Home");
+  TKVx_DirectionsRequest request{TKVDSearch::create(asked)};
+  request.veType = 7;
+  const TKVx_DirectionsResponseBuilder builder(
+      {.message = ShareMessage(
+           Directions(std::string("waypoint_result { waypoint { ") + kFoundPlace + " } } waypoint_result {}")),
+       .request = TKVx_DirectionsRequest::create(request)},
+      nullptr, 0);
+  const auto& refined = builder.serverRefinedRequest();
+  ASSERT_TRUE(refined);
+  ASSERT_TRUE(refined->search->startingPoint);
+  EXPECT_TRUE(refined->search->startingPoint->isCoordinateValid());
+  EXPECT_EQ(refined->search->waypoints.at(0), museum);
+  EXPECT_EQ(refined->veType, TKVx_kDRUXTypeForLoggingNone);
+}
+
 TEST_F(MessagesTest, ResponseWaypointsTakeTheTitlesThatWereAskedFor) {
   using enum TKVDWaypointSource;
   const std::string found =
