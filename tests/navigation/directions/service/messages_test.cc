@@ -629,6 +629,16 @@ TEST_F(MessagesTest, ChosenTripsTakeTheirOwnPolylinesAndAWalkIsParsedAsAnAnswerO
     EXPECT_EQ(parse.response()->waypoints, ends);
   }
 
+  // A trip past the end of the overrides takes none.
+  const auto twoTrips = ShareMessage(Directions("trip {} trip {}"));
+  const TKVx_QELVDDirections& both = twoTrips->response().directions();
+  TKVx_DirectionsResponseBuilder pair({.message = twoTrips}, nullptr, 0);
+  pair.parseRoutesFromDirectionsProto(both, ends, both.trip(), std::vector<TKVPolyline2D::Ptr>{line});
+  ASSERT_TRUE(pair.response());
+  ASSERT_EQ(pair.response()->routes.size(), 2);
+  EXPECT_EQ(pair.response()->routes[0]->polyline, line);
+  EXPECT_EQ(pair.response()->routes[1]->polyline, nullptr);
+
   // Offline, no trip gives no route.
   auto offline = builder(true);
   offline.parseRoutesFromDirectionsProto(directions, ends, {});
