@@ -23,6 +23,20 @@ TEST_F(ServiceTest, EqualSearchesShareOneRequestAndCanBeAbandoned) {
   EXPECT_EQ(answers[0].response, answers[1].response);
 }
 
+TEST_F(ServiceTest, RoutesAreDatedWhenTheyAreBuiltAndAnAnswerNobodyWaitsForIsNotBuilt) {
+  dispatch::RunFor(5);
+  search(RequestTo(kHarbour));
+  sent().at(0).respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_GT(services->clock()->currentTimeMillis(), 0);
+  EXPECT_EQ(answers[0].response->routes.at(0)->lastUpdateTimeMs, services->clock()->currentTimeMillis());
+
+  TKVx_DirectionsResponseBuilder::resolveFromDirectionsResponse({.message = ShareMessage(Directions("trip {}"))},
+                                                                services->resourceManager(), services->clock(),
+                                                                dispatch::MainQueue(), nullptr);
+  dispatch::RunFor(1);
+}
+
 TEST_F(ServiceTest, CacheServesOnlyARecentNearbySearchForTheSamePlace) {
   const struct {
     double seconds;
