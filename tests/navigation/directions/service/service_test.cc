@@ -82,6 +82,47 @@ TEST_F(ServiceTest, TheCacheToleratesAsMuchMovementOfTheDeviceAsItIsTold) {
   EXPECT_EQ(manager.entryForSearch(*unlocated->search), nullptr);
 }
 
+TEST_F(ServiceTest, TheCacheDropsExpiredEntriesOnceALifetimeAndAnswersEachHandlerOnce) {
+  const auto from = [this](const char* place) {
+    return DirectionsRequestWithUpdatedMyLocation(RequestTo(TKVDWaypoint::waypointWithPlaceID(place, place)), location);
+  };
+  const auto now = [this] { return services->clock()->currentTimeMillis(); };
+  dispatch::RunFor(1);
+  TKVx_DirectionsSearchManager manager(services->clock());
+  const TKVDSearch cafe = *from("cafe")->search;
+  const TKVDSearch museum = *from("museum")->search;
+  EXPECT_TRUE(manager.cachedDirectionsSearchIsValidForDisplay(cafe, cafe, now() - 179'999));
+  EXPECT_FALSE(manager.cachedDirectionsSearchIsValidForDisplay(cafe, cafe, now() - 180'000));
+  EXPECT_FALSE(manager.cachedDirectionsSearchIsValidForDisplay(cafe, museum, now()));
+
+  // A search from a device that has not yet been located is not kept.
+  manager.addEntry(std::make_shared<TKVx_DirectionsSearchEntry>(*RequestTo(kHarbour), now()));
+  EXPECT_EQ(manager.count(), 0u);
+
+  // The first lookup after a lifetime drops what has expired, the entry of exactly that age too; the next drop comes
+  // a lifetime after that lookup.
+  manager.addEntry(std::make_shared<TKVx_DirectionsSearchEntry>(*from("cafe"), now()));
+  dispatch::RunFor(100);
+  manager.addEntry(std::make_shared<TKVx_DirectionsSearchEntry>(*from("museum"), now()));
+  dispatch::RunFor(80);
+  EXPECT_EQ(manager.entryForSearch(*from("park")->search), nullptr);
+  EXPECT_EQ(manager.count(), 1u) << "the cafe, 180 s old, is dropped";
+  dispatch::RunFor(150);
+  EXPECT_EQ(manager.entryForSearch(*from("park")->search), nullptr);
+  EXPECT_EQ(manager.count(), 1u) << "the museum has expired, but the last drop was too recent";
+  dispatch::RunFor(31);
+  EXPECT_EQ(manager.entryForSearch(*from("park")->search), nullptr);
+  EXPECT_EQ(manager.count(), 0u);
+
+  // An answer goes to the handlers that were waiting, once.
+  TKVx_DirectionsSearchEntry entry(*from("cafe"), now());
+  int calls = 0;
+  entry.addHandler([&](auto...) { ++calls; });
+  entry.invokeHandlersWithResponse(nullptr, nullptr, {}, nullptr, std::nullopt);
+  entry.invokeHandlersWithResponse(nullptr, nullptr, {}, nullptr, std::nullopt);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgradedOnce) {
   struct WatchedService : TKVx_DirectionsService {
     using TKVx_DirectionsService::TKVx_DirectionsService;
