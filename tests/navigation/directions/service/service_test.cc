@@ -118,9 +118,12 @@ TEST_F(ServiceTest, TheCacheDropsExpiredEntriesOnceALifetimeAndAnswersEachHandle
   TKVx_DirectionsSearchEntry entry(*from("cafe"), now());
   int calls = 0;
   entry.addHandler([&](auto...) { ++calls; });
-  entry.invokeHandlersWithResponse(nullptr, nullptr, {}, nullptr, std::nullopt);
-  entry.invokeHandlersWithResponse(nullptr, nullptr, {}, nullptr, std::nullopt);
+  const auto refined = from("museum");
+  entry.invokeHandlersWithResponse(nullptr, refined, {}, nullptr, std::nullopt);
+  entry.invokeHandlersWithResponse(nullptr, refined, {}, nullptr, std::nullopt);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(entry.serverRefinedRequest(), refined) << "kept for later searches";
+  EXPECT_THAT(TKVx_DirectionsSearchEntry(*from("cafe"), 1234).description(), testing::EndsWith(" ts 1234"));
 }
 
 TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgradedOnce) {
