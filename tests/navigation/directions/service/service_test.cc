@@ -141,12 +141,55 @@ TEST_F(ServiceTest, AnAnswerFromElsewhereServesLaterSearchesAndAPrefetchIsUpgrad
   service->handleDirectionsResponse(ShareMessage(Directions("trip {}")), /*cacheable=*/true,
                                     TKVx_DirectionsRequest::create(prefetch), location, nullptr, nullptr);
   dispatch::RunUntilIdle();
+  search(TKVx_DirectionsRequest::create(prefetch));
   search(RequestTo(kHarbour));
   search(RequestTo(kHarbour));
   EXPECT_TRUE(sent().empty());
-  ASSERT_EQ(answers.size(), 2);
+  ASSERT_EQ(answers.size(), 3);
   EXPECT_TRUE(answers[0].response && !answers[0].error);
-  EXPECT_THAT(watched->upgrades, ElementsAre(true, false));
+  EXPECT_THAT(watched->upgrades, ElementsAre(false, true, false)) << "a prefetch does not upgrade a prefetch";
+}
+
+TEST_F(ServiceTest, ACacheHitAndARefusalAreAnsweredOnALaterTurn) {
+  const auto cafe = TKVDWaypoint::waypointWithPlaceID("a", "Cafe");
+  struct Got {
+    TKVDResponse::Ptr response;
+    TKVx_DirectionsRequest::Ptr refined;
+    TKVHybridResponseStatus status;
+    std::optional<foundation::Error> error;
+  };
+  std::vector<Got> got;
+  const auto ask = [&](TKVx_DirectionsRequest::Ptr request) {
+    return service->requestDirections(std::move(request), /*onlineOnly=*/false, XEJDistanceUnit::kMetric,
+                                      [&](auto response, auto refined, auto status, auto, auto error) {
+                                        got.push_back({response, refined, status, error});
+                                      });
+  };
+  ask(RequestTo(cafe));
+  sent().at(0).respond(Directions(
+      "waypoint_result {} waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } } } "
+      "trip {}"));
+  ASSERT_EQ(got.size(), 1);
+  ASSERT_TRUE(got[0].response && got[0].refined);
+  EXPECT_FALSE(ask(RequestTo(cafe)));
+  EXPECT_EQ(got.size(), 1);
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(got.size(), 2);
+  EXPECT_EQ(got[1].response, got[0].response);
+  EXPECT_EQ(got[1].refined, got[0].refined);
+  EXPECT_NE(got[1].status, TKVHybridResponseStatus{});
+  EXPECT_EQ(got[1].status, got[0].response->responseStatus);
+
+  // A search without a start is refused, as if both sources had been asked.
+  TKVDSearch noStart = *RequestTo(cafe)->search;
+  noStart.startingPoint = nullptr;
+  EXPECT_FALSE(ask(TKVx_DirectionsRequest::create({TKVDSearch::create(noStart)})));
+  EXPECT_EQ(got.size(), 2);
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(got.size(), 3);
+  EXPECT_EQ(got[2].status, (TKVHybridResponseStatus{.fetchMode = kOnlineOrBothOnlineOffline}));
+  EXPECT_EQ(got[2].error.value().code, -1);
+  EXPECT_EQ(sent().size(), 1);
 }
 
 TEST_F(ServiceTest, AnAnswerOfTheOfflineRouterAloneIsDeliveredButNotKept) {
