@@ -4,6 +4,7 @@
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/services/error_reporter.h"
 #include "navigation/directions/service/incident_resolution.h"
+#include "platform/foundation/notification_center.h"
 
 namespace {
 
@@ -190,6 +191,24 @@ TEST_F(ServiceTest, ACacheHitAndARefusalAreAnsweredOnALaterTurn) {
   EXPECT_EQ(got[2].status, (TKVHybridResponseStatus{.fetchMode = kOnlineOrBothOnlineOffline}));
   EXPECT_EQ(got[2].error.value().code, -1);
   EXPECT_EQ(sent().size(), 1);
+}
+
+TEST_F(ServiceTest, OnlyASearchThatSucceedsIsAnnouncedAndAFailureIsAskedAgain) {
+  std::vector<TKVDResponse::Ptr> announced;
+  const auto observation = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kDirectionsServiceDidSearch, [&](const foundation::Notification& notification) {
+        const auto* response = notification.find<TKVDResponse::Ptr>(kDirectionsServiceDidSearchResponseKey);
+        announced.push_back(response ? *response : nullptr);
+      });
+  search(RequestTo(kHarbour));
+  sent().at(0).respond(Directions("status: 4 trip {}"));
+  search(RequestTo(kHarbour));
+  ASSERT_EQ(sent().size(), 2) << "the failure was not kept";
+  sent()[1].respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_EQ(answers[0].error.value().code, 4);
+  ASSERT_EQ(announced.size(), 1);
+  EXPECT_EQ(announced[0], answers[1].response);
 }
 
 TEST_F(ServiceTest, AnAnswerOfTheOfflineRouterAloneIsDeliveredButNotKept) {
