@@ -157,21 +157,29 @@ TEST_F(ServiceTest, ACacheHitAndARefusalAreAnsweredOnALaterTurn) {
     TKVDResponse::Ptr response;
     TKVx_DirectionsRequest::Ptr refined;
     TKVHybridResponseStatus status;
+    TKVx_DirectionsSearchToken::Ptr token;
     std::optional<foundation::Error> error;
   };
   std::vector<Got> got;
   const auto ask = [&](TKVx_DirectionsRequest::Ptr request) {
     return service->requestDirections(std::move(request), /*onlineOnly=*/false, XEJDistanceUnit::kMetric,
-                                      [&](auto response, auto refined, auto status, auto, auto error) {
-                                        got.push_back({response, refined, status, error});
+                                      [&](auto response, auto refined, auto status, auto token, auto error) {
+                                        got.push_back({response, refined, status, token, error});
                                       });
   };
-  ask(RequestTo(cafe));
+  const auto sentToken = ask(RequestTo(cafe));
   sent().at(0).respond(Directions(
       "waypoint_result {} waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } } } "
       "trip {}"));
   ASSERT_EQ(got.size(), 1);
   ASSERT_TRUE(got[0].response && got[0].refined);
+  EXPECT_EQ(got[0].token, sentToken);
+  const int64_t answeredAt = services->clock()->currentTimeMillis();
+  EXPECT_TRUE(service->cachedDirectionsResponseIsValidForDisplay(*got[0].response, answeredAt));
+  moveTo({48 + 30 * kDegreesPerMeter, 11});
+  EXPECT_FALSE(service->cachedDirectionsResponseIsValidForDisplay(*got[0].response, answeredAt))
+      << "the device has moved on";
+  moveTo({48, 11});
   EXPECT_FALSE(ask(RequestTo(cafe)));
   EXPECT_EQ(got.size(), 1);
   dispatch::RunUntilIdle();
