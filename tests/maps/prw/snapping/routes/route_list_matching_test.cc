@@ -1,6 +1,9 @@
+#include <array>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../hypotheses/sketched_roads.h"
 #include "../tracker/laned_road.h"
 #include "matched_town.h"
 #include "proto/lane_scoring/trip_with_segments.pb.h"
@@ -280,6 +283,79 @@ TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
       matching({{{0, -100}, {0, wu}}, {{0, wu}, {0, 2 * wu}}}).GetPointOnRoute(road.ref(), 0, OnRouteType::kStrict),
       geo::RoutePosition(0, wu))
       << "the first starts before the route";
+}
+
+/// A road with a name and a polyline of its own.
+struct NamedRoad : SketchedRoad {
+  using SketchedRoad::SketchedRoad;
+  std::string GetName(const OwnerPtr&) const override { return name; }
+  int64_t PolylineId(const OwnerPtr&) const override { return polyline_id; }
+  std::string name;
+  int64_t polyline_id = 1;
+};
+
+/// A route along `main` and on, and a way off it that bends from south to east and goes on east.
+struct Junction {
+  Junction() {
+    main.next = {&onward, &exit[0]};
+    for (size_t i = 0; i + 1 < exit.size(); ++i) exit[i].next = {&exit[i + 1]};
+  }
+  std::vector<std::string> Branches() const {
+    const RouteMatching matching(route, {{main.ref(), {{0, 0}, {0, 100}}}, {onward.ref(), {{1, 0}, {1, 100}}}},
+                                 OnRouteType::kStrict);
+    const NamedBranchFromRouteList list = matching.GetNamedBranchFromRouteList();
+    std::vector<std::string> names;
+    for (const NamedBranchFromRoute& branch : list.branches()) names.push_back(branch.name());
+    return names;
+  }
+
+  NamedRoad main{At(0, 0), At(100, 0)};
+  NamedRoad onward{At(100, 0), At(200, 0)};
+  std::array<NamedRoad, 8> exit = {NamedRoad(At(100, 0), At(100, -10), At(110, -10)),
+                                   NamedRoad(At(110, -10), At(120, -10)),
+                                   NamedRoad(At(120, -10), At(130, -10)),
+                                   NamedRoad(At(130, -10), At(140, -10)),
+                                   NamedRoad(At(140, -10), At(150, -10)),
+                                   NamedRoad(At(150, -10), At(160, -10)),
+                                   NamedRoad(At(160, -10), At(170, -10)),
+                                   NamedRoad(At(170, -10), At(180, -10))};
+  Route route{geo::Route({At(0, 0), At(100, 0), At(200, 0)})};
+};
+
+TEST(RouteMatching, NamesARoadLeavingTheRouteByItsFirstNamedSegmentWithinSixOnASingleWay) {
+  for (const size_t named : {0, 5, 6}) {
+    Junction junction;
+    junction.exit[named].name = "Quay";
+    EXPECT_EQ(junction.Branches().size(), named <= 5 ? 1 : 0) << named;
+  }
+  Junction skipping;
+  skipping.exit[1].name = "Unknown road";
+  skipping.exit[2].name = "Link";
+  skipping.exit[2].polyline_id = int64_t{1} << 52;
+  skipping.exit[3].name = "Quay";
+  EXPECT_THAT(skipping.Branches(), ElementsAre("Quay")) << "neither unknown nor a connector";
+
+  Junction fork;
+  fork.exit[1].next.push_back(&fork.exit[7]);
+  fork.exit[2].name = "Quay";
+  EXPECT_THAT(fork.Branches(), testing::IsEmpty());
+
+  Junction single;
+  single.main.next = {&single.exit[0]};
+  single.exit[0].name = "Quay";
+  EXPECT_THAT(single.Branches(), testing::IsEmpty()) << "no junction where the road goes only one way";
+
+  // Where the way leaves and the named road starts, both bending from south to east here.
+  Junction at_once;
+  at_once.exit[0].name = "Quay";
+  const RouteMatching matching(at_once.route,
+                               {{at_once.main.ref(), {{0, 0}, {0, 100}}}, {at_once.onward.ref(), {{1, 0}, {1, 100}}}},
+                               OnRouteType::kStrict);
+  const NamedBranchFromRouteList list = matching.GetNamedBranchFromRouteList();
+  ASSERT_EQ(list.branches_size(), 1);
+  EXPECT_EQ(static_cast<int>(list.branches(0).exit_end_x_wu()), At(110, -10).x);
+  EXPECT_NEAR(list.branches(0).exit_end_bearing(), 90, 1e-3);
+  EXPECT_NEAR(list.branches(0).named_start_bearing(), 180, 1e-3);
 }
 
 TEST(RouteList, PutsTheSelectedRouteFirstAndCanKeepItAlone) {
