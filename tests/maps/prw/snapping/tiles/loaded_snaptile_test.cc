@@ -171,6 +171,15 @@ TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
 
   EXPECT_EQ(town_.Segment("BC").PolylineId(), -1);
   EXPECT_TRUE(std::isnan(town_.Segment("BC").GetPriority()));
+  EXPECT_TRUE(std::isnan(town_.Segment("BC").DistanceAlongPolyline()));
+  EXPECT_TRUE(std::isnan(town_.Segment("BC").PolylineLength()));
+
+  // A priority of 0 is none.
+  for (auto& shared : *message_.mutable_shared_segment()) shared.set_priority(0);
+  const MapSegmentRef unprioritised = Decode(message_)->GetAllSegments()[1];
+  EXPECT_NEAR(unprioritised.DistanceAlongPolyline(), 100, 1);
+  EXPECT_FALSE(unprioritised.GetSnaptileSegmentPriority());
+  EXPECT_TRUE(std::isnan(unprioritised.GetPriority()));
 }
 
 TEST_F(LoadedSnaptileTest, LeavesOutWhatCannotBeDrivenAndEntersShadowsByTheirRoad) {
