@@ -30,7 +30,25 @@ TEST(Images, EveryGeneralAssetDrawsSomething) {
     EXPECT_TRUE(std::ranges::any_of(image.bitmap()->bytes(), [](uint8_t byte) { return byte != 0; })) << name;
   }
   EXPECT_EQ(TKVx_XEJImageSize(0), CGSizeZero);
-  EXPECT_FALSE(TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode{4}, {}));
+}
+
+TEST(Images, TravelModesAndNoticesHaveTheirIcons) {
+  using namespace asset_ids;
+  const auto asset = [](uint32_t id) { return id == kNone ? UIImage() : TKVx_XEJImageWithID(id); };
+  const std::pair<int, uint32_t> modes[] = {{-2, kNone},   {-1, kCar},       {0, kCar},  {1, kBicycle},  {2, kWalk},
+                                            {3, kTransit}, {4, kNone},       {5, kNone}, {6, kCar},      {7, kNone},
+                                            {8, kTaxi},    {9, kTwoWheeler}, {10, kCar}, {11, kBicycle}, {12, kNone}};
+  for (const auto& [mode, id] : modes) {
+    EXPECT_EQ(TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode{mode}, {}), asset(id)) << "mode " << mode;
+  }
+  const std::pair<int, uint32_t> severities[] = {
+      {-1, kNone}, {0, kNoticeAlert}, {1, kNoticeWarning}, {2, kNoticeInformation}, {3, kNoticeAlert}, {4, kNone}};
+  for (const auto& [severity, id] : severities) {
+    EXPECT_EQ(TKVx_XEJTransitNoticeIconForSeverity(XEJTransitNoticeSeverity{severity}), asset(id))
+        << "severity " << severity;
+  }
+  EXPECT_EQ(TKVx_XEJCNavPromptSearchAlongRouteIconForNightMode(TKVx_AppResources(), false), asset(kAlternateRoute));
+  EXPECT_EQ(TKVx_XEJCNavPromptSearchAlongRouteIconForNightMode(TKVx_AppResources(), true), asset(kAlternateRouteDark));
 }
 
 TEST(Images, AssetsAreTintedAndSized) {
@@ -48,7 +66,18 @@ TEST(ImagesDeathTest, OnlyDirectionalAssetsMirrorRightToLeft) {
   };
   const auto checkRightToLeft = [&] {
     UITraitCollection::setSystem({.layoutDirection = UITraitLayoutDirection::kRightToLeft});
-    std::_Exit(mirrored(asset_ids::kChevronRight) && !mirrored(asset_ids::kCheck) ? 0 : 1);
+    std::vector<uint32_t> flipped;
+    for (const auto& [id, name] : TKVx_kXEJAssetsTable()) {
+      if (mirrored(id)) flipped.push_back(id);
+    }
+    const bool bikeFlipped =
+        TKVx_XEJSharedImages::imageForTravelMode(XEJTravelMode::kBikesharing, {}).imageOrientation() ==
+        UIImageOrientation::kUpMirrored;
+    const bool noticeFlipped =
+        TKVx_XEJTransitNoticeIconForSeverity(XEJTransitNoticeSeverity::kAlert).imageOrientation() ==
+        UIImageOrientation::kUpMirrored;
+    const std::vector<uint32_t> expected = {185, 218, 256, 299, 309, 310, 528, 644};
+    std::_Exit(flipped == expected && bikeFlipped && !noticeFlipped ? 0 : 1);
   };
   EXPECT_EXIT(checkRightToLeft(), testing::ExitedWithCode(0), "");
   EXPECT_FALSE(mirrored(asset_ids::kChevronRight));
@@ -60,6 +89,7 @@ TEST(Images, SVGKeepsItsProportionsWithinReason) {
   EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {0, 24}, 2).size(), (CGSize{48, 24}));
   EXPECT_EQ(TKVx_XEJCImageFromSVGDataWithMaxSize(kWide, {40, 40}, 2).size(), (CGSize{40, 20}));
   EXPECT_EQ(TKVx_XEJCImageFromSVGData("<svg width='49' height='49'/>", {1, 0}, 2).size(), (CGSize{1, 1}));
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {0.25, 24}, 8).size(), (CGSize{0.25, 0.125}));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData(kWide, CGSizeZero, 2));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='0' height='50'/>", {24, 24}, 2));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='1' height='300'/>", {24, 24}, 2));
@@ -74,6 +104,17 @@ TEST(Images, NamedSVGIsCachedBySizeAndColor) {
       TKVx_DRUXDarkModeImage(TKVx_XEJCachedDynamicSVGImageWithNamesAndSize("crowdedness_0", "crowdedness_3", {18, 0})),
       plain);
   EXPECT_FALSE(TKVx_XEJCachedSVGIconWithNameAndMaxSize("nonesuch", {18, 18}));
+  const std::pair<UIImage, std::string_view> crowdedness[] = {
+      {TKVx_XEJTransitCrowdednessEmptyIcon(), "crowdedness_0"},
+      {TKVx_XEJTransitCrowdednessFewSeatsIcon(), "crowdedness_1"},
+      {TKVx_XEJTransitCrowdednessStandingRoomIcon(), "crowdedness_2"},
+      {plain, "crowdedness_3"}};
+  for (const auto& [icon, name] : crowdedness) {
+    EXPECT_EQ(icon, TKVx_XEJCachedSVGIconWithNameAndSize(name, {18, 0})) << name;
+    EXPECT_NE(icon, TKVx_XEJCachedSVGIconWithNameAndSize(name == "crowdedness_0" ? "crowdedness_1" : "crowdedness_0",
+                                                         {18, 0}))
+        << name;
+  }
 }
 
 TEST(Images, NamedSVGIsKeptUnderItsNameSizeAndColor) {
@@ -103,6 +144,19 @@ TEST(Images, AnOutlineStaysWithinTheImagesSize) {
   EXPECT_EQ(image.size(), (CGSize{20, 20}));
   EXPECT_EQ(ColorAt(image, {0.5, 10}), 0xFFFF0000);
   EXPECT_EQ(ColorAt(image, {10, 10}), 0xFF000000);
+  EXPECT_EQ(ColorAt(image, {1, 1}), 0xFFFF0000);  // The corners are rounded over, not left out.
+}
+
+TEST(Images, SpacersAndMirrors) {
+  const UIImage spacer = TKVx_XEJCBlankImageWithWidth(30);
+  EXPECT_EQ(spacer.size(), (CGSize{30, 1}));
+  EXPECT_EQ(spacer.scale(), 1);
+  EXPECT_TRUE(std::ranges::all_of(spacer.bitmap()->bytes(), [](uint8_t byte) { return byte == 0; }));
+  const UIImage square = BlackSquare(4);
+  EXPECT_EQ(TKVx_XEJCHorizontalMirrorImage(square).imageOrientation(), UIImageOrientation::kUpMirrored);
+  EXPECT_EQ(TKVx_XEJCVerticalMirrorImage(square).imageOrientation(), UIImageOrientation::kDownMirrored);
+  EXPECT_EQ(TKVx_XEJCVerticalMirrorImage(square).bitmap(), square.bitmap());
+  EXPECT_FALSE(TKVx_XEJCHorizontalMirrorImage(UIImage()));
 }
 
 TEST(Images, TintsCirclesAndBadgesFollowTheAppearance) {
