@@ -168,6 +168,9 @@ TEST(Images, TintsCirclesAndBadgesFollowTheAppearance) {
     EXPECT_EQ(ColorAt(TKVx_DRUXLightModeImage(image), point), 0xFFFF0000);
     EXPECT_EQ(ColorAt(TKVx_DRUXDarkModeImage(image), point), 0xFF0000FF);
   }
+  const UIImage flattened = TKVx_XEJCScaleImageToSize(tinted, false, {8, 8});
+  EXPECT_FALSE(flattened.isDynamic());
+  EXPECT_EQ(ColorAt(flattened, {4, 4}), 0xFFFF0000);
   EXPECT_EQ(ColorAt(circle, {31, 20}), 0xFF000000);
   EXPECT_EQ(dot.size(), (CGSize{8, 8}));
   EXPECT_FALSE(TKVx_DRUXDynamicTintedImage(BlackSquare(20), UIColor::redColor()).isDynamic());
