@@ -61,6 +61,9 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
       {"he", "he_IL", "iw", "iw_IL", "il"},
       {"en-GB", "en_GB", "en-GB", "en_GB", "uk"},
       {"fr", "fr", "fr", "fr", "us"},
+      {"nb", "nb_NO", "no", "no_NO", "no"},
+      {"zh-Hans", "zh_Hans_CN", "zh-CN", "zh_CN", "cn"},
+      {"ja", "ja@calendar=japanese", "ja", "ja", "us"},
   };
   for (const auto& [preferred, device, language, locale, country] : cases) {
     Locale::setCurrent(Locale(device));
@@ -70,10 +73,30 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
     EXPECT_EQ(codes.locale(), locale);
     EXPECT_EQ(codes.countryCode(), country);
   }
-  EXPECT_EQ(TKVx_OBRLocale::countryCodeForLocale("zh_Hant_TW"), "tw");
-  EXPECT_EQ(TKVx_OBRLocale::countryCodeForLocale(""), "us");
+  Locale::setPreferredLanguages({});
+  EXPECT_EQ(TKVx_OBRLocale().language(), "en");
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"de-CH", "en"}), "de");
+  EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"fr-CA"}), "fr-CA");
+  EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"pt"}), "pt-BR");
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"tlh"}), "en");
+  EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({}), "en");
+}
+
+// The region is read by the platform's parser, however the identifier spells it, so that a device in a country is
+// never reported as being in another; what holds no region gives "us" and the identifier's language.
+TEST_F(ServerLocale, ReadsTheRegionOfAnyIdentifier) {
+  const struct {
+    const char *identifier, *country, *locale;
+  } cases[] = {
+      {"zh_Hant_TW", "tw", "pt_TW"}, {"en-GB", "uk", "pt_GB"}, {"fr-CA", "ca", "pt_CA"}, {"en_USA", "us", "pt_US"},
+      {"en_POSIX", "us", "en"},      {"pt_br", "br", "pt_BR"}, {"en_", "us", "en"},      {"", "us", ""},
+  };
+  for (const auto& [identifier, country, locale] : cases) {
+    EXPECT_EQ(TKVx_OBRLocale::countryCodeForLocale(identifier), country) << identifier;
+    EXPECT_EQ(TKVx_OBRLocale::vorbelLocaleWithVorbelLanguage("pt-BR", identifier), locale) << identifier;
+  }
+  // A language too short to be a code leaves the device's locale as it is.
+  EXPECT_EQ(TKVx_OBRLocale::vorbelLocaleWithVorbelLanguage("x", "fr_CA@calendar=buddhist"), "fr_CA@calendar=buddhist");
 }
 
 TEST_F(ServerLocale, GivesItsCodesToURLsAndCanBeToldWhichLocaleIsCurrent) {
@@ -81,8 +104,9 @@ TEST_F(ServerLocale, GivesItsCodesToURLsAndCanBeToldWhichLocaleIsCurrent) {
   codes.setLanguage("de");
   codes.setCountryCode("de");
   EXPECT_EQ(TKVx_XEJVorbelLocaleParameters(codes), (std::map<std::string, std::string>{{"gl", "de"}, {"hl", "de"}}));
+  codes.setCountryCode("at");
   EXPECT_EQ(TKVx_XEJURLStringByAppendingLocaleParameters("https://h/terms?hl=en&x=1", codes),
-            "https://h/terms?x=1&gl=de&hl=de");
+            "https://h/terms?x=1&gl=at&hl=de");
 
   EXPECT_EQ(TKVx_OBRLocale::countryCodeForRegion("GB"), "uk");
   EXPECT_EQ(TKVx_OBRLocale::countryCodeForRegion("CA"), "ca");
