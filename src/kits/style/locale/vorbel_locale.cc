@@ -60,6 +60,8 @@ std::string TKVx_OBRLocale::countryCodeForRegion(std::string_view region) {
   return code == "gb" ? "uk" : code;
 }
 
+// The platform's parser finds the region however it is spelt ("en-GB", "pt_br", "en_USA" for "US", "zh_Hant_TW")
+// and passes over a variant such as "en_POSIX": a device is never reported as in another country, or in "posix".
 std::string TKVx_OBRLocale::countryCodeForLocale(std::string_view localeIdentifier) {
   return countryCodeForRegion(Locale(localeIdentifier).countryCode());
 }
