@@ -66,6 +66,8 @@ TEST(SVGPathData, CommandsAreReadInAbsoluteCoordinatesUpToTheFirstError) {
        false,
        {{kMoveTo, {2, 2}}, {kMoveTo, {3, 3}}, {kLineTo, {4, 3}}, {kClosePath, {3, 3}}}},
       {"M0 0 L10 10 E5", kPath, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 10}}}},
+      {"M0 0 L10 10 E5 5", kPath, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 10}}}},
+      {"M0 0 A0 5 0 0 1 10 0 L20 20", kPath, false, {{kMoveTo, {0, 0}}}},
       {"M0 0 L10", kPath, false, {{kMoveTo, {0, 0}}}},
       {"10 10 L5 5", kPath, false, {}},
       {"", kPath, false, {}},
@@ -88,6 +90,31 @@ TEST(SVGPathData, SmoothCurvesMirrorThePreviousControlPointOnlyAfterTheirOwnKind
   EXPECT_EQ(FirstControlPoints("M0 0 L5 5 T10 0").back(), (CGPoint{5, 5}));
   EXPECT_EQ(FirstControlPoints("M0 0 L5 5 S10 0 10 5").back(), (CGPoint{5, 5}));
   EXPECT_EQ(FirstControlPoints("M0 0 c0 10 10 10 10 0 s10 -10 10 0").back(), (CGPoint{10, -10}));
+  EXPECT_EQ(FirstControlPoints("M0 0 C0 10 10 10 10 0 S20 -10 20 0 S30 10 30 0").back(), (CGPoint{20, 10}));
+  EXPECT_EQ(FirstControlPoints("M0 0 Q5 10 10 0 T20 0 T30 0").back(), (CGPoint{25, 10}));
+}
+
+TEST(SVGPathData, CurvesAreDrawnThroughTheirControlPointsInOrder) {
+  CGPath expected;
+  expected.moveTo({0, 0});
+  expected.addCurveTo({0, 10}, {5, 20}, {10, 0});
+  expected.addQuadCurveTo({15, 10}, {20, 0});
+  EXPECT_EQ(ProcessPathData({"M0 0 C0 10 5 20 10 0 Q15 10 20 0", kPath}), expected);
+}
+
+TEST(SVGPathData, AnIteratorStaysUsedUpAfterAnError) {
+  for (const char* text : {"M0 0 E L5 5", "M0 0 L10 L20 20"}) {
+    PathDataIterator commands(text, kPath);
+    EXPECT_TRUE(commands.Next()) << text;
+    EXPECT_FALSE(commands.Next()) << text;
+    EXPECT_FALSE(commands.Next()) << text;
+  }
+  PathDataIterator polygon("0,0", kPoints, /*closeAtEnd=*/true);
+  EXPECT_TRUE(polygon.Next());
+  EXPECT_TRUE(polygon.Next());
+  EXPECT_EQ(polygon.command().type, kClosePath);
+  EXPECT_FALSE(polygon.Next());
+  EXPECT_FALSE(polygon.Next());
 }
 
 TEST(SVGPathData, ArcsAreCircularInTheEllipsesSpaceAndGrowToReachTheirEnd) {
@@ -95,6 +122,7 @@ TEST(SVGPathData, ArcsAreCircularInTheEllipsesSpaceAndGrowToReachTheirEnd) {
   EXPECT_EQ(ProcessPathData({"M0 0 A5 5 0 11 10 0", kPath}), half);
   EXPECT_NEAR(half.boundingBox().height(), 5, 1e-6);
   EXPECT_NEAR(half.boundingBox().width(), 10, 1e-6);
+  EXPECT_EQ(ProcessPathData({"M0 0 A-5 -5 0 1 1 10 0", kPath}), half);
   const CGPath grown = ProcessPathData({"M0 0 A1 1 0 0 1 10 0", kPath});
   EXPECT_EQ(grown.boundingBox().size, ProcessPathData({"M0 0 A5 5 0 0 1 10 0", kPath}).boundingBox().size);
   // The sweep flag picks the side of the chord.
@@ -102,7 +130,9 @@ TEST(SVGPathData, ArcsAreCircularInTheEllipsesSpaceAndGrowToReachTheirEnd) {
   EXPECT_GT(ProcessPathData({"M0 0 A5 5 0 0 0 10 0", kPath}).boundingBox().maxY(), 4);
 
   // An arc that cannot be drawn ends the path, and nothing after it is drawn.
-  for (const char* cut : {"M0 0 A0 5 0 0 1 10 0 L20 20", "M0 0 A5 5 0 0 1 0 0 L20 20", "M0 0 A5 5 0 2 1 10 0 L20 20"}) {
+  // So does one whose ellipse is too small to turn into a circle, or whose circle overflows.
+  for (const char* cut : {"M0 0 A0 5 0 0 1 10 0 L20 20", "M0 0 A5 5 0 0 1 0 0 L20 20", "M0 0 A5 5 0 2 1 10 0 L20 20",
+                          "M0 0 A1e-200 1e-200 0 0 1 10 0 L20 20", "M0 0 A1e-100 1e-100 0 0 1 1e300 0 L20 20"}) {
     EXPECT_EQ(ProcessPathData({cut, kPath}), ProcessPathData({"M0 0", kPath})) << cut;
   }
   // Without a move the arc starts where an empty path is.

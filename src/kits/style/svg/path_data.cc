@@ -56,6 +56,11 @@ bool AddEllipticalArcToPath(const PathCommand& command, CGPath& path) {
 }  // namespace
 
 bool PathDataIterator::Next() {
+  usedUp_ = usedUp_ || !ReadCommand();
+  return !usedUp_;
+}
+
+bool PathDataIterator::ReadCommand() {
   ConsumeWhitespace(text_);
   if (text_.empty() && !std::exchange(closeAtEnd_, false)) return false;
 

@@ -41,11 +41,12 @@ class PathDataIterator {
   PathDataIterator(std::string_view text, PathDataFormat format, bool closeAtEnd = false)
       : text_(text), format_(format), closeAtEnd_(closeAtEnd), absolute_(format == PathDataFormat::kPoints) {}
 
-  /// False at the end of the text and at the first error.
+  /// False at the end of the text and at the first error, and from then on.
   bool Next();
   const PathCommand& command() const { return command_; }
 
  private:
+  bool ReadCommand();
   std::optional<PathCommandType> ConsumeCommandType();
   bool ConsumeArguments(PathCommandType type);
   bool ConsumeArcArguments();
@@ -57,6 +58,7 @@ class PathDataIterator {
   bool absolute_;
   PathCommand command_;  // Starts as a close, which no number may follow.
   CGPoint subpathStart_;
+  bool usedUp_ = false;  // What follows an error is not read as though the error were not there.
 };
 
 /// The outline up to the first command that cannot be read or drawn.
