@@ -123,6 +123,7 @@ TEST(SVGPathData, ArcsAreCircularInTheEllipsesSpaceAndGrowToReachTheirEnd) {
   EXPECT_NEAR(half.boundingBox().height(), 5, 1e-6);
   EXPECT_NEAR(half.boundingBox().width(), 10, 1e-6);
   EXPECT_EQ(ProcessPathData({"M0 0 A-5 -5 0 1 1 10 0", kPath}), half);
+  EXPECT_EQ(ProcessPathData({"M0 0 A5,5,0,1,1,10,0", kPath}), half);
   const CGPath grown = ProcessPathData({"M0 0 A1 1 0 0 1 10 0", kPath});
   EXPECT_EQ(grown.boundingBox().size, ProcessPathData({"M0 0 A5 5 0 0 1 10 0", kPath}).boundingBox().size);
   // The sweep flag picks the side of the chord.
