@@ -25,9 +25,9 @@ struct Presenter : TKVNavPromptPresenter {
   void presentNavPrompt(const TKVNPromptModel::Ptr& prompt) override { shown = prompt; }
 };
 
-bool HasQueuedPrompts(const TKVNavGuidanceManager& manager) {
-  bool queued = false;
-  manager.enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { queued = true; });
+std::vector<TKVNPromptModel::Ptr> QueuedPrompts(const TKVNavGuidanceManager& manager) {
+  std::vector<TKVNPromptModel::Ptr> queued;
+  manager.enumerateQueuedPromptsWithBlock([&](const auto& prompt, size_t, bool&) { queued.push_back(prompt); });
   return queued;
 }
 
@@ -226,7 +226,7 @@ TEST_F(Guidance, StaysOnAtTheDestinationWhenToldTo) {
   EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
   EXPECT_FALSE(manager->isAnyRequestInFlight()) << "an answer now would change nothing";
   EXPECT_NE(state()->currentStep(), nullptr) << "the arrival stays in view";
-  EXPECT_FALSE(HasQueuedPrompts(*manager));
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty());
 }
 
 TEST_F(Guidance, OnceStoppedTellsNothingAndAsksForNoTraffic) {
@@ -245,7 +245,7 @@ TEST_F(Guidance, OnceStoppedTellsNothingAndAsksForNoTraffic) {
   manager->stopGuidance();
   EXPECT_THAT(pipeline->calls, ElementsAre("end", "clear"));
   EXPECT_FALSE(manager->isAnyRequestInFlight());
-  EXPECT_FALSE(HasQueuedPrompts(*manager));
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty());
   EXPECT_EQ(manager->directionsSearch(), nullptr);
   EXPECT_EQ(descriptors->starts.back(), nullptr);
   recorder->take();
@@ -664,7 +664,7 @@ TEST_F(Guidance, ARerouteAsksForWhatIsLeftFromWhereTheDriverIs) {
   EXPECT_THAT(recorder->rerouteRequests, ElementsAre(true));
   EXPECT_THAT(voice->calls, ElementsAre("reset mute"));
   EXPECT_THAT(pipeline->calls, ElementsAre("reroute"));
-  EXPECT_FALSE(HasQueuedPrompts(*manager));
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty());
 
   manager->abandonLatestRequest();
   manager->requestTripUpdate();
@@ -895,7 +895,7 @@ TEST_F(Guidance, APickedRouteIsFollowedAtOnceAndNamedInRequests) {
   const size_t descriptorsBefore = descriptors->starts.size();
   manager->selectRoute(second);
   EXPECT_EQ(state()->currentRoute(), second);
-  EXPECT_FALSE(HasQueuedPrompts(*manager)) << "a prompt for the other route is dropped";
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty()) << "a prompt for the other route is dropped";
   EXPECT_EQ(descriptors->starts.size(), descriptorsBefore + 1);
   EXPECT_THAT(recorder->take(), ElementsAre("route", "event 0", "progress"));
   EXPECT_THAT(pipeline->calls, ElementsAre("routes 2", "start"));
@@ -1197,12 +1197,6 @@ TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
   EXPECT_FALSE(any);
 }
 
-std::vector<TKVNPromptModel::Ptr> QueuedPrompts(const TKVNavGuidanceManager& manager) {
-  std::vector<TKVNPromptModel::Ptr> queued;
-  manager.enumerateQueuedPromptsWithBlock([&](const auto& prompt, size_t, bool&) { queued.push_back(prompt); });
-  return queued;
-}
-
 TEST_F(Guidance, APromptWaitsWhileAudioPlaysAndForThreeSecondsAfterSpeech) {
   const auto presenter = std::make_shared<Presenter>();
   manager->setPromptPresenter(presenter);
@@ -1387,10 +1381,9 @@ TEST_F(Guidance, TellsOfATrafficReportOnceItsTokenIsNew) {
   manager->requestTripUpdate();
   service->answerUpdate(TKVx_RouteState::stateWithRoute(TKVDTrip::create(two)), TKVDResponse::create({}));
   EXPECT_TRUE(recorder->prompts.empty());
-  std::vector<std::string> queued;
-  manager->enumerateQueuedPromptsWithBlock(
-      [&](const auto& prompt, size_t, bool&) { queued.push_back(prompt->notificationText().value_or("")); });
-  EXPECT_THAT(queued, ElementsAre("Jam ahead"));
+  const auto queued = QueuedPrompts(*manager);
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0]->notificationText(), "Jam ahead");
 }
 
 TEST_F(Guidance, TellsOfAWaypointAlertAtStartUnlessItHasExpired) {
