@@ -1154,10 +1154,14 @@ TEST_F(Guidance, APromptWaitsUntilAfterTheNextInstruction) {
 
 TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
   using enum TKVNavPromptQueuePolicy;
-  const auto popup = [](std::string token) {
-    TKVNPromptValues values{.promptType = TKVNPromptType::kNavigationPopup};
-    if (!token.empty()) values.throttlePolicy.emplace().set_dedup_token(token);
+  const auto throttled = [](TKVNPromptType type, std::optional<std::string> token) {
+    TKVNPromptValues values{.promptType = type};
+    if (token) values.throttlePolicy.emplace().set_dedup_token(*token);
     return TKVNPromptModel::messagePrompt("Pop-up", "", 5, std::move(values));
+  };
+  const auto popup = [&](std::string token) {
+    return throttled(TKVNPromptType::kNavigationPopup,
+                     token.empty() ? std::nullopt : std::optional<std::string>(std::move(token)));
   };
   const auto presenter = std::make_shared<Presenter>();
   presenter->displays = false;
@@ -1165,6 +1169,9 @@ TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
   start({fresh(TownTrip())});
   const auto traffic = TKVNPromptModel::messagePrompt("Traffic", "", 5, {.promptType = TKVNPromptType::kTrafficReport});
   const auto first = popup("x"), same = popup("x"), other = popup("y"), plain = popup(""), plainToo = popup("");
+  const auto trafficX = throttled(TKVNPromptType::kTrafficReport, "x");
+  const auto blank = throttled(TKVNPromptType::kNavigationPopup, ""),
+             blankToo = throttled(TKVNPromptType::kNavigationPopup, "");
   struct Case {
     std::vector<TKVNPromptModel::Ptr> queued;
     TKVNPromptModel::Ptr added;
@@ -1179,22 +1186,81 @@ TEST_F(Guidance, QueuesAPromptByItsPolicyAgainstThoseOfItsKind) {
            {{first}, same, kDeduplicate, {first}},
            {{first}, other, kDeduplicate, {first, other}},
            {{plain}, plainToo, kDeduplicate, {plain, plainToo}},
+           {{blank}, blankToo, kDeduplicate, {blank, blankToo}},
+           {{trafficX}, same, kDeduplicate, {trafficX, same}},
        }) {
     manager->purgePromptQueue();
     for (const auto& prompt : queued) manager->enqueueNavPrompt(prompt, kAppend);
     manager->enqueueNavPrompt(added, policy);
-    std::vector<TKVNPromptModel::Ptr> held;
-    manager->enumerateQueuedPromptsWithBlock([&](const auto& prompt, size_t, bool&) { held.push_back(prompt); });
-    EXPECT_EQ(held, expected) << static_cast<int>(policy);
+    EXPECT_EQ(QueuedPrompts(*manager), expected) << static_cast<int>(policy);
   }
 
   // Nothing is queued behind a prompt of its kind that is on screen.
   manager->purgePromptQueue();
   presenter->shown = first;
   manager->enqueueNavPrompt(other, kAppend);
-  bool any = false;
-  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t, bool&) { any = true; });
-  EXPECT_FALSE(any);
+  EXPECT_THAT(QueuedPrompts(*manager), testing::IsEmpty());
+
+  presenter->shown = nullptr;
+  for (const auto& prompt : {first, traffic}) manager->enqueueNavPrompt(prompt, kAppend);
+  std::vector<size_t> visited;
+  manager->enumerateQueuedPromptsWithBlock([&](const auto&, size_t index, bool& stop) {
+    visited.push_back(index);
+    stop = true;
+  });
+  EXPECT_THAT(visited, ElementsAre(0)) << "a visitor may stop the walk";
+}
+
+TEST_F(Guidance, APromptKeepsTwentySecondsOrItsCountdownClearOfTheNextInstruction) {
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  // The turn's instruction is prepared from 1600 m, which at 10 m/s is 15 s from 1450 m and 35 s from 1250 m.
+  const auto trip = fresh(TripBuilder().depart("Long Road").drive(2000).turnRight("Far Lane").drive(1000).arrive());
+  const struct {
+    double meters;
+    double countdown;
+    bool shown;
+  } cases[] = {{1450, 5, false}, {1250, 5, true}, {1250, 40, false}};
+  for (const auto& [meters, countdown, shown] : cases) {
+    start({trip});
+    driveTo(trip, meters);
+    presenter->shown = nullptr;
+    const auto prompt = TKVNPromptModel::messagePrompt("Now?", "", countdown, {});
+    manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+    EXPECT_EQ(presenter->shown == prompt, shown) << meters << " m, " << countdown << " s";
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, TheFirstPromptThatIsReadyIsShownFirst) {
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(Straight(90, 3000, 30'000));
+  start({trip});
+  driveTo(trip, 100);
+  const auto ahead = TKVNPromptModel::messagePrompt(
+      "Further on", "", 5, {.promptType = TKVNPromptType::kNavigationPopup, .displayAtDistance = 2000});
+  const auto now = TKVNPromptModel::messagePrompt("Now", "", 5, {});
+  presenter->shown = TKVNPromptModel::messagePrompt("Busy", "", 5, {.promptType = TKVNPromptType::kIncident});
+  manager->enqueueNavPrompt(ahead, TKVNavPromptQueuePolicy::kAppend);
+  manager->enqueueNavPrompt(now, TKVNavPromptQueuePolicy::kAppend);
+  presenter->shown = nullptr;
+  dispatch::RunFor(1.01);
+  EXPECT_EQ(presenter->shown, now);
+  EXPECT_THAT(QueuedPrompts(*manager), ElementsAre(ahead));
+}
+
+TEST_F(Guidance, NoPromptIsShownBeforeGuidanceStarts) {
+  const auto presenter = std::make_shared<Presenter>();
+  manager->setPromptPresenter(presenter);
+  const auto trip = fresh(Straight(90, 3000, 30'000));
+  driveTo(trip, 0);
+  manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
+  const auto prompt = TKVNPromptModel::messagePrompt("Soon", "", 5, {});
+  manager->enqueueNavPrompt(prompt, TKVNavPromptQueuePolicy::kAppend);
+  dispatch::RunFor(5);
+  EXPECT_EQ(presenter->shown, nullptr);
+  EXPECT_THAT(QueuedPrompts(*manager), ElementsAre(prompt));
 }
 
 TEST_F(Guidance, APromptWaitsWhileAudioPlaysAndForThreeSecondsAfterSpeech) {
