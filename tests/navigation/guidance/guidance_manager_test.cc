@@ -1253,6 +1253,7 @@ TEST_F(Guidance, TheFirstPromptThatIsReadyIsShownFirst) {
 TEST_F(Guidance, NoPromptIsShownBeforeGuidanceStarts) {
   const auto presenter = std::make_shared<Presenter>();
   manager->setPromptPresenter(presenter);
+  voice->mute = TKVNMuteState::kMuted;  // No instruction to wait for.
   const auto trip = fresh(Straight(90, 3000, 30'000));
   driveTo(trip, 0);
   manager->setInitialRouteState(TKVx_RouteState::stateWithRoute(trip), TKVDSearch::create({}), nullptr);
