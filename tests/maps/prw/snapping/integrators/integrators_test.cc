@@ -501,6 +501,65 @@ TEST(FixedPrecisionBucketFn, KeepsThreeBits) {
   }
 }
 
+TEST(SnaptileLocationIntegratorOptions, DecodeLanesWhereTheLaneConfigurationWantsThem) {
+  using Config = maps_prw_nav::lane_scoring::LaneDecorationConfigProto;
+  const std::pair<void (Config::*)(bool), const char*> kFlags[] = {
+      {&Config::set_continuous_lane_guidance, "continuous lane guidance"},
+      {&Config::set_lane_aware_polyline, "lane-aware polyline"},
+      {&Config::set_flag_5, "flag 5"}};
+  EXPECT_FALSE(SnaptileLocationIntegratorOptions(BuildFlavor::kNavigation, nullptr, Config()).decode_snaptile_lanes);
+  for (const auto& [set, name] : kFlags) {
+    Config config;
+    (config.*set)(true);
+    EXPECT_TRUE(SnaptileLocationIntegratorOptions(BuildFlavor::kNavigation, nullptr, config).decode_snaptile_lanes)
+        << name;
+  }
+}
+
+TEST(SnaptileLocationIntegratorOptions, HandTheMapItsOwnOptions) {
+  SnaptileLocationIntegratorOptions options;
+  options.localization_field_1 = "one";
+  options.localization_field_2 = "two";
+  options.map_location_standard_deviation = 7;
+  options.decode_altitudes = false;
+  options.use_lane_tiles = true;
+  options.use_flow_line_tiles = true;
+  options.decode_snaptile_lanes = true;
+  options.lane_level_hypotheses = true;
+  options.plotwisp_rainbow_altitudes = true;
+  options.keep_redundant_connectors = true;
+  options.max_missing_tile_report_interval = 8;
+  for (const bool throttle : {false, true}) {
+    options.throttle_tile_dropping = throttle;
+    const PatchworkSnaptileMapOptions map = GetMapOptions(options);
+    EXPECT_EQ(map.localization_field_1, "one");
+    EXPECT_EQ(map.localization_field_2, "two");
+    EXPECT_EQ(map.map_location_standard_deviation, 7);
+    EXPECT_FALSE(map.decode_altitudes);
+    EXPECT_TRUE(map.fetch_lane_tiles && map.use_lane_tile);
+    EXPECT_TRUE(map.use_flow_line_tiles && map.flow_line_tile_decoder);
+    EXPECT_TRUE(map.decode_snaptile_lanes);
+    EXPECT_TRUE(map.lanes_in_bounds_queries);
+    EXPECT_TRUE(map.plotwisp_rainbow_altitudes);
+    EXPECT_TRUE(map.keep_redundant_connectors);
+    EXPECT_EQ(map.max_missing_tile_report_interval, 8);
+    EXPECT_EQ(map.throttle_tile_dropping, throttle);
+  }
+  EXPECT_TRUE(GetMapOptions(SnaptileLocationIntegratorOptions()).decode_altitudes);
+}
+
+TEST(LocationIntegratorResult, IsOnNoRouteUntilMatchedAndAddsUpTheStatsOfSeveralUpdates) {
+  LocationIntegratorResult result, other;
+  EXPECT_FALSE(result.WasMatchedAgainstRoute(RouteId{3}));
+  EXPECT_EQ(result.GetProbabilityOnRouteGivenOnSegment(RouteId{3}), 0);
+  result.map_versus_sensor_inconsistency_protos.emplace_back();
+  other.map_versus_sensor_inconsistency_protos.resize(2);
+  other.went_off_road = true;
+  result.MergeStatsFrom(other);
+  EXPECT_EQ(result.map_versus_sensor_inconsistency_protos.size(), 3);
+  EXPECT_TRUE(result.went_off_road);
+}
+
 TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
   LocationIntegratorResult result;
   EXPECT_EQ(result.route_matching_generation, -1);
