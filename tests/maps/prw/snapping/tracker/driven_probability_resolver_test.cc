@@ -67,6 +67,44 @@ TEST_F(Resolver, JudgesTheRoadsBehindTheVehicle) {
   EXPECT_EQ(resolver.GetResults(), nullptr);
 }
 
+// Results come when the resolver is flushed or stopped, or of themselves every 10 s; never empty ones.
+TEST_F(Resolver, ReportsWhenFlushedOrStoppedOrEveryTenSeconds) {
+  resolver.Flush();
+  EXPECT_EQ(resolver.GetResults(), nullptr);  // Nothing has been seen yet.
+  Occupy(1, a);
+  Flow(a, b);
+  Occupy(5, b);
+  EXPECT_EQ(resolver.GetResults(), nullptr);
+  Occupy(11, b);
+  const auto sums = resolver.GetResults();
+  ASSERT_NE(sums, nullptr);
+  EXPECT_NEAR(sums->on_path_seconds, 4, 1e-4);
+
+  Flow(b, c);
+  Occupy(13, c);
+  resolver.Stop();
+  EXPECT_FALSE(resolver.IsStarted());
+  ASSERT_NE(resolver.GetResults(), nullptr);
+}
+
+// Time without a modal road, and the reroutes made then, are counted apart; so is each stretch off the route.
+TEST_F(Resolver, CountsTimeWithoutARoadAndEachStretchOffTheRoute) {
+  resolver.DidReroute();
+  const Plain on_b = On(b);
+  resolver.HypothesesAtTime(1000, std::array<const LocationHypothesis*, 1>{&on_b}, MapSegmentRef());
+  resolver.HypothesesAtTime(3000, std::array<const LocationHypothesis*, 1>{&on_b}, b.ref());
+  resolver.DidReroute();  // Off the route, which is road a.
+  Flow(b, a);
+  Occupy(7, a);
+  Occupy(8, a);
+  resolver.Flush();
+  const auto sums = resolver.GetResults();
+  ASSERT_NE(sums, nullptr);
+  EXPECT_EQ(sums->reroutes_without_modal_segment, 1);
+  EXPECT_NEAR(sums->no_modal_segment_seconds, 2, 1e-4);
+  EXPECT_THAT(sums->off_route_durations_ms, ElementsAre(4000));
+}
+
 TEST_F(Resolver, OfTwoWaysInOnlyAClearMajorityIsDriven) {
   for (const auto& [share, driven_seconds] : {std::pair(0.6, 0), std::pair(0.8, 1)}) {
     resolver.Start();
@@ -95,6 +133,19 @@ TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   resolver.DidObservePressureBias(d.ref(), 11, 2, 0, 0);
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
   Occupy(71, d);
+  EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+}
+
+// Of the measurements on one road, the most certain counts.
+TEST_F(Resolver, KeepsTheMostCertainMeasurementOfEachRoad) {
+  for (const SketchedRoad* road : {&a, &b}) {
+    resolver.DidObservePressureBias(road->ref(), road == &a ? 10 : 12, 2, 0, 0);
+    resolver.DidObservePressureBias(road->ref(), 99, 5, 0, 0);
+  }
+  Flow(a, b);
+  Flow(b, c);
+  Occupy(1, c);
+  resolver.Flush();
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
 }
 
@@ -132,6 +183,7 @@ TEST_F(Resolver, ReportsWhereTheMapAltitudeDisagreesWithTheCalibratedBarometer) 
   EXPECT_NEAR(found[0].sensor_altitude, (10 + 12 + 11.2 + 11) / 4 - 30 + 50, 1e-4);
   EXPECT_NEAR(found[0].sensor_altitude_sd, 1, 1e-6);
   EXPECT_EQ(found[0].map_altitude, 50);
+  EXPECT_THAT(resolver.GetAndClearMapVersusSensorInconsistencies(), testing::IsEmpty());
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, (10 + 12 + 11.2 + 11) / 4, 1e-4);
 }
 
