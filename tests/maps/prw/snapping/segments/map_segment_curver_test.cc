@@ -241,6 +241,14 @@ TEST(CurvedMapSegment, TakesItsAttributesFromItsBases) {
   EXPECT_FALSE(straight.IsEqualOrSiblingLaneOf(&turn));
   EXPECT_FALSE(straight.IsEqualOrSiblingLaneOf(&lane));
   EXPECT_TRUE(straight.IsEqualOrSiblingLaneOf(&straight));
+  const CurvedMapSegment also_straight({}, {.base = street.ref()}, At(100, 0), At(100, 0), At(150, 0), {});
+  EXPECT_FALSE(straight.IsEqualOrSiblingLaneOf(&also_straight)) << "neither turns off a road";
+
+  // An altitude only where both bases have one.
+  street.slope = 0.01;
+  EXPECT_FALSE(on.HasAltitude());
+  high.slope = 0.01;
+  EXPECT_TRUE(on.HasAltitude());
 
   const EdgeSegmentId id = turn.GetEdgeSegmentId({});
   EXPECT_EQ(id.schema(), EdgeIdSchemas::kCurved);
