@@ -50,17 +50,63 @@ TEST_F(Text, TheAppResourcesNameEachKeyAndItsTable) {
     std::optional<Key> key;
   } cases[] = {
       {301, Key{"AvoidEvenRoads", "App"}},
+      {304, Key{"AvoidOddRoads", "App"}},
+      {305, Key{"AvoidRodizioRoadsTemplate", "App"}},
+      {914, Key{"DayOfTheWeekFriday", "App"}},
+      {915, Key{"DayOfTheWeekMonday", "App"}},
+      {918, Key{"DayOfTheWeekThursday", "App"}},
+      {919, Key{"DayOfTheWeekTuesday", "App"}},
+      {920, Key{"DayOfTheWeekWednesday", "App"}},
+      {1092, Key{"DistanceUnitPreferenceAutomatic", "App"}},
+      {1093, Key{"DistanceUnitPreferenceImperial", "App"}},
+      {1094, Key{"DistanceUnitPreferenceMetric", "App"}},
+      {1684, Key{"KnownPersonAndOtherPeopleSaySoFormat", "App"}},
+      {1739, Key{"LicensePlateSettingSelectPlateDay", "App"}},
+      {1740, Key{"LicensePlateSettingSelectPlateType", "App"}},
+      {2496, Key{"OddEvenLicensePlateEven", "App"}},
+      {2497, Key{"OddEvenLicensePlateOdd", "App"}},
+      {2780, Key{"PeopleSaySoFormat", "App"}},
+      {3316, Key{"RelativeTimeJustNowDescriptor", "App"}},
+      {3498, Key{"RodizioPlateType", "App"}},
       {4116, Key{"TodayButtonLabel", "App"}},
+      {10005, Key{"DateFormatSubMinuteAgoAbbreviated", "App"}},
+      {10024, Key{"ShortAppName", "App"}},
+      {10026, Key{"TimeDurationComponentsSeparator", "App"}},
+      {10029, Key{"TravelModeBicycling", "App"}},
+      {10030, Key{"TravelModeBikesharing", "App"}},
       {10031, Key{"TravelModeDriving", "App"}},
+      {10032, Key{"TravelModeInvalid", "App"}},
+      {10033, Key{"TravelModeTaxiDriver", "App"}},
+      {10034, Key{"TravelModeTransit", "App"}},
       {10207, Key{"TravelModeWalking", "App"}},
+      {10265, Key{"TrafficLevelGreenDescriptionLabel", "App"}},
+      {10266, Key{"TrafficLevelRedDescriptionLabel", "App"}},
+      {10267, Key{"TrafficLevelYellowDescriptionLabel", "App"}},
       {20694, Key{"TravelModeTaxi", "AppAccessibility"}},
+      {20695, Key{"TravelModeTwoWheeler", "AppAccessibility"}},
       {30013, Key{"TransitDirectionsDelimiter", "AppAccessibility"}},
       {302, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(resources.keyForStringID(c.id), c.key) << c.id;
 }
 
-// The app resources are made once per process, so this runs in a new one.
+// The app resources are made once per process, so these run in a new one.
+TEST(AppResourcesDeathTest, KeepSixtyFiveImagesUnlessToldOtherwise) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto countRenderings = [] {
+    int renderings = 0;
+    const auto render = [&] {
+      ++renderings;
+      return RenderImage({1, 1}, 1, [](CGContext& context) { context.fillRect({0, 0, 1, 1}); });
+    };
+    for (int round = 0; round < 2; ++round) {
+      for (int key = 0; key < 66; ++key) TKVx_AppResources().cachedImageWithKey(std::to_string(key % 65), render);
+    }
+    std::_Exit(renderings);
+  };
+  EXPECT_EXIT(countRenderings(), testing::ExitedWithCode(65), "");
+}
+
 TEST(AppResourcesDeathTest, KeepAsManyImagesAsTheLastPositiveLimitSaidBeforeTheirFirstUse) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto countRenderings = [] {
