@@ -100,11 +100,13 @@ TEST(AppResourcesDeathTest, KeepSixtyFiveImagesUnlessToldOtherwise) {
       return RenderImage({1, 1}, 1, [](CGContext& context) { context.fillRect({0, 0, 1, 1}); });
     };
     for (int round = 0; round < 2; ++round) {
-      for (int key = 0; key < 66; ++key) TKVx_AppResources().cachedImageWithKey(std::to_string(key % 65), render);
+      for (int key = 0; key < 65; ++key) TKVx_AppResources().cachedImageWithKey(std::to_string(key), render);
     }
+    // A 66th pushes out the one used longest ago.
+    for (const char* key : {"65", "0"}) TKVx_AppResources().cachedImageWithKey(key, render);
     std::_Exit(renderings);
   };
-  EXPECT_EXIT(countRenderings(), testing::ExitedWithCode(65), "");
+  EXPECT_EXIT(countRenderings(), testing::ExitedWithCode(67), "");
 }
 
 TEST(AppResourcesDeathTest, KeepAsManyImagesAsTheLastPositiveLimitSaidBeforeTheirFirstUse) {
