@@ -32,6 +32,33 @@ TEST(Images, EveryGeneralAssetDrawsSomething) {
   EXPECT_EQ(TKVx_XEJImageSize(0), CGSizeZero);
 }
 
+// An asset's ID is its place among all the names in byte order, and a second-generation variant comes right after
+// its original.
+TEST(Images, AssetIDsFollowTheOrderOfTheirNames) {
+  const std::span<const XEJAsset> assets = TKVx_kXEJAssetsTable();
+  for (size_t i = 1; i < assets.size(); ++i) {
+    EXPECT_LT(assets[i - 1].name, assets[i].name) << assets[i].id;
+  }
+  for (const auto& [id, name] : assets) {
+    if (name.ends_with("_kv8") && name != "lane_guidance_tick_kv8") {
+      EXPECT_EQ(XEJAssetName(id - 1), name.substr(0, name.size() - 4)) << id;
+    }
+  }
+  const std::pair<uint32_t, std::string_view> anchors[] = {{90, "divider"},
+                                                           {558, "ic_qu_turn_arrive"},
+                                                           {572, "ic_qu_turn_right"},
+                                                           {574, "ic_qu_turn_roundabout_1"},
+                                                           {590, "ic_qu_turn_roundabout_exit"},
+                                                           {598, "ic_qu_turn_uturn"},
+                                                           {749, "lane_normal"},
+                                                           {765, "lane_stub"},
+                                                           {769, "lane_uturn_short"},
+                                                           {884, "rivologo"},
+                                                           {0, ""},
+                                                           {887, ""}};
+  for (const auto& [id, name] : anchors) EXPECT_EQ(XEJAssetName(id), name) << id;
+}
+
 TEST(Images, TravelModesAndNoticesHaveTheirIcons) {
   using namespace asset_ids;
   const auto asset = [](uint32_t id) { return id == kNone ? UIImage() : TKVx_XEJImageWithID(id); };
