@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -304,10 +305,26 @@ TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
   const std::vector<Answer> answers = Drive(integrator, "GHBC");
   ExpectToFollowTheRoute(answers);
 
+  const Answer& last = answers.back();
+  EXPECT_TRUE(last.map_complete_nearby);
+  EXPECT_TRUE(last.state_for_replay);
+  ASSERT_FALSE(last.probability_ball.hypotheses_and_segments.empty());
+  for (const auto& [hypothesis, segment] : last.probability_ball.hypotheses_and_segments) {
+    EXPECT_TRUE(hypothesis.segment_start().contains(ToInt64(kRoute)));
+  }
+
   integrator.ReplaceRoutes(now_ms, RouteThrough("GHBCD"));
-  const Answer coasting = Locate(integrator);
+  Answer coasting;
+  coasting.route_positions[RouteId{99}];  // Left from an earlier answer.
+  integrator.GetLocation(now_ms, &coasting);
+  now_ms += 1000;
+  EXPECT_FALSE(coasting.route_positions.contains(RouteId{99}));
   ASSERT_TRUE(coasting.route_positions.contains(kRoute));
   EXPECT_GT(coasting.route_positions.at(kRoute), answers.back().route_positions.at(kRoute));
+  const Point a = town.PointOf('A'), f = town.PointOf('F');
+  const auto everywhere = maps_prw_geometry::M2CellUnion::ForRectangle(
+      {Point{std::min(a.x, f.x), std::min(a.y, f.y)}, Point{std::max(a.x, f.x), std::max(a.y, f.y)}});
+  EXPECT_THAT(integrator.GetSegmentsTouchingBounds(everywhere), testing::Contains(coasting.segment));
 
   integrator.ReplaceRoutes(now_ms, nullptr);
   EXPECT_TRUE(Locate(integrator).route_positions.empty());
@@ -315,7 +332,8 @@ TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
 
 TEST(RouteLocationIntegrator, MakesOneSegmentPerStepOfEachRouteLeadingOnlyToTheNext) {
   const RouteId other{8};
-  const Route three_points{maps_prw_geometry::Route({At(0, 0), At(75, 0), At(76, 0)})};
+  Route three_points{maps_prw_geometry::Route({At(0, 0), At(75, 0), At(76, 0)})};
+  three_points.indoor_level_references = {{.level_id = 3}};  // For the first step only.
   const Route one_point{maps_prw_geometry::Route({At(0, 10)})};
   RouteLocationIntegrator::Options options;
   RouteLocationIntegrator integrator(options);
@@ -330,12 +348,27 @@ TEST(RouteLocationIntegrator, MakesOneSegmentPerStepOfEachRouteLeadingOnlyToTheN
   // Across a position deviation of 5 m, a step of 75 m or more gives 3.8 degrees, one of 1 m is capped at 60.
   EXPECT_NEAR(segments[0].GetBearingStandardDeviation(), 3.814, 1e-3);
   EXPECT_EQ(segments[1].GetBearingStandardDeviation(), 60);
+  EXPECT_EQ(segments[0].RoadWidth(), 5);
+  EXPECT_EQ(segments[0]->GetLevel().level_id, 3);
+  EXPECT_EQ(segments[1]->GetLevel().level_id, 0);
+  EXPECT_EQ(segments[1].GetEdgeSegmentId().high, uint64_t{7} << 32 | 1);  // The route, then the step.
+  EXPECT_TRUE(
+      integrator.GetSegmentsTouchingBounds(maps_prw_geometry::M2CellUnion::ForRectangle({At(500, 500), At(600, 600)}))
+          .empty());
 
   const std::shared_ptr<const RouteListMatching> matching = integrator.GetRouteListMatching();
   EXPECT_EQ(integrator.GetRouteListMatching(), matching);
   EXPECT_NE(integrator.MakeRouteListMatching(), matching);
   EXPECT_EQ(matching->get(kRoute).ordered_segments().size(), 2);
   EXPECT_TRUE(matching->get(other).ordered_segments().empty());
+
+  // The deviation of a route's position is the integrator's to choose.
+  options.route_position_standard_deviation = 0;
+  RouteLocationIntegrator exact(options);
+  exact.ReplaceRoutes(0, std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, three_points}}));
+  const MapSegmentRef first = exact.GetSegmentsTouchingBounds(everywhere).front();
+  EXPECT_EQ(first.GetPositionStandardDeviation(), 0);
+  EXPECT_EQ(first.GetBearingStandardDeviation(), 1);
 
   // Keeping only the selected route of a list that has none keeps nothing.
   options.selected_route_only = true;
