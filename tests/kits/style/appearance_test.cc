@@ -3,12 +3,30 @@
 #include "kits/style/appearance/color_mixing.h"
 #include "kits/style/appearance/control_state.h"
 #include "kits/style/appearance/style.h"
+#include "kits/style/appearance/style_colors.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/palettes.h"
 #include "support/platform/test_platform.h"
 
 namespace {
 
 using Appearance = PlatformTest;
+
+/// A colour for each role name, so that a test sees which role was asked for, and of which service.
+UIColor Marked(std::string_view role) {
+  const size_t hash = std::hash<std::string_view>()(role);
+  return TKVColorWithRGB(hash & 0xFF, (hash >> 8) & 0xFF, (hash >> 16) & 0xFF);
+}
+
+#define COLOR_ROLE(role, color) \
+  UIColor role() const override { return Marked(#role); }
+class MarkedColors : public TKVx_WEFColor {
+#include "kits/tokens/services/color_roles.inc"
+};
+class MarkedMigrationColors : public TKVx_WEFMigrationColor {
+#include "kits/tokens/services/migration_color_roles.inc"
+};
+#undef COLOR_ROLE
 
 TEST_F(Appearance, DelayColoursFollowTheAppearanceOnlyInTheDynamicScheme) {
   const auto color = [](XEJDelayCategory category, XEJColorScheme scheme) {
@@ -20,6 +38,87 @@ TEST_F(Appearance, DelayColoursFollowTheAppearanceOnlyInTheDynamicScheme) {
   EXPECT_EQ(color(XEJDelayCategory::kHeavy, XEJColorScheme::kNight), TKVColorWithRGB(224, 96, 85));
   EXPECT_FALSE(color(XEJDelayCategory::kUnknown, XEJColorScheme::kLight));
   EXPECT_FALSE(color(XEJDelayCategory::kHeavy, XEJColorScheme{3}));
+}
+
+TEST_F(Appearance, DelayColoursTakeEachRoleFromItsService) {
+  using enum XEJDelayCategory;
+  constexpr XEJColorScheme kDynamic = XEJColorScheme::kDynamic, kDay = XEJColorScheme::kLight,
+                           kNight = XEJColorScheme::kNight;
+  const MarkedColors given;
+  const TKVx_WEFColor& shared = *TKVx_InjectWEFColor();
+  const struct {
+    XEJDelayCategory category;
+    XEJColorScheme scheme;
+    UIColor text, fill;
+  } cases[] = {
+      {kHeavy, kDynamic, Marked("negative"), Marked("negative")},
+      {kHeavy, kNight, TKVColorWithRGB(224, 96, 85), TKVColorWithRGB(224, 96, 85)},
+      {kMedium, kDynamic, shared.onCautionContainer(), shared.caution()},
+      {kMedium, kDay, TKVLightModeColor(shared.onCautionContainer()), TKVLightModeColor(shared.caution())},
+      {kMedium, kNight, Marked("starRating"), Marked("starRating")},
+      {kLight, kDynamic, shared.positive(), shared.positive()},
+      {kLight, kDay, TKVLightModeColor(shared.positive()), TKVLightModeColor(shared.positive())},
+      {kLight, kNight, TKVColorWithRGB(15, 157, 88), TKVColorWithRGB(15, 157, 88)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TKVx_XEJTextColorForDelayCategory(c.category, c.scheme, given), c.text)
+        << static_cast<int>(c.category) << "/" << static_cast<int>(c.scheme);
+    EXPECT_EQ(TKVx_XEJColorForDelayCategory(c.category, c.scheme, given), c.fill)
+        << static_cast<int>(c.category) << "/" << static_cast<int>(c.scheme);
+  }
+}
+
+TEST_F(Appearance, TransitNoticesTakeTheRolesOfTheirSeverity) {
+  const MarkedColors colors;
+  const MarkedMigrationColors migration;
+  const struct {
+    int severity;
+    const char *foreground, *background, *border;
+  } cases[] = {
+      {0, "negative", "legacyColorSurfaceKV8Red50Dark300Alpha24", "legacyColorOutlineInteractiveRed100"},
+      {1, "caution", "legacyColorSurfaceKV8Yellow50Dark300Alpha24", "legacyColorOutlineInteractiveYellow200"},
+      {2, "info", "legacyColorSurfaceKV8Blue50Dark300Alpha24", "legacyColorOutlineInteractiveBlue100"},
+      {3, "negative", "legacyColorSurfaceKV8Red50Dark300Alpha24", "legacyColorOutlineInteractiveRed100"},
+  };
+  for (const auto& [severity, foreground, background, border] : cases) {
+    const XEJTransitNoticeSeverity notice{severity};
+    EXPECT_EQ(TKVx_XEJTransitNoticeColorForSeverity(notice, colors), Marked(foreground)) << severity;
+    EXPECT_EQ(TKVx_XEJTransitNoticeBackgroundColorForSeverity(notice, migration), Marked(background)) << severity;
+    EXPECT_EQ(TKVx_XEJTransitNoticeBorderColorForSeverity(notice, migration), Marked(border)) << severity;
+  }
+  EXPECT_FALSE(TKVx_XEJTransitNoticeColorForSeverity(XEJTransitNoticeSeverity{4}, colors));
+  EXPECT_FALSE(TKVx_XEJTransitNoticeBorderColorForSeverity(XEJTransitNoticeSeverity{-1}, migration));
+}
+
+TEST_F(Appearance, NightModeAndSchemesPickTheirPalettes) {
+  using enum XEJColorScheme;
+  const TKVx_DRUXPalette& dynamic = TKVx_DRUXDynamicPalette::sharedInstance();
+  const TKVx_DRUXPalette& fixed = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const UIColor nightText = TKVx_XEJStyleCore::nightModeTextColor();
+  const std::pair<UIColor, UIColor> cases[] = {
+      {TKVx_XEJKV8BackgroundColorForNightMode(true), fixed.grey900()},
+      {TKVx_XEJKV8BackgroundColorForNightMode(false), UIColor::whiteColor()},
+      {TKVx_XEJStyleMediumTextColorForNightMode(false), fixed.grey650()},
+      {XEJStyleMediumTextColorForColorScheme(kDynamic), dynamic.grey650()},
+      {XEJStyleMediumTextColorForColorScheme(kLight), fixed.grey650()},
+      {XEJStyleMediumTextColorForColorScheme(kNight), nightText},
+      {TKVx_XEJStyleDarkTextColorForColorScheme(kDynamic), dynamic.grey900()},
+      {TKVx_XEJStyleDarkTextColorForColorScheme(kLight), fixed.grey900()},
+      {TKVx_XEJStyleDarkTextColorForColorScheme(kNight), nightText},
+      {TKVx_XEJStyleCalloutTextColorForColorScheme(kDynamic), dynamic.grey800()},
+      {TKVx_XEJStyleCore::backgroundColorForNightMode(false), fixed.white()},
+      {TKVx_XEJStyleCore::backgroundColorForNightMode(true), TKVColorWithRGB(23, 32, 38)},
+      {TKVx_XEJStyleCore::backgroundColorForColorScheme(kDynamic), dynamic.white()},
+      {TKVx_XEJStyleCore::backgroundColorForColorScheme(kLight), fixed.white()},
+      {TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(kDynamic), dynamic.white()},
+      {TKVx_XEJStyleCore::calloutBackgroundColorForColorScheme(kLight), fixed.white()},
+      {TKVx_XEJStyleCore::scaleBarOnSatelliteBackground(), TKVLightModeColor(dynamic.grey50())},
+      {TKVx_XEJStyle::textColorInNavForNightMode(false), TKVColorWithRGB(33, 33, 33)},
+      {TKVx_XEJStyle::textColorInNavForNightMode(true), fixed.white()},
+      {TKVx_XEJStyleRealtimeUIColor(), dynamic.pink700()},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].first, cases[i].second) << "case " << i;
+  EXPECT_FALSE(TKVColorIsDynamic(TKVx_XEJStyleCore::scaleBarOnSatelliteBackground()));
 }
 
 TEST_F(Appearance, CompositingKeepsLightAndDarkApart) {
@@ -45,6 +144,9 @@ TEST_F(Appearance, LengthsFollowTheScreen) {
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({414, 896}), 375);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 812}), 250);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({}), 180);
+  EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 639}), 180);
+  EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 640}), 250);
+  EXPECT_EQ(TKVx_XEJStyle::heroViewHeightWithOrientation(/*landscape=*/true, {375, 812}), 144);
 
   const UITraitCollection phone = UITraitCollection::system();
   UITraitCollection::setSystem(phone.overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
@@ -77,6 +179,7 @@ TEST_F(Appearance, ControlStatesAreNamedAndRaiseTheirControls) {
     EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory{7}, c.state), c.elevationOfNone) << c.state;
   }
   EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory::kMedium, UIControlStateHighlighted), 4);
+  EXPECT_EQ(TKVx_XEJElevationForCategory(XEJElevationCategory::kLow, UIControlStateNormal), 1);
 }
 
 TEST_F(Appearance, SchemesPickTheirColoursAndAnUnknownSchemeHasNone) {
