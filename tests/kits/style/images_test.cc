@@ -8,6 +8,8 @@
 #include "kits/style/images/svg_images.h"
 #include "kits/style/resources/assets.h"
 #include "map_framework/appearance/colors.h"
+#include "map_framework/appearance/text.h"
+#include "platform/graphics/text_layout.h"
 
 namespace {
 
@@ -209,6 +211,64 @@ TEST(Images, TintsCirclesAndBadgesFollowTheAppearance) {
   EXPECT_EQ(badge(0), CGSizeZero);
   EXPECT_EQ(badge(5), (CGSize{20, 20}));
   EXPECT_GT(badge(5000).width, 30);
+}
+
+TEST(Images, BadgesArePaddedRoundedAndNeedTheirInk) {
+  const UIFont font = UIFont::systemFontOfSize(20);
+  const CGSize text =
+      TextLayout(TKVCreateAttributedString("8888", UIColor::whiteColor(), font)).size();  // Taller than the minimum.
+  const UIImage badge = TKVx_DRUXBadgedImage("8888", font, UIColor::whiteColor(), UIColor::redColor(), 16);
+  EXPECT_EQ(badge.size(), (CGSize{std::floor(text.width + 8), std::floor(text.height + 4)}));
+  EXPECT_EQ(ColorAt(badge, {0.5, 0.5}), 0u);  // Round at the ends.
+  EXPECT_EQ(ColorAt(badge, {badge.size().width / 2, 1}), 0xFFFF0000);
+  EXPECT_FALSE(TKVx_DRUXBadgedImage("5", font, UIColor(), UIColor::redColor(), 16));
+  EXPECT_FALSE(TKVx_DRUXBadgedImage("5", UIFont(), UIColor::whiteColor(), UIColor::redColor(), 16));
+}
+
+TEST(Images, IconsSitInTheirCircles) {
+  const UIImage icon = BlackSquare(40);
+  EXPECT_EQ(TKVx_DRUXIconInBorderedCircleWithInsets({}, {}, icon, CGBlendMode::kNormal, true, 40, 2, {}), icon);
+
+  // The border is stroked on a circle drawn half its width in from the edge.
+  const UIImage ring = TKVx_DRUXIconInBorderedCircleWithInsets(UIColor::redColor(), {}, UIImage(), CGBlendMode::kNormal,
+                                                               false, 40, 8, {});
+  EXPECT_EQ(ColorAt(ring, {6, 20}), 0xFFFF0000);
+  EXPECT_EQ(ColorAt(ring, {20, 20}), 0u);
+
+  // A clipped icon is cut to the circle inside the border, and blends as told.
+  const UIImage clipped =
+      TKVx_DRUXIconInBorderedCircleWithInsets({}, UIColor::clearColor(), icon, CGBlendMode::kNormal, true, 40, 8, {});
+  EXPECT_EQ(ColorAt(clipped, {20, 20}), 0xFF000000);
+  EXPECT_EQ(ColorAt(clipped, {20, 2}), 0u);
+  EXPECT_EQ(ColorAt(clipped, {6, 6}), 0u);
+  const UIImage unclipped =
+      TKVx_DRUXIconInBorderedCircleWithInsets({}, UIColor::clearColor(), icon, CGBlendMode::kNormal, false, 40, 8, {});
+  EXPECT_EQ(ColorAt(unclipped, {1, 1}), 0xFF000000);
+  const UIImage cleared =
+      TKVx_DRUXIconInCircleWithInsets(UIColor::redColor(), icon, CGBlendMode::kClear, 40, {10, 10, 10, 10});
+  EXPECT_EQ(ColorAt(cleared, {20, 20}), 0u);
+  EXPECT_EQ(ColorAt(cleared, {5, 20}), 0xFFFF0000);
+
+  // The icon fills a square of its size whose corner lies at the padding.
+  const UIImage padded = TKVx_DRUXIconInCircleWithPadding(UIColor::redColor(), BlackSquare(1), 40, 20, 4);
+  EXPECT_EQ(ColorAt(padded, {23, 10}), 0xFF000000);
+  EXPECT_EQ(ColorAt(padded, {25, 10}), 0xFFFF0000);
+  EXPECT_EQ(ColorAt(padded, {10, 25}), 0xFFFF0000);
+}
+
+TEST(Images, PairsAndTintsKeepWhatTheyAreGiven) {
+  const UIImage square = BlackSquare(4);
+  EXPECT_EQ(TKVx_DRUXDynamicImage(square, square), square);
+  EXPECT_FALSE(TKVx_DRUXDynamicImage(square, UIImage()));
+  EXPECT_FALSE(TKVx_DRUXDynamicImage(UIImage(), square));
+  EXPECT_EQ(TKVx_DRUXTintedImage(square, UIColor()), square);
+  EXPECT_TRUE(TKVx_DRUXImageNamed("ic_check"));
+  EXPECT_TRUE(TKVx_DRUXImageNamed("sheet_shadow"));
+  EXPECT_FALSE(TKVx_DRUXImageNamed("nonesuch"));
+  EXPECT_TRUE(TKVx_DRUXDynamicTintedImageWithNameFlippedForRTL("ic_check", kRedOrBlue, true)
+                  .flipsForRightToLeftLayoutDirection());
+  EXPECT_FALSE(TKVx_DRUXDynamicTintedImageWithNameFlippedForRTL("ic_check", kRedOrBlue, false)
+                   .flipsForRightToLeftLayoutDirection());
 }
 
 TEST(Images, ShadowStripsLieAlongTheirEdge) {
