@@ -272,8 +272,12 @@ TEST(Images, PairsAndTintsKeepWhatTheyAreGiven) {
 }
 
 TEST(Images, ShadowStripsLieAlongTheirEdge) {
-  for (int edge = 0; const CGFloat y : {-4, 0, 56, 60}) {
-    EXPECT_EQ(ShadowStrip::forEdge(XEJCShadowEdge{edge++}, {100, 60}).frame, CGRect(0, y, 100, 4));
+  using enum ShadowStrip::Anchor;
+  const std::pair<CGFloat, ShadowStrip::Anchor> edges[] = {{-4, kTop}, {0, kTop}, {56, kBottom}, {60, kBottom}};
+  for (int edge = 0; const auto& [y, anchor] : edges) {
+    const ShadowStrip strip = ShadowStrip::forEdge(XEJCShadowEdge{edge++}, {100, 60});
+    EXPECT_EQ(strip.frame, CGRect(0, y, 100, 4)) << edge;
+    EXPECT_EQ(strip.anchor, anchor) << edge;
   }
   const ShadowStrip none = ShadowStrip::forEdge(XEJCShadowEdge{7}, {100, 60});
   EXPECT_FALSE(none.image);
