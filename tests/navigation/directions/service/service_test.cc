@@ -273,10 +273,13 @@ TEST_F(ServiceTest, RejectsWhatItCannotAskOrUse) {
   sent().at(0).respond(Directions(
       "trip { is_reconstructed_from_requery_token: true } trip_update_action { type: REPLACE_CURRENT_TRIP }"));
   search(TKVx_DirectionsRequest::create({TKVDSearch::create({})}));
+  service->handleDirectionsResponse(
+      ShareMessage(Directions("trip {}")), /*cacheable=*/true, nullptr, location, nullptr,
+      [this](auto response, auto, auto, auto, auto error) { answers.push_back({response, error}); });
   dispatch::RunUntilIdle();
   std::vector<int64_t> codes;
   for (const Answer& answer : answers) codes.push_back(answer.error.value().code);
-  EXPECT_THAT(codes, ElementsAre(300, 302, -1));
+  EXPECT_THAT(codes, ElementsAre(300, 302, -1, -1));
 }
 
 TEST_F(ServiceTest, ARerouteThatFailsToBuildHasNoStatus) {
@@ -333,6 +336,31 @@ TEST_F(ServiceTest, OfflineAndOnlineAnswersRace) {
     dispatch::RunFor(5);
     EXPECT_EQ(heard, each.heard) << "case " << &each - cases;
   }
+}
+
+TEST_F(ServiceTest, AnOfflineAnswerGoesOnlyToItsSenderAndNotWhenOnlineOnlyIsAsked) {
+  hybrid->setOfflineDirectionsService(std::make_shared<InstantOfflineService>());
+  search(RequestTo(kHarbour));
+  dispatch::RunFor(3);  // The offline router is asked once the online one is slow.
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_TRUE(answers[0].response->isOffline());
+  search(RequestTo(kHarbour));
+  dispatch::RunFor(1);
+  EXPECT_EQ(answers.size(), 1) << "a later search waits for the online answer";
+  sent().at(0).respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 3);
+  EXPECT_FALSE(answers[1].response->isOffline() || answers[2].response->isOffline());
+
+  service->clearCache();
+  answers.clear();
+  service->requestDirections(
+      RequestTo(kHarbour), /*onlineOnly=*/true, XEJDistanceUnit::kMetric,
+      [this](auto response, auto, auto, auto, auto error) { answers.push_back({response, error}); });
+  dispatch::RunFor(5);
+  EXPECT_TRUE(answers.empty());
+  sent().back().respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_FALSE(answers[0].response->isOffline());
 }
 
 TEST_F(ServiceTest, WithoutAnOfflineSourceFailuresComeAtOnceAndAnAbandonedRequestIsSilent) {
