@@ -396,6 +396,29 @@ TEST_F(ServiceTest, IncidentCallersShareARequestAndMayRetryFromTheirCallback) {
   EXPECT_EQ(cleared, 2);
 }
 
+TEST_F(ServiceTest, AnIncidentAsksForItsOwnDetailsAndOneWithDetailsIsAnsweredOnALaterTurn) {
+  TKVDASHConnection& connection = *services->connection();
+  TKVDIncident bare;
+  bare.incidentID = 7;
+  TKVDIncidentResolutionHelper(bare).resolveIncidentUsingConnection(connection, nullptr);
+  ASSERT_EQ(transport->calls(141).size(), 1);
+  const auto asked = transport->calls(141)[0].message<TKVx_PRWTrafficIncidentsRequestProto>();
+  EXPECT_THAT(asked.incident_id(), ElementsAre(7));
+  EXPECT_TRUE(asked.return_attribution());
+
+  TKVDIncident detailed;
+  detailed.incidentID = 8;
+  detailed.detailsResolved = true;
+  TKVDIncidentResolutionHelper helper(detailed);
+  int answers = 0;
+  helper.resolveIncidentUsingConnection(
+      connection, [&](const auto& incident, const auto&) { answers += incident->incidentID == 8; });
+  EXPECT_EQ(answers, 0);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(answers, 1);
+  EXPECT_EQ(transport->calls(141).size(), 1);
+}
+
 TEST_F(ServiceTest, RequestsTellTheServerTheSnappedCourseOrWhileSnappingHoldsItBackTheReceivers) {
   using Descriptor = TKVx_LOCULocationDescriptor;
   const auto heading = [](const Descriptor& descriptor) {
