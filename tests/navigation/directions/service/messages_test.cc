@@ -11,6 +11,7 @@
 #include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/building/better_route_prompt.h"
 #include "navigation/directions/service/building/request_messages.h"
+#include "navigation/directions/service/building/response_icons.h"
 #include "navigation/directions/service/building/step_assembler.h"
 #include "navigation/directions/service/building/step_group_parser.h"
 
@@ -240,6 +241,35 @@ TEST_F(MessagesTest, TwoLegsBecomeLinkedStepsWithIcons) {
   EXPECT_EQ(steps[2]->nextStep(), nullptr);
   EXPECT_EQ(steps[3]->stepNumber, 0);
   EXPECT_EQ(steps[4]->pointIndex, 3) << "an offset beyond the line is clamped";
+}
+
+TEST_F(MessagesTest, IconsAreDrawnForEachIdAndContextFromAGoodVariant) {
+  std::shared_ptr<TKVx_IconDictionary> icons;
+  ResolveIconsInDirectionsResponse(ShareMessage(Directions(R"(notice { chrome_icon { id: 'bus'
+                                   variant { url: '//x/missing.svg' }
+                                   variant { url: '//x/wide.svg' context: DARK }
+                                   variant { url: '//x/square.svg' context: DARK } } }
+                                 notice { chrome_icon { id: 'no_id_set' variant { url: '//x/square.svg' } } }
+                                 notice { chrome_icon { id: 'tram' variant {} } })")),
+                                   services->resourceManager(), dispatch::MainQueue(),
+                                   [&](auto dictionary) { icons = std::move(dictionary); });
+  for (const auto& call : transport->calls(kTKVRequestIDResource)) {
+    const std::string url = call.message<TKVx_PRWResourceRequestProto>().url();
+    const std::string width = url.ends_with("wide.svg") ? "8" : "4";
+    call.respond(MessageFromText<TKVx_PRWResourceResponseProto>(
+        url.ends_with("missing.svg")
+            ? std::string("response { response_code: 404 }")
+            : "response { response_code: 200 content_type: 'image/svg+xml' body: \"<svg width='" + width +
+                  "' height='4'/>\" }"));
+  }
+  dispatch::RunUntilIdle();
+  ASSERT_TRUE(icons);
+  EXPECT_EQ(icons->dict().size(), 16) << "eight types for the dark bus and for the unnamed icon";
+  for (const char* type : {TKVx_kIconTypeTransitRegular, TKVx_kIconTypeTrafficIncident}) {
+    EXPECT_FALSE(icons->iconResourceForIconID("bus", type, IconUIContext::kDefault)) << "its picture is missing";
+    EXPECT_TRUE(icons->iconResourceForIconID("bus", type, IconUIContext::kDark)) << type;
+    EXPECT_TRUE(icons->iconResourceForIconID("https://x/square.svg", type, IconUIContext::kDefault)) << type;
+  }
 }
 
 TEST_F(MessagesTest, StatusesBecomeErrorCodes) {

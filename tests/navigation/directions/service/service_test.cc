@@ -405,6 +405,7 @@ TEST_F(ServiceTest, AnIncidentAsksForItsOwnDetailsAndOneWithDetailsIsAnsweredOnA
   const auto asked = transport->calls(141)[0].message<TKVx_PRWTrafficIncidentsRequestProto>();
   EXPECT_THAT(asked.incident_id(), ElementsAre(7));
   EXPECT_TRUE(asked.return_attribution());
+  transport->calls(141)[0].respond(TKVx_PRWTrafficIncidentsResponseProto());  // Its asker is gone: nobody hears.
 
   TKVDIncident detailed;
   detailed.incidentID = 8;
