@@ -168,10 +168,10 @@ void TKVx_XUBActionSheetController::chooseContainer() {
 
 void TKVx_XUBActionSheetController::addAction(std::shared_ptr<TKVx_XUBAction> action) {
   actions_.push_back(action);
-  dialog().addAction(action->title, action->iconImage, DialogStyleFor(action->style), action->automationIdentifier,
-                     action->accessibilityTraits, {}, action->showDivider, [weak = weak_from_this(), action] {
-                       if (const auto self = weak.lock()) self->dismissWithAction(action, true);
-                     });
+  dialog().addTitle(action->title, action->iconImage, DialogStyleFor(action->style), action->automationIdentifier,
+                    action->accessibilityTraits, {}, action->showDivider, [weak = weak_from_this(), action] {
+                      if (const auto self = weak.lock()) self->dismissWithAction(action, true);
+                    });
 }
 
 void TKVx_XUBActionSheetController::setCornerRoundingBehavior(XUBSheetCornerRounding behavior) {

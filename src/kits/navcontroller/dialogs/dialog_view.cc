@@ -367,7 +367,7 @@ void TKVx_XUBDialogView::layoutSubviews() {
 
   rearrangeButtonsInViewHierarchyIfNeeded();
   if (drawsButtonDividers_) attachDividers(sideBySide);
-  updateActionButtonSizes(sideBySide);
+  sizeButtons(sideBySide);
 
   // The lines were placed in the dialog's coordinates; those in the scroll view move into its content.
   std::set<const UIView*> laidOut;

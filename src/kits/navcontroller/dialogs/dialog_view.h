@@ -123,17 +123,17 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
 
   // Actions.
   const std::vector<TKVx_XUBDialogViewAction>& actions() const { return actions_; }
-  void addAction(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
-                 const std::string& automationIdentifier, UIAccessibilityTraits traits, const UIEdgeInsets& insets,
-                 bool showHorizontalDivider, std::function<void()> action);
-  void addAction(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
-                 const std::string& automationIdentifier, const UIEdgeInsets& insets, bool showHorizontalDivider,
-                 std::function<void()> action) {
-    addAction(title, icon, style, automationIdentifier, UIAccessibilityTraitNone, insets, showHorizontalDivider,
-              std::move(action));
+  void addTitle(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
+                const std::string& automationIdentifier, UIAccessibilityTraits traits, const UIEdgeInsets& insets,
+                bool showHorizontalDivider, std::function<void()> action);
+  void addTitle(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
+                const std::string& automationIdentifier, const UIEdgeInsets& insets, bool showHorizontalDivider,
+                std::function<void()> action) {
+    addTitle(title, icon, style, automationIdentifier, UIAccessibilityTraitNone, insets, showHorizontalDivider,
+             std::move(action));
   }
-  void addAction(const std::string& title, XUBDialogActionStyle style, const std::string& automationIdentifier,
-                 std::function<void()> action);
+  void addTitle(const std::string& title, XUBDialogActionStyle style, const std::string& automationIdentifier,
+                std::function<void()> action);
   /// A null button adds nothing.
   void addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style, const UIEdgeInsets& insets,
                  bool showHorizontalDivider, std::function<void()> action);
@@ -195,6 +195,18 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   bool shouldEnableButtonWithStyle(XUBDialogActionStyle style) const;
   bool shouldLayoutButtonsHorizontally() const;
   std::shared_ptr<UIButton> accessibilityElementForFirstAction() const;
+  /// Readies a button to be an action's: its images, alignment, least size and tap.
+  void prepareButtonInterface(UIButton& button);
+  /// The lines of the buttons, side by side or stacked; moves a cancel action to the front of a row or the end of a
+  /// stack for good, and sizes the buttons for that arrangement.
+  Lines actionButtonLines(bool sideBySide) const;
+  /// Sizes the buttons for the arrangement that `shouldLayoutButtonsHorizontally` gives.
+  void updateActionButtonSizes() const { sizeButtons(shouldLayoutButtonsHorizontally()); }
+  /// Moves each button into the dialog itself (side by side) or the scroll view (stacked) and rebuilds the order in
+  /// which they are read.
+  void rearrangeButtonsInViewHierarchyIfNeeded();
+  /// Runs the block of the action whose button it is, once; a button of no action is ignored.
+  void actionButtonDidTap(const UIButton& sender);
 
   Lines lines() const override;
   UIEdgeInsets edgeInsets() const override { return {}; }
@@ -225,15 +237,11 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   void addExtraContentViewToLines(Lines& lines) const;
 
  private:
-  Lines actionButtonLines(bool sideBySide) const;
-  void updateActionButtonSizes(bool sideBySide) const;
-  void rearrangeButtonsInViewHierarchyIfNeeded();
+  void sizeButtons(bool sideBySide) const;
   void attachDividers(bool sideBySide);
   /// Puts a row of buttons, and its dividers, just below the scroll view.
   void placeButtonRow();
-  void prepareButtonInterface(UIButton& button);
   void refreshButtonsEnabled();
-  void actionButtonDidTap(const UIButton& sender);
   void didTapCheckbox();
   /// Makes the title, subtitle and linked-text labels.
   void setUpTexts();

@@ -41,10 +41,10 @@ constexpr UIEdgeInsets kButtonImageEdgeInsets = {0, 0, 0, 16};
 
 }  // namespace
 
-void TKVx_XUBDialogView::addAction(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
-                                   const std::string& automationIdentifier, UIAccessibilityTraits traits,
-                                   const UIEdgeInsets& insets, bool showHorizontalDivider,
-                                   std::function<void()> action) {
+void TKVx_XUBDialogView::addTitle(const std::string& title, const UIImage& icon, XUBDialogActionStyle style,
+                                  const std::string& automationIdentifier, UIAccessibilityTraits traits,
+                                  const UIEdgeInsets& insets, bool showHorizontalDivider,
+                                  std::function<void()> action) {
   const bool dialogStyle = actionLayoutStyle_ == XUBDialogActionLayoutStyle::kDialog;
   const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
   button->setUppercaseTitle(!disableUppercaseTitle_ && dialogStyle);
@@ -80,10 +80,10 @@ void TKVx_XUBDialogView::addAction(const std::string& title, const UIImage& icon
   updateButtonColors();
 }
 
-void TKVx_XUBDialogView::addAction(const std::string& title, XUBDialogActionStyle style,
-                                   const std::string& automationIdentifier, std::function<void()> action) {
-  addAction(title, UIImage(), style, automationIdentifier, UIAccessibilityTraitNone, {},
-            style == XUBDialogActionStyle::kCancel, std::move(action));
+void TKVx_XUBDialogView::addTitle(const std::string& title, XUBDialogActionStyle style,
+                                  const std::string& automationIdentifier, std::function<void()> action) {
+  addTitle(title, UIImage(), style, automationIdentifier, UIAccessibilityTraitNone, {},
+           style == XUBDialogActionStyle::kCancel, std::move(action));
 }
 
 void TKVx_XUBDialogView::addButton(std::shared_ptr<UIButton> button, XUBDialogActionStyle style,
@@ -290,7 +290,7 @@ bool TKVx_XUBDialogView::shouldLayoutButtonsHorizontally() const {
   return true;
 }
 
-void TKVx_XUBDialogView::updateActionButtonSizes(bool sideBySide) const {
+void TKVx_XUBDialogView::sizeButtons(bool sideBySide) const {
   // Only stacked buttons can span the dialog: buttons of a row that did so would lie over one another.
   const bool fullWidth = fullWidthButtons_ && !sideBySide;
   const CGFloat available = bounds().width() - (fullWidth ? 0 : 2 * kButtonMargin);
@@ -347,7 +347,7 @@ TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::actionButtonLines(bool sideBySi
   } else if (!sideBySide && !actions_.empty() && isCancel(actions_.front())) {
     std::rotate(actions_.begin(), actions_.begin() + 1, actions_.end());
   }
-  updateActionButtonSizes(sideBySide);
+  sizeButtons(sideBySide);
 
   const bool dialogStyle = actionLayoutStyle_ == XUBDialogActionLayoutStyle::kDialog;
   Lines lines;

@@ -148,11 +148,11 @@ void TKVx_XUBModalView::addTitle(const std::string& title, const UIImage& icon, 
                                  bool showHorizontalDivider, std::function<void()> action) {
   if (!dialogView_) return;  // Gone with a dismissal.
   const bool cancels = isCancelIdentifier(identifier);
-  dialogView_->addAction(title, icon, style, std::string(identifier), traits, insets, showHorizontalDivider,
-                         [self = weak_from_this(), this, cancels, action = std::move(action)] {
-                           if (action) action();
-                           if (const auto alive = self.lock()) dismissWithCancelAction(cancels);
-                         });
+  dialogView_->addTitle(title, icon, style, std::string(identifier), traits, insets, showHorizontalDivider,
+                        [self = weak_from_this(), this, cancels, action = std::move(action)] {
+                          if (action) action();
+                          if (const auto alive = self.lock()) dismissWithCancelAction(cancels);
+                        });
 }
 
 void TKVx_XUBModalView::addTitleWithCancelSelector(const std::string& title, std::string_view identifier,

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "kits/navcontroller/dialogs/dialog_view.h"
+#include "kits/navcontroller/resources/dialog_resources.h"
 #include "map_framework/appearance/palettes.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/scrolling/scroll_view.h"
@@ -27,26 +28,59 @@ class DialogViewActionsTest : public ViewTest {
 
 TEST_F(DialogViewActionsTest, AButtonWithABlockReportsOneTapOnly) {
   int taps = 0;
-  dialog->addAction("Retry", Style::kDefault, TKVx_kXUBDialogViewTryAgainButtonAutomationIdentifier, [&] { ++taps; });
-  dialog->addAction("Later", Style::kDefault, "later", nullptr);
+  dialog->addTitle("Retry", Style::kDefault, TKVx_kXUBDialogViewTryAgainButtonAutomationIdentifier, [&] { ++taps; });
+  dialog->addTitle("Later", Style::kDefault, "later", nullptr);
   showDialog();
   screen.tap(button(0));
   screen.tap(button(0));
   EXPECT_EQ(taps, 1);
   screen.tap(button(1));  // Nothing to run.
+  dialog->actionButtonDidTap(*MakeView<UIButton>());  // A button of no action.
+  EXPECT_EQ(taps, 1);
 
   // A tap may clear the dialog it came from.
   dialog->clearActions();
-  dialog->addAction("Done", Style::kDefault, "done", [&] { dialog->clearActions(); });
+  dialog->addTitle("Done", Style::kDefault, "done", [&] { dialog->clearActions(); });
   dialog->layoutIfNeeded();
   screen.tap(*dialog->actions().front().button);
   EXPECT_TRUE(dialog->actions().empty());
 }
 
+TEST_F(DialogViewActionsTest, ANewButtonTakesTheDialogsSettings) {
+  struct Case {
+    Layout layout;
+    bool disableUppercase, uppercase;
+  };
+  const UIFont own = UIFont::systemFontOfSize(13);
+  for (const Case& c :
+       {Case{Layout::kDialog, false, true}, Case{Layout::kDialog, true, false}, Case{Layout::kMenu, false, false}}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setActionLayoutStyle(c.layout);
+    dialog->setDisableUppercaseDialogTitle(c.disableUppercase);
+    dialog->setActionButtonOpacity(0.5);
+    dialog->setActionButtonTitleFont(own);
+    dialog->addTitle("Share", UIImage(), Style::kDefault, "share", UIAccessibilityTraitLink, {}, false, [] {});
+    auto& made = dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(0));
+    const auto label = testing::Message() << static_cast<int>(c.layout) << (c.disableUppercase ? " own case" : "");
+    EXPECT_EQ(made.isUppercaseTitle(), c.uppercase) << label;
+    EXPECT_EQ(made.alpha(), 0.5) << label;
+    EXPECT_EQ(made.titleLabel()->textAlignment(), NSTextAlignment::kCenter) << label;
+    EXPECT_EQ(made.accessibilityIdentifier(), "share") << label;
+    EXPECT_EQ(made.accessibilityTraits(), UIAccessibilityTraitButton | UIAccessibilityTraitLink) << label;
+    EXPECT_TRUE(made.isAccessibilityElement()) << label;
+    const UIView* holder =
+        dialog->shouldLayoutButtonsHorizontally() ? static_cast<UIView*>(dialog.get()) : dialog->scrollView().get();
+    EXPECT_EQ(made.superview(), holder) << label << ": placed before any layout";
+    EXPECT_EQ(made.titleLabel()->font(), own) << label;
+    made.setHighlighted(true);
+    EXPECT_EQ(made.titleLabel()->font(), own) << label << ": kept in every state";
+  }
+}
+
 TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem) {
   const UIColor blue = TKVx_NIRQNonDynamicColorPaletteBlue500V052();
-  dialog->addAction("Keep", Style::kDefault, "keep", [] {});
-  dialog->addAction("Delete", Style::kDestructive, "delete", [] {});
+  dialog->addTitle("Keep", Style::kDefault, "keep", [] {});
+  dialog->addTitle("Delete", Style::kDestructive, "delete", [] {});
   EXPECT_EQ(button(0).titleColorForState(UIControlStateNormal), UIColor::withWhite(0, 0.87));
   EXPECT_EQ(button(1).titleColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteRed500V052());
   dialog->setActionButtonTitleColor(UIColor::greenColor());
@@ -54,7 +88,7 @@ TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem
 
   dialog->setActionLayoutStyle(Layout::kDialog);  // Colours its buttons.
   dialog->setActionButtonTitleColor(blue);
-  dialog->addAction("Share", Style::kDestructive, "share", [] {});
+  dialog->addTitle("Share", Style::kDestructive, "share", [] {});
   EXPECT_EQ(button(2).titleColorForState(UIControlStateNormal), blue);
   EXPECT_TRUE(dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(2)).isUppercaseTitle());
 
@@ -108,8 +142,8 @@ TEST_F(DialogViewActionsTest, ButtonStylesSpaceTheTitleByLayoutStyle) {
 
 TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActions) {
   dialog->setShouldDrawButtonDividers(true);
-  dialog->addAction("Open in maps", Style::kDefault, "open", [] {});
-  dialog->addAction("Cancel", Style::kCancel, "cancel", [] {});
+  dialog->addTitle("Open in maps", Style::kDefault, "open", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, "cancel", [] {});
   showDialog();
   const auto inScrollView = [&](const std::shared_ptr<UIView>& view) {
     return view && view->superview() == dialog->scrollView().get();
@@ -147,16 +181,18 @@ TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActio
   screen.savePNG(testing::TempDir() + "dialog_dividers.png");
 
   const auto divider = actions.front().horizontalDivider;
+  const auto cleared = actions.front().button;
   dialog->clearActions();
   dialog->layoutIfNeeded();
   EXPECT_FALSE(divider->superview()) << "no line is left of a cleared action";
+  EXPECT_FALSE(cleared->superview()) << "nor its button";
 }
 
 TEST_F(DialogViewActionsTest, ReplacesAnActionsButtonInPlace) {
   int taps = 0;
   dialog->setRequireCheckboxForNonCancelActions(true);
-  dialog->addAction("Accept", Style::kDefault, "accept", [&] { ++taps; });
-  dialog->addAction("Cancel", Style::kCancel, "cancel", [] {});
+  dialog->addTitle("Accept", Style::kDefault, "accept", [&] { ++taps; });
+  dialog->addTitle("Cancel", Style::kCancel, "cancel", [] {});
   const auto old = dialog->actions().front().button;
   const auto replacement = MakeView<UIButton>();
   replacement->setTitle("Agree");
@@ -173,7 +209,7 @@ TEST_F(DialogViewActionsTest, ReplacesAnActionsButtonInPlace) {
 }
 
 TEST_F(DialogViewActionsTest, ANullButtonIsNeitherAddedNorSwappedIn) {
-  dialog->addAction("Accept", Style::kDefault, "accept", [] {});
+  dialog->addTitle("Accept", Style::kDefault, "accept", [] {});
   const auto kept = dialog->actions().front().button;
   dialog->addButton(nullptr, Style::kButton, [] {});
   dialog->replaceButton(nullptr, 0);
@@ -187,8 +223,8 @@ TEST_F(DialogViewActionsTest, StacksNarrowButtonsAtTheRightWithTheChosenSpacing)
   dialog->setUseFullWidthButtons(false);
   dialog->setButtonVerticalSpacing(12);
   dialog->setButtonBottomMargin(20);
-  dialog->addAction("Send feedback", Style::kDefault, "feedback", [] {});
-  dialog->addAction("Report a problem", Style::kDefault, "report", [] {});
+  dialog->addTitle("Send feedback", Style::kDefault, "feedback", [] {});
+  dialog->addTitle("Report a problem", Style::kDefault, "report", [] {});
   showDialog();
   for (size_t index : {0u, 1u}) {
     EXPECT_EQ(button(index).frame().maxX(), dialog->bounds().width() - 16) << index;
@@ -198,8 +234,64 @@ TEST_F(DialogViewActionsTest, StacksNarrowButtonsAtTheRightWithTheChosenSpacing)
   EXPECT_EQ(dialog->scrollView()->contentSize().height + 20, dialog->bounds().height());
 }
 
+TEST_F(DialogViewActionsTest, StackedButtonsSpanTheDialogUnlessAskedOtherwise) {
+  dialog->addTitle("Send feedback", Style::kDefault, "feedback", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, "cancel", [] {});
+  showDialog();
+  ASSERT_FALSE(dialog->shouldLayoutButtonsHorizontally());
+  for (size_t index : {0u, 1u}) {
+    EXPECT_EQ(button(index).frame().minX(), 0) << index;
+    EXPECT_EQ(button(index).frame().width(), dialog->bounds().width()) << index;
+  }
+}
+
+TEST_F(DialogViewActionsTest, ButtonsAreAtLeastTheLeastHeightAndInDialogStyleTheLeastWidth) {
+  struct Case {
+    Layout layout;
+    bool wraps;
+    CGFloat leastHeight, leastWidth;
+  };
+  for (const Case& c : {Case{Layout::kMenu, true, 48, 0}, Case{Layout::kMenu, false, 60, 0},
+                        Case{Layout::kDialog, true, 36, 64}, Case{Layout::kDialog, false, 36, 64}}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setActionLayoutStyle(c.layout);
+    dialog->setMinimumActionButtonHeight(c.leastHeight);
+    dialog->setShouldWrapButtonsLabels(c.wraps);
+    dialog->addTitle("I", UIImage(), Style::kDefault, "i", {1, 2, 3, 4}, false, [] {});
+    const auto& made = dynamic_cast<const TKVx_XUBDialogActionFLXButton&>(button(0));
+    const auto label = testing::Message() << static_cast<int>(c.layout) << (c.wraps ? " wrapping" : "");
+    // The action's insets and the dialog's least height go into the style.
+    const auto styled = MakeView<TKVx_XUBDialogActionFLXButton>();
+    TKVx_XUBDialogView::applyDialogButtonStyle(Style::kDefault, *styled, c.wraps, {1, 2, 3, 4}, c.leastHeight,
+                                               UIColor(), c.layout);
+    EXPECT_EQ(made.contentEdgeInsets(), styled->contentEdgeInsets()) << label;
+    // The least height counts the content insets in.
+    EXPECT_EQ(made.minimumContentHeight(), c.leastHeight - made.contentEdgeInsets().vertical()) << label;
+    const CGSize fitted = made.sizeThatFits({288, kCGFloatMax});
+    // A wrapping title is held to the least height; a single line is centred in it, and the action's insets come on
+    // top.
+    EXPECT_EQ(fitted.height, c.wraps ? c.leastHeight : c.leastHeight + 4) << label;
+    EXPECT_EQ(made.minimumWidth(), c.leastWidth) << label;
+    if (c.leastWidth > 0) {
+      EXPECT_EQ(fitted.width, c.leastWidth) << label;
+    }
+  }
+}
+
+TEST_F(DialogViewActionsTest, ColouredButtonsDrawTheirIconsInTheIconColour) {
+  const UIImage icon = XUBDialogResources::dialogDoneIconImage();
+  ASSERT_NE(icon.renderingMode(), UIImageRenderingMode::kAlwaysTemplate);
+  dialog->addTitle("Keep", icon, Style::kDefault, "keep", {}, false, [] {});
+  dialog->setColorizeActionButtons(true);
+  dialog->setActionButtonIconColor(UIColor::greenColor());
+  dialog->addTitle("Share", icon, Style::kDefault, "share", {}, false, [] {});
+  EXPECT_EQ(button(0).imageForState(UIControlStateNormal).renderingMode(), icon.renderingMode());
+  EXPECT_EQ(button(1).imageForState(UIControlStateNormal).renderingMode(), UIImageRenderingMode::kAlwaysTemplate);
+  EXPECT_EQ(button(1).imageView()->tintColor(), UIColor::greenColor());
+}
+
 TEST_F(DialogViewActionsTest, InsetsTheContentAndButtonsToTheSafeAreaWhenAsked) {
-  dialog->addAction("OK", Style::kDefault, TKVx_kXUBDialogViewAcknowledgeButtonAutomationIdentifier, [] {});
+  dialog->addTitle("OK", Style::kDefault, TKVx_kXUBDialogViewAcknowledgeButtonAutomationIdentifier, [] {});
   const UIEdgeInsets styled = dynamic_cast<TKVx_XUBDialogActionFLXButton&>(button(0)).calculatedContentEdgeInsets();
   screen.rootController().setAdditionalSafeAreaInsets({0, 40, 0, 0});
   showDialog();

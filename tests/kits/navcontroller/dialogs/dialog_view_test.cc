@@ -39,7 +39,7 @@ class DialogViewTest : public ViewTest {
     dialog->attributedTextLabel()->setAttributedText(NSAttributedString("Read the terms before you set off."));
     dialog->applyLink(kTerms, TextRange{5, 9});
     dialog->applyLink("https://example.com/elsewhere", std::nullopt);
-    dialog->addAction("OK", Style::kDefault, "ok", [] {});
+    dialog->addTitle("OK", Style::kDefault, "ok", [] {});
     showDialog();
     screen.render();
     const UITextView& text = *dialog->attributedTextLabel();
@@ -54,8 +54,8 @@ TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Delete the route?");
   dialog->subtitleLabel()->setText("It cannot be brought back.");
-  dialog->addAction("OK", Style::kDefault, "ok", [] {});
-  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
   showDialog();
 
   const UIButton& ok = button("ok");
@@ -90,8 +90,8 @@ TEST_F(DialogViewTest, ButtonsInARowKeepTheirOwnWidthsWhereStackedOnesWouldSpanT
     dialog = MakeView<TKVx_XUBDialogView>();
     setUp(*dialog);
     dialog->titleLabel()->setText("Delete the route?");
-    dialog->addAction("OK", Style::kDefault, "ok", [] {});
-    dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+    dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+    dialog->addTitle("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
     showDialog();
     ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
 
@@ -111,8 +111,8 @@ TEST_F(DialogViewTest, MirrorsTheTextAndTheRowOfActionsRightToLeft) {
   dialog->titleLabel()->setText("Delete the route?");
   dialog->subtitleLabel()->setText("It cannot be brought back.");
   dialog->checkboxButton()->setTitle("Ask every time");
-  dialog->addAction("OK", Style::kDefault, "ok", [] {});
-  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
   showDialog();
   screen.render();
   screen.savePNG(testing::TempDir() + "dialog_row_rtl.png");
@@ -137,8 +137,8 @@ TEST_F(DialogViewTest, MirrorsTheTextAndTheRowOfActionsRightToLeft) {
 TEST_F(DialogViewTest, StacksActionsThatDoNotFitWithCancelLast) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Leave navigation?");
-  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
-  dialog->addAction("Keep the route for later and leave", Style::kDefault, "keep", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  dialog->addTitle("Keep the route for later and leave", Style::kDefault, "keep", [] {});
   showDialog();
 
   const UIButton& keep = button("keep");
@@ -277,7 +277,7 @@ TEST_F(DialogViewTest, TakesItsWidthFromTheSizeClassOrFromItsSuperview) {
 
 TEST_F(DialogViewTest, AMenuThatFitsItsContentsHugsItsNaturalWidth) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kMenu);
-  dialog->addAction("Share", Style::kDefault, "share", [] {});
+  dialog->addTitle("Share", Style::kDefault, "share", [] {});
   dialog->setUseFullWidthButtons(false);
   const CGSize menu = dialog->sizeThatFits({});
   EXPECT_LT(menu.width, TKVx_XUBDialogView::kCompactWidth);
@@ -324,8 +324,8 @@ TEST_F(DialogViewTest, ALayoutStyleSetsTheButtonsTheTitleAndTheInsets) {
 TEST_F(DialogViewTest, FollowsTheUsersTextSizeOnlyWhenAskedTo) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Leave navigation?");
-  dialog->addAction("Leave", Style::kDefault, "leave", [] {});
-  dialog->addAction("Stay", Style::kDefault, "stay", [] {});
+  dialog->addTitle("Leave", Style::kDefault, "leave", [] {});
+  dialog->addTitle("Stay", Style::kDefault, "stay", [] {});
   const UIFont fixedButton = button("stay").titleLabel()->font();
   const auto setTextSize = [](UIContentSizeCategory category) {
     UIScreen::main().setTraits({.preferredContentSizeCategory = category});
@@ -357,9 +357,9 @@ TEST_F(DialogViewTest, FollowsTheUsersTextSizeOnlyWhenAskedTo) {
 TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
   dialog->checkboxButton()->setTitle("I have read the terms");
   dialog->setRequireCheckboxForNonCancelActions(true);
-  dialog->addAction("Accept", XUBDialogResources::dialogDoneIconImage(), Style::kDefault, "accept",
-                    UIAccessibilityTraitNone, {}, false, [] {});
-  dialog->addAction("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
+  dialog->addTitle("Accept", XUBDialogResources::dialogDoneIconImage(), Style::kDefault, "accept",
+                   UIAccessibilityTraitNone, {}, false, [] {});
+  dialog->addTitle("Cancel", Style::kCancel, TKVx_kXUBDialogViewCancelButtonAutomationIdentifier, [] {});
   EXPECT_FALSE(button("accept").isEnabled());
   EXPECT_TRUE(button(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).isEnabled());
   showDialog();
@@ -373,8 +373,8 @@ TEST_F(DialogViewTest, EnablesActionsByTheCheckboxAndShowsIconsForAllOrNone) {
 
   // The cancel action came without an icon, so no action shows one.
   EXPECT_FALSE(button("accept").currentImage());
-  dialog->addAction("Later", XUBDialogResources::dialogEditIconImage(), Style::kDefault, "later",
-                    UIAccessibilityTraitNone, {}, false, [] {});
+  dialog->addTitle("Later", XUBDialogResources::dialogEditIconImage(), Style::kDefault, "later",
+                   UIAccessibilityTraitNone, {}, false, [] {});
   EXPECT_FALSE(button("later").currentImage());
 }
 
@@ -427,7 +427,7 @@ TEST_F(DialogViewTest, ABlockGetsEachSelectedLinkAndNoActionsAreOffered) {
 TEST_F(DialogViewTest, OnlyADialogThatScrollsMakesATouchOnItsContentWait) {
   dialog->titleLabel()->setText("Leave navigation?");
   dialog->checkboxButton()->setTitle("Ask every time");
-  dialog->addAction("Leave", Style::kDefault, "leave", [] {});
+  dialog->addTitle("Leave", Style::kDefault, "leave", [] {});
   const UIButton& checkbox = *dialog->checkboxButton();
   const auto touchDown = [&] {
     screen.touch(UITouchPhase::kBegan, screen.centerOf(checkbox));
