@@ -5,6 +5,8 @@
 #include "kits/navcontroller/dialogs/dialog_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "map_framework/appearance/palettes.h"
+#include "map_framework/components/support/kit_resources.h"
+#include "platform/views/controls/image_view.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/scrolling/scroll_view.h"
 #include "support/views/test_window.h"
@@ -34,7 +36,7 @@ TEST_F(DialogViewActionsTest, AButtonWithABlockReportsOneTapOnly) {
   screen.tap(button(0));
   screen.tap(button(0));
   EXPECT_EQ(taps, 1);
-  screen.tap(button(1));  // Nothing to run.
+  screen.tap(button(1));                              // Nothing to run.
   dialog->actionButtonDidTap(*MakeView<UIButton>());  // A button of no action.
   EXPECT_EQ(taps, 1);
 
@@ -77,6 +79,16 @@ TEST_F(DialogViewActionsTest, ANewButtonTakesTheDialogsSettings) {
   }
 }
 
+TEST_F(DialogViewActionsTest, AskingForTheCheckboxLaterReachesTheButtonsAlreadyThere) {
+  dialog->addTitle("Accept", Style::kDefault, "accept", [] {});
+  dialog->addTitle("Cancel", Style::kCancel, "cancel", [] {});
+  dialog->setRequireCheckboxForNonCancelActions(true);
+  EXPECT_FALSE(button(0).isEnabled());
+  EXPECT_TRUE(button(1).isEnabled());
+  dialog->setRequireCheckboxForNonCancelActions(false);
+  EXPECT_TRUE(button(0).isEnabled());
+}
+
 TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem) {
   const UIColor blue = TKVx_NIRQNonDynamicColorPaletteBlue500V052();
   dialog->addTitle("Keep", Style::kDefault, "keep", [] {});
@@ -99,6 +111,7 @@ TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem
   own->setTitleColor(UIColor::blackColor());
   dialog->addButton(own, Style::kButton, [] {});
   dialog->setActionButtonTitleColor(UIColor::redColor());
+  EXPECT_EQ(button(2).titleColorForState(UIControlStateNormal), UIColor::redColor());
   dialog->setActionButtonIconColor(UIColor::greenColor());
   EXPECT_EQ(button(0).titleColorForState(UIControlStateNormal), blue);
   EXPECT_EQ(button(2).titleColorForState(UIControlStateNormal), UIColor::redColor());
@@ -140,6 +153,52 @@ TEST_F(DialogViewActionsTest, ButtonStylesSpaceTheTitleByLayoutStyle) {
   }
 }
 
+TEST_F(DialogViewActionsTest, ADividerIsALineOfTheDividerImageThatStretchesAlongItself) {
+  const UIImage image = TKVx_XUBResources::cellDividerImage();
+  for (const auto disposition :
+       {TKVx_XUBDialogView::DividerDisposition::kHorizontal, TKVx_XUBDialogView::DividerDisposition::kVertical}) {
+    const auto divider = TKVx_XUBDialogView::dividerWithDisposition(disposition, UIColor::greenColor());
+    const bool horizontal = disposition == TKVx_XUBDialogView::DividerDisposition::kHorizontal;
+    EXPECT_EQ(divider->frame(), CGRect({}, image.size())) << horizontal;
+    EXPECT_EQ(divider->backgroundColor(), UIColor::greenColor()) << horizontal;
+    ASSERT_EQ(divider->subviews().size(), 1u);
+    const UIView& line = *divider->subviews().front();
+    EXPECT_EQ(line.frame(), divider->bounds()) << horizontal;
+    EXPECT_TRUE(line.backgroundColor().isPattern()) << horizontal;
+    EXPECT_EQ(line.backgroundColor().patternImage().size(), image.size()) << horizontal;
+    EXPECT_EQ(line.autoresizingMask(), horizontal ? UIViewAutoresizingFlexibleWidth : UIViewAutoresizingFlexibleHeight);
+  }
+}
+
+TEST_F(DialogViewActionsTest, PreparesACallersButtonForTheDialog) {
+  const UIImage icon = XUBDialogResources::dialogDoneIconImage();
+  dialog->setActionButtonsContentHorizontalAlignment(UIControlContentHorizontalAlignment::kLeft);
+  const auto own = MakeView<TKVx_XUBDialogActionFLXButton>();
+  own->setImage(icon, UIControlStateNormal);
+  dialog->prepareButtonInterface(*own);
+  EXPECT_EQ(own->contentHorizontalAlignment(), UIControlContentHorizontalAlignment::kLeft);
+  EXPECT_EQ(own->minimumWidth(), 64) << "in dialog style";
+  // Its icon stays as bright while it is pressed or disabled.
+  own->setHighlighted(true);
+  EXPECT_EQ(own->imageView()->alpha(), 1);
+  own->setHighlighted(false);
+  own->setEnabled(false);
+  EXPECT_EQ(own->imageView()->alpha(), 1);
+
+  // The instance style takes the dialog's least height and background.
+  dialog->setActionLayoutStyle(Layout::kMenu);
+  dialog->setMinimumActionButtonHeight(60);
+  dialog->setBackgroundColor(UIColor::greenColor());
+  const auto menuButton = MakeView<TKVx_XUBDialogActionFLXButton>();
+  dialog->prepareButtonInterface(*menuButton);
+  EXPECT_EQ(menuButton->minimumWidth(), 0) << "in menu style";
+  dialog->applyDialogButtonStyle(Style::kDefault, *menuButton, false);
+  const auto styled = MakeView<TKVx_XUBDialogActionFLXButton>();
+  TKVx_XUBDialogView::applyDialogButtonStyle(Style::kDefault, *styled, false, {}, 60, UIColor(), Layout::kMenu);
+  EXPECT_EQ(menuButton->contentEdgeInsets(), styled->contentEdgeInsets());
+  EXPECT_EQ(menuButton->backgroundColor(), UIColor::greenColor());
+}
+
 TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActions) {
   dialog->setShouldDrawButtonDividers(true);
   dialog->addTitle("Open in maps", Style::kDefault, "open", [] {});
@@ -168,6 +227,8 @@ TEST_F(DialogViewActionsTest, DividersFollowTheArrangementAndLeaveWithTheirActio
   const UIView& above = *actions.front().horizontalDivider;
   const UIView& between = *actions.back().verticalDivider;
   EXPECT_EQ(above.superview(), dialog.get());
+  EXPECT_EQ(above.backgroundColor(), dialog->backgroundColor());
+  EXPECT_EQ(between.backgroundColor(), dialog->backgroundColor());
   EXPECT_EQ(above.frame().maxY(), cancel.frame().minY());
   EXPECT_EQ(above.frame().width(), dialog->bounds().width());
   EXPECT_EQ(between.superview(), dialog.get());
@@ -304,6 +365,11 @@ TEST_F(DialogViewActionsTest, InsetsTheContentAndButtonsToTheSafeAreaWhenAsked) 
   EXPECT_EQ(dialog->buttonSafeAreaInsets(), UIEdgeInsets(0, 44, 0, 0));
   EXPECT_EQ(dialog->contentInsets(), UIEdgeInsets(24, 44, 16, 24));
   EXPECT_EQ(button(0).contentEdgeInsets(), UIEdgeInsets(styled.top, 44, styled.bottom, styled.right));
+  // Against the right edge, the same on the right.
+  screen.rootController().setAdditionalSafeAreaInsets({0, 0, 0, 30});
+  dialog->setFrame(dialog->frame().offsetBy(UIScreen::main().bounds().width() - dialog->frame().maxX(), 0));
+  dialog->layoutIfNeeded();
+  EXPECT_EQ(button(0).contentEdgeInsets(), UIEdgeInsets(styled.top, styled.left, styled.bottom, 30));
 }
 
 }  // namespace
