@@ -537,8 +537,55 @@ TEST_F(ListTest, GroupsSlideOutFromBehindTheRowAboveAndBack) {
   layout.expansionInfo = {{{paths, DRUXExpansionAnimationType::kCollapse}}};
   view().performBatchUpdates({.deletedItems = {paths.begin(), paths.end()}}, true);
   EXPECT_EQ(opened->frame().minY(), top - 104);
+  EXPECT_EQ(opened->layer().zPosition(), -2) << "drawn behind the rest while it goes";
   dispatch::RunFor(1);
   EXPECT_EQ(opened->superview(), nullptr);
+}
+
+TEST_F(ListTest, ExpansionGroupsAreEqualAndHashAlikeByTheirPathsAndType) {
+  using enum DRUXExpansionAnimationType;
+  const std::vector<NSIndexPath> paths = {{1, 0}, {1, 1}};
+  const TKVx_DRUXExpansionGroup expand{paths, kExpand};
+  EXPECT_EQ(expand, (TKVx_DRUXExpansionGroup{paths, kExpand}));
+  EXPECT_EQ(expand.hash(), (TKVx_DRUXExpansionGroup{paths, kExpand}).hash());
+  EXPECT_NE(expand, (TKVx_DRUXExpansionGroup{paths, kCollapse}));
+  // The type counts 19 a step over the paths' own hash, and 19 more.
+  for (const auto type : {kFromPreviousFrame, kPlain, kExpand, kCollapse}) {
+    EXPECT_EQ((TKVx_DRUXExpansionGroup{{}, type}).hash(), 19 * static_cast<int>(type) + 19);
+    EXPECT_EQ(
+        (TKVx_DRUXExpansionGroup{paths, type}).hash() - (TKVx_DRUXExpansionGroup{paths, kFromPreviousFrame}).hash(),
+        19 * static_cast<int>(type));
+  }
+  EXPECT_NE(expand.hash(), (TKVx_DRUXExpansionGroup{{{1, 1}}, kExpand}).hash());
+  // The sum wraps in 32 bits with a sign.
+  const TKVx_DRUXExpansionGroup large{{{0, std::numeric_limits<int>::max()}}, kCollapse};
+  EXPECT_LT(large.hash(), 0);
+  EXPECT_GE(large.hash(), std::numeric_limits<int32_t>::min());
+}
+
+TEST_F(ListTest, AGroupsFramesMoveUpByItsHeightInSinglePrecision) {
+  UICollectionViewLayoutAttributes attributes{.indexPath = {0, 0}, .frame = {0, 300, 320, 44}};
+  OffsetLayoutAttributesFrame(attributes, std::nullopt);
+  EXPECT_EQ(attributes.frame.minY(), 300) << "no height";
+  OffsetLayoutAttributesFrame(attributes, 104.3);
+  EXPECT_EQ(attributes.frame.minY(), 300 - static_cast<double>(104.3f));
+  EXPECT_NE(attributes.frame.minY(), 300 - 104.3);
+}
+
+TEST_F(ListTest, AnItemInTwoGroupsMovesWithTheFirst) {
+  list->defaultIntrasectionCellDividerType = DRUXCellDividerType::kNone;
+  show({RowOfHeight(30), RowOfHeight(50)});
+  auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
+  layout.expansionInfo = {
+      {{{{0, 1}}, DRUXExpansionAnimationType::kPlain}, {{{0, 0}, {0, 1}}, DRUXExpansionAnimationType::kExpand}}};
+  layout.layoutAttributesForElementsInRect(view().bounds());
+  const CGRect resting{0, 200, 320, 50};
+  const auto first = layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = resting});
+  EXPECT_EQ(first.frame, resting);
+  EXPECT_EQ(first.zIndex, 0);
+  const auto second = layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 0}, .frame = resting});
+  EXPECT_EQ(second.frame.minY(), 200 - 80);
+  EXPECT_EQ(second.zIndex, -2);
 }
 
 TEST_F(ListTest, AReplacedItemStartsWhereTheCellBeforeItWas) {

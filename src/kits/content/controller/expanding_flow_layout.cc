@@ -16,6 +16,15 @@ constexpr int kSlidingZIndex = -2;
 
 }  // namespace
 
+int64_t TKVx_DRUXExpansionGroup::hash() const {
+  uint32_t paths = 0;
+  for (const NSIndexPath path : indexPaths) {
+    paths = paths * 31 + static_cast<uint32_t>(path.section) * 31 + static_cast<uint32_t>(path.item);
+  }
+  const uint32_t folded = paths + 19 * static_cast<uint32_t>(animationType) + 19;
+  return static_cast<int32_t>(folded);
+}
+
 const TKVx_DRUXExpansionGroup* TKVx_DRUXExpansionInfo::expansionGroupContainingIndexPath(NSIndexPath path) const {
   for (const auto& group : expansionGroups) {
     if (absl::c_linear_search(group.indexPaths, path)) return &group;
@@ -39,6 +48,10 @@ CGFloat TKVx_DRUXHeightForIndexPathsInCollectionView(const std::vector<NSIndexPa
     if (const auto cell = view.cellForItemAtIndexPath(path)) height += cell->frame().height();
   }
   return height;
+}
+
+void OffsetLayoutAttributesFrame(UICollectionViewLayoutAttributes& attributes, std::optional<CGFloat> height) {
+  if (height) attributes.frame.origin.y -= static_cast<float>(*height);
 }
 
 bool Layout::shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) {
@@ -95,8 +108,9 @@ Layout::Attributes Layout::adjustedForExpansion(Attributes attributes, bool appe
     if (appearing && before != framesBeforeExpansion_.end()) attributes.frame = before->second;
   } else if (group->animationType == (appearing ? kExpand : kCollapse)) {
     attributes.zIndex = kSlidingZIndex;
-    if (const auto height = groupHeights_.find(*group); height != groupHeights_.end())
-      attributes.frame.origin.y -= height->second;
+    const auto height = groupHeights_.find(*group);
+    OffsetLayoutAttributesFrame(attributes,
+                                height != groupHeights_.end() ? std::optional(height->second) : std::nullopt);
   }
   return attributes;
 }

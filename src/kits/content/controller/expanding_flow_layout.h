@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -19,6 +21,13 @@ struct TKVx_DRUXExpansionGroup {
   DRUXExpansionAnimationType animationType = DRUXExpansionAnimationType::kPlain;
 
   auto operator<=>(const TKVx_DRUXExpansionGroup&) const = default;
+  /// Equal groups hash alike: the index paths' hash + 19 x the type + 19, wrapping in 32 bits with a sign.
+  int64_t hash() const;
+};
+
+template <>
+struct std::hash<TKVx_DRUXExpansionGroup> {
+  size_t operator()(const TKVx_DRUXExpansionGroup& group) const { return static_cast<size_t>(group.hash()); }
 };
 
 /// The groups of one batch of updates, each animated its own way.
@@ -34,6 +43,8 @@ CGFloat TKVx_DRUXHeightForIndexPathsInLayoutAttributes(const std::vector<NSIndex
                                                        const std::vector<UICollectionViewLayoutAttributes>& attributes);
 CGFloat TKVx_DRUXHeightForIndexPathsInCollectionView(const std::vector<NSIndexPath>& paths,
                                                      const UICollectionView& view);
+/// Moves the frame up by the height, taken in single precision as the group heights are kept; nothing without one.
+void OffsetLayoutAttributesFrame(UICollectionViewLayoutAttributes& attributes, std::optional<CGFloat> height);
 
 /// A flow layout without spacing, in which groups of items can expand and collapse.
 class TKVx_DRUXCollectionViewFlowLayout : public UICollectionViewFlowLayout {
