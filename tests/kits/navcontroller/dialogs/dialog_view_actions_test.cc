@@ -281,18 +281,113 @@ TEST_F(DialogViewActionsTest, ANullButtonIsNeitherAddedNorSwappedIn) {
 }
 
 TEST_F(DialogViewActionsTest, StacksNarrowButtonsAtTheRightWithTheChosenSpacing) {
-  dialog->setUseFullWidthButtons(false);
-  dialog->setButtonVerticalSpacing(12);
-  dialog->setButtonBottomMargin(20);
-  dialog->addTitle("Send feedback", Style::kDefault, "feedback", [] {});
-  dialog->addTitle("Report a problem", Style::kDefault, "report", [] {});
-  showDialog();
-  for (size_t index : {0u, 1u}) {
-    EXPECT_EQ(button(index).frame().maxX(), dialog->bounds().width() - 16) << index;
-    EXPECT_LT(button(index).frame().width(), dialog->bounds().width() - 32) << index;
+  for (const CGFloat bottomMargin : {20, 0}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setUseFullWidthButtons(false);
+    dialog->setButtonVerticalSpacing(12);
+    dialog->setButtonBottomMargin(bottomMargin);
+    dialog->addTitle("Send feedback", Style::kDefault, "feedback", [] {});
+    dialog->addTitle("Report a problem", Style::kDefault, "report", [] {});
+    showDialog();
+    for (size_t index : {0u, 1u}) {
+      EXPECT_EQ(button(index).frame().maxX(), dialog->bounds().width() - 16) << index;
+      EXPECT_LT(button(index).frame().width(), dialog->bounds().width() - 32) << index;
+    }
+    EXPECT_EQ(button(1).frame().minY() - button(0).frame().maxY(), 12);
+    EXPECT_EQ(dialog->scrollView()->contentSize().height + (bottomMargin != 0 ? bottomMargin : 8),
+              dialog->bounds().height());
   }
-  EXPECT_EQ(button(1).frame().minY() - button(0).frame().maxY(), 12);
-  EXPECT_EQ(dialog->scrollView()->contentSize().height + 20, dialog->bounds().height());
+}
+
+TEST_F(DialogViewActionsTest, ButtonsStandInARowWhenTheyFitBetweenTheMarginsWithTheirGaps) {
+  // Buttons of these widths, asked for a row in a dialog of 288 points: 16-point margins and 8-point gaps.
+  struct FixedButton : UIButton {
+    CGFloat width = 0;
+    CGSize sizeThatFits(CGSize) const override { return {width, 36}; }
+  };
+  struct Case {
+    std::vector<CGFloat> widths;
+    bool sideBySide;
+  };
+  for (const Case& c : {Case{{}, true}, Case{{256}, true}, Case{{257}, false}, Case{{120, 128}, true},
+                        Case{{120, 129}, false}, Case{{80, 80, 80}, true}, Case{{80, 80, 81}, false}}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setPreferHorizontallyAlignedButtons(true);
+    ASSERT_EQ(dialog->dialogWidth(), 288);
+    for (const CGFloat width : c.widths) {
+      const auto fixed = MakeView<FixedButton>();
+      fixed->width = width;
+      dialog->addButton(fixed, Style::kButton, [] {});
+    }
+    EXPECT_EQ(dialog->shouldLayoutButtonsHorizontally(), c.sideBySide) << testing::PrintToString(c.widths);
+  }
+}
+
+TEST_F(DialogViewActionsTest, TheImageIsReadFirstOnlyWhenItIsAnElement) {
+  dialog->titleLabel()->setText("Road closed ahead");
+  dialog->imageView()->setImage(XUBDialogResources::dialogDoneIconImage());
+  dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+  EXPECT_THAT(dialog->accessibilityElements(), testing::ElementsAre(dialog->titleLabel(), dialog->scrollView()));
+  dialog->imageView()->setIsAccessibilityElement(true);
+  dialog->rearrangeButtonsInViewHierarchyIfNeeded();
+  EXPECT_THAT(dialog->accessibilityElements(),
+              testing::ElementsAre(dialog->imageView(), dialog->titleLabel(), dialog->scrollView()));
+}
+
+TEST_F(DialogViewActionsTest, ButtonsAlignTheirContentByArrangement) {
+  using enum UIControlContentHorizontalAlignment;
+  constexpr char kLong[] = "Keep the route for later and leave navigation";
+  struct Case {
+    Layout layout;
+    std::string title;
+    bool rightToLeft;
+    UIControlContentHorizontalAlignment alignment;
+    NSTextAlignment text;
+  };
+  for (const Case& c : {Case{Layout::kMenu, "Share", false, kLeft, NSTextAlignment::kCenter},
+                        Case{Layout::kDialog, "Share", false, kCenter, NSTextAlignment::kCenter},
+                        Case{Layout::kDialog, kLong, false, kRight, NSTextAlignment::kRight},
+                        Case{Layout::kDialog, kLong, true, kRight, NSTextAlignment::kLeft}}) {
+    screen.setRightToLeft(c.rightToLeft);
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setActionLayoutStyle(c.layout);
+    dialog->setShouldWrapButtonsLabels(true);
+    dialog->setActionButtonsContentHorizontalAlignment(kFill);
+    dialog->addTitle(c.title, Style::kDefault, "only", [] {});
+    showDialog();
+    const auto label = testing::Message() << c.title << (c.rightToLeft ? " right to left" : "");
+    const auto& made = dynamic_cast<const TKVx_XUBDialogActionFLXButton&>(button(0));
+    EXPECT_EQ(made.contentHorizontalAlignment(), c.alignment) << label;
+    EXPECT_EQ(made.titleLabel()->textAlignment(), c.text) << label;
+    EXPECT_EQ(made.disableRTLTextAlignmentForTitle(), c.rightToLeft) << label;
+    if (c.alignment == kLeft) {
+      EXPECT_EQ(made.titleLabel()->frame().minX(), made.contentEdgeInsets().left) << "a full-width row";
+      EXPECT_EQ(made.frame().maxY(), dialog->bounds().height()) << "a menu leaves no margin below";
+    }
+  }
+  screen.setRightToLeft(false);
+}
+
+TEST_F(DialogViewActionsTest, AMenuThatHugsItsContentKeepsTheMarginsOfItsRow) {
+  dialog->setActionLayoutStyle(Layout::kMenu);
+  dialog->setPreferHorizontallyAlignedButtons(true);
+  dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+  showDialog();
+  ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
+  EXPECT_EQ(button(0).frame().minX(), 16);
+  EXPECT_EQ(dialog->bounds().width() - button(0).frame().maxX(), 16);
+}
+
+TEST_F(DialogViewActionsTest, ARowShowsOnlyTheFirstLineAboveIt) {
+  dialog->setActionLayoutStyle(Layout::kDialog);
+  dialog->setShouldDrawButtonDividers(true);
+  dialog->addTitle("OK", UIImage(), Style::kDefault, "ok", {}, true, [] {});
+  dialog->addTitle("No", UIImage(), Style::kDefault, "no", {}, true, [] {});
+  showDialog();
+  ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
+  EXPECT_EQ(dialog->actions()[0].horizontalDivider->superview(), dialog.get());
+  EXPECT_EQ(dialog->actions()[0].horizontalDivider->frame().maxY(), button(0).frame().minY());
+  EXPECT_FALSE(dialog->actions()[1].horizontalDivider->superview());
 }
 
 TEST_F(DialogViewActionsTest, StackedButtonsSpanTheDialogUnlessAskedOtherwise) {
