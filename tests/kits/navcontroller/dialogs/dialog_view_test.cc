@@ -471,6 +471,7 @@ TEST_F(DialogViewTest, CentresASingleTitleLineInTheLeastHeight) {
   EXPECT_EQ(action.contentEdgeInsets(), UIEdgeInsets(std::floor(free / 2), 16, std::ceil(free / 2), 16));
   EXPECT_EQ(made->calculatedContentEdgeInsets(), action.contentEdgeInsets());
   EXPECT_EQ(action.imageEdgeInsets(), UIEdgeInsets(0, 0, 0, 16));
+  EXPECT_EQ(action.backgroundColor(), UIColor::whiteColor());
 }
 
 }  // namespace
