@@ -594,6 +594,7 @@ TEST_F(ListTest, AReplacedItemStartsWhereTheCellBeforeItWas) {
   const CGRect before = cell(1).frame();
   layout.expansionInfo = {{{{{0, 1}, {0, 4}}, DRUXExpansionAnimationType::kFromPreviousFrame}}};
   layout.layoutAttributesForElementsInRect(view().bounds());
+  EXPECT_EQ(cell(1).layer().zPosition(), 0) << "only collapsing cells go behind";
   const CGRect elsewhere{0, 200, 320, 80};
   const auto appearing = layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = elsewhere});
   EXPECT_EQ(appearing.frame, before);
@@ -629,6 +630,16 @@ TEST_F(ListTest, TheLayoutIsRedoneForANewWidthOrAChangedSafeArea) {
   layout = freshLayout();
   EXPECT_TRUE(layout->shouldInvalidateLayoutForBoundsChange(bounds)) << "a safe area the layout has not seen";
   EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange(bounds)) << "the same safe area again";
+  EXPECT_EQ(layout->minimumLineSpacing, 0);
+  EXPECT_EQ(layout->minimumInteritemSpacing, 0);
+
+  // Sideways, a new width still redoes it, and the flow layout's own rule answers for the height.
+  view().setContentInsetAdjustmentBehavior(kAutomatic);
+  layout = freshLayout();
+  layout->scrollDirection = UICollectionViewScrollDirection::kHorizontal;
+  EXPECT_TRUE(layout->shouldInvalidateLayoutForBoundsChange({bounds.origin, {bounds.width() + 0.5, bounds.height()}}));
+  EXPECT_TRUE(layout->shouldInvalidateLayoutForBoundsChange({bounds.origin, {bounds.width(), bounds.height() + 1}}));
+  EXPECT_FALSE(layout->shouldInvalidateLayoutForBoundsChange(bounds));
 }
 
 TEST_F(ListTest, ALongPressShowsAMenuUntilTheNextTouch) {
