@@ -74,6 +74,7 @@ TEST_F(DialogViewActionsTest, ANewButtonTakesTheDialogsSettings) {
         dialog->shouldLayoutButtonsHorizontally() ? static_cast<UIView*>(dialog.get()) : dialog->scrollView().get();
     EXPECT_EQ(made.superview(), holder) << label << ": placed before any layout";
     EXPECT_EQ(made.titleLabel()->font(), own) << label;
+    made.setTitleFont(UIFont::systemFontOfSize(30), UIControlStateHighlighted);
     made.setHighlighted(true);
     EXPECT_EQ(made.titleLabel()->font(), own) << label << ": kept in every state";
   }
