@@ -49,8 +49,10 @@ class LaneRecommendationsTest : public testing::Test {
   }
 
   /// At 75 m.
-  LocationIntegratorResult Locate(std::vector<double> lane_probabilities, bool force) {
+  LocationIntegratorResult Locate(std::vector<double> lane_probabilities, bool force,
+                                  double modal_road_probability = 1) {
     LocationIntegratorResult result;
+    result.modal_road_probability = modal_road_probability;
     result.segment = MapSegmentRef(nullptr, &road);
     result.distance_along_segment = 75;
     result.lane_probabilities = std::move(lane_probabilities);
@@ -70,6 +72,7 @@ TEST_F(LaneRecommendationsTest, PhrasesTheNudge) {
       {"xxuR", "Prefer the right lane, avoid the left lanes"},
       {"Re", "Use the left lane"},
       {"xxxRxxx", "Use some lane"},
+      {"xxRxx", "Use the middle lane"},
       {"R", ""},
       {"uu", ""},
   };
@@ -87,6 +90,25 @@ TEST_F(LaneRecommendationsTest, NudgesOnceWhileTheDriverIsSurelyInTheWrongLane) 
   EXPECT_EQ(Locate({0.01, 0.99}, false).lane_nudge_text, "");
   EXPECT_EQ(Locate({0.99, 0.01}, false).lane_nudge_text, "");
   EXPECT_EQ(Locate({0.01, 0.99}, false).lane_nudge_text, "Use the left lane");
+}
+
+// Not when the road itself is in doubt, nor when the driver is in a lane that is usable, if not recommended; and never
+// without a lane distribution.
+TEST_F(LaneRecommendationsTest, DoesNotNudgeWhereTheDriverMayWellBeRight) {
+  table.Set(Trip("Rx"));
+  EXPECT_EQ(Locate({0.01, 0.99}, false, 0.9).lane_nudge_text, "");
+  EXPECT_EQ(Locate({0, 0}, true).lane_nudge_text, "");
+  table.Set(Trip("Ru"));
+  EXPECT_EQ(Locate({0.01, 0.99}, false).lane_nudge_text, "");
+}
+
+TEST_F(LaneRecommendationsTest, PassesOverARecommendationOfALaneTheRoadDoesNotHave) {
+  LaneScoredTripListProto list = Trip("uu");
+  auto& portion = *list.mutable_trips(0)->mutable_segments(0)->add_recommended_lane_portions();
+  portion.set_lane_index(5);
+  portion.set_end(1);
+  table.Set(list);
+  EXPECT_THAT(Locate({0.5, 0.5}, false).lane_eligibility, ElementsAre(1, 1));
 }
 
 TEST_F(LaneRecommendationsTest, ReadsTheFirstPassOfTheSelectedTripFromLeftToRight) {
