@@ -34,12 +34,36 @@ TEST(Rect, EdgesMoveItOrStretchItButNeverBelowNothing) {
   } cases[] = {
       {&TKVx_XEJRect::setLeft, 25, true, {25, 10, 5, 20}},   {&TKVx_XEJRect::setLeft, 40, true, {40, 10, 0, 20}},
       {&TKVx_XEJRect::setTop, 40, false, {10, 40, 20, 20}},  {&TKVx_XEJRect::setRight, 50, false, {30, 10, 20, 20}},
-      {&TKVx_XEJRect::setRight, 50, true, {10, 10, 40, 20}}, {&TKVx_XEJRect::setBottom, 5, true, {10, 10, 20, 0}}};
+      {&TKVx_XEJRect::setRight, 50, true, {10, 10, 40, 20}}, {&TKVx_XEJRect::setBottom, 5, true, {10, 10, 20, 0}},
+      {&TKVx_XEJRect::setLeft, 40, false, {40, 10, 20, 20}}, {&TKVx_XEJRect::setTop, 40, true, {10, 40, 20, 0}},
+      {&TKVx_XEJRect::setTop, 5, true, {10, 5, 20, 25}},     {&TKVx_XEJRect::setBottom, 50, false, {10, 30, 20, 20}},
+      {&TKVx_XEJRect::setRight, 5, true, {10, 10, 0, 20}}};
   for (const auto& c : cases) {
     TKVx_XEJRect rect({10, 10, 20, 20});
     (rect.*c.set)(c.value, c.resize);
     EXPECT_EQ(rect.CGRect(), c.expected);
   }
+}
+
+TEST(Rect, RoundsEachFieldItIsToldTo) {
+  const struct {
+    void (TKVx_XEJRect::*round)();
+    CGRect expected;
+  } cases[] = {
+      {&TKVx_XEJRect::floor, {1, -2, 2, -1}},
+      {&TKVx_XEJRect::ceil, {2, -1, 3, 0}},
+      {&TKVx_XEJRect::floorOrigin, {1, -2, 2.5, -0.5}},
+      {&TKVx_XEJRect::ceilSize, {1.5, -1.5, 3, 0}},
+  };
+  for (const auto& c : cases) {
+    TKVx_XEJRect rect({1.5, -1.5, 2.5, -0.5});
+    (rect.*c.round)();
+    EXPECT_EQ(rect.CGRect(), c.expected);
+  }
+  const TKVx_XEJRect rect({10, 20, 30, 40});
+  EXPECT_EQ(rect.center(), (CGPoint{25, 40}));
+  EXPECT_EQ(rect.description(),
+            "TKVx_XEJRect {x=10, y=20, width=30, height=40 (left=10, top=20, right=40, bottom=60)}");
 }
 
 TEST(Rect, RoundsHalvesAwayFromZeroAndInsetsByEachSide) {
@@ -60,6 +84,18 @@ TEST(Rect, RoundsHalvesAwayFromZeroAndInsetsByEachSide) {
   EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 10));
   TKVx_xej_setFrameWithBlock(*view, [](TKVx_XEJRect& frame) { frame.setBottom(50, /*resize=*/true); });
   EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 50));
+  TKVx_xej_setFrameWithBlock(*view, nullptr);
+  EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 50));
+  const ViewLayout layout(*view);
+  layout.setBottom(80);
+  EXPECT_EQ(view->frame(), CGRect(70, 30, 30, 50));
+  EXPECT_EQ(layout.bottom(), 80);
+  EXPECT_EQ(layout.right(), 100);
+  layout.setWidth(10);
+  layout.setHeight(20);
+  EXPECT_EQ(view->frame(), CGRect(70, 30, 10, 20));
+  TKVx_xej_setFrame(*view, TKVx_XEJRect({1, 2, 3, 4}));
+  EXPECT_EQ(TKVx_xej_frame(*view).CGRect(), CGRect(1, 2, 3, 4));
 }
 
 TEST_F(StyleViewsTest, MirrorsSubviewsOnlyInARightToLeftView) {
