@@ -91,8 +91,8 @@ TEST(Rect, RoundsHalvesAwayFromZeroAndInsetsByEachSide) {
   EXPECT_EQ(view->frame(), CGRect(70, 30, 30, 50));
   EXPECT_EQ(layout.bottom(), 80);
   EXPECT_EQ(layout.right(), 100);
-  layout.setWidth(10);
   layout.setHeight(20);
+  layout.setWidth(10);
   EXPECT_EQ(view->frame(), CGRect(70, 30, 10, 20));
   TKVx_xej_setFrame(*view, TKVx_XEJRect({1, 2, 3, 4}));
   EXPECT_EQ(TKVx_xej_frame(*view).CGRect(), CGRect(1, 2, 3, 4));
