@@ -300,6 +300,49 @@ TEST_F(ServiceTest, ARerouteThatFailsToBuildHasNoStatus) {
   EXPECT_EQ(statuses[1].fetchMode, kOnlineOrOffline) << "a built one keeps the status it came with";
 }
 
+TEST_F(ServiceTest, ARerouteHandsOnAFailureAndNoRouteOfAnAmbiguousAnswer) {
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  const auto reroute = [&] {
+    service->requestRerouteWithLocation(
+        location, journey, {}, [&](auto response, auto, auto, auto error) { answers.push_back({response, error}); });
+  };
+  reroute();
+  sent().back().fail();
+  reroute();
+  sent().back().respond(Directions("status: 2 waypoint_result {}"));
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_TRUE(answers[0].error && !answers[0].response);
+  EXPECT_TRUE(answers[1].error && !answers[1].response);
+  const TKVx_PRWDFerrowDirectionsRequestProto asked = sent().back().message<RequestProto>();
+  EXPECT_TRUE(asked.request().options().include_railroads_in_on_route_traffic_problems_notice());
+}
+
+TEST_F(ServiceTest, ATripUpdateTakesTheLastReconstructedRouteInTheSameUnitsOfAnUpdateOrAnOffer) {
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  const std::string metric = "summary { distance { units: KILOMETERS } } ";
+  const std::string trips =
+      "trip { is_reconstructed_from_requery_token: true " + metric + "} trip { " + metric +
+      "} trip { is_reconstructed_from_requery_token: true " + metric +
+      "} trip { is_reconstructed_from_requery_token: true summary { distance { units: MILES } } }";
+  const std::pair<const char*, int64_t> actions[] = {
+      {"UPDATE_CURRENT_TRIP", 2}, {"OFFER_BETTER_TRIP", 2}, {"REPLACE_CURRENT_TRIP", -1}};
+  for (const auto& [type, selected] : actions) {
+    answers.clear();
+    update(journey, {.tripUpdateToken = "t"});
+    sent().back().respond(Directions(trips + " trip_update_action { type: " + type + " }"));
+    dispatch::RunUntilIdle();
+    ASSERT_EQ(answers.size(), 1) << type;
+    if (selected < 0) {
+      EXPECT_EQ(answers[0].error.value().code, 302) << type;
+      EXPECT_FALSE(answers[0].state) << type;
+      continue;
+    }
+    ASSERT_TRUE(answers[0].state) << type;
+    EXPECT_EQ(answers[0].state->selectedRouteIndex(), selected) << type;
+  }
+}
+
 struct InstantOfflineService : TKVOfflineDirectionsService {
   void sendOffroadDirectionsRequest(const RequestProto&, const std::optional<TKVx_LOCULocationDescriptor>&,
                                     TKVKelvoryDirectionsService::Handler handler) override {
