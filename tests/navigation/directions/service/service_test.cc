@@ -341,6 +341,19 @@ TEST_F(ServiceTest, ATripUpdateTakesTheLastReconstructedRouteInTheSameUnitsOfAnU
     ASSERT_TRUE(answers[0].state) << type;
     EXPECT_EQ(answers[0].state->selectedRouteIndex(), selected) << type;
   }
+
+  // Without a reconstructed route there is nothing to continue; a failed request leaves the journey as it was.
+  answers.clear();
+  update(journey, {.tripUpdateToken = "t"});
+  sent().back().respond(Directions("trip { " + metric + "} trip_update_action { type: UPDATE_CURRENT_TRIP }"));
+  update(journey, {.tripUpdateToken = "t"});
+  sent().back().fail();
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(answers.size(), 2);
+  EXPECT_EQ(answers[0].error.value().code, 302);
+  EXPECT_FALSE(answers[0].state);
+  EXPECT_TRUE(answers[1].error);
+  EXPECT_EQ(answers[1].state, journey.routeState);
 }
 
 struct InstantOfflineService : TKVOfflineDirectionsService {
