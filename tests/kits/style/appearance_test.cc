@@ -129,6 +129,15 @@ TEST_F(Appearance, CompositingKeepsLightAndDarkApart) {
   EXPECT_EQ(WEFAlphaCompositeColors(UIColor(1, 0, 0, 0), UIColor::clearColor()), UIColor::clearColor());
 }
 
+TEST_F(Appearance, InkAndHighlightsLayTheFocusOpacityOverTheContainer) {
+  const CGFloat focus = InjectWEFOpacity()->stateLayerFocus();
+  const UIColor red(1, 0, 0, 1);
+  EXPECT_EQ(WEFInkColor(UIColor::whiteColor(), red), UIColor(1, 0, 0, focus));
+  EXPECT_EQ(WEFHighlightedContainerColor(UIColor::whiteColor(), red), UIColor(1, 1 - focus, 1 - focus, 1));
+  const UIColor half(0, 0, 1, 0.5);
+  EXPECT_EQ(WEFAlphaCompositeColors(half, half), half);  // The same colour is not laid over itself.
+}
+
 TEST_F(Appearance, InterpolationBlendsEachChannelOnItsOwn) {
   const UIColor red(1, 0, 0, 1);
   EXPECT_EQ(WEFLinearInterpolateColors(UIColor::blackColor(), UIColor::whiteColor(), 0.25), UIColor::withWhite(0.25));

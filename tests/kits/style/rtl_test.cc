@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/rtl/layout_direction.h"
+#include "platform/foundation/locale.h"
 #include "platform/graphics/traits.h"
 #include "support/platform/test_platform.h"
 
@@ -20,6 +21,21 @@ TEST(RightToLeft, FramesPointsAndInsetsMirrorInTheirContainer) {
   EXPECT_EQ(TKVx_XEJRTLPoint({10, 7}, container), (CGPoint{310, 7}));
   const UIEdgeInsets flipped = TKVx_XEJFlippedEdgeInsetsForRTL({1, 2, 3, 4});
   EXPECT_EQ(flipped, (UIEdgeInsets{1, 4, 3, 2}));
+}
+
+using RegionDirection = PlatformTest;
+
+TEST_F(RegionDirection, FollowsTheLanguageOfTheLocale) {
+  foundation::Locale::setCurrent(foundation::Locale("he_IL"));
+  EXPECT_EQ(TKVx_XEJRegionLanguageDirection(), XEJLanguageDirection::kRightToLeft);
+  foundation::Locale::setCurrent(foundation::Locale("en_IL"));
+  EXPECT_EQ(TKVx_XEJRegionLanguageDirection(), XEJLanguageDirection::kLeftToRight);
+}
+
+TEST_F(RegionDirection, TheSearchBarStaysLeftToRightInALeftToRightInterface) {
+  XEJCSetSearchBarRTL(true);
+  EXPECT_FALSE(XEJCUseSearchBarRTL());
+  XEJCSetSearchBarRTL(false);
 }
 
 // The interface's direction is decided once per process, so this runs in a process of its own.

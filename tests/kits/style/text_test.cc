@@ -180,6 +180,8 @@ TEST_F(Text, IsEmbeddedInTheDirectionOfMostOfItsLetters) {
   EXPECT_EQ(TKVx_XEJUnicodeWrap("A1 רחוב הרצל"), "\u202BA1 רחוב הרצל\u202C");
   EXPECT_EQ(TKVx_XEJUnicodeWrap("High Street"), "\u202AHigh Street\u202C");
   EXPECT_EQ(TKVx_XEJLanguageDirectionOfString("123"), XEJLanguageDirection::kLeftToRight);
+  EXPECT_EQ(TKVx_XEJDirectionalStringFromString("High Street", XEJLanguageDirection{0}), "High Street");
+  EXPECT_EQ(TKVx_XEJDirectionalStringFromString("High Street", XEJLanguageDirection{3}), "High Street");
 }
 
 TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
@@ -193,6 +195,12 @@ TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
   EXPECT_TRUE(cache->contains("street"));
   cache->directionOf("new");
   EXPECT_NE(cache->contains("street"), cache->contains("شارع"));
+
+  // Within its thirty days a text stays, however many others come.
+  cache->directionOf("road");
+  dispatch::RunFor(29.9 * 24 * 3600);
+  cache->directionOf("lane");
+  EXPECT_TRUE(cache->contains("road"));
 
   cache->clear();
   dispatch::RunUntilIdle();
@@ -219,6 +227,8 @@ TEST_F(Text, ACacheFileFarLargerThanAnyIsNotRead) {
   };
   const auto path = foundation::DirectoryPath(foundation::Directory::kCaches) / "rtlcache.plist";
   ASSERT_TRUE(foundation::WriteFileAtomically(path, file(1000)));
+  EXPECT_TRUE(LanguageDirectionCache::load()->contains("street"));
+  ASSERT_TRUE(foundation::WriteFileAtomically(path, file((uint64_t{2} << 20) - 100)));
   EXPECT_TRUE(LanguageDirectionCache::load()->contains("street"));
 
   ASSERT_TRUE(foundation::WriteFileAtomically(path, file(uint64_t{15} << 20)));
