@@ -196,15 +196,14 @@ TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
   cache->directionOf("new");
   EXPECT_NE(cache->contains("street"), cache->contains("شارع"));
 
+  cache->clear();
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(LanguageDirectionCache::load()->contains("new"));
   // Within its thirty days a text stays, however many others come.
   cache->directionOf("road");
   dispatch::RunFor(29.9 * 24 * 3600);
   cache->directionOf("lane");
   EXPECT_TRUE(cache->contains("road"));
-
-  cache->clear();
-  dispatch::RunUntilIdle();
-  EXPECT_FALSE(LanguageDirectionCache::load()->contains("new"));
   foundation::WriteFileAtomically(foundation::DirectoryPath(foundation::Directory::kCaches) / "rtlcache.plist",
                                   "<plist");
   EXPECT_EQ(LanguageDirectionCache::load()->directionOf("شارع"), XEJLanguageDirection::kRightToLeft);
