@@ -135,7 +135,7 @@ TEST_F(Appearance, InkAndHighlightsLayTheFocusOpacityOverTheContainer) {
   EXPECT_EQ(WEFInkColor(UIColor::whiteColor(), red), UIColor(1, 0, 0, focus));
   EXPECT_EQ(WEFHighlightedContainerColor(UIColor::whiteColor(), red), UIColor(1, 1 - focus, 1 - focus, 1));
   const UIColor half(0, 0, 1, 0.5);
-  EXPECT_EQ(WEFAlphaCompositeColors(half, half), half);  // The same colour is not laid over itself.
+  EXPECT_EQ(WEFAlphaCompositeColors(half, half), half);       // The same colour is not laid over itself.
   EXPECT_EQ(WEFAlphaCompositeColors(half, UIColor()), half);  // Nothing to lay it over.
 }
 

@@ -108,6 +108,14 @@ TEST_F(StyleViewsTest, MirrorsSubviewsOnlyInARightToLeftView) {
   TKVx_xej_relayoutSubviewsForRTL(*view);
   EXPECT_EQ(label->frame(), CGRect(260, 5, 50, 20));
   EXPECT_EQ(label->textAlignment(), NSTextAlignment::kRight);
+
+  for (const NSTextAlignment alignment : {NSTextAlignment::kLeft, NSTextAlignment::kCenter}) {
+    const auto alone = MakeView<UILabel>(CGRect(0, 0, 50, 20));
+    alone->setTextAlignment(alignment);
+    TKVx_XEJAlignTextForRTLInView(*alone);
+    EXPECT_EQ(alone->textAlignment(),
+              alignment == NSTextAlignment::kLeft ? NSTextAlignment::kRight : NSTextAlignment::kCenter);
+  }
 }
 
 TEST_F(StyleViewsTest, AShadowStripStaysWithItsEdge) {
