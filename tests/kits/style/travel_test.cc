@@ -1,9 +1,12 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "kits/style/locale/vorbel_locale.h"
+#include "kits/style/strings/app_string_ids.h"
 #include "kits/style/travel/distance_unit.h"
 #include "kits/style/travel/license_plate.h"
+#include "kits/style/travel/route_feasibility.h"
 #include "kits/style/travel/travel_mode.h"
+#include "map_framework/services/logging_types.h"
 #include "support/platform/test_platform.h"
 
 namespace {
@@ -48,6 +51,84 @@ TEST_F(Travel, PlateRestrictionsGiveRequestValuesAndTexts) {
   const auto none = TKVx_XEJLicensePlateRestrictionFromTrip(1);
   EXPECT_EQ(TKVx_XEJLicensePlateLastDigitFromLicensePlateRestriction(none), -1);
   EXPECT_EQ(TKVx_XEJDirectionsOptionsTextFromLicensePlateRestriction(none), std::nullopt);
+}
+
+TEST_F(Travel, EachPlateRestrictionHasItsRequestValuesAndTexts) {
+  const struct {
+    uint32_t restriction;
+    int32_t plateType, lastDigit;
+    const char *picker, *options;
+  } cases[] = {
+      {0, 0, -1, "Choose your restricted day", nullptr},
+      {1, 3, 0, "Even plate", "Avoid roads reserved for odd plates"},
+      {2, 2, 1, "Odd plate", "Avoid roads reserved for even plates"},
+      {3, 4, 2, "Monday (plates ending in 1 or 2)", "Avoid rodízio areas for plates ending in 1 or 2"},
+      {4, 5, 3, "Tuesday (plates ending in 3 or 4)", "Avoid rodízio areas for plates ending in 3 or 4"},
+      {5, 6, 5, "Wednesday (plates ending in 5 or 6)", "Avoid rodízio areas for plates ending in 5 or 6"},
+      {6, 7, 7, "Thursday (plates ending in 7 or 8)", "Avoid rodízio areas for plates ending in 7 or 8"},
+      {7, 8, 9, "Friday (plates ending in 9 or 0)", "Avoid rodízio areas for plates ending in 9 or 0"},
+      {8, 0, -1, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const XEJLicensePlateRestriction restriction{c.restriction};
+    EXPECT_EQ(TKVx_XEJLicensePlateTypeFromLicensePlateRestriction(restriction), c.plateType) << c.restriction;
+    EXPECT_EQ(TKVx_XEJLicensePlateLastDigitFromLicensePlateRestriction(restriction), c.lastDigit) << c.restriction;
+    EXPECT_EQ(TKVx_XEJLicensePlateTallyrunLoggingOptionFromLicensePlateRestriction(restriction),
+              c.restriction >= 1 && c.restriction <= 7 ? static_cast<int32_t>(c.restriction) : 0);
+    EXPECT_EQ(TKVx_XEJLicensePlateRestrictionFromTrip(static_cast<int32_t>(c.restriction) + 1),
+              c.restriction >= 1 && c.restriction <= 7 ? restriction : XEJLicensePlateRestriction::kNone);
+    EXPECT_EQ(TKVx_XEJLicensePlateRestrictionPickerItemStringFromLicenseRestriction(restriction,
+                                                                                    XEJLicensePlateScheme::kRodizio),
+              c.picker ? std::optional<std::string>(c.picker) : std::nullopt);
+    EXPECT_EQ(TKVx_XEJDirectionsOptionsTextFromLicensePlateRestriction(restriction),
+              c.options ? std::optional<std::string>(c.options) : std::nullopt);
+  }
+  EXPECT_EQ(TKVx_XEJLicensePlateRestrictionPickerItemStringFromLicenseRestriction(XEJLicensePlateRestriction::kNone,
+                                                                                  XEJLicensePlateScheme::kOddEven),
+            "Choose your plate type");
+  using enum XEJLicensePlateRestriction;
+  EXPECT_EQ(TKVx_XEJSupportedOddEvenLicensePlateRestrictionList(),
+            (std::vector<XEJLicensePlateRestriction>{kNone, kOddPlate, kEvenPlate}));
+  EXPECT_EQ(TKVx_XEJSupportedRodizioLicensePlateRestrictionList(),
+            (std::vector<XEJLicensePlateRestriction>{kNone, kRodizioMonday, kRodizioTuesday, kRodizioWednesday,
+                                                     kRodizioThursday, kRodizioFriday}));
+}
+
+TEST_F(Travel, UnitsModesAndFeasibilitiesConvertBothWays) {
+  using enum XEJDistanceUnit;
+  const struct {
+    int32_t message;
+    XEJDistanceUnit unit;
+  } units[] = {{0, kMetric}, {1, kImperial}, {2, kAutomatic}, {99, kAutomatic}};
+  for (const auto& [message, unit] : units) EXPECT_EQ(TKVx_XEJDistanceUnitFromQELVDUnit(message), unit) << message;
+  EXPECT_EQ(TKVx_QELVDUnitFromXEJDistanceUnit(kMetric), 0);
+  EXPECT_EQ(TKVx_QELVDUnitFromXEJDistanceUnit(kImperial), 1);
+  EXPECT_EQ(TKVx_QELVDUnitFromXEJDistanceUnit(kAutomatic), 2);
+  for (uint32_t unit = 0; unit <= 2; ++unit) {
+    EXPECT_EQ(TKVx_DistanceUnitsVeTypeFromXEJDistanceUnit(XEJDistanceUnit{unit}), 17584 + static_cast<int32_t>(unit));
+  }
+  EXPECT_EQ(TKVx_DistanceUnitsVeTypeFromXEJDistanceUnit(XEJDistanceUnit{3}), TKVx_kDRUXTypeForLoggingNone);
+  EXPECT_EQ(TKVx_XEJDistanceUnitPreferenceStringForValue(kAutomatic), "Automatic");
+  EXPECT_EQ(TKVx_XEJDistanceUnitPreferenceStringForValue(kMetric), "Kilometers");
+  EXPECT_EQ(TKVx_XEJDistanceUnitPreferenceStringForValue(kImperial), "Miles");
+  EXPECT_EQ(TKVx_XEJDistanceUnitPreferenceStringForValue(XEJDistanceUnit{3}), std::nullopt);
+
+  using enum XEJTravelMode;
+  EXPECT_THAT(TKVx_XEJSupportedTravelModes(),
+              testing::ElementsAre(kDriving, kBicycling, kWalking, kTransit, kTaxi, kBikesharing));
+  const std::pair<XEJTravelMode, uint32_t> spoken[] = {{kInvalid, 0},
+                                                       {kDriving, app_strings::kTravelModeDriving},
+                                                       {kTransit, app_strings::kTravelModeTransit},
+                                                       {kMixed, 0},
+                                                       {kTaxiDriver, 0},
+                                                       {kBikesharing, app_strings::kTravelModeBikesharing}};
+  for (const auto& [mode, id] : spoken) EXPECT_EQ(TKVx_AccessibilityIDForTravelMode(mode), id);
+  EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(kTransit), "Public transit");
+
+  for (const auto& [message, feasibility] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}}) {
+    EXPECT_EQ(static_cast<int32_t>(TKVx_XEJRouteFeasibilityFromQELVDTripFeasibility(message)), feasibility);
+    EXPECT_EQ(TKVx_QELVDTripFeasibilityFromXEJRouteFeasibility(XEJRouteFeasibility{message}), feasibility);
+  }
 }
 
 TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
