@@ -36,6 +36,9 @@ TEST_F(Travel, AutomaticUnitsFollowTheRoadSignsOfTheLocale) {
   }
   EXPECT_EQ(TKVx_XEJConcreteDistanceUnitFromUnit(kImperial), kImperial);
   EXPECT_TRUE(platform.reportedErrors().empty());
+  // Outside Great Britain its measurement system is not expected.
+  EXPECT_EQ(TKVx_XEJConcreteDistanceUnitForLocale(Locale("en_IE@rg=gbzzzz")), kImperial);
+  EXPECT_THAT(platform.reportedErrors(), testing::ElementsAre("Unexpected measurement system value: U.K."));
 }
 
 TEST_F(Travel, PlateRestrictionsGiveRequestValuesAndTexts) {
