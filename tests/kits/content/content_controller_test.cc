@@ -524,17 +524,17 @@ TEST_F(ListTest, GroupsSlideOutFromBehindTheRowAboveAndBack) {
   show({"", RowOfHeight(50), ""});
   auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
   const std::vector paths = {*model->addObject(RowOfHeight(44), 1), *model->addObject(RowOfHeight(60), 1)};
-  layout.expansionInfo = {{{paths, DRUXExpansionAnimationType::kExpand}}};
+  layout.setExpansionInfo(TKVx_DRUXExpansionInfo{{{paths, DRUXExpansionAnimationType::kExpand}}});
   view().performBatchUpdates({.insertedItems = {paths.begin(), paths.end()}}, true);
   const auto opened = UIView::shared(&cell(0, 1));
   EXPECT_EQ(opened->center().y - opened->layer().presentation().position.y, 104) << "the header is not counted";
   EXPECT_EQ(opened->layer().presentation().zPosition, -2);
-  EXPECT_FALSE(layout.expansionInfo);
+  EXPECT_FALSE(layout.expansionInfo());
   dispatch::RunFor(1);
 
   const CGFloat top = opened->frame().minY();
   for (int i = 0; i < 2; ++i) model->removeObjectAtIndexPath({1, 0});
-  layout.expansionInfo = {{{paths, DRUXExpansionAnimationType::kCollapse}}};
+  layout.setExpansionInfo(TKVx_DRUXExpansionInfo{{{paths, DRUXExpansionAnimationType::kCollapse}}});
   view().performBatchUpdates({.deletedItems = {paths.begin(), paths.end()}}, true);
   EXPECT_EQ(opened->frame().minY(), top - 104);
   EXPECT_EQ(opened->layer().zPosition(), -2) << "drawn behind the rest while it goes";
@@ -576,8 +576,8 @@ TEST_F(ListTest, AnItemInTwoGroupsMovesWithTheFirst) {
   list->defaultIntrasectionCellDividerType = DRUXCellDividerType::kNone;
   show({RowOfHeight(30), RowOfHeight(50)});
   auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
-  layout.expansionInfo = {
-      {{{{0, 1}}, DRUXExpansionAnimationType::kPlain}, {{{0, 0}, {0, 1}}, DRUXExpansionAnimationType::kExpand}}};
+  layout.setExpansionInfo(TKVx_DRUXExpansionInfo{
+      {{{{0, 1}}, DRUXExpansionAnimationType::kPlain}, {{{0, 0}, {0, 1}}, DRUXExpansionAnimationType::kExpand}}});
   layout.layoutAttributesForElementsInRect(view().bounds());
   const CGRect resting{0, 200, 320, 50};
   const auto first = layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = resting});
@@ -592,7 +592,7 @@ TEST_F(ListTest, AReplacedItemStartsWhereTheCellBeforeItWas) {
   show({RowOfHeight(30), RowOfHeight(50)});
   auto& layout = static_cast<TKVx_DRUXCollectionViewFlowLayout&>(*list->layout());
   const CGRect before = cell(1).frame();
-  layout.expansionInfo = {{{{{0, 1}, {0, 4}}, DRUXExpansionAnimationType::kFromPreviousFrame}}};
+  layout.setExpansionInfo(TKVx_DRUXExpansionInfo{{{{{0, 1}, {0, 4}}, DRUXExpansionAnimationType::kFromPreviousFrame}}});
   layout.layoutAttributesForElementsInRect(view().bounds());
   EXPECT_EQ(cell(1).layer().zPosition(), 0) << "only collapsing cells go behind";
   const CGRect elsewhere{0, 200, 320, 80};

@@ -68,10 +68,10 @@ bool Layout::shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) {
 
 std::vector<Layout::Attributes> Layout::layoutAttributesForElementsInRect(const CGRect& rect) {
   std::vector<Attributes> attributes = UICollectionViewFlowLayout::layoutAttributesForElementsInRect(rect);
-  if (expansionInfo && collectionView()) {
+  if (expansionInfo_ && collectionView()) {
     groupHeights_.clear();
     framesBeforeExpansion_.clear();
-    for (const auto& group : expansionInfo->expansionGroups) prepareGroup(group, attributes);
+    for (const auto& group : expansionInfo_->expansionGroups) prepareGroup(group, attributes);
   }
   return attributes;
 }
@@ -100,7 +100,8 @@ Layout::Attributes Layout::finalLayoutAttributesForDisappearingItem(Attributes s
 }
 
 Layout::Attributes Layout::adjustedForExpansion(Attributes attributes, bool appearing) const {
-  const auto* group = expansionInfo ? expansionInfo->expansionGroupContainingIndexPath(attributes.indexPath) : nullptr;
+  const auto* group =
+      expansionInfo_ ? expansionInfo_->expansionGroupContainingIndexPath(attributes.indexPath) : nullptr;
   if (!group) return attributes;
   if (group->animationType == kFromPreviousFrame) {
     attributes.zIndex = kReplacedZIndex;
@@ -117,7 +118,7 @@ Layout::Attributes Layout::adjustedForExpansion(Attributes attributes, bool appe
 
 void Layout::finalizeCollectionViewUpdates() {
   UICollectionViewFlowLayout::finalizeCollectionViewUpdates();
-  expansionInfo.reset();
+  expansionInfo_.reset();
   groupHeights_.clear();
   framesBeforeExpansion_.clear();
 }

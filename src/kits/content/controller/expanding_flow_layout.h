@@ -52,7 +52,8 @@ class TKVx_DRUXCollectionViewFlowLayout : public UICollectionViewFlowLayout {
   TKVx_DRUXCollectionViewFlowLayout() { minimumLineSpacing = minimumInteritemSpacing = 0; }
 
   /// Describes the next batch of updates, which clears it.
-  std::optional<TKVx_DRUXExpansionInfo> expansionInfo;
+  const std::optional<TKVx_DRUXExpansionInfo>& expansionInfo() const { return expansionInfo_; }
+  void setExpansionInfo(std::optional<TKVx_DRUXExpansionInfo> info) { expansionInfo_ = std::move(info); }
 
   bool shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) override;
   std::vector<Attributes> layoutAttributesForElementsInRect(const CGRect& rect) override;
@@ -64,6 +65,7 @@ class TKVx_DRUXCollectionViewFlowLayout : public UICollectionViewFlowLayout {
   void prepareGroup(const TKVx_DRUXExpansionGroup& group, const std::vector<Attributes>& attributes);
   Attributes adjustedForExpansion(Attributes attributes, bool appearing) const;
 
+  std::optional<TKVx_DRUXExpansionInfo> expansionInfo_;
   std::map<TKVx_DRUXExpansionGroup, CGFloat> groupHeights_;
   std::map<NSIndexPath, CGRect> framesBeforeExpansion_;
   UIEdgeInsets safeAreaInsets_;
