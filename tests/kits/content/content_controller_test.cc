@@ -609,6 +609,11 @@ TEST_F(ListTest, AReplacedItemStartsWhereTheCellBeforeItWas) {
   layout.finalizeCollectionViewUpdates();
   EXPECT_EQ(layout.initialLayoutAttributesForAppearingItem({.indexPath = {0, 1}, .frame = elsewhere}).frame, elsewhere)
       << "for one update only";
+
+  layout.setExpansionInfo(TKVx_DRUXExpansionInfo{{{{{0, 0}}, DRUXExpansionAnimationType::kCollapse}}});
+  layout.layoutAttributesForElementsInRect(view().bounds());
+  EXPECT_EQ(cell(0).layer().zPosition(), -2) << "a collapsing cell goes behind once it is measured";
+  EXPECT_EQ(cell(1).layer().zPosition(), 0);
 }
 
 TEST_F(ListTest, TheLayoutIsRedoneForANewWidthOrAChangedSafeArea) {
