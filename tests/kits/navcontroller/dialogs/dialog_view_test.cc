@@ -6,6 +6,7 @@
 
 #include "kits/navcontroller/dialogs/dialog_link_text_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
+#include "map_framework/components/support/kit_resources.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/input/link_actions.h"
 #include "platform/views/scrolling/scroll_view.h"
@@ -49,6 +50,29 @@ class DialogViewTest : public ViewTest {
   static constexpr char kTerms[] = "https://example.com/terms";
   UILinkActionSheet& sheet = UILinkActionSheet::shared();
 };
+
+TEST_F(DialogViewTest, AFreshDialogSetsUpItsTextsAndCheckbox) {
+  EXPECT_EQ(dialog->backgroundColor(), UIColor::whiteColor());
+  const UILabel& title = *dialog->titleLabel();
+  EXPECT_EQ(title.numberOfLines(), 5);
+  EXPECT_EQ(title.textColor(), TKVx_XUBDialogView::dialogTitleColor());
+  EXPECT_TRUE(title.accessibilityTraits() & UIAccessibilityTraitHeader);
+  EXPECT_EQ(dialog->subtitleLabel()->numberOfLines(), 0);
+  EXPECT_EQ(dialog->subtitleLabel()->textColor(), TKVx_XUBDialogView::dialogBodyColor());
+  const TKVx_XUBCheckboxButton& checkbox = *dialog->checkboxButton();
+  EXPECT_EQ(checkbox.titleColorForState(UIControlStateNormal), UIColor::withWhite(97 / 255.0));
+  EXPECT_EQ(checkbox.contentEdgeInsets(), UIEdgeInsets(0, 0, 0, 20));
+  EXPECT_EQ(checkbox.titleEdgeInsets(), UIEdgeInsets(0, 10, 0, -10));
+  EXPECT_EQ(checkbox.accessibilityIdentifier(), TKVx_kXUBDialogViewCheckboxAutomationIdentifier);
+  EXPECT_TRUE(checkbox.isAccessibilityElement());
+
+  // Made right to left, the checkbox's box goes to the other side.
+  screen.setRightToLeft(true);
+  dialog = MakeView<TKVx_XUBDialogView>();
+  EXPECT_EQ(dialog->checkboxButton()->contentEdgeInsets(), UIEdgeInsets(0, 20, 0, 0));
+  EXPECT_EQ(dialog->checkboxButton()->titleEdgeInsets(), UIEdgeInsets(0, -10, 0, 10));
+  screen.setRightToLeft(false);
+}
 
 TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
