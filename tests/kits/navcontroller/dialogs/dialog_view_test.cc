@@ -74,6 +74,15 @@ TEST_F(DialogViewTest, AFreshDialogSetsUpItsTextsAndCheckbox) {
   screen.setRightToLeft(false);
 }
 
+TEST_F(DialogViewTest, AnActionSheetLayoutStaysAtTheBottomAsItsSuperviewGrows) {
+  const auto holder = MakeView<UIView>(CGRect{0, 0, 300, 400});
+  dialog->applyActionSheetLayout(56);
+  holder->addSubview(dialog);
+  dialog->setFrame({20, 300, 260, 100});
+  holder->setFrame({0, 0, 340, 500});
+  EXPECT_EQ(dialog->frame(), CGRect(40, 400, 260, 100));
+}
+
 TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Delete the route?");
