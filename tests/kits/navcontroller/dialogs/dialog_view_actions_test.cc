@@ -384,6 +384,10 @@ TEST_F(DialogViewActionsTest, ARowShowsOnlyTheFirstLineAboveIt) {
   dialog->setShouldDrawButtonDividers(true);
   dialog->addTitle("OK", UIImage(), Style::kDefault, "ok", {}, true, [] {});
   dialog->addTitle("No", UIImage(), Style::kDefault, "no", {}, true, [] {});
+  dialog->setPreferHorizontallyAlignedButtons(false);
+  showDialog();
+  ASSERT_EQ(dialog->actions()[1].horizontalDivider->superview(), dialog->scrollView().get()) << "stacked first";
+  dialog->setPreferHorizontallyAlignedButtons(true);
   showDialog();
   ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally());
   EXPECT_EQ(dialog->actions()[0].horizontalDivider->superview(), dialog.get());
@@ -466,6 +470,7 @@ TEST_F(DialogViewActionsTest, InsetsTheContentAndButtonsToTheSafeAreaWhenAsked) 
   dialog->setFrame(dialog->frame().offsetBy(UIScreen::main().bounds().width() - dialog->frame().maxX(), 0));
   dialog->layoutIfNeeded();
   EXPECT_EQ(button(0).contentEdgeInsets(), UIEdgeInsets(styled.top, styled.left, styled.bottom, 30));
+  EXPECT_EQ(dialog->contentInsets(), UIEdgeInsets(24, 24, 16, 30));
 }
 
 }  // namespace

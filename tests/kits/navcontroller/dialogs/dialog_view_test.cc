@@ -65,6 +65,18 @@ TEST_F(DialogViewTest, AFreshDialogSetsUpItsTextsAndCheckbox) {
   EXPECT_EQ(checkbox.titleEdgeInsets(), UIEdgeInsets(0, 10, 0, -10));
   EXPECT_EQ(checkbox.accessibilityIdentifier(), TKVx_kXUBDialogViewCheckboxAutomationIdentifier);
   EXPECT_TRUE(checkbox.isAccessibilityElement());
+  dialog->setCheckboxTitleLineBreakMode(NSLineBreakMode::kTruncatingMiddle);
+  EXPECT_EQ(checkbox.titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
+  EXPECT_EQ(dialog->checkboxTitleLineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
+
+  // New justified views take the place of the earlier ones.
+  const auto first = MakeView<UIView>();
+  const auto second = MakeView<UIView>();
+  dialog->setJustifiedViews({first});
+  EXPECT_EQ(first->superview(), dialog->scrollView().get());
+  dialog->setJustifiedViews({second});
+  EXPECT_FALSE(first->superview());
+  EXPECT_EQ(second->superview(), dialog->scrollView().get());
 
   // Made right to left, the checkbox's box goes to the other side.
   screen.setRightToLeft(true);
@@ -370,6 +382,7 @@ TEST_F(DialogViewTest, FollowsTheUsersTextSizeOnlyWhenAskedTo) {
   const CGFloat larger = dialog->titleLabel()->font().pointSize();
   EXPECT_GT(larger, TKVx_XUBDialogView::dialogTitleFont().pointSize());
   EXPECT_GT(dialog->subtitleLabel()->font().pointSize(), TKVx_XUBDialogView::dialogBodyFont().pointSize());
+  EXPECT_EQ(dialog->checkboxButton()->titleLabel()->font(), dialog->subtitleLabel()->font());
   EXPECT_GT(button("leave").titleLabel()->font().pointSize(), fixedButton.pointSize());
 
   // A font of the caller's own stays on the buttons.
