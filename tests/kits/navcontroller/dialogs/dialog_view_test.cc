@@ -95,6 +95,29 @@ TEST_F(DialogViewTest, AnActionSheetLayoutStaysAtTheBottomAsItsSuperviewGrows) {
   EXPECT_EQ(dialog->frame(), CGRect(40, 400, 260, 100));
 }
 
+TEST_F(DialogViewTest, ATitleBackgroundImageStandsWhereItsAlignmentSays) {
+  using enum UIControlContentHorizontalAlignment;
+  for (const auto alignment : {kLeft, kCenter, kRight}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->titleBackgroundImageView()->setImage(XUBDialogResources::dialogDoneIconImage());
+    dialog->setTitleBackgroundImageViewHorizontalAlignment(alignment);
+    showDialog();
+    const CGRect image = dialog->titleBackgroundImageView()->frame();
+    const CGFloat width = dialog->bounds().width();
+    const auto label = static_cast<int>(alignment);
+    const CGFloat expected = alignment == kLeft    ? 24
+                             : alignment == kRight ? width - 24 - image.width()
+                                                   : (width - image.width()) / 2;
+    EXPECT_EQ(image.minX(), expected) << label;
+  }
+}
+
+TEST_F(DialogViewTest, ExtraContentAloneStandsBelowTheTopInset) {
+  dialog->extraContentView()->addSubview(MakeView<UIView>(CGRect{0, 0, 100, 40}));
+  showDialog();
+  EXPECT_EQ(dialog->extraContentView()->frame().minY(), dialog->contentInsets().top);
+}
+
 TEST_F(DialogViewTest, PutsShortActionsInOneRowWithCancelFirst) {
   dialog->setActionLayoutStyle(XUBDialogActionLayoutStyle::kDialog);
   dialog->titleLabel()->setText("Delete the route?");
