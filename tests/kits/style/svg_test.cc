@@ -84,6 +84,10 @@ TEST(SVGValues, Colors) {
        {"", "redx", "#ff", "#ff000080", "rgb(255 0 0)", "rgb(1.5,0,0)", "rgb(1,2%,3)", "currentColor"}) {
     EXPECT_FALSE(ParseRgbColor(text)) << text;
   }
+  // Fewer than six digits are read as three, and what is left stays.
+  std::string_view five = "#ff000;";
+  EXPECT_EQ(ConsumeRgbColor(five), RgbColor(1, 1, 0));
+  EXPECT_EQ(five, "00;");
 }
 
 TEST(SVGValues, ListsLengthsReferencesAndAlignments) {
