@@ -66,6 +66,7 @@ TEST(SVGStyleSheets, OnlyRulesForOneClassAreRead) {
 
 TEST(SVGValues, Numbers) {
   const std::pair<const char*, double> valid[] = {{"1e3", 1000},
+                                                  {"25e-2", 0.25},
                                                   {"-.5", -0.5},
                                                   {"5.", 5},
                                                   {" 7", 7},
