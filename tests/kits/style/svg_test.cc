@@ -118,8 +118,10 @@ TEST(SVGValues, ListsLengthsReferencesAndAlignments) {
   const auto none = ParsePreserveAspectRatio("none");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->none && none->x == kMid && none->y == kMid && !none->slice);
-  EXPECT_TRUE(ParsePreserveAspectRatio("defer xMidYMid")->defer);
-  for (const char* text : {"xMidYMid meet ", "XMidYMid", "", "meet"})
+  const auto deferred = ParsePreserveAspectRatio("defer xMidYMid");
+  ASSERT_TRUE(deferred);
+  EXPECT_TRUE(deferred->defer && deferred->x == kMid && !deferred->slice);
+  for (const char* text : {"xMidYMid meet ", "XMidYMid", "", "meet", "NONE"})
     EXPECT_FALSE(ParsePreserveAspectRatio(text)) << text;
 }
 
