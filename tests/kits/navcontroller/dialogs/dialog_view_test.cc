@@ -65,9 +65,9 @@ TEST_F(DialogViewTest, AFreshDialogSetsUpItsTextsAndCheckbox) {
   EXPECT_EQ(checkbox.titleEdgeInsets(), UIEdgeInsets(0, 10, 0, -10));
   EXPECT_EQ(checkbox.accessibilityIdentifier(), TKVx_kXUBDialogViewCheckboxAutomationIdentifier);
   EXPECT_TRUE(checkbox.isAccessibilityElement());
-  dialog->setCheckboxTitleLineBreakMode(NSLineBreakMode::kTruncatingMiddle);
-  EXPECT_EQ(checkbox.titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
-  EXPECT_EQ(dialog->checkboxTitleLineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
+  dialog->setCheckboxTitleLineBreakMode(NSLineBreakMode::kClipping);
+  EXPECT_EQ(checkbox.titleLabel()->lineBreakMode(), NSLineBreakMode::kClipping);
+  EXPECT_EQ(dialog->checkboxTitleLineBreakMode(), NSLineBreakMode::kClipping);
 
   // New justified views take the place of the earlier ones.
   const auto first = MakeView<UIView>();
@@ -109,6 +109,7 @@ TEST_F(DialogViewTest, ATitleBackgroundImageStandsWhereItsAlignmentSays) {
                              : alignment == kRight ? width - 24 - image.width()
                                                    : (width - image.width()) / 2;
     EXPECT_EQ(image.minX(), expected) << label;
+    EXPECT_EQ(image.width(), XUBDialogResources::dialogDoneIconImage().size().width) << label;
   }
 }
 
