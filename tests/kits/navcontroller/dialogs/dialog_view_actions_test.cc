@@ -364,6 +364,7 @@ TEST_F(DialogViewActionsTest, ButtonsAlignTheirContentByArrangement) {
     if (c.alignment == kLeft) {
       EXPECT_EQ(made.titleLabel()->frame().minX(), made.contentEdgeInsets().left) << "a full-width row";
       EXPECT_EQ(made.frame().maxY(), dialog->bounds().height()) << "a menu leaves no margin below";
+      EXPECT_EQ(made.frame().minY(), 0) << "nor above";
     }
   }
   screen.setRightToLeft(false);
