@@ -6,6 +6,7 @@
 #include "kits/navcontroller/resources/dialog_resources.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/kit_resources.h"
+#include "map_framework/components/theming/typography.h"
 #include "platform/views/controls/image_view.h"
 #include "platform/views/controls/label.h"
 #include "platform/views/scrolling/scroll_view.h"
@@ -121,6 +122,12 @@ TEST_F(DialogViewActionsTest, TitlesAreColouredByStyleUnlessTheDialogColoursThem
 
   dialog->setActionButtonOpacity(0.5);
   for (const auto& action : dialog->actions()) EXPECT_EQ(action.button->alpha(), 0.5);
+}
+
+TEST_F(DialogViewActionsTest, MenuButtonsTakeTheSubheadFont) {
+  EXPECT_EQ(TKVx_XUBDialogView::buttonFontForLayoutStyle(Layout::kMenu), TKVx_FLXTypography::subheadFont());
+  EXPECT_EQ(TKVx_XUBDialogView::buttonFontForLayoutStyle(Layout::kDialog), TKVx_XUBDialogView::dialogButtonFont());
+  EXPECT_NE(TKVx_FLXTypography::subheadFont(), TKVx_XUBDialogView::dialogButtonFont());
 }
 
 TEST_F(DialogViewActionsTest, ButtonStylesSpaceTheTitleByLayoutStyle) {
