@@ -16,11 +16,6 @@ namespace {
 constexpr int64_t kCalloutsShowTime = 0;
 constexpr int64_t kCalloutsShowDistance = 1;
 
-std::shared_ptr<TKVMarker> MarkerForNextStop(const TKVx_RouteState& routeState) {
-  const std::vector<TKVDWaypoint::Ptr> stops = routeState.remainingWaypoints();
-  return stops.empty() ? nullptr : TKVMarker::markerWithPosition(stops.front()->coordinate);
-}
-
 std::vector<CGRect> RegionsCoveredByViews(const TKVNavigationUIBoundsProvider& views) {
   std::vector<CGRect> regions{views.headerExtraBounds(), views.recenterButtonBounds(), views.speedLimitBounds(),
                               views.compassBounds()};
@@ -39,21 +34,46 @@ std::shared_ptr<TKVNavigationRouteRenderer> TKVNavigationRouteRenderer::create(
   std::shared_ptr<TKVNavigationRouteRenderer> self(new TKVNavigationRouteRenderer);
   self->mapView_ = mapView;
   self->navigationServices_ = std::move(navigationServices);
-  self->stateProvider_ = std::move(stateProvider);
-  self->navUIBoundsProvider_ = std::move(navUIBoundsProvider);
-  self->locationPipeline_ = std::move(locationPipeline);
-  self->navGuidanceManager_ = navGuidanceManager;
   self->createProviders(mapView->map());
   if (navGuidanceManager) navGuidanceManager->addNavigationEventListener(self->routesEntityProvider_);
-  if (self->navUIBoundsProvider_) self->navUIBoundsProvider_->setNavUIBoundsProviderDelegate(self);
+  self->adopt(nullptr, std::move(stateProvider), std::move(navUIBoundsProvider), std::move(locationPipeline));
+  self->navGuidanceManager_ = navGuidanceManager;
   return self;
+}
+
+std::shared_ptr<TKVNavigationRouteRenderer> TKVNavigationRouteRenderer::create(
+    const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
+    std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
+    std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
+    std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVDCalloutManager> calloutManager,
+    std::shared_ptr<TKVNRouteCalloutProvider> routeCalloutProvider,
+    std::shared_ptr<TKVx_RoutesEntityProvider> routesEntityProvider) {
+  std::shared_ptr<TKVNavigationRouteRenderer> self(new TKVNavigationRouteRenderer);
+  self->mapView_ = mapView;
+  self->calloutManager_ = std::move(calloutManager);
+  self->routeCalloutProvider_ = std::move(routeCalloutProvider);
+  self->routesEntityProvider_ = std::move(routesEntityProvider);
+  self->adopt(std::move(navigationServices), std::move(stateProvider), std::move(navUIBoundsProvider),
+              std::move(locationPipeline));
+  return self;
+}
+
+void TKVNavigationRouteRenderer::adopt(std::shared_ptr<TKVNavigationServices> navigationServices,
+                                       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
+                                       std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
+                                       std::shared_ptr<TKVx_LocationPipeline> locationPipeline) {
+  if (navigationServices) navigationServices_ = std::move(navigationServices);
+  stateProvider_ = std::move(stateProvider);
+  navUIBoundsProvider_ = std::move(navUIBoundsProvider);
+  locationPipeline_ = std::move(locationPipeline);
+  if (navUIBoundsProvider_) navUIBoundsProvider_->setNavUIBoundsProviderDelegate(shared_from_this());
+  if (routeCalloutProvider_) routeCalloutProvider_->setDelegate(weak_from_this());
 }
 
 void TKVNavigationRouteRenderer::createProviders(const std::shared_ptr<TKVMapRendering>& map) {
   calloutManager_ = std::make_shared<TKVDCalloutManager>(map);
   routeCalloutProvider_ = std::make_shared<TKVNRouteCalloutProvider>(
       calloutManager_, std::make_shared<TKVDDistanceFormatter>(navigationServices_->userDefaults()));
-  routeCalloutProvider_->setDelegate(weak_from_this());
   routesEntityProvider_ = TKVx_RoutesEntityProvider::create({
       .map = map,
       .calloutManager = calloutManager_,
@@ -71,9 +91,9 @@ TKVNavigationRouteRenderer::~TKVNavigationRouteRenderer() {
 
 void TKVNavigationRouteRenderer::setEnabled(bool enabled) {
   if (std::exchange(enabled_, enabled) == enabled) return;
-  if (enabled) {
+  if (stateProvider_ && enabled) {
     stateProvider_->addNavGuidanceStateListener(shared_from_this());
-  } else {
+  } else if (stateProvider_) {
     stateProvider_->removeNavGuidanceStateListener(this);
   }
   refreshRoutePresentation();
@@ -110,7 +130,8 @@ void TKVNavigationRouteRenderer::routesEntityProviderDidTapRoute(TKVx_RoutesEnti
 }
 
 int64_t TKVNavigationRouteRenderer::effectiveCalloutFormat() const {
-  const std::optional<TKVNavigationRoutingOptions>& routing = stateProvider_->routingOptions();
+  const std::optional<TKVNavigationRoutingOptions> routing =
+      stateProvider_ ? stateProvider_->routingOptions() : std::nullopt;
   if (routeCalloutFormat_ == TKVNavigationRouteCalloutFormat::kDefault && routing) {
     return TKVDRouteCalloutFormatFromTKVNavigationRoutingStrategy(routing->routingStrategy);
   }
@@ -118,13 +139,14 @@ int64_t TKVNavigationRouteRenderer::effectiveCalloutFormat() const {
 }
 
 RoutePresentationOptions TKVNavigationRouteRenderer::routePresentationOptions() const {
-  const bool driving = stateProvider_->travelMode() == XEJTravelMode::kDriving;
+  // Without a state provider the travel mode is the first, driving.
+  const bool driving = !stateProvider_ || stateProvider_->travelMode() == XEJTravelMode::kDriving;
   return {
       .routeCalloutFormat = static_cast<TKVDRouteCalloutFormat>(effectiveCalloutFormat()),
       .sharedRoutePresentationOptions =
           {
               .tappable = true,
-              .navigating = stateProvider_->isGuidanceActive(),
+              .navigating = isGuidanceActive(),
               .nightMode = lightingMode_ == TKVNavigationLightingMode::kLowLight,
               .showTrafficOnRoute = true,
               .showIncidentsOnSelectedRoute = true,
@@ -137,7 +159,7 @@ RoutePresentationOptions TKVNavigationRouteRenderer::routePresentationOptions() 
 }
 
 void TKVNavigationRouteRenderer::refreshRoutePresentation() {
-  const TKVNavigationJourneyPlan::Ptr plan = stateProvider_->journeyPlan();
+  const TKVNavigationJourneyPlan::Ptr plan = stateProvider_ ? stateProvider_->journeyPlan() : nullptr;
   if (!enabled_ || !plan || !plan->routeState) {
     routesEntityProvider_->setRouteState(nullptr, nullptr, {}, {});
     setDestinationMarker(nullptr);
@@ -146,10 +168,10 @@ void TKVNavigationRouteRenderer::refreshRoutePresentation() {
   if (const auto mapView = mapView_.lock(); mapView && !std::exchange(routesEntityProviderAdded_, true)) {
     mapView->map()->addEntityProvider(routesEntityProvider_);
   }
-  routesEntityProvider_->setRouteState(plan->routeState, locationPipeline_->lastLocation(), routePresentationOptions(),
+  routesEntityProvider_->setRouteState(plan->routeState, lastLocation(), routePresentationOptions(),
                                        routeCalloutProvider_);
   updateCalloutRenderer();
-  setDestinationMarker(showsDestinationMarkers_ ? MarkerForNextStop(*plan->routeState) : nullptr);
+  setDestinationMarker(showsDestinationMarkers_ ? destinationMarkerFromRouteState(*plan->routeState) : nullptr);
 }
 
 void TKVNavigationRouteRenderer::updateCalloutRenderer() {
@@ -162,11 +184,21 @@ void TKVNavigationRouteRenderer::updateCalloutRenderer() {
 }
 
 void TKVNavigationRouteRenderer::updateCalloutRouteOffsetsAndUserLocation() {
-  const TKVNavGuidanceState::Ptr state = stateProvider_->navGuidanceState();
-  const TKVDLocation::Ptr location = locationPipeline_->lastLocation();
+  const TKVNavGuidanceState::Ptr state = stateProvider_ ? stateProvider_->navGuidanceState() : nullptr;
+  const TKVDLocation::Ptr location = lastLocation();
   if (!state || !location) return;
   routeCalloutProvider_->updateRouteOffsetsWithNavGuidanceState(*state, *location);
   routesEntityProvider_->refreshRoutesWithLocation(location);
+}
+
+TKVDLocation::Ptr TKVNavigationRouteRenderer::lastLocation() const {
+  return locationPipeline_ ? locationPipeline_->lastLocation() : nullptr;
+}
+
+std::shared_ptr<TKVMarker> TKVNavigationRouteRenderer::destinationMarkerFromRouteState(
+    const TKVx_RouteState& routeState) {
+  const std::vector<TKVDWaypoint::Ptr> stops = routeState.remainingWaypoints();
+  return stops.empty() ? nullptr : TKVMarker::markerWithPosition(stops.front()->coordinate);
 }
 
 void TKVNavigationRouteRenderer::setDestinationMarker(std::shared_ptr<TKVMarker> marker) {

@@ -33,14 +33,24 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
                                          public TKVNRouteCalloutProviderDelegate,
                                          public std::enable_shared_from_this<TKVNavigationRouteRenderer> {
  public:
-  /// Starts disabled. The bounds provider and the source of navigation events (the guidance manager) may be null;
-  /// the routes hear that source's events for as long as the renderer lives.
+  /// Starts disabled, with callouts and routes of its own on the map view's map. The bounds provider, state provider,
+  /// location pipeline and the source of navigation events (the guidance manager) may be null; the routes hear that
+  /// source's events for as long as the renderer lives.
   static std::shared_ptr<TKVNavigationRouteRenderer> create(
       const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
       std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
       std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
       const std::shared_ptr<TKVNavEventDispatcher>& navGuidanceManager);
+  /// Starts disabled and draws through the objects given. It becomes the delegate of the callout provider and of the
+  /// bounds provider; the routes keep the delegate they were made with, and hear no navigation events from here.
+  static std::shared_ptr<TKVNavigationRouteRenderer> create(
+      const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
+      std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
+      std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
+      std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVDCalloutManager> calloutManager,
+      std::shared_ptr<TKVNRouteCalloutProvider> routeCalloutProvider,
+      std::shared_ptr<TKVx_RoutesEntityProvider> routesEntityProvider);
   ~TKVNavigationRouteRenderer() override;
 
   std::shared_ptr<TKVNavigationRouteRendererDelegate> delegate() const { return delegate_.lock(); }
@@ -55,6 +65,10 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
   TKVNavigationRouteCalloutFormat routeCalloutFormat() const { return routeCalloutFormat_; }
   void setRouteCalloutFormat(TKVNavigationRouteCalloutFormat format);
   const std::shared_ptr<TKVMarker>& destinationMarker() const { return destinationMarker_; }
+  /// Puts the marker on the map in place of the one shown, unless both stand at the same place. Null removes it.
+  void setDestinationMarker(std::shared_ptr<TKVMarker> marker);
+  /// A new marker on the next stop, which is the first of the remaining waypoints; null when none remain.
+  static std::shared_ptr<TKVMarker> destinationMarkerFromRouteState(const TKVx_RouteState& routeState);
   RoutePresentationOptions routePresentationOptions() const;
 
   void updateCalloutWithAppearedNavPromptModel(std::shared_ptr<const TKVNPromptModel> prompt);
@@ -73,9 +87,7 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
   }
   void navUIBoundsProviderDidUpdateBounds(TKVNavigationUIBoundsProvider&) override { updateCalloutRenderer(); }
   void routesEntityProviderDidTapRoute(TKVx_RoutesEntityProvider&, const TKVDTrip::Ptr& route) override;
-  bool shouldShowMainRouteCalloutForProvider(const TKVNRouteCalloutProvider&) override {
-    return !stateProvider_->isGuidanceActive();
-  }
+  bool shouldShowMainRouteCalloutForProvider(const TKVNRouteCalloutProvider&) override { return !isGuidanceActive(); }
   std::shared_ptr<const TKVNPromptModel> currentlyVisibleNavPromptModelForCalloutProvider(
       const TKVNRouteCalloutProvider&) override {
     return navPromptModel_;
@@ -84,13 +96,19 @@ class TKVNavigationRouteRenderer final : public TKVNavigationGuidanceStateListen
  private:
   TKVNavigationRouteRenderer() = default;
 
+  void adopt(std::shared_ptr<TKVNavigationServices> navigationServices,
+             std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
+             std::shared_ptr<TKVNavigationUIBoundsProvider> navUIBoundsProvider,
+             std::shared_ptr<TKVx_LocationPipeline> locationPipeline);
   void createProviders(const std::shared_ptr<TKVMapRendering>& map);
+  /// What the state provider and the pipeline say; nothing without them.
+  bool isGuidanceActive() const { return stateProvider_ && stateProvider_->isGuidanceActive(); }
+  TKVDLocation::Ptr lastLocation() const;
   int64_t effectiveCalloutFormat() const;
   void refreshRoutePresentation();
   void refreshOptions() { routesEntityProvider_->refreshRoutesWithOptions(routePresentationOptions()); }
   void updateCalloutRenderer();
   void updateCalloutRouteOffsetsAndUserLocation();
-  void setDestinationMarker(std::shared_ptr<TKVMarker> marker);
 
   std::weak_ptr<TKVMapView> mapView_;
   std::shared_ptr<TKVNavigationServices> navigationServices_;

@@ -4,20 +4,24 @@
 
 #include "map_framework/map_view/marker.h"
 #include "map_framework/map_view/scene.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/guidance/prompts/prompt_model.h"
+#include "navigation/map/callouts/route/route_callout_renderers.h"
 #include "session_on_map.h"
 
 namespace {
 
 struct Overlay : TKVNavigationUIBoundsProvider, TKVNavigationRouteRendererDelegate {
   CGRect calloutViewport() const override { return {0, 100, 390, 600}; }
-  CGRect headerExtraBounds() const override { return {}; }
+  CGRect headerExtraBounds() const override { return header; }
   CGRect recenterButtonBounds() const override { return recenterButton; }
-  CGRect speedLimitBounds() const override { return {}; }
+  CGRect speedLimitBounds() const override { return speedLimit; }
   CGRect compassBounds() const override { return compass; }
   void userDidTapRoute(const TKVDTrip::Ptr& route) override { tapped = route; }
 
+  CGRect header;
   CGRect recenterButton;
+  CGRect speedLimit;
   CGRect compass;
   TKVDTrip::Ptr tapped;
 };
@@ -59,6 +63,151 @@ TEST_F(RouteRenderer, ShowsRoutesAndTheNextStopOnlyWhileEnabled) {
   EXPECT_EQ(linesOnMap(), 0);
   EXPECT_THAT(mapView->map()->markers(), testing::IsEmpty());
   EXPECT_THAT(mapView->map()->calloutManager().callouts(), testing::IsEmpty());
+}
+
+TEST_F(RouteRenderer, MarksTheNextStopAndMovesTheMarkerOnlyWhenTheStopMoves) {
+  const auto threeStops =
+      TripBuilder().depart("Quay").drive(400).arrive("Baker").depart("Baker").drive(300).arrive("Home").build();
+  ASSERT_EQ(threeStops->waypoints.size(), 3);
+  plan({threeStops});
+  renderer->setEnabled(true);
+  const auto marker = renderer->destinationMarker();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->position(), threeStops->waypoints[1]->coordinate);
+
+  renderer->setDestinationMarker(TKVMarker::markerWithPosition(threeStops->waypoints[1]->coordinate));
+  EXPECT_EQ(renderer->destinationMarker(), marker);
+  state->setJourneyPlan(TKVNavigationJourneyPlan::create(
+      {.routeState = state->journeyPlan()->routeState->stateBySelectingNextPathIndices()}));
+  const auto next = renderer->destinationMarker();
+  EXPECT_EQ(next->position(), threeStops->waypoints[2]->coordinate);
+  EXPECT_THAT(mapView->map()->markers(), testing::ElementsAre(next));
+
+  renderer->setShowsDestinationMarkers(false);
+  EXPECT_EQ(renderer->destinationMarker(), nullptr);
+  EXPECT_THAT(mapView->map()->markers(), testing::IsEmpty());
+}
+
+TEST_F(RouteRenderer, RedrawsTheCalloutsOnceForTheSameFormatSetTwice) {
+  const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
+  plan({trip, alternate});
+  renderer->setEnabled(true);
+  dispatch::RunUntilIdle();
+  const auto callouts = [&] { return mapView->map()->calloutManager().callouts(); };
+  const auto before = callouts();
+  ASSERT_FALSE(before.empty());
+  renderer->setRouteCalloutFormat(TKVNavigationRouteCalloutFormat::kTime);
+  dispatch::RunUntilIdle();
+  const auto redrawn = callouts();
+  EXPECT_NE(redrawn, before);
+  renderer->setRouteCalloutFormat(TKVNavigationRouteCalloutFormat::kTime);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(callouts(), redrawn);
+}
+
+TEST_F(RouteRenderer, RedrawsTheRoutesAsTheLightingAndStrategyChange) {
+  // A walk is dotted, in dots of their own by night.
+  const auto walk = TownTrip().edit([](TKVDTripValues& trip) {
+    trip.travelMode = XEJTravelMode::kWalking;
+    TKVDPath path = *trip.paths[0];
+    path.stepGroups = {TKVDStepGroup::create({.travelMode = XEJTravelMode::kWalking})};
+    path.stepGroups[0]->setFirstStep(path.steps.front());
+    path.stepGroups[0]->setLastStep(path.steps.back());
+    trip.paths = {TKVDPath::create(path)};
+  });
+  const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
+  plan({walk.build(), alternate});
+  renderer->setEnabled(true);
+  const auto textures = [&] {
+    dispatch::RunUntilIdle();
+    std::set<std::string> drawn;
+    for (const TKVSceneLine& line : mapView->map()->scene().lines) drawn.insert(line.style->textureKey);
+    return drawn;
+  };
+  const auto formats = [&] {
+    dispatch::RunUntilIdle();
+    std::vector<TKVDRouteCalloutFormat> shown;
+    for (const auto& callout : mapView->map()->calloutManager().callouts()) {
+      if (const auto model = std::dynamic_pointer_cast<const TKVDRouteCalloutModel>(callout->model()))
+        shown.push_back(model->routeCalloutFormat());
+    }
+    return shown;
+  };
+  const std::set<std::string> byDay = textures();
+  renderer->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  EXPECT_NE(textures(), byDay);
+
+  ASSERT_THAT(formats(), testing::Not(testing::IsEmpty()));
+  EXPECT_THAT(formats(), testing::Each(TKVDRouteCalloutFormat::kTime));
+  state->setRoutingOptions(TKVNavigationRoutingOptions{.routingStrategy = TKVNavigationRoutingStrategy::kShorter});
+  EXPECT_THAT(formats(), testing::Each(TKVDRouteCalloutFormat::kDistance));
+}
+
+TEST_F(RouteRenderer, HidesTheMainRoutesCalloutWhenGuidanceStarts) {
+  const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
+  reportFix(TripBuilder::kOrigin, 0);
+  plan({trip, alternate});
+  renderer->setEnabled(true);
+  const auto mainCalloutShown = [&] {
+    dispatch::RunUntilIdle();
+    for (const auto& callout : mapView->map()->calloutManager().callouts()) {
+      const auto model = std::dynamic_pointer_cast<const TKVDRouteCalloutModel>(callout->model());
+      if (model && model->isCalloutOnSelectedRoute()) return callout->contentSource()->isVisible();
+    }
+    return false;
+  };
+  EXPECT_TRUE(mainCalloutShown());
+  startGuidance();
+  EXPECT_FALSE(mainCalloutShown());
+}
+
+TEST_F(RouteRenderer, PlacesRouteCalloutsByHowFarAlongEachRouteGuidanceIs) {
+  const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
+  plan({trip, alternate});
+  renderer->setEnabled(true);
+  reportFix(TripBuilder::kOrigin, 0);
+  ASSERT_NE(pipeline->lastLocation(), nullptr);
+  state->setNavGuidanceState(TKVNavMutableGuidanceState{.routeState = state->journeyPlan()->routeState,
+                                                        .currentStep = trip->allSteps()[1],
+                                                        .metersFromStartForAllRoutes = {120, 40},
+                                                        .segmentIndicesForAllRoutes = {0, 0}}
+                                 .copy());
+  const double unitsPerMeter = TKVPoint2DWorldUnitsPerMeterAtPoint(pipeline->lastLocation()->point());
+  EXPECT_THAT(mapView->map()->calloutState()->route_offsets,
+              testing::ElementsAre(testing::FloatEq(static_cast<float>(120 * unitsPerMeter)),
+                                   testing::FloatEq(static_cast<float>(40 * unitsPerMeter))));
+}
+
+TEST_F(RouteRenderer, WorksWithoutStateOrLocations) {
+  const auto alone = TKVNavigationRouteRenderer::create(mapView, services, nullptr, nullptr, nullptr, nullptr);
+  alone->setEnabled(true);
+  alone->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  alone->setRouteCalloutFormat(TKVNavigationRouteCalloutFormat::kDistance);
+  alone->updateCalloutWithAppearedNavPromptModel(nullptr);
+  EXPECT_EQ(linesOnMap(), 0);
+  EXPECT_EQ(alone->destinationMarker(), nullptr);
+  const RoutePresentationOptions options = alone->routePresentationOptions();
+  EXPECT_EQ(options.routeCalloutFormat, TKVDRouteCalloutFormat::kDistance);
+  EXPECT_FALSE(options.sharedRoutePresentationOptions.navigating);
+  EXPECT_NE(options.sharedRoutePresentationOptions.decorationPresenter, nullptr);
+  EXPECT_TRUE(alone->shouldShowMainRouteCalloutForProvider(TKVNRouteCalloutProvider(nullptr, nullptr)));
+  alone->setEnabled(false);
+}
+
+TEST_F(RouteRenderer, DrawsThroughTheCalloutsAndRoutesItIsGiven) {
+  const auto callouts = std::make_shared<TKVDCalloutManager>(mapView->map());
+  const auto calloutProvider = std::make_shared<TKVNRouteCalloutProvider>(
+      callouts, std::make_shared<TKVDDistanceFormatter>(services->userDefaults()));
+  const auto routes = TKVx_RoutesEntityProvider::create({.map = mapView->map(), .calloutManager = callouts});
+  const auto given = TKVNavigationRouteRenderer::create(mapView, services, state, overlay, pipeline, callouts,
+                                                        calloutProvider, routes);
+  EXPECT_EQ(calloutProvider->delegate(), given);
+  EXPECT_EQ(overlay->navUIBoundsProviderDelegate(), given);
+  plan({trip});
+  given->setEnabled(true);
+  EXPECT_GT(linesOnMap(), 0);
+  EXPECT_EQ(routes->routeState(), state->journeyPlan()->routeState);
+  EXPECT_EQ(routes->calloutRendererSource(), calloutProvider);
 }
 
 TEST_F(RouteRenderer, CalloutsFollowAStrategySetBeforeEnablingUnlessTheHostChooses) {
@@ -110,6 +259,9 @@ TEST_F(RouteRenderer, DuringGuidanceTheRoutesAreDrawnNavigatingWithoutTheMainRou
     EXPECT_TRUE(options.nightMode);
     EXPECT_FALSE(options.darkMode);
     EXPECT_EQ(options.routeWaypointDisplayStyle, TKVNRouteWaypointDisplayStyle::kPlain);
+    EXPECT_TRUE(options.tappable && options.showTrafficOnRoute && options.showIncidentsOnSelectedRoute &&
+                options.parkingWalkingRoutesDrawWithSelectedPathStyle && options.drawIndeterminateWalkingSegments);
+    EXPECT_FALSE(options.animatedReveal);
     EXPECT_EQ(renderer->shouldShowMainRouteCalloutForProvider(provider), !guidance);
   }
 }
@@ -143,6 +295,12 @@ TEST_F(RouteRenderer, KeepsCalloutsClearOfTheViewsThatAreShown) {
   EXPECT_EQ(mapView->map()->calloutState()->callout_viewport, overlay->calloutViewport());
   EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames,
               testing::ElementsAre(overlay->recenterButton, overlay->compass));
+
+  overlay->header = {0, 100, 390, 40};
+  overlay->speedLimit = {320, 560, 60, 60};
+  overlay->navUIBoundsProviderDelegate()->navUIBoundsProviderDidUpdateBounds(*overlay);
+  EXPECT_THAT(mapView->map()->calloutState()->callout_exclusion_frames,
+              testing::ElementsAre(overlay->header, overlay->recenterButton, overlay->speedLimit, overlay->compass));
 }
 
 TEST_F(RouteRenderer, ReportsATapOnAnAlternate) {
