@@ -167,6 +167,7 @@ TEST_F(RouteRenderer, PlacesRouteCalloutsByHowFarAlongEachRouteGuidanceIs) {
   renderer->setEnabled(true);
   reportFix(TripBuilder::kOrigin, 0);
   ASSERT_NE(pipeline->lastLocation(), nullptr);
+  startGuidance();
   state->setNavGuidanceState(TKVNavMutableGuidanceState{.routeState = state->journeyPlan()->routeState,
                                                         .currentStep = trip->allSteps()[1],
                                                         .metersFromStartForAllRoutes = {120, 40},
