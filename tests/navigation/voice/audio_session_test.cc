@@ -70,7 +70,7 @@ TEST_F(AudioSession, NoVolumeSettingTakesAClipPastFullScale) {
 }
 
 TEST_F(AudioSession, StaysActiveUntilItsLastUserEnds) {
-  const auto manager = std::make_shared<TKVx_XEJCAudioSessionManager>(
+  const auto manager = std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(
       defaults, TKVx_XEJCAudioSessionManagerConfiguration{.defaultsToForcingA2DP = true});
   const auto object = std::make_shared<TKVx_XEJCAudioObject>();
   manager->beginPlayback(object);
@@ -83,7 +83,7 @@ TEST_F(AudioSession, StaysActiveUntilItsLastUserEnds) {
 }
 
 TEST_F(AudioSession, APlayerLetGoWithoutEndingKeepsTheSessionUntilItsPlaybackEnds) {
-  const auto manager = std::make_shared<TKVx_XEJCAudioSessionManager>(defaults);
+  const auto manager = std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(defaults);
   auto object = std::make_shared<TKVx_XEJCAudioObject>();
   const std::weak_ptr<TKVx_XEJCAudioObject> held = object;
   const TKVx_XEJCAudioObject* const player = object.get();
@@ -99,7 +99,7 @@ TEST_F(AudioSession, APlayerLetGoWithoutEndingKeepsTheSessionUntilItsPlaybackEnd
 
 TEST_F(AudioSession, TellsLosingTheCarFromLosingEarphones) {
   struct Listener : XEJCAudioSessionEventListener {
-    void audioSessionManagerDidChangeRoute(TKVx_XEJCAudioSessionManager&, bool lost) override {
+    void audioSessionManagerDidChangeRouteLostAutomotiveConnection(TKVx_XEJCAudioSessionManager&, bool lost) override {
       losses.push_back(lost);
     }
     std::vector<bool> losses;

@@ -1,7 +1,9 @@
 #include "navigation/voice/session/audio_session_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
+#include <string_view>
 
 #include <absl/strings/str_format.h>
 #include <absl/strings/str_join.h>
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr int32_t kSessionFetchTimeCounter = 106;
+constexpr std::string_view kManagerAPIName = "XEJCAudioSessionManager_API";
+constexpr std::string_view kConfigurationAPIName = "XEJCAudioSessionManagerConfiguration_API";
 
 const char* NameOf(XEJCAudioPlaybackDevice device) {
   switch (device) {
@@ -43,13 +47,13 @@ XEJCAudioPlaybackDevice StoredDevice(const TKVAudioUserDefaults& defaults) {
 
 }  // namespace
 
-TKVx_XEJCAudioSessionManager::TKVx_XEJCAudioSessionManager(std::shared_ptr<TKVAudioUserDefaults> userDefaults,
-                                                           TKVx_XEJCAudioSessionManagerConfiguration configuration)
+TKVx_XEJCDeviceAudioSessionManager::TKVx_XEJCDeviceAudioSessionManager(
+    std::shared_ptr<TKVAudioUserDefaults> userDefaults, TKVx_XEJCAudioSessionManagerConfiguration configuration)
     : userDefaults_(std::move(userDefaults)),
       configuration_(std::move(configuration)),
       playbackDevice_(StoredDevice(*userDefaults_)) {}
 
-AudioDevice& TKVx_XEJCAudioSessionManager::audioSession() {
+AudioDevice& TKVx_XEJCDeviceAudioSessionManager::audioSession() {
   if (session_) return *session_;
   TKVAnalyticsTimer timer(kSessionFetchTimeCounter);
   timer.start();
@@ -61,7 +65,7 @@ AudioDevice& TKVx_XEJCAudioSessionManager::audioSession() {
     if (began) endAllPlayback();
   }));
   observations_.push_back(
-      session_->routeChanged.observe(std::bind_front(&TKVx_XEJCAudioSessionManager::routeDidChange, this)));
+      session_->routeChanged.observe(std::bind_front(&TKVx_XEJCDeviceAudioSessionManager::routeDidChange, this)));
   observations_.push_back(session_->outputVolumeChanged.observe([this](float volume) {
     const Ptr self = shared_from_this();
     observers_.notify(&XEJCAudioSessionEventListener::audioSessionManagerDidChangeOutputVolume, *self, volume);
@@ -70,7 +74,7 @@ AudioDevice& TKVx_XEJCAudioSessionManager::audioSession() {
   return *session_;
 }
 
-void TKVx_XEJCAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) {
+void TKVx_XEJCDeviceAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) {
   if (!object || std::ranges::find(audioObjects_, object) != audioObjects_.end()) return;
   audioObjects_.push_back(object);
   if (configuration_.debugLogger) {
@@ -82,38 +86,38 @@ void TKVx_XEJCAudioSessionManager::beginPlayback(const std::shared_ptr<TKVx_XEJC
   beginUse(*object);
 }
 
-void TKVx_XEJCAudioSessionManager::endPlayback(const TKVx_XEJCAudioObject& object) {
+void TKVx_XEJCDeviceAudioSessionManager::endPlayback(const TKVx_XEJCAudioObject& object) {
   const auto playing = std::ranges::find(audioObjects_, &object, &std::shared_ptr<TKVx_XEJCAudioObject>::get);
   if (playing == audioObjects_.end()) return;
   audioObjects_.erase(playing);
   endUse();
 }
 
-void TKVx_XEJCAudioSessionManager::beginRecordingAudio(const TKVx_XEJCAudioObject& object) {
+void TKVx_XEJCDeviceAudioSessionManager::beginRecordingAudio(const TKVx_XEJCAudioObject& object) {
   ++recordingCount_;
   beginUse(object);
 }
 
-void TKVx_XEJCAudioSessionManager::endRecordingAudio(const TKVx_XEJCAudioObject&) {
+void TKVx_XEJCDeviceAudioSessionManager::endRecordingAudio(const TKVx_XEJCAudioObject&) {
   if (recordingCount_ == 0) return;
   --recordingCount_;
   endUse();
 }
 
-void TKVx_XEJCAudioSessionManager::beginUse(const TKVx_XEJCAudioObject& object) {
+void TKVx_XEJCDeviceAudioSessionManager::beginUse(const TKVx_XEJCAudioObject& object) {
   if (object.shouldDuckOtherAudio() && !shouldForceAudioToPhoneSpeaker()) duckOtherAudio_ = true;
   if (recordingCount_ > 0 || !audioSessionActive_) updateAudioSessionCategory(object);
   // Activating can change the inputs, and with them the category.
   if (!audioSessionActive_ && setAudioSessionActive(true)) updateAudioSessionCategory(object);
 }
 
-void TKVx_XEJCAudioSessionManager::endUse() {
+void TKVx_XEJCDeviceAudioSessionManager::endUse() {
   if (isInUse()) return;
   duckOtherAudio_ = false;
   if (audioSessionActive_) setAudioSessionActive(false);
 }
 
-bool TKVx_XEJCAudioSessionManager::setAudioSessionActive(bool active) {
+bool TKVx_XEJCDeviceAudioSessionManager::setAudioSessionActive(bool active) {
   constexpr int kNotifyOthersOnDeactivation = 1;
   if (const auto error = audioSession().setActive(active)) {
     debugLog(absl::StrFormat("AVAudioSession setAudioSessionActive:%d options:%d error:%s", active,
@@ -124,16 +128,16 @@ bool TKVx_XEJCAudioSessionManager::setAudioSessionActive(bool active) {
   return true;
 }
 
-bool TKVx_XEJCAudioSessionManager::shouldForceAudioToPhoneSpeaker() const {
+bool TKVx_XEJCDeviceAudioSessionManager::shouldForceAudioToPhoneSpeaker() const {
   return playbackDevice_ == XEJCAudioPlaybackDevice::kSpeaker && recordingCount_ == 0;
 }
 
-bool TKVx_XEJCAudioSessionManager::shouldForceAudioToBluetoothHFP() {
+bool TKVx_XEJCDeviceAudioSessionManager::shouldForceAudioToBluetoothHFP() {
   return playbackDevice_ == XEJCAudioPlaybackDevice::kHFP && recordingCount_ == 0 && isInputAvailable() &&
          !isOtherAudioPlaying();
 }
 
-void TKVx_XEJCAudioSessionManager::updateAudioSessionCategory(const TKVx_XEJCAudioObject& object) {
+void TKVx_XEJCDeviceAudioSessionManager::updateAudioSessionCategory(const TKVx_XEJCAudioObject& object) {
   using namespace audio_options;
   AudioCategory category = AudioCategory::kPlayAndRecord;
   uint32_t options = kDefaultToSpeaker;
@@ -158,7 +162,7 @@ void TKVx_XEJCAudioSessionManager::updateAudioSessionCategory(const TKVx_XEJCAud
   }
 }
 
-void TKVx_XEJCAudioSessionManager::endAllPlayback() {
+void TKVx_XEJCDeviceAudioSessionManager::endAllPlayback() {
   const Ptr self = shared_from_this();
   setAudioSessionActive(false);
   for (const auto& object : std::vector(audioObjects_)) {
@@ -167,35 +171,37 @@ void TKVx_XEJCAudioSessionManager::endAllPlayback() {
   }
 }
 
-void TKVx_XEJCAudioSessionManager::setPlaybackDevice(XEJCAudioPlaybackDevice device) {
+void TKVx_XEJCDeviceAudioSessionManager::setPlaybackDevice(XEJCAudioPlaybackDevice device) {
   playbackDevice_ = device;
   outputs_ = audioSession().outputs();
 }
 
-void TKVx_XEJCAudioSessionManager::routeDidChange(AudioRouteChangeReason reason,
-                                                  const std::vector<AudioPort>& previousOutputs) {
+void TKVx_XEJCDeviceAudioSessionManager::routeDidChange(AudioRouteChangeReason reason,
+                                                        const std::vector<AudioPort>& previousOutputs) {
   const bool lost = reason == AudioRouteChangeReason::kOldDeviceUnavailable &&
                     std::ranges::any_of(previousOutputs, IsAutomotiveConnection);
   if (ChangesOutputs(reason)) outputs_ = session_->outputs();
   dispatch::MainQueue().async([self = shared_from_this(), lost] {
-    self->observers_.notify(&XEJCAudioSessionEventListener::audioSessionManagerDidChangeRoute, *self, lost);
+    self->observers_.notify(&XEJCAudioSessionEventListener::audioSessionManagerDidChangeRouteLostAutomotiveConnection,
+                            *self, lost);
   });
 }
 
-bool TKVx_XEJCAudioSessionManager::hasOutput(AudioPortType type) const {
+bool TKVx_XEJCDeviceAudioSessionManager::hasOutput(AudioPortType type) const {
   return std::ranges::count(outputs_, type, &AudioPort::type) > 0;
 }
 
-bool TKVx_XEJCAudioSessionManager::isAudioOutputBluetooth() const {
+bool TKVx_XEJCDeviceAudioSessionManager::isAudioOutputBluetooth() const {
   using enum AudioPortType;
   return hasOutput(kBluetoothA2DP) || hasOutput(kBluetoothHFP) || hasOutput(kBluetoothLE);
 }
 
-bool TKVx_XEJCAudioSessionManager::isAudioOutputAutomotive() const {
+bool TKVx_XEJCDeviceAudioSessionManager::isAudioOutputAutomotive() const {
   return std::ranges::any_of(outputs_, IsAutomotiveConnection);
 }
 
-void TKVx_XEJCAudioSessionManager::requestRecordPermission(std::function<void(bool)> callback, int64_t context) {
+void TKVx_XEJCDeviceAudioSessionManager::requestRecordPermissionWithContext(std::function<void(bool)> callback,
+                                                                            int64_t context) {
   if (recordPermission() != RecordPermission::kUndetermined) {
     if (callback) callback(recordPermission() == RecordPermission::kGranted);
     return;
@@ -213,13 +219,13 @@ void TKVx_XEJCAudioSessionManager::requestRecordPermission(std::function<void(bo
   });
 }
 
-void TKVx_XEJCAudioSessionManager::setRequestingMicPermission(bool requesting) {
+void TKVx_XEJCDeviceAudioSessionManager::setRequestingMicPermission(bool requesting) {
   isRequestingMicPermission_ = requesting;
   foundation::NotificationCenter::defaultCenter().post(XEJCRecordPermissionRequestStatusChanged, this,
                                                        {{XEJCRecordPermissionRequestStatusKey, requesting}});
 }
 
-void TKVx_XEJCAudioSessionManager::recordPermissionWasAnswered(bool granted, int64_t context) {
+void TKVx_XEJCDeviceAudioSessionManager::recordPermissionWasAnswered(bool granted, int64_t context) {
   if (isRequestingMicPermission_) {
     setRequestingMicPermission(false);
     if (const auto& logger = configuration_.eventLogger)
@@ -229,7 +235,7 @@ void TKVx_XEJCAudioSessionManager::recordPermissionWasAnswered(bool granted, int
       static_cast<int64_t>(granted ? RecordPermission::kGranted : RecordPermission::kDenied));
 }
 
-void TKVx_XEJCAudioSessionManager::updateMicrophonePermissionState() {
+void TKVx_XEJCDeviceAudioSessionManager::updateMicrophonePermissionState() {
   if (!session_) return;
   const RecordPermission state = session_->recordPermission();
   const auto stored = static_cast<RecordPermission>(userDefaults_->microphonePermissionState());
@@ -240,25 +246,72 @@ void TKVx_XEJCAudioSessionManager::updateMicrophonePermissionState() {
   userDefaults_->setMicrophonePermissionState(static_cast<int64_t>(state));
 }
 
-void TKVx_XEJCAudioSessionManager::debugLog(const std::string& message) const {
-  if (configuration_.debugLogger) configuration_.debugLogger(message);
+void TKVx_XEJCDeviceAudioSessionManager::debugLog(const std::string& message) const {
+  if (configuration_.debugLogger) configuration_.debugLogger->logAudioIfNeededWithFormat(message);
+}
+
+const TKVx_QNVAPI QNVGenerated_XEJCAudioSessionManager_API = {kManagerAPIName.data(), "TKVx_XEJCAudioSessionManager",
+                                                              nullptr, kTKVx_QNVScopeFlagMapSession,
+                                                              static_cast<uint32_t>(kManagerAPIName.size())};
+const TKVx_QNVAPI QNVGenerated_XEJCAudioSessionManagerConfiguration_API = {
+    kConfigurationAPIName.data(), "TKVx_XEJCAudioSessionManagerConfiguration", nullptr, 0,
+    static_cast<uint32_t>(kConfigurationAPIName.size())};
+const TKVx_QNVImplementation QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager = {
+    "XEJCAudioSessionManager_XEJCAudioSessionManager", "TKVx_XEJCDeviceAudioSessionManager", nullptr,
+    &QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactory, kTKVx_QNVScopeFlagMapSession};
+
+std::shared_ptr<void>
+QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactoryWithTagsAndOptions(
+    const TKVMapSessionID& sessionID) {
+  // The manager must not keep the ID, which owns it.
+  const auto configuration = InjectOptionalXEJCAudioSessionManagerConfiguration();
+  return std::static_pointer_cast<TKVx_XEJCAudioSessionManager>(std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(
+      InjectTKVAudioUserDefaults(sessionID),
+      configuration ? *configuration : TKVx_XEJCAudioSessionManagerConfiguration()));
+}
+std::shared_ptr<void> QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactory(
+    TKVx_QNVScopeTagSet tags) {
+  return QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactoryWithTagsAndOptions(
+      TKVx_QNVScopeTagSetTagForIndex(tags, 0));
+}
+const TKVx_QNVImplementation* QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_Identifier() {
+  return &QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager;
+}
+const std::type_info& QNVGenerated_XEJCAudioSessionManager_API_Protocol() {
+  return typeid(TKVx_XEJCAudioSessionManager);
+}
+const std::type_info& QNVGenerated_XEJCAudioSessionManagerConfiguration_API_Protocol() {
+  return typeid(TKVx_XEJCAudioSessionManagerConfiguration);
+}
+
+void TKVRegisterXEJCAudioSessionManagerService() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    static const std::array<TKVx_QNVBinding, 1> bindings = {
+        {{&QNVGenerated_XEJCAudioSessionManager_API, &QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager}}};
+    TKVx_QNVRegistry::shared().registerBindings(bindings);
+  });
 }
 
 TKVx_XEJCAudioSessionManager::Ptr InjectXEJCAudioSessionManager(const TKVMapSessionID& session) {
   if (!TKVx_QNVAssertParameterIsNotNil(session.get(), "id<TKVMapSessionID>", "InjectXEJCAudioSessionManager()"))
     return nullptr;
-  static std::once_flag bound;
-  std::call_once(bound, [] {
-    TKVx_QNVRegistry::shared().bindScoped<TKVx_XEJCAudioSessionManager>([](const TKVMapSessionID& scope) {
-      const auto configuration = InjectOptionalXEJCAudioSessionManagerConfiguration();
-      return std::make_shared<TKVx_XEJCAudioSessionManager>(
-          InjectTKVAudioUserDefaults(scope),
-          configuration ? *configuration : TKVx_XEJCAudioSessionManagerConfiguration());
-    });
-  });
-  return TKVx_QNVRegistry::shared().service<TKVx_XEJCAudioSessionManager>(session);
+  auto& registry = TKVx_QNVRegistry::shared();
+  if (auto installed = registry.existingService<TKVx_XEJCAudioSessionManager>()) return installed;
+  TKVRegisterXEJCAudioSessionManagerService();
+  return std::static_pointer_cast<TKVx_XEJCAudioSessionManager>(registry.internalService(
+      &QNVGenerated_XEJCAudioSessionManager_API, TKVx_QNVScopeTagSetCreateWithOneTag(session)));
 }
 
 std::shared_ptr<TKVx_XEJCAudioSessionManagerConfiguration> InjectOptionalXEJCAudioSessionManagerConfiguration() {
-  return TKVx_QNVRegistry::shared().service<TKVx_XEJCAudioSessionManagerConfiguration>();
+  auto& registry = TKVx_QNVRegistry::shared();
+  if (auto installed = registry.existingService<TKVx_XEJCAudioSessionManagerConfiguration>()) return installed;
+  return std::static_pointer_cast<TKVx_XEJCAudioSessionManagerConfiguration>(registry.internalService(
+      &QNVGenerated_XEJCAudioSessionManagerConfiguration_API, TKVx_QNVScopeTagSetCreateWithZeroTags()));
+}
+
+bool HasXEJCAudioSessionManagerConfiguration() {
+  auto& registry = TKVx_QNVRegistry::shared();
+  return registry.existingService<TKVx_XEJCAudioSessionManagerConfiguration>() ||
+         registry.implementationFor(&QNVGenerated_XEJCAudioSessionManagerConfiguration_API);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "map_framework/services/registry.h"
@@ -34,12 +35,13 @@ class TKVx_XEJCAudioObject {
   virtual std::string description() const { return "audio object"; }
 };
 
-/// Hears, on the main thread, of output changes: a new route (with whether a car's connection went) and the volume.
+/// Hears of output changes: a new route on the main thread (with whether a car's connection went), the volume on
+/// the thread that reports it.
 class XEJCAudioSessionEventListener {
  public:
   virtual ~XEJCAudioSessionEventListener() = default;
-  virtual void audioSessionManagerDidChangeRoute(TKVx_XEJCAudioSessionManager& manager,
-                                                 bool lostAutomotiveConnection) = 0;
+  virtual void audioSessionManagerDidChangeRouteLostAutomotiveConnection(TKVx_XEJCAudioSessionManager& manager,
+                                                                         bool lostAutomotiveConnection) = 0;
   virtual void audioSessionManagerDidChangeOutputVolume(TKVx_XEJCAudioSessionManager&, float /*volume*/) {}
 };
 
@@ -52,58 +54,110 @@ class XEJCAudioSessionManagerEventLogger {
   virtual void addUserInteractionForMicrophoneToggleWithNewState(RecordPermission state) = 0;
 };
 
+/// Takes the manager's account of the session: each activation failure, setup failure and playback start.
+class XEJCAudioSessionManagerDebugLogger {
+ public:
+  virtual ~XEJCAudioSessionManagerDebugLogger() = default;
+  /// `message` is already formatted.
+  virtual void logAudioIfNeededWithFormat(const std::string& message) = 0;
+};
+
 /// Options that a host may install in the registry. Either logger may be left out.
 struct TKVx_XEJCAudioSessionManagerConfiguration {
   std::shared_ptr<XEJCAudioSessionManagerEventLogger> eventLogger = nullptr;
-  std::function<void(const std::string&)> debugLogger = nullptr;
+  std::shared_ptr<XEJCAudioSessionManagerDebugLogger> debugLogger = nullptr;
+  /// For the host's own players; the manager does not read it.
+  bool enablesOutputVolumeHangFix = false;
   bool defaultsToForcingA2DP = false;
 };
 
-/// Keeps the audio session active, and set up for the playback device, for as long as anything plays or records.
-/// Main thread only.
-class TKVx_XEJCAudioSessionManager : public std::enable_shared_from_this<TKVx_XEJCAudioSessionManager> {
+/// What alerts, generators and telemetry ask of the audio session. A host may install its own in the registry.
+class TKVx_XEJCAudioSessionManager {
  public:
   using Ptr = std::shared_ptr<TKVx_XEJCAudioSessionManager>;
 
-  /// Must be owned by a shared pointer.
-  explicit TKVx_XEJCAudioSessionManager(std::shared_ptr<TKVAudioUserDefaults> userDefaults,
-                                        TKVx_XEJCAudioSessionManagerConfiguration configuration = {});
+  virtual ~TKVx_XEJCAudioSessionManager() = default;
 
   /// The first call starts to follow the device.
-  AudioDevice& audioSession();
+  virtual AudioDevice& audioSession() = 0;
 
   /// The object is held until its playback ends, and counts once however often it begins.
-  void beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object);
-  void endPlayback(const TKVx_XEJCAudioObject& object);
-  void beginRecordingAudio(const TKVx_XEJCAudioObject& object);
-  void endRecordingAudio(const TKVx_XEJCAudioObject& object);
+  virtual void beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) = 0;
+  virtual void endPlayback(const TKVx_XEJCAudioObject& object) = 0;
+  virtual void beginRecordingAudio(const TKVx_XEJCAudioObject& object) = 0;
+  virtual void endRecordingAudio(const TKVx_XEJCAudioObject& object) = 0;
 
-  XEJCAudioPlaybackDevice playbackDevice() const { return playbackDevice_; }
+  virtual XEJCAudioPlaybackDevice playbackDevice() const = 0;
   /// Does not change the stored setting.
-  void setPlaybackDevice(XEJCAudioPlaybackDevice device);
-  bool shouldUseVoicePromptAudioMode() const { return shouldUseVoicePromptAudioMode_; }
-  void setShouldUseVoicePromptAudioMode(bool use) { shouldUseVoicePromptAudioMode_ = use; }
+  virtual void setPlaybackDevice(XEJCAudioPlaybackDevice device) = 0;
+  virtual bool shouldUseVoicePromptAudioMode() const = 0;
+  virtual void setShouldUseVoicePromptAudioMode(bool use) = 0;
 
   // These answer zero, false or empty until the session has been fetched.
-  float outputVolume() const { return session_ ? session_->outputVolume() : 0; }
-  bool isOtherAudioPlaying() const { return session_ && session_->isOtherAudioPlaying(); }
-  const std::vector<AudioPort>& currentAudioSessionRouteOutputs() const { return outputs_; }
-  bool isAudioOutputBluetooth() const;
-  bool isAudioOutputUSB() const { return hasOutput(AudioPortType::kUSB); }
-  bool isWiredHeadset() const { return hasOutput(AudioPortType::kHeadphones); }
-  bool isAudioOutputAutomotive() const;
+  virtual float outputVolume() const = 0;
+  virtual bool isOtherAudioPlaying() const = 0;
+  virtual std::vector<AudioPort> currentAudioSessionRouteOutputs() const = 0;
+  virtual bool isAudioOutputBluetooth() const = 0;
+  virtual bool isAudioOutputUSB() const = 0;
+  virtual bool isWiredHeadset() const = 0;
+  virtual bool isAudioOutputAutomotive() const = 0;
 
-  bool isInputAvailable() { return audioSession().isInputAvailable(); }
-  RecordPermission recordPermission() { return audioSession().recordPermission(); }
-  void requestRecordPermission(std::function<void(bool granted)> callback, int64_t context = 0);
+  virtual bool isInputAvailable() = 0;
+  virtual RecordPermission recordPermission() = 0;
+  void requestRecordPermission(std::function<void(bool granted)> callback) {
+    requestRecordPermissionWithContext(std::move(callback), 0);
+  }
+  virtual void requestRecordPermissionWithContext(std::function<void(bool granted)> callback, int64_t context) = 0;
   /// Stores the permission, and logs it if the user has changed it.
-  void updateMicrophonePermissionState();
+  virtual void updateMicrophonePermissionState() = 0;
 
-  void addAudioSessionEventObserver(const std::shared_ptr<XEJCAudioSessionEventListener>& observer) {
+  virtual void addAudioSessionEventObserver(const std::shared_ptr<XEJCAudioSessionEventListener>& observer) = 0;
+  virtual void removeAudioSessionEventObserver(const XEJCAudioSessionEventListener* observer) = 0;
+  virtual void clearAudioSessionEventObservers() = 0;
+};
+
+/// Keeps the platform's audio session active, and set up for the playback device, for as long as anything plays or
+/// records. Main thread only.
+class TKVx_XEJCDeviceAudioSessionManager final
+    : public TKVx_XEJCAudioSessionManager,
+      public std::enable_shared_from_this<TKVx_XEJCDeviceAudioSessionManager> {
+ public:
+  /// Must be owned by a shared pointer.
+  explicit TKVx_XEJCDeviceAudioSessionManager(std::shared_ptr<TKVAudioUserDefaults> userDefaults,
+                                              TKVx_XEJCAudioSessionManagerConfiguration configuration = {});
+
+  AudioDevice& audioSession() override;
+
+  void beginPlayback(const std::shared_ptr<TKVx_XEJCAudioObject>& object) override;
+  void endPlayback(const TKVx_XEJCAudioObject& object) override;
+  void beginRecordingAudio(const TKVx_XEJCAudioObject& object) override;
+  void endRecordingAudio(const TKVx_XEJCAudioObject& object) override;
+
+  XEJCAudioPlaybackDevice playbackDevice() const override { return playbackDevice_; }
+  void setPlaybackDevice(XEJCAudioPlaybackDevice device) override;
+  bool shouldUseVoicePromptAudioMode() const override { return shouldUseVoicePromptAudioMode_; }
+  void setShouldUseVoicePromptAudioMode(bool use) override { shouldUseVoicePromptAudioMode_ = use; }
+
+  float outputVolume() const override { return session_ ? session_->outputVolume() : 0; }
+  bool isOtherAudioPlaying() const override { return session_ && session_->isOtherAudioPlaying(); }
+  std::vector<AudioPort> currentAudioSessionRouteOutputs() const override { return outputs_; }
+  bool isAudioOutputBluetooth() const override;
+  bool isAudioOutputUSB() const override { return hasOutput(AudioPortType::kUSB); }
+  bool isWiredHeadset() const override { return hasOutput(AudioPortType::kHeadphones); }
+  bool isAudioOutputAutomotive() const override;
+
+  bool isInputAvailable() override { return audioSession().isInputAvailable(); }
+  RecordPermission recordPermission() override { return audioSession().recordPermission(); }
+  void requestRecordPermissionWithContext(std::function<void(bool granted)> callback, int64_t context) override;
+  void updateMicrophonePermissionState() override;
+
+  void addAudioSessionEventObserver(const std::shared_ptr<XEJCAudioSessionEventListener>& observer) override {
     observers_.add(observer);
   }
-  void removeAudioSessionEventObserver(const XEJCAudioSessionEventListener* observer) { observers_.remove(observer); }
-  void clearAudioSessionEventObservers() { observers_.clear(); }
+  void removeAudioSessionEventObserver(const XEJCAudioSessionEventListener* observer) override {
+    observers_.remove(observer);
+  }
+  void clearAudioSessionEventObservers() override { observers_.clear(); }
 
  private:
   bool isInUse() const { return !audioObjects_.empty() || recordingCount_ > 0; }
@@ -135,10 +189,26 @@ class TKVx_XEJCAudioSessionManager : public std::enable_shared_from_this<TKVx_XE
   bool shouldUseVoicePromptAudioMode_ = false;
 };
 
-/// The session's one manager; null without a session.
+// How the manager and its configuration are described to the registry. The manager is made once for each map session,
+// from the session of tag 0; nothing is bound to the configuration until a host binds its own.
+extern const TKVx_QNVAPI QNVGenerated_XEJCAudioSessionManager_API;
+extern const TKVx_QNVAPI QNVGenerated_XEJCAudioSessionManagerConfiguration_API;
+extern const TKVx_QNVImplementation QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager;
+std::shared_ptr<void> QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactory(
+    TKVx_QNVScopeTagSet tags);
+std::shared_ptr<void>
+QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_ImplementationFactoryWithTagsAndOptions(
+    const TKVMapSessionID& sessionID);
+const TKVx_QNVImplementation* QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_Identifier();
+const std::type_info& QNVGenerated_XEJCAudioSessionManager_API_Protocol();
+const std::type_info& QNVGenerated_XEJCAudioSessionManagerConfiguration_API_Protocol();
+/// Hands the manager's binding to the shared registry once.
+void TKVRegisterXEJCAudioSessionManagerService();
+
+/// The session's one manager, or the one the host installed; null without a session, which is reported as the
+/// caller's fault.
 TKVx_XEJCAudioSessionManager::Ptr InjectXEJCAudioSessionManager(const TKVMapSessionID& session);
-/// Null unless the host has supplied one.
+/// Null unless the host has installed one, or bound its own to the configuration's record.
 std::shared_ptr<TKVx_XEJCAudioSessionManagerConfiguration> InjectOptionalXEJCAudioSessionManagerConfiguration();
-inline bool HasXEJCAudioSessionManagerConfiguration() {
-  return InjectOptionalXEJCAudioSessionManagerConfiguration() != nullptr;
-}
+/// Whether the host has supplied a configuration; makes none.
+bool HasXEJCAudioSessionManagerConfiguration();

@@ -84,8 +84,8 @@ class SessionLog : public GuidedDrive {
       TKVNavigationSessionMirantEventStore::sharedMirantEventStore();
   std::shared_ptr<TKVNavigationNavSessionEventLoggerService> service =
       std::make_shared<TKVNavigationNavSessionEventLoggerService>(
-          services->connection(), store, services->clock(), std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
-          defaults);
+          services->connection(), store, services->clock(),
+          std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(defaults), defaults);
   std::shared_ptr<TKVNavigationNavSessionEventLogger> logger =
       std::make_shared<TKVNavigationNavSessionEventLogger>(pipeline, service, store, services->clock(), params);
   /// Heads west, then north, then west again.
@@ -654,7 +654,7 @@ TEST_F(SessionLog, AugmentedRealityChangesAreLoggedAsTheyCome) {
 TEST_F(SessionLog, TheDeviceIsReportedByWhatChanged) {
   AudioDevice::shared().setOutputVolume(0.567f);
   defaults->setMuteState(2);
-  TKVx_NavSessionEventLoggerDeviceStateTracker device(std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
+  TKVx_NavSessionEventLoggerDeviceStateTracker device(std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(defaults),
                                                       defaults);
   EXPECT_EQ(device.sampleAndReturnEventIfChanged().value().device().ShortDebugString(),
             "is_projected: false device_volume_percent: 56 bluetooth_headset_connected: false "
@@ -748,7 +748,8 @@ TEST_F(SessionLog, ThePartsOfASessionStayWhileHeldAfterItEndsOnAnotherThread) {
   parameters.recordingParameters.set_collection_ticks(1);
   parameters.recordingParameters.set_upload_interval_seconds(30);
   const auto plain = std::make_shared<TKVx_NavSessionEventLoggerService>(
-      services->connection(), services->clock(), std::make_shared<TKVx_XEJCAudioSessionManager>(defaults), defaults);
+      services->connection(), services->clock(), std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(defaults),
+      defaults);
   start({trip});
   plain->startRecordingSession(std::make_shared<NavSessionState>(parameters, state(), services->clock()));
   plain->maybeAddLocationSample(fixAt(trip, 10), true);

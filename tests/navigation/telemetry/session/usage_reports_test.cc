@@ -59,8 +59,9 @@ class UsageReports : public GuidedDrive {
         std::make_shared<TKVx_LocationDescriptorManager>(),
         TKVDCoreLocationLocationSource::create(clock, CLLocationManager::create(), UIDevice::currentDevice()), nullptr,
         XEJTravelMode::kWalking);
-    auto voice = std::make_shared<TKVx_AlertController>(clock, std::make_shared<TKVx_XEJCAudioSessionManager>(defaults),
-                                                        nullptr, nullptr, nullptr, nullptr, defaults, params, nullptr);
+    auto voice =
+        std::make_shared<TKVx_AlertController>(clock, std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(defaults),
+                                               nullptr, nullptr, nullptr, nullptr, defaults, params, nullptr);
     return {std::move(locations), std::move(voice)};
   }
 
