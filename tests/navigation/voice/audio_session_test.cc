@@ -17,6 +17,70 @@ class AudioSession : public PlatformTest, public VoiceRig {
   AudioDevice& device = AudioDevice::shared();
 };
 
+/// What a player asks of the session.
+struct Wants {
+  bool device = true;
+  bool ducks = true;
+  std::optional<bool> forceA2DP;
+  bool mixes = false;
+};
+
+struct Player : TKVx_XEJCAudioObject {
+  explicit Player(Wants wants = {}) : wants(wants) {}
+  bool wantsSessionPlaybackDevice() const override { return wants.device; }
+  bool shouldDuckOtherAudio() const override { return wants.ducks; }
+  std::optional<bool> shouldForceA2DPBluetoothOutputWhenRecording() const override { return wants.forceA2DP; }
+  bool shouldAllowMixingWithSpokenAudio() const override { return wants.mixes; }
+  void playbackWasInterrupted() override { ++interruptions; }
+  std::string description() const override { return "player"; }
+
+  Wants wants;
+  int interruptions = 0;
+};
+
+/// Notes every call of the manager's loggers and observers.
+struct Log : XEJCAudioSessionManagerEventLogger, XEJCAudioSessionManagerDebugLogger, XEJCAudioSessionEventListener {
+  void addImpressionsForRecordPermissionRequestForContext(int64_t context) override {
+    lines.push_back(absl::StrCat("prompt ", context));
+  }
+  void addUserInteractionForRecordPermissionRequestForContext(int64_t context, bool granted) override {
+    lines.push_back(absl::StrCat("answer ", context, granted ? " granted" : " denied"));
+  }
+  void addUserInteractionForMicrophoneToggleWithNewState(RecordPermission state) override {
+    lines.push_back(absl::StrCat("toggle ", static_cast<int>(state)));
+  }
+  void logAudioIfNeededWithFormat(const std::string& message) override { lines.push_back(message); }
+  void audioSessionManagerDidChangeRouteLostAutomotiveConnection(TKVx_XEJCAudioSessionManager&, bool lost) override {
+    lines.push_back(lost ? "route lost the car" : "route");
+  }
+  void audioSessionManagerDidChangeOutputVolume(TKVx_XEJCAudioSessionManager&, float volume) override {
+    lines.push_back(absl::StrCat("volume ", volume));
+  }
+
+  std::vector<std::string> lines;
+};
+
+/// Refuses every change of category or mode.
+struct StubbornSink : RecordingSink {
+  std::optional<foundation::Error> changeSession(const AudioSessionState& state) override {
+    const AudioSessionState& now = AudioDevice::shared().session();
+    if (state.category != now.category || state.options != now.options || state.mode != now.mode)
+      return foundation::Error{"sink", 7};
+    return RecordingSink::changeSession(state);
+  }
+};
+
+class LoggedAudioSession : public AudioSession {
+ protected:
+  TKVx_XEJCAudioSessionManager::Ptr makeManager(bool defaultsToForcingA2DP = false) {
+    return std::make_shared<TKVx_XEJCDeviceAudioSessionManager>(
+        defaults, TKVx_XEJCAudioSessionManagerConfiguration{
+                      .eventLogger = log, .debugLogger = log, .defaultsToForcingA2DP = defaultsToForcingA2DP});
+  }
+
+  std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
 TEST_F(AudioSession, IsSetUpForThePlaybackDevice) {
   device.setInputAvailable(true);
   const std::tuple<XEJCAudioPlaybackDevice, bool, AudioCategory, uint32_t> cases[] = {
@@ -33,6 +97,162 @@ TEST_F(AudioSession, IsSetUpForThePlaybackDevice) {
     EXPECT_FALSE(device.session().isActive);
   }
   EXPECT_EQ(defaults->navigationRelativeVolume(), 2);
+}
+
+TEST_F(LoggedAudioSession, ChoosesCategoryAndOptionsFromTheDeviceTheRecordingAndThePlayer) {
+  const struct {
+    XEJCAudioPlaybackDevice output;
+    bool recording, otherAudio, input, forceA2DPByDefault;
+    Wants wants;
+    AudioCategory category;
+    uint32_t options;
+  } cases[] = {
+      {kA2DP, false, false, true, false, {.ducks = false, .mixes = true}, kPlayback, 1},
+      {kA2DP, false, false, true, false, {.mixes = true}, kPlayback, 3},
+      {kA2DP, false, false, true, false, {.ducks = false}, kPlayback, 17},
+      {kSpeaker, false, false, true, false, {.device = false, .ducks = false}, kPlayback, 17},
+      {kSpeaker, true, false, true, false, {.ducks = false}, kPlayAndRecord, 12},
+      {kHFP, false, false, false, false, {}, kPlayback, 19},
+      {kHFP, false, false, true, false, {.device = false}, kPlayback, 19},
+      {kHFP, true, false, true, false, {.ducks = false}, kPlayAndRecord, 12},
+      {kA2DP, true, false, true, true, {.ducks = false}, kPlayAndRecord, 40},
+      {kA2DP, true, false, true, true, {.ducks = false, .forceA2DP = false}, kPlayAndRecord, 12},
+      {kA2DP, true, false, true, false, {.forceA2DP = true}, kPlayAndRecord, 42},
+  };
+  for (const auto& c : cases) {
+    const auto manager = makeManager(c.forceA2DPByDefault);
+    const auto player = std::make_shared<Player>(c.wants);
+    device.setInputAvailable(c.input);
+    device.setOtherAudioPlaying(c.otherAudio);
+    manager->setPlaybackDevice(c.output);
+    if (c.recording) manager->beginRecordingAudio(*player);
+    manager->beginPlayback(player);
+    EXPECT_EQ(device.session(), (AudioSessionState{true, c.category, c.options})) << c.options;
+    manager->endPlayback(*player);
+    if (c.recording) manager->endRecordingAudio(*player);
+    EXPECT_FALSE(device.session().isActive);
+  }
+}
+
+TEST_F(LoggedAudioSession, StartsOnTheStoredDeviceOrTheHeadsetsMusicChannel) {
+  EXPECT_EQ(makeManager()->playbackDevice(), kA2DP);
+  defaults->setAudioPlaybackDevice(1);
+  const auto manager = makeManager();
+  EXPECT_EQ(manager->playbackDevice(), kSpeaker);
+  manager->setPlaybackDevice(kHFP);
+  EXPECT_EQ(defaults->audioPlaybackDevice(), 1);
+}
+
+TEST_F(LoggedAudioSession, TellsItsDebugLoggerWhatItPlaysAndWhatTheSessionRefused) {
+  const auto manager = makeManager();
+  device.setOutputVolume(0.5);
+  device.setOutputs({{AudioPortType::kBluetoothA2DP, "Car stereo"}, {AudioPortType::kUSB, "Dock"}},
+                    AudioRouteChangeReason::kNewDeviceAvailable);
+  manager->setPlaybackDevice(kHFP);
+  const auto player = std::make_shared<Player>();
+  manager->beginPlayback(player);
+  manager->endPlayback(*player);
+  device.setInterrupted(true);
+  manager->beginPlayback(player);
+  EXPECT_FALSE(device.session().isActive);
+  device.setInterrupted(false);
+  manager->endPlayback(*player);
+  manager->beginPlayback(player);
+  EXPECT_TRUE(device.session().isActive) << "a failed activation is tried again";
+  manager->endPlayback(*player);
+
+  device.setSink(std::make_shared<StubbornSink>());
+  manager->setShouldUseVoicePromptAudioMode(true);
+  manager->setPlaybackDevice(kSpeaker);
+  manager->beginPlayback(player);
+  EXPECT_THAT(
+      log->lines,
+      ElementsAre("hfp volume:0.50 outputs:Car stereo,Dock", "player", "hfp volume:0.50 outputs:Car stereo,Dock",
+                  "player", "AVAudioSession setAudioSessionActive:1 options:1 error:com.vorbel.Audio error 1",
+                  "hfp volume:0.50 outputs:Car stereo,Dock", "player", "speaker volume:0.50 outputs:Car stereo,Dock",
+                  "player", "AVAudioSession error updating category and options: sink error 7",
+                  "AVAudioSession error updating mode: sink error 7",
+                  "AVAudioSession error updating category and options: sink error 7",
+                  "AVAudioSession error updating mode: sink error 7"));
+}
+
+TEST_F(LoggedAudioSession, TheVoicePromptModeIsSetWhenAsked) {
+  const auto manager = makeManager();
+  const auto player = std::make_shared<Player>();
+  manager->setShouldUseVoicePromptAudioMode(true);
+  manager->beginPlayback(player);
+  EXPECT_EQ(device.session().mode, AudioMode::kVoicePrompt);
+}
+
+TEST_F(LoggedAudioSession, RefreshesTheOutputsOnlyForChangesOfDevice) {
+  const auto manager = makeManager();
+  manager->addAudioSessionEventObserver(log);
+  manager->audioSession();
+  using enum AudioRouteChangeReason;
+  const std::pair<AudioRouteChangeReason, bool> cases[] = {
+      {kUnknown, false}, {kNewDeviceAvailable, true}, {kOldDeviceUnavailable, true}, {kCategoryChange, true},
+      {kOverride, true}, {kWakeFromSleep, true},      {kNoSuitableRoute, false},     {kConfigurationChange, false}};
+  for (const auto& [reason, refreshes] : cases) {
+    device.setOutputs({AudioPort()}, kNewDeviceAvailable);
+    device.setOutputs({{AudioPortType::kUSB, "Dock"}}, reason);
+    EXPECT_EQ(manager->isAudioOutputUSB(), refreshes) << static_cast<int>(reason);
+  }
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(std::ranges::count(log->lines, "route"), 16);
+  EXPECT_EQ(std::ranges::count(log->lines, "route lost the car"), 0) << "only the speaker was lost";
+}
+
+TEST_F(LoggedAudioSession, PassesTheVolumeOnAtOnce) {
+  const auto manager = makeManager();
+  manager->addAudioSessionEventObserver(log);
+  EXPECT_EQ(manager->outputVolume(), 0) << "before the session is fetched";
+  manager->audioSession();
+  device.setOutputVolume(0.25);
+  EXPECT_THAT(log->lines, ElementsAre("volume 0.25"));
+  EXPECT_EQ(manager->outputVolume(), 0.25f);
+  manager->clearAudioSessionEventObservers();
+  device.setOutputVolume(0.5);
+  EXPECT_THAT(log->lines, ElementsAre("volume 0.25"));
+}
+
+TEST_F(LoggedAudioSession, LogsThePromptItsAnswerAndEachLaterToggle) {
+  device.setRecordPermission(RecordPermission::kDenied);
+  const auto manager = makeManager();
+  manager->audioSession();
+  EXPECT_EQ(defaults->microphonePermissionState(), 1) << "the first state is stored unlogged";
+  device.setRecordPermission(RecordPermission::kGranted);
+  manager->updateMicrophonePermissionState();
+  std::vector<bool> answers;
+  manager->requestRecordPermission([&](bool granted) { answers.push_back(granted); });
+  device.setRecordPermission(RecordPermission::kDenied);
+  manager->requestRecordPermission([&](bool granted) { answers.push_back(granted); });
+  device.setRecordPermission(RecordPermission::kUndetermined);
+  device.setRecordPermissionPrompt([](const auto& answer) { answer(false); });
+  manager->requestRecordPermissionWithContext([&](bool granted) { answers.push_back(granted); }, 5);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(defaults->microphonePermissionState(), 1);
+  device.setRecordPermission(RecordPermission::kUndetermined);
+  device.setRecordPermissionPrompt([](const auto& answer) { answer(true); });
+  manager->requestRecordPermission([&](bool granted) { answers.push_back(granted); });
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(defaults->microphonePermissionState(), 2);
+  EXPECT_THAT(answers, ElementsAre(true, false, false, true));
+  EXPECT_THAT(log->lines, ElementsAre("toggle 2", "prompt 5", "answer 5 denied", "prompt 0", "answer 0 granted"));
+}
+
+TEST_F(LoggedAudioSession, AnInterruptionEndsEveryPlayback) {
+  const auto manager = makeManager();
+  const auto first = std::make_shared<Player>();
+  const auto second = std::make_shared<Player>();
+  manager->beginPlayback(first);
+  manager->beginPlayback(second);
+  device.setInterrupted(true);
+  EXPECT_FALSE(device.session().isActive);
+  EXPECT_EQ(first->interruptions + second->interruptions, 2);
+  device.setInterrupted(false);
+  EXPECT_EQ(first->interruptions + second->interruptions, 2) << "its end changes nothing";
+  manager->beginPlayback(first);
+  EXPECT_TRUE(device.session().isActive);
 }
 
 TEST_F(AudioSession, NoMapSessionGetsNoManagerAndIsReported) {
