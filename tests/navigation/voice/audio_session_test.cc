@@ -3,6 +3,7 @@
 #include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
+#include "map_framework/services/analytics.h"
 #include "navigation/voice/alerts/media_alert.h"
 #include "support/voice/voice_rig.h"
 
@@ -112,6 +113,7 @@ TEST_F(LoggedAudioSession, ChoosesCategoryAndOptionsFromTheDeviceTheRecordingAnd
       {kA2DP, false, false, true, false, {.ducks = false}, kPlayback, 17},
       {kSpeaker, false, false, true, false, {.device = false, .ducks = false}, kPlayback, 17},
       {kSpeaker, true, false, true, false, {.ducks = false}, kPlayAndRecord, 12},
+      {kSpeaker, true, false, true, false, {}, kPlayAndRecord, 14},
       {kHFP, false, false, false, false, {}, kPlayback, 19},
       {kHFP, false, false, true, false, {.device = false}, kPlayback, 19},
       {kHFP, true, false, true, false, {.ducks = false}, kPlayAndRecord, 12},
@@ -156,9 +158,10 @@ TEST_F(LoggedAudioSession, TellsItsDebugLoggerWhatItPlaysAndWhatTheSessionRefuse
   manager->beginPlayback(player);
   EXPECT_FALSE(device.session().isActive);
   device.setInterrupted(false);
-  manager->endPlayback(*player);
-  manager->beginPlayback(player);
+  const auto other = std::make_shared<Player>();
+  manager->beginPlayback(other);
   EXPECT_TRUE(device.session().isActive) << "a failed activation is tried again";
+  manager->endPlayback(*other);
   manager->endPlayback(*player);
 
   device.setSink(std::make_shared<StubbornSink>());
@@ -197,9 +200,35 @@ TEST_F(LoggedAudioSession, RefreshesTheOutputsOnlyForChangesOfDevice) {
     device.setOutputs({{AudioPortType::kUSB, "Dock"}}, reason);
     EXPECT_EQ(manager->isAudioOutputUSB(), refreshes) << static_cast<int>(reason);
   }
+  device.setOutputs({{AudioPortType::kUSB, "Dock"}}, kNewDeviceAvailable);
+  EXPECT_TRUE(manager->isAudioOutputAutomotive());
+  device.setOutputs({AudioPort()}, kOldDeviceUnavailable);
   dispatch::RunUntilIdle();
-  EXPECT_EQ(std::ranges::count(log->lines, "route"), 16);
-  EXPECT_EQ(std::ranges::count(log->lines, "route lost the car"), 0) << "only the speaker was lost";
+  EXPECT_EQ(std::ranges::count(log->lines, "route"), 17) << "losing the speaker loses no car";
+  EXPECT_EQ(log->lines.back(), "route lost the car") << "a car may be plugged in";
+}
+
+TEST_F(LoggedAudioSession, TellsTheKindOfEachOutput) {
+  using enum AudioPortType;
+  const struct {
+    AudioPort port;
+    bool bluetooth, usb, wired, automotive;
+  } cases[] = {
+      {{kSpeaker, "Speaker"}, false, false, false, false}, {{kHeadphones, "Jack"}, false, false, true, false},
+      {{kBluetoothA2DP, "Car"}, true, false, false, true}, {{kBluetoothHFP, "Car"}, true, false, false, true},
+      {{kBluetoothLE, "Buds"}, true, false, false, false}, {{kUSB, "Dock"}, false, true, false, true},
+      {{kCar, "Dashboard"}, false, false, false, true},    {{kBluetoothHFP, "AirPods"}, true, false, false, false},
+  };
+  const auto manager = makeManager();
+  for (const auto& c : cases) {
+    device.setOutputs({c.port}, AudioRouteChangeReason::kNewDeviceAvailable);
+    manager->setPlaybackDevice(kA2DP);
+    EXPECT_EQ(manager->currentAudioSessionRouteOutputs(), std::vector{c.port});
+    EXPECT_EQ((std::array{manager->isAudioOutputBluetooth(), manager->isAudioOutputUSB(), manager->isWiredHeadset(),
+                          manager->isAudioOutputAutomotive()}),
+              (std::array{c.bluetooth, c.usb, c.wired, c.automotive}))
+        << c.port.name;
+  }
 }
 
 TEST_F(LoggedAudioSession, PassesTheVolumeOnAtOnce) {
@@ -240,10 +269,30 @@ TEST_F(LoggedAudioSession, LogsThePromptItsAnswerAndEachLaterToggle) {
   EXPECT_THAT(log->lines, ElementsAre("toggle 2", "prompt 5", "answer 5 denied", "prompt 0", "answer 0 granted"));
 }
 
+TEST_F(LoggedAudioSession, RequestsWhileThePromptShowsShareIt) {
+  std::vector<std::function<void(bool)>> pending;
+  device.setRecordPermissionPrompt([&](const auto& answer) { pending.push_back(answer); });
+  std::vector<std::string> shown;
+  const Observation observation = foundation::NotificationCenter::defaultCenter().observe(
+      XEJCRecordPermissionRequestStatusChanged, [&](const foundation::Notification& note) {
+        shown.push_back(*note.find<bool>(XEJCRecordPermissionRequestStatusKey) ? "shown" : "gone");
+      });
+  const auto manager = makeManager();
+  int answers = 0;
+  for (const int64_t context : {3, 4}) manager->requestRecordPermissionWithContext([&](bool) { ++answers; }, context);
+  for (const auto& answer : pending) answer(true);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(answers, 2);
+  EXPECT_THAT(shown, ElementsAre("shown", "gone"));
+  EXPECT_THAT(log->lines, ElementsAre("prompt 3", "answer 3 granted"));
+  EXPECT_EQ(TKVx_InjectTKVAnalyticsLogging()->histogram(106).size(), 1u) << "the time taken to fetch the session";
+}
+
 TEST_F(LoggedAudioSession, AnInterruptionEndsEveryPlayback) {
   const auto manager = makeManager();
   const auto first = std::make_shared<Player>();
   const auto second = std::make_shared<Player>();
+  manager->beginRecordingAudio(*first);
   manager->beginPlayback(first);
   manager->beginPlayback(second);
   device.setInterrupted(true);

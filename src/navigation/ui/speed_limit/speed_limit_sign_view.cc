@@ -26,8 +26,9 @@ TKVNSpeedLimitSignView::TKVNSpeedLimitSignView(TKVNSpeedLimitStyle style)
 
 void TKVNSpeedLimitSignView::updateWithValueText(const std::string& text, bool nightMode) {
   const auto& palette = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const size_t length = foundation::UTF16Length(text);
+  if (length != foundation::UTF16Length(valueLabel_->text())) updateValueFontsWithLength(length);
   valueLabel_->setText(text);
-  valueLabel_->setFont(SpeedValueFont(foundation::UTF16Length(text) < 3 ? 24 : 22));
   valueLabel_->setTextColor(palette.grey900());
   setBackgroundColor(nightMode ? palette.grey200() : palette.white());
   borderView_->layer().setBorderColor(isRectangular_ ? palette.grey900() : palette.red600());
@@ -38,6 +39,10 @@ void TKVNSpeedLimitSignView::updateWithValueText(const std::string& text, TKVDSp
   if (showWithoutUnitLabel_) return;
   unitLabel_->setTextColor(TKVx_DRUXNonDynamicPalette::sharedInstance().grey900());
   unitLabel_->setText(unit == TKVDSpeedUnits::kMilesPerHour ? "MPH" : "km/h");
+}
+
+void TKVNSpeedLimitSignView::updateValueFontsWithLength(size_t length) {
+  valueLabel_->setFont(SpeedValueFont(length < 3 ? 24 : 22));
 }
 
 void TKVNSpeedLimitSignView::layoutSubviews() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@ class TKVNSpeedLimitSignView : public UIView {
 
   void updateWithValueText(const std::string& text, bool nightMode);
   void updateWithValueText(const std::string& text, TKVDSpeedUnits unit, bool nightMode);
+  /// A limit of three digits or more takes a smaller font.
+  void updateValueFontsWithLength(size_t length);
 
   bool showWithoutUnitLabel() const { return showWithoutUnitLabel_; }
   void setShowWithoutUnitLabel(bool withoutUnit) { showWithoutUnitLabel_ = withoutUnit; }

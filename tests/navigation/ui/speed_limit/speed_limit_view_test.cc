@@ -114,6 +114,92 @@ TEST_F(SpeedLimitViewTest, ALongerLimitTakesASmallerFont) {
     sign->updateWithValueText(text, false);
     EXPECT_EQ(value->font().pointSize(), size) << text;
   }
+  sign->updateValueFontsWithLength(3);
+  EXPECT_EQ(value->font().pointSize(), 22);
+}
+
+TEST_F(SpeedLimitViewTest, TheSignIsDrawnInItsStyle) {
+  const auto& palette = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const struct {
+    TKVNSpeedLimitStyle style;
+    bool night;
+    CGSize size;
+    CGFloat radius;
+    UIColor border, background;
+  } cases[] = {
+      {kNorthAmerican, false, {46, 51}, 8, palette.grey900(), palette.white()},
+      {kNorthAmerican, true, {46, 51}, 8, palette.grey900(), palette.grey200()},
+      {kStandard, false, {50, 50}, 25, palette.red600(), palette.white()},
+      {kStandard, true, {50, 50}, 25, palette.red600(), palette.grey200()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.style) << (c.night ? " at night" : " by day"));
+    const auto sign = MakeView<TKVNSpeedLimitSignView>(c.style);
+    sign->updateWithValueText("50", TKVDSpeedUnits::kKilometersPerHour, c.night);
+    sign->layoutIfNeeded();
+    const UIView& border = *sign->subviews().front();
+    EXPECT_EQ(sign->bounds().size, c.size);
+    EXPECT_EQ(sign->layer().cornerRadius(), c.radius);
+    EXPECT_EQ(sign->backgroundColor(), c.background);
+    EXPECT_EQ(border.frame(), sign->bounds().inset(UIEdgeInsets::all(2)));
+    EXPECT_EQ(border.layer().cornerRadius(), c.radius - 2);
+    EXPECT_EQ(border.layer().borderWidth(), 2);
+    EXPECT_EQ(border.layer().borderColor(), c.border);
+    const auto labels = FindViews<UILabel>(*sign);
+    EXPECT_EQ(labels[1]->textColor(), palette.grey900());
+    EXPECT_EQ(labels[0]->textColor(), palette.grey900());
+    EXPECT_EQ(labels[0]->font().pointSize(), c.style == kNorthAmerican ? 12 : 11);
+  }
+}
+
+TEST_F(SpeedLimitViewTest, TheValueStandsAboveTheUnitOrFillsTheSign) {
+  const auto sign = MakeView<TKVNSpeedLimitSignView>(kNorthAmerican);
+  sign->updateWithValueText("55", TKVDSpeedUnits::kMilesPerHour, false);
+  sign->layoutIfNeeded();
+  const auto labels = FindViews<UILabel>(*sign);
+  const UILabel& unit = *labels[0];
+  const UILabel& value = *labels[1];
+  // The content is 38 by 43 inside the border.
+  EXPECT_EQ(value.frame(), (CGRect{4, 4 + 43.0 * 0.1f, 38, 43.0 * 0.6f}));
+  EXPECT_EQ(unit.frame(), (CGRect{4, value.frame().maxY(), 38, 43.0 * 0.2f}));
+  EXPECT_EQ(unit.text(), "MPH");
+  EXPECT_FALSE(unit.isHidden());
+
+  sign->setShowWithoutUnitLabel(true);
+  sign->setNeedsLayout();
+  sign->layoutIfNeeded();
+  EXPECT_EQ(value.frame(), (CGRect{4, 4, 38, 43}));
+  EXPECT_TRUE(unit.isHidden());
+}
+
+TEST_F(SpeedLimitViewTest, TheBadgeIsRoundedToItsSign) {
+  show(Driving(kStandard));
+  const UIView& container = *badge->subviews().front();
+  EXPECT_EQ(container.layer().cornerRadius(), 26);
+  show(Driving(kNorthAmerican));
+  EXPECT_EQ(container.layer().cornerRadius(), 9);
+}
+
+TEST_F(SpeedLimitViewTest, TheSpeedStandsOverItsUnitBesideTheSign) {
+  show(Driving(kNorthAmerican));
+  const auto labels = FindViews<UILabel>(*speedometer);
+  const UILabel& speed = *labels[0];
+  const UILabel& unit = *labels[1];
+  const CGFloat widest = std::max(speed.frame().width(), unit.frame().width());
+  EXPECT_EQ(speedometer->frame().size, (CGSize{widest + 16, 51}));
+  EXPECT_EQ(badge->bounds().size, (CGSize{widest + 64, 53}));
+  const UIView& sign = *FindViews<TKVNSpeedLimitSignView>(*badge).front();
+  EXPECT_EQ(sign.frame().origin, (CGPoint{1, 1}));
+  EXPECT_EQ(speedometer->frame().minX(), sign.frame().maxX());
+  EXPECT_EQ(speedometer->frame().midY(), badge->bounds().midY());
+  EXPECT_EQ(speed.frame().minY(), 4);
+  EXPECT_EQ(speed.center().x, speedometer->bounds().midX());
+  EXPECT_EQ(unit.frame().minY(), speed.frame().maxY() - 6);
+  EXPECT_EQ(unit.center().x, speedometer->bounds().midX());
+
+  show(Driving(kStandard));
+  EXPECT_EQ(speedometer->frame().size, (CGSize{widest + 10, 50}));
+  EXPECT_EQ(badge->bounds().size, (CGSize{widest + 67, 52}));
 }
 
 TEST_F(SpeedLimitViewTest, ALoneSignNamesItsUnit) {
