@@ -298,9 +298,10 @@ TEST_F(LoggedAudioSession, AnInterruptionEndsEveryPlayback) {
   device.setInterrupted(true);
   EXPECT_FALSE(device.session().isActive);
   EXPECT_EQ(first->interruptions + second->interruptions, 2);
+  manager->beginPlayback(first);
   device.setInterrupted(false);
   EXPECT_EQ(first->interruptions + second->interruptions, 2) << "its end changes nothing";
-  manager->beginPlayback(first);
+  manager->beginPlayback(second);
   EXPECT_TRUE(device.session().isActive);
 }
 

@@ -164,21 +164,28 @@ void TKVUserEventLogger::logNormalUIAttention(TKVVEAttentionParams attention,
   attentionsByBaseEventID_[loggedImpression.baseImpressionsEventID].push_back(std::move(attention));
 }
 
-void TKVUserEventLogger::stamp(TKVUserEvent& event) {
+void TKVUserEventLogger::prepareImpressionsAndAttentionsEventForLogging(TKVUserEvent& event) {
+  const Lock lock(mutex_);
   event.sequenceID = nextSequenceID();
   event.eventID = clientEventIDFromSequenceID(event.sequenceID);
   event.wallclockTimestampMillis = clock_->currentTimeMillis();
 }
 
 void TKVUserEventLogger::prepareEventForLogging(TKVUserEvent& event) {
-  stamp(event);
+  const Lock lock(mutex_);
+  prepareImpressionsAndAttentionsEventForLogging(event);
   event.logicalParent = std::exchange(lastLoggedEventID_, event.eventID);
 }
 
 TKVVEImpressionsEvent TKVUserEventLogger::nextImpressionsEvent() {
   TKVVEImpressionsEvent event;
-  stamp(event);
+  prepareImpressionsAndAttentionsEventForLogging(event);
   return event;
+}
+
+void TKVUserEventLogger::addGlobalParametersToEvent(TKVUserEvent& event) const {
+  const Lock lock(mutex_);
+  event.foregroundSegmentID = foregroundSegmentID_;
 }
 
 void TKVUserEventLogger::sendEventForUE3Logger(TKVx_PRWUserEvent3 event) {
@@ -219,7 +226,7 @@ void TKVUserEventLogger::flushAttentions() {
     auto event = TKVAttentionUserEvent::create(std::move(samples), attentionEventIndex_);
     if (!event) continue;
     ++attentionEventIndex_;
-    stamp(*event);
+    prepareImpressionsAndAttentionsEventForLogging(*event);
     event->logicalParent = baseEventID;
     sendEvent(*event);
   }

@@ -72,6 +72,26 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   /// Sends a finished message behind what is already on the work queue.
   void sendEventForUE3Logger(TKVx_PRWUserEvent3 event);
 
+  /// Gives the event the next sequence number, its client id and the time, with the last logged event as its parent;
+  /// it becomes the last logged event.
+  void prepareEventForLogging(TKVUserEvent& event);
+  /// The same, without a parent and without becoming the last logged event.
+  void prepareImpressionsAndAttentionsEventForLogging(TKVUserEvent& event);
+  void addGlobalParametersToEvent(TKVUserEvent& event) const;
+  /// The transport takes a copy on the work queue, where its message is made.
+  template <std::derived_from<TKVUserEvent> Event>
+  void sendEvent(Event& event) {
+    addGlobalParametersToEvent(event);
+    workQueue_->dispatchTask([transport = transport_, event = std::make_shared<const Event>(event)] {
+      transport->sendTKVUserEvent(*event);
+    });
+  }
+  /// Flushes and forgets every page, sends what is queued on the caller's thread, and forgets the last logged event.
+  void resetStateForNewUser();
+  /// The logger itself, in its roles as the keeper of ids and as the logger of pages.
+  std::shared_ptr<TKVUserEventLogger> userEventProcessor() { return shared_from_this(); }
+  std::shared_ptr<TKVUserEventLogger> logger() { return shared_from_this(); }
+
   // Flushing.
   void startFlushingQueues();
   double currentFlushIntervalSeconds() const { return flushIntervalSeconds_; }
@@ -100,18 +120,7 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
 
   TKVUserEventLogger(std::shared_ptr<TKVTimingClock> clock, std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
                      std::shared_ptr<TKVUserEvent3Transport> transport);
-  void stamp(TKVUserEvent& event);
-  void prepareEventForLogging(TKVUserEvent& event);
   TKVVEImpressionsEvent nextImpressionsEvent();
-  /// The transport takes a copy on the work queue, where its message is made.
-  template <std::derived_from<TKVUserEvent> Event>
-  void sendEvent(Event& event) {
-    event.foregroundSegmentID = foregroundSegmentID_;
-    workQueue_->dispatchTask([transport = transport_, event = std::make_shared<const Event>(event)] {
-      transport->sendTKVUserEvent(*event);
-    });
-  }
-  void resetStateForNewUser();
 
   const std::shared_ptr<TKVTimingClock> clock_;
   const std::shared_ptr<TKVLoggerDefaults> userDefaults_;

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <absl/hash/hash.h>
 #include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
@@ -98,6 +100,39 @@ TEST_F(PageLoggingTest, PageEventsReachTheTransportWholeAndFinishedMessagesAsSuc
   dispatch::RunUntilIdle();
   EXPECT_THAT(telling->sends, ElementsAre("event 3", "message", "event 3"));
   EXPECT_EQ(transport->queuedEventCount(), 3);
+}
+
+TEST_F(PageLoggingTest, AHostPreparesChainsAndSendsItsOwnEvents) {
+  const auto telling = std::make_shared<TellingTransport>(transport);
+  const auto services = TKVServices::sharedServicesSync();
+  pages = TKVUserEventLogger::create(services->clock(),
+                                     std::make_shared<TKVNUserDefaults>(TKVx_InjectStandardUserDefaults()), telling);
+  EXPECT_EQ(pages->userEventProcessor(), pages);
+  EXPECT_EQ(pages->logger(), pages);
+  TKVVEInteraction first(nullptr, 1), second(nullptr, 2);
+  TKVVEImpressionsEvent aside;
+  pages->prepareEventForLogging(first);
+  pages->prepareImpressionsAndAttentionsEventForLogging(aside);
+  pages->prepareEventForLogging(second);
+  EXPECT_EQ(first.logicalParent, "");
+  EXPECT_EQ(aside.logicalParent, "") << "an impressions event hangs off no event";
+  EXPECT_EQ(second.logicalParent, first.eventID) << "nor do later events hang off it";
+  EXPECT_EQ(pages->lastLoggedEventID(), second.eventID);
+  EXPECT_EQ(second.sequenceID, aside.sequenceID + 1);
+
+  pages->startForegroundSegmentLogging(4);
+  pages->addGlobalParametersToEvent(first);
+  EXPECT_EQ(first.foregroundSegmentID, 4);
+  pages->sendEvent(second);
+  pages->resetStateForNewUser();
+  EXPECT_THAT(telling->sends, ElementsAre("event 4")) << "sent at once";
+  EXPECT_EQ(pages->lastLoggedEventID(), "");
+}
+
+TEST(VEImpressionID, WrapsAndSkipsThePagesOwnElement) {
+  const std::pair<int32_t, int32_t> cases[] = {
+      {1, 2}, {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}, {-2, -1}, {-1, 1}};
+  for (const auto& [id, next] : cases) EXPECT_EQ(TKVNextVEImpressionID(id), next) << id;
 }
 
 TEST_F(PageLoggingTest, AnActivationWithMetadataBecomesTheCurrentPageOnlyWhenAskedAndMinusOneIsNoID) {

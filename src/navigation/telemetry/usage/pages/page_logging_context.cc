@@ -1,5 +1,7 @@
 #include "navigation/telemetry/usage/pages/page_logging_context.h"
 
+#include <utility>
+
 #include "map_framework/services/logging/event_ids.h"
 
 TKVPageLoggingContext::TKVPageLoggingContext(const TKVLoggedPage& associatedPage, int32_t activationID,
@@ -22,6 +24,11 @@ void TKVPageLoggingContext::beginActivation(TKVVEImpressionsEvent first, const s
   baseEventID_ = currentEvent_.eventID;
 }
 
+int32_t TKVNextVEImpressionID(int32_t id) {
+  const auto next = static_cast<int32_t>(static_cast<uint32_t>(id) + 1);
+  return next == TKVVEImpressionsEventIDForPageVE ? next + 1 : next;
+}
+
 TKVLoggedVEImpression::Ptr TKVPageLoggingContext::addImpression(TKVVEImpression impression,
                                                                 int64_t wallclockTimestampMillis) {
   const Lock lock(mutex_);
@@ -30,7 +37,7 @@ TKVLoggedVEImpression::Ptr TKVPageLoggingContext::addImpression(TKVVEImpression 
   }
   impression.pageLoggingContext = nullptr;
   impression.wallclockTimestampMillis = wallclockTimestampMillis;
-  impression.uniqueID = nextImpressionID_++;
+  impression.uniqueID = std::exchange(nextImpressionID_, TKVNextVEImpressionID(nextImpressionID_));
   const TKVLoggedVEImpression* container = impression.containingVE.get();
   if (container &&
       (container->pageLoggingContext.lock().get() != this || container->baseImpressionsEventID != baseEventID_)) {

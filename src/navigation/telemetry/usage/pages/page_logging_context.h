@@ -12,6 +12,9 @@
 /// Any object can stand for a page; only its identity and lifetime count.
 using TKVLoggedPage = std::shared_ptr<const void>;
 
+/// The unique id of the impression after `id`: wrapping past the largest, and skipping 0, the page's own element.
+int32_t TKVNextVEImpressionID(int32_t id);
+
 /// Collects the impressions of one page, each once for every activation. Thread-safe; owned by a shared pointer.
 class TKVPageLoggingContext : public std::enable_shared_from_this<TKVPageLoggingContext> {
  public:
