@@ -41,18 +41,24 @@ TEST_F(SpeedLimitViewTest, GrowsForTheSpeedometerBeforeShowingIt) {
   badge->resizeToSize(badge->preferredSize(), true);
   EXPECT_EQ(badge->bounds().size, (CGSize{speedometer->frame().width() + 57, 52}));
   EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("50"));
-  dispatch::RunFor(0.35);
+  dispatch::RunFor(0.25);
+  EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("50"));
+  dispatch::RunFor(0.1);
   EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("50", "63", "km/h"));
 }
 
 TEST_F(SpeedLimitViewTest, WithoutALimitShowsOnlyTheSpeedOrNothing) {
   EXPECT_TRUE(badge->isHidden());
+  EXPECT_EQ(badge->preferredSize(), CGSize());
   TKVNSpeedLimitInfo info = Driving(kStandard);
   show(info);
   info.speedLimit = TKVNSpeedLimitInfo::kUnknown;
   show(info);
   EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("63", "km/h"));
   EXPECT_EQ(badge->accessibilityValue(), "");
+  EXPECT_EQ(speedometer->frame().midX(), badge->bounds().midX());
+  const CGFloat speedWidth = speedometer->sizeThatFits({}).width;
+  EXPECT_EQ(badge->bounds().size, (CGSize{std::max<CGFloat>(speedWidth + 2, 52), 52})) << "never narrower than high";
   badge->setSpeedometerEnabled(false);
   EXPECT_TRUE(badge->isHidden());
 }
@@ -74,6 +80,20 @@ TEST_F(SpeedLimitViewTest, OnlyTheHostsColorForMajorSpeedingTintsTheUnit) {
   badge->setNightMode(false);
   show(Driving(kNorthAmerican));
   EXPECT_EQ(screen.pixel(background), 0xFFFFFFFF);
+
+  badge->setSpeedometerTextColor(UIColor::greenColor(), kMinor, false);
+  show(Driving(kNorthAmerican, kMinor));
+  EXPECT_EQ(labels[0]->textColor(), UIColor::greenColor());
+  EXPECT_NE(labels[1]->textColor(), UIColor::greenColor()) << "only major speeding tints the unit";
+  badge->setSpeedometerTextColor(UIColor::blueColor(), kMinor, false);
+  EXPECT_EQ(labels[0]->textColor(), UIColor::blueColor()) << "a new colour shows at once";
+  speedometer->setTextColor(UIColor::redColor(), kMinor, false);
+  show(Driving(kNorthAmerican, kMinor));
+  EXPECT_EQ(labels[0]->textColor(), UIColor::blueColor()) << "the same information changes nothing";
+
+  show(Driving(kNorthAmerican, kMajor));
+  badge->resetAllColors();
+  EXPECT_EQ(screen.pixel(background), 0xFFFFFFFF) << "the host's backgrounds are gone";
 }
 
 TEST_F(SpeedLimitViewTest, TheSpeedTakesTheColourOfItsSpeedingType) {
@@ -166,6 +186,8 @@ TEST_F(SpeedLimitViewTest, TheValueStandsAboveTheUnitOrFillsTheSign) {
   EXPECT_FALSE(unit.isHidden());
 
   sign->setShowWithoutUnitLabel(true);
+  sign->updateWithValueText("60", TKVDSpeedUnits::kKilometersPerHour, false);
+  EXPECT_EQ(unit.text(), "MPH") << "a sign without its unit leaves the unit as it was";
   sign->setNeedsLayout();
   sign->layoutIfNeeded();
   EXPECT_EQ(value.frame(), (CGRect{4, 4, 38, 43}));
@@ -197,6 +219,18 @@ TEST_F(SpeedLimitViewTest, TheSpeedStandsOverItsUnitBesideTheSign) {
   EXPECT_EQ(unit.frame().minY(), speed.frame().maxY() - 6);
   EXPECT_EQ(unit.center().x, speedometer->bounds().midX());
 
+  EXPECT_EQ(speed.font().pointSize(), 24);
+  EXPECT_EQ(unit.font().pointSize(), 12);
+  speedometer->updateWithSpeedText("40", TKVDSpeedUnits::kMilesPerHour, kNorthAmerican, kNotSpeeding, false);
+  EXPECT_EQ(unit.text(), "mph");
+
+  screen.setRightToLeft(true);
+  badge->setNeedsLayout();
+  badge->layoutIfNeeded();
+  EXPECT_EQ(sign.frame().maxX(), badge->bounds().width() - 1) << "the sign stands on the right";
+  EXPECT_EQ(speedometer->frame().maxX(), sign.frame().minX());
+  screen.setRightToLeft(false);
+
   show(Driving(kStandard));
   EXPECT_EQ(speedometer->frame().size, (CGSize{widest + 10, 50}));
   EXPECT_EQ(badge->bounds().size, (CGSize{widest + 67, 52}));
@@ -206,6 +240,11 @@ TEST_F(SpeedLimitViewTest, ALoneSignNamesItsUnit) {
   badge = screen.show(MakeView<TKVNSpeedLimitView>(false, /*speedometerCapable=*/false));
   show({.speedLimit = 24.6, .style = kNorthAmerican, .distanceUnit = TKVDSpeedUnits::kMilesPerHour});
   EXPECT_THAT(VisibleTexts(*badge), UnorderedElementsAre("55", "MPH"));
+  EXPECT_EQ(badge->accessibilityValue(), "55 miles per hour");
+  const UIView& sign = *FindViews<TKVNSpeedLimitSignView>(*badge).front();
+  EXPECT_EQ(badge->subviews().front()->frame(), sign.frame().inset(UIEdgeInsets::all(-1)));
+  EXPECT_FALSE(badge->isUserInteractionEnabled());
+  EXPECT_EQ(badge->accessibilityLabel(), "Speed limit");
   EXPECT_EQ(FindViews<TKVNSpeedLimitSignView>(*badge).front()->center(), (CGPoint{32.5, 32.5}));
 }
 
