@@ -119,6 +119,7 @@ TEST_F(PageLoggingTest, AHostPreparesChainsAndSendsItsOwnEvents) {
   EXPECT_EQ(second.logicalParent, first.eventID) << "nor do later events hang off it";
   EXPECT_EQ(pages->lastLoggedEventID(), second.eventID);
   EXPECT_EQ(second.sequenceID, aside.sequenceID + 1);
+  EXPECT_EQ(aside.wallclockTimestampMillis, services->clock()->currentTimeMillis());
 
   pages->startForegroundSegmentLogging(4);
   pages->addGlobalParametersToEvent(first);
@@ -127,6 +128,20 @@ TEST_F(PageLoggingTest, AHostPreparesChainsAndSendsItsOwnEvents) {
   pages->resetStateForNewUser();
   EXPECT_THAT(telling->sends, ElementsAre("event 4")) << "sent at once";
   EXPECT_EQ(pages->lastLoggedEventID(), "");
+}
+
+TEST_F(PageLoggingTest, KeepsOnlyAServersEventIDAndThatAcrossARestart) {
+  const auto services = TKVServices::sharedServicesSync();
+  const auto defaults = std::make_shared<TKVNUserDefaults>(TKVx_InjectStandardUserDefaults());
+  defaults->setRecentServerEventID("not:a server's");
+  pages = TKVUserEventLogger::create(services->clock(), defaults, transport);
+  EXPECT_EQ(pages->clientEventIDFromSequenceID(7), ":7");
+  EXPECT_EQ(defaults->recentServerEventID(), std::nullopt);
+  pages->setRecentServerEventID("S1");
+  pages->setRecentServerEventID("not:a server's");
+  EXPECT_EQ(pages->clientEventIDFromSequenceID(7), "S1:7");
+  pages = TKVUserEventLogger::create(services->clock(), defaults, transport);
+  EXPECT_EQ(pages->recentServerEventID(), "S1");
 }
 
 TEST(VEImpressionID, WrapsAndSkipsThePagesOwnElement) {
