@@ -359,6 +359,50 @@ TEST_F(UsageLoggingTest, AttentionSamplesLeaveByTheirImpressionOnlyWhileTheServe
   EXPECT_EQ(log.event(1).width(), 30);
 }
 
+TEST_F(UsageLoggingTest, AttentionWaitsWhileItsLoggingIsOffAndNeedsTheEventOfItsImpression) {
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  const auto seen = pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(page)});
+  EXPECT_EQ(pages->logImpression({.VEType = TKVx_kDRUXTypeForLoggingNone,
+                                  .pageLoggingContext = pages->pageLoggingContextFromPage(page)}),
+            nullptr);
+  pages->logNormalUIAttention({.timeMS = 1, .frame = {{0, 0}, {10, 10}}}, *seen);
+  pages->logNormalUIAttention({.timeMS = 9, .frame = {{0, 0}, {10, 10}}}, TKVLoggedVEImpression{});
+  pages->flushPendingEvents();
+  SetLoggingParameters([](auto& logging) {
+    logging.enableNormalUiAttentionLogging = true;
+    logging.iprwSendNormalUiAttentionEventsToServer = true;
+  });
+  pages->flushPendingEvents();
+  std::vector<int64_t> times;
+  for (const auto& event : queued()) {
+    for (const auto& sample : event.logged_ue3().attention_log().event())
+      times.push_back(sample.raw_client_timestamp_ms());
+  }
+  EXPECT_THAT(times, ElementsAre(1));
+}
+
+TEST_F(UsageLoggingTest, APlaceholderPageStandsInUntilAPageIsActivated) {
+  const auto context = pages->loggingContextOfLastActivatedPage();
+  EXPECT_EQ(context->pageVEType(), 5266);
+  EXPECT_NE(context->associatedPage(), nullptr) << "the placeholder is kept alive";
+  EXPECT_EQ(pages->loggingContextOfLastActivatedPage(), context);
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  EXPECT_EQ(context->associatedPage(), nullptr);
+}
+
+TEST_F(UsageLoggingTest, AnImpressionOnAContextANewUserDroppedIsStillSent) {
+  const auto page = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  const auto context = pages->pageLoggingContextFromPage(page);
+  pages->resetStateForNewUser();
+  EXPECT_THAT(pages->pageLoggingContexts(), IsEmpty());
+  pages->logImpression({.VEType = 7, .pageLoggingContext = context});
+  pages->flushImpressions();
+  EXPECT_EQ(queued().back().logged_ue3().impressions().impression(0).ui_type(), 7);
+}
+
 TEST_F(UsageLoggingTest, TheCounterSurvivesARestartAndWraps) {
   defaults->setNextLoggerSequenceID(4294967294);
   relaunch();
