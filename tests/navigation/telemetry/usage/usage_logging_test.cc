@@ -18,8 +18,11 @@
 
 namespace {
 
+using ::testing::_;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Pair;
+using ::testing::UnorderedElementsAre;
 
 std::vector<std::string> IDsOf(const std::vector<TKVx_PRWUserEvent3>& events) {
   std::vector<std::string> ids;
@@ -368,18 +371,24 @@ TEST_F(UsageLoggingTest, AttentionWaitsWhileItsLoggingIsOffAndNeedsTheEventOfIts
             nullptr);
   pages->logNormalUIAttention({.timeMS = 1, .frame = {{0, 0}, {10, 10}}}, *seen);
   pages->logNormalUIAttention({.timeMS = 9, .frame = {{0, 0}, {10, 10}}}, TKVLoggedVEImpression{});
+  const auto other = std::make_shared<int>();
+  pages->activatePage(other, 200);
+  const auto seenThere =
+      pages->logImpression({.VEType = 1, .pageLoggingContext = pages->pageLoggingContextFromPage(other)});
+  pages->logNormalUIAttention({.timeMS = 2, .frame = {{0, 0}, {10, 10}}}, *seenThere);
   pages->flushPendingEvents();
   SetLoggingParameters([](auto& logging) {
     logging.enableNormalUiAttentionLogging = true;
     logging.iprwSendNormalUiAttentionEventsToServer = true;
   });
   pages->flushPendingEvents();
-  std::vector<int64_t> times;
+  std::vector<std::pair<int64_t, int32_t>> samples;  // Time and message index.
   for (const auto& event : queued()) {
-    for (const auto& sample : event.logged_ue3().attention_log().event())
-      times.push_back(sample.raw_client_timestamp_ms());
+    const auto& log = event.logged_ue3().attention_log();
+    for (const auto& sample : log.event()) samples.emplace_back(sample.raw_client_timestamp_ms(), log.message_index());
   }
-  EXPECT_THAT(times, ElementsAre(1));
+  ASSERT_THAT(samples, UnorderedElementsAre(Pair(1, _), Pair(2, _)));
+  EXPECT_NE(samples[0].second, samples[1].second) << "each event has its own index";
 }
 
 TEST_F(UsageLoggingTest, APlaceholderPageStandsInUntilAPageIsActivated) {
@@ -396,7 +405,9 @@ TEST_F(UsageLoggingTest, AnImpressionOnAContextANewUserDroppedIsStillSent) {
   const auto page = std::make_shared<int>();
   pages->activatePage(page, 100);
   const auto context = pages->pageLoggingContextFromPage(page);
+  pages->logImpression({.VEType = 6, .pageLoggingContext = context});
   pages->resetStateForNewUser();
+  EXPECT_EQ(queued().back().logged_ue3().impressions().impression(0).ui_type(), 6) << "the old user's leave first";
   EXPECT_THAT(pages->pageLoggingContexts(), IsEmpty());
   pages->logImpression({.VEType = 7, .pageLoggingContext = context});
   pages->flushImpressions();
