@@ -519,6 +519,25 @@ TEST_F(UsageLoggingTest, APagesImpressionsFormATreeOntoWhichLaterOnesAreGrafted)
   EXPECT_THAT(platform.reportedErrors(), IsEmpty());
 }
 
+TEST_F(UsageLoggingTest, AnImpressionIsContainedOnlyByAnElementOfItsPagesCurrentActivation) {
+  const auto page = std::make_shared<int>();
+  const auto other = std::make_shared<int>();
+  pages->activatePage(page, 100);
+  pages->activatePage(other, 200);
+  const auto context = pages->pageLoggingContextFromPage(page);
+  const auto show = [&](const TKVUserEventLogger::Context& where, int type, TKVLoggedVEImpression::Ptr container) {
+    const auto logged =
+        pages->logImpression({.VEType = type, .pageLoggingContext = where, .containingVE = std::move(container)});
+    return std::pair(logged, where->impressionForID(logged->uniqueID())->containingVE != nullptr);
+  };
+  const auto list = show(context, 1, nullptr).first;
+  const auto foreign = show(pages->pageLoggingContextFromPage(other), 1, nullptr).first;
+  EXPECT_TRUE(show(context, 2, list).second);
+  EXPECT_FALSE(show(context, 3, foreign).second) << "another page's element";
+  pages->activatePage(page, 100);
+  EXPECT_FALSE(show(context, 4, list).second) << "an element of the page's earlier activation";
+}
+
 TEST_F(UsageLoggingTest, PageLoggingFlushesOnTheCallersThreadAtTermination) {
   logger->enableQuorvaneLoggerForVeLogging();
   logger->addImpressionVeType(7);
