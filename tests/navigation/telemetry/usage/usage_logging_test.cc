@@ -407,7 +407,8 @@ TEST_F(UsageLoggingTest, AnImpressionOnAContextANewUserDroppedIsStillSent) {
   const auto context = pages->pageLoggingContextFromPage(page);
   pages->logImpression({.VEType = 6, .pageLoggingContext = context});
   pages->resetStateForNewUser();
-  EXPECT_EQ(queued().back().logged_ue3().impressions().impression(0).ui_type(), 6) << "the old user's leave first";
+  ASSERT_EQ(queued().back().logged_ue3().impressions().impression_size(), 1) << "the old user's leave first";
+  EXPECT_EQ(queued().back().logged_ue3().impressions().impression(0).ui_type(), 6);
   EXPECT_THAT(pages->pageLoggingContexts(), IsEmpty());
   pages->logImpression({.VEType = 7, .pageLoggingContext = context});
   pages->flushImpressions();
@@ -534,8 +535,16 @@ TEST_F(UsageLoggingTest, AnImpressionIsContainedOnlyByAnElementOfItsPagesCurrent
   const auto foreign = show(pages->pageLoggingContextFromPage(other), 1, nullptr).first;
   EXPECT_TRUE(show(context, 2, list).second);
   EXPECT_FALSE(show(context, 3, foreign).second) << "another page's element";
-  pages->activatePage(page, 100);
+  const TKVLoggedUserEvent again = pages->activatePage(page, 100);
   EXPECT_FALSE(show(context, 4, list).second) << "an element of the page's earlier activation";
+  pages->flushImpressions();
+  std::vector<int32_t> typesUnderTheActivation;
+  for (const auto& event : queued()) {
+    if (event.logging_params().logical_parent_id() != again.eventID) continue;
+    for (const auto& impression : event.logged_ue3().impressions().impression())
+      typesUnderTheActivation.push_back(impression.ui_type());
+  }
+  EXPECT_THAT(typesUnderTheActivation, ElementsAre(4));
 }
 
 TEST_F(UsageLoggingTest, PageLoggingFlushesOnTheCallersThreadAtTermination) {
