@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include "offline_store/graph/global_rgraph.h"
 #include "proto/offline/routing_resource.pb.h"
 #include "proto/tiles/routile.pb.h"
 #include "support/platform/test_platform.h"
@@ -267,6 +268,33 @@ TEST(SnaptileStore, StoresRoutingMetadataOnlyOfTheVersionAskedForAndServesItsCel
   const tile_fetcher::TileSetMetadata& set = answer.Get()->tile_sets(0);
   EXPECT_EQ(set.snaptile_metadata().routile_type(), pathfinder::ROUTILE_TYPE_1);  // Ranks it as tiles with speeds.
   EXPECT_EQ(set.pairing_key(), 42);
+}
+
+TEST(SnaptileStore, KeepsNoCellWithASliceLargerThanItReads) {
+  // Kept, such a cell would be taken for damage at its first read and dropped, to be fetched and kept again.
+  const TemporaryFolder folder;
+  const auto store = Open(folder);
+  const auto with_addendum = [](int64_t bytes) {
+    DeliveredSnaptile delivery = Tile(25);
+    pathfinder::Snaptile tile;
+    tile.ParseFromString(delivery.bytes);
+    tile.mutable_dev_addendum()->set_payload(std::string(bytes, 'x'));
+    delivery.bytes = tile.SerializeAsString();
+    return delivery;
+  };
+  EXPECT_EQ(store->AddSnaptiles(std::vector{with_addendum(kLargestSliceBytes)}).front().code(),
+            StatusCode::kInvalidArgument);
+  ASSERT_TRUE(store->AddRoutingResource(MetadataOf(7, 7).first, MetadataOf(7, 7).second).ok());
+  auto routiles = RoutilesAt({100});
+  routiles.second.mutable_routiles(0)->add_routile()->mutable_dev_addendum()->set_payload(
+      std::string(kLargestSliceBytes, 'x'));
+  EXPECT_EQ(store->AddRoutingResource(routiles.first, routiles.second).code(), StatusCode::kInvalidArgument);
+  EXPECT_THAT(List(*store), IsEmpty());
+
+  ASSERT_TRUE(Add(*store, with_addendum(kLargestSliceBytes - 100)));
+  EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
+  EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
+  EXPECT_THAT(List(*store), ElementsAre("7:25,50,13"));
 }
 
 TEST(SnaptileStore, ReadsWhileAnotherThreadReplacesTheTile) {

@@ -13,9 +13,6 @@ namespace {
 using pathfinder::RoutileCellId;
 using pathfinder::RoutileGridCoords;
 
-// The most that one slice of a cell holds unpacked; one that says more is damaged. The densest cells of a city
-// centre hold some 40 KB.
-constexpr int64_t kLargestSliceBytes = int64_t{1} << 20;
 // The most that the slices read for a graph may hold together. A graph is made to read one cell, or to answer one
 // query, and real cells hold a few slices of at most some 40 KB; a header may name many slices of the same bytes,
 // each at its own offset, and every one would be kept.
@@ -27,8 +24,7 @@ bool IsEncrypted(const RCellHeader& header, const RCellSliceProto& slice) {
 }
 
 StatusOr<std::string> Unpack(std::string stored, const RCellSliceProto& slice) {
-  const int64_t size =
-      slice.compression() == RCellSliceProto::COMPRESSION_NONE ? std::ssize(stored) : slice.uncompressed_size();
+  const int64_t size = UnpackedSize(slice, std::ssize(stored));
   if (size < 0 || size > kLargestSliceBytes) return StoreError();
   switch (slice.compression()) {
     case RCellSliceProto::COMPRESSION_NONE:
@@ -45,6 +41,10 @@ StatusOr<std::string> Unpack(std::string stored, const RCellSliceProto& slice) {
 }
 
 }  // namespace
+
+int64_t UnpackedSize(const RCellSliceProto& slice, int64_t stored_bytes) {
+  return slice.compression() == RCellSliceProto::COMPRESSION_NONE ? stored_bytes : slice.uncompressed_size();
+}
 
 StatusOr<int> GlobalRGraph::InitializeDataset(std::span<const RoutileGridCoords> waypoints) {
   std::set<int, std::greater<>> versions;

@@ -12,6 +12,13 @@
 
 namespace maps_prw_offline::routing {
 
+/// The most that one slice of a cell holds unpacked; a slice that says more is taken for damage. The densest cells of a
+/// city centre hold some 40 KB.
+inline constexpr int64_t kLargestSliceBytes = int64_t{1} << 20;
+
+/// What a slice that takes `stored_bytes` on the disk holds once unpacked.
+int64_t UnpackedSize(const RCellSliceProto& slice, int64_t stored_bytes);
+
 /// The road graph over one snapshot of the routing database. It loads cells and their slices on demand and keeps them
 /// until `Reset`. One thread at a time may use it.
 class GlobalRGraph {

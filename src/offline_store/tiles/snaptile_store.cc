@@ -76,6 +76,15 @@ StatusOr<const RCell*> FindCell(GlobalRGraph& graph, const tile_fetcher::GetTile
   return cell;
 }
 
+/// Whether the reader would unpack every slice of the cell. It takes a larger one for damage and drops the cell, which
+/// would then be fetched and stored again and again.
+bool FitsTheReader(const RCellHeader& header, std::string_view data_file) {
+  return std::ranges::all_of(header.slices(), [&](const RCellSliceProto& slice) {
+    const int64_t stored = slice.has_begin_offset() ? slice.end_offset() - slice.begin_offset() : std::ssize(data_file);
+    return UnpackedSize(slice, stored) <= kLargestSliceBytes;
+  });
+}
+
 /// Whether the stored bytes are at fault, rather than the system for a moment.
 bool IsDamage(const Failure& failure) { return failure.errno_value == 0 || failure.code == StatusCode::kNotFound; }
 
@@ -117,6 +126,8 @@ std::vector<Status> SnaptileStore::AddSnaptiles(std::span<const DeliveredSnaptil
 }
 
 Status SnaptileStore::StageSnaptile(const DeliveredSnaptile& delivery) {
+  // Kept whole in one slice: one too large is refused before it is parsed and decoded.
+  if (std::ssize(delivery.bytes) > kLargestSliceBytes) return Failure(StatusCode::kInvalidArgument);
   pathfinder::Snaptile tile;
   if (!tile.ParseFromString(delivery.bytes) || !tile.has_header() ||
       tile.header().level() != delivery.dataset.tiling().level() || !check_(tile)) {
@@ -182,6 +193,7 @@ Status SnaptileStore::CommitIfStaged(const Status& staged) {
 }
 
 Status SnaptileStore::StageCell(int data_version, RCellHeader header, std::string_view data_file) {
+  if (!FitsTheReader(header, data_file)) return Failure(StatusCode::kInvalidArgument);
   const PrimaryKey key{pathfinder::RoutileCellId(header.header().cell()), header.header().level(), data_version,
                        std::max(1, RoutingDB::NumLayers(header))};
   header.add_data_file_ids(ReserveFreshFileId(key));
