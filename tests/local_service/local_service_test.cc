@@ -1,7 +1,10 @@
 #include "local_service/local_service.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <ranges>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -133,6 +136,27 @@ TEST(Tiles, LinkEachRoadIntoAJunctionToEveryOtherOutOfIt) {
     }
   }
   EXPECT_EQ(intoTheJunction, kRoads);
+}
+
+TEST(Tiles, AnswerEachTileAlikeWhenAskedAgain) {
+  // Where hundreds of roads meet, the tile is megabytes, and is kept once written.
+  constexpr int kRoads = 320;
+  MapData map;
+  map.nodes = {{1, {54.1, -3.1}}};
+  for (int road = 0; road < kRoads; ++road) {
+    const double angle = 2 * M_PI * road / kRoads;
+    map.nodes[10 + road] = {54.1 + 0.003 * std::cos(angle), -3.1 + 0.005 * std::sin(angle)};
+    map.ways.push_back({10 + road, {1, 10 + road}, {{"highway", "residential"}}});
+  }
+  const RoadNetwork network(map);
+  const TileSet tiles(network);
+  std::map<TileSet::Key, std::string> first;
+  for (const TileSet::Key& key : tiles.keys()) first[key] = tiles.tile(key).SerializeAsString();
+  ASSERT_GT(first.size(), 1u);
+  ASSERT_GE(std::ranges::max(first | std::views::values, {}, &std::string::size).size(), size_t{1} << 20);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [key, bytes] : first) EXPECT_EQ(tiles.tileBytes(key), bytes);
+  }
 }
 
 /// A road that short pieces lead to is linked when it is few enough pieces on along one way there, though another way

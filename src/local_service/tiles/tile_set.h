@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ class TileSet {
   /// A tile without roads is a header alone.
   pathfinder::Snaptile tile(Key key) const;
   /// The same, serialised, made in a fraction of the memory: a tile where many roads meet holds millions of arcs.
+  /// Thread-safe.
   std::string tileBytes(Key key) const;
 
  private:
@@ -73,6 +76,7 @@ class TileSet {
   void appendSegmentsAfter(Edge edge, int depth, Search& search, std::vector<int>& segments) const;
   void link(int from, int to);
   void write(Key key, pathfinder::Snaptile& tile) const;
+  std::string writeBytes(Key key) const;
   int fingerprint() const;
 
   const RoadNetwork& network_;
@@ -81,6 +85,12 @@ class TileSet {
   std::vector<std::vector<int>> segmentsOfEdge_;  ///< In the order of travel.
   std::map<Key, Contents> tiles_;
   int version_ = 1;
+
+  /// Large tiles once written, the first up to a budget: such a tile takes a second to write, and the set never
+  /// changes. Small ones are written faster than they would be looked up and kept.
+  mutable std::mutex largeTilesMutex_;
+  mutable std::map<Key, std::string> largeTiles_;
+  mutable size_t largeTileBytes_ = 0;
 };
 
 }  // namespace local_service

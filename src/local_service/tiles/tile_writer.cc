@@ -151,6 +151,21 @@ pathfinder::Snaptile TileSet::tile(Key key) const {
 }
 
 std::string TileSet::tileBytes(Key key) const {
+  constexpr size_t kLargeTileBytes = size_t{1} << 20;
+  constexpr size_t kLargeTileBudget = size_t{64} << 20;
+  std::unique_lock lock(largeTilesMutex_);
+  if (const auto kept = largeTiles_.find(key); kept != largeTiles_.end()) return kept->second;
+  lock.unlock();
+  std::string bytes = writeBytes(key);
+  if (bytes.size() < kLargeTileBytes) return bytes;
+  lock.lock();
+  if (largeTileBytes_ + bytes.size() <= kLargeTileBudget && largeTiles_.emplace(key, bytes).second) {
+    largeTileBytes_ += bytes.size();
+  }
+  return bytes;
+}
+
+std::string TileSet::writeBytes(Key key) const {
   google::protobuf::Arena arena;
   pathfinder::Snaptile& tile = *google::protobuf::Arena::CreateMessage<pathfinder::Snaptile>(&arena);
   write(key, tile);
