@@ -22,14 +22,14 @@ using enum TKVTileStatus;
 
 struct HoldingCache : TKVRoadGraphV2TileDataCache {
   void addSnaptile(const pathfinder::SnaptileDatasetMetadata& dataset, std::string bytes, absl::Time,
-                   std::function<void(bool)> stored) override {
+                   std::function<void(TKVTileStorage)> stored) override {
     added.emplace_back(dataset.version(), bytes);
     confirm = std::move(stored);
   }
   std::shared_ptr<TKVRoutingHandlerProvider> routingHandlerProvider() const override { return nullptr; }
 
   std::vector<std::pair<int, std::string>> added;
-  std::function<void(bool)> confirm;
+  std::function<void(TKVTileStorage)> confirm;
 };
 
 class TileService : public PlatformTest {
@@ -76,7 +76,7 @@ TEST_F(TileService, ReportsArrivalToEveryCallerOnlyOnceTheTileIsStored) {
   answer(7, "roads");
   EXPECT_THAT(cache->added, ElementsAre(testing::Pair(7, "roads")));
   EXPECT_TRUE(statuses.empty());
-  cache->confirm(true);
+  cache->confirm(TKVTileStorage::kStored);
   dispatch::RunUntilIdle();
   EXPECT_THAT(statuses, ElementsAre(kArrived, kArrived));
 }
@@ -135,10 +135,30 @@ TEST_F(TileService, FailsWhenOfflineOrWhenTheCacheRefusesTheTile) {
   request();
   transport->calls(kTKVRequestIDRoadGraphTile).back().fail();
   request();
-  answer(7, "garbage");
-  cache->confirm(false);
+  answer(7, "not kept now");
+  cache->confirm(TKVTileStorage::kFailed);
   dispatch::RunUntilIdle();
   EXPECT_THAT(statuses, ElementsAre(kFailed, kFailed));
+}
+
+TEST_F(TileService, AsksNoMoreForATileTheCacheRefusedUntilTheVersionChanges) {
+  const auto asked = [&] { return transport->calls(kTKVRequestIDRoadGraphTile).size(); };
+  request();
+  answer(7, "refused");
+  cache->confirm(TKVTileStorage::kRefused);
+  const size_t before = asked();
+  request();
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(asked(), before);
+  EXPECT_THAT(statuses, ElementsAre(kFailed, kFailed));
+
+  service->dataVersionTracker()->setPrefetchVersion(8);
+  request();
+  EXPECT_EQ(asked(), before + 1);
+  answer(8, "roads");
+  cache->confirm(TKVTileStorage::kStored);
+  dispatch::RunUntilIdle();
+  EXPECT_THAT(statuses, ElementsAre(kFailed, kFailed, kArrived));
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ void TKVRoadGraphV2TileService::requestVersion() {
 void TKVRoadGraphV2TileService::requestTile(const TKVTileCoords& coords, Handler handler) {
   {
     std::lock_guard lock(mutex_);
+    // The server's tiles of one version do not change, so the cache would refuse the same bytes again.
+    if (const auto refused = refused_.find(coords);
+        refused != refused_.end() && refused->second == tracker_->prefetchVersion()) {
+      queue_.async([handler = std::move(handler), coords] {
+        if (handler) handler(coords, TKVTileStatus::kFailed);
+      });
+      return;
+    }
     std::vector<Handler>& handlers = waiting_[coords];
     handlers.push_back(std::move(handler));
     if (handlers.size() > 1) return;
@@ -86,13 +94,19 @@ void TKVRoadGraphV2TileService::receive(const TKVTileCoords& coords, const Respo
 
   const absl::Time expiration = dispatch::Now() + absl::Seconds(response->lifetime_seconds());
   cache_->addSnaptile(DatasetOf(*response), response->snaptile(), expiration,
-                      [weakSelf = weak_from_this(), coords, version = response->version()](bool stored) {
+                      [weakSelf = weak_from_this(), coords, version = response->version()](TKVTileStorage storage) {
+                        const bool stored = storage == TKVTileStorage::kStored;
                         if (stored) {
                           VORBEL_LOG(kInfo) << "Stored road-graph tile " << coords.zoom << '/' << coords.x << '/'
                                             << coords.y << " of version " << version;
                         }
                         const auto self = weakSelf.lock();
-                        if (self) self->finish(coords, stored ? TKVTileStatus::kArrived : TKVTileStatus::kFailed);
+                        if (!self) return;
+                        if (storage == TKVTileStorage::kRefused) {
+                          const std::lock_guard lock(self->mutex_);
+                          self->refused_[coords] = version;
+                        }
+                        self->finish(coords, stored ? TKVTileStatus::kArrived : TKVTileStatus::kFailed);
                       });
 }
 

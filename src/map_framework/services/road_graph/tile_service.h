@@ -41,6 +41,13 @@ enum class TKVTileStatus {
   kFailed = 3,    ///< The request failed, or the cache refused the tile.
 };
 
+/// What became of a tile handed to the data cache.
+enum class TKVTileStorage {
+  kStored,   ///< It can now be read back.
+  kRefused,  ///< The cache will never keep these bytes.
+  kFailed,   ///< Not kept this time.
+};
+
 /// Knows which version of the road graph to fetch. Thread-safe.
 class TKVRoadGraphV2DataVersionTracker {
  public:
@@ -59,10 +66,10 @@ class TKVRoadGraphV2TileDataCache {
  public:
   virtual ~TKVRoadGraphV2TileDataCache() = default;
 
-  /// Checks and keeps a serialised `pathfinder::Snaptile`, then calls `stored`, from any thread, with whether the tile
-  /// can now be read back. Called on the tile service's background queue.
+  /// Checks and keeps a serialised `pathfinder::Snaptile`, then calls `stored`, from any thread, with what became of
+  /// it. Called on the tile service's background queue.
   virtual void addSnaptile(const pathfinder::SnaptileDatasetMetadata& dataset, std::string bytes, absl::Time expiration,
-                           std::function<void(bool)> stored) = 0;
+                           std::function<void(TKVTileStorage)> stored) = 0;
 
   /// Gives access to the stored tiles.
   virtual std::shared_ptr<TKVRoutingHandlerProvider> routingHandlerProvider() const = 0;
@@ -83,7 +90,7 @@ class TKVRoadGraphV2TileService : public std::enable_shared_from_this<TKVRoadGra
   const std::shared_ptr<TKVRoadGraphV2TileDataCache>& roadGraphV2TileDataCache() const { return cache_; }
 
   /// Calls `handler` once, off the main thread, unless the service goes first. Callers that ask for a tile that is on
-  /// its way share the request.
+  /// its way share the request. A tile that the cache refused fails at once while the version is the same.
   void requestTile(const TKVTileCoords& coords, Handler handler);
 
  private:
@@ -100,4 +107,5 @@ class TKVRoadGraphV2TileService : public std::enable_shared_from_this<TKVRoadGra
   const dispatch::Queue queue_;
   std::mutex mutex_;
   std::map<TKVTileCoords, std::vector<Handler>> waiting_;
+  std::map<TKVTileCoords, int> refused_;  ///< The version in which the cache refused the tile.
 };

@@ -35,7 +35,7 @@ std::shared_ptr<maps_prw_offline::common::PosixIO> StoreIO() {
 
 struct TKVRoutingHandlerProvider::Batch {
   std::vector<routing::DeliveredSnaptile> tiles;
-  std::vector<std::function<void(bool)>> handlers;
+  std::vector<std::function<void(TKVTileStorage)>> handlers;
 };
 
 std::shared_ptr<TKVRoutingHandlerProvider> TKVRoutingHandlerProvider::shared() {
@@ -97,7 +97,7 @@ void TKVRoutingHandlerProvider::loadTileProviderWithCompletionHandler(LoadHandle
 }
 
 void TKVRoutingHandlerProvider::addSnaptile(const pathfinder::SnaptileDatasetMetadata& dataset, std::string bytes,
-                                            absl::Time expiration, std::function<void(bool)> stored) {
+                                            absl::Time expiration, std::function<void(TKVTileStorage)> stored) {
   const std::lock_guard lock(mutex_);
   if (!waiting_) {
     waiting_ = std::make_unique<Batch>();
@@ -117,14 +117,16 @@ void TKVRoutingHandlerProvider::writeWaitingTiles() {
                                      : store_->AddSnaptiles(batch->tiles);
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const bool stored = !outcomes[i].LogIfError();
-    if (!stored && !failedToOpen && outcomes[i].code() != routing::StatusCode::kInvalidArgument) {
+    // Bytes the store finds wrong, or too large to read back, it would refuse again.
+    const bool refused = !stored && !failedToOpen && outcomes[i].code() == routing::StatusCode::kInvalidArgument;
+    if (!stored && !failedToOpen && !refused) {
       reportStoreFailure(absl::StrCat("a tile could not be written (logged code ", outcomes[i].error().logged_code,
                                       ", errno ", outcomes[i].error().errno_value, ")"));
     }
     if (stored)
       TKVDRoadGraphV2TileClientPropertiesProvider(defaults_).setLatestCachedDataVersion(
           batch->tiles[i].dataset.version());
-    batch->handlers[i](stored);
+    batch->handlers[i](stored ? TKVTileStorage::kStored : refused ? TKVTileStorage::kRefused : TKVTileStorage::kFailed);
   }
 }
 

@@ -51,7 +51,7 @@ class TKVRoutingHandlerProvider final : public TKVRoadGraphV2TileDataCache,
 
   /// Tiles that arrive close together are written in one transaction.
   void addSnaptile(const pathfinder::SnaptileDatasetMetadata& dataset, std::string bytes, absl::Time expiration,
-                   std::function<void(bool)> stored) override;
+                   std::function<void(TKVTileStorage)> stored) override;
   std::shared_ptr<TKVRoutingHandlerProvider> routingHandlerProvider() const override;
 
  private:

@@ -131,6 +131,12 @@ TEST_F(SnaptileGraphProviderTest, ADiskThatFillsUpIsNamedOnceWithWhyAndLeavesNoP
                                                              ": a tile could not be written (logged code "),
                                          testing::EndsWith(", errno 28)"))));
   EXPECT_EQ(files(), before);
+
+  disk->full = false;  // Not kept for now is not refused: the tiles are asked for again, and kept.
+  dispatch::RunFor(300);
+  loadAround('B');
+  ServeTiles(town, *transport);
+  EXPECT_EQ(loadAround('B').snaptileIdsNotFound, 0);
 }
 
 TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
