@@ -305,6 +305,26 @@ TEST_F(LoggedAudioSession, AnInterruptionEndsEveryPlayback) {
   EXPECT_TRUE(device.session().isActive);
 }
 
+TEST_F(LoggedAudioSession, AHostFindsTheManagerByItsRecordAndMayInstallItsOwnConfiguration) {
+  auto& registry = TKVx_QNVRegistry::shared();
+  const TKVx_QNVAPI* api = registry.apiNamed("XEJCAudioSessionManager_API");
+  ASSERT_EQ(api, &QNVGenerated_XEJCAudioSessionManager_API);
+  EXPECT_EQ(registry.implementationFor(api), QNVGenerated_XEJCAudioSessionManager_XEJCAudioSessionManager_Identifier());
+  EXPECT_EQ(QNVGenerated_XEJCAudioSessionManager_API_Protocol(), typeid(TKVx_XEJCAudioSessionManager));
+  EXPECT_FALSE(HasXEJCAudioSessionManagerConfiguration());
+
+  registry.install<TKVx_XEJCAudioSessionManagerConfiguration>(
+      std::make_shared<TKVx_XEJCAudioSessionManagerConfiguration>(
+          TKVx_XEJCAudioSessionManagerConfiguration{.debugLogger = log}));
+  EXPECT_TRUE(HasXEJCAudioSessionManagerConfiguration());
+  const auto manager = InjectXEJCAudioSessionManager(TKVMapSessionIDMake());
+  manager->beginPlayback(std::make_shared<Player>());
+  EXPECT_THAT(log->lines, ElementsAre("a2dp volume:0.00 outputs:", "player"))
+      << "logged before the session is first fetched";
+  EXPECT_EQ(device.session().options, 19u);
+  registry.install<TKVx_XEJCAudioSessionManagerConfiguration>(nullptr);
+}
+
 TEST_F(AudioSession, NoMapSessionGetsNoManagerAndIsReported) {
   EXPECT_EQ(InjectXEJCAudioSessionManager(nullptr), nullptr);
   EXPECT_THAT(platform.reportedErrors(),
