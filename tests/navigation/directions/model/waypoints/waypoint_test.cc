@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "map_framework/services/client_parameters.h"
+#include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/waypoints/waypoint_alert.h"
 #include "navigation/directions/model/waypoints/waypoint_messages.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
@@ -23,6 +24,8 @@ TEST(Waypoint, EqualityGoesByFeatureThenByTitleAndPosition) {
       {{}, {.placeID = "p"}, true},
       {{.placeID = "p"}, {}, false},
       {{.query = "a"}, {.query = "b"}, false},
+      {{.title = "A"}, {.title = "A", .source = kHome}, false},
+      {{.query = "a"}, {.query = "a", .source = kHome}, false},
   };
   for (const auto& [a, b, equal] : cases) EXPECT_EQ(a.isEqual(b), equal) << a.description() << b.description();
 }
@@ -37,13 +40,101 @@ TEST(Waypoint, AsksTheServerInTheWayThatSuitsItsSource) {
       {{.query = "q", .source = kHome, .coordinate = kHere},
        "query_type: REVERSE_GEOCODE entity_type: HOME" + position},
       {{.title = "A", .query = "q", .source = kTypedText}, "query_type: SEARCH query: 'A' display_text: 'A'"},
-      {{.title = "", .singleLineAddress = "s", .source = kTypedText}, "query_type: SEARCH query: 's'"},
+      {{.title = "", .singleLineAddress = "s", .query = "", .source = kTypedText}, "query_type: SEARCH query: 's'"},
+      {{.source = kRoutePoint, .coordinate = kHere, .placeID = "p"}, "query_type: LAT_LNG" + position},
+      {{.coordinate = kHere, .placeID = ""}, "query_type: LAT_LNG" + position},
+      {{.query = "q", .coordinate = kHere}, "query_type: SEARCH query: 'q'" + position},
+      {{.coordinate = kHere, .featureID = {1, 2}}, "query_type: SEARCH feature_id: '0x1:0x2'" + position},
+      {{.source = kServer, .coordinate = kHere, .featureID = {1, 2}},
+       "query_type: SEARCH feature_id: '0x1:0x2'" + position},
+      {{.source = kWork, .coordinate = kHere}, "query_type: REVERSE_GEOCODE entity_type: WORK" + position},
+      {{.source = kNickname}, "query_type: SEARCH entity_type: NICKNAME"},
+      {{.source = kHome, .coordinate = kHere, .indoorLevelRefs = {{{5, 6}, 2}}},
+       "query_type: LAT_LNG entity_type: HOME level { feature_id: '0x5:0x6' number: 2 }" + position},
+      {{.coordinate = kHere, .indoorLevelRefs = {{{5, 6}, 2}}},
+       "query_type: LAT_LNG level { feature_id: '0x5:0x6' number: 2 }" + position},
+      {{.coordinate = kHere, .featureID = {1, 2}, .indoorLevelRefs = {{{5, 6}, 2}}},
+       "query_type: SEARCH feature_id: '0x1:0x2'" + position},
   };
   const auto parameters = std::make_shared<TKVCoreClientParameters>();
   for (const auto& [waypoint, expected] : cases) {
     EXPECT_EQ(TKVDWaypointQueryProtoFromWaypoint(waypoint, *parameters).DebugString(),
               MessageFromText<TKVx_QELVDWaypointQuery>(expected).DebugString());
   }
+}
+
+TEST(Waypoint, AsksForABarePositionOnlyWhereTheServerTakesOne) {
+  TKVCoreClientParameters parameters;
+  parameters.enableQueryTypeLatlngForCoordinateQueries.setValue(false);
+  EXPECT_EQ(TKVDWaypointQueryProtoFromWaypoint({.coordinate = kHere}, parameters).query_type(),
+            TKVx_QELVDWaypointQuery::SEARCH);
+}
+
+TEST(Waypoint, IsReverseGeocodedForSourcesThatNameNoPlace) {
+  for (const auto source : {kApplication, kMyLocation, kServer, kTypedText, kMapPoint, kHome, kWork, kSavedPlace,
+                            kApproximate, kNickname, kBareCoordinate, kRoutePoint}) {
+    const bool named = source == kServer || source == kMapPoint || source == kHome || source == kWork ||
+                       source == kSavedPlace || source == kApproximate || source == kNickname;
+    EXPECT_EQ(TKVDWaypointSupportsReverseGeocoding({.source = source, .coordinate = kHere}), named)
+        << static_cast<int>(source);
+    EXPECT_FALSE(TKVDWaypointSupportsReverseGeocoding({.source = source}));
+    EXPECT_FALSE(TKVDWaypointSupportsReverseGeocoding({.source = source, .coordinate = kHere, .featureID = {1, 2}}));
+  }
+}
+
+TEST(Waypoint, IsValidOnlyWithBothHalvesOfItsCoordinate) {
+  const auto valid = [](TKVCoordinate coordinate) { return Waypoint{.coordinate = coordinate}.isCoordinateValid(); };
+  EXPECT_TRUE(valid(kHere));
+  EXPECT_FALSE(valid({1, kTKVCoordinateInvalid.longitude}));
+  EXPECT_FALSE(valid({kTKVCoordinateInvalid.latitude, 2}));
+}
+
+TEST(Waypoint, AnEditedCopyLeavesTheIndoorLevelsBehind) {
+  const Waypoint indoors{.title = "Hall", .coordinate = kHere, .indoorLevelRefs = {{{5, 6}, 2}}};
+  const Waypoint copy = indoors.mutableCopy();
+  EXPECT_TRUE(copy.indoorLevelRefs.empty());
+  EXPECT_EQ(copy.title, "Hall");
+  EXPECT_EQ(copy.coordinate, kHere);
+}
+
+TEST(Waypoint, ReturnsFromAnArchiveWhole) {
+  const auto waypoint = Waypoint::create({.title = "Hall",
+                                          .singleLineAddress = "1 Quay",
+                                          .query = "hall",
+                                          .source = kHome,
+                                          .coordinate = kHere,
+                                          .featureID = {1, 2},
+                                          .placeID = "p",
+                                          .indoorLevelRefs = {{{5, 6}, 2}}});
+  const auto read = foundation::UnarchiveObject<Waypoint::Ptr>(foundation::ArchiveObject(waypoint));
+  ASSERT_TRUE(read.ok()) << read.status();
+  const Waypoint& copy = **read;
+  EXPECT_EQ(std::tie(copy.title, copy.singleLineAddress, copy.query, copy.placeID),
+            std::tie(waypoint->title, waypoint->singleLineAddress, waypoint->query, waypoint->placeID));
+  EXPECT_EQ(copy.source, kHome);
+  EXPECT_EQ(copy.coordinate, kHere);
+  EXPECT_EQ(copy.featureID, (TKVFeatureID{1, 2}));
+  EXPECT_EQ(copy.indoorLevelRefs, waypoint->indoorLevelRefs);
+}
+
+TEST(Waypoint, IsReadFromTheServersAnswer) {
+  const auto read = [](const char* text) {
+    return TKVDWaypointFromLocationProto(MessageFromText<TKVx_QELVDWaypointLocation>(text), kHere);
+  };
+  const auto office = read("waypoint_query { entity_type: WORK query: 'office' place_id: 'p' feature_id: '0x1:0x2' }");
+  EXPECT_EQ(std::tie(office->title, office->query, office->placeID), std::tie("office", "office", "p"));
+  EXPECT_EQ(office->source, kWork);
+  EXPECT_EQ(office->featureID, (TKVFeatureID{1, 2}));
+  EXPECT_EQ(read("waypoint_query { entity_type: HOME feature_id: '0x1:0x2' }")->source, kHome);
+  const auto titled = read(
+      "waypoint_query { entity_type: NICKNAME query: 'gran' display_text: 'Gran' position { lat: 3 lng: 4 } } "
+      "address { place_title: 'Rose Cottage' succinct_street_address: '2 Lane' single_line_address: '2 Lane, Town' }");
+  EXPECT_EQ(titled->title, "Rose Cottage");
+  EXPECT_EQ(titled->singleLineAddress, "2 Lane, Town");
+  EXPECT_EQ(titled->source, kNickname);
+  EXPECT_EQ(titled->placeID, std::nullopt);
+  EXPECT_EQ(read("waypoint_query { entity_type: HOME display_text: 'x' }"), nullptr);
+  EXPECT_EQ(*read("address { succinct_street_address: '2 Lane' }"), (Waypoint{.title = "2 Lane", .source = kServer}));
 }
 
 TEST(Waypoint, IsRefinedOnlyWhenItsPositionWasInDoubt) {
@@ -53,8 +144,23 @@ TEST(Waypoint, IsRefinedOnlyWhenItsPositionWasInDoubt) {
   EXPECT_EQ(TKVDRefinedWaypointWithWaypointResult({.coordinate = kHere}, result, {}), nullptr);
   const auto refined = TKVDRefinedWaypointWithWaypointResult({.source = kApproximate, .coordinate = kHere}, result, {});
   EXPECT_EQ(*refined, (Waypoint{.title = "Quay 1", .source = kApproximate, .coordinate = {3, 4}}));
-  result.set_status(TKVx_QELVDWaypointResult::AMBIGUOUS);
+  result.set_status(TKVx_QELVDWaypointResult::CATEGORY_RESOLVED);
+  EXPECT_EQ(TKVDRefinedWaypointWithWaypointResult({.source = kHome}, result, {})->source, kHome);
+  result.set_status(TKVx_QELVDWaypointResult::CATEGORY_AMBIGUOUS);
   EXPECT_EQ(TKVDRefinedWaypointWithWaypointResult({}, result, {}), nullptr);
+}
+
+TEST(Waypoint, KeepsTheServersSourceForAPlaceItLookedUp) {
+  const auto refine = [](const std::string& query) {
+    return TKVDRefinedWaypointWithWaypointResult(
+        {.source = kHome},
+        MessageFromText<TKVx_QELVDWaypointResult>("waypoint { waypoint_query { " + query +
+                                                  " position { lat: 3 lng: 4 } } }"),
+        {});
+  };
+  EXPECT_EQ(refine("query_type: REVERSE_GEOCODE")->source, kHome);
+  EXPECT_EQ(refine("query_type: REVERSE_GEOCODE feature_id: '0x1:0x2'")->source, kServer);
+  EXPECT_EQ(refine("query_type: SEARCH")->source, kServer);
 }
 
 TEST(Waypoint, AnEmptyQueryNamesOnlyTheDevice) {
@@ -77,6 +183,42 @@ TEST(WaypointOptions, AreFoundByAnEqualWaypoint) {
   options.setWaypointQueryOptions(std::nullopt, place("north"));
   EXPECT_FALSE(options.waypointQueryOptionsForWaypoint(place("north")));
   EXPECT_TRUE(options.waypointQueryOptionsForWaypoint(place("south")));
+}
+
+TEST(WaypointOptions, AreEqualOnlyWithTheSameParkingForTheSameWaypoints) {
+  const auto place = [](const char* id) { return Waypoint::waypointWithPlaceID(id, "Bakery"); };
+  const auto with = [&](std::vector<std::pair<const char*, TKVx_WaypointParkingOptions>> entries) {
+    TKVDWaypointOptions options;
+    for (const auto& [id, parking] : entries) options.setWaypointQueryOptions({{.parkingOptions = parking}}, place(id));
+    return options;
+  };
+  const TKVx_WaypointParkingOptions garage{place("garage"), true};
+  EXPECT_EQ(with({{"north", garage}}), with({{"north", {place("garage"), true}}}));
+  EXPECT_NE(with({{"north", garage}}), with({{"north", {place("garage"), false}}}));
+  EXPECT_NE(with({{"north", garage}}), with({{"north", {place("car park"), true}}}));
+  EXPECT_NE(with({{"north", garage}}), with({{"north", garage}, {"south", garage}}));
+  EXPECT_NE(with({{"north", garage}, {"south", garage}}), with({{"north", garage}}));
+}
+
+TEST(WaypointOptions, AreFoundOnlyByAWaypointThatHashesAlike) {
+  // An untitled waypoint without a place ID is equal to one with a place ID, but does not hash with it.
+  TKVDWaypointOptions options;
+  options.setWaypointQueryOptions({{.locationFilters = 1}}, Waypoint::create({.placeID = "p"}));
+  EXPECT_FALSE(options.waypointQueryOptionsForWaypoint(Waypoint::create({})));
+  EXPECT_TRUE(options.waypointQueryOptionsForWaypoint(Waypoint::create({.placeID = "p"})));
+}
+
+TEST(WaypointOptions, ReturnFromAnArchiveWithTheirParking) {
+  TKVDWaypointOptions options;
+  options.setWaypointQueryOptions({{.preferSameSideOfRoad = true,
+                                    .preferredSegmentHeading = 90,
+                                    .locationFilters = 3,
+                                    .parkingOptions = {{Waypoint::waypointWithPlaceID("garage", "Garage"), true}}}},
+                                  Waypoint::waypointWithPlaceID("north", "Bakery"));
+  const auto read = foundation::UnarchiveObject<TKVDWaypointOptions>(foundation::ArchiveObject(options));
+  ASSERT_TRUE(read.ok()) << read.status();
+  EXPECT_EQ(*read, options);
+  EXPECT_EQ(read->waypointParkingOptionsCount(), 1u);
 }
 
 TEST(WaypointAlert, RepeatsOnlyWithAnExpiry) {
