@@ -3,6 +3,7 @@
 #include <absl/strings/str_cat.h>
 #include <gtest/gtest.h>
 
+#include "kits/style/environment/probes.h"
 #include "map_framework/messages/options.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "support/trips/trip_builder.h"
@@ -167,7 +168,12 @@ TEST(SearchOptions, AVehicleMaskDropsAnyOnlyBesideOtherTypes) {
 
 TEST(SearchOptions, SaveTransitChoicesOnlyWhenAllowed) {
   const TKVDSearchOptions options{.avoidHighways = true,
+                                  .avoidTolls = true,
+                                  .avoidFerries = true,
                                   .licensePlateRestriction = XEJLicensePlateRestriction::kOddPlate,
+                                  .includeEyesFreeWalkingGuidance = true,
+                                  .preferIcFare = true,
+                                  .transitVehicleTypeMask = kTKVDTransitVehicleBus,
                                   .routeScoring = TKVDRouteScoring::kCheaper};
   EXPECT_EQ(TKVDSearchOptions().copyWithSavedOptions(options.savedOptionsAllowingTransitOptions(true)), options);
   const auto driving = TKVDSearchOptions().copyWithSavedOptions(options.savedOptionsAllowingTransitOptions(false));
@@ -175,4 +181,173 @@ TEST(SearchOptions, SaveTransitChoicesOnlyWhenAllowed) {
   EXPECT_EQ(driving.routeScoring, TKVDRouteScoring::kBestRoute);
 }
 
+TKVDSearchOptions EveryOptionSet() {
+  return {.avoidHighways = true,
+          .avoidTolls = true,
+          .avoidFerries = true,
+          .licensePlateRestriction = XEJLicensePlateRestriction::kOddPlate,
+          .includeTrafficLightNotices = true,
+          .includeStopSignNotices = true,
+          .includeStepInspection = true,
+          .includeEyesFreeWalkingGuidance = true,
+          .desireTabDurations = true,
+          .allowWalkAsDriveAlternative = false,
+          .travelModeFiltering = TKVDTravelModeFiltering::kBlended,
+          .maxTrips = 3,
+          .tripOrder = TKVDTripOrder::kShortestFirst,
+          .targetDistance = 800,
+          .precomputedRouteToken = "route",
+          .time = absl::FromUnixSeconds(1'700'000'000),
+          .timeAnchoring = TKVDTimeAnchoring::kArrival,
+          .preferIcFare = true,
+          .transitVehicleTypeMask = kTKVDTransitVehicleBus | kTKVDTransitVehicleTram,
+          .routeScoring = TKVDRouteScoring::kLessWalking,
+          .transitTripAggregation = TKVDTransitTripAggregation::kDepartureWindow,
+          .realTimePolicy = 2,
+          .supportedPartnerAppIDs = {4, 9},
+          .preferredProviderToken = "taxi"};
+}
+
+TEST(SearchOptions, AskForEverythingTheyHold) {
+  const auto expected = MessageFromText<TKVx_PRWDOptions>(R"(
+      transit_options {
+        vehicle_preference { type: BUS }
+        vehicle_preference { type: TRAM }
+        scoring_preference: 3
+        real_time_policy: 2
+        departure_window_duration_seconds: 43200
+        include_network_type_icon_with_line_icon: true
+      }
+      driving_options {
+        avoid_highways: true
+        avoid_tolls: true
+        ignore_anchored_time: false
+        license_plate_last_digit: 1
+        license_plate_restriction { license_plate_type: ODD }
+        supported_license_plate_city { city: ODD_EVEN_CITY }
+        supported_license_plate_city { city: RODIZIO_CITY }
+        supported_license_plate_city { city: NUMBER_CODING_CITY }
+        traffic_report_options { trip_traffic_report_mode: REPORT_WHILE_NAVIGATING }
+      }
+      avoid_ferries: true
+      partner_app_capability_id: 4
+      partner_app_capability_id: 9
+      travel_mode_options {
+        preferred_travel_mode: WALK
+        filtering: BLENDED
+        tab_style: TAB_PER_MODE
+        desire_tab_durations: true
+        walk_as_drive_alternate: false
+        enable_two_wheeler: true
+        enable_fly: false
+      }
+      image_options {
+        requested_context: STANDARD
+        requested_context: DARK
+        requested_context: ON_MAP
+        supported_format: SVG
+        supported_format: BITMAP
+      }
+      max_trips: 3
+      preferred_taxi_provider_token: "taxi"
+      precomputed_route_input { precomputed_route_token: "route" }
+      trip_order: 2
+      target_distance_meters: 800
+      include_trip_update_token: true
+      include_reroute_token: true
+      include_speed_limits: true
+      include_parking_difficulty: true
+      include_elevation_profile: true
+      include_traffic_light_notices: true
+      include_stop_sign_notices: true
+      include_step_inspection: true
+      include_eyes_free_walking_guidance: true)");
+  EXPECT_EQ(EveryOptionSet().optionsProtoWithTravelMode(XEJTravelMode::kWalking).DebugString(), expected.DebugString());
+  const auto cycling = EveryOptionSet().optionsProtoWithTravelMode(XEJTravelMode::kBicycling);
+  EXPECT_TRUE(cycling.is_trusted_partner_request());
+  EXPECT_TRUE(cycling.include_elevation_profile());
+  const auto driving = TKVDSearchOptions{.transitTripAggregation = TKVDTransitTripAggregation::kLastAvailable}
+                           .optionsProtoWithTravelMode(kDriving);
+  EXPECT_FALSE(driving.has_is_trusted_partner_request());
+  EXPECT_FALSE(driving.has_include_elevation_profile());
+  EXPECT_FALSE(driving.transit_options().has_scoring_preference());
+  EXPECT_FALSE(driving.transit_options().has_real_time_policy());
+  EXPECT_FALSE(driving.transit_options().has_departure_window_duration_seconds());
+  EXPECT_FALSE(driving.has_trip_order());
+}
+
+TEST(SearchOptions, AreReadFromEverythingAMessageSays) {
+  const auto message = MessageFromText<TKVx_PRWDOptions>(R"(
+      transit_options { vehicle_preference { type: BUS } scoring_preference: 3 aggregation: 7 real_time_policy: 2 }
+      time { time: 1700000000 anchoring: ARRIVAL }
+      driving_options { avoid_highways: true avoid_tolls: true ignore_anchored_time: false license_plate_last_digit: 1 }
+      avoid_ferries: true
+      include_eyes_free_walking_guidance: true
+      include_stop_sign_notices: true
+      include_traffic_light_notices: true
+      preferred_taxi_provider_token: "taxi"
+      partner_app_capability_id: 4
+      travel_mode_options { desire_tab_durations: true filtering: BLENDED walk_as_drive_alternate: false })");
+  EXPECT_EQ(TKVDSearchOptions::withOptionsProto(message),
+            (TKVDSearchOptions{.avoidHighways = true,
+                               .avoidTolls = true,
+                               .avoidFerries = true,
+                               .licensePlateRestriction = XEJLicensePlateRestriction::kOddPlate,
+                               .includeTrafficLightNotices = true,
+                               .includeStopSignNotices = true,
+                               .includeEyesFreeWalkingGuidance = true,
+                               .desireTabDurations = true,
+                               .allowWalkAsDriveAlternative = false,
+                               .travelModeFiltering = TKVDTravelModeFiltering::kBlended,
+                               .time = absl::FromUnixSeconds(1'700'000'000),
+                               .timeAnchoring = TKVDTimeAnchoring::kArrival,
+                               .transitVehicleTypeMask = kTKVDTransitVehicleAny | kTKVDTransitVehicleBus,
+                               .routeScoring = TKVDRouteScoring::kLessWalking,
+                               .transitTripAggregation = TKVDTransitTripAggregation::kDepartureWindow,
+                               .realTimePolicy = 2,
+                               .supportedPartnerAppIDs = {4},
+                               .preferredProviderToken = "taxi"}));
+
+  TKVDSearchOptions kept = EveryOptionSet();
+  kept.mergeFromOptionsProto(TKVx_PRWDOptions());
+  EXPECT_EQ(kept.timeAnchoring, TKVDTimeAnchoring::kArrival);
+  EXPECT_EQ(kept.supportedPartnerAppIDs, (std::vector<int32_t>{4, 9}));
+  EXPECT_EQ(kept.travelModeFiltering, TKVDTravelModeFiltering::kBlended);
+  EXPECT_EQ(TKVDSearchOptions::withOptionsProto(
+                MessageFromText<TKVx_PRWDOptions>("time { anchoring: DEPARTURE } transit_options { aggregation: 5 }"))
+                .timeAnchoring,
+            TKVDTimeAnchoring::kLastAvailable);
+}
+
+TEST(SearchOptions, NeverOfferAWalkWhileTheCarDisplayIsConnected) {
+  struct Connected : XEJCarPlayConnectionReporter {
+    bool isCarPlayConnected() const override { return true; }
+    bool isCarPlaySceneActive() const override { return true; }
+  };
+  const TKVDSearchOptions options;
+  EXPECT_TRUE(
+      options.optionsProtoForDirectionsSearchWithTravelMode(kDriving).travel_mode_options().walk_as_drive_alternate());
+  const auto reporter = std::make_shared<Connected>();
+  TKVx_XEJSetCarPlayConnectionReporter(reporter);
+  EXPECT_FALSE(options.walkAsDriveAlternative());
+  EXPECT_FALSE(
+      options.optionsProtoForDirectionsSearchWithTravelMode(kDriving).travel_mode_options().walk_as_drive_alternate());
+  EXPECT_TRUE(options.allowWalkAsDriveAlternative);
+  TKVx_XEJSetCarPlayConnectionReporter({});
+}
+
+TEST(SearchOptions, DifferByTimeAndTakeNewPartnerApps) {
+  EXPECT_NE(TKVDSearchOptions{.time = absl::FromUnixSeconds(60)},
+            TKVDSearchOptions{.time = absl::FromUnixSeconds(120)});
+  const auto copy = EveryOptionSet().copyWithSupportedPartnerApps({7}, "cab");
+  EXPECT_EQ(copy.supportedPartnerAppIDs, (std::vector<int32_t>{7}));
+  EXPECT_EQ(copy.preferredProviderToken, "cab");
+  EXPECT_TRUE(copy.avoidTolls);
+}
+
+TEST(SearchOptions, ReturnFromAnArchiveWhole) {
+  const auto read = foundation::UnarchiveObject<TKVDSearchOptions>(foundation::ArchiveObject(EveryOptionSet()));
+  ASSERT_TRUE(read.ok()) << read.status();
+  EXPECT_EQ(*read, EveryOptionSet());
+}
 }  // namespace
