@@ -52,6 +52,124 @@ TEST(Search, IsValidWhileEveryLegLeadsSomewhere) {
   EXPECT_FALSE(search.isValid());
 }
 
+TKVDWaypoint::Ptr Here(TKVCoordinate coordinate = {0, 0}, std::optional<std::string> title = {}) {
+  return TKVDWaypoint::waypointWithCoordinate(coordinate, std::move(title), TKVDWaypointSource::kMyLocation);
+}
+
+TEST(Search, DiffersInEveryFieldButTheDevicesPosition) {
+  const auto base = *FromHereTo({.query = "bakery"});
+  const auto with = [&](auto edit) {
+    TKVDSearch search = base;
+    edit(search);
+    return search;
+  };
+  TKVDWaypointOptions sideOfRoad;
+  sideOfRoad.setWaypointQueryOptions({{.preferSameSideOfRoad = true}}, base.waypoints[0]);
+  const TKVDSearch differing[] = {
+      with([](TKVDSearch& s) { s.travelMode = XEJTravelMode::kWalking; }),
+      with([&](TKVDSearch& s) { s.waypointOptions = sideOfRoad; }),
+      with([](TKVDSearch& s) { s.preferredTransitPatternToken = "pattern"; }),
+      with([](TKVDSearch& s) { s.transitPatternMatchingMode = 1; }),
+      with([](TKVDSearch& s) { s.unspecifiedTransitPattern = 1; }),
+      with([](TKVDSearch& s) { s.transitRouteStartSpecifier = "platform 2"; }),
+      with([](TKVDSearch& s) { s.startingPoint = TKVDWaypoint::create({.query = "station"}); }),
+      with([](TKVDSearch& s) { s.camera = ShareMessage(TKVx_QELVCamera()); }),
+  };
+  for (const TKVDSearch& other : differing) {
+    EXPECT_NE(other, base) << other.description();
+    EXPECT_NE(base, other) << other.description();
+  }
+  const TKVDSearch titledHere = with([](TKVDSearch& s) { s.startingPoint = Here({0.001, 0}, "Here"); });
+  EXPECT_EQ(titledHere, base);
+  EXPECT_EQ(titledHere.hash(), base.hash());
+}
+
+TEST(Search, ReturnsFromAnArchiveWhole) {
+  TKVDSearch search = *FromHereTo({.query = "bakery"});
+  search.travelMode = XEJTravelMode::kTransit;
+  search.waypointOptions.setWaypointQueryOptions({{.locationFilters = 2}}, search.waypoints[0]);
+  search.preferredTransitPatternToken = "pattern";
+  search.transitRouteStartSpecifier = "platform 2";
+  const auto read = foundation::UnarchiveObject<TKVDSearch::Ptr>(foundation::ArchiveObject(TKVDSearch::create(search)));
+  ASSERT_TRUE(read.ok()) << read.status();
+  EXPECT_EQ(**read, search);
+  EXPECT_EQ((*read)->startingPoint->coordinate, search.startingPoint->coordinate);
+}
+
+TEST(Search, NeedsAStartAndADestination) {
+  TKVDSearch search = *FromHereTo({.query = "bakery"});
+  search.startingPoint = nullptr;
+  EXPECT_FALSE(search.isValid());
+  EXPECT_FALSE((TKVDSearch{.startingPoint = Here()}.isValid()));
+}
+
+TEST(Search, KnowsWhereTheDeviceIsAtEitherEnd) {
+  const auto bakery = TKVDWaypoint::create({.query = "bakery"});
+  const std::tuple<TKVDWaypoint::Ptr, TKVDWaypoint::Ptr, bool> cases[] = {
+      {Here(), bakery, true},
+      {Here(kTKVCoordinateInvalid), bakery, false},
+      {bakery, Here(kTKVCoordinateInvalid), false},
+      {bakery, Here(), true},
+      {bakery, bakery, true},
+  };
+  for (const auto& [start, destination, valid] : cases) {
+    EXPECT_EQ((TKVDSearch{.startingPoint = start, .waypoints = {destination}}.hasValidMyLocationCoordinates()), valid)
+        << start->description() << destination->description();
+  }
+}
+
+TEST(Search, MeasuresTheDevicesMoveAtWhicheverEndItIs) {
+  const auto bakery = TKVDWaypoint::create({.query = "bakery"});
+  const auto toHere = [&](TKVCoordinate at) { return TKVDSearch{.startingPoint = bakery, .waypoints = {Here(at)}}; };
+  EXPECT_FALSE(toHere({0.0009, 0}).isMyLocationClose(toHere({0, 0}), 25));
+  EXPECT_TRUE(toHere({0.0009, 0}).isMyLocationClose(toHere({0, 0}), 200));
+  EXPECT_FALSE(toHere({0, 0}).isMyLocationClose(toHere({0, 0}), 0));
+  const TKVDSearch elsewhere{.startingPoint = bakery, .waypoints = {TKVDWaypoint::create({.query = "mill"})}};
+  EXPECT_TRUE(elsewhere.isMyLocationClose(elsewhere, 0));
+
+  const auto both = TKVDSearch::create({.startingPoint = Here(), .waypoints = {bakery, Here()}});
+  const auto moved = DirectionsSearchWithUpdatedMyLocation(both, {{1, 1}});
+  EXPECT_EQ(moved->destination()->coordinate, (TKVCoordinate{1, 1}));
+  EXPECT_EQ(moved->startingPoint->coordinate, (TKVCoordinate{0, 0}));
+}
+
+TEST(Search, NamesTheRoleOfEachWaypoint) {
+  const auto bakery = TKVDWaypoint::create({.query = "bakery"});
+  const auto mill = TKVDWaypoint::create({.query = "mill"});
+  const TKVDSearch search{.startingPoint = Here(), .waypoints = {bakery, mill}};
+  EXPECT_EQ(search.waypointRoleForWaypoint(search.startingPoint), TKVDWaypointRole::kStart);
+  EXPECT_EQ(search.waypointRoleForWaypoint(mill), TKVDWaypointRole::kDestination);
+  EXPECT_EQ(search.waypointRoleForWaypoint(TKVDWaypoint::create({.query = "mill"})), TKVDWaypointRole::kIntermediate);
+  EXPECT_EQ(search.waypointRoleForWaypoint(bakery), TKVDWaypointRole::kIntermediate);
+  EXPECT_EQ(search.waypointRoleForWaypoint(TKVDWaypoint::create({.query = "quay"})), TKVDWaypointRole::kStart);
+  const TKVDSearch roundTrip{.startingPoint = mill, .waypoints = {bakery, TKVDWaypoint::create({.query = "mill"})}};
+  EXPECT_EQ(roundTrip.waypointRoleForWaypoint(mill), TKVDWaypointRole::kStart);
+}
+
+TEST(Search, EditsItsWaypointsOnlyWithinTheList) {
+  const auto bakery = TKVDWaypoint::create({.query = "bakery"});
+  const auto mill = TKVDWaypoint::create({.query = "mill"});
+  const auto quay = TKVDWaypoint::create({.query = "quay"});
+  TKVDSearch search{.startingPoint = Here(), .waypoints = {bakery, mill}};
+  search.insertWaypoint(quay, 3);
+  search.replaceWaypointAtIndex(1, nullptr);
+  search.replaceWaypointAtIndex(2, quay);
+  EXPECT_EQ(search.waypoints, (std::vector{bakery, mill}));
+  search.insertWaypoint(quay, 2);
+  search.replaceWaypointAtIndex(1, quay);
+  EXPECT_EQ(search.waypoints, (std::vector{bakery, quay, quay}));
+}
+
+TEST(Search, IsMadeStrictInItsMode) {
+  const auto search = FromHereTo({.query = "bakery"});
+  const auto walking = DirectionsSearchWithStrictTravelMode(search, XEJTravelMode::kWalking);
+  EXPECT_EQ(walking->travelMode, XEJTravelMode::kWalking);
+  const auto blended = DirectionsSearchWithOptions(search, {.travelModeFiltering = TKVDTravelModeFiltering::kBlended});
+  const auto strict = DirectionsSearchWithStrictTravelMode(blended, kDriving);
+  EXPECT_NE(strict, blended);
+  EXPECT_EQ(strict->options.travelModeFiltering, TKVDTravelModeFiltering::kStrict);
+}
+
 TEST(SearchOptions, SurviveARequest) {
   for (uint32_t plate = 0; plate <= 7; ++plate) {
     const TKVDSearchOptions options{.avoidTolls = true,
