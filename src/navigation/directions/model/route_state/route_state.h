@@ -112,6 +112,11 @@ class TKVx_RouteState final : public RouteSelection, public std::enable_shared_f
   Ptr stateForNextWaypointInTrip() const;
   /// Nothing is selected afterwards when the selected route fails.
   Ptr stateWithRoutesPassingTest(const std::function<bool(const TKVDTrip::Ptr&)>& test) const;
+  /// The same: the selected route is filtered like any other, whatever the flag says.
+  Ptr stateWithRoutesPassingTest(const std::function<bool(const TKVDTrip::Ptr&)>& test,
+                                 bool /*allowFilteringSelectedRoute*/) const {
+    return stateWithRoutesPassingTest(test);
+  }
   Ptr stateByRemovingPathlessRoutes() const;
   /// Gives the remaining waypoints back the sources they had in the search that these routes answer.
   Ptr stateWithOriginalWaypointSourceFromSearch(const TKVDSearch* search) const;
