@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/foundation/archive.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -47,11 +48,42 @@ TEST(ETAMap, AddsUpStepsAcrossPathsAndCutsAPathBackOut) {
   EXPECT_EQ(map->mapIndexNotExceedingMeters((*map)[3].offset), 2);
   EXPECT_EQ(map->mapIndexNotExceedingVertexIndex(12), 3);
   EXPECT_EQ(TKVx_ETAMap::mapWithPaths(std::vector{paths[1], paths[0]}, Line()), nullptr);
+  EXPECT_EQ(TKVx_ETAMap::mapWithPaths(std::vector{paths[0], PathWithSteps({}), paths[1]}, Line()), nullptr)
+      << "a path without steps starts the time again from 0, so it rises at vertex 9";
+  const auto backwards = PathWithSteps({{5, 0}, {3, 10}});
+  EXPECT_THAT(TKVx_ETAMap::ETAPointArrayWithSteps(backwards->steps, Line()), testing::IsEmpty());
+  EXPECT_EQ(TKVx_ETAMap::mapWithSteps(backwards->steps, Line())->count(), 0);
+}
+
+TEST(ETAMap, TimeNeverGrowsAndPlacesNeverGoBackAlongTheRoute) {
+  const struct {
+    TKVx_ETAMap::Points points;
+    bool valid;
+  } cases[] = {
+      {{}, true},
+      {{{100, 1, 10}}, true},
+      {{{0, 0, 10}, {100, 1, 5}}, true},
+      {{{100, 1, 10}, {150, 1, 5}}, true},
+      {{{100, 1, 10}, {100, 2, 5}}, true},
+      {{{0, 0, 10}, {100, 1, 15}}, false},
+      {{{0, 2, 10}, {100, 1, 5}}, false},
+      {{{100, 1, 10}, {50, 2, 5}}, false},
+      {{{100, 1, 10}, {100, 1, 5}}, false},
+  };
+  for (const auto& [points, valid] : cases) {
+    EXPECT_EQ(TKVx_ETAMap::isValidETAPointsArray(points), valid) << TKVx_ETAMap::create(points)->description();
+  }
 }
 
 TEST(ETAMap, LooksUpPointsByTimeDistanceAndVertexAndHoldsNothingNegative) {
   EXPECT_EQ(TKVx_ETAPoint(-3, -1, -5), TKVx_ETAPoint(0, 0, 0));
   EXPECT_EQ(TKVx_ETAPoint(std::nan(""), 2, std::nan("")), TKVx_ETAPoint(0, 2, 0));
+  TKVx_ETAPoint stored;
+  stored.offset = -3;
+  stored.vertexIndex = -1;
+  stored.eta = -5;
+  EXPECT_EQ(foundation::UnarchiveObject<TKVx_ETAPoint>(foundation::ArchiveObject(stored)).value(), TKVx_ETAPoint())
+      << "decoding clamps as well";
 
   const auto map = TKVx_ETAMap::create({{100, 1, 90}, {200, 2, 60}, {250, 2, 50}, {400, 4, 0}});
   for (const auto& [seconds, index] : {std::pair{100.0, 0u}, {90.0, 0u}, {55.0, 2u}, {0.0, 3u}, {-1.0, 4u}}) {
@@ -86,6 +118,20 @@ TEST(ETAMap, FollowsSpeedReadings) {
               ElementsAre(Pair(1, 100), Pair(2, 100), Pair(6, 30), Pair(12, 0), Pair(15, 0)));
   EXPECT_EQ(mapFrom(0, 0)->count(), 4);
   EXPECT_EQ(mapFrom(3, 250), nullptr);
+  EXPECT_EQ(mapFrom(0, -1), nullptr);
+
+  traffic.mutable_speed_reading(0)->set_elapsed_time_seconds(80);
+  EXPECT_EQ(mapFrom(0, 0), nullptr) << "the time remaining rises";
+}
+
+TEST(ETAMap, ReadingsThatBeginOnTheirPathsFirstVertexNeedNoPointBeforeThem) {
+  const auto traffic = MessageFromText<TKVx_QELVDTrafficData>(R"(
+      speed_reading { offset_meters: 0 elapsed_time_seconds: 10 speed_category: SLOW }
+      speed_reading { offset_meters: 550 elapsed_time_seconds: 60 })");
+  const auto line = Line();
+  const auto map =
+      TKVx_ETAMap::mapWithSpeedReadings(traffic.speed_reading(), 2, line->metersAlongPolylineToVertexIndex(2), line);
+  EXPECT_THAT(VerticesAndETAs(map), ElementsAre(Pair(2, 50), Pair(7, 0), Pair(15, 0)));
 }
 
 TEST(ETAMap, APathOfReadingsBeginsAndEndsAtItsWaypoints) {
