@@ -29,6 +29,19 @@ double ETABetween(const TKVx_ETAPoint& before, const TKVx_ETAPoint& after, doubl
                    std::clamp((offset - before.offset) / (after.offset - before.offset), 0.0, 1.0));
 }
 
+template <typename T>
+std::weak_ordering Order(T a, T b) {
+  if (a < b) return std::weak_ordering::less;
+  return b < a ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
+/// The first point that does not come before `probe` in the comparator's order.
+size_t FirstNotBefore(const TKVx_ETAMap::Points& points, const TKVx_ETAPoint& probe,
+                      const TKVx_ETAPoint::Comparator& compare) {
+  return std::ranges::lower_bound(points, probe, [&](const auto& a, const auto& b) { return compare(a, b) < 0; }) -
+         points.begin();
+}
+
 bool HasEnds(const TKVx_ETAMap::Points& points, int64_t startVertexIndex, int64_t endVertexIndex) {
   return points.front().vertexIndex == startVertexIndex && points.back().vertexIndex == endVertexIndex;
 }
@@ -37,6 +50,25 @@ bool HasEnds(const TKVx_ETAMap::Points& points, int64_t startVertexIndex, int64_
 
 TKVx_ETAPoint::TKVx_ETAPoint(double offset, int64_t vertexIndex, double eta)
     : offset(offset > 0 ? offset : 0), vertexIndex(std::max<int64_t>(vertexIndex, 0)), eta(eta > 0 ? eta : 0) {}
+
+const TKVx_ETAPoint::Comparator& TKVx_ETAPoint::offsetComparator() {
+  static const Comparator compare = [](const TKVx_ETAPoint& a, const TKVx_ETAPoint& b) {
+    return Order(a.offset, b.offset);
+  };
+  return compare;
+}
+
+const TKVx_ETAPoint::Comparator& TKVx_ETAPoint::vertexIndexComparator() {
+  static const Comparator compare = [](const TKVx_ETAPoint& a, const TKVx_ETAPoint& b) {
+    return Order(a.vertexIndex, b.vertexIndex);
+  };
+  return compare;
+}
+
+const TKVx_ETAPoint::Comparator& TKVx_ETAPoint::etaReverseComparator() {
+  static const Comparator compare = [](const TKVx_ETAPoint& a, const TKVx_ETAPoint& b) { return Order(b.eta, a.eta); };
+  return compare;
+}
 
 uint64_t TKVx_ETAPoint::hash() const {
   return (util::SaturatingCast<uint64_t>(offset) * 23 + static_cast<uint64_t>(vertexIndex)) * 23 +
@@ -179,11 +211,15 @@ TKVx_ETAMap::Ptr TKVx_ETAMap::mapWithStartVertexIndex(int64_t startVertexIndex, 
 }
 
 size_t TKVx_ETAMap::mapIndexNotExceedingSeconds(double seconds) const {
-  return std::ranges::lower_bound(points_, seconds, std::greater(), &TKVx_ETAPoint::eta) - begin();
+  TKVx_ETAPoint probe;
+  probe.eta = seconds;
+  return FirstNotBefore(points_, probe, TKVx_ETAPoint::etaReverseComparator());
 }
 
 size_t TKVx_ETAMap::mapIndexNotExceedingMeters(double meters) const {
-  return Previous(std::ranges::lower_bound(points_, meters, {}, &TKVx_ETAPoint::offset) - begin());
+  TKVx_ETAPoint probe;
+  probe.offset = meters;
+  return Previous(FirstNotBefore(points_, probe, TKVx_ETAPoint::offsetComparator()));
 }
 
 size_t TKVx_ETAMap::mapIndexNotExceedingVertexIndex(int64_t vertexIndex) const {

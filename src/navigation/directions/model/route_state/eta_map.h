@@ -1,6 +1,8 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,6 +28,13 @@ struct TKVx_ETAPoint {
   int64_t vertexIndex = 0;
   /// Seconds to the end of the mapped stretch.
   double eta = 0;
+
+  /// Orders two points; less means ascending. Each is made once and shared.
+  using Comparator = std::function<std::weak_ordering(const TKVx_ETAPoint&, const TKVx_ETAPoint&)>;
+  static const Comparator& offsetComparator();
+  static const Comparator& vertexIndexComparator();
+  /// The point with more time remaining comes first.
+  static const Comparator& etaReverseComparator();
 
   bool operator==(const TKVx_ETAPoint&) const = default;
   uint64_t hash() const;

@@ -95,6 +95,12 @@ TEST(ETAMap, LooksUpPointsByTimeDistanceAndVertexAndHoldsNothingNegative) {
   for (const auto& [vertex, index] : {std::pair{0, 0u}, {2, 2u}, {3, 2u}, {9, 3u}}) {
     EXPECT_EQ(map->mapIndexNotExceedingVertexIndex(vertex), index) << "vertex " << vertex;
   }
+  const TKVx_ETAPoint near(100, 1, 90), far(250, 1, 50);
+  EXPECT_EQ(TKVx_ETAPoint::offsetComparator()(far, near), std::weak_ordering::greater);
+  EXPECT_EQ(TKVx_ETAPoint::vertexIndexComparator()(far, near), std::weak_ordering::equivalent);
+  EXPECT_EQ(TKVx_ETAPoint::etaReverseComparator()(near, far), std::weak_ordering::less) << "more time first";
+  EXPECT_EQ(&TKVx_ETAPoint::etaReverseComparator(), &TKVx_ETAPoint::etaReverseComparator());
+
   const std::vector<double> metersToVertices = {0, 100, 200, 300};
   for (const auto& [meters, from, vertex] :
        {std::tuple{150.0, 0u, 2u}, {150.0, 3u, 3u}, {200.0, 0u, 3u}, {350.0, 0u, 4u}, {10.0, 7u, 4u}}) {
