@@ -58,6 +58,48 @@ TEST(RouteInterpolator, AnswersForALaterPathFromThatPathsOwnStart) {
   EXPECT_EQ(secondLeg->interpolatedETAFromLocation(*TKVDLocation::locationWithCoordinate(aside, true)), -1);
 }
 
+TEST(RouteInterpolator, PlacesALaterPathsMetersAndWorldUnitsFromThatPathsStart) {
+  const auto trip =
+      TripBuilder().depart("A").drive(1200, 120).arrive("Stop").depart("B").drive(800, 80).arrive().build();
+  const auto secondLeg = TKVx_RouteState::stateWithRoutes({trip}, 0, {1})->interpolatorForRouteAtIndex(0);
+  const TKVCoordinate along = CoordinateAlongTrip(*trip, 1600);
+  const double unitsPerMeter = TKVPoint2DWorldUnitsPerMeter(along.latitude);
+  const auto east = [&](double meters) {
+    return TKVCoordinate{along.latitude,
+                         along.longitude + meters / (111'195.0 * std::cos(along.latitude * M_PI / 180))};
+  };
+  EXPECT_NEAR(secondLeg->metersFromStartToCoordinate(along), 400, 0.5);
+  EXPECT_NEAR(secondLeg->metersFromStartToCoordinate(east(5000)), 400, 0.5) << "reaches 10 km";
+  EXPECT_EQ(secondLeg->metersFromStartToCoordinate(east(12000)), 0);
+  EXPECT_NEAR(secondLeg->distanceFromStartToCoordinate(along) / unitsPerMeter, 400, 0.5);
+  EXPECT_NEAR(secondLeg->interpolatedCoordinateAtMetersFromStart(400).latitude, along.latitude, 1e-6);
+  EXPECT_NEAR(secondLeg->interpolatedCoordinateAtETA(40).latitude, along.latitude, 1e-6);
+  EXPECT_EQ(secondLeg->vertexIndexNotExceedingMeters(400), trip->polyline->vertexIndexNotExceedingMeters(1600));
+
+  const TKVCoordinate firstLeg = CoordinateAlongTrip(*trip, 600);
+  const TKVPoint2D onFirstLeg = TKVPoint2D::MakeWithCoordinate(firstLeg);
+  EXPECT_FALSE(secondLeg->projectPoint(onFirstLeg, 10 * unitsPerMeter)) << "only the path's own stretch";
+  EXPECT_TRUE(secondLeg->multiProjectPoint(onFirstLeg, 10 * unitsPerMeter).empty());
+  const auto behind =
+      secondLeg->projectPoint(onFirstLeg, 10 * unitsPerMeter, 0, trip->polyline->numberOfVertices() - 1);
+  ASSERT_TRUE(behind);
+  EXPECT_EQ(secondLeg->metersFromStartToProjection(behind), 0) << "never negative";
+  EXPECT_EQ(secondLeg->distanceFromStartToProjection(behind), 0);
+  EXPECT_EQ(secondLeg->metersFromStartToProjection(std::nullopt), 0);
+  EXPECT_EQ(secondLeg->distanceFromStartToProjection(std::nullopt), 0);
+}
+
+TEST(RouteInterpolator, NeedsAPolylineButNoMap) {
+  const auto line = TownTrip().build()->polyline;
+  EXPECT_EQ(TKVx_RouteInterpolator::create(nullptr, nullptr, 10, 100), nullptr);
+  const auto unmapped = TKVx_RouteInterpolator::create(nullptr, line, 10, 100);
+  ASSERT_NE(unmapped, nullptr);
+  EXPECT_EQ(unmapped->interpolatedETAForMeters(50), 0);
+
+  const auto longer = TKVx_RouteInterpolator::create(TKVx_ETAMap::create({{0, 0, 100}, {800, 1, 0}}), line, 120, 800);
+  EXPECT_EQ(longer->metersFromStartAtETA(110), 0) << "more time than the map holds, less than the stretch takes";
+}
+
 TEST(RouteInterpolator, LeadingPointsAtOnePlaceGiveTheFirstTime) {
   const auto map = TKVx_ETAMap::create({{0, 0, 30}, {0, 1, 20}, {100, 2, 0}});
   EXPECT_EQ(TKVx_RouteInterpolator::create(map, TownTrip().build()->polyline, 30, 100)->interpolatedETAForMeters(0),
@@ -75,9 +117,16 @@ TEST(RouteInterpolator, ProjectsOntoTheGivenLevelEvenWhenAnotherIsNearer) {
   }
   const auto line = TKVPolyline2D::create({{0, 0}, {1000, 0}, {1000, 100}, {0, 100}});
   const auto interpolator = TKVx_RouteInterpolator::create(TKVx_ETAMap::mapWithSteps(steps, line), line, 0, 0, steps);
-  EXPECT_EQ(interpolator->projectPoint({500, 10}, kTKVFeatureIDInvalid, 200)->index, 0);
-  EXPECT_EQ(interpolator->projectPoint({500, 10}, upstairs, 200)->index, 2);
+  EXPECT_EQ(interpolator->projectPoint({500, 10}, kTKVFeatureIDInvalid, 200).value().index, 0);
+  EXPECT_EQ(interpolator->projectPoint({500, 10}, upstairs, 200).value().index, 2);
+  EXPECT_EQ(interpolator->projectPoint({500, 10}, ground, 600).value().index, 0) << "the nearer of two";
   EXPECT_FALSE(interpolator->projectPoint({500, 10}, {1, 3}, 200));
+  const auto stepless = TKVx_RouteInterpolator::create(TKVx_ETAMap::mapWithSteps(steps, line), line, 0, 0);
+  EXPECT_EQ(stepless->projectPoint({500, 10}, upstairs, 200).value().index, 0) << "without steps any level will do";
+
+  EXPECT_EQ(interpolator->lastStepNotExceedingPolylineVertexIndex(-1), nullptr);
+  EXPECT_EQ(interpolator->lastStepNotExceedingPolylineVertexIndex(1), steps[0]);
+  EXPECT_EQ(interpolator->lastStepNotExceedingPolylineVertexIndex(2), steps[1]);
 }
 
 TEST(Elevation, IsInterpolatedAndDrawnForCyclistsButNotDrivers) {
@@ -90,11 +139,54 @@ TEST(Elevation, IsInterpolatedAndDrawnForCyclistsButNotDrivers) {
   };
   const std::vector routes = {hillyTrip(XEJTravelMode::kDriving), hillyTrip(XEJTravelMode::kBicycling)};
   const TKVx_RouteAltitudeInterpolator altitude(*routes[0]);
+  EXPECT_TRUE(altitude.canInterpolateAltitude());
   EXPECT_EQ(altitude.interpolatedAltitudeAtMetersFromStart(-5), 100);
   EXPECT_EQ(altitude.interpolatedAltitudeAtMetersFromStart(20), 101.5);
+  EXPECT_EQ(altitude.interpolatedAltitudeAtMetersFromStart(25), 101.25);
   EXPECT_EQ(altitude.interpolatedAltitudeAtVertexIndex(1), 101);
   EXPECT_FALSE(TKVx_ElevationState::createWithRoutes(routes, 0).shouldDrawElevation());
   EXPECT_TRUE(TKVx_ElevationState::createWithRoutes(routes, routes[1]).shouldDrawElevation());
+}
+
+TEST(Elevation, SortsAProfileThatTurnsBackAndGivesNothingForOneThatDoesNotAddUp) {
+  const auto altitudeAt = [](const char* profile, double meters) {
+    const TKVx_RouteAltitudeInterpolator altitude(TownTrip().build()->polyline,
+                                                  ShareMessage(MessageFromText<TKVx_QELVDElevationProfile>(profile)));
+    return altitude.interpolatedAltitudeAtMetersFromStart(meters);
+  };
+  EXPECT_EQ(altitudeAt("start_altitude_meters: 100 distance_diff_meters: [10, -5] altitude_diff_meters: [2, 4]", 7.5),
+            104);
+  EXPECT_EQ(altitudeAt("start_altitude_meters: 100 distance_diff_meters: [10, 5] altitude_diff_meters: [2]", 0), 0);
+  const TKVx_RouteAltitudeInterpolator flat(TownTrip().build()->polyline, nullptr);
+  EXPECT_FALSE(flat.canInterpolateAltitude());
+  EXPECT_EQ(flat.interpolatedAltitudeAtMetersFromStart(10), 0);
+}
+
+TEST(Elevation, IsDrawnForWalkersAndCyclistsOverAProfileWithHills) {
+  const auto route = [](XEJTravelMode mode, const char* profile) {
+    TKVDTripValues values = TownTrip().build()->values();
+    values.travelMode = mode;
+    values.elevationProfile = ShareMessage(MessageFromText<TKVx_QELVDElevationProfile>(profile));
+    return TKVDTrip::create(values);
+  };
+  const char* hills = "distance_diff_meters: [10, 20] altitude_diff_meters: [2, -1]";
+  const TKVDTrip::Ptr walk = route(XEJTravelMode::kWalking, hills);
+  const struct {
+    TKVx_ElevationState state;
+    bool drawn;
+  } cases[] = {
+      {TKVx_ElevationState::createWithRoutes({walk}, 0), true},
+      {TKVx_ElevationState::createWithRoutes({route(XEJTravelMode::kBikesharing, hills)}, 0), true},
+      {TKVx_ElevationState::createWithRoutes({walk}, TownTrip().build()), true},
+      {TKVx_ElevationState::createWithRoutes({walk}, 1), false},
+      {TKVx_ElevationState::createWithRoutes({route(XEJTravelMode::kWalking, "distance_diff_meters: [10]")}, 0), false},
+      {TKVx_ElevationState::createWithRoutes(
+           {route(XEJTravelMode::kWalking, "distance_diff_meters: [10, 20] mostly_flat: true")}, 0),
+       false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].state.shouldDrawElevation(), cases[i].drawn) << i;
+  EXPECT_EQ(TKVx_ElevationState::createWithRoutes({walk}, 1).selectedElevationProfile(), nullptr);
+  EXPECT_TRUE(TKVx_ElevationState::createWithRoutes({}, 0).elevationProfiles.empty());
 }
 
 }  // namespace
