@@ -89,6 +89,15 @@ TEST(RouteInterpolator, PlacesALaterPathsMetersAndWorldUnitsFromThatPathsStart) 
   EXPECT_EQ(secondLeg->distanceFromStartToProjection(std::nullopt), 0);
 }
 
+TEST(RouteInterpolator, MeasuresACoordinateOnItsOwnPathWhereTheRouteComesBack) {
+  const auto trip =
+      TripBuilder().depart("A").drive(1000, 100).arrive("Turn").depart("A").bend(180).drive(1000, 100).arrive().build();
+  const auto back = TKVx_RouteState::stateWithRoutes({trip}, 0, {1})->interpolatorForRouteAtIndex(0);
+  const TKVCoordinate twice = CoordinateAlongTrip(*trip, 300);
+  EXPECT_NEAR(back->metersFromStartToCoordinate(twice), 700, 1);
+  EXPECT_NEAR(back->distanceFromStartToCoordinate(twice) / TKVPoint2DWorldUnitsPerMeter(twice.latitude), 700, 1);
+}
+
 TEST(RouteInterpolator, NeedsAPolylineButNoMap) {
   const auto line = TownTrip().build()->polyline;
   EXPECT_EQ(TKVx_RouteInterpolator::create(nullptr, nullptr, 10, 100), nullptr);
