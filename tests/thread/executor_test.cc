@@ -1,9 +1,11 @@
 #include "thread/executor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <absl/flags/flag.h>
@@ -34,6 +36,19 @@ TEST(InlineExecutor, RunsTasksInOrderAndIsCurrentOnlyMeanwhile) {
   EXPECT_FALSE(InlineExecutorInternal::IsInlineExecutor(nullptr));
 }
 
+TEST(InlineExecutor, RunsManyInSpanOrderAndAllowsNestingOnTheUnsynchronizedOnes) {
+  Executor* const singleton = SingletonInlineExecutor();
+  std::vector<int> order;
+  std::array<Task, 3> tasks = {[&] { order.push_back(1); },
+                               [&] {
+                                 singleton->Schedule([&] { order.push_back(2); });
+                                 order.push_back(3);
+                               },
+                               [&] { order.push_back(4); }};
+  singleton->ScheduleMany(tasks);
+  EXPECT_THAT(order, ElementsAre(1, 2, 3, 4));
+}
+
 TEST(InlineExecutor, SynchronizedOneRunsOneTaskAtATime) {
   const auto executor = NewSynchronizedInlineExecutor();
   int count = 0;
@@ -61,6 +76,13 @@ TEST(InlineExecutor, RunsDelayedTasksOnTheTimerThread) {
     done.Notify();
   });
   done.WaitForNotification();
+  absl::Notification at;
+  const auto executor = NewInlineExecutor();
+  executor->ScheduleAt(absl::Now(), [&] {
+    EXPECT_EQ(Executor::CurrentExecutor(), executor.get());
+    at.Notify();
+  });
+  at.WaitForNotification();
 }
 
 // Each case runs in a fresh process, since the default is chosen only once.
@@ -78,6 +100,17 @@ TEST(DefaultExecutorDeathTest, FollowsTheFlagsUnlessOneWasSet) {
         std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" && named ? pool.num_threads() : 0);
       },
       ExitedWithCode(5), "");
+  // One worker a flag of 1, otherwise one a processor up to 32.
+  const int processors = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 32);
+  for (const auto& [threads, workers] : {std::pair{1, 1}, {0, processors}, {-3, processors}}) {
+    EXPECT_EXIT(
+        {
+          absl::SetFlag(&FLAGS_default_executor_threads, threads);
+          std::_Exit(dynamic_cast<ThreadPool&>(*with_flag("threadpool")).num_threads());
+        },
+        ExitedWithCode(workers), "")
+        << threads;
+  }
   EXPECT_EXIT(
       {
         Executor::SetDefaultExecutor(SingletonInlineExecutor());
