@@ -138,7 +138,10 @@ class HeldTimer final : public Executor {
     return true;
   }
   bool ScheduleIfReadyToRun(Task) override { return false; }
-  void ScheduleAt(absl::Time, Task task) override { Schedule(std::move(task)); }
+  void ScheduleAt(absl::Time when, Task task) override {
+    times.push_back(when);
+    Schedule(std::move(task));
+  }
   int num_pending_closures() const override { return static_cast<int>(tasks.size()); }
 
   void RunAll() {
@@ -146,17 +149,22 @@ class HeldTimer final : public Executor {
   }
 
   std::vector<Task> tasks;
+  std::vector<absl::Time> times;  // When each task was asked to run.
 };
 
 TEST(AddAfterHelper, ShutdownForwardsEveryWaitingTaskOnceAndThenRefusesWork) {
   HeldTimer timer;
   std::vector<int> ran;
   AddAfterHelper helper(&timer, [&](Task task) { std::move(task)(); });
+  const absl::Time start = absl::Now();
+  helper.ScheduleAddAfterAt(start, [&] { ran.push_back(3); });
   for (int i = 0; i < 3; ++i) helper.ScheduleAddAfter(absl::Hours(1), ToCallback([&ran, i] { ran.push_back(i); }));
-  helper.ScheduleAddAfterAt(absl::Now(), [&] { ran.push_back(3); });
   helper.AddTaskForCompletion([&] { ran.push_back(-1); })->Run();
-  Task due = std::move(timer.tasks.back());
-  timer.tasks.pop_back();
+  EXPECT_EQ(timer.times[0], start);
+  EXPECT_GE(timer.times[1], start + absl::Hours(1));
+  // The first to complete must leave the others waiting for the shutdown.
+  Task due = std::move(timer.tasks.front());
+  timer.tasks.erase(timer.tasks.begin());
   std::move(due)();
   timer.tasks.erase(timer.tasks.begin() + 1);  // A timer that drops a task leaves it to the shutdown.
   EXPECT_THAT(ran, ElementsAre(-1, 3));
@@ -185,7 +193,13 @@ TEST(Cancel, NamesClosuresByShardAndKeyForAsLongAsTheyWait) {
   EXPECT_EQ(key(handles[1]), key(handles[0]) + 1);
   EXPECT_TRUE(internal::IsActiveExecutorHandle(handles[0]));
 
+  const auto held = std::make_shared<int>();
+  ExecutorHandle dropped;
+  AddCancellable(&timer, absl::Hours(1), ToCallback([held] {}), &dropped);
   timer.tasks.pop_back();  // Dropped unrun: the closure goes with it.
+  EXPECT_FALSE(internal::IsActiveExecutorHandle(dropped));
+  EXPECT_EQ(held.use_count(), 1);
+  timer.tasks.pop_back();
   EXPECT_FALSE(internal::IsActiveExecutorHandle(handles[2]));
   timer.RunAll();
   EXPECT_EQ(runs, 2);
@@ -195,6 +209,37 @@ TEST(Cancel, NamesClosuresByShardAndKeyForAsLongAsTheyWait) {
     EXPECT_TRUE(Cancel(handle, absl::ZeroDuration(), &returned));
     EXPECT_EQ(returned, nullptr);
   }
+}
+
+TEST(Cancel, LeavesARepeatableClosureWithItsOwnerWhenItsTaskIsDropped) {
+  struct Repeatable final : TKVx_Closure {
+    explicit Repeatable(bool& destroyed) : destroyed(destroyed) {}
+    ~Repeatable() override { destroyed = true; }
+    bool IsRepeatable() const override { return true; }
+    void Run() override { ++runs; }
+    bool& destroyed;
+    int runs = 0;
+  };
+  bool destroyed = false;
+  auto closure = std::make_unique<Repeatable>(destroyed);
+  HeldTimer timer;
+  std::array<ExecutorHandle, 2> handles;
+  for (ExecutorHandle& handle : handles) AddCancellable(&timer, absl::Hours(1), closure.get(), &handle);
+  timer.tasks.pop_back();
+  timer.RunAll();
+  EXPECT_FALSE(destroyed);
+  EXPECT_EQ(closure->runs, 1);
+}
+
+TEST(CancelDeathTest, RefusesAHandleThatWasNeverIssued) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  HeldTimer timer;
+  TKVx_Closure* returned = nullptr;
+  ExecutorHandle issued;
+  AddCancellable(&timer, absl::Hours(1), ToCallback([&returned] { returned = nullptr; }), &issued);
+  const auto next = ExecutorHandle{static_cast<uint64_t>(issued) + (1 << 8)};
+  EXPECT_DEATH(Cancel(next, absl::ZeroDuration(), &returned), "shard_key < shard->next_key");
+  timer.RunAll();
 }
 
 TEST(Cancel, HandsBackAClosureThatHasNotStartedButNotOneThatRuns) {
