@@ -162,6 +162,7 @@ TEST(AddAfterHelper, ShutdownForwardsEveryWaitingTaskOnceAndThenRefusesWork) {
   helper.AddTaskForCompletion([&] { ran.push_back(-1); })->Run();
   EXPECT_EQ(timer.times[0], start);
   EXPECT_GE(timer.times[1], start + absl::Hours(1));
+  EXPECT_LE(timer.times[1], absl::Now() + absl::Hours(1));
   // The first to complete must leave the others waiting for the shutdown.
   Task due = std::move(timer.tasks.front());
   timer.tasks.erase(timer.tasks.begin());
@@ -322,11 +323,13 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
 
   std::vector<int> order;
   std::latch done(1);
-  std::array<TimedCall, 7> calls;
+  std::array<TimedCall, 8> calls;
   for (int deadline : {5, 2, 6, 1, 4, 3}) calls[deadline].Set(deadline, [&, deadline] { order.push_back(deadline); });
   calls[2].Remove();
   calls[5].Set(0, nullptr);
   calls[0].Set(3.5, [&] { calls[0].Set(7, [&] { done.count_down(); }); });
+  const double later = base::TKVx_ToWallTime(absl::Now() + absl::Hours(1));
+  calls[7].Set(3.7, [&] { calls[7].Set(later, [&] { order.push_back(7); }); });
   EXPECT_EQ(TimedCall::Top(), &calls[1]);
 
   gate.open.count_down();
@@ -335,6 +338,11 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   EXPECT_THAT(order, ElementsAre(1, 3, 4, 6));
   EXPECT_EQ(calls[0].deadline(), TimedCall::kRan);
   EXPECT_EQ(calls[5].deadline(), TimedCall::kIdle);
+  EXPECT_EQ(calls[7].deadline(), later);  // Re-armed by its own function.
+  calls[0].Initialize();
+  EXPECT_EQ(calls[0].deadline(), TimedCall::kIdle);
+  EXPECT_FALSE(calls[7].f() == nullptr);
+  EXPECT_EQ(calls[7].f(), nullptr);
 }
 
 }  // namespace
