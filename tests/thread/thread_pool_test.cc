@@ -345,5 +345,22 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   EXPECT_EQ(calls[7].f(), nullptr);
 }
 
+TEST(TimedCall, IsWithdrawnFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
+  Gate gate;
+  TimedCall call(1, gate.task());
+  gate.entered.wait();
+  std::latch removing(1);
+  double seen = 0;
+  std::thread remover([&] {
+    removing.count_down();
+    call.Remove();
+    seen = call.deadline();
+  });
+  removing.wait();
+  gate.open.count_down();
+  remover.join();
+  EXPECT_EQ(seen, TimedCall::kRan);
+}
+
 }  // namespace
 }  // namespace thread
