@@ -77,9 +77,8 @@ TEST(InlineExecutor, RunsDelayedTasksOnTheTimerThread) {
   });
   done.WaitForNotification();
   absl::Notification at;
-  const auto executor = NewInlineExecutor();
-  executor->ScheduleAt(absl::Now(), [&] {
-    EXPECT_EQ(Executor::CurrentExecutor(), executor.get());
+  SingletonInlineExecutor()->ScheduleAt(absl::Now(), [&] {
+    EXPECT_EQ(Executor::CurrentExecutor(), SingletonInlineExecutor());
     at.Notify();
   });
   at.WaitForNotification();
