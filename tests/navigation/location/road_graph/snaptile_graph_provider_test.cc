@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "map_framework/messages/request_ids.h"
+#include "map_framework/messages/road_graph.pb.h"
 #include "map_framework/services/host.h"
 #include "map_framework/services/registry.h"
 #include "map_framework/services/services.h"
@@ -137,6 +139,47 @@ TEST_F(SnaptileGraphProviderTest, ADiskThatFillsUpIsNamedOnceWithWhyAndLeavesNoP
   loadAround('B');
   ServeTiles(town, *transport);
   EXPECT_EQ(loadAround('B').snaptileIdsNotFound, 0);
+}
+
+TEST_F(SnaptileGraphProviderTest, AsksNoMoreForTilesTheStoreRefusesWhileTheVersionStays) {
+  // Tiles too large for the store to read back: were they kept, they would be taken for damage and fetched anew.
+  std::vector<std::string> logged;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kError) logged.emplace_back(entry.text);
+  });
+  const auto transport = ScriptedTransport::install();
+  start();
+  const auto tiles = town.MakeSnaptiles();
+  const auto serveTooLarge = [&](size_t first) {
+    const auto calls = transport->calls(kTKVRequestIDRoadGraphTile);
+    size_t tilesAsked = 0;
+    for (size_t i = first; i < calls.size(); ++i) {
+      const auto request = calls[i].message<TKVRoadGraphTileRequestProto>();
+      TKVRoadGraphTileResponseProto response;
+      response.set_version(1);
+      response.set_tiling_level(15);
+      response.set_lifetime_seconds(3600);
+      const auto& coords = request.coords();
+      if (const auto tile = tiles.find({coords.x(), coords.y(), coords.zoom()});
+          request.has_coords() && tile != tiles.end()) {
+        pathfinder::Snaptile large = tile->second;
+        large.mutable_dev_addendum()->set_payload(std::string(size_t{1} << 20, 'x'));
+        response.set_snaptile(large.SerializeAsString());
+        ++tilesAsked;
+      }
+      calls[i].respond(response);
+    }
+    return std::pair{calls.size(), tilesAsked};
+  };
+  EXPECT_GT(loadAround('B').snaptileIdsNotFound, 0);
+  const auto [served, tilesAsked] = serveTooLarge(0);
+  EXPECT_GT(tilesAsked, 0u);
+
+  dispatch::RunFor(300);
+  EXPECT_GT(loadAround('B').snaptileIdsNotFound, 0);
+  EXPECT_EQ(serveTooLarge(served).second, 0u);
+  util::SetLogSink(previous);
+  EXPECT_THAT(logged, testing::IsEmpty());  // Refused bytes are not a store that fails.
 }
 
 TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
