@@ -106,6 +106,9 @@ TEST_F(PatchworkSnaptileMapTest, AsksAgainForACompleteAreaOnlyAfterNinetySeconds
   EXPECT_THAT(provider_.queries, SizeIs(1));
   Load();
   EXPECT_THAT(provider_.queries, SizeIs(2));
+  now_ms_ -= 10'000;  // A clock that went back counts as a long time.
+  Load();
+  EXPECT_THAT(provider_.queries, SizeIs(3));
   EXPECT_THAT(provider_.fetches, SizeIs(9));
 }
 
@@ -123,6 +126,15 @@ TEST_F(PatchworkSnaptileMapTest, KeepsOneQueryInFlightUntilItIsAMinuteOld) {
   Touch();
   Load();  // A synchronous pass does not wait for the query in flight.
   EXPECT_THAT(provider_.queries, SizeIs(2));
+}
+
+TEST_F(PatchworkSnaptileMapTest, AQueryIsInFlightForLessThanAMinute) {
+  Touch();
+  now_ms_ += 58'000;
+  Touch();
+  EXPECT_EQ(executor_.num_pending_closures(), 1);
+  Touch();  // A minute on, to the millisecond.
+  EXPECT_EQ(executor_.num_pending_closures(), 2);
 }
 
 TEST_F(PatchworkSnaptileMapTest, AsksForTilesInALanguageOnlyWithItsRegion) {
@@ -165,6 +177,9 @@ TEST_F(PatchworkSnaptileMapTest, CountsFailuresAndRecoversFromThem) {
   provider_.fail_fetches = false;
   Load();
   EXPECT_EQ(map().GetTileStateDebugString(), "i0x17000y11400z15v1/uc1");
+  // Each failure is counted once.
+  EXPECT_EQ(CountOf(SnappingEvent::kTileQueryFailed), 1);
+  EXPECT_EQ(CountOf(SnappingEvent::kTileLoadFailed), 1);
 }
 
 TEST_F(PatchworkSnaptileMapTest, ARoadCrossesTheBorderOnceTheNeighbourIsLoaded) {
@@ -280,6 +295,15 @@ TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
   Load();
   EXPECT_EQ(Segment("AB"), held);
   EXPECT_EQ(CountOf(SnappingEvent::kTileRecovered), 1);
+}
+
+TEST_F(PatchworkSnaptileMapTest, KeepsTilesOneRingBeyondTheAreaItLoads) {
+  Store(kWest, 1);
+  Load();
+  Load({kWest.x + 2, kWest.y, kWest.zoom});
+  EXPECT_THAT(map().GetLoadedTileIds(), ElementsAre(SnaptileId{kWest, 1}));
+  Load({kWest.x + 3, kWest.y, kWest.zoom});
+  EXPECT_THAT(map().GetLoadedTileIds(), IsEmpty());
 }
 
 TEST_F(PatchworkSnaptileMapTest, ThrottlingActsOnEveryEleventhDropRequest) {
