@@ -266,6 +266,22 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
   EXPECT_THAT(ways_on(), ElementsAre(support::FindSegment(map(), thinned, "QS")));
 }
 
+TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionLosesItsWaysOnWhenThatTileIsDropped) {
+  const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  Load();
+  const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+  ASSERT_EQ(map().GetConnectionCountOverride(1, road.get(), 2), 2);
+
+  Load({kWest.x - 2, kWest.y, kWest.zoom});  // Far enough for the eastern tile only.
+  ASSERT_THAT(map().GetLoadedTileIds(), ElementsAre(SnaptileId{kWest, 1}));
+  EXPECT_EQ(map().GetConnectionCountOverride(1, road.get(), 2), SnaptileMap::kNoOverride);
+}
+
 TEST_F(PatchworkSnaptileMapTest, ABetterVersionHidesAndThenReplacesTheWorse) {
   provider_.Add(town_, 1);
   Load();
@@ -295,6 +311,21 @@ TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
   Load();
   EXPECT_EQ(Segment("AB"), held);
   EXPECT_EQ(CountOf(SnappingEvent::kTileRecovered), 1);
+}
+
+TEST_F(PatchworkSnaptileMapTest, AConnectionLookupMovesItsTileToTheFrontOfItsVersion) {
+  provider_.Add(town_);
+  Load();
+  for (const auto& [road, tile] : {std::pair{"BA", kWest}, {"CD", kEast}, {"AB", kWest}}) {
+    map().GetConnectionCountOverride(1, Segment(road).get(), 1);
+    EXPECT_EQ(map().GetLoadedTileIds().front().tile, tile) << road;
+  }
+  // It stays behind the tiles of better versions.
+  Store(kEast, 2);
+  map().UpdatePrefetchingVersion(2);
+  Load();
+  map().GetConnectionCountOverride(1, Segment("BA").get(), 1);
+  EXPECT_EQ(map().GetLoadedTileIds().front(), (SnaptileId{kEast, 2}));
 }
 
 TEST_F(PatchworkSnaptileMapTest, KeepsTilesOneRingBeyondTheAreaItLoads) {
