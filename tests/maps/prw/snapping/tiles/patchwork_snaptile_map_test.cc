@@ -337,6 +337,17 @@ TEST_F(PatchworkSnaptileMapTest, KeepsTilesOneRingBeyondTheAreaItLoads) {
   EXPECT_THAT(map().GetLoadedTileIds(), IsEmpty());
 }
 
+TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBackEvenWhenItsFetchFails) {
+  provider_.Add(town_);
+  Load();
+  const MapSegmentRef held = Segment("AB");
+  Load(kFarAway);
+  provider_.fail_fetches = true;
+  Load();
+  EXPECT_EQ(Segment("AB"), held);
+  EXPECT_EQ(CountOf(SnappingEvent::kTileInvalid), 8);  // The other tiles were let go.
+}
+
 TEST_F(PatchworkSnaptileMapTest, ThrottlingActsOnEveryEleventhDropRequest) {
   options_.throttle_tile_dropping = true;
   Store(kWest, 1);
