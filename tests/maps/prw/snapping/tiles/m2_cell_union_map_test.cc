@@ -33,6 +33,9 @@ TEST_F(M2CellUnionMapTest, SplitsTheDomainByTheBestVersionThere) {
 
   map_.AddTiles(std::vector<SnaptileId>{{kTile, 5}});
   EXPECT_THAT(map_.GetBestVersionRegions(tracker_), ElementsAre(Pair(7, quarter_), Pair(5, rest)));
+  // The version being fetched comes first, even before a higher number.
+  map_.Add({kTile, 8});
+  EXPECT_THAT(map_.GetBestVersionRegions(tracker_), ElementsAre(Pair(7, quarter_), Pair(8, rest)));
 }
 
 TEST_F(M2CellUnionMapTest, ATileMattersWhereNothingAtLeastAsGoodIsThere) {

@@ -331,10 +331,13 @@ TEST_F(PatchworkSnaptileMapTest, AConnectionLookupMovesItsTileToTheFrontOfItsVer
 TEST_F(PatchworkSnaptileMapTest, KeepsTilesOneRingBeyondTheAreaItLoads) {
   Store(kWest, 1);
   Load();
+  const int32_t generation = map().tile_set_generation();
   Load({kWest.x + 2, kWest.y, kWest.zoom});
   EXPECT_THAT(map().GetLoadedTileIds(), ElementsAre(SnaptileId{kWest, 1}));
+  EXPECT_EQ(map().tile_set_generation(), generation);
   Load({kWest.x + 3, kWest.y, kWest.zoom});
   EXPECT_THAT(map().GetLoadedTileIds(), IsEmpty());
+  EXPECT_EQ(map().tile_set_generation(), generation + 1);  // Route matchings are redone.
 }
 
 TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBackEvenWhenItsFetchFails) {
