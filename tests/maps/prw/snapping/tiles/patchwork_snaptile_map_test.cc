@@ -135,6 +135,8 @@ TEST_F(PatchworkSnaptileMapTest, AQueryIsInFlightForLessThanAMinute) {
   EXPECT_EQ(executor_.num_pending_closures(), 1);
   Touch();  // A minute on, to the millisecond.
   EXPECT_EQ(executor_.num_pending_closures(), 2);
+  EXPECT_EQ(executor_.ExecuteQueue(), 2);  // The first is not stale yet either.
+  EXPECT_THAT(provider_.queries, SizeIs(2));
 }
 
 TEST_F(PatchworkSnaptileMapTest, AsksForTilesInALanguageOnlyWithItsRegion) {
