@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/tokens/design_system.h"
+#include "map_framework/appearance/palettes.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -21,6 +23,51 @@ TEST_F(OverlayButton, MakesRoomForAnIconAheadOfTheTitle) {
   EXPECT_EQ(button->intrinsicContentSize().height, 48);
   EXPECT_EQ(button->sizeThatFits({100, 30}).height, 48);
   EXPECT_EQ(button->sizeThatFits({100, 60}).height, 60);
+}
+
+TEST_F(OverlayButton, SizesTheIconKeepsItInsideTheInsetsAndLetsAReplacedOneGo) {
+  const auto button = MakeView<TKVNOverlayButton>();
+  const auto first = MakeView<UIView>(CGRect(0, 0, 24, 24));
+  const auto second = MakeView<UILabel>();
+  second->setText("Go");
+  button->setTitle("Recenter");
+  button->setContentEdgeInsets({.top = 0, .left = 16, .bottom = 0, .right = 16});
+  button->setIconView(first);
+  button->setIconView(second);
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_GT(second->bounds().width(), 0);  // Sized to its text.
+  button->sizeToFit();
+  screen.show(button);
+  EXPECT_NEAR(second->frame().minX(), 16, 1);
+  const CGFloat titleAfterIcon = button->titleLabel()->frame().minX();
+  EXPECT_NEAR(titleAfterIcon - second->frame().maxX(), 8, 1);
+
+  button->setIconView(nullptr);
+  EXPECT_EQ(second->superview(), nullptr);
+  button->layoutIfNeeded();
+  EXPECT_LT(button->titleLabel()->frame().minX(), titleAfterIcon - second->bounds().width() / 2);  // Room given back.
+}
+
+TEST_F(OverlayButton, IsAWhiteButtonRaisedOffTheMapWithABlueTitle) {
+  const auto ground = screen.show(MakeView<UIView>(), {0, 0, 300, 200});
+  ground->setBackgroundColor(UIColor::fromRGB(0x808080));
+  const auto button = MakeView<TKVNOverlayButton>();
+  button->setTitle("Recenter");
+  button->sizeToFit();
+  button->setFrame({{40, 40}, button->bounds().size});
+  ground->addSubview(button);
+  screen.window().layoutIfNeeded();
+  const CGRect frame = screen.frameOf(*button);
+  EXPECT_EQ(screen.pixel({frame.midX(), frame.minY() + 4}), 0xFFFFFFFF);
+  EXPECT_NE(screen.pixel({frame.midX(), frame.maxY() + 1}), 0xFF808080);  // Its shadow.
+  const uint32_t blue = TKVx_DRUXNonDynamicPalette::sharedInstance().blue600().components().argb();
+  const CGRect title = screen.frameOf(*button->titleLabel());
+  bool blueText = false;
+  for (CGFloat x = title.minX(); x < title.maxX() && !blueText; ++x) {
+    for (CGFloat y = title.minY(); y < title.maxY() && !blueText; ++y) blueText = screen.pixel({x, y}) == blue;
+  }
+  EXPECT_TRUE(blueText);
+  EXPECT_EQ(button->titleLabel()->font(), TKVx_InjectWEFFont()->headlineSmall());
 }
 
 }  // namespace
