@@ -4,6 +4,7 @@
 
 #include "kits/tokens/design_system.h"
 #include "map_framework/appearance/palettes.h"
+#include "platform/dispatch/run_loop.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -68,6 +69,16 @@ TEST_F(OverlayButton, IsAWhiteButtonRaisedOffTheMapWithABlueTitle) {
   }
   EXPECT_TRUE(blueText);
   EXPECT_EQ(button->titleLabel()->font(), TKVx_InjectWEFFont()->headlineSmall());
+
+  const uint32_t restingShadow = screen.pixel({frame.midX(), frame.maxY() + 3});
+  screen.touch(UITouchPhase::kBegan, {frame.midX(), frame.minY() + 4});
+  dispatch::RunFor(1);
+  const uint32_t pressedShadow = screen.pixel({frame.midX(), frame.maxY() + 3});
+  EXPECT_LT(pressedShadow & 0xFF, restingShadow & 0xFF);  // Raised higher.
+  const ColorComponents ink = TKVx_DRUXNonDynamicPalette::sharedInstance().grey100().components();
+  const uint32_t inked = screen.pixel({frame.midX(), frame.minY() + 4});
+  EXPECT_NEAR(inked & 0xFF, 255 * (0.75 + 0.25 * ink.blue), 2);
+  screen.touch(UITouchPhase::kEnded, {frame.midX(), frame.minY() + 4});
 }
 
 }  // namespace
