@@ -153,9 +153,10 @@ class TKVx_XUBDialogView : public TKVx_XUBMultiLineView {
   /// 0 for none.
   CGFloat buttonVerticalSpacing() const { return buttonVerticalSpacing_; }
   void setButtonVerticalSpacing(CGFloat spacing) { updateLayout(buttonVerticalSpacing_, spacing); }
-  /// 0 for the default of 8 points.
+  /// The space under stacked buttons in dialog style; 0 for the default of 8 points.
   CGFloat buttonBottomMargin() const { return buttonBottomMargin_; }
   void setButtonBottomMargin(CGFloat margin) { updateLayout(buttonBottomMargin_, margin); }
+  /// The space under a row of buttons; a dialog sized to fit keeps it too.
   CGFloat actionButtonsBottomMarginForHorizontalLayout() const { return rowBottomMargin_; }
   void setActionButtonsBottomMarginForHorizontalLayout(CGFloat margin) { updateLayout(rowBottomMargin_, margin); }
   bool shouldWrapButtonsLabels() const { return wrapsButtonLabels_; }

@@ -384,9 +384,11 @@ TKVx_XUBMultiLineView::Lines TKVx_XUBDialogView::actionButtonLines(bool sideBySi
     line.emplace_back(Metric::metricWithSpace(kButtonMargin));
     lines.emplace_back(std::move(line));
   }
+  // Layout keeps the row's own margin under a row; measuring with the same space makes a dialog sized to fit tall
+  // enough for it, so its scroll view is not squeezed and the margin stays as set.
   if (dialogStyle) {
-    lines.emplace_back(
-        Metric::metricWithSpace(buttonBottomMargin_ != 0 ? buttonBottomMargin_ : kDefaultButtonBottomMargin));
+    const CGFloat stackedMargin = buttonBottomMargin_ != 0 ? buttonBottomMargin_ : kDefaultButtonBottomMargin;
+    lines.emplace_back(Metric::metricWithSpace(sideBySide ? rowBottomMargin_ : stackedMargin));
   }
   return lines;
 }

@@ -481,4 +481,35 @@ TEST_F(DialogViewActionsTest, InsetsTheContentAndButtonsToTheSafeAreaWhenAsked) 
   EXPECT_EQ(dialog->contentInsets(), UIEdgeInsets(24, 24, 16, 30));
 }
 
+TEST_F(DialogViewActionsTest, ADialogIsTallEnoughForTheSpaceUnderItsRow) {
+  // The space under a row is the row's own margin, whatever is asked for under stacked buttons, and the dialog sized
+  // to fit leaves its message the whole scroll view.
+  struct Case {
+    CGFloat rowMargin;
+    CGFloat bottomMargin;
+    bool message = true;
+  };
+  for (const Case& c : {Case{8, 0}, Case{20, 0}, Case{20, 30}, Case{4, 12}, Case{20, 0, false}}) {
+    dialog = MakeView<TKVx_XUBDialogView>();
+    dialog->setPreferHorizontallyAlignedButtons(true);
+    dialog->setActionButtonsBottomMarginForHorizontalLayout(c.rowMargin);
+    dialog->setButtonBottomMargin(c.bottomMargin);
+    dialog->titleLabel()->setText("Road closed ahead");
+    if (c.message) dialog->subtitleLabel()->setText("The route goes round it.");
+    dialog->addTitle("OK", Style::kDefault, "ok", [] {});
+    showDialog();
+    const auto label = testing::Message() << c.rowMargin << " under a row, " << c.bottomMargin << " under buttons"
+                                          << (c.message ? "" : ", no message");
+    ASSERT_TRUE(dialog->shouldLayoutButtonsHorizontally()) << label;
+    EXPECT_EQ(dialog->bounds().height() - button(0).frame().maxY(), c.rowMargin) << label;
+    EXPECT_EQ(button(0).frame().minY() - dialog->scrollView()->frame().maxY(), 8) << label;
+    if (!c.message) continue;
+    // The message and the bottom inset under it fill the scroll view exactly.
+    EXPECT_GT(dialog->scrollView()->contentSize().height, 0) << label;
+    EXPECT_EQ(dialog->scrollView()->frame().height(),
+              dialog->scrollView()->contentSize().height + dialog->contentInsets().bottom)
+        << label;
+  }
+}
+
 }  // namespace
