@@ -237,4 +237,100 @@ TEST_F(MultiLineViewTest, ImagesSitOnTheBaselineAndShrinkingLabelsNeedFewerLines
   EXPECT_LT(TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow).height, label->font().lineHeight());
 }
 
+TEST_F(MultiLineViewTest, LinesStartInsideTheInsets) {
+  const auto first = add(30), second = add(20);
+  view->setEdgeInsets({7, 3, 5, 11});
+  view->setLines({first, Metric::metricWithSpace(4), Line{Metric::metricWithSpace(6), second}});
+  screen.show(view);
+  EXPECT_EQ(first->frame(), CGRect(3, 7, 30, 10));
+  EXPECT_EQ(second->frame(), CGRect(9, 21, 20, 10));
+  EXPECT_EQ(view->sizeThatFits({100, 0}), CGSize(44, 36));
+
+  // Colouring for debugging: an opaque colour of middle brightness on what is placed.
+  view->setDebugColorizeSubviews(true);
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  const ColorComponents colour = first->backgroundColor().components();
+  EXPECT_EQ(colour.alpha, 1);
+  for (const CGFloat channel : {colour.red, colour.green, colour.blue}) {
+    EXPECT_GE(channel, 64.0 / 255);
+    EXPECT_LE(channel, 191.0 / 255);
+  }
+}
+
+TEST_F(MultiLineViewTest, ImagesSitOnTheLowestBaselineOfTheVisibleLabels) {
+  const auto large = add<UILabel>(), small = add<UILabel>(), empty = add<UILabel>();
+  large->setFont(UIFont::systemFontOfSize(30));
+  large->setText("A1");
+  small->setText("Quay");
+  const auto image = [&] {
+    auto made = add<UIImageView>();
+    made->setImage(add(6, 6)->snapshot());
+    return made;
+  };
+  const auto onText = image(), besideNothing = image(), alone = image();
+  layOut({Line{large, small, onText}, Line{empty, besideNothing}, Line{alone}});
+  ASSERT_GT(large->frame().maxY() + large->font().descender(), small->frame().maxY() + small->font().descender());
+  EXPECT_EQ(onText->frame().maxY(), std::floor(large->frame().maxY() + large->font().descender()));
+  // An empty label gets no width and is hidden: its line has no baseline, and images stay at the top.
+  ASSERT_TRUE(empty->isHidden());
+  EXPECT_EQ(besideNothing->frame().minY(), empty->frame().minY());
+  EXPECT_EQ(alone->frame().minY(), besideNothing->frame().maxY());
+}
+
+TEST_F(MultiLineViewTest, AShrinkingLabelIsPredictedOnlyWhenItsLinesAreFreeAndOnlyDownToItsScale) {
+  const auto label = add<UILabel>();
+  label->setText("Mill Lane");
+  const CGFloat narrow = label->sizeThatFits({kCGFloatMax, kCGFloatMax}).width * 0.8;
+  label->setAdjustsFontSizeToFitWidth(true);
+  struct Case {
+    int lines;
+    CGFloat scale;
+    bool shrinks;
+  };
+  for (const Case& c : {Case{0, 0.5, true}, Case{0, 0.9, false}, Case{2, 0.5, false}}) {
+    label->setNumberOfLines(c.lines);
+    label->setMinimumScaleFactor(0);
+    const CGSize full = TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow);
+    ASSERT_GT(full.height, 1.9 * label->font().lineHeight());
+    label->setMinimumScaleFactor(c.scale);
+    const CGSize predicted = TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow);
+    const auto name = testing::Message() << c.lines << " lines, scale " << c.scale;
+    if (c.shrinks) {
+      EXPECT_LT(predicted.height, label->font().lineHeight()) << name;
+    } else {
+      EXPECT_EQ(predicted, full) << name << ": a smaller font that needs as many lines changes nothing";
+    }
+  }
+}
+
+TEST_F(MultiLineViewTest, AWrappingButtonIsMeasuredByItsTitleInsideItsInsets) {
+  struct FixedButton : UIButton {
+    using UIButton::UIButton;
+    CGSize sizeThatFits(CGSize) const override { return {33, 44}; }
+  };
+  struct MarkedButton : FixedButton, TKVx_XUBMultiLineButtonImplementsSizeThatFits {
+    using FixedButton::FixedButton;
+  };
+  enum class Kind { kWrapping, kMarked, kWithImage, kOneLine };
+  for (const Kind kind : {Kind::kWrapping, Kind::kMarked, Kind::kWithImage, Kind::kOneLine}) {
+    const std::shared_ptr<FixedButton> button =
+        kind == Kind::kMarked ? add<MarkedButton>() : std::static_pointer_cast<FixedButton>(add<FixedButton>());
+    button->setTitle("Avoid the ring road and the quay");
+    button->titleLabel()->setNumberOfLines(kind == Kind::kOneLine ? 1 : 0);
+    button->setContentEdgeInsets({5, 7, 3, 9});
+    button->setTitleEdgeInsets({1, 2, 4, 6});
+    if (kind == Kind::kWithImage) button->setImage(add(6, 6)->snapshot());
+    layOut({Line{button}});
+    const auto name = testing::Message() << static_cast<int>(kind);
+    if (kind != Kind::kWrapping) {
+      EXPECT_EQ(button->frame().size, CGSize(33, 44)) << name;
+      continue;
+    }
+    const CGSize title = TKVx_XUBMultiLineView::sizeOfLabel(*button->titleLabel(), 100 - 24);
+    ASSERT_GT(title.height, 1.5 * button->titleLabel()->font().lineHeight()) << "the title wraps";
+    EXPECT_EQ(button->frame().size, CGSize(std::ceil(title.width + 24), std::ceil(title.height + 13))) << name;
+  }
+}
+
 }  // namespace
