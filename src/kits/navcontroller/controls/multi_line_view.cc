@@ -183,7 +183,7 @@ void TKVx_XUBMultiLineView::setHighlighted(bool highlighted) {
 }
 
 void TKVx_XUBMultiLineView::layoutSubviews() {
-  sizeOfContents(bounds().size, /*shouldLayout=*/true);
+  sizeOfContentsWithSize(bounds().size, /*shouldLayout=*/true);
   if (typeid(*this) != typeid(TKVx_XUBMultiLineView) || !TKVx_xub_shouldRelayoutSubviewsForRTL(*this)) return;
   // Only what was just placed: mirroring the other subviews would flip them back and forth at each layout.
   for (UIView* view : PlacedViews(lines())) {
@@ -192,7 +192,7 @@ void TKVx_XUBMultiLineView::layoutSubviews() {
   }
 }
 
-CGSize TKVx_XUBMultiLineView::sizeOfContents(CGSize size, bool shouldLayout) const {
+CGSize TKVx_XUBMultiLineView::sizeOfContentsWithSize(CGSize size, bool shouldLayout) const {
   const UIEdgeInsets insets = edgeInsets();
   TKVx_XUBMultiLineViewLine::Options options{.maxWidth = size.width - insets.horizontal(),
                                              .origin = {},

@@ -73,9 +73,9 @@ class TKVx_XUBMultiLineView : public UIView, public XUBRightToLeftOptOut {
   void setHighlighted(bool highlighted);
 
   void layoutSubviews() override;
-  CGSize sizeThatFits(CGSize size) const override { return sizeOfContents(size, /*shouldLayout=*/false); }
+  CGSize sizeThatFits(CGSize size) const override { return sizeOfContentsWithSize(size, /*shouldLayout=*/false); }
   /// The proposed height is not used.
-  CGSize sizeOfContents(CGSize size, bool shouldLayout) const;
+  CGSize sizeOfContentsWithSize(CGSize size, bool shouldLayout) const;
   /// Allows for a label that shrinks its text in order to need fewer lines.
   static CGSize sizeOfLabel(const UILabel& label, CGFloat maxWidth);
 

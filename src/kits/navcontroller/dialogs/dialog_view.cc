@@ -446,7 +446,7 @@ CGFloat TKVx_XUBDialogView::dialogWidth() const {
 
 CGSize TKVx_XUBDialogView::sizeThatFits(CGSize /*size*/) const {
   const CGFloat width = dialogWidth();
-  const CGSize fitted = sizeOfContents({width, kCGFloatMax}, /*shouldLayout=*/false);
+  const CGSize fitted = sizeOfContentsWithSize({width, kCGFloatMax}, /*shouldLayout=*/false);
   if (actionLayoutStyle_ != XUBDialogActionLayoutStyle::kDialog && fitDialogToContents_) return fitted;
   return {std::max(width, fitted.width), fitted.height};
 }
