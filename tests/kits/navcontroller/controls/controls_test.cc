@@ -321,13 +321,16 @@ TEST_F(MultiLineViewTest, AWrappingButtonIsMeasuredByItsTitleInsideItsInsets) {
     button->setContentEdgeInsets({5, 7, 3, 9});
     button->setTitleEdgeInsets({1, 2, 4, 6});
     if (kind == Kind::kWithImage) button->setImage(add(6, 6)->snapshot());
+    // The line is wide enough for the title on one line, but not once the insets are taken off.
+    const CGFloat width = std::ceil(button->titleLabel()->sizeThatFits({kCGFloatMax, kCGFloatMax}).width) + 10;
+    view->setFrame({0, 0, width, 100});
     layOut({Line{button}});
     const auto name = testing::Message() << static_cast<int>(kind);
     if (kind != Kind::kWrapping) {
       EXPECT_EQ(button->frame().size, CGSize(33, 44)) << name;
       continue;
     }
-    const CGSize title = TKVx_XUBMultiLineView::sizeOfLabel(*button->titleLabel(), 100 - 24);
+    const CGSize title = TKVx_XUBMultiLineView::sizeOfLabel(*button->titleLabel(), width - 24);
     ASSERT_GT(title.height, 1.5 * button->titleLabel()->font().lineHeight()) << "the title wraps";
     EXPECT_EQ(button->frame().size, CGSize(std::ceil(title.width + 24), std::ceil(title.height + 13))) << name;
   }
