@@ -237,6 +237,12 @@ TEST_F(MultiLineViewTest, ImagesSitOnTheBaselineAndShrinkingLabelsNeedFewerLines
   EXPECT_LT(TKVx_XUBMultiLineView::sizeOfLabel(*label, narrow).height, label->font().lineHeight());
 }
 
+TEST(MultiLineViewMetricTest, DescribesItsTypeAndValue) {
+  EXPECT_EQ(Metric::metricWithSpace(2.5).description(), "{TKVx_XUBMultiLineViewMetric {metric:2}, {value:2.500000}}");
+  EXPECT_EQ(Metric::metricWithFlexibleEdges().description(),
+            "{TKVx_XUBMultiLineViewMetric {metric:4}, {value:0.000000}}");
+}
+
 TEST_F(MultiLineViewTest, LinesStartInsideTheInsets) {
   const auto first = add(30), second = add(20);
   view->setEdgeInsets({7, 3, 5, 11});
