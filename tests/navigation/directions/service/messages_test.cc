@@ -1148,6 +1148,33 @@ TEST_F(MessagesTest, RequestsAreEqualWhateverTheElementThatCausedThem) {
   EXPECT_THAT(request.description(), testing::EndsWith("navMode None"));
 }
 
+TEST_F(MessagesTest, ARequestReturnsFromAnArchiveWithWhatItIsFor) {
+  TKVx_DirectionsRequest request = *RequestTo(kStop);
+  request.isPrefetch = true;
+  request.completionAction = TKVDCompletionAction::kAR;
+  request.veType = 7;
+  request.ei = "e";
+  const auto read = foundation::UnarchiveObject<TKVx_DirectionsRequest>(foundation::ArchiveObject(request));
+  ASSERT_TRUE(read.ok()) << read.status();
+  EXPECT_EQ(*read, request);
+  EXPECT_EQ(read->veType, 7);
+  EXPECT_EQ(read->ei, "e");
+}
+
+TEST_F(MessagesTest, AResponseFindsAlertsByFeatureAndAmbiguityOnlyBesideItsWaypoints) {
+  const auto place = TKVDWaypoint::create({.query = "bakery"});
+  TKVDResponse response{.waypoints = {place},
+                        .alternativeWaypoints = {{place}, {place}},
+                        .isWaypointCategoricalQueryList = {0, 1},
+                        .waypointAlerts = {{.alertShortHeadline = "Closed"}}};
+  EXPECT_TRUE(response.hasAmbiguousWaypointAtIndex(0));
+  EXPECT_FALSE(response.hasAmbiguousWaypointAtIndex(1)) << "past the waypoints";
+  EXPECT_FALSE(response.isWaypointAtIndexCategorical(0));
+  EXPECT_TRUE(response.isWaypointAtIndexCategorical(1));
+  EXPECT_TRUE(response.waypointAlertsByFeatureId().empty());
+  EXPECT_FALSE(response.waypointAlertForWaypoint(*place));
+}
+
 TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
   const auto original =
       Parse("trip { traffic_data { delay_category: HEAVY } } trip_group { trip_reference { trip_index: 0 } }")
