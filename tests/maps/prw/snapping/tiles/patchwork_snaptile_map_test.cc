@@ -302,6 +302,25 @@ TEST_F(PatchworkSnaptileMapTest, ABetterVersionHidesAndThenReplacesTheWorse) {
   EXPECT_FALSE(map().ShouldMigrateSegment(Segment("AB")));
 }
 
+TEST_F(PatchworkSnaptileMapTest, ACoveredTileShowsOnlyRoadsWithNeitherEndInABetterTile) {
+  Store(kWest, 1);
+  Store(kEast, 1);
+  Load();
+  Store(kWest, 2);
+  map().UpdatePrefetchingVersion(2);
+  Load();
+  ASSERT_THAT(map().GetLoadedTileIds(), SizeIs(3));
+  // The older western tile is covered: its roads across the border, BC and CB, have one end in the newer one.
+  const auto west = kWest.GetBound();
+  int old_roads = 0;
+  for (const MapSegmentRef& s : map().GetSegmentsTouchingBounds(town_.Bounds())) {
+    if (s.MapId() != 1) continue;
+    ++old_roads;
+    EXPECT_FALSE(west.Contains(s->GetStart()) || west.Contains(s->GetEnd()));
+  }
+  EXPECT_EQ(old_roads, 4);  // CD, CE and their reverses, from the eastern tile.
+}
+
 TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
   provider_.Add(town_);
   Load();
