@@ -445,6 +445,15 @@ TEST_F(PatchworkSnaptileMapTest, FlowTilesTakeTheDefaultTuneablesWhateverTheMapI
   EXPECT_THAT(uncertainties, ElementsAre(10));
 }
 
+TEST_F(PatchworkSnaptileMapTest, TellsItsSegmentsHowFarToTrustThem) {
+  options_.map_location_standard_deviation = 4;
+  options_.altitude_standard_deviation = 3;
+  options_.plotwisp_rainbow_altitudes = true;
+  EXPECT_EQ(map().GetMapLocationStandardDeviation(), 4);
+  EXPECT_EQ(map().GetAltitudeStandardDeviation(), 3);
+  EXPECT_TRUE(map().GetPlotwispRainbowAltitudes());
+}
+
 TEST_F(PatchworkSnaptileMapTest, RoadMarksAreGatheredAgainOnlyAfterTenMeters) {
   map().GetLocalRoadMarks(town_.PointOf('A'));
   EXPECT_EQ(map().GetLocalRoadMarks(town_.PointNear('A', 9, 0)).centre(), town_.PointOf('A'));
