@@ -454,6 +454,13 @@ TEST_F(PatchworkSnaptileMapTest, TellsItsSegmentsHowFarToTrustThem) {
   EXPECT_TRUE(map().GetPlotwispRainbowAltitudes());
 }
 
+TEST_F(PatchworkSnaptileMapTest, TwoNewMapsStampTheirTileSetsApart) {
+  // A matching made against one map is not taken as current for another.
+  PatchworkSnaptileMap other(&provider_, &executor_, options_, fuzzer_, &metrics_);
+  EXPECT_EQ(map().tile_set_generation(), other.tile_set_generation());
+  EXPECT_NE(map().tile_set_stamp(), other.tile_set_stamp());
+}
+
 TEST_F(PatchworkSnaptileMapTest, RoadMarksAreGatheredAgainOnlyAfterTenMeters) {
   map().GetLocalRoadMarks(town_.PointOf('A'));
   EXPECT_EQ(map().GetLocalRoadMarks(town_.PointNear('A', 9, 0)).centre(), town_.PointOf('A'));
