@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "map_framework/components/support/icons.h"
+#include "platform/graphics/bitmap.h"
 #include "platform/location/device.h"
 #include "platform/views/scenes/application.h"
 #include "platform/views/window.h"
@@ -10,6 +12,23 @@
 namespace {
 
 using DialogResourcesTest = PlatformTest;
+using Resources = XUBDialogResources;
+
+// Whether two images show the same pixels at the same size.
+testing::AssertionResult SamePicture(const UIImage& shown, const UIImage& expected) {
+  if (!shown || !expected) return testing::AssertionFailure() << "an image is missing";
+  const Bitmap& a = *shown.bitmap();
+  const Bitmap& b = *expected.bitmap();
+  if (shown.size() != expected.size() || a.width() != b.width() || a.height() != b.height()) {
+    return testing::AssertionFailure() << "sizes differ";
+  }
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.argbAt(x, y) != b.argbAt(x, y)) return testing::AssertionFailure() << "pixel " << x << ", " << y;
+    }
+  }
+  return testing::AssertionSuccess();
+}
 
 TEST_F(DialogResourcesTest, HasTheTenTextsAndThePicturesOfEveryPopoverEdge) {
   EXPECT_EQ(XUBDialogResources::dialogCancelString(), "Cancel");
@@ -29,6 +48,74 @@ TEST_F(DialogResourcesTest, HasTheTenTextsAndThePicturesOfEveryPopoverEdge) {
   EXPECT_FALSE(XUBDialogResources::dialogPopoverArrowImageForEdge(8));
   EXPECT_EQ(XUBDialogResources::dialogPopoverArrowImageForEdge(1).size(), CGSize(20, 10));
   EXPECT_TRUE(XUBDialogResources::dialogErrorImage());
+}
+
+TEST_F(DialogResourcesTest, EachTextAndEdgePictureIsTheOneItsNameSays) {
+  const std::pair<std::string (*)(), const char*> texts[] = {
+      {&Resources::dialogCancelString, "Cancel"},
+      {&Resources::dialogDismissModalViewVoiceOverMessage, "Close dialog"},
+      {&Resources::dialogDismissPopupVoiceOverMessage, "Close pop-up"},
+      {&Resources::dialogAccessibilityAlertString, "Alert"},
+      {&Resources::dialogDismissModalViewVoiceOverHint, "Double-tap to close the dialog"},
+      {&Resources::dialogTryAgainString, "Try again"},
+      {&Resources::dialogDismissPopupVoiceOverHint, "Double-tap to close the pop-up"},
+      {&Resources::dialogDismissAlertVoiceOverHint, "Double-tap to close the alert"},
+      {&Resources::dialogAcknowledgeString, "OK"},
+      {&Resources::dialogDismissAlertVoiceOverMessage, "Close alert"},
+  };
+  for (const auto& [text, expected] : texts) EXPECT_EQ(text(), expected);
+
+  const std::array<std::pair<const char*, const char*>, 8> edges = {{{"corner_top_left", nullptr},
+                                                                     {"top", "arrow_top"},
+                                                                     {"corner_top_right", nullptr},
+                                                                     {"right", "arrow_right"},
+                                                                     {"corner_bottom_right", nullptr},
+                                                                     {"bottom", "arrow_bottom"},
+                                                                     {"corner_bottom_left", nullptr},
+                                                                     {"left", "arrow_left"}}};
+  for (int32_t edge = 0; edge < 8; ++edge) {
+    const auto& [picture, arrow] = edges[edge];
+    EXPECT_TRUE(
+        SamePicture(Resources::dialogPopoverImageForEdge(edge), Resources::dialogImageWithResourceName(picture)))
+        << edge;
+    if (arrow) {
+      EXPECT_TRUE(
+          SamePicture(Resources::dialogPopoverArrowImageForEdge(edge), Resources::dialogImageWithResourceName(arrow)))
+          << edge;
+    }
+  }
+  EXPECT_TRUE(
+      SamePicture(Resources::dialogErrorImage(), Resources::dialogImageWithResourceName("ic_report_problem_red")));
+}
+
+TEST_F(DialogResourcesTest, EachActionIconIsTheOneItsNameSays) {
+  const std::pair<UIImage (*)(), const char*> named[] = {
+      {&Resources::dialogAddPhotoIconImage, "system_icons/photo_camera"},
+      {&Resources::dialogAddFromLibraryIconImage, "system_icons/photo_library"},
+      {&Resources::dialogCopyLinkIconImage, "system_icons/link"},
+      {&Resources::dialogYelkImage, "system_icons/post_yelk"},
+      {&Resources::dialogMessageImage, "system_icons/message"},
+      {&Resources::dialogOpenWebImage, "system_icons/open_in_browser"},
+      {&Resources::dialogPrintImage, "system_icons/print"},
+      {&Resources::dialogReportAProblemIconImage, "system_icons/report_problem"},
+      {&Resources::dialogSendFeedbackIconImage, "system_icons/comment"},
+      {&Resources::dialogShareIconImage, "system_icons/ios_share"},
+  };
+  for (const auto& [icon, name] : named)
+    EXPECT_TRUE(SamePicture(icon(), Resources::dialogImageWithIconName(name))) << name;
+  const std::pair<UIImage (*)(), HWQIconType> drawn[] = {
+      {&Resources::dialogCancelIconImage, HWQIconType::kClose},
+      {&Resources::dialogDismissIconImage, HWQIconType::kClose},
+      {&Resources::dialogDoneIconImage, HWQIconType::kCheck},
+      {&Resources::dialogEditIconImage, HWQIconType::kEdit},
+      {&Resources::dialogDeleteIconImage, HWQIconType::kDelete},
+      {&Resources::dialogEmailIconImage, HWQIconType::kEmail},
+      {&Resources::dialogLearnMoreImage, HWQIconType::kInfo},
+  };
+  for (const auto& [icon, type] : drawn) {
+    EXPECT_TRUE(SamePicture(icon(), TKVx_HWQIcon::imageWithType(type, UIColor::blackColor())))
+        << static_cast<int>(type);
+  }
 }
 
 TEST_F(DialogResourcesTest, DrawsEveryActionIcon) {
