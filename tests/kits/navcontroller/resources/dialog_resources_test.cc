@@ -196,6 +196,13 @@ TEST_F(DialogResourcesTest, BlendsAndFadesImages) {
   EXPECT_EQ(red.capInsets(), UIEdgeInsets(0, 0, 0, 3));
   EXPECT_EQ(red.bitmap()->argbAt(2, 2), 0xFFFF0000u);
   EXPECT_EQ(red.bitmap()->alphaAt(16, 2), 0);
+  EXPECT_EQ(red.scale(), UIScreen::main().scale());
+  // The blend mode is the one asked for: red multiplied into black stays black.
+  EXPECT_EQ(TKVx_xub_imageWithBlendMode(square, CGBlendMode::kMultiply, UIColor::redColor()).bitmap()->argbAt(2, 2),
+            0xFF000000u);
+  // A faded copy keeps the way the original is turned.
+  const UIImage turned(square.bitmap(), 2, UIImageOrientation::kDown);
+  EXPECT_EQ(TKVx_xub_imageByApplyingAlpha(0.5, turned).imageOrientation(), UIImageOrientation::kDown);
 }
 
 TEST_F(DialogResourcesTest, HasTheDialogFonts) {
