@@ -61,11 +61,16 @@ TKVx_XUBDialogActionFLXButton::ContentLayout TKVx_XUBDialogActionFLXButton::cont
           CGRect({titleFrame.minX(), std::floor((fitted.height - titleSize.height) / 2)}, titleSize)};
 }
 
+CGSize TKVx_XUBDialogActionFLXButton::sizeOfContentsWithSize(CGSize size, bool shouldLayout) {
+  const ContentLayout layout = contentLayout(size);
+  if (shouldLayout && layout.titleFrame) titleLabel()->setFrame(*layout.titleFrame);
+  if (shouldLayout && layout.imageFrame) imageView()->setFrame(*layout.imageFrame);
+  return layout.size;
+}
+
 void TKVx_XUBDialogActionFLXButton::layoutSubviews() {
   TKVx_FLXButton::layoutSubviews();
-  const ContentLayout layout = contentLayout(bounds().size);
-  if (layout.titleFrame) titleLabel()->setFrame(*layout.titleFrame);
-  if (layout.imageFrame) imageView()->setFrame(*layout.imageFrame);
+  sizeOfContentsWithSize(bounds().size, /*shouldLayout=*/true);
   if (typeid(*this) != typeid(TKVx_XUBDialogActionFLXButton) || !TKVx_xub_shouldRelayoutSubviewsForRTL(*this)) return;
   TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*imageView(), bounds());
   TKVx_XUBRelayoutFrameForRTLWithinContainerBounds(*titleLabel(), bounds());

@@ -45,6 +45,9 @@ class TKVx_XUBDialogActionFLXButton : public TKVx_FLXButton, public TKVx_XUBMult
 
   CGSize sizeThatFits(CGSize size) const override { return contentLayout(size).size; }
   void layoutSubviews() override;
+  /// The size the content needs within `size`; with `shouldLayout`, a title of several lines and the icon are also
+  /// placed for it.
+  CGSize sizeOfContentsWithSize(CGSize size, bool shouldLayout);
   CGSize titleSizeWithWidth(CGFloat width) const;
 
  private:

@@ -58,6 +58,22 @@ TEST_F(DialogActionTest, AMultiLineTitleSitsBesideTheIconAndOnlyThisClassMirrors
   EXPECT_EQ(own->imageView()->frame().midY(), std::floor((own->bounds().height() - 24) / 2) + 12);
 }
 
+TEST_F(DialogActionTest, MeasuresItsContentAndPlacesItOnlyWhenAsked) {
+  const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+  button->setTitle("Continue without the voice guidance for the rest of the way");
+  button->titleLabel()->setNumberOfLines(0);
+  button->setContentEdgeInsets({8, 16, 8, 16});
+  button->titleLabel()->setFrame({1, 2, 3, 4});
+  const CGSize measured = button->sizeOfContentsWithSize({200, 0}, /*shouldLayout=*/false);
+  EXPECT_EQ(measured, button->sizeThatFits({200, 0}));
+  EXPECT_EQ(button->titleLabel()->frame(), CGRect(1, 2, 3, 4));
+  EXPECT_EQ(button->sizeOfContentsWithSize({200, 0}, /*shouldLayout=*/true), measured);
+  const CGRect title = button->titleLabel()->frame();
+  EXPECT_EQ(title.minX(), 16);
+  EXPECT_EQ(title.size, button->titleSizeWithWidth(200 - 32));
+  EXPECT_EQ(title.minY(), std::floor((measured.height - title.height()) / 2));
+}
+
 TEST_F(DialogActionTest, ACheckboxTakesTouchesOverAtLeastFortyEightPoints) {
   const struct {
     CGFloat height, reach;
