@@ -1161,6 +1161,20 @@ TEST_F(MessagesTest, ARequestReturnsFromAnArchiveWithWhatItIsFor) {
   EXPECT_EQ(read->ei, "e");
 }
 
+TEST_F(MessagesTest, ARequestStaysTheSameObjectWhenTheDevicesPositionCannotMatter) {
+  const auto here = TKVDLocation::locationWithCoordinate({48.2, 11.2}, false);
+  const auto elsewhere = TKVx_DirectionsRequest::create(
+      {TKVDSearch::create({.startingPoint = TKVDWaypoint::create({.query = "mill"}), .waypoints = {kStop}})});
+  EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(elsewhere, here), elsewhere);
+  const auto fromHere = RequestTo(kStop);
+  EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(fromHere, nullptr), fromHere);
+  auto unplaced = std::make_shared<TKVDLocation>(*here);
+  unplaced->hAccuracy = -1;
+  EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(fromHere, unplaced), fromHere);
+  EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(fromHere, here)->search->startingPoint->coordinate,
+            (TKVCoordinate{48.2, 11.2}));
+}
+
 TEST_F(MessagesTest, AResponseFindsAlertsByFeatureAndAmbiguityOnlyBesideItsWaypoints) {
   const auto place = TKVDWaypoint::create({.query = "bakery"});
   TKVDResponse response{.waypoints = {place},
