@@ -79,6 +79,28 @@ TEST(UnloadableExecutor, ForwardsUntilUnloadedAndThenRunsTasksAtOnce) {
   EXPECT_EQ(runs, 5);
 }
 
+/// Turns every task away, noting when each was asked to run.
+class RefusingExecutor final : public thread::Executor {
+ public:
+  void Schedule(thread::Task) override { times.push_back(absl::InfinitePast()); }
+  bool TrySchedule(thread::Task) override { return false; }
+  bool ScheduleIfReadyToRun(thread::Task) override { return false; }
+  void ScheduleAt(absl::Time when, thread::Task) override { times.push_back(when); }
+  int num_pending_closures() const override { return 0; }
+
+  std::vector<absl::Time> times;
+};
+
+TEST(UnloadableExecutor, PassesOnTheInnerExecutorsAnswersAndTimes) {
+  RefusingExecutor inner;
+  UnloadableExecutor executor(&inner);
+  EXPECT_FALSE(executor.TrySchedule([] {}));
+  EXPECT_FALSE(executor.ScheduleIfReadyToRun([] {}));
+  const absl::Time when = absl::FromUnixSeconds(1'000);
+  executor.ScheduleAt(when, [] {});
+  EXPECT_THAT(inner.times, ::testing::ElementsAre(when));
+}
+
 TEST(UnloadableOfflineTileProvider, FailsEveryCallOnceUnloaded) {
   support::InMemoryTileProvider inner(Town());
   UnloadableOfflineTileProvider provider(&inner);
