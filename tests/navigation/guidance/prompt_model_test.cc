@@ -28,6 +28,8 @@ TEST_F(PromptModel, NeedsTextUnlessOnlyHeard) {
   const auto titled = Prompt::create(NSAttributedString("A"), {}, {});
   EXPECT_EQ(titled->notificationText(), "A");
   titled->dismissButton.handler(true);  // Set, though nobody gave one.
+  titled->setNotificationText("Roadworks on the A1");
+  EXPECT_EQ(titled->notificationText(), "Roadworks on the A1");
   EXPECT_EQ(Prompt::create({}, {}, {.audioOnly = true})->notificationText(), std::nullopt);
 }
 
@@ -64,10 +66,26 @@ TEST_F(PromptModel, StaysOnScreenForItsCountdownWithinBounds) {
   prompt->addAcceptButton({.title = "OK"}, /*isDefault=*/true);
   EXPECT_EQ(prompt->countdownInterval(), 20);
   EXPECT_EQ(prompt->defaultButton, TKVNPromptDefaultButton::kAccept);
+  prompt->setCountdownInterval(30);
+  prompt->addAcceptButton({.title = "OK"}, /*isDefault=*/false);
+  EXPECT_EQ(prompt->countdownInterval(), 30) << "a longer countdown stays";
+  EXPECT_EQ(Prompt::carPlayRouteCompletedPromptWithDestinationName("Home", false, nullptr, [](bool) {})
+                ->promptViewTimeoutInterval(),
+            0);
   EXPECT_EQ(Prompt::messagePrompt("Roadworks", "", 5, {})->promptViewTimeoutInterval(), 6);
   EXPECT_EQ(Prompt::messagePrompt("Roadworks", "", 60, {})->promptViewTimeoutInterval(), 45);
   EXPECT_EQ(Prompt::removeStopOrExitPromptWithExitAction([](bool) {}, [](bool) {})->promptViewTimeoutInterval(), 0);
 }
+
+/// Prepares speech only when told to.
+struct SlowVoice : SilentVoice {
+  void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
+    ++asked;
+    pending = std::move(done);
+  }
+  SpeechCompletion pending;
+  int asked = 0;
+};
 
 TEST_F(PromptModel, ShowsAPopupFromItsPlaceForTwoKilometres) {
   TKVx_QELVDStep::NavigationPopup message;
@@ -86,6 +104,9 @@ TEST_F(PromptModel, ShowsAPopupFromItsPlaceForTwoKilometres) {
     EXPECT_EQ(TKVNavIsPromptObsolete(*popup, *At(meters), now), obsolete) << meters;
   }
   EXPECT_TRUE(TKVNavIsPromptObsolete(*popup, *At(300), now + 3'600'001));
+  SlowVoice voice;
+  popup->setNavPromptSpokenText("Welcome", &voice, {});
+  EXPECT_FALSE(TKVNavIsPromptReadyToDisplay(*popup, *At(300))) << "its speech is still being prepared";
 }
 
 TEST_F(PromptModel, SpeaksATrafficReportSentenceBySentence) {
@@ -100,16 +121,6 @@ TEST_F(PromptModel, SpeaksATrafficReportSentenceBySentence) {
   EXPECT_EQ(Prompt::spokenTextForTrafficReportPrompt(report, 600, true, *clock),
             "Heavy traffic ahead. You should arrive by 12:10\u202fPM. To stay on your current route, tap Keep route.");
 }
-
-/// Prepares speech only when told to.
-struct SlowVoice : SilentVoice {
-  void generateAlertForNavPrompt(const TKVNPromptModel&, TKVCoordinate, SpeechCompletion done) override {
-    ++asked;
-    pending = std::move(done);
-  }
-  SpeechCompletion pending;
-  int asked = 0;
-};
 
 TEST_F(PromptModel, IsReadyOnceItsSpeechIsPreparedOrWillNotBe) {
   // Prompts only hold their speech, so any object stands in for it here.
@@ -139,6 +150,13 @@ TEST_F(PromptModel, IsReadyOnceItsSpeechIsPreparedOrWillNotBe) {
     EXPECT_EQ(prompt->speechDuration(), each.seconds > 0 ? each.seconds + 1 : 0) << each.what;
     EXPECT_EQ(prompt->countdownInterval(), each.countdown) << each.what;
   }
+  SlowVoice voice;
+  const auto prompt = Prompt::messagePrompt("Jam", "", 5, {});
+  prompt->setNavPromptSpokenText("Jam ahead", &voice, {});
+  voice.pending(speech, 0);
+  EXPECT_TRUE(prompt->readyToDisplay());
+  EXPECT_EQ(prompt->speechMessage, nullptr) << "speech without a length is not kept";
+  EXPECT_EQ(prompt->speechDuration(), 0);
 }
 
 TEST_F(PromptModel, AWaypointAlertTellsWhenTheDriverArrives) {
