@@ -1,5 +1,8 @@
 #include "navigation/guidance/prompts/prompt_model.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <gtest/gtest.h>
 
 #include "map_framework/services/timing_clock.h"
@@ -181,6 +184,33 @@ TEST_F(PromptModel, AWaypointAlertTellsWhenTheDriverArrives) {
       EXPECT_EQ(subtitle, "Opens at 7");
     }
   }
+}
+
+TEST_F(PromptModel, EachKindCarriesItsButtonsAndLoggingTypes) {
+  const auto leave = Prompt::removeStopOrExitPromptWithExitAction([](bool) {}, [](bool) {});
+  EXPECT_EQ(leave->veType, 19946);
+  EXPECT_EQ(leave->dismissButton.veType, 14306);
+  EXPECT_EQ(leave->acceptButton.veType, 14305);
+  EXPECT_EQ(leave->defaultButton, TKVNPromptDefaultButton::kAccept);
+  EXPECT_EQ(leave->countdownButtonColorPaletteOverride, 3);
+
+  const auto ended = Prompt::carPlayRouteCompletedPromptWithDestinationName("Home", true, [](bool) {}, [](bool) {});
+  EXPECT_EQ(ended->dismissButton.veType, 77694);
+  EXPECT_EQ(ended->acceptButton.veType, 77693);
+
+  const auto message = Prompt::messagePromptWithType(TKVNPromptType::kIncident, "Roadworks", "", {}, nullptr, 5, 6);
+  EXPECT_EQ(message->countdownInterval(), 3);
+  EXPECT_EQ(message->veType, 5);
+  EXPECT_EQ(message->dismissButton.veType, 6);
+  EXPECT_FALSE(Prompt::messagePrompt("Roadworks", "", 5, {})->allowTruncationOnTitle);
+
+  TKVx_QELVDStep::NavigationPopup popup;
+  popup.set_headline("Welcome to France");
+  const auto clock = TKVx_InjectTKVTimingClock();
+  const auto border = Prompt::navigationPopupPromptWithProto(popup, 0, nullptr, *clock, nullptr, {}, nullptr);
+  EXPECT_EQ(border->veType, 14179);
+  const std::string title = border->title().string();
+  EXPECT_TRUE(std::ranges::none_of(title, [](char c) { return std::islower(static_cast<unsigned char>(c)); })) << title;
 }
 
 TEST(PromptButtons, ShareARowByWhichIsWider) {
