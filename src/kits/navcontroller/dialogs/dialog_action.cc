@@ -48,8 +48,10 @@ TKVx_XUBDialogActionFLXButton::ContentLayout TKVx_XUBDialogActionFLXButton::cont
   const CGRect imageRect = imageFrame.inset(-imageInsets);
   const CGFloat imageEnd = image ? imageRect.maxX() : 0;
 
-  const CGRect titleArea = {{contentRect.minX() + imageEnd, contentRect.minY()},
-                            {contentRect.width() - imageEnd, contentRect.height()}};
+  // From the content rect's own origin: asked with less height than the insets, its height is negative and its
+  // least y lies above the top inset.
+  const CGRect titleArea = {{contentRect.origin.x + imageEnd, contentRect.origin.y},
+                            {contentRect.size.width - imageEnd, contentRect.size.height}};
   const UIEdgeInsets titleInsets = titleEdgeInsets();
   const CGSize titleSize = titleSizeWithWidth(titleArea.width() - (titleInsets.left + titleInsets.right));
   const CGRect titleFrame = {titleArea.origin + CGPoint(titleInsets.left, titleInsets.top), titleSize};

@@ -74,6 +74,44 @@ TEST_F(DialogActionTest, MeasuresItsContentAndPlacesItOnlyWhenAsked) {
   EXPECT_EQ(title.minY(), std::floor((measured.height - title.height()) / 2));
 }
 
+TEST_F(DialogActionTest, AnActionButtonTakesTouchesAloneAndInksInLightGrey) {
+  const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+  EXPECT_TRUE(button->isExclusiveTouch());
+  EXPECT_FALSE(button->backgroundColor());
+  EXPECT_EQ(button->inkColor(), UIColor(224 / 255.0, 224 / 255.0, 224 / 255.0, 0.25));
+}
+
+TEST_F(DialogActionTest, AMultiLineButtonIsAsLargeAsItsIconAndTitleWithAllTheirInsets) {
+  // Content insets 8/16, an icon of 24 with insets 2, 3, 4, 5 and title insets 12 and 4 at the sides: in 300 points
+  // the title area starts 16 + 32 past the content's left edge and the title is measured 300 - 32 - 48 - 16 wide.
+  // Asked with no height, as a line measures, the title still starts below the top inset.
+  for (const std::string title : {"Go on", "Continue without the voice guidance for the rest of the way"}) {
+    const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+    button->setTitle(title);
+    button->titleLabel()->setNumberOfLines(0);
+    button->setContentEdgeInsets({8, 16, 8, 16});
+    button->setImageEdgeInsets({2, 3, 4, 5});
+    button->setTitleEdgeInsets({0, 12, 0, 4});
+    button->setImage(Icon());
+    const CGSize text = button->titleSizeWithWidth(204);
+    const CGSize size = button->sizeOfContentsWithSize({300, 0}, /*shouldLayout=*/true);
+    EXPECT_EQ(size, CGSize(96 + text.width, std::max<CGFloat>(30, text.height) + 16)) << title;
+    EXPECT_EQ(button->imageView()->frame(), CGRect(19, std::floor((size.height - 24) / 2), 24, 24)) << title;
+    EXPECT_EQ(button->titleLabel()->frame(), CGRect({76, std::floor((size.height - text.height) / 2)}, text)) << title;
+  }
+}
+
+TEST_F(DialogActionTest, AOneLineTitleIsCutToItsWidthOnlyWhenItTruncates) {
+  const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
+  button->setTitle("Continue without the voice guidance");
+  button->titleLabel()->setNumberOfLines(1);
+  button->titleLabel()->setLineBreakMode(NSLineBreakMode::kTruncatingTail);
+  EXPECT_EQ(button->titleSizeWithWidth(50).width, 50);
+  button->titleLabel()->setLineBreakMode(NSLineBreakMode::kClipping);
+  EXPECT_GT(button->titleSizeWithWidth(50).width, 100);
+  EXPECT_LT(button->titleSizeWithWidth(50).height, 1.5 * button->titleLabel()->font().lineHeight());
+}
+
 TEST_F(DialogActionTest, ACheckboxTakesTouchesOverAtLeastFortyEightPoints) {
   const struct {
     CGFloat height, reach;
@@ -100,6 +138,10 @@ TEST_F(DialogActionTest, AWrappingCheckboxIsAsLargeAsItsTextAndAnActionButtonMea
                                                   NSLineBreakMode::kWordWrapping, {120, kCGFloatMax}));
   EXPECT_LE(wrapped.width, 120);
   EXPECT_GT(wrapped.height, oneLine.height);
+  checkbox->titleLabel()->setLineBreakMode(NSLineBreakMode::kCharWrapping);
+  EXPECT_EQ(checkbox->sizeThatFits({120, 0}),
+            TKVx_XUBSizeOfStringConstrainedToSize(checkbox->titleLabel()->text(), checkbox->titleLabel()->font(),
+                                                  NSLineBreakMode::kCharWrapping, {120, kCGFloatMax}));
 
   // In a multi-line view the action button's own measure counts, and with it its least width.
   const auto button = MakeView<TKVx_XUBDialogActionFLXButton>();
