@@ -42,13 +42,15 @@ TEST_F(DialogActionTest, AMultiLineTitleSitsBesideTheIconAndOnlyThisClassMirrors
     button->titleLabel()->setNumberOfLines(0);
     button->setContentEdgeInsets({8, 16, 8, 16});
     button->setTitleEdgeInsets({0, 12, 0, 4});
+    button->titleLabel()->setTextAlignment(NSTextAlignment::kLeft);
     if (icon) button->setImage(Icon());
     screen.show(button, {0, 0, 300, button->sizeThatFits({300, 0}).height});
     button->layoutIfNeeded();
     return button;
   };
   const auto plain = make(MakeView<TKVx_XUBDialogActionFLXButton>(), false);
-  EXPECT_EQ(plain->titleLabel()->frame().maxX(), 300 - 16 - 12);  // Mirrored: from the right.
+  EXPECT_EQ(plain->titleLabel()->frame().maxX(), 300 - 16 - 12);             // Mirrored: from the right.
+  EXPECT_EQ(plain->titleLabel()->textAlignment(), NSTextAlignment::kRight);  // Its left alignment turns round.
   EXPECT_GT(plain->titleLabel()->frame().height(), plain->titleLabel()->font().lineHeight() * 1.5);
 
   const auto own = make(MakeView<OwnActionButton>(), true);
@@ -138,6 +140,9 @@ TEST_F(DialogActionTest, AWrappingCheckboxIsAsLargeAsItsTextAndAnActionButtonMea
                                                   NSLineBreakMode::kWordWrapping, {120, kCGFloatMax}));
   EXPECT_LE(wrapped.width, 120);
   EXPECT_GT(wrapped.height, oneLine.height);
+  checkbox->titleLabel()->setNumberOfLines(1);  // Held to one line, it measures as any button.
+  EXPECT_EQ(checkbox->sizeThatFits({120, 0}), checkbox->UIButton::sizeThatFits({120, 0}));
+  checkbox->titleLabel()->setNumberOfLines(0);
   checkbox->titleLabel()->setLineBreakMode(NSLineBreakMode::kCharWrapping);
   EXPECT_EQ(checkbox->sizeThatFits({120, 0}),
             TKVx_XUBSizeOfStringConstrainedToSize(checkbox->titleLabel()->text(), checkbox->titleLabel()->font(),
