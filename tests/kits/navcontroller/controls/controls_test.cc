@@ -83,6 +83,36 @@ TEST_F(KitButtonTest, DerivesItsColoursFromItsBackground) {
   EXPECT_EQ(button->backgroundColor(), UIColor::withWhite(0.8));
 }
 
+TEST_F(KitButtonTest, AFlatButtonRisesFromNothingOnlyWhenItIsToRise) {
+  const auto rising = screen.show(TKVx_HWQButton::buttonWithShape(HWQButtonShape::kRectangular), {20, 20, 100, 40});
+  EXPECT_EQ(rising->elevationForState(UIControlStateSelected), 8);
+  EXPECT_EQ(rising->contentEdgeInsets(), UIEdgeInsets(8, 16, 8, 16));
+  screen.touch(UITouchPhase::kBegan, {50, 40});
+  RunFor(0.2);
+  EXPECT_EQ(rising->shadowLayer().shownElevation(), 8);
+  screen.touch(UITouchPhase::kEnded, {50, 40});
+  RunFor(0.2);
+
+  const auto flat = screen.show(TKVx_HWQButton::flatButton(), {20, 20, 100, 40});
+  screen.touch(UITouchPhase::kBegan, {50, 40});
+  RunFor(0.2);
+  EXPECT_EQ(flat->shadowLayer().shownElevation(), 0);
+  screen.touch(UITouchPhase::kEnded, {50, 40});
+}
+
+TEST_F(KitButtonTest, ATitleColourOfItsOwnAndTheDisabledTitleFollowTheBackground) {
+  const auto button = TKVx_HWQButton::flatButton();
+  button->setEnabledBackgroundColor(UIColor::blackColor());
+  button->setUnderlyingColor(UIColor::whiteColor());
+  EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), UIColor::blackColor());
+  button->setElevation(2, UIControlStateNormal);  // Now it shows its black background.
+  EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), UIColor::whiteColor());
+  button->setCustomTitleColor(UIColor::redColor());
+  EXPECT_EQ(button->currentTitleColor(), UIColor::redColor());
+  button->setBackgroundColor(UIColor::whiteColor());
+  EXPECT_EQ(button->currentTitleColor(), UIColor::redColor());
+}
+
 TEST_F(KitButtonTest, SurvivesArchiving) {
   const auto button = TKVx_HWQButton::floatingButtonMiniSize(true);
   button->setEnabledBackgroundColor(UIColor::redColor());
