@@ -87,6 +87,9 @@ TEST_F(KitButtonTest, AFlatButtonRisesFromNothingOnlyWhenItIsToRise) {
   const auto rising = screen.show(TKVx_HWQButton::buttonWithShape(HWQButtonShape::kRectangular), {20, 20, 100, 40});
   EXPECT_EQ(rising->elevationForState(UIControlStateSelected), 8);
   EXPECT_EQ(rising->contentEdgeInsets(), UIEdgeInsets(8, 16, 8, 16));
+  EXPECT_EQ(TKVx_HWQButton::floatingButtonMiniSize(true)->contentEdgeInsets(), UIEdgeInsets::all(8));
+  EXPECT_EQ(TKVx_HWQButton::floatingButtonMiniSize(false)->contentEdgeInsets(), UIEdgeInsets::all(16));
+  EXPECT_TRUE(rising->isExclusiveTouch());
   screen.touch(UITouchPhase::kBegan, {50, 40});
   RunFor(0.2);
   EXPECT_EQ(rising->shadowLayer().shownElevation(), 8);
