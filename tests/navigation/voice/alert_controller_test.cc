@@ -269,6 +269,78 @@ TEST_F(Alerts, AnEventWithNothingToSayIsRecordedByItsKind) {
   EXPECT_EQ(sink->heard(), std::vector<std::string>());
 }
 
+TEST_F(Alerts, ADisabledControllerTakesOnlyTheAudioSettingsNotice) {
+  controller->setEnabled(false);
+  EXPECT_FALSE(controller->triggerAlertForGuidanceEvent(right, 0, kMetric));
+  EXPECT_EQ(controller->triggerAlertWithMediaFileURL(*TKVNErrorGuidanceEventChimeURL()), nullptr);
+  EXPECT_EQ(controller->triggerAlertForNavigationMessage(prompt("Jam ahead")), nullptr);
+  RunFor(5);
+  EXPECT_THAT(sink->heard(), testing::IsEmpty());
+  controller->triggerAlertForAudioSettingsChanged();
+  RunFor(5);
+  EXPECT_EQ(sink->heard().size(), 1u);
+
+  controller->setEnabled(true);
+  EXPECT_TRUE(controller->triggerAlertForGuidanceEvent(right, 0, kMetric));
+  RunFor(5);
+  EXPECT_TRUE(controller->triggerAlertForGuidanceEvent(right, 0, kMetric)) << "a message was made, though refused";
+  RunFor(5);
+  EXPECT_EQ(sink->heard().size(), 2u);
+}
+
+TEST_F(Alerts, TheEndOfARunIsHeardOfOnlyWhenSomethingInItPlayed) {
+  trigger(right, 5);
+  controller->setMuteState(TKVNMuteState::kTrafficAlertsOnly);
+  trigger(left, 5);
+  EXPECT_THAT(observer->events, ElementsAre("start", "finish", "mute", "start"));
+}
+
+TEST_F(Alerts, HowFarToContinueDoesNotStandBetweenATurnAndItsRepetition) {
+  const auto longLane = TripBuilder()
+                            .depart("High Street")
+                            .drive(500)
+                            .turnRight("Mill Lane")
+                            .with("guidance_event { type: SUCCESS relevance_range_end_meters: 100 }")
+                            .drive(3000)
+                            .arrive()
+                            .build();
+  const TKVDStep::Ptr mill = longLane->allSteps()[1];
+  trigger(mill->actEvent(), 5);
+  trigger(mill->guidanceEvents.back(), 5, -60);
+  trigger(mill->actEvent(), 5);
+  EXPECT_EQ(sink->heard().size(), 2u);
+  EXPECT_THAT(observer->logged, ElementsAre(48859));
+}
+
+TEST_F(Alerts, CleaningUpDropsTheWaitingJob) {
+  trigger(right, 0.1);
+  trigger(left, 0);
+  controller->cleanupPendingAlerts();
+  RunFor(5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane"));
+}
+
+TEST_F(Alerts, AResetForgetsTheWaitingJobAndTheDistancesFetchedFor) {
+  controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
+  RunFor(1);
+  trigger(right, 0.1);
+  trigger(left, 0);
+  controller->resetAndMuteIfPlaying(true);
+  EXPECT_EQ(controller->nextPlayJob(), nullptr);
+  RunFor(5);
+  trigger(prepareRight, 5, 400);
+  EXPECT_EQ(sink->heard().back(), "In 400 meters, turn right onto Mill Lane");
+}
+
+TEST_F(Alerts, NothingIsFetchedAheadWhileNetworkSpeechIsOff) {
+  controller->setTtsConfiguration(TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
+  controller->setNetworkTTSEnabled(false);
+  controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
+  RunFor(1);
+  EXPECT_THAT(server->texts, testing::IsEmpty());
+  EXPECT_THAT(controller->metersForGeneratingEvent(), testing::IsEmpty());
+}
+
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
   server->delay = 1.5;
   trigger(right, 5);
