@@ -271,7 +271,9 @@ TEST_F(Alerts, AnEventWithNothingToSayIsRecordedByItsKind) {
 
 TEST_F(Alerts, ADisabledControllerTakesOnlyTheAudioSettingsNotice) {
   controller->setEnabled(false);
+  controller->setTtsConfiguration({});
   EXPECT_FALSE(controller->triggerAlertForGuidanceEvent(right, 0, kMetric));
+  EXPECT_TRUE(controller->ttsConfiguration()) << "made for the event though it is not spoken";
   EXPECT_EQ(controller->triggerAlertWithMediaFileURL(*TKVNErrorGuidanceEventChimeURL()), nullptr);
   EXPECT_EQ(controller->triggerAlertForNavigationMessage(prompt("Jam ahead")), nullptr);
   RunFor(5);
@@ -339,6 +341,55 @@ TEST_F(Alerts, NothingIsFetchedAheadWhileNetworkSpeechIsOff) {
   RunFor(1);
   EXPECT_THAT(server->texts, testing::IsEmpty());
   EXPECT_THAT(controller->metersForGeneratingEvent(), testing::IsEmpty());
+}
+
+TEST_F(Alerts, TheServersSpeechParametersTakeEffectWhenTheyChange) {
+  const struct {
+    TKVTextToSpeechParameters parameters;
+    bool networkTTSEnabled, stepGuidanceNetworkTTSEnabled;
+  } cases[] = {
+      {{true, 0, "https://off.test/?$TEXT"}, false, true},
+      {{true, 1, "https://on.test/?$TEXT"}, true, true},
+      {{false, std::nullopt, "https://steps-off.test/?$TEXT"}, true, false},
+  };
+  for (const auto& [parameters, networkTTSEnabled, stepGuidance] : cases) {
+    TKVx_InjectTKVClientParameters()->setTextToSpeechParameters(parameters);
+    RunFor(0);
+    EXPECT_EQ(controller->networkTTSEnabled(), networkTTSEnabled) << parameters.networkSynthesisURL;
+    EXPECT_EQ(controller->ttsNetworkSynthesisURLString(), parameters.networkSynthesisURL);
+    controller->triggerAlertForGuidanceEvent(arrive, 0, kMetric);
+    ASSERT_TRUE(controller->ttsConfiguration());
+    EXPECT_EQ(controller->ttsConfiguration()->networkSynthesisEnabled, stepGuidance) << parameters.networkSynthesisURL;
+    controller->resetAndMuteIfPlaying(true);
+    bool spoken = false;
+    controller->generateAlertForText("Jam ahead", {}, true,
+                                     [&](const auto& message, const auto&) { spoken = message != nullptr; });
+    RunFor(1);
+    EXPECT_EQ(spoken, networkTTSEnabled) << "a prompt follows the network switch, not the step guidance one";
+  }
+}
+
+TEST_F(Alerts, ASearchConfirmationPlaysLikeAPromptAndTheVolumeInstructionLikeText) {
+  std::vector<bool> traffic;
+  const auto collect = [&](const TKVx_SpeechMessage::Ptr& message, const auto&) {
+    ASSERT_TRUE(message);
+    traffic.push_back(message->isTrafficAlert());
+  };
+  controller->generateSearchAlongRouteSpeechConfirmationAlertForSearchQueryText("coffee", {}, collect);
+  RunFor(1);
+  controller->generateAlertForAdjustVolumeInstructionWithCoordinate({}, collect);
+  RunFor(1);
+  EXPECT_THAT(traffic, ElementsAre(true, false));
+
+  server->status = 500;
+  bool completed = false;
+  controller->generateAlertForText("Jam ahead", {}, true, [&](const auto& message, const auto& alert) {
+    completed = true;
+    EXPECT_EQ(message, nullptr) << "no message stands without its speech";
+    EXPECT_EQ(alert, nullptr);
+  });
+  RunFor(1);
+  EXPECT_TRUE(completed);
 }
 
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
