@@ -274,6 +274,9 @@ TEST_F(Alerts, ADisabledControllerTakesOnlyTheAudioSettingsNotice) {
   controller->setTtsConfiguration({});
   EXPECT_FALSE(controller->triggerAlertForGuidanceEvent(right, 0, kMetric));
   EXPECT_TRUE(controller->ttsConfiguration()) << "made for the event though it is not spoken";
+  EXPECT_FALSE(controller->ttsConfiguration()->isEyeFreeWalkingModeEnabled);
+  controller->triggerAlertForGuidanceEvent(right, 0, kMetric, /*isEyeFreeWalkingModeEnabled=*/true);
+  EXPECT_TRUE(controller->ttsConfiguration()->isEyeFreeWalkingModeEnabled);
   EXPECT_EQ(controller->triggerAlertWithMediaFileURL(*TKVNErrorGuidanceEventChimeURL()), nullptr);
   EXPECT_EQ(controller->triggerAlertForNavigationMessage(prompt("Jam ahead")), nullptr);
   RunFor(5);
@@ -323,8 +326,10 @@ TEST_F(Alerts, CleaningUpDropsTheWaitingJob) {
 }
 
 TEST_F(Alerts, AResetForgetsTheWaitingJobAndTheDistancesFetchedFor) {
+  controller->setTtsConfiguration(TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
   controller->generateAlertForGuidanceEvent(prepareRight, 500, kMetric);
   RunFor(1);
+  ASSERT_EQ(controller->metersForGeneratingEvent().size(), 1u);
   trigger(right, 0.1);
   trigger(left, 0);
   controller->resetAndMuteIfPlaying(true);
@@ -390,6 +395,25 @@ TEST_F(Alerts, ASearchConfirmationPlaysLikeAPromptAndTheVolumeInstructionLikeTex
   });
   RunFor(1);
   EXPECT_TRUE(completed);
+}
+
+TEST_F(Alerts, ARepetitionIsJudgedAgainstThePlayingTurnElseTheLastCompletedOne) {
+  trigger(right, 0.1);
+  trigger(right, 5);
+  controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(0.1);
+  trigger(right, 5);
+  EXPECT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "Jam ahead"));
+  EXPECT_THAT(observer->logged, ElementsAre(48859, 48859));
+}
+
+TEST_F(Alerts, TheEndOfAJobResetAwayDoesNotEndTheOneThatFollowed) {
+  trigger(right, 0.5);
+  controller->resetAndMuteIfPlaying(false);
+  const auto leftJob = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(0.8);
+  ASSERT_THAT(sink->heard(), ElementsAre("Turn right onto Mill Lane", "Jam ahead"));
+  EXPECT_EQ(controller->currentPlayJob(), leftJob);
 }
 
 TEST_F(Alerts, LateOrFailedSpeechGivesWayToAChime) {
