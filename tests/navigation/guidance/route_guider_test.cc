@@ -270,6 +270,18 @@ struct Steps : TKVx_RouteGuiderDelegate {
   int lost = 0;
 };
 
+/// A guider along the trip that has started at the given fix and dispatches its events to the delegate.
+std::unique_ptr<TKVx_RouteGuider> GuiderStartedAt(const TKVDLocation& start, const TKVDTrip::Ptr& trip,
+                                                  const std::shared_ptr<TKVx_RouteGuiderDelegate>& delegate,
+                                                  bool stopGuidanceAtArrival = true) {
+  auto guider = std::make_unique<TKVx_RouteGuider>(*TKVx_RouteState::stateWithRoute(trip), 0, stopGuidanceAtArrival,
+                                                   *TKVx_InjectTKVClientParameters());
+  guider->setDelegate(delegate);
+  guider->startRouteGuidanceAtLocation(start.copy());
+  guider->startEventDispatchAndDispatchCurrentEvents();
+  return guider;
+}
+
 TEST_F(Guider, ADriverKeptToTheWayOutIsAsNearTheRouteAsTheWayBackTheyAreOn) {
   // Out and back along two carriageways 6 m apart.
   const auto trip = fresh(TripBuilder()
@@ -282,10 +294,8 @@ TEST_F(Guider, ADriverKeptToTheWayOutIsAsNearTheRouteAsTheWayBackTheyAreOn) {
                               .drive(1000)
                               .arrive());
   const auto steps = std::make_shared<Steps>();
-  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
-  guider.setDelegate(steps);
-  guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
-  guider.startEventDispatchAndDispatchCurrentEvents();
+  const auto started = GuiderStartedAt(fixAt(trip, 0), trip, steps);
+  TKVx_RouteGuider& guider = *started;
   dispatch::RunFor(30);
   guider.updateLocation(fixAt(trip, 300).copy());
   // The snapper, unsure, places the driver on the way back, beside where they are on the way out, for longer than
@@ -431,11 +441,8 @@ TEST_F(Guider, ALostGuiderForgetsItsPlaceAndPreparesAgainOnReturn) {
 TEST_F(Guider, AGuiderThatStaysAtTheDestinationKeepsFollowingTheDriver) {
   const auto trip = fresh(LongTurn());
   const auto steps = std::make_shared<Steps>();
-  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, /*stopGuidanceAtArrival=*/false,
-                          *TKVx_InjectTKVClientParameters());
-  guider.setDelegate(steps);
-  guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
-  guider.startEventDispatchAndDispatchCurrentEvents();
+  const auto started = GuiderStartedAt(fixAt(trip, 0), trip, steps, /*stopGuidanceAtArrival=*/false);
+  TKVx_RouteGuider& guider = *started;
   guider.updateLocation(fixAt(trip, 2990).copy());
   ASSERT_EQ(steps->finished, 1);
   guider.updateLocation(fixAt(trip, 2900).copy());
@@ -508,10 +515,8 @@ TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
   for (const bool stop : {true, false}) {
     const auto trip = fresh(LongTurn());
     const auto steps = std::make_shared<Steps>();
-    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, stop, *TKVx_InjectTKVClientParameters());
-    guider.setDelegate(steps);
-    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
-    guider.startEventDispatchAndDispatchCurrentEvents();
+    const auto started = GuiderStartedAt(fixAt(trip, 0), trip, steps, stop);
+    TKVx_RouteGuider& guider = *started;
     guider.updateLocation(fixAt(trip, 2900).copy());
     guider.updateLocation(fixAt(trip, 3050).copy());  // Past the end, so placed on it.
     ASSERT_EQ(steps->finished, 1);
@@ -539,10 +544,8 @@ TEST_F(Guider, OffTheRoadAWalkerOrCyclistFinishesOnlyCloserToTheDestination) {
       values.paths[0] = TKVDPath::create(path);
     }));
     const auto steps = std::make_shared<Steps>();
-    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
-    guider.setDelegate(steps);
-    guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
-    guider.startEventDispatchAndDispatchCurrentEvents();
+    const auto started = GuiderStartedAt(fixAt(trip, 0), trip, steps);
+    TKVx_RouteGuider& guider = *started;
     guider.updateLocation(fixAt(trip, 2900).copy());
     // Too unsure to move along the route, which leaves the rule for a destination off the roads.
     guider.updateLocation(
@@ -562,11 +565,8 @@ TEST_F(Guider, AWalkerWhoArrivedIsTestedAgainOnlyOnWalkingIntoABuilding) {
   };
   for (const bool outdoorsBefore : {false, true}) {
     const auto steps = std::make_shared<Steps>();
-    TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(walk), 0, /*stopGuidanceAtArrival=*/false,
-                            *TKVx_InjectTKVClientParameters());
-    guider.setDelegate(steps);
-    guider.startRouteGuidanceAtLocation(fixAt(walk, 0).copy());
-    guider.startEventDispatchAndDispatchCurrentEvents();
+    const auto started = GuiderStartedAt(fixAt(walk, 0), walk, steps, /*stopGuidanceAtArrival=*/false);
+    TKVx_RouteGuider& guider = *started;
     guider.updateLocation(fixAt(walk, 2999).copy());
     ASSERT_EQ(steps->finished, 1);
     // Only a location known to be outdoors makes the next one a step into a building.

@@ -300,15 +300,18 @@ TEST_F(Alerts, TheEndOfARunIsHeardOfOnlyWhenSomethingInItPlayed) {
   EXPECT_THAT(observer->events, ElementsAre("start", "finish", "mute", "start"));
 }
 
+/// A right turn onto Mill Lane, whose "how far to continue" is said in its first 100 m, then 3 km along it.
+TripBuilder OntoALongLane() {
+  return std::move(TripBuilder()
+                       .depart("High Street")
+                       .drive(500)
+                       .turnRight("Mill Lane")
+                       .with("guidance_event { type: SUCCESS relevance_range_end_meters: 100 }")
+                       .drive(3000));
+}
+
 TEST_F(Alerts, HowFarToContinueDoesNotStandBetweenATurnAndItsRepetition) {
-  const auto longLane = TripBuilder()
-                            .depart("High Street")
-                            .drive(500)
-                            .turnRight("Mill Lane")
-                            .with("guidance_event { type: SUCCESS relevance_range_end_meters: 100 }")
-                            .drive(3000)
-                            .arrive()
-                            .build();
+  const auto longLane = OntoALongLane().arrive().build();
   const TKVDStep::Ptr mill = longLane->allSteps()[1];
   trigger(mill->actEvent(), 5);
   trigger(mill->guidanceEvents.back(), 5, -60);
@@ -545,16 +548,7 @@ TEST_F(Alerts, ATurnAnnouncedWithTheNextIsDroppedOnceItIsBehind) {
 }
 
 TEST_F(Alerts, HowFarToContinueIsSaidPastItsTurnAndDroppedOnlyOnceTheNextIsPassed) {
-  const auto longLane = TripBuilder()
-                            .depart("High Street")
-                            .drive(500)
-                            .turnRight("Mill Lane")
-                            .with("guidance_event { type: SUCCESS relevance_range_end_meters: 100 }")
-                            .drive(3000)
-                            .turnLeft("Quay")
-                            .drive(200)
-                            .arrive()
-                            .build();
+  const auto longLane = OntoALongLane().turnLeft("Quay").drive(200).arrive().build();
   const TKVDStep::Ptr mill = longLane->allSteps()[1];
   const TKVDGuidanceEvent::Ptr continueOnMillLane = mill->guidanceEvents.back();
   ASSERT_EQ(continueOnMillLane->eventType, TKVDGuidanceEventType::kSuccess);

@@ -153,3 +153,12 @@ double BearingAlongTrip(const TKVDTrip& trip, double meters) {
   const TKVPolyline2D& line = *trip.polyline;
   return line.bearingForSegment(std::min(line.vertexIndexNotExceedingMeters(meters), line.numberOfVertices() - 2));
 }
+
+void OnFoot(TKVDTripValues& trip) {
+  trip.travelMode = XEJTravelMode::kWalking;
+  TKVDPath path = *trip.paths[0];
+  path.stepGroups = {TKVDStepGroup::create({.travelMode = XEJTravelMode::kWalking})};
+  path.stepGroups[0]->setFirstStep(path.steps.front());
+  path.stepGroups[0]->setLastStep(path.steps.back());
+  trip.paths = {TKVDPath::create(path)};
+}

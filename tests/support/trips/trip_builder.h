@@ -73,6 +73,8 @@ class TripBuilder {
 /// 500 m on High Street, setting off north unless `bearing` says otherwise, right for 300 m on Mill Lane, left for
 /// 200 m on the Quay: 100 seconds in all.
 TripBuilder TownTrip(double bearing = 0);
+/// Makes a trip of one path a walk, its steps in one walking group; for `edit`.
+void OnFoot(TKVDTripValues& trip);
 
 /// Where one is, and which way one faces, that far along a trip.
 TKVCoordinate CoordinateAlongTrip(const TKVDTrip& trip, double meters);

@@ -107,14 +107,7 @@ TEST_F(RouteRenderer, RedrawsTheCalloutsOnceForTheSameFormatSetTwice) {
 
 TEST_F(RouteRenderer, RedrawsTheRoutesAsTheLightingAndStrategyChange) {
   // A walk is dotted, in dots of their own by night.
-  const auto walk = TownTrip().edit([](TKVDTripValues& trip) {
-    trip.travelMode = XEJTravelMode::kWalking;
-    TKVDPath path = *trip.paths[0];
-    path.stepGroups = {TKVDStepGroup::create({.travelMode = XEJTravelMode::kWalking})};
-    path.stepGroups[0]->setFirstStep(path.steps.front());
-    path.stepGroups[0]->setLastStep(path.steps.back());
-    trip.paths = {TKVDPath::create(path)};
-  });
+  const auto walk = TownTrip().edit(OnFoot);
   const auto alternate = TripBuilder(TripBuilder::kOrigin, 180).depart("South Street").drive(900).arrive().build();
   plan({walk.build(), alternate});
   renderer->setEnabled(true);

@@ -57,15 +57,6 @@ TKVx_DirectionsNotice::Ptr JamWithCallout(int32_t offset, int32_t length) {
        .jamStretch = {{offset, length}}});
 }
 
-void OnFoot(TKVDTripValues& trip) {
-  trip.travelMode = XEJTravelMode::kWalking;
-  TKVDPath path = *trip.paths[0];
-  path.stepGroups = {TKVDStepGroup::create({.travelMode = XEJTravelMode::kWalking})};
-  path.stepGroups[0]->setFirstStep(path.steps.front());
-  path.stepGroups[0]->setLastStep(path.steps.back());
-  trip.paths = {TKVDPath::create(path)};
-}
-
 /// A walk whose steps lie on these floors; the last floor goes on to the end.
 auto Indoors(std::vector<TKVFeatureID> levels) {
   return [=](TKVDTripValues& trip) {

@@ -72,8 +72,8 @@ class RouteMatchings {
   }
 };
 
-/// The matchings of no routes.
-class EmptyRouteMatchings final : public RouteMatchings {
+/// The matchings of no routes; a base for matchings that answer only a few questions.
+class EmptyRouteMatchings : public RouteMatchings {
  public:
   int GetRouteCount() const override { return 0; }
   std::optional<RouteId> SelectedRouteId() const override { return std::nullopt; }

@@ -67,7 +67,7 @@ TEST_F(RouteListMatchingTest, WeighsTheSelectedRouteAboveAlternatesAboveOtherRoa
 }
 
 /// Matchings that put every segment at the same on-routeness, one for the selected route and one for the others.
-class FixedOnRouteness final : public RouteMatchings {
+class FixedOnRouteness final : public EmptyRouteMatchings {
  public:
   FixedOnRouteness(int16_t selected, int16_t others) : selected_(selected), others_(others) {}
 
@@ -80,15 +80,6 @@ class FixedOnRouteness final : public RouteMatchings {
   int GetRouteCount() const override { return 2; }
   std::optional<RouteId> SelectedRouteId() const override { return kFirst; }
   RouteIds MatchedRoutes() const override { return {kFirst, kSecond}; }
-  std::optional<Point> GetDestinationOnSegment(RouteIdPattern, const MapSegmentRef&) const override {
-    return std::nullopt;
-  }
-  std::vector<Point> GetPointsDownRoute(const LocationProbabilityBall&, double, double) const override { return {}; }
-  std::optional<RoutePosition> GetPositionOnRoute(const MapSegmentRef&, double, RouteId) const override {
-    return std::nullopt;
-  }
-  void ProjectOntoRoutes(int64_t, MapTrackingResult&, RoutePositionMap&, PositionOnRouteMap&, bool) const override {}
-  void SetRoutePositions(MapTrackingResult&, RoutePositionMap&, PositionOnRouteMap&) const override {}
 
  private:
   int16_t selected_;

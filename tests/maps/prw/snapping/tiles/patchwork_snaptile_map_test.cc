@@ -207,12 +207,17 @@ support::RoadNetwork TwoOneWayRoadsInTheEast() {
                               {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
 }
 
+/// A road B-C across the west tile that ends 1 m short of the east one.
+support::RoadNetwork RoadUpToTheEastTile() {
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  return support::RoadNetwork("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+}
+
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsManyWaysOnAsItHad) {
   // In the newer data the roads start about 1 m and 5 m east of C.
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
-  const double tile_width =
-      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
-  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  const support::RoadNetwork old = RoadUpToTheEastTile();
   provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
   provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
   const auto ways_on = [&](int own_count) {
@@ -238,9 +243,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
           S )",
                                      {{.nodes = "QS", .backward_lanes = 0}},
                                      {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
-  const double tile_width =
-      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
-  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  const support::RoadNetwork old = RoadUpToTheEastTile();
   provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
   provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
   Load();
@@ -270,9 +273,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
 
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionLosesItsWaysOnWhenThatTileIsDropped) {
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
-  const double tile_width =
-      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
-  const support::RoadNetwork old("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
+  const support::RoadNetwork old = RoadUpToTheEastTile();
   provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
   provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
   Load();
