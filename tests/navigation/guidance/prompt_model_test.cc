@@ -410,6 +410,38 @@ TEST_F(PromptModel, ABetterRouteIsAcceptedByDefaultOnlyWhenTheServerSaysSo) {
   }
 }
 
+TEST_F(PromptModel, AMessageTakesTheCallersCountdownAndDismissButton) {
+  int dismissed = 0;
+  const auto plain = Prompt::messagePromptWithType(
+      TKVNPromptType::kIncident, "Roadworks", "Lane closed", {}, 8, nullptr, 5, "Close",
+      TKVNPromptIcon::dismissButtonIcon(), [&](bool) { ++dismissed; }, 6, /*audioOnly=*/false);
+  const auto styled = Prompt::messagePromptWithType(
+      TKVNPromptType::kIncident, NSAttributedString("Roadworks"), NSAttributedString("Lane closed"), {}, 8, nullptr, 5,
+      "Close", TKVNPromptIcon::dismissButtonIcon(), [&](bool) { ++dismissed; }, 6, /*audioOnly=*/true);
+  for (const auto& prompt : {plain, styled}) {
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->countdownInterval(), 8);
+    EXPECT_EQ(prompt->silentCountdownInterval, 8);
+    EXPECT_EQ((std::tuple{prompt->veType, prompt->dismissButton.veType}), (std::tuple{5, 6}));
+    EXPECT_EQ(prompt->dismissButton.title, "Close");
+    EXPECT_TRUE(prompt->dismissButton.icon);
+    EXPECT_FALSE(prompt->allowTruncationOnTitle || prompt->allowTruncationOnSubtitle);
+    prompt->dismissButton.handler(true);
+  }
+  EXPECT_EQ(dismissed, 2);
+  EXPECT_FALSE(plain->audioOnly);
+  EXPECT_TRUE(styled->audioOnly);
+  EXPECT_NE(plain->title(), styled->title()) << "the kit's title font";
+
+  plain->addAcceptButtonWithTitle("Reroute", {}, [&](bool) { dismissed = 0; }, 7, /*isDefault=*/true);
+  EXPECT_EQ(plain->acceptButton.title, "Reroute");
+  EXPECT_EQ(plain->acceptButton.veType, 7);
+  EXPECT_EQ(plain->defaultButton, TKVNPromptDefaultButton::kAccept);
+  EXPECT_EQ(plain->countdownInterval(), 20);
+  plain->acceptButton.handler(true);
+  EXPECT_EQ(dismissed, 0);
+}
+
 TEST(PromptButtons, ShareARowByWhichIsWider) {
   struct Case {
     TKVNPromptButtonWidths natural;

@@ -147,6 +147,16 @@ Texts WaypointAlertTexts(const TKVDWaypointAlert& alert, const TKVx_RouteState::
   return texts;
 }
 
+TKVNPromptValues MessageValues(TKVNPromptType type, TKVNPromptIcon icon, TKVx_RouteState::Ptr routeStateToDisplay,
+                               int32_t veType, TKVNPromptButton dismissButton, bool audioOnly) {
+  return {.promptType = type,
+          .icon = std::move(icon),
+          .veType = veType,
+          .dismissButton = std::move(dismissButton),
+          .audioOnly = audioOnly,
+          .routeStateToDisplay = std::move(routeStateToDisplay)};
+}
+
 }  // namespace
 
 std::string Prompt::spokenTextForTrafficReportPrompt(const Report& report, double timeToDestination, bool defaultAccept,
@@ -321,13 +331,33 @@ Prompt::Ptr Prompt::messagePromptWithType(TKVNPromptType type, std::string title
                                           TKVNPromptIcon icon, TKVx_RouteState::Ptr routeStateToDisplay, int32_t veType,
                                           int32_t dismissButtonVeType) {
   return messagePrompt(std::move(title), std::move(subtitle), kMessageSeconds,
-                       {
-                           .promptType = type,
-                           .icon = std::move(icon),
-                           .veType = veType,
-                           .dismissButton = DismissButton(kDismissAction, dismissButtonVeType),
-                           .routeStateToDisplay = std::move(routeStateToDisplay),
-                       });
+                       MessageValues(type, std::move(icon), std::move(routeStateToDisplay), veType,
+                                     DismissButton(kDismissAction, dismissButtonVeType), /*audioOnly=*/false));
+}
+
+Prompt::Ptr Prompt::messagePromptWithType(TKVNPromptType type, std::string title, std::string subtitle,
+                                          TKVNPromptIcon icon, double countdownInterval,
+                                          TKVx_RouteState::Ptr routeStateToDisplay, int32_t veType,
+                                          std::string dismissButtonTitle, TKVNPromptIcon dismissButtonIcon,
+                                          Action dismissButtonAction, int32_t dismissButtonVeType, bool audioOnly) {
+  return messagePrompt(std::move(title), std::move(subtitle), countdownInterval,
+                       MessageValues(type, std::move(icon), std::move(routeStateToDisplay), veType,
+                                     {std::move(dismissButtonTitle), std::move(dismissButtonIcon),
+                                      std::move(dismissButtonAction), dismissButtonVeType},
+                                     audioOnly));
+}
+
+Prompt::Ptr Prompt::messagePromptWithType(TKVNPromptType type, NSAttributedString titleAttrString,
+                                          NSAttributedString subtitleAttrString, TKVNPromptIcon icon,
+                                          double countdownInterval, TKVx_RouteState::Ptr routeStateToDisplay,
+                                          int32_t veType, std::string dismissButtonTitle,
+                                          TKVNPromptIcon dismissButtonIcon, Action dismissButtonAction,
+                                          int32_t dismissButtonVeType, bool audioOnly) {
+  return messagePrompt(std::move(titleAttrString), std::move(subtitleAttrString), countdownInterval,
+                       MessageValues(type, std::move(icon), std::move(routeStateToDisplay), veType,
+                                     {std::move(dismissButtonTitle), std::move(dismissButtonIcon),
+                                      std::move(dismissButtonAction), dismissButtonVeType},
+                                     audioOnly));
 }
 
 Prompt::Ptr Prompt::messagePrompt(std::string title, std::string subtitle, double countdownInterval,

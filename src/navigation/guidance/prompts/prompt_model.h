@@ -118,6 +118,17 @@ class TKVNPromptModel : public TKVNPromptValues, public std::enable_shared_from_
   static Ptr messagePromptWithType(TKVNPromptType type, std::string title, std::string subtitle, TKVNPromptIcon icon,
                                    TKVx_RouteState::Ptr routeStateToDisplay, int32_t veType,
                                    int32_t dismissButtonVeType);
+  /// A message with its own countdown and dismiss button, in the kit's fonts.
+  static Ptr messagePromptWithType(TKVNPromptType type, std::string title, std::string subtitle, TKVNPromptIcon icon,
+                                   double countdownInterval, TKVx_RouteState::Ptr routeStateToDisplay, int32_t veType,
+                                   std::string dismissButtonTitle, TKVNPromptIcon dismissButtonIcon,
+                                   Action dismissButtonAction, int32_t dismissButtonVeType, bool audioOnly);
+  /// As above, with texts that are already styled.
+  static Ptr messagePromptWithType(TKVNPromptType type, NSAttributedString titleAttrString,
+                                   NSAttributedString subtitleAttrString, TKVNPromptIcon icon, double countdownInterval,
+                                   TKVx_RouteState::Ptr routeStateToDisplay, int32_t veType,
+                                   std::string dismissButtonTitle, TKVNPromptIcon dismissButtonIcon,
+                                   Action dismissButtonAction, int32_t dismissButtonVeType, bool audioOnly);
   static Ptr messagePrompt(std::string title, std::string subtitle, double countdownInterval, TKVNPromptValues values);
   static Ptr messagePrompt(NSAttributedString title, NSAttributedString subtitle, double countdownInterval,
                            TKVNPromptValues values);
@@ -185,6 +196,9 @@ class TKVNPromptModel : public TKVNPromptValues, public std::enable_shared_from_
 
   /// Lengthens the countdown, so that there is time to decide.
   void addAcceptButton(TKVNPromptButton button, bool isDefault);
+  void addAcceptButtonWithTitle(std::string title, TKVNPromptIcon icon, Action action, int32_t veType, bool isDefault) {
+    addAcceptButton({std::move(title), std::move(icon), std::move(action), veType}, isDefault);
+  }
   void setRouteStateForDisplay(TKVx_RouteState::Ptr routeState, std::vector<RoutePortion> portions);
 
   /// Seconds until the default button acts; never shorter than the speech.
