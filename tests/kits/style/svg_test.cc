@@ -187,6 +187,20 @@ TEST(SVGRendering, TheCentrePixel) {
       {gradient + Square("fill='url(#g)'"), kBlue},
       {gradient + "<path d='M9 10H29' stroke='url(#g)' stroke-width='4'/>", kRed},
       {Square("fill='url(#g)'") + gradient, 0},
+      {"<rect width='5' height='5' fill='red' transform='translate(8 8)'/>", kRed},
+      {"<svg width='0' height='8'>" + Square() + "</svg>", kBlack},
+      {"<g visibility='hidden'>" + Square() + "</g>", 0},
+      {Square("visibility='collapse'"), 0},
+      {"<g fill='red'>" + Square("fill='bogus'") + "</g>", kRed},
+      {"<g fill-opacity='.5'>" + Square("fill-opacity='2'") + "</g>", 0x80000000},
+      {"<g stroke-opacity='.5'><line y1='10' x2='20' y2='10' stroke='black' stroke-width='4' stroke-opacity='.5'/></g>",
+       0x40000000},
+      {"<path d='M0 10H20' stroke='url(#nothing)' stroke-width='4'/>", 0},
+      {"<style type='text/css'>.a{fill:red}</style>" + Square("class='a'"), kRed},
+      {"<style type='text/plain'>.a{fill:red}</style>" + Square("class='a'"), kBlack},
+      {"<ellipse cx='10' cy='14' rx='8' ry='2'/>", 0},
+      {"<line x1='5' y1='10' x2='20' y2='10' stroke='red' stroke-width='4'/>", kRed},
+      {"<circle cx='10' cy='10' r='0' stroke='red' stroke-width='8' stroke-linecap='round'/>", 0},
   };
   for (const auto& [body, color] : cases) EXPECT_EQ(Draw(Svg(body))->argbAt(10, 10), color) << body;
 }
@@ -212,12 +226,109 @@ TEST(SVGRendering, ACallersRulesYieldToTheDocuments) {
 }
 
 TEST(SVGRendering, TheViewBoxIsFittedAndAligned) {
-  for (const auto& [ratio, top] : {std::pair("", 12), {"xMinYMin", 0}, {"xMidYMax meet", 24}}) {
-    const CGImage image = Draw(std::string("<svg viewBox='0 0 24 12' preserveAspectRatio='") + ratio +
+  // A 24 x 12 box in a 48 x 48 viewport: the rows that the box's rectangle covers in the last column.
+  const struct {
+    const char* viewBox;
+    const char* ratio;
+    int top, bottom;
+  } cases[] = {
+      {"0 0 24 12", "", 12, 36},
+      {"0 0 24 12", "xMinYMin", 0, 24},
+      {"0 0 24 12", "xMidYMax meet", 24, 48},
+      {"0 0 24 12", "none", 0, 48},
+      {"0 0 24 12", "xMidYMid slice", 0, 48},
+      {"0 -6 24 12", "xMinYMin", 12, 36},  // The box starts 6 units above the rectangle.
+  };
+  for (const auto& [viewBox, ratio, top, bottom] : cases) {
+    const CGImage image = Draw(std::string("<svg viewBox='") + viewBox + "' preserveAspectRatio='" + ratio +
                                    "'><rect width='24' height='12'/></svg>",
                                {48, 48});
-    for (int y = 0; y < 48; ++y) EXPECT_EQ(image->argbAt(47, y), y >= top && y < top + 24 ? kBlack : 0) << ratio << y;
+    for (int y = 0; y < 48; ++y) EXPECT_EQ(image->argbAt(47, y), y >= top && y < bottom ? kBlack : 0) << ratio << y;
   }
+  // Sliced, the box overflows the viewport sideways and is centred: 96 wide, starting at -24.
+  const CGImage sliced = Draw(
+      "<svg viewBox='0 0 24 12' preserveAspectRatio='xMidYMid slice'><rect width='7' height='12'/></svg>", {48, 48});
+  EXPECT_EQ(sliced->argbAt(3, 24), kBlack);
+  EXPECT_EQ(sliced->argbAt(4, 24), 0u);
+}
+
+TEST(SVGRendering, StrokesTakeTheirCapsJoinsAndDashes) {
+  const struct {
+    std::string shape;
+    std::vector<std::pair<CGPoint, bool>> probes;  // Pixels and whether they are painted.
+  } cases[] = {
+      // Caps on a line from 6 to 14, 8 wide: square reaches the corner (2, 6), round only the side (2, 10).
+      {"<path d='M6 10H14' stroke-width='8'/>", {{{2, 10}, false}, {{2, 6}, false}}},
+      {"<path d='M6 10H14' stroke-width='8' stroke-linecap='square'/>", {{{2, 10}, true}, {{2, 6}, true}}},
+      {"<path d='M6 10H14' stroke-width='8' stroke-linecap='round'/>", {{{2, 10}, true}, {{2, 6}, false}}},
+      // Joins at an apex at (10, 8): the miter reaches up to about y 4.4, round to 6, bevel to 6.9.
+      {"<path d='M2 20L10 8L18 20' stroke-width='4'/>", {{{10, 5}, true}, {{10, 6}, true}}},
+      {"<path d='M2 20L10 8L18 20' stroke-width='4' stroke-miterlimit='1'/>", {{{10, 5}, false}, {{10, 6}, false}}},
+      {"<path d='M2 20L10 8L18 20' stroke-width='4' stroke-linejoin='round'/>", {{{10, 5}, false}, {{10, 6}, true}}},
+      {"<path d='M2 20L10 8L18 20' stroke-width='4' stroke-linejoin='bevel'/>", {{{10, 5}, false}, {{10, 6}, false}}},
+      // Dashes of 8 along y 10: on from 0 to 8, off to 16; moved by their offset; switched off by "none" only.
+      {"<line y1='10' x2='20' y2='10' stroke-width='4' stroke-dasharray='8' stroke-dashoffset='6'/>",
+       {{{4, 10}, false}, {{10, 10}, true}}},
+      {"<g stroke-dasharray='8'><line y1='10' x2='20' y2='10' stroke-width='4' stroke-dasharray='none'/></g>",
+       {{{10, 10}, true}}},
+      {"<g stroke-dasharray='8'><line y1='10' x2='20' y2='10' stroke-width='4' stroke-dasharray='bogus'/></g>",
+       {{{4, 10}, true}, {{10, 10}, false}}},
+      {"<line y1='10' x2='20' y2='10' stroke-width='4' style='stroke-dasharray:8'/>", {{{10, 10}, true}}},
+  };
+  for (const auto& [shape, probes] : cases) {
+    const CGImage image = Draw(Svg("<g fill='none' stroke='black'>" + shape + "</g>"));
+    for (const auto& [point, painted] : probes) {
+      EXPECT_EQ(image->alphaAt(point.x, point.y) > 128, painted) << shape << " at " << point.x << ", " << point.y;
+    }
+  }
+}
+
+TEST(SVGRendering, GradientsTakeTheirGeometryStopsAndTransforms) {
+  const auto draw = [](const std::string& gradient, const std::string& stops) {
+    return Draw(Svg("<" + gradient + " id='g'>" + stops + "</" + gradient.substr(0, gradient.find(' ')) + ">" +
+                    Square("fill='url(#g)'")));
+  };
+  const std::string halves =
+      "<stop offset='.5' stop-color='red'/><stop offset='.5' stop-color='blue'/>";  // Red below a half, blue above.
+  // The blue channel, from 0 to 255, at some pixels of a 20 x 20 square.
+  const auto blue = [](const CGImage& image, int x, int y) { return image->argbAt(x, y) & 0xFF; };
+
+  const CGImage linear = draw("linearGradient gradientTransform='translate(.4)'", halves);
+  EXPECT_EQ(blue(linear, 10, 10), 0u);  // Moved by 0.4 of the box before it is spread over it.
+  EXPECT_EQ(blue(linear, 19, 10), 255u);
+  const CGImage userSpace = draw("linearGradient gradientUnits='userSpaceOnUse' x2='40'", halves);
+  EXPECT_EQ(blue(userSpace, 19, 10), 0u);
+  EXPECT_EQ(blue(userSpace, 10, 5), 0u);
+
+  // The circle's centre, radius and focus are half the box by default.
+  for (const char* radial : {"radialGradient", "radialGradient fx='50%'"}) {
+    const CGImage image = draw(radial, halves);
+    EXPECT_EQ(blue(image, 10, 10), 0u) << radial;
+    EXPECT_EQ(blue(image, 12, 10), 0u) << radial;
+    EXPECT_EQ(blue(image, 17, 10), 255u) << radial;
+    EXPECT_EQ(blue(image, 10, 2), 255u) << radial;
+  }
+
+  // Stop offsets beyond 1 are 1; those in other units and those missing are ignored.
+  const CGImage beyond = draw("linearGradient",
+                              "<stop offset='0' stop-color='red'/><stop offset='2' "
+                              "stop-color='blue'/>");
+  EXPECT_NEAR(blue(beyond, 15, 10), 0.775 * 255, 3);
+  for (const char* stop : {"<stop offset='1px' stop-color='blue'/>", "<stop stop-color='blue'/>"}) {
+    EXPECT_EQ(draw("linearGradient", std::string("<stop offset='0' stop-color='red'/>") + stop)->argbAt(15, 10), kRed)
+        << stop;
+  }
+  // A stop's opacity replaces the one it inherits, clamped to 1.
+  EXPECT_EQ(draw("linearGradient stop-opacity='.5'", "<stop offset='0' stop-opacity='.5'/>")->alphaAt(10, 10), 0x80);
+  EXPECT_EQ(draw("linearGradient stop-opacity='.5'", "<stop offset='0' stop-opacity='2'/>")->alphaAt(10, 10), 0xFF);
+}
+
+TEST(SVGRendering, ALaterGradientTakesTheIdOfAnEarlierOne) {
+  const CGImage image =
+      Draw(Svg("<linearGradient id='g'><stop offset='0' stop-color='red'/></linearGradient>"
+               "<linearGradient id='g'><stop offset='0' stop-color='blue'/></linearGradient>" +
+               Square("fill='url(#g)'")));
+  EXPECT_EQ(image->argbAt(10, 10), kBlue);
 }
 
 TEST(SVGRendering, WithoutAViewBoxTheDeclaredSizeIsFitted) {
@@ -232,6 +343,7 @@ TEST(SVGRendering, CornersAreLimitedToHalfTheSide) {
     EXPECT_EQ(image->argbAt(10, 1), kBlack) << corner;
   }
   EXPECT_EQ(Draw(Svg(Square("rx='-1'")))->argbAt(10, 10), 0u);
+  EXPECT_EQ(Draw(Svg(Square("ry='-1'")))->argbAt(10, 10), 0u);
 }
 
 TEST(SVGRendering, BrokenInputGivesNoImage) {
