@@ -343,7 +343,7 @@ TEST(SVGRendering, CornersAreLimitedToHalfTheSide) {
     EXPECT_EQ(image->argbAt(10, 1), kBlack) << corner;
   }
   EXPECT_EQ(Draw(Svg(Square("rx='-1'")))->argbAt(10, 10), 0u);
-  EXPECT_EQ(Draw(Svg(Square("ry='-1'")))->argbAt(10, 10), 0u);
+  EXPECT_EQ(Draw(Svg(Square("rx='2' ry='-1'")))->argbAt(10, 10), 0u);
 }
 
 TEST(SVGRendering, BrokenInputGivesNoImage) {
