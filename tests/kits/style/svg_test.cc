@@ -57,11 +57,39 @@ TEST(SVGStyleSheets, OnlyRulesForOneClassAreRead) {
       {".a{fill:#f00;opacity:0.5}.b{stroke-width:3}", {{"a", {{"fill", "#f00"}}}, {"b", {{"stroke-width", "3"}}}}},
       {".a{fill:red}.a{fill:blue}\n.c{fill:red", {{"a", {{"fill", "red"}}}}},
       {"", {}},
+      // Only the fill, the stroke, its width and the stop colour are read from a sheet; spaces vanish even
+      // inside values, tabs do not.
+      {"\t.a-b_c{fill-opacity:.5;stroke:rgb(255, 0, 0);stop-color:blue;stroke-width:3;fill:a\tb}",
+       {{"a-b_c", {{"stroke", "rgb(255,0,0)"}, {"stop-color", "blue"}, {"stroke-width", "3"}, {"fill", "a\tb"}}}}},
   };
   for (const auto& [text, sheet] : valid) EXPECT_EQ(TKVx_SVGCSSCreateWithData(text), sheet) << text;
   for (const char* text :
        {"path{fill:red}", "#x{fill:red}", ".a,.b{fill:red}", "/* c */ .a{fill:red}", ".a\n{fill:red}"})
     EXPECT_FALSE(TKVx_SVGCSSCreateWithData(text)) << text;
+}
+
+TEST(SVGStyleSheets, AMergedSheetsRulesComeAfterThoseThere) {
+  SVGCSS sheet = {{"a", {{"fill", "red"}}}, {"b", {{"fill", "red"}}}};
+  SVGCSSMerge({{"a", {{"fill", "blue"}}}, {"c", {{"stroke", "blue"}}}}, sheet);
+  EXPECT_EQ(
+      sheet,
+      (SVGCSS{{"a", {{"fill", "red"}, {"fill", "blue"}}}, {"b", {{"fill", "red"}}}, {"c", {{"stroke", "blue"}}}}));
+}
+
+TEST(SVGStyleSheets, DeclarationsAreReadUpToEachSemicolon) {
+  constexpr std::string_view kAllowed[] = {"fill", "stroke"};
+  using Declarations = std::vector<std::pair<std::string, std::string>>;
+  const std::pair<const char*, Declarations> cases[] = {
+      {" fill : red ; stroke :\tblue ", {{"fill", "red"}, {"stroke", "blue"}}},
+      {"opacity:1;fill:a:b", {{"fill", "a:b"}}},
+      {"fill:red;;stroke:blue", {{"fill", "red"}}},
+      {"Fill:red;fill", {}},
+  };
+  for (const auto& [text, declarations] : cases) {
+    Declarations read;
+    for (StyleIterator style(text, kAllowed); style.Next();) read.emplace_back(style.name(), style.value());
+    EXPECT_EQ(read, declarations) << text;
+  }
 }
 
 TEST(SVGValues, Numbers) {
@@ -130,6 +158,18 @@ TEST(SVGValues, TransformListsApplyUpToTheirFirstError) {
   EXPECT_THAT(ParseTransformList("rotate(90 10 10)").apply(CGPoint{20, 10}), IsNear(10, 20));
   EXPECT_THAT(ParseTransformList("skewX(45) foo(1) scale(3)").apply(CGPoint{0, 1}), IsNear(1, 1));
   EXPECT_TRUE(ParseTransformList("translate (10)").isIdentity());
+  const std::pair<const char*, CGPoint> cases[] = {
+      {"translate(10,20)", {11, 21}},
+      {"translate(10 20)", {11, 21}},
+      {"scale(2 3)", {2, 3}},
+      {"skewY(45)", {1, 2}},
+      {"matrix(1 2 3 4 5 6)", {9, 12}},
+      {"scale(2), , translate(1)", {4, 2}},
+      {",scale(2)", {1, 1}},
+      {"Scale(2)", {1, 1}},
+  };
+  for (const auto& [list, point] : cases)
+    EXPECT_THAT(ParseTransformList(list).apply(CGPoint{1, 1}), IsNear(point.x, point.y)) << list;
 }
 
 TEST(SVGPaths, EndPointsAndExtents) {
@@ -188,6 +228,8 @@ TEST(SVGRendering, TheCentrePixel) {
       {gradient + "<path d='M9 10H29' stroke='url(#g)' stroke-width='4'/>", kRed},
       {Square("fill='url(#g)'") + gradient, 0},
       {"<rect width='5' height='5' fill='red' transform='translate(8 8)'/>", kRed},
+      {"<line y1='10' x2='20' y2='10' stroke='black' stroke-width='4' style='stroke-opacity:.5'/>", 0x80000000},
+      {"<line y1='9.5' x2='20' y2='9.5' stroke='red' style='stroke-width:8'/>", 0},
       {"<svg width='0' height='8'>" + Square() + "</svg>", kBlack},
       {"<g visibility='hidden'>" + Square() + "</g>", 0},
       {Square("visibility='collapse'"), 0},
@@ -321,6 +363,7 @@ TEST(SVGRendering, GradientsTakeTheirGeometryStopsAndTransforms) {
   // A stop's opacity replaces the one it inherits, clamped to 1.
   EXPECT_EQ(draw("linearGradient stop-opacity='.5'", "<stop offset='0' stop-opacity='.5'/>")->alphaAt(10, 10), 0x80);
   EXPECT_EQ(draw("linearGradient stop-opacity='.5'", "<stop offset='0' stop-opacity='2'/>")->alphaAt(10, 10), 0xFF);
+  EXPECT_EQ(draw("linearGradient", "<stop offset='0' style='stop-opacity:.5'/>")->alphaAt(10, 10), 0x80);
 }
 
 TEST(SVGRendering, ALaterGradientTakesTheIdOfAnEarlierOne) {
