@@ -15,6 +15,17 @@ TripBuilder LimitedThenTurning() {
       .drive(500);
 }
 
+/// Hears the speed limit.
+struct LimitRecorder : TKVNSpeedLimitEventListener {
+  void speedLimitControllerDidUpdateSpeedLimitInfo(TKVNSpeedLimitController&,
+                                                   const std::optional<TKVNSpeedLimitInfo>& info) override {
+    last = info;
+    ++heard;
+  }
+  std::optional<TKVNSpeedLimitInfo> last;
+  int heard = 0;
+};
+
 class SpeedLimit : public GuidedDrive {
  protected:
   SpeedLimit() {
@@ -80,7 +91,7 @@ TEST_F(SpeedLimit, BlendsAnEstimateOnlyWithAKnownSpeed) {
   driveAt(10, 100);
   dispatch::RunFor(2);
   driveAt(-1, 122);
-  EXPECT_NEAR(controller->speed(), 10.8, 0.1);
+  EXPECT_NEAR(controller->speed(), 10.8, 0.02);
 
   driveAt(1, 200);
   dispatch::RunFor(1);
@@ -115,15 +126,6 @@ TEST_F(SpeedLimit, GivesUpAnEstimateFromASpeedTenSecondsOld) {
   EXPECT_EQ(controller->speed(), -1);
 }
 
-/// Hears the speed limit.
-struct LimitRecorder : TKVNSpeedLimitEventListener {
-  void speedLimitControllerDidUpdateSpeedLimitInfo(TKVNSpeedLimitController&,
-                                                   const std::optional<TKVNSpeedLimitInfo>& info) override {
-    last = info;
-  }
-  std::optional<TKVNSpeedLimitInfo> last;
-};
-
 TEST_F(SpeedLimit, TakesTheUnitAndSignFromTheCountryWhereTheLimitSaysNothing) {
   using enum TKVDSpeedUnits;
   using enum TKVNSpeedLimitStyle;
@@ -151,17 +153,189 @@ TEST_F(SpeedLimit, TakesTheUnitAndSignFromTheCountryWhereTheLimitSaysNothing) {
                             .edit([&](TKVDTripValues& values) { values.countries = {"XX", each.country}; }))});
     driveAt(14, 600);
     ASSERT_EQ(listener->last.has_value(), each.unit.has_value()) << each.country;
-    if (!each.unit) continue;
+    if (!each.unit) {
+      EXPECT_EQ(controller->speedingType(), TKVNSpeedingType::kUnknown) << "no unit for the margins";
+      continue;
+    }
     EXPECT_EQ(listener->last->distanceUnit, *each.unit) << each.country;
     EXPECT_EQ(listener->last->style, each.style) << each.country;
     EXPECT_EQ(listener->last->speedingType, kMinor) << each.country;
 
     controller->setEnabled(false);
+    ASSERT_TRUE(listener->last) << "the route stays: " << each.country;
     EXPECT_EQ(listener->last->speedLimit, -1) << each.country;
     EXPECT_EQ(listener->last->distanceUnit, *each.unit) << each.country;
     EXPECT_EQ(listener->last->speedingType, TKVNSpeedingType::kUnknown) << each.country;
     EXPECT_EQ(listener->last->formattedSpeedLimit(), "--") << each.country;
   }
+}
+
+TEST_F(SpeedLimit, KeepsOnlyTheSettingsItCanUse) {
+  const auto listener = std::make_shared<LimitRecorder>();
+  controller->addSpeedLimitEventListener(listener);
+  controller->setEnabled(true);
+  EXPECT_EQ(listener->heard, 0) << "already enabled";
+  controller->setSpeedingThresholdPercentage(0.1, kNotSpeeding);
+  controller->setSpeedingThresholdPercentage(0.1, kUnknown);
+  EXPECT_EQ(controller->minorSpeedingThresholdPercentage(), -1);
+  EXPECT_EQ(controller->majorSpeedingThresholdPercentage(), -1);
+  controller->setSeverityUpgradeDurationSeconds(-5);
+  EXPECT_EQ(controller->severityUpgradeDurationSeconds(), -1);
+
+  driveAt(14);
+  EXPECT_EQ(listener->heard, 2) << "the new limit, then the location";
+  driveAt(14, 110);
+  EXPECT_EQ(listener->heard, 3) << "the same limit is not told again";
+  EXPECT_EQ(driveAt(-1, 120), kUnknown) << "no time since the last speed, so no speed";
+  controller->setEnabled(false);
+  driveAt(14, 150);
+  EXPECT_EQ(controller->speedLimit(), -1) << "disabled";
+}
+
+/// Five roads: two limits on the first, the second and third at 30 (in km/h, then mph), none on the last two.
+TripBuilder ChangingLimits() {
+  return TripBuilder()
+      .depart("A")
+      .with("speed_limit_change { speed_limit_kph: 50 default_display_units: KILOMETERS_PER_HOUR }")
+      .with(
+          "speed_limit_change { step_offset_meters: 300 speed_limit_kph: 80 default_display_units: "
+          "KILOMETERS_PER_HOUR }")
+      .drive(500)
+      .turnRight("B")
+      .with("speed_limit_change { speed_limit_kph: 30 default_display_units: KILOMETERS_PER_HOUR }")
+      .drive(500)
+      .turnLeft("C")
+      .with("speed_limit_change { speed_limit_kph: 30 default_display_units: MILES_PER_HOUR }")
+      .drive(500)
+      .turnRight("D")
+      .drive(500)
+      .turnLeft("E")
+      .drive(500);
+}
+
+TEST_F(SpeedLimit, TakesTheLimitAtTheOffsetIntoTheRoadOrTheOneCarriedOver) {
+  using enum TKVDSpeedUnits;
+  manager->stopGuidance();
+  start({trip = fresh(ChangingLimits().arrive())});
+  const struct {
+    double meters;
+    double kph;
+    TKVDSpeedUnits unit;
+  } cases[] = {{100, 50, kKilometersPerHour}, {400, 80, kKilometersPerHour}, {600, 30, kKilometersPerHour},
+               {1100, 30, kMilesPerHour},     {1600, 30, kMilesPerHour},     {2100, 30, kMilesPerHour}};
+  for (const auto& [meters, kph, unit] : cases) {
+    driveAt(10, meters);
+    EXPECT_NEAR(controller->speedLimit(), kph / 3.6, 1e-4) << meters;
+    EXPECT_EQ(controller->distanceUnit(), unit) << meters;
+  }
+  driveAt(10, 2500);
+  EXPECT_FALSE(manager->isProvidingGuidance());
+  EXPECT_EQ(controller->speedLimit(), -1) << "arrived";
+}
+
+TEST_F(SpeedLimit, KnowsNoLimitOffTheRoadOrNotDriving) {
+  const struct {
+    const char* what;
+    TripBuilder trip;
+    Fix fix;
+    int fixes;
+  } cases[] = {
+      {"walking",
+       TripBuilder()
+           .depart("A")
+           .with("summary { travel_mode: WALK } speed_limit_change { speed_limit_kph: 50 }")
+           .drive(500)
+           .turnRight("B")
+           .drive(500)
+           .arrive(),
+       {},
+       1},
+      {"off the route",
+       LimitedThenTurning().arrive(),
+       {.sidewaysMeters = 300, .snapping = TKVDRoadSnappingStatus::kOffRoad},
+       5},
+      {"no limit at all",
+       TripBuilder()
+           .depart("A")
+           .with("speed_limit_change { speed_limit_kph: 0 }")
+           .drive(500)
+           .turnRight("B")
+           .drive(500)
+           .arrive(),
+       {},
+       1},
+  };
+  for (const auto& each : cases) {
+    manager->stopGuidance();
+    start({trip = fresh(each.trip)});
+    for (int i = 0; i < each.fixes; ++i) {
+      driveTo(trip, 100 + 10 * i, each.fix);
+      dispatch::RunFor(1);
+    }
+    EXPECT_EQ(controller->speedLimit(), -1) << each.what;
+  }
+}
+
+TEST_F(SpeedLimit, ANewRouteWithTheSameLimitBringsItsOwnSign) {
+  const auto listener = std::make_shared<LimitRecorder>();
+  controller->addSpeedLimitEventListener(listener);
+  const auto in = [](const char* country) {
+    return fresh(LimitedThenTurning().arrive().edit([=](TKVDTripValues& values) { values.countries = {country}; }));
+  };
+  manager->stopGuidance();
+  start({trip = in("FR")});
+  driveAt(10, 100);
+  EXPECT_EQ(listener->last->style, TKVNSpeedLimitStyle::kStandard);
+  trip = in("US");
+  manager->setUpdatedRouteState(TKVx_RouteState::stateWithRoute(trip), nullptr, nullptr);
+  driveAt(10, 110);
+  ASSERT_TRUE(listener->last);
+  EXPECT_EQ(listener->last->style, TKVNSpeedLimitStyle::kNorthAmerican);
+}
+
+TEST_F(SpeedLimit, EstimatesOnlyFromAccurateFixesThatMoved) {
+  using enum TKVDAccuracyConfidence;
+  const struct {
+    const char* what;
+    double firstSpeed;
+    TKVDAccuracyConfidence confidence;
+    double seconds;
+    double meters;
+    double estimate;
+  } cases[] = {
+      {"medium confidence", 10, kMedium, 2, 22, 10.8},
+      {"low confidence", 10, kLow, 2, 22, -1},
+      {"two metres", 4, kHigh, 1, 2.1, 0.8 * 2.1 + 0.2 * 4},
+      {"under two metres while slow", 5, kHigh, 1, 1.9, -1},
+      {"under two metres while fast", 6, kHigh, 1, 1, 0.8 * 1 + 0.2 * 6},
+      {"no time between", 10, kHigh, 0, 30, -1},
+  };
+  for (const auto& each : cases) {
+    TKVDLocation first = fixAt(trip, 100, {.speed = each.firstSpeed, .confidence = each.confidence});
+    pipeline->send(first);
+    dispatch::RunFor(each.seconds);
+    pipeline->send(fixAt(trip, 100 + each.meters, {.speed = -1, .confidence = each.confidence}));
+    EXPECT_NEAR(controller->speed(), each.estimate, 0.02) << each.what;
+  }
+  driveAt(10, 100);
+  dispatch::RunFor(2);
+  driveAt(0, 110);
+  EXPECT_NEAR(controller->speed(), 0.8 * 5 + 0.2 * 10, 0.02) << "a speed of 0 is no measurement";
+}
+
+TEST_F(SpeedLimit, AnUnknownSpeedEndsMinorSpeeding) {
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  controller->setSeverityUpgradeDurationSeconds(5);
+  EXPECT_EQ(driveAt(17, 100), kMinor);
+  dispatch::RunFor(11);
+  EXPECT_EQ(driveAt(-1, 110), kUnknown) << "too long since a speed";
+  EXPECT_EQ(driveAt(17, 120), kMinor) << "speeding again from now";
+  dispatch::RunFor(3);
+  controller->resetPercentageSpeedingThresholds();
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  EXPECT_EQ(driveAt(17, 130), kMinor) << "and again from now";
+  dispatch::RunFor(3);
+  EXPECT_EQ(driveAt(17, 140), kMinor);
 }
 
 TEST(SpeedLimitInfo, WritesWholeUnitsOfItsOwn) {
