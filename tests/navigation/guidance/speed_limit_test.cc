@@ -54,8 +54,48 @@ TEST_F(SpeedLimit, ClassifiesByMarginOrByPercentage) {
   controller->setSeverityUpgradeDurationSeconds(5);
   EXPECT_EQ(driveAt(15), kNotSpeeding);
   EXPECT_EQ(driveAt(17), kMinor);
-  dispatch::RunFor(5.001);
+  dispatch::RunFor(3);
+  EXPECT_EQ(driveAt(17), kMinor);
+  dispatch::RunFor(2);
+  EXPECT_EQ(driveAt(17), kMinor) << "exactly five seconds";
+  dispatch::RunFor(0.001);
   EXPECT_EQ(driveAt(17), kMajor);
+}
+
+TEST_F(SpeedLimit, ABoundaryIsNotOverIt) {
+  driveAt(10);
+  const double limit = controller->speedLimit();
+  EXPECT_EQ(
+      driveAt(limit + controller->speedingThresholdValueForSpeedingType(kMajor, TKVDSpeedUnits::kKilometersPerHour)),
+      kMinor);
+  controller->setMajorSpeedingThresholdKph(-1);
+  EXPECT_EQ(driveAt(limit - 0.1), kNotSpeeding) << "a margin below the limit is none";
+  controller->setSpeedingThresholdPercentage(0.2, kMajor);
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  EXPECT_EQ(driveAt((1 + 0.2) * limit), kMinor);
+}
+
+TEST_F(SpeedLimit, MinorSpeedingStartsAgainAfterAnyOtherClass) {
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  controller->setSpeedingThresholdPercentage(0.2, kMajor);
+  controller->setSeverityUpgradeDurationSeconds(5);
+  for (const double between : {13.0, 20.0}) {  // Not speeding, then major.
+    EXPECT_EQ(driveAt(16), kMinor) << between;
+    dispatch::RunFor(3);
+    driveAt(between);
+    dispatch::RunFor(3);
+    EXPECT_EQ(driveAt(16), kMinor) << between;
+    dispatch::RunFor(3);
+    EXPECT_EQ(driveAt(13), kNotSpeeding);
+  }
+  // Without a minor threshold the start is kept.
+  EXPECT_EQ(driveAt(16), kMinor);
+  controller->setSpeedingThresholdPercentage(-1, kMinor);
+  dispatch::RunFor(3);
+  EXPECT_EQ(driveAt(13), kNotSpeeding);
+  controller->setSpeedingThresholdPercentage(0.1, kMinor);
+  dispatch::RunFor(3);
+  EXPECT_EQ(driveAt(16), kMajor);
 }
 
 TEST_F(SpeedLimit, CarriesOverToTheNextStepButNotToAnotherRoute) {
@@ -291,6 +331,7 @@ TEST_F(SpeedLimit, ANewRouteWithTheSameLimitBringsItsOwnSign) {
   driveAt(10, 110);
   ASSERT_TRUE(listener->last);
   EXPECT_EQ(listener->last->style, TKVNSpeedLimitStyle::kNorthAmerican);
+  EXPECT_EQ(listener->last->distanceUnit, TKVDSpeedUnits::kKilometersPerHour) << "the limit's own unit comes first";
 }
 
 TEST_F(SpeedLimit, EstimatesOnlyFromAccurateFixesThatMoved) {
@@ -344,8 +385,26 @@ TEST(SpeedLimitInfo, WritesWholeUnitsOfItsOwn) {
                                            {kKilometersPerHour, 13.75, "50"},
                                            {kMilesPerHour, 26.8224, "60"},
                                            {kUnknown, 26.8224, "60"},
-                                           {kMilesPerHour, -1.0, "--"}}) {
+                                           {kMilesPerHour, -1.0, "--"},
+                                           {kKilometersPerHour, -0.5, "-2"}}) {
     EXPECT_EQ(TKVNSpeedLimitInfo{.distanceUnit = unit}.formatSpeedValue(meters), text) << meters;
+  }
+}
+
+TEST(SpeedLimitInfo, IsEqualFieldByFieldWithinTheDoubleEpsilon) {
+  const TKVNSpeedLimitInfo info{.speedLimit = 0,
+                                .speed = 0,
+                                .style = TKVNSpeedLimitStyle::kStandard,
+                                .distanceUnit = TKVDSpeedUnits::kKilometersPerHour,
+                                .speedingType = kMinor};
+  EXPECT_EQ(info, (TKVNSpeedLimitInfo{1e-17, 1e-17, info.style, info.distanceUnit, info.speedingType}));
+  for (const TKVNSpeedLimitInfo& other :
+       {TKVNSpeedLimitInfo{1e-3, 0, info.style, info.distanceUnit, kMinor},
+        TKVNSpeedLimitInfo{0, 1e-3, info.style, info.distanceUnit, kMinor},
+        TKVNSpeedLimitInfo{0, 0, TKVNSpeedLimitStyle::kNorthAmerican, info.distanceUnit, kMinor},
+        TKVNSpeedLimitInfo{0, 0, info.style, TKVDSpeedUnits::kMilesPerHour, kMinor},
+        TKVNSpeedLimitInfo{0, 0, info.style, info.distanceUnit, kMajor}}) {
+    EXPECT_FALSE(info == other) << other.speedLimit << " " << other.speed;
   }
 }
 
