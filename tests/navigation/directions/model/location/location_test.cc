@@ -1,5 +1,6 @@
 #include "navigation/directions/model/location/location.h"
 
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -42,7 +43,58 @@ TEST(Location, ShiftingLeavesAnAbsentAccuracyAbsent) {
       *TKVDLocation::locationWithCoordinate({30, 120}, false), 30.1, 120.1, 629);
   EXPECT_EQ(shifted->hAccuracy, 629);
   EXPECT_FALSE(shifted->hasVAccuracy());
-  EXPECT_EQ(TKVDLocation::locationWithCoordinate(kTKVCoordinateInvalid, false), nullptr);
+  EXPECT_TRUE(shifted->shifted);
+  EXPECT_EQ(shifted->coordinate(), (TKVCoordinate{30.1, 120.1}));
+  const auto measured = TKVDLocation::locationFromCLLocation(kFix, 0);
+  EXPECT_EQ(TKVDLocation::shiftedLocationWithLocation(*measured, 48.6, 2.3, 10)->vAccuracy, 18);
+  EXPECT_FALSE(measured->shifted);
+  for (const TKVCoordinate invalid : {kTKVCoordinateInvalid, TKVCoordinate{kTKVCoordinateInvalid.latitude, 5},
+                                      TKVCoordinate{5, kTKVCoordinateInvalid.longitude}}) {
+    EXPECT_EQ(TKVDLocation::locationWithCoordinate(invalid, false), nullptr) << invalid.latitude;
+  }
+}
+
+TEST(Location, KeepsEveryMeasurementOfAPlatformFix) {
+  CLLocation fix = kFix;
+  fix.courseAccuracy = 7;
+  fix.speedAccuracy = 0.5;
+  const auto location = TKVDLocation::locationFromCLLocation(fix, 42);
+  EXPECT_EQ(location->bearingAccuracy, 7);
+  EXPECT_EQ(location->speedAccuracy, 0.5);
+  EXPECT_EQ(location->trackTimestamp, 1001);
+  EXPECT_EQ(location->monotonicTimestamp, 42);
+  EXPECT_EQ(location->accuracyConfidence, TKVDAccuracyConfidence::kHigh);
+
+  TKVDLocation unknown = location->mutableCopy();
+  unknown.timestamp = TKVDLocation::kNoTimestamp;
+  unknown.speed = -5;
+  unknown.heading = -1;
+  unknown.headingAccuracy = 4;
+  const CLLocation back = unknown.clLocationValueWithHeadingAsCourse(true);
+  EXPECT_EQ(back.timestamp, absl::InfinitePast());
+  EXPECT_EQ(back.speed, -1);
+  EXPECT_EQ(back.courseAccuracy, -1) << "an accuracy without a heading";
+  EXPECT_EQ(back.speedAccuracy, 0.5);
+}
+
+TEST(Location, AnObservationHoldsWhatIsPresentEvenAtZero) {
+  TKVDLocation location = TKVDLocation::locationFromCLLocation(kFix, 42)->mutableCopy();
+  location.speed = 0;
+  location.bearingAccuracy = 3;
+  const auto observed = location.observation();
+  EXPECT_EQ(observed.speed, 0);
+  EXPECT_EQ(observed.vertical_accuracy, 8);
+  EXPECT_EQ(observed.bearing_accuracy, 3);
+  EXPECT_EQ(observed.altitude, 75);
+  location.altitude = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(location.observation().altitude);
+
+  const auto back = TKVDLocation::locationWithObservation(observed);
+  EXPECT_EQ(back->altitude, 75);
+  EXPECT_EQ(back->speed, 0);
+  EXPECT_EQ(back->hAccuracy, 5);
+  EXPECT_EQ(back->monotonicTimestamp, 42);
+  EXPECT_TRUE(TKVDLocation::locationWithObservation({.time_ms = 3})->hasPosition() == false);
 }
 
 TEST(Location, EachValueSaysWhetherItIsPresent) {
@@ -61,6 +113,14 @@ TEST(Location, EachValueSaysWhetherItIsPresent) {
   placed.setLatitude(5);
   EXPECT_EQ(placed.coordinate(), (TKVCoordinate{5, 7}));
   EXPECT_EQ(placed.hAccuracy, 0);
+  placed.hAccuracy = 12;
+  placed.setLongitude(8);
+  EXPECT_EQ(placed.hAccuracy, 12) << "a measured accuracy stays";
+
+  TKVDLocation projected;
+  projected.projectionsOnRoutes[3] = {{1, 2}, 90, 4, 0};
+  EXPECT_EQ(projected.projectionForRoute(3), (TKVDLocationProjection{{1, 2}, 90, 4, 0}));
+  EXPECT_FALSE(projected.projectionForRoute(4));
 
   TKVDLocation compass;
   compass.heading = 30;
@@ -144,6 +204,18 @@ TEST(Location, EqualityIgnoresTimesAndAbsentValues) {
   EXPECT_TRUE(c.isEqual2D(d));
   d.heading = 5;
   EXPECT_FALSE(c.isEqual2D(d));
+
+  const std::function<void(TKVDLocation&)> changes[] = {
+      [](TKVDLocation& l) { l.hAccuracy = 9; }, [](TKVDLocation& l) { l.vAccuracy = 9; },
+      [](TKVDLocation& l) { l.speed = 9; }, [](TKVDLocation& l) { l.bearing = 9; }};
+  for (const auto& change : changes) {
+    TKVDLocation other = c;
+    change(other);
+    EXPECT_FALSE(c.isEqual2D(other)) << other.stringValue();
+  }
+  TKVDLocation faster = c;
+  faster.speed = 5;
+  EXPECT_NE(c, faster);
 }
 
 TEST(Location, GoesStaleAfterFiveMinutes) {
@@ -168,6 +240,13 @@ TEST(Location, ArchivesMeasurementsOnly) {
   const auto decoded = foundation::UnarchiveObject<TKVDLocation>(foundation::ArchiveObject(location)).value();
   EXPECT_TRUE(decoded.rawLocation->isEqual2D(location));
   EXPECT_EQ(decoded.stringValue(), location.stringValue());
+  location.synthetic = true;
+  location.speedAccuracy = 0.5;
+  location.bearingAccuracy = 4;
+  const auto again = foundation::UnarchiveObject<TKVDLocation>(foundation::ArchiveObject(location)).value();
+  EXPECT_TRUE(again.synthetic);
+  EXPECT_EQ(again.speedAccuracy, 0.5);
+  EXPECT_EQ(again.bearingAccuracy, 4);
   EXPECT_FALSE(decoded.hasOnRouteConfidenceForRoute(7));
   EXPECT_EQ(foundation::UnarchiveObject<TKVDLocation>(foundation::ArchiveObject(OlderArchive()))->heading, 45);
 }
@@ -186,6 +265,18 @@ TEST(Location, FlattensTheFuturePathOnce) {
   EXPECT_EQ(location.mostLikelyFuturePathCachedPolyline(), nullptr);
 }
 
+TEST(Location, FlattensABendToWithinTwoMetres) {
+  TKVDLocation location;
+  location.setMostLikelyFuturePath(std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
+      std::vector<LikelyPathSegment>{{{0, 0}, {1000, 0}, {1000, 1000}, nullptr}}));
+  // About 37 m each way: three straight pieces, their ends rounded to the nearest world unit.
+  const auto polyline = location.mostLikelyFuturePathCachedPolyline();
+  std::vector<TKVPoint2D> vertices;
+  for (int i = 0; i < polyline->numberOfVertices(); ++i) vertices.push_back(polyline->pointAtIndex(i));
+  EXPECT_THAT(vertices, testing::ElementsAre(TKVPoint2D{0, 0}, TKVPoint2D{568, 117}, TKVPoint2D{883, 432},
+                                             TKVPoint2D{1000, 1000}));
+}
+
 TEST(Location, ThreadsAskingAtOnceGetOneFlattenedPath) {
   TKVDLocation building;
   building.setMostLikelyFuturePath(std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
@@ -197,6 +288,19 @@ TEST(Location, ThreadsAskingAtOnceGetOneFlattenedPath) {
   other.join();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
+}
+
+TEST(LocationProjection, ReachesFarAndSurvivesAnArchive) {
+  const auto road = TKVPolyline2D::create({{0, 0}, {1000, 0}});
+  const auto far = TKVDLocationProjection::locationProjectionForPoint({500, 5'000'000}, road);
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->position, (TKVPoint2D{500, 0}));
+  EXPECT_EQ(TKVDDistanceOnPolylineFromStartToProjection({{500, 0}, 90, 0, 2}, *road), 0) << "no such vertex";
+  EXPECT_EQ(TKVDMetersOnPolylineFromStartToProjection({{500, 0}, 90, 0, 2}, *road), 0);
+
+  const TKVDLocationProjection projection{TKVPoint2D::MakeWithCoordinate({48.5, 2.25}), 135, 7, 3};
+  const auto decoded = foundation::UnarchiveObject<TKVDLocationProjection>(foundation::ArchiveObject(projection));
+  EXPECT_EQ(decoded.value(), projection);
 }
 
 TEST(LocationProjection, FindsEverySegmentWithinReachAndPrefersTheFirst) {
