@@ -213,8 +213,6 @@ TEST_F(SpeedLimit, TakesTheUnitAndSignFromTheCountryWhereTheLimitSaysNothing) {
 TEST_F(SpeedLimit, KeepsOnlyTheSettingsItCanUse) {
   const auto listener = std::make_shared<LimitRecorder>();
   controller->addSpeedLimitEventListener(listener);
-  controller->setEnabled(true);
-  EXPECT_EQ(listener->heard, 0) << "already enabled";
   controller->setSpeedingThresholdPercentage(0.1, kNotSpeeding);
   controller->setSpeedingThresholdPercentage(0.1, kUnknown);
   EXPECT_EQ(controller->minorSpeedingThresholdPercentage(), -1);
@@ -226,6 +224,9 @@ TEST_F(SpeedLimit, KeepsOnlyTheSettingsItCanUse) {
   EXPECT_EQ(listener->heard, 2) << "the new limit, then the location";
   driveAt(14, 110);
   EXPECT_EQ(listener->heard, 3) << "the same limit is not told again";
+  controller->setEnabled(true);
+  EXPECT_EQ(listener->heard, 3) << "already enabled";
+  EXPECT_NE(controller->speedLimit(), -1);
   EXPECT_EQ(driveAt(-1, 120), kUnknown) << "no time since the last speed, so no speed";
   controller->setEnabled(false);
   driveAt(14, 150);
