@@ -148,6 +148,66 @@ TEST(QuadraticBezier, ProjectionsAreSignedAndMayExtendAlongTheEndTangents) {
   }
   EXPECT_TRUE(std::isnan(internal::FindClosestPtClampedCore({1, 1}, {1, 1}, {1, 1}, {5, 5}, nearest).along));
   EXPECT_EQ(nearest, Vec{});
+  // A hairpin: behind the start, but nearer its end than the start tangent, so the curve's own point stays.
+  const CurveOffset body = internal::FindClosestPtClampedCore({0, 0}, {10, 0}, {0, 10}, {-1, 8}, nearest);
+  const CurveOffset kept =
+      internal::FindClosestPointWithLinearExtrapolationCore({0, 0}, {10, 0}, {0, 10}, {-1, 8}, nearest);
+  EXPECT_LT(std::abs(body.lateral), 3);
+  EXPECT_EQ(kept.lateral, body.lateral);
+  EXPECT_EQ(kept.along, body.along);
+}
+
+TEST(QuadraticBezier, NearestParameterIsFoundToTheTolerance) {
+  // The nearest point by bisection on the sign of the distance's derivative, which has one root for these.
+  const auto by_bisection = [](Vec a, Vec b, Vec c) {
+    const auto slope = [&](double t) { return (t * t * a + 2 * t * b - c).DotProd(t * a + b); };
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 100; ++i) (slope((lo + hi) / 2) < 0 ? lo : hi) = (lo + hi) / 2;
+    return lo;
+  };
+  const Vec arch_a = Vec{-1, 0} - 2 * Vec{0, 1} + Vec{1, 0};
+  const Vec arch_b = Vec{0, 1} - Vec{-1, 0};
+  EXPECT_NEAR(internal::FindClosestTCore(arch_a, arch_b, Vec{0, 2} - Vec{-1, 0}), 0.5, 1e-7);
+  for (const Vec q : {Vec{0.3, 2}, Vec{-0.7, 0.9}, Vec{0.9, -0.2}}) {
+    const Vec c = q - Vec{-1, 0};
+    EXPECT_NEAR(internal::FindClosestTCore(arch_a, arch_b, c), by_bisection(arch_a, arch_b, c), 2e-7) << q;
+  }
+}
+
+TEST(SafeNewtonRaphson, AnswersTheFirstPointWithinTolerance) {
+  const auto f = [](double x) { return x * x - 0.25; };
+  const auto df = [](double x) { return 2 * x; };
+  const auto cube = [](double x) { return std::pow(x - 0.3, 3); };
+  const auto dcube = [](double x) { return 3 * std::pow(x - 0.3, 2); };
+  const auto root3 = [](double x) { return std::cbrt(x - 0.3); };
+  const auto droot3 = [](double x) { return 1 / (3 * std::cbrt((x - 0.3) * (x - 0.3))); };
+  int calls = 0;
+  const auto counted = [&](double x) { return ++calls, f(x); };
+  const struct {
+    const char* what;
+    double lo, f_lo, hi, f_hi, tol_f, tol_x, x0, expected;
+  } ends[] = {
+      {"positive at the low end", 0, 1, 1, 0.75, 0, 1e-9, 0, 0},
+      {"negative at the high end", 0, -0.25, 1, -1, 0, 1e-9, 0, 1},
+      {"low end exactly within tolerance", 0, -0.5, 1, 0.75, 0.5, 0, 0, 0},
+      {"both tolerances zero", 0, -1e-11, 1, 0.75, 0, 0, 0, 0},
+      {"start inside and close enough", 0, -0.25, 1, 0.75, 0.1, 0, 0.45, 0.45},
+  };
+  for (const auto& c : ends) {
+    calls = 0;
+    EXPECT_EQ(internal::SafeNewtonRaphson(counted, df, c.lo, c.f_lo, c.hi, c.f_hi, c.tol_f, c.tol_x, c.x0, f(c.x0)),
+              c.expected)
+        << c.what;
+    EXPECT_EQ(calls, 0) << c.what;
+  }
+  // From the low end the search starts at the secant point, which is close enough here.
+  EXPECT_EQ(internal::SafeNewtonRaphson(f, df, 0, -0.25, 1, 0.75, 0.2, 0), 0.25);
+  // Steps smaller than the x tolerance are stretched to it, slow steps bisect, and once the bracket is narrow the
+  // end nearer zero answers.
+  EXPECT_DOUBLE_EQ(internal::SafeNewtonRaphson(f, df, 0, -0.25, 1, 0.75, 0, 0.3), 0.5125);
+  EXPECT_DOUBLE_EQ(internal::SafeNewtonRaphson(cube, dcube, 0, cube(0), 1, cube(1), 0, 1e-3), 0.30030334037741446);
+  EXPECT_DOUBLE_EQ(internal::SafeNewtonRaphson(cube, dcube, 0, cube(0), 1, cube(1), 0, 0), 0.30019031377056071);
+  EXPECT_DOUBLE_EQ(internal::SafeNewtonRaphson(root3, droot3, 0, root3(0), 1, root3(1), 0, 1e-9), 0.29999999970516217);
 }
 
 TEST(QuadraticBezier, DegenerateCurves) {
@@ -161,6 +221,19 @@ TEST(QuadraticBezier, DegenerateCurves) {
   EXPECT_EQ(MaximumCurvature(a, P{0, 20}, b), 0);
   EXPECT_TRUE(std::isnan(AngleRadAtT(a, a, a, 0.5)));
   EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {2, 0}, 0, 1e-9)));
+  // Straight but turning back on itself.
+  EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {-1, 0}, pi / 2, 1e-9)));
+  EXPECT_TRUE(std::isnan(FindClosestAngle(a, P{5, 50}, a, 1)));
+  EXPECT_EQ(MaximumCurvature(a, a, P{30, 100}), 0);
+  EXPECT_EQ(MaximumCurvature(a, P{30, 100}, P{30, 100}), 0);
+  // A control polygon that bends by one world unit is not taken as straight.
+  EXPECT_DOUBLE_EQ(internal::PathLengthCore({1, 0}, {0, 1}), std::sqrt(2) + std::asinh(1));
+  EXPECT_EQ(internal::PathLengthCore({2, 0}, {0, 0}), 2);
+}
+
+TEST(QuadraticBezier, MaximumCurvatureLiesAtTheEndsWhenTheControlPointIsNearOne) {
+  const std::pair<P, double> cases[] = {{{25, 1}, 0}, {{75, 1}, 1}, {{50, 40}, 0.5}, {{200, 0}, 0}, {{100, 0}, 0}};
+  for (const auto& [control, t] : cases) EXPECT_EQ(TOfMaximumCurvature(P{0, 0}, control, P{100, 0}), t) << control;
 }
 
 TEST(QuadraticBezier, ShapeOfAnArch) {
@@ -184,6 +257,14 @@ TEST(QuadraticBezierMessage, CutsCurvesAndExtendsLines) {
   EXPECT_EQ(TangentVector(curve, 2), (Vec{0, 320}));
   EXPECT_EQ(ControlPointForSubBezier(line, 0, 1), std::nullopt);
   EXPECT_TRUE(BeziersHaveCommonConnectionPoint(curve, line));
+  EXPECT_TRUE(BeziersHaveCommonConnectionPoint(line, curve));
+  EXPECT_EQ(TangentVector(line, 0), (Vec{10, 0}));
+  EXPECT_EQ(TangentVector(curve, 0.33), (Vec{214, 105})) << "each coordinate cut towards zero";
+  // The control point of the whole curve, cut towards zero from (9.5, 10); its points are rounded.
+  const QuadraticBezier skew = CreateBezierFromPoints(std::array{P{0, 0}, P{10, 10}, P{21, 0}});
+  EXPECT_EQ(ControlPointForSubBezier(skew, 0, 1), (P{9, 10}));
+  EXPECT_THAT(SubBezier(CreateBezierFromPoints(std::array{P{0, 0}, P{10, 3}}), 0, 0.5)->points(),
+              ElementsAre(0, 0, 5, 2));
   EXPECT_FALSE(BeziersHaveCommonConnectionPoint(curve, QuadraticBezier()));
   line.add_points(1);
   EXPECT_EQ(TangentVector(line, 0), std::nullopt);
