@@ -222,7 +222,7 @@ TEST(QuadraticBezier, DegenerateCurves) {
   EXPECT_TRUE(std::isnan(AngleRadAtT(a, a, a, 0.5)));
   EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {2, 0}, 0, 1e-9)));
   // Straight but turning back on itself.
-  EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {-1, 0}, pi / 2, 1e-9)));
+  EXPECT_TRUE(std::isnan(internal::ParametricDistanceFromAngleRadCore({0, 0}, {1, 0}, {-1, 0}, -pi / 2, 1e-9)));
   EXPECT_TRUE(std::isnan(FindClosestAngle(a, P{5, 50}, a, 1)));
   EXPECT_EQ(MaximumCurvature(a, a, P{30, 100}), 0);
   EXPECT_EQ(MaximumCurvature(a, P{30, 100}, P{30, 100}), 0);
