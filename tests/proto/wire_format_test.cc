@@ -6,6 +6,7 @@
 
 #include "proto/directions/options.pb.h"
 #include "proto/directions/route_decorations.pb.h"
+#include "proto/geometry/indoor_level_reference.pb.h"
 #include "proto/lane_scoring/equality.h"
 #include "proto/lane_scoring/trip_with_segments.pb.h"
 #include "proto/location/descriptor_enums.pb.h"
@@ -222,10 +223,36 @@ TEST(SnappingBytes, IdsAndPrioritiesHaveFixedWidth) {
   EXPECT_EQ(id.id_low(), 1u);
   EXPECT_EQ(id.id_high(), 2u);
 
+  const auto level = RoundTrip<maps_prw_geometry::IndoorLevelReferenceProto>("09 0700000000ab0000  1001");
+  EXPECT_EQ(level.level_id(), 0xab0000000007u);
+  EXPECT_TRUE(level.outdoors());
+
   const auto hypothesis =
       RoundTrip<maps_prw_snapping::OnSegmentHypothesisProto>("3a0d 09fdffffffffffffff 1202 0804  4d 30000000");
   EXPECT_EQ(hypothesis.segment_start().at(-3).route_polyline_segment_index(), 4);
   EXPECT_EQ(hypothesis.priority(), 48);
+}
+
+TEST(SnappingBytes, EdgePathsAndGeometry) {
+  const auto path = RoundTrip<maps_edge_api::SegmentPath>(
+      "0a02 0805  1209 09 0100000000000000"                               // Path 5 of one segment.
+      "1a14 0801 1210 0a09 11 0200000000000000 25 0000003f  2202 0802");  // From half way along segment 1 to 2.
+  EXPECT_EQ(path.id().id(), 5);
+  EXPECT_EQ(path.segments(0).id_low(), 1u);
+  EXPECT_EQ(path.start().segment_index(), 1);
+  EXPECT_EQ(path.start().position().segment().id_high(), 2u);
+  EXPECT_EQ(path.start().position().fraction(), 0.5f);
+  EXPECT_EQ(path.end().segment_index(), 2);
+
+  const auto table = RoundTrip<maps_edge_api::RoadGeometryTable>(
+      "0a2a 0a09 09 0300000000000000  2200"  // Segment 3 with one lane.
+      "2a10 01000000 ffffffff 02000000 feffffff  3204 0000803f  3d 00002040");
+  const maps_edge_api::Segment& segment = table.segments(0);
+  EXPECT_EQ(segment.id().id_low(), 3u);
+  EXPECT_EQ(segment.lanes_size(), 1);
+  EXPECT_THAT(segment.coords_e7(), ElementsAre(1, -1, 2, -2));
+  EXPECT_THAT(segment.values(), ElementsAre(1.0f));
+  EXPECT_EQ(segment.length_meters(), 2.5f);
 }
 
 TEST(SnappingBytes, TracesKeepUnknownEnumValues) {

@@ -30,6 +30,9 @@ TEST(IndoorLevelReference, ReadsTheValueOfOutdoorsNotItsPresence) {
   IndoorLevelReferenceProto proto;
   proto.set_outdoors(false);
   EXPECT_TRUE(IndoorLevelReferenceFromProto(proto).empty());
+  proto.set_level_id(7);
+  proto.set_outdoors(true);
+  EXPECT_EQ(IndoorLevelReferenceFromProto(proto), (IndoorLevelReference{0, true}));
 }
 
 }  // namespace
