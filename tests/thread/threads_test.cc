@@ -61,8 +61,8 @@ TEST(ThreadDeathTest, SizesItsStackAndGuardInWholePagesAndADetachedThreadIsNever
     Options options;
     size_t stack, guard;
   } cases[] = {
-      {{}, kDefaultStackBytes, kDefaultGuardBytes},
-      {{.stack_size = 4096, .joinable = true}, PTHREAD_STACK_MIN, kDefaultGuardBytes},
+      {{}, 1998848, 1 << 20},
+      {{.stack_size = 4096, .joinable = true}, PTHREAD_STACK_MIN, 1 << 20},
       {{.stack_size = 25 * page - 1, .guard_size = page + 1}, 25 * page, 2 * page},
   };
   std::string expected;
