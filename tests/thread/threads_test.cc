@@ -273,7 +273,7 @@ TEST(LiveThread, AWalkGoesOldestFirstAndSkipsAnEntryBeingRemovedWhoseRemovalWait
   }
 }
 
-TEST(LiveThread, CopiesNoMoreThan64CreatorFramesAndIsMadeLiveOnce) {
+TEST(LiveThread, KeepsNoMoreThan64CreatorFrames) {
   std::array<void*, 100> frames{};
   int copied = 0;
   std::thread outside([&] {

@@ -21,15 +21,31 @@ TEST(R2Segment, MeetingIncludesTouchingAndOverlap) {
     bool cross;
     std::optional<Point> meeting;
   } cases[] = {
-      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, Point{1, 1}},   {{0, 0}, {2, 0}, {2, 0}, {3, 5}, false, Point{2, 0}},
-      {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, Point{1, 0}},  {{1, 0}, {2, 0}, {0, 0}, {3, 0}, false, Point{1, 0}},
-      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, std::nullopt}, {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false, std::nullopt}};
+      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, Point{1, 1}},     {{0, 0}, {2, 0}, {2, 0}, {3, 5}, false, Point{2, 0}},
+      {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, Point{1, 0}},    {{1, 0}, {2, 0}, {0, 0}, {3, 0}, false, Point{1, 0}},
+      {{0, 0}, {1, 0}, {2, 0}, {3, 0}, false, std::nullopt},   {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false, std::nullopt},
+      {{0, 0}, {1, 0}, {1.5, 0}, {3, 0}, false, std::nullopt}, {{0, 0}, {2, 0}, {1, 5}, {1, 0}, false, Point{1, 0}},
+      {{1, 0}, {1, 5}, {0, 0}, {2, 0}, false, Point{1, 0}},    {{1, 0}, {-1, 0}, {0, 0}, {2, 0}, false, Point{1, 0}}};
   for (const auto& [a, b, c, d, cross, meeting] : cases) {
     SCOPED_TRACE(testing::Message() << a << b << c << d);
     Point found;
     EXPECT_EQ(R2::SegmentsCross(a, b, c, d), cross);
     EXPECT_EQ(R2::SegmentsIntersect(a, b, c, d, &found), meeting.has_value());
     EXPECT_EQ(found, meeting.value_or(Point{}));
+  }
+}
+
+TEST(R2Segment, MeasuresToTheNearestPointOfTheSegmentAndTakesATinyOneForItsStart) {
+  const struct {
+    Point a, b, p, nearest;
+  } cases[] = {{{0, 0}, {2, 0}, {1, 1}, {1, 0}},
+               {{0, 0}, {2, 0}, {-1, 1}, {0, 0}},
+               {{0, 0}, {2, 0}, {3, 1}, {2, 0}},
+               {{0, 0}, {1e-9, 0}, {1, 0}, {0, 0}}};
+  for (const auto& [a, b, p, nearest] : cases) {
+    SCOPED_TRACE(testing::Message() << a << b << p);
+    EXPECT_EQ(R2::SegmentPointProject(a, b, p), nearest);
+    EXPECT_EQ(R2::SegmentPointDistance(a, b, p), (p - nearest).Norm());
   }
 }
 
@@ -48,6 +64,8 @@ TEST(R2Polyline, PlacesReportTheNextVertex) {
                {2, {2, -1}, {2, 0}, 1},
                {4, {5, -1}, {4, 0}, 2},
                {6, {9, 2}, {4, 2}, 2},
+               {3, {3, 1}, {3, 0}, 1},  // As near the second segment: the first wins.
+               {3.9999, {3.9999, -1}, {3.9999, 0}, 1},
                {20, {4, 9}, {4, 4}, 3}};
   for (const auto& c : cases) {
     int vertex = 0;
@@ -59,16 +77,42 @@ TEST(R2Polyline, PlacesReportTheNextVertex) {
   }
 }
 
+TEST(R2Polyline, ASinglePointIsItsOwnPlaceAndFractionsStopAtTheEnd) {
+  int vertex = 0;
+  EXPECT_EQ(Line({{2, 3}}).Project({5, 5}, &vertex), (Point{2, 3}));
+  EXPECT_EQ(vertex, 1);
+  EXPECT_EQ(Line({{2, 3}}).UnInterpolate({5, 5}, 1), 0);
+  EXPECT_EQ(Corner().UnInterpolate({4, 9}, 3), 1);
+  EXPECT_EQ(Corner().UnInterpolate({4, 2}, 2), 0.75);
+}
+
+TEST(R2Polyline, EditsKeepOrDropPointsAsAsked) {
+  R2Polyline line = Line({{0, 0}, {1, 0}});
+  EXPECT_FALSE(line.InsertPointDropDuplicates(1, {1, 0}));  // Equal to the point it would go before.
+  EXPECT_FALSE(line.InsertPointDropDuplicates(1, {0, 0}));
+  EXPECT_TRUE(line.InsertPointDropDuplicates(1, {0.5, 0}));
+  EXPECT_EQ(line, Line({{0, 0}, {0.5, 0}, {1, 0}}));
+  EXPECT_TRUE(line.HasSubRange(R2Polyline()));
+  EXPECT_EQ(R2Polyline().GetBoundingBox(), R2BoundingBox{});
+  EXPECT_EQ(testing::PrintToString(Line({{0, 0}, {1, 2}}).GetBoundingBox()), "[[0, 0], [1, 2]]");
+  EXPECT_EQ(Line({{1, 1}}).GetExtended(1, 1), nullptr);
+  EXPECT_EQ(*Corner().GetExtended(1, 2), Line({{-1, 0}, {4, 0}, {4, 6}}));
+}
+
 TEST(R2Polyline, SublinesAndSamplesSurviveRepeatedPoints) {
   const R2Polyline line = Line({{0, 0}, {0, 0}, {4, 0}, {4, 0}, {4, 4}});
   EXPECT_EQ(*line.GetSubline(0, 8), Corner());
   EXPECT_EQ(*line.GetSubline(3, 2), Line({{3, 0}, {4, 0}, {4, 1}}));
   EXPECT_EQ(*line.GetSubline(9, 2), Line({{4, 4}}));
+  EXPECT_EQ(*line.GetSubline(0, 3.9), Line({{0, 0}, {3.9, 0}}));
   Points even, with_vertices;
   line.ResamplePoints(3, &even);
   line.ResamplePointsPreserveOriginals(3, &with_vertices);
   EXPECT_EQ(even, (Points{{0, 0}, {3, 0}, {4, 2}}));
   EXPECT_EQ(with_vertices, (Points{{0, 0}, {3, 0}, {4, 0}, {4, 3}, {4, 4}}));
+  Points on_vertices;  // A sample that falls on a vertex is taken there, and counting goes on from it.
+  Line({{0, 0}, {3, 0}, {3, 3}}).ResamplePoints(3, &on_vertices);
+  EXPECT_EQ(on_vertices, (Points{{0, 0}, {3, 0}, {3, 3}}));
 }
 
 TEST(R2Polyline, ShiftMitresInsideATurnAndGoesRoundOutside) {
@@ -87,6 +131,8 @@ TEST(R2Polyline, OnlyLoopsUseTheirClosingSegment) {
   const R2Polyline probe = Line({{0, 3}, {3, 1}});
   EXPECT_FALSE(Corner().Intersects(probe, false));
   EXPECT_TRUE(Corner().Intersects(probe, true, false));
+  EXPECT_TRUE(probe.Intersects(Corner(), true));                    // The two-flag form closes both.
+  EXPECT_TRUE(Corner().Intersects(Line({{4, 4}, {9, 9}}), false));  // Touching at one point is meeting.
   const R2Polyline wrapping = Line({{4, 4}, {0, 0}});
   EXPECT_FALSE(Corner().HasSubRange(wrapping));
   EXPECT_TRUE(Corner().HasLoopedSubRange(wrapping));
