@@ -332,6 +332,31 @@ TEST_F(WatchDogTest, APoolGuardsEachOfItsWorkers) {
     EXPECT_THAT(report, ContainsRegex("^Watchdog: ThreadPool worker guarded/[0-9]+ \\(pthread id"));
 }
 
+TEST_F(WatchDogTest, APoolWhoseClosureCallbackWasTakenAwayEndsTheProcessWhenAWorkerIsStuck) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Repeatable final : TKVx_Closure {
+    bool IsRepeatable() const override { return true; }
+    void Run() override {}
+  };
+  EXPECT_DEATH(
+      {
+        ThreadPool pool("stuck", 1);
+        pool.SetWatchdogTimeout(1);
+        pool.SetWatchdogCallback(std::make_shared<Repeatable>());
+        pool.SetWatchdogCallback(std::shared_ptr<TKVx_Closure>());
+        pool.StartWorkers();
+        std::latch entered(1);
+        std::latch never(1);
+        pool.Schedule([&] {
+          entered.count_down();
+          never.wait();
+        });
+        entered.wait();
+        CheckAfter(absl::Seconds(6));
+      },
+      "Watchdog: ThreadPool worker stuck/[0-9]+ .* expired");
+}
+
 TEST_F(WatchDogTest, WithoutACallbackAnExpiryEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const WatchDog dog("stuck", absl::Seconds(1));

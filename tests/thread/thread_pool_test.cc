@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <latch>
@@ -13,7 +15,12 @@
 #include <absl/cleanup/cleanup.h>
 #include <absl/time/clock.h>
 #include <gmock/gmock.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include "thread/threads/live_thread.h"
 #include "thread/timers/add_after_helper.h"
 #include "thread/timers/cancellable.h"
 #include "thread/timers/timed_call.h"
@@ -107,11 +114,96 @@ TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
       {[] { ThreadPool(-1); }, "num_threads > 0"},
       {[] { ThreadPool(1).SetQueueCapacity(0); }, "queue_capacity > 0"},
       {[] { ThreadPool(1).SetWatchdogCallback(std::make_shared<OneShot>()); }, "IsRepeatable"},
+      {[] { ProducerConsumerQueue<Task> queue(0); }, "n > 0"},
       {[&] { started()->SetStackSize(1 << 20); }, "!started_"},
+      {[&] { started()->SetFIFOScheduling(); }, "!started_"},
+      {[&] { started()->SetNiceLevel(1); }, "!started_"},
+      {[&] { started()->SetThreadNamePrefix("late"); }, "!started_"},
+      {[&] { started()->SetQueueCapacity(5); }, "!started_"},
       {[&] { started()->SetWatchdogTimeout(1); }, "!started_"},
+      {[&] { started()->SetWatchdogCallback(std::shared_ptr<Callback1<WatchDog*>>()); }, "!started_"},
       {[&] { started()->StartWorkers(); }, "!started_"},
   };
   for (const auto& [misuse, check] : cases) EXPECT_DEATH(misuse(), check) << check;
+}
+
+TEST(ThreadPool, ConstructorsSetTheQueueTheWorkersAndTheirOptions) {
+  const ThreadPool named("named", 2);
+  EXPECT_EQ(named.thread_options().stack_size, 1998848);
+  EXPECT_TRUE(named.thread_options().joinable);
+  EXPECT_EQ(named.thread_name_prefix(), "named");
+  EXPECT_EQ(named.queue_capacity(), 2147483647);
+  EXPECT_EQ(named.num_threads(), 2);
+  const ThreadPool sized(2, 3, 0, 0);
+  EXPECT_EQ(sized.queue_capacity(), 2);
+  EXPECT_EQ(sized.num_threads(), 3);
+  EXPECT_EQ(sized.thread_name_prefix(), "");
+  EXPECT_EQ(ThreadPool(0).num_threads(), 1);
+}
+
+TEST(ThreadPoolDeathTest, HandsItsSettingsToEveryWorker) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A fresh process, so that no stack left by an ended thread is handed to a worker in place of a new one.
+  const bool fifo = geteuid() == 0;  // Only the superuser may use real-time scheduling.
+  EXPECT_EXIT(
+      {
+        ThreadPool pool("before", 2);
+        pool.SetStackSize(3 << 20);
+        pool.SetNiceLevel(3);
+        pool.SetThreadNamePrefix("tuned");
+        if (fifo) pool.SetFIFOScheduling();
+        pool.StartWorkers();
+        std::latch measured(2);
+        for (int i = 0; i < 2; ++i) {
+          pool.Schedule([&] {
+            pthread_attr_t attributes;
+            pthread_getattr_np(pthread_self(), &attributes);
+            size_t stack = 0;
+            pthread_attr_getstacksize(&attributes, &stack);
+            pthread_attr_destroy(&attributes);
+            int policy = 0;
+            sched_param priority{};
+            pthread_getschedparam(pthread_self(), &policy, &priority);
+            std::fprintf(stderr, "%s stack %zu nice %d %s\n", LiveThread_NamePrefix(Thread_GetMyLiveThread()), stack,
+                         getpriority(PRIO_PROCESS, gettid()), policy == SCHED_FIFO ? "fifo" : "normal");
+            measured.count_down();
+            measured.wait();  // Both at once, so that the second cannot reuse the first's thread.
+          });
+        }
+        measured.wait();
+        const Options& options = pool.thread_options();
+        std::fprintf(stderr, "pool %s stack %zu nice %d %s\n", pool.thread_name_prefix().c_str(), options.stack_size,
+                     options.nice_level, options.scheduling_policy == SchedulingPolicy::kFifo ? "fifo" : "normal");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      fifo ? "tuned stack 3145728 nice 3 fifo\ntuned stack 3145728 nice 3 fifo\npool tuned stack 3145728 nice 3 fifo"
+           : "tuned stack 3145728 nice 3 normal\ntuned stack 3145728 nice 3 normal\npool tuned stack 3145728 nice 3 "
+             "normal");
+}
+
+TEST(ThreadPool, ScheduleWaitsWhileTheQueueIsFull) {
+  Gate gate;
+  std::atomic<bool> scheduled = false;
+  std::latch ran(1);
+  {
+    ThreadPool pool(1);
+    pool.SetQueueCapacity(1);
+    pool.StartWorkers();
+    pool.Schedule(gate.task());
+    gate.entered.wait();
+    pool.Schedule([] {});
+    std::thread producer([&] {
+      pool.Schedule([&] { ran.count_down(); });
+      scheduled = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(scheduled);
+    gate.open.count_down();
+    producer.join();
+    ran.wait();
+  }
+  EXPECT_TRUE(scheduled);
 }
 
 TEST(ThreadPool, RunsDelayedTasksWhenDueOrWhenDestroyed) {
