@@ -26,10 +26,24 @@ TEST(R2Polygon, HolesReduceAreaAndMoveTheCentroid) {
   EXPECT_EQ(R2Polygon(clockwise).SignedArea(), -1);
 }
 
+TEST(R2Polygon, ABoxBecomesACounterClockwiseLoopAndACentroidIsWhereverTheShapeIs) {
+  const R2Polygon box(R2BoundingBox{{1, 1}, {3, 2}});
+  EXPECT_EQ(testing::PrintToString(box), "[{[1, 1], [3, 1], [3, 2], [1, 2]}]");
+  EXPECT_EQ(box.SignedArea(), 2);
+  EXPECT_EQ(box.GetCentroid(), (Point{2, 1.5}));
+  R2Polyline outline = Square(1, 3);
+  R2Polygon taken;
+  taken.DestructiveReset(&outline);
+  EXPECT_TRUE(outline.empty());
+  EXPECT_EQ(taken.bounding_box(), (R2BoundingBox{{1, 1}, {3, 3}}));
+  EXPECT_EQ(testing::PrintToString(R2Polygon()), "[]");
+}
+
 TEST(R2Polygon, RayThroughAVertexCountsOnlyWherePassingAcross) {
   const R2Polygon shape(R2Polyline({{0, 0}, {9, 0}, {9, 2}, {3, 4}, {9, 6}, {6, 8}, {6, 9}, {0, 9}}));
-  const std::pair<Point, bool> cases[] = {{{3, 1}, true},  {{3, -1}, false}, {{6, 1}, true},
-                                          {{6, 4}, false}, {{6, 6}, true},   {{9, -1}, false}};
+  const std::pair<Point, bool> cases[] = {
+      {{3, 1}, true}, {{3, -1}, false}, {{6, 1}, true},  {{6, 4}, false},
+      {{6, 6}, true}, {{9, -1}, false}, {{6, 10}, false}};  // Vertices below the point are not on its ray.
   for (const auto& [p, inside] : cases) EXPECT_EQ(shape.Contains(p), inside) << p;
 }
 
@@ -50,6 +64,17 @@ TEST(R2Polygon, ContainmentAndIntersectionRespectHoles) {
   }
   EXPECT_TRUE(Frame().Contains(Square(1, 5)));  // The outline alone stays clear of the hole.
   EXPECT_FALSE(R2Polygon().Contains(Frame()));
+  EXPECT_TRUE(Frame().Contains(R2Polyline()));
+  // Starting outside the hole and not around its first point, a square can still overlap it.
+  EXPECT_FALSE(Frame().Contains(R2Polygon(R2Polyline({{5, 5}, {3, 5}, {3, 3}, {5, 3}}))));
+  // A polyline is not closed: this one would cut through the hole only on its way back.
+  const R2Polyline hook({{5, 1}, {5, 5}, {1, 5}});
+  EXPECT_TRUE(Frame().Contains(hook));
+  const R2Polyline around({{-5, -5}, {-5, 15}, {15, 15}});
+  EXPECT_FALSE(Frame().Intersects(around));
+  // Neither holds the other's first point, yet their outlines cross.
+  EXPECT_TRUE(Frame().Intersects(R2Polygon(R2Polyline({{15, 5}, {5, 5}, {5, 6}, {15, 6}}))));
+  EXPECT_FALSE(Frame().Equals(R2Polygon(Square(0, 10))));
 }
 
 TEST(R2Polygon, KeepsEveryHoleEvenBeforeItHasAnOuterLoop) {
@@ -83,6 +108,15 @@ TEST(R2Polygon, ExtrudesABandAroundAPolyline) {
   EXPECT_EQ(testing::PrintToString(*line.Extrude(1)), "[{[0, -1], [10, -1], [10, 1], [0, 1]}]");
   EXPECT_EQ(line.ExtendAndExtrude(2, 1)->bounding_box(), (R2BoundingBox{{-2, -1}, {12, 1}}));
   EXPECT_TRUE(line.Extrude(0)->empty());
+  EXPECT_EQ(testing::PrintToString(*R2Polyline({{0, 0}, {4, 0}, {4, 4}}).Extrude(1)),
+            "[{[0, -1], [4.70711, -0.707107], [5, 4], [3, 4], [3.29289, 0.707107], [0, 1]}]");
+  for (const auto& [polyline, extension] : {std::pair{line, -1.0}, std::pair{R2Polyline({{1, 1}}), 0.0}}) {
+    R2Polygon kept = Frame();
+    polyline.ExtendAndExtrude(extension, 1, &kept);
+    EXPECT_TRUE(kept.Equals(Frame())) << polyline;
+  }
+  EXPECT_EQ(testing::PrintToString(Frame()),
+            "[{[0, 0], [10, 0], [10, 10], [0, 10]}, {[2, 2], [4, 2], [4, 4], [2, 4]}]");
 }
 
 TEST(R2Transformer, RotationMovesLoopsAndRebuildsBoxes) {
