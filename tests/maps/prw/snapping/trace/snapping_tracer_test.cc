@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "maps/prw/geometry/world_units.h"
@@ -37,7 +38,7 @@ SnappingTracer Tracer(bool format = kOwnMessages, int32_t capacity = 100, float 
 }
 
 void Fix(SnappingTracer& tracer, int64_t time_ms, Point at = kHere, const std::string& source = "gps") {
-  tracer.OnRawLocation(at, 5, 10, 90, source, time_ms);
+  tracer.OnRawLocation(at, 4.6f, 10, 90, source, time_ms);
 }
 
 LocationIntegratorResult Processed(Point at) {
@@ -45,7 +46,7 @@ LocationIntegratorResult Processed(Point at) {
   result.valid = true;
   result.on_road = true;
   result.position = at;
-  result.position_standard_deviation = 4.4;
+  result.position_standard_deviation = 4.6;
   result.speed = 12.34;
   result.bearing = 271.5;
   result.snaptile_version = 7;
@@ -187,6 +188,13 @@ TEST(SnappingTracer, WritesTheStateInForceBeforeTheInterval) {
   stored.set_speed(9.96);
   stored.set_bearing(45.5);
   stored.set_upper_distance_truncation(50);
+  stored.set_distance_variance(4);
+  stored.set_speed_variance(2);
+  stored.set_distance_speed_covariance(1);
+  auto& truncated = *result.state_for_replay->add_on_segment_hypotheses();
+  truncated.set_point_x(Offset(3, 4).x);
+  truncated.set_point_y(Offset(3, 4).y);
+  truncated.set_lower_distance_truncation(2.25);
   tracer.OnProcessedLocation(result, 60);
   Fix(tracer, 1000);
 
@@ -203,7 +211,7 @@ TEST(SnappingTracer, WritesTheStateInForceBeforeTheInterval) {
   ASSERT_TRUE(trace);
   const auto events = Events(*trace);
   // The routes were last cleared, so none are written.
-  ASSERT_EQ(events.size(), 6);
+  ASSERT_EQ(events.size(), 7);
   EXPECT_TRUE(events[0].has_is_navigating() && !events[0].is_navigating());
   EXPECT_EQ(events[1].travel_mode(), 2);
   EXPECT_EQ(events[2].car_projection_update().projection_value(), 3);
@@ -215,12 +223,14 @@ TEST(SnappingTracer, WritesTheStateInForceBeforeTheInterval) {
   EXPECT_EQ(hypothesis.bearing_degrees(), 46);
   EXPECT_EQ(hypothesis.upper_distance_truncation_e1(), 500);
   EXPECT_FALSE(hypothesis.has_lower_distance_truncation_e1());
-  EXPECT_EQ(hypothesis.covariance_size(), 3);
+  EXPECT_FLOAT_EQ(hypothesis.probability(), 0.5f);
+  EXPECT_THAT(hypothesis.covariance(), testing::ElementsAre(4, 2, 1));
+  EXPECT_EQ(events[5].hypothesis().lower_distance_truncation_e1(), 23);
   // Times count from the stored state's, which is older than the window.
-  EXPECT_EQ(events[5].time_delta_ms(), 940);
+  EXPECT_EQ(events[6].time_delta_ms(), 940);
   const auto positions = SummedPositions(*trace);
   EXPECT_EQ(positions[4], std::make_pair(3, 4));
-  EXPECT_EQ(positions[5], std::make_pair(0, 0));
+  EXPECT_EQ(positions[6], std::make_pair(0, 0));
 }
 
 TEST(SnappingTracer, ThinsBeaconsAndPressureBiases) {
@@ -246,6 +256,7 @@ TEST(SnappingTracer, WritesRawLocationsObservationsAndBeaconsInEitherForm) {
     Fix(tracer, 20, kHere, "gps");
     Fix(tracer, 30, kHere, "gps");
     tracer.OnRawLocation(std::nullopt, NAN, 1.26f, INFINITY, "", 40);
+    tracer.OnRawLocation(std::nullopt, 2.5f, NAN, -0.5f, "", 45);
     tracer.OnRawLocationTimeout(50);
     tracer.OnObservation(AltitudeObservation(60, 12.39, 2, 0.01));
     tracer.OnObservation(GaussianPositionObservation(70, Offset(0, 20), 3, 0.01));
@@ -253,8 +264,10 @@ TEST(SnappingTracer, WritesRawLocationsObservationsAndBeaconsInEitherForm) {
     const auto trace = tracer.GetWholeBufferAsSnappingTrace();
     ASSERT_TRUE(trace);
     const auto events = Events(*trace);
-    ASSERT_EQ(events.size(), 7);
-    EXPECT_EQ(SummedPositions(*trace)[6], std::make_pair(0, 20));
+    ASSERT_EQ(events.size(), 8);
+    EXPECT_EQ(SummedPositions(*trace)[7], std::make_pair(0, 20));
+    // Times follow the stashed ones, observations at their own.
+    EXPECT_EQ(events[6].time_delta_ms(), 10);
     if (format == kOwnMessages) {
       EXPECT_EQ(events[0].beacon_observation().beacon_id_high(), 5);
       EXPECT_EQ(events[0].beacon_observation().reference_signal_strength(), -60);
@@ -265,9 +278,12 @@ TEST(SnappingTracer, WritesRawLocationsObservationsAndBeaconsInEitherForm) {
       EXPECT_FALSE(events[3].raw_location().has_accuracy_meters());
       EXPECT_FALSE(events[3].raw_location().has_bearing_degrees());
       EXPECT_FLOAT_EQ(events[3].raw_location().speed_mps(), 1.26f);
-      EXPECT_TRUE(events[4].raw_location().timeout());
-      EXPECT_TRUE(events[5].has_altitude_observation());
-      EXPECT_TRUE(events[6].has_position_observation());
+      EXPECT_FALSE(events[4].raw_location().has_source());
+      EXPECT_FALSE(events[4].raw_location().has_speed_mps());
+      EXPECT_EQ(events[4].raw_location().accuracy_meters(), 2.5f);
+      EXPECT_TRUE(events[5].raw_location().timeout());
+      EXPECT_TRUE(events[6].has_altitude_observation());
+      EXPECT_TRUE(events[7].has_position_observation());
     } else {
       EXPECT_TRUE(events[0].observation().is_non_position_observation());
       EXPECT_EQ(events[0].observation().beacon_id_low(), 6);
@@ -275,15 +291,23 @@ TEST(SnappingTracer, WritesRawLocationsObservationsAndBeaconsInEitherForm) {
       EXPECT_TRUE(events[1].observation().is_raw_location());
       EXPECT_EQ(events[1].observation().raw_location_source(), "gps");
       EXPECT_EQ(events[1].observation().speed_mps_e1(), 100);
+      EXPECT_EQ(events[1].observation().accuracy_meters(), 5);
+      EXPECT_EQ(events[1].observation().bearing_degrees(), 90);
       EXPECT_FALSE(events[2].observation().has_raw_location_source());
       EXPECT_EQ(events[3].observation().raw_location_source(), "unknown");
       EXPECT_EQ(events[3].observation().speed_mps_e1(), 13);
       EXPECT_FALSE(events[3].observation().has_accuracy_meters());
-      EXPECT_TRUE(events[4].observation().is_raw_location_timeout());
-      EXPECT_EQ(events[5].observation().altitude_meters_e1(), 123);
+      EXPECT_FALSE(events[3].observation().has_bearing_degrees());
+      // Halves round away from zero.
+      EXPECT_EQ(events[4].observation().accuracy_meters(), 3);
+      EXPECT_EQ(events[4].observation().bearing_degrees(), -1);
+      EXPECT_FALSE(events[4].observation().has_speed_mps_e1());
+      EXPECT_TRUE(events[5].observation().is_raw_location_timeout());
+      EXPECT_TRUE(events[6].observation().is_non_position_observation());
+      EXPECT_EQ(events[6].observation().altitude_meters_e1(), 123);
       // A position observation marks itself as one.
-      EXPECT_FALSE(events[6].observation().is_non_position_observation());
-      EXPECT_EQ(events[6].observation().accuracy_meters(), 3);
+      EXPECT_FALSE(events[7].observation().is_non_position_observation());
+      EXPECT_EQ(events[7].observation().accuracy_meters(), 3);
     }
   }
 }
@@ -313,7 +337,7 @@ TEST(SnappingTracer, WritesProcessedResultsOnceForEachChange) {
   const auto events = Events(*trace);
   ASSERT_EQ(events.size(), 4);
   const auto& first = events[0].processed();
-  EXPECT_EQ(first.accuracy_meters(), 4);
+  EXPECT_EQ(first.accuracy_meters(), 5);
   EXPECT_EQ(first.speed_mps_e1(), 123);
   EXPECT_EQ(first.bearing_degrees(), 272);
   EXPECT_EQ(first.road_snapping_data_version(), 7);
@@ -385,6 +409,205 @@ TEST(SnappingTracer, KeepsGuidanceAlertTimesBeyondThirtyTwoBits) {
   // The origin is the fix; the queued alert lies 7 m north of it.
   EXPECT_EQ(SummedPositions(*trace)[0], std::make_pair(0, 7));
   EXPECT_EQ(SummedPositions(*trace)[3], std::make_pair(0, 0));
+}
+
+/// The kinds of the stashed events, by their index in the event variant, with their times.
+std::vector<std::pair<size_t, int64_t>> Stashed(const SnappingTracer& tracer) {
+  std::vector<std::pair<size_t, int64_t>> kinds;
+  for (const auto& stashed : tracer.buffer()) kinds.emplace_back(stashed.event.index(), stashed.time_ms);
+  return kinds;
+}
+
+TEST(SnappingTracer, StashesATravelModeForegroundOrNavigationStateOnlyWhenItChanges) {
+  constexpr size_t kTravelMode = 9, kForeground = 11;
+  SnappingTracer tracer = Tracer();
+  tracer.OnTravelModeChanged(SnappingTracer::TravelMode{2}, 10);
+  tracer.OnTravelModeChanged(SnappingTracer::TravelMode{2}, 20);
+  tracer.OnTravelModeChanged(SnappingTracer::TravelMode{0}, 30);
+  tracer.OnForegroundnessChanged(true, 40);
+  tracer.OnForegroundnessChanged(false, 50);
+  tracer.OnForegroundnessChanged(false, 60);
+  // Navigating already: neither a change nor cleared routes.
+  tracer.OnIsNavigatingChanged(true, 70);
+  EXPECT_EQ(Stashed(tracer),
+            (std::vector<std::pair<size_t, int64_t>>{{kTravelMode, 10}, {kTravelMode, 30}, {kForeground, 50}}));
+}
+
+TEST(SnappingTracer, OpensTheTraceWithTheEvictedStateInAFixedOrder) {
+  const auto routes = std::make_shared<RouteList>(
+      RouteId{1}, 0, std::map<RouteId, Route>{{RouteId{1}, Route{maps_prw_geometry::Route({kHere, Offset(50, 0)})}}});
+  SnappingTracer::CarProjectionState projection;
+  projection.set_projection_value(3);
+  SnappingTracer tracer = Tracer(kOwnMessages, 2);
+  tracer.OnIsNavigatingChanged(false, 5);
+  tracer.OnRoutesChanged(routes, 10);
+  tracer.OnPrwCarProjectionState(projection, 20);
+  tracer.OnTravelModeChanged(SnappingTracer::TravelMode{2}, 30);
+  tracer.OnForegroundnessChanged(false, 40);
+  tracer.OnPressureBias(-1.25, 0.5, 50);
+  Fix(tracer, 60);
+  Fix(tracer, 70);
+
+  const auto trace = tracer.GetWholeBufferAsSnappingTrace();
+  ASSERT_TRUE(trace);
+  std::vector<SnappingTraceEvent::EventDetailsCase> details;
+  for (const auto& event : trace->events()) details.push_back(event.event_details_case());
+  EXPECT_EQ(details, (std::vector<SnappingTraceEvent::EventDetailsCase>{
+                         SnappingTraceEvent::kIsForeground, SnappingTraceEvent::kIsNavigating,
+                         SnappingTraceEvent::kTravelMode, SnappingTraceEvent::kCarProjectionUpdate,
+                         SnappingTraceEvent::kRouteFragments, SnappingTraceEvent::kPressureBias,
+                         SnappingTraceEvent::kRawLocation, SnappingTraceEvent::kRawLocation}));
+  // -12.5 tenths round away from zero.
+  EXPECT_EQ(trace->events(5).pressure_bias().bias_e1(), -13);
+
+  // Stopping navigation clears the routes of the baseline too.
+  tracer.OnIsNavigatingChanged(false, 80);
+  Fix(tracer, 90);
+  Fix(tracer, 100);
+  ASSERT_EQ(tracer.baseline().routes, nullptr);
+  const auto cleared = tracer.GetWholeBufferAsSnappingTrace();
+  ASSERT_TRUE(cleared);
+  for (const auto& event : cleared->events()) EXPECT_FALSE(event.has_route_fragments());
+}
+
+TEST(SnappingTracer, ATimeOutOpensTheSpontaneousWindowAsAFixDoes) {
+  for (const bool format : {kOwnMessages, kCombined}) {
+    SCOPED_TRACE(format);
+    SnappingTracer tracer = Tracer(format, 100, 1);
+    tracer.OnRawLocationTimeout(40'000);
+    EXPECT_TRUE(tracer.buffer()[0].opened_spontaneously);
+    EXPECT_EQ(tracer.window_start_ms(), 15'000);
+    Fix(tracer, 41'000);
+    const auto trace = tracer.Flush();
+    ASSERT_TRUE(trace);
+    const auto& timeout = trace->events(0);
+    if (format == kOwnMessages) {
+      EXPECT_TRUE(timeout.raw_location().timeout() && timeout.raw_location().opened_spontaneously());
+      EXPECT_TRUE(trace->events(1).raw_location().opened_spontaneously());
+    } else {
+      EXPECT_TRUE(timeout.observation().is_raw_location_timeout() && timeout.observation().opened_spontaneously());
+      EXPECT_TRUE(trace->events(1).observation().opened_spontaneously());
+    }
+  }
+}
+
+TEST(SnappingTracer, AResultOpensAWindowForEachAnomalyAndBringsItsStateAndPressureBias) {
+  SnappingTracer tracer = Tracer(kOwnMessages, 100, 1);
+  LocationIntegratorResult result = Processed(kHere);
+  result.transition_without_path = true;
+  result.transition_reversed = true;
+  result.regenerated_while_on_road = true;
+  result.state_for_replay.emplace();
+  result.pressure_bias = 2.04;
+  result.pressure_bias_standard_deviation = 0.3;
+  tracer.OnProcessedLocation(result, 1'000);
+  result.pressure_bias_standard_deviation = 0;
+  result.pressure_bias = 5;
+  tracer.OnProcessedLocation(result, 2'000);
+
+  constexpr size_t kProcessed = 4, kState = 5, kPressure = 6;
+  EXPECT_EQ(Stashed(tracer),
+            (std::vector<std::pair<size_t, int64_t>>{
+                {kProcessed, 1'000}, {kState, 1'000}, {kPressure, 1'000}, {kProcessed, 2'000}, {kState, 2'000}}));
+  const auto& first = tracer.buffer()[0];
+  EXPECT_TRUE(first.triggered_by_jumped_disconnected_segments && first.triggered_by_jumped_backwards_and_spun &&
+              first.triggered_by_failsafes_generated);
+
+  // The stored states add nothing of their own.
+  const auto trace = tracer.GetWholeBufferAsSnappingTrace();
+  ASSERT_TRUE(trace);
+  ASSERT_EQ(trace->events_size(), 3);
+  const auto& processed = trace->events(0).processed();
+  EXPECT_TRUE(processed.jumped_disconnected_segments() && processed.jumped_disconnected_segments_window());
+  EXPECT_TRUE(processed.jumped_backwards_and_spun() && processed.jumped_backwards_and_spun_window());
+  EXPECT_TRUE(processed.failsafes_generated() && processed.failsafes_generated_window());
+  EXPECT_EQ(trace->events(1).pressure_bias().bias_e1(), 20);
+  EXPECT_EQ(trace->events(1).pressure_bias().deviation_e1(), 3);
+  EXPECT_TRUE(trace->events(2).has_processed());
+}
+
+TEST(SnappingTracer, CountsAResultInATunnelWhenTunnelHypothesesCarryMoreThanThreeQuarters) {
+  struct Case {
+    std::vector<std::pair<float, bool>> ball;  // Probability, in a tunnel.
+    bool in_tunnel;
+  };
+  for (const auto& [ball, in_tunnel] : std::vector<Case>{
+           {{{0.8f, true}}, true},
+           {{{0.5f, true}, {0.25f, true}, {0.25f, false}}, false},
+           {{{0.7f, true}, {0.3f, false}}, false},
+           {{{0.5f, true}, {0.3f, true}}, true},
+       }) {
+    SnappingTracer tracer = Tracer();
+    LocationIntegratorResult result = Processed(kHere);
+    for (const auto& [probability, tunnel] : ball) {
+      auto& entry = result.probability_ball.hypotheses_and_segments.emplace_back();
+      entry.hypothesis.set_probability(probability);
+      entry.hypothesis.set_in_tunnel(tunnel);
+    }
+    tracer.OnProcessedLocation(result, 10);
+    EXPECT_EQ(std::get<SnappingTracer::ProcessedLocationEvent>(tracer.buffer()[0].event).in_tunnel, in_tunnel)
+        << ball.size() << " hypotheses, the first " << ball[0].first;
+  }
+}
+
+TEST(SnappingTracer, WritesTheDataVersionFromZeroAndNeverMinusOne) {
+  SnappingTracer tracer = Tracer();
+  LocationIntegratorResult result = Processed(kHere);
+  for (const int version : {0, -1, 3, -1, 3}) {
+    result.snaptile_version = version;
+    tracer.OnProcessedLocation(result, 10);
+  }
+  const auto trace = tracer.GetWholeBufferAsSnappingTrace();
+  ASSERT_TRUE(trace);
+  std::vector<std::optional<int>> written;
+  for (const auto& event : trace->events()) {
+    written.push_back(event.processed().has_road_snapping_data_version()
+                          ? std::optional<int>(event.processed().road_snapping_data_version())
+                          : std::nullopt);
+  }
+  EXPECT_EQ(written, (std::vector<std::optional<int>>{std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt}));
+}
+
+TEST(SnappingTracer, ClipsRoutesToTheBoxAroundEveryLocatedEventInOrderOfId) {
+  // The second fix is 500 m east of the first; one route passes only near it, one passes near neither, and the last
+  // starts where the one before it ends.
+  const Route near_second{
+      maps_prw_geometry::Route({Offset(500, -300), Offset(500, 20), Offset(500.3, 20.2), Offset(500, 50)})};
+  const Route far{maps_prw_geometry::Route({Offset(-900, 900), Offset(900, 900)})};
+  const Route onwards{maps_prw_geometry::Route({Offset(500, 50), Offset(450, 50)})};
+  const auto routes = std::make_shared<RouteList>(
+      RouteId{8}, 0, std::map<RouteId, Route>{{RouteId{3}, far}, {RouteId{8}, near_second}, {RouteId{12}, onwards}});
+  SnappingTracer tracer = Tracer();
+  Fix(tracer, 10);
+  tracer.OnRoutesChanged(routes, 20);
+  tracer.OnIsNavigatingChanged(false, 30);
+  Fix(tracer, 40, Offset(500, 0));
+
+  const auto trace = tracer.GetWholeBufferAsSnappingTrace();
+  ASSERT_TRUE(trace);
+  ASSERT_EQ(trace->events_size(), 5);
+  const auto& fragments = trace->events(1).route_fragments();
+  ASSERT_TRUE(fragments.has_selected_route_index());
+  EXPECT_EQ(fragments.selected_route_index(), 1);
+  EXPECT_THAT(fragments.route_start_indices(), testing::ElementsAre(0, 0, 3));
+  EXPECT_THAT(fragments.fragment_start_indices(), testing::ElementsAre(0, 3));
+  // Points in the same whole metre are written once, except where a fragment starts.
+  EXPECT_THAT(fragments.dx_meters(), testing::ElementsAre(500, 0, 0, 0, -50));
+  EXPECT_THAT(fragments.dy_meters(), testing::ElementsAre(-100, 120, 30, 0, 0));
+  // Cleared routes are written as none.
+  EXPECT_TRUE(trace->events(2).has_route_fragments());
+  EXPECT_EQ(trace->events(2).route_fragments().ByteSizeLong(), 0u);
+}
+
+TEST(SnappingTracer, NamesTheOriginInTenMillionthsOfADegreeRoundedToTheNearest) {
+  for (const Point at : {kHere, Offset(0.37, 0.61), Offset(-0.61, -0.37)}) {
+    SnappingTracer tracer = Tracer();
+    Fix(tracer, 10, at);
+    const auto latlng = tracer.GetWholeBufferAsSnappingTrace()->logged_context().results(0).descriptor().latlng();
+    const auto degrees = maps_prw_geometry::LatLngFromWorldUnits(at);
+    EXPECT_EQ(latlng.latitude_e7(), std::lround(degrees.lat * 1e7));
+    EXPECT_EQ(latlng.longitude_e7(), std::lround(degrees.lng * 1e7));
+  }
 }
 
 }  // namespace
