@@ -385,6 +385,24 @@ TEST(SnappingTracer, OpensAWindowAroundALocationLaterFoundOffTheDrivenPath) {
   EXPECT_TRUE(trace->events(2).reroute_request().triggered_window());
 }
 
+TEST(SnappingTracer, MarksTheLastResultUpToTheOffPathTimeAndNoneForATimeOfZero) {
+  SnappingTracer tracer = Tracer(kOwnMessages, 100, 1);
+  tracer.OnProcessedLocation(Processed(kHere), 0);
+  tracer.OnProcessedLocation(Processed(kHere), 2'400);
+  tracer.OnProcessedLocation(Processed(kHere), 2'500);
+  LocationIntegratorResult later = Processed(kHere);
+  auto sums = std::make_shared<AcausalSums>();
+  later.acausal_sums = sums;
+  tracer.OnProcessedLocation(later, 3'000);
+  EXPECT_LT(tracer.window_end_ms(), tracer.window_start_ms());
+
+  sums->max_off_path_reroute_time_ms = 2'400;
+  tracer.OnProcessedLocation(later, 4'000);
+  std::vector<bool> marked;
+  for (const auto& stashed : tracer.buffer()) marked.push_back(stashed.triggered_by_acausal_resolution);
+  EXPECT_EQ(marked, (std::vector<bool>{false, true, false, false, false}));
+}
+
 TEST(SnappingTracer, KeepsGuidanceAlertTimesBeyondThirtyTwoBits) {
   constexpr int64_t kLate = int64_t{1} << 40;
   SnappingTracer tracer = Tracer();
@@ -600,7 +618,8 @@ TEST(SnappingTracer, ClipsRoutesToTheBoxAroundEveryLocatedEventInOrderOfId) {
 }
 
 TEST(SnappingTracer, NamesTheOriginInTenMillionthsOfADegreeRoundedToTheNearest) {
-  for (const Point at : {kHere, Offset(0.37, 0.61), Offset(-0.61, -0.37)}) {
+  for (int i = 0; i < 8; ++i) {
+    const Point at = Offset(0.37 * i, 0.61 * i);
     SnappingTracer tracer = Tracer();
     Fix(tracer, 10, at);
     const auto latlng = tracer.GetWholeBufferAsSnappingTrace()->logged_context().results(0).descriptor().latlng();
