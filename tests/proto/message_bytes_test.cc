@@ -42,131 +42,564 @@ void ExpectBytes(const std::vector<Case>& cases) {
 
 TEST(TraceMessages, ATraceEventAndItsDetails) {
   ExpectBytes({
-      {"logs_prw::SnappingTrace", Written::Of<logs_prw::SnappingTrace>([](auto& m) { m.mutable_logged_context(); m.add_events(); m.add_events(); }), "0a0012001200"},
-      {"logs_prw::SnappingTraceEvent", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.set_time_delta_ms(5); m.set_dx_meters(-3); m.set_dy_meters(4); m.set_is_navigating(false); }), "080510051808800100"},
-      {"logs_prw::SnappingTraceEvent observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_observation(); }), "2200"},
-      {"logs_prw::SnappingTraceEvent processed", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_processed(); }), "2a00"},
-      {"logs_prw::SnappingTraceEvent route_fragments", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_route_fragments(); }), "3200"},
-      {"logs_prw::SnappingTraceEvent reroute_request", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_reroute_request(); }), "4200"},
-      {"logs_prw::SnappingTraceEvent travel_mode", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.set_travel_mode(maps_ferrow::shared::directions::WALK); }), "4802"},
-      {"logs_prw::SnappingTraceEvent guidance_queued", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_guidance_queued(); }), "5200"},
-      {"logs_prw::SnappingTraceEvent guidance_started", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_guidance_started(); }), "5a00"},
-      {"logs_prw::SnappingTraceEvent guidance_ended", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.set_guidance_ended(logs_prw::SnappingTraceEvent::ALERT_ENDED_3); }), "6003"},
-      {"logs_prw::SnappingTraceEvent is_foreground", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.set_is_foreground(true); }), "6801"},
-      {"logs_prw::SnappingTraceEvent hypothesis", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_hypothesis(); }), "7a00"},
-      {"logs_prw::SnappingTraceEvent car_projection_update", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_car_projection_update(); }), "8a0100"},
-      {"logs_prw::SnappingTraceEvent pressure_bias", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_pressure_bias(); }), "9a0100"},
-      {"logs_prw::SnappingTraceEvent position_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_position_observation(); }), "a20100"},
-      {"logs_prw::SnappingTraceEvent speed_and_bearing_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_speed_and_bearing_observation(); }), "aa0100"},
-      {"logs_prw::SnappingTraceEvent speed_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_speed_observation(); }), "b20100"},
-      {"logs_prw::SnappingTraceEvent heading_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_heading_observation(); }), "ba0100"},
-      {"logs_prw::SnappingTraceEvent rate_of_turn_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_rate_of_turn_observation(); }), "c20100"},
-      {"logs_prw::SnappingTraceEvent gnss_signal_quality_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_gnss_signal_quality_observation(); }), "ca0100"},
-      {"logs_prw::SnappingTraceEvent beacon_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_beacon_observation(); }), "d20100"},
-      {"logs_prw::SnappingTraceEvent atmospheric_pressure_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_atmospheric_pressure_observation(); }), "da0100"},
-      {"logs_prw::SnappingTraceEvent altitude_observation", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_altitude_observation(); }), "e20100"},
-      {"logs_prw::SnappingTraceEvent raw_location", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_raw_location(); }), "ea0100"},
-      {"logs_prw::SnappingTraceEvent_RawLocation", Written::Of<logs_prw::SnappingTraceEvent_RawLocation>([](auto& m) { m.set_source("gps"); m.set_accuracy_meters(1.5f); m.set_speed_mps(2.5f); m.set_bearing_degrees(90.5f); m.set_opened_spontaneously(true); m.set_timeout(true); }), "0a03677073150000c03f1d000020402d0000b54238014001"},
-      {"logs_prw::SnappingTraceEvent_ProcessedExtras", Written::Of<logs_prw::SnappingTraceEvent_ProcessedExtras>([](auto& m) { m.set_accuracy_meters(5); m.set_speed_mps_e1(123); m.set_bearing_degrees(272); m.set_on_road(false); m.set_road_snapping_data_version(7); m.set_jumped_disconnected_segments(true); m.set_jumped_backwards_and_spun(true); m.set_failsafes_generated(true); m.set_jumped_disconnected_segments_window(true); m.set_jumped_backwards_and_spun_window(true); m.set_failsafes_generated_window(true); m.set_in_tunnel(true); m.set_acausal_window(true); }), "0805107b1890022000280730013801400148015001580160016801"},
-      {"logs_prw::SnappingTraceEvent_RouteFragments", Written::Of<logs_prw::SnappingTraceEvent_RouteFragments>([](auto& m) { m.set_selected_route_index(1); m.add_route_start_indices(0); m.add_route_start_indices(3); m.add_fragment_start_indices(0); m.add_fragment_start_indices(2); m.add_dx_meters(-100); m.add_dx_meters(200); m.add_dy_meters(50); m.add_dy_meters(-1); }), "0801100010031800180220c70120900328642801"},
-      {"logs_prw::SnappingTraceEvent_OnSegmentHypothesis", Written::Of<logs_prw::SnappingTraceEvent_OnSegmentHypothesis>([](auto& m) { m.set_distance_along_meters_e1(-5); m.set_probability(0.5f); m.set_speed_mps_e1(100); m.set_bearing_degrees(46); m.add_covariance(4.0f); m.add_covariance(2.0f); m.add_covariance(1.0f); m.set_lower_distance_truncation_e1(23); m.set_upper_distance_truncation_e1(500); }), "08091d0000003f2064282e35000080403500000040350000803f382e40e807"},
-      {"logs_prw::SnappingTraceEvent_RerouteRequestExtras", Written::Of<logs_prw::SnappingTraceEvent_RerouteRequestExtras>([](auto& m) { m.set_triggered_window(true); }), "0801"},
-      {"logs_prw::SnappingTraceEvent_PressureBiasUpdate", Written::Of<logs_prw::SnappingTraceEvent_PressureBiasUpdate>([](auto& m) { m.set_bias_e1(-13); m.set_deviation_e1(5); }), "08f3ffffffffffffffff011005"},
-      {"logs_prw::SnappingTraceEvent_CarProjectionState", Written::Of<logs_prw::SnappingTraceEvent_CarProjectionState>([](auto& m) { m.set_projection_flag(false); m.set_projection_value(3); }), "08001003"},
-      {"logs_prw::SnappingTraceEvent_GuidanceExtras", Written::Of<logs_prw::SnappingTraceEvent_GuidanceExtras>([](auto& m) { m.set_alert_code_1(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE1_30); m.set_alert_code_2(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE2_8); m.set_alert_code_3(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE3_3); m.set_alert_text("Turn left"); m.set_alert_flag(true); }), "081e1008180322095475726e206c6566742801"},
-      {"logs_prw::SnappingTraceEvent_GuidanceAlertStarted", Written::Of<logs_prw::SnappingTraceEvent_GuidanceAlertStarted>([](auto& m) { m.set_alert_value(2); }), "0802"},
+      {"logs_prw::SnappingTrace", Written::Of<logs_prw::SnappingTrace>([](auto& m) {
+         m.mutable_logged_context();
+         m.add_events();
+         m.add_events();
+       }),
+       "0a0012001200"},
+      {"logs_prw::SnappingTraceEvent", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) {
+         m.set_time_delta_ms(5);
+         m.set_dx_meters(-3);
+         m.set_dy_meters(4);
+         m.set_is_navigating(false);
+       }),
+       "080510051808800100"},
+      {"logs_prw::SnappingTraceEvent observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_observation(); }), "2200"},
+      {"logs_prw::SnappingTraceEvent processed",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_processed(); }), "2a00"},
+      {"logs_prw::SnappingTraceEvent route_fragments",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_route_fragments(); }), "3200"},
+      {"logs_prw::SnappingTraceEvent reroute_request",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_reroute_request(); }), "4200"},
+      {"logs_prw::SnappingTraceEvent travel_mode", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) {
+         m.set_travel_mode(maps_ferrow::shared::directions::WALK);
+       }),
+       "4802"},
+      {"logs_prw::SnappingTraceEvent guidance_queued",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_guidance_queued(); }), "5200"},
+      {"logs_prw::SnappingTraceEvent guidance_started",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_guidance_started(); }), "5a00"},
+      {"logs_prw::SnappingTraceEvent guidance_ended", Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) {
+         m.set_guidance_ended(logs_prw::SnappingTraceEvent::ALERT_ENDED_3);
+       }),
+       "6003"},
+      {"logs_prw::SnappingTraceEvent is_foreground",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.set_is_foreground(true); }), "6801"},
+      {"logs_prw::SnappingTraceEvent hypothesis",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_hypothesis(); }), "7a00"},
+      {"logs_prw::SnappingTraceEvent car_projection_update",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_car_projection_update(); }), "8a0100"},
+      {"logs_prw::SnappingTraceEvent pressure_bias",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_pressure_bias(); }), "9a0100"},
+      {"logs_prw::SnappingTraceEvent position_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_position_observation(); }), "a20100"},
+      {"logs_prw::SnappingTraceEvent speed_and_bearing_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_speed_and_bearing_observation(); }), "aa0100"},
+      {"logs_prw::SnappingTraceEvent speed_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_speed_observation(); }), "b20100"},
+      {"logs_prw::SnappingTraceEvent heading_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_heading_observation(); }), "ba0100"},
+      {"logs_prw::SnappingTraceEvent rate_of_turn_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_rate_of_turn_observation(); }), "c20100"},
+      {"logs_prw::SnappingTraceEvent gnss_signal_quality_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_gnss_signal_quality_observation(); }),
+       "ca0100"},
+      {"logs_prw::SnappingTraceEvent beacon_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_beacon_observation(); }), "d20100"},
+      {"logs_prw::SnappingTraceEvent atmospheric_pressure_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_atmospheric_pressure_observation(); }),
+       "da0100"},
+      {"logs_prw::SnappingTraceEvent altitude_observation",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_altitude_observation(); }), "e20100"},
+      {"logs_prw::SnappingTraceEvent raw_location",
+       Written::Of<logs_prw::SnappingTraceEvent>([](auto& m) { m.mutable_raw_location(); }), "ea0100"},
+      {"logs_prw::SnappingTraceEvent_RawLocation", Written::Of<logs_prw::SnappingTraceEvent_RawLocation>([](auto& m) {
+         m.set_source("gps");
+         m.set_accuracy_meters(1.5f);
+         m.set_speed_mps(2.5f);
+         m.set_bearing_degrees(90.5f);
+         m.set_opened_spontaneously(true);
+         m.set_timeout(true);
+       }),
+       "0a03677073150000c03f1d000020402d0000b54238014001"},
+      {"logs_prw::SnappingTraceEvent_ProcessedExtras",
+       Written::Of<logs_prw::SnappingTraceEvent_ProcessedExtras>([](auto& m) {
+         m.set_accuracy_meters(5);
+         m.set_speed_mps_e1(123);
+         m.set_bearing_degrees(272);
+         m.set_on_road(false);
+         m.set_road_snapping_data_version(7);
+         m.set_jumped_disconnected_segments(true);
+         m.set_jumped_backwards_and_spun(true);
+         m.set_failsafes_generated(true);
+         m.set_jumped_disconnected_segments_window(true);
+         m.set_jumped_backwards_and_spun_window(true);
+         m.set_failsafes_generated_window(true);
+         m.set_in_tunnel(true);
+         m.set_acausal_window(true);
+       }),
+       "0805107b1890022000280730013801400148015001580160016801"},
+      {"logs_prw::SnappingTraceEvent_RouteFragments",
+       Written::Of<logs_prw::SnappingTraceEvent_RouteFragments>([](auto& m) {
+         m.set_selected_route_index(1);
+         m.add_route_start_indices(0);
+         m.add_route_start_indices(3);
+         m.add_fragment_start_indices(0);
+         m.add_fragment_start_indices(2);
+         m.add_dx_meters(-100);
+         m.add_dx_meters(200);
+         m.add_dy_meters(50);
+         m.add_dy_meters(-1);
+       }),
+       "0801100010031800180220c70120900328642801"},
+      {"logs_prw::SnappingTraceEvent_OnSegmentHypothesis",
+       Written::Of<logs_prw::SnappingTraceEvent_OnSegmentHypothesis>([](auto& m) {
+         m.set_distance_along_meters_e1(-5);
+         m.set_probability(0.5f);
+         m.set_speed_mps_e1(100);
+         m.set_bearing_degrees(46);
+         m.add_covariance(4.0f);
+         m.add_covariance(2.0f);
+         m.add_covariance(1.0f);
+         m.set_lower_distance_truncation_e1(23);
+         m.set_upper_distance_truncation_e1(500);
+       }),
+       "08091d0000003f2064282e35000080403500000040350000803f382e40e807"},
+      {"logs_prw::SnappingTraceEvent_RerouteRequestExtras",
+       Written::Of<logs_prw::SnappingTraceEvent_RerouteRequestExtras>([](auto& m) { m.set_triggered_window(true); }),
+       "0801"},
+      {"logs_prw::SnappingTraceEvent_PressureBiasUpdate",
+       Written::Of<logs_prw::SnappingTraceEvent_PressureBiasUpdate>([](auto& m) {
+         m.set_bias_e1(-13);
+         m.set_deviation_e1(5);
+       }),
+       "08f3ffffffffffffffff011005"},
+      {"logs_prw::SnappingTraceEvent_CarProjectionState",
+       Written::Of<logs_prw::SnappingTraceEvent_CarProjectionState>([](auto& m) {
+         m.set_projection_flag(false);
+         m.set_projection_value(3);
+       }),
+       "08001003"},
+      {"logs_prw::SnappingTraceEvent_GuidanceExtras",
+       Written::Of<logs_prw::SnappingTraceEvent_GuidanceExtras>([](auto& m) {
+         m.set_alert_code_1(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE1_30);
+         m.set_alert_code_2(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE2_8);
+         m.set_alert_code_3(logs_prw::SnappingTraceEvent_GuidanceExtras::ALERT_CODE3_3);
+         m.set_alert_text("Turn left");
+         m.set_alert_flag(true);
+       }),
+       "081e1008180322095475726e206c6566742801"},
+      {"logs_prw::SnappingTraceEvent_GuidanceAlertStarted",
+       Written::Of<logs_prw::SnappingTraceEvent_GuidanceAlertStarted>([](auto& m) { m.set_alert_value(2); }), "0802"},
   });
 }
 
 TEST(TraceMessages, ObservationsInTheCombinedAndTheirOwnForms) {
   ExpectBytes({
-      {"logs_prw::SnappingTraceEvent_ObservationExtras", Written::Of<logs_prw::SnappingTraceEvent_ObservationExtras>([](auto& m) { m.set_accuracy_meters(3); m.set_speed_mps_e1(123); m.set_bearing_degrees(90); m.set_heading_degrees(180); m.set_heading_sd_degrees(5); m.set_rate_of_turn(7); m.set_rate_of_turn_sd(1); m.set_speed_observation_mps_e1(110); m.set_speed_observation_sd_mps_e1(10); m.set_is_raw_location_timeout(true); m.set_raw_location_source("gps"); m.set_opened_spontaneously(true); m.set_is_non_position_observation(false); m.set_beacon_id_high(int64_t{5}); m.set_beacon_id_low(int64_t{6}); m.set_beacon_signal_strength(-70); m.set_beacon_reference_signal_strength(-60); m.set_is_raw_location(true); m.set_altitude_meters_e1(123); m.set_altitude_sd_meters_e1(20); m.set_pressure_pascals(101325); m.set_satellite_count(7); m.set_signal_to_noise_ratio(30.5f); }), "0803107b185a20b401280530073801406e480a50015a03677073600168007005780680018b018801c4ffffffffffffffff0190010198017ba00114a801cd9706b00107bd010000f441"},
-      {"logs_prw::SnappingTraceEvent_PositionObservation", Written::Of<logs_prw::SnappingTraceEvent_PositionObservation>([](auto& m) { m.set_sd_meters(3.0f); m.set_outlier_probability(0.25f); m.set_dead_reckoned(true); }), "0d00004040150000803e1801"},
-      {"logs_prw::SnappingTraceEvent_SpeedAndBearingObservation", Written::Of<logs_prw::SnappingTraceEvent_SpeedAndBearingObservation>([](auto& m) { m.set_speed_mps(12.0f); m.set_speed_sd_mps(1.0f); m.set_bearing_degrees(90.0f); m.set_bearing_sd_degrees(5.0f); }), "0d00004041150000803f1d0000b442250000a040"},
-      {"logs_prw::SnappingTraceEvent_SpeedObservation", Written::Of<logs_prw::SnappingTraceEvent_SpeedObservation>([](auto& m) { m.set_speed_mps(11.0f); m.set_speed_sd_mps(0.5f); }), "0d00003041150000003f"},
-      {"logs_prw::SnappingTraceEvent_HeadingObservation", Written::Of<logs_prw::SnappingTraceEvent_HeadingObservation>([](auto& m) { m.set_heading_degrees(180.0f); m.set_heading_sd_degrees(2.0f); }), "0d000034431500000040"},
-      {"logs_prw::SnappingTraceEvent_RateOfTurnObservation", Written::Of<logs_prw::SnappingTraceEvent_RateOfTurnObservation>([](auto& m) { m.set_rate_of_turn(9.0f); m.set_rate_of_turn_sd(1.0f); }), "0d00001041150000803f"},
-      {"logs_prw::SnappingTraceEvent_GnssSignalQualityObservation", Written::Of<logs_prw::SnappingTraceEvent_GnssSignalQualityObservation>([](auto& m) { m.set_satellite_count(7); m.set_signal_to_noise_ratio(30.5f); }), "0d07000000150000f441"},
-      {"logs_prw::SnappingTraceEvent_BeaconObservation", Written::Of<logs_prw::SnappingTraceEvent_BeaconObservation>([](auto& m) { m.set_beacon_id_high(5u); m.set_beacon_id_low(6u); m.set_reference_signal_strength(-60.0f); m.set_signal_strength(-70.0f); }), "0905000000000000001106000000000000001d000070c22500008cc2"},
-      {"logs_prw::SnappingTraceEvent_AtmosphericPressureObservation", Written::Of<logs_prw::SnappingTraceEvent_AtmosphericPressureObservation>([](auto& m) { m.set_pressure_pascals(101325.0f); }), "0d80e6c547"},
-      {"logs_prw::SnappingTraceEvent_AltitudeObservation", Written::Of<logs_prw::SnappingTraceEvent_AltitudeObservation>([](auto& m) { m.set_altitude_meters(12.5f); m.set_altitude_sd_meters(2.0f); m.set_outlier_probability(0.25f); }), "0d0000484115000000401d0000803e"},
+      {"logs_prw::SnappingTraceEvent_ObservationExtras",
+       Written::Of<logs_prw::SnappingTraceEvent_ObservationExtras>([](auto& m) {
+         m.set_accuracy_meters(3);
+         m.set_speed_mps_e1(123);
+         m.set_bearing_degrees(90);
+         m.set_heading_degrees(180);
+         m.set_heading_sd_degrees(5);
+         m.set_rate_of_turn(7);
+         m.set_rate_of_turn_sd(1);
+         m.set_speed_observation_mps_e1(110);
+         m.set_speed_observation_sd_mps_e1(10);
+         m.set_is_raw_location_timeout(true);
+         m.set_raw_location_source("gps");
+         m.set_opened_spontaneously(true);
+         m.set_is_non_position_observation(false);
+         m.set_beacon_id_high(int64_t{5});
+         m.set_beacon_id_low(int64_t{6});
+         m.set_beacon_signal_strength(-70);
+         m.set_beacon_reference_signal_strength(-60);
+         m.set_is_raw_location(true);
+         m.set_altitude_meters_e1(123);
+         m.set_altitude_sd_meters_e1(20);
+         m.set_pressure_pascals(101325);
+         m.set_satellite_count(7);
+         m.set_signal_to_noise_ratio(30.5f);
+       }),
+       "0803107b185a20b401280530073801406e480a50015a03677073600168007005780680018b018801c4ffffffffffffffff0190010198017"
+       "ba00114a801cd9706b00107bd010000f441"},
+      {"logs_prw::SnappingTraceEvent_PositionObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_PositionObservation>([](auto& m) {
+         m.set_sd_meters(3.0f);
+         m.set_outlier_probability(0.25f);
+         m.set_dead_reckoned(true);
+       }),
+       "0d00004040150000803e1801"},
+      {"logs_prw::SnappingTraceEvent_SpeedAndBearingObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_SpeedAndBearingObservation>([](auto& m) {
+         m.set_speed_mps(12.0f);
+         m.set_speed_sd_mps(1.0f);
+         m.set_bearing_degrees(90.0f);
+         m.set_bearing_sd_degrees(5.0f);
+       }),
+       "0d00004041150000803f1d0000b442250000a040"},
+      {"logs_prw::SnappingTraceEvent_SpeedObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_SpeedObservation>([](auto& m) {
+         m.set_speed_mps(11.0f);
+         m.set_speed_sd_mps(0.5f);
+       }),
+       "0d00003041150000003f"},
+      {"logs_prw::SnappingTraceEvent_HeadingObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_HeadingObservation>([](auto& m) {
+         m.set_heading_degrees(180.0f);
+         m.set_heading_sd_degrees(2.0f);
+       }),
+       "0d000034431500000040"},
+      {"logs_prw::SnappingTraceEvent_RateOfTurnObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_RateOfTurnObservation>([](auto& m) {
+         m.set_rate_of_turn(9.0f);
+         m.set_rate_of_turn_sd(1.0f);
+       }),
+       "0d00001041150000803f"},
+      {"logs_prw::SnappingTraceEvent_GnssSignalQualityObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_GnssSignalQualityObservation>([](auto& m) {
+         m.set_satellite_count(7);
+         m.set_signal_to_noise_ratio(30.5f);
+       }),
+       "0d07000000150000f441"},
+      {"logs_prw::SnappingTraceEvent_BeaconObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_BeaconObservation>([](auto& m) {
+         m.set_beacon_id_high(5u);
+         m.set_beacon_id_low(6u);
+         m.set_reference_signal_strength(-60.0f);
+         m.set_signal_strength(-70.0f);
+       }),
+       "0905000000000000001106000000000000001d000070c22500008cc2"},
+      {"logs_prw::SnappingTraceEvent_AtmosphericPressureObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_AtmosphericPressureObservation>(
+           [](auto& m) { m.set_pressure_pascals(101325.0f); }),
+       "0d80e6c547"},
+      {"logs_prw::SnappingTraceEvent_AltitudeObservation",
+       Written::Of<logs_prw::SnappingTraceEvent_AltitudeObservation>([](auto& m) {
+         m.set_altitude_meters(12.5f);
+         m.set_altitude_sd_meters(2.0f);
+         m.set_outlier_probability(0.25f);
+       }),
+       "0d0000484115000000401d0000803e"},
   });
 }
 
 TEST(SnappingMessages, ObservationInput) {
   ExpectBytes({
-      {"maps_prw_snapping::ObservationProto", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.set_time_ms(1000u); m.mutable_position(); }), "09e8030000000000001200"},
-      {"maps_prw_snapping::ObservationProto speed_and_bearing", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_speed_and_bearing(); }), "1a00"},
-      {"maps_prw_snapping::ObservationProto speed", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_speed(); }), "2200"},
-      {"maps_prw_snapping::ObservationProto heading", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_heading(); }), "2a00"},
-      {"maps_prw_snapping::ObservationProto gnss_signal_quality", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_gnss_signal_quality(); }), "3200"},
-      {"maps_prw_snapping::ObservationProto beacon", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_beacon(); }), "3a00"},
-      {"maps_prw_snapping::ObservationProto atmospheric_pressure", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_atmospheric_pressure(); }), "4200"},
-      {"maps_prw_snapping::ObservationProto altitude", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_altitude(); }), "4a00"},
-      {"maps_prw_snapping::ObservationProto encoded_lane_detail", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_encoded_lane_detail(); }), "5200"},
-      {"maps_prw_snapping::ObservationProto level", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_level(); }), "5a00"},
-      {"maps_prw_snapping::ObservationProto rate_of_turn", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_rate_of_turn(); }), "6200"},
-      {"maps_prw_snapping::ObservationProto expected_location", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_expected_location(); }), "a20600"},
-      {"maps_prw_snapping::PositionObservationProto", Written::Of<maps_prw_snapping::PositionObservationProto>([](auto& m) { m.set_lat_degrees(52.5); m.set_lng_degrees(13.25); m.set_sd_meters(4.5); m.set_outlier_probability(0.25); m.set_dead_reckoned(true); }), "090000000000404a40110000000000802a4019000000000000124021000000000000d03f2801"},
-      {"maps_prw_snapping::SpeedAndBearingObservationProto", Written::Of<maps_prw_snapping::SpeedAndBearingObservationProto>([](auto& m) { m.set_speed_mps(12.0); m.set_speed_sd_mps(1.0); m.set_bearing_degrees(90.0); m.set_bearing_sd_degrees(5.0); }), "09000000000000284011000000000000f03f190000000000805640210000000000001440"},
-      {"maps_prw_snapping::SpeedObservationProto", Written::Of<maps_prw_snapping::SpeedObservationProto>([](auto& m) { m.set_speed_mps(11.0); m.set_sd_mps(0.5); }), "09000000000000264011000000000000e03f"},
-      {"maps_prw_snapping::HeadingObservationProto", Written::Of<maps_prw_snapping::HeadingObservationProto>([](auto& m) { m.set_heading_degrees(180.0); m.set_sd_degrees(2.0); }), "090000000000806640110000000000000040"},
-      {"maps_prw_snapping::RateOfTurnObservationProto", Written::Of<maps_prw_snapping::RateOfTurnObservationProto>([](auto& m) { m.set_rate_degrees_per_second(9.0); m.set_sd_degrees_per_second(1.0); }), "09000000000000224011000000000000f03f"},
-      {"maps_prw_snapping::GnssSignalQualityObservationProto", Written::Of<maps_prw_snapping::GnssSignalQualityObservationProto>([](auto& m) { m.set_satellite_count(7); m.set_signal_to_noise_ratio(30.5); }), "0d07000000110000000000803e40"},
-      {"maps_prw_snapping::BeaconObservationProto", Written::Of<maps_prw_snapping::BeaconObservationProto>([](auto& m) { m.set_beacon_id_high(3u); m.set_beacon_id_low(4u); m.set_reference_signal_strength(-59.0); m.set_signal_strength(-75.0); }), "090300000000000000110400000000000000190000000000804dc0210000000000c052c0"},
-      {"maps_prw_snapping::AtmosphericPressureObservationProto", Written::Of<maps_prw_snapping::AtmosphericPressureObservationProto>([](auto& m) { m.set_pressure_pascals(101325.0); }), "0900000000d0bcf840"},
-      {"maps_prw_snapping::AltitudeObservationProto", Written::Of<maps_prw_snapping::AltitudeObservationProto>([](auto& m) { m.set_altitude_meters(35.0); m.set_sd_meters(3.0); m.set_outlier_probability(0.125); }), "09000000000080414011000000000000084019000000000000c03f"},
-      {"maps_prw_snapping::EncodedLaneDetailObservationProto", Written::Of<maps_prw_snapping::EncodedLaneDetailObservationProto>([](auto& m) { m.set_encoded_payload("ab"); m.set_payload_type_name("x"); }), "0a026162120178"},
-      {"maps_prw_snapping::LevelObservationProto", Written::Of<maps_prw_snapping::LevelObservationProto>([](auto& m) { m.set_level_id(42u); m.set_correctness_probability(0.75); }), "092a0000000000000011000000000000e83f"},
-      {"maps_prw_snapping::DevOnlyExpectedLocation", Written::Of<maps_prw_snapping::DevOnlyExpectedLocation>([](auto& m) { m.set_lat_degrees(52.5); m.set_lng_degrees(-0.25); }), "090000000000404a4011000000000000d0bf"},
+      {"maps_prw_snapping::ObservationProto", Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) {
+         m.set_time_ms(1000u);
+         m.mutable_position();
+       }),
+       "09e8030000000000001200"},
+      {"maps_prw_snapping::ObservationProto speed_and_bearing",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_speed_and_bearing(); }), "1a00"},
+      {"maps_prw_snapping::ObservationProto speed",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_speed(); }), "2200"},
+      {"maps_prw_snapping::ObservationProto heading",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_heading(); }), "2a00"},
+      {"maps_prw_snapping::ObservationProto gnss_signal_quality",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_gnss_signal_quality(); }), "3200"},
+      {"maps_prw_snapping::ObservationProto beacon",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_beacon(); }), "3a00"},
+      {"maps_prw_snapping::ObservationProto atmospheric_pressure",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_atmospheric_pressure(); }), "4200"},
+      {"maps_prw_snapping::ObservationProto altitude",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_altitude(); }), "4a00"},
+      {"maps_prw_snapping::ObservationProto encoded_lane_detail",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_encoded_lane_detail(); }), "5200"},
+      {"maps_prw_snapping::ObservationProto level",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_level(); }), "5a00"},
+      {"maps_prw_snapping::ObservationProto rate_of_turn",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_rate_of_turn(); }), "6200"},
+      {"maps_prw_snapping::ObservationProto expected_location",
+       Written::Of<maps_prw_snapping::ObservationProto>([](auto& m) { m.mutable_expected_location(); }), "a20600"},
+      {"maps_prw_snapping::PositionObservationProto",
+       Written::Of<maps_prw_snapping::PositionObservationProto>([](auto& m) {
+         m.set_lat_degrees(52.5);
+         m.set_lng_degrees(13.25);
+         m.set_sd_meters(4.5);
+         m.set_outlier_probability(0.25);
+         m.set_dead_reckoned(true);
+       }),
+       "090000000000404a40110000000000802a4019000000000000124021000000000000d03f2801"},
+      {"maps_prw_snapping::SpeedAndBearingObservationProto",
+       Written::Of<maps_prw_snapping::SpeedAndBearingObservationProto>([](auto& m) {
+         m.set_speed_mps(12.0);
+         m.set_speed_sd_mps(1.0);
+         m.set_bearing_degrees(90.0);
+         m.set_bearing_sd_degrees(5.0);
+       }),
+       "09000000000000284011000000000000f03f190000000000805640210000000000001440"},
+      {"maps_prw_snapping::SpeedObservationProto", Written::Of<maps_prw_snapping::SpeedObservationProto>([](auto& m) {
+         m.set_speed_mps(11.0);
+         m.set_sd_mps(0.5);
+       }),
+       "09000000000000264011000000000000e03f"},
+      {"maps_prw_snapping::HeadingObservationProto",
+       Written::Of<maps_prw_snapping::HeadingObservationProto>([](auto& m) {
+         m.set_heading_degrees(180.0);
+         m.set_sd_degrees(2.0);
+       }),
+       "090000000000806640110000000000000040"},
+      {"maps_prw_snapping::RateOfTurnObservationProto",
+       Written::Of<maps_prw_snapping::RateOfTurnObservationProto>([](auto& m) {
+         m.set_rate_degrees_per_second(9.0);
+         m.set_sd_degrees_per_second(1.0);
+       }),
+       "09000000000000224011000000000000f03f"},
+      {"maps_prw_snapping::GnssSignalQualityObservationProto",
+       Written::Of<maps_prw_snapping::GnssSignalQualityObservationProto>([](auto& m) {
+         m.set_satellite_count(7);
+         m.set_signal_to_noise_ratio(30.5);
+       }),
+       "0d07000000110000000000803e40"},
+      {"maps_prw_snapping::BeaconObservationProto", Written::Of<maps_prw_snapping::BeaconObservationProto>([](auto& m) {
+         m.set_beacon_id_high(3u);
+         m.set_beacon_id_low(4u);
+         m.set_reference_signal_strength(-59.0);
+         m.set_signal_strength(-75.0);
+       }),
+       "090300000000000000110400000000000000190000000000804dc0210000000000c052c0"},
+      {"maps_prw_snapping::AtmosphericPressureObservationProto",
+       Written::Of<maps_prw_snapping::AtmosphericPressureObservationProto>(
+           [](auto& m) { m.set_pressure_pascals(101325.0); }),
+       "0900000000d0bcf840"},
+      {"maps_prw_snapping::AltitudeObservationProto",
+       Written::Of<maps_prw_snapping::AltitudeObservationProto>([](auto& m) {
+         m.set_altitude_meters(35.0);
+         m.set_sd_meters(3.0);
+         m.set_outlier_probability(0.125);
+       }),
+       "09000000000080414011000000000000084019000000000000c03f"},
+      {"maps_prw_snapping::EncodedLaneDetailObservationProto",
+       Written::Of<maps_prw_snapping::EncodedLaneDetailObservationProto>([](auto& m) {
+         m.set_encoded_payload("ab");
+         m.set_payload_type_name("x");
+       }),
+       "0a026162120178"},
+      {"maps_prw_snapping::LevelObservationProto", Written::Of<maps_prw_snapping::LevelObservationProto>([](auto& m) {
+         m.set_level_id(42u);
+         m.set_correctness_probability(0.75);
+       }),
+       "092a0000000000000011000000000000e83f"},
+      {"maps_prw_snapping::DevOnlyExpectedLocation",
+       Written::Of<maps_prw_snapping::DevOnlyExpectedLocation>([](auto& m) {
+         m.set_lat_degrees(52.5);
+         m.set_lng_degrees(-0.25);
+       }),
+       "090000000000404a4011000000000000d0bf"},
   });
 }
 
 TEST(SnappingMessages, RouteMatchingFollowUpWorkAndTheLikelyFuturePath) {
   ExpectBytes({
-      {"maps_prw_snapping::EdgeSegmentPathsUpdate", Written::Of<maps_prw_snapping::EdgeSegmentPathsUpdate>([](auto& m) { m.add_paths(); m.mutable_selected_path_id(); m.mutable_geometry_table(); m.set_map_generation(9223372036854775809u); }), "0a0012001a00210100000000000080"},
-      {"maps_prw_snapping::SegmentPathAndPolylinePositions", Written::Of<maps_prw_snapping::SegmentPathAndPolylinePositions>([](auto& m) { m.mutable_segment_path(); m.add_route_positions(); m.add_route_positions(); }), "0a0012001200"},
-      {"maps_prw_snapping::FollowUpWorkResult", Written::Of<maps_prw_snapping::FollowUpWorkResult>([](auto& m) { m.mutable_lane_decoration_result_list(); m.mutable_named_branch_from_route_list(); }), "0a001200"},
-      {"maps_prw_snapping::NamedBranchFromRouteList", Written::Of<maps_prw_snapping::NamedBranchFromRouteList>([](auto& m) { m.add_branches(); }), "0a00"},
-      {"maps_prw_snapping::NamedBranchFromRoute", Written::Of<maps_prw_snapping::NamedBranchFromRoute>([](auto& m) { m.set_name("Mill Lane"); m.set_exit_end_x_wu(4294967291); m.set_exit_end_y_wu(7); m.set_exit_end_bearing(90.5f); m.set_named_end_x_wu(8); m.set_named_end_y_wu(9); m.set_named_start_bearing(180.25f); }), "0a094d696c6c204c616e6515fbffffff1d07000000250000b5422d0800000035090000003d00403443"},
-      {"maps_prw_snapping::LikelyFuturePathProto", Written::Of<maps_prw_snapping::LikelyFuturePathProto>([](auto& m) { m.add_x_wu(-2); m.add_x_wu(3); m.add_x_wu(4); m.add_y_wu(5); m.add_y_wu(-6); m.add_y_wu(7); m.add_segments(); }), "0a0cfeffffff0300000004000000120c05000000faffffff070000001a00"},
-      {"maps_prw_snapping::LikelyPathSegmentGroup", Written::Of<maps_prw_snapping::LikelyPathSegmentGroup>([](auto& m) { m.set_starts_group(true); m.mutable_start(); m.mutable_end(); }), "080112001a00"},
+      {"maps_prw_snapping::EdgeSegmentPathsUpdate", Written::Of<maps_prw_snapping::EdgeSegmentPathsUpdate>([](auto& m) {
+         m.add_paths();
+         m.mutable_selected_path_id();
+         m.mutable_geometry_table();
+         m.set_map_generation(9223372036854775809u);
+       }),
+       "0a0012001a00210100000000000080"},
+      {"maps_prw_snapping::SegmentPathAndPolylinePositions",
+       Written::Of<maps_prw_snapping::SegmentPathAndPolylinePositions>([](auto& m) {
+         m.mutable_segment_path();
+         m.add_route_positions();
+         m.add_route_positions();
+       }),
+       "0a0012001200"},
+      {"maps_prw_snapping::FollowUpWorkResult", Written::Of<maps_prw_snapping::FollowUpWorkResult>([](auto& m) {
+         m.mutable_lane_decoration_result_list();
+         m.mutable_named_branch_from_route_list();
+       }),
+       "0a001200"},
+      {"maps_prw_snapping::NamedBranchFromRouteList",
+       Written::Of<maps_prw_snapping::NamedBranchFromRouteList>([](auto& m) { m.add_branches(); }), "0a00"},
+      {"maps_prw_snapping::NamedBranchFromRoute", Written::Of<maps_prw_snapping::NamedBranchFromRoute>([](auto& m) {
+         m.set_name("Mill Lane");
+         m.set_exit_end_x_wu(4294967291);
+         m.set_exit_end_y_wu(7);
+         m.set_exit_end_bearing(90.5f);
+         m.set_named_end_x_wu(8);
+         m.set_named_end_y_wu(9);
+         m.set_named_start_bearing(180.25f);
+       }),
+       "0a094d696c6c204c616e6515fbffffff1d07000000250000b5422d0800000035090000003d00403443"},
+      {"maps_prw_snapping::LikelyFuturePathProto", Written::Of<maps_prw_snapping::LikelyFuturePathProto>([](auto& m) {
+         m.add_x_wu(-2);
+         m.add_x_wu(3);
+         m.add_x_wu(4);
+         m.add_y_wu(5);
+         m.add_y_wu(-6);
+         m.add_y_wu(7);
+         m.add_segments();
+       }),
+       "0a0cfeffffff0300000004000000120c05000000faffffff070000001a00"},
+      {"maps_prw_snapping::LikelyPathSegmentGroup", Written::Of<maps_prw_snapping::LikelyPathSegmentGroup>([](auto& m) {
+         m.set_starts_group(true);
+         m.mutable_start();
+         m.mutable_end();
+       }),
+       "080112001a00"},
   });
 }
 
 TEST(SnappingMessages, StoredStateAndBreadcrumbs) {
   ExpectBytes({
-      {"maps_prw_snapping::StateForReplay", Written::Of<maps_prw_snapping::StateForReplay>([](auto& m) { m.add_on_segment_hypotheses(); m.mutable_inertial_state(); m.add_off_segment_hypotheses(); m.set_on_segment_hypothesis_count(30); m.set_off_segment_hypothesis_count(2); }), "0a0012001a00201e2802"},
-      {"maps_prw_snapping::OnSegmentHypothesisReplayProto", Written::Of<maps_prw_snapping::OnSegmentHypothesisReplayProto>([](auto& m) { m.set_point_x(100); m.set_point_y(-7); m.set_speed(-1.5f); m.set_bearing(45.5f); m.set_density_scale(0.5f); m.set_distance_variance(4.0f); m.set_speed_variance(2.0f); m.set_distance_speed_covariance(1.0f); m.set_distance_along_segment(12.25f); m.set_lower_distance_truncation(2.25f); m.set_upper_distance_truncation(50.0f); }), "086410f9ffffffffffffffff011d0000c0bf25000036422d0000003f35000080403d00000040450000803f4d0000444155000010405d00004842"},
-      {"maps_prw_snapping::OffSegmentHypothesisReplayProto", Written::Of<maps_prw_snapping::OffSegmentHypothesisReplayProto>([](auto& m) { m.set_point_x(-10); m.set_point_y(20); m.set_speed(1.5f); m.set_bearing(90.0f); m.set_probability(0.25f); m.add_covariance(1.0f); m.add_covariance(2.0f); m.add_covariance(3.0f); m.add_covariance(4.0f); m.add_covariance(5.0f); m.add_covariance(6.0f); m.add_covariance(7.0f); m.add_covariance(8.0f); m.add_covariance(9.0f); m.add_covariance(10.0f); }), "08f6ffffffffffffffff0110141d0000c03f250000b4422d0000803e32280000803f0000004000004040000080400000a0400000c0400000e040000000410000104100002041"},
-      {"prw_mylocation_breadcrumbs::Breadcrumbs", Written::Of<prw_mylocation_breadcrumbs::Breadcrumbs>([](auto& m) { m.add_breadcrumbs(); m.add_breadsticks(); }), "0a001200"},
-      {"prw_mylocation_breadcrumbs::Breadcrumb", Written::Of<prw_mylocation_breadcrumbs::Breadcrumb>([](auto& m) { m.set_x_wu(-2); m.set_y_wu(3); m.set_bearing(90.5f); m.set_scale(2.0f); }), "0dfeffffff15030000001d0000b5422500000040"},
-      {"prw_mylocation_breadcrumbs::Breadstick", Written::Of<prw_mylocation_breadcrumbs::Breadstick>([](auto& m) { m.add_x_wu(-2); m.add_x_wu(3); m.add_y_wu(4); m.add_y_wu(-5); m.set_color(-1358954241); m.set_width(30); m.set_dash_length(240); m.set_gap_length(240); }), "0a08feffffff03000000120804000000fbffffff1dff0000af201e28f00130f001"},
+      {"maps_prw_snapping::StateForReplay", Written::Of<maps_prw_snapping::StateForReplay>([](auto& m) {
+         m.add_on_segment_hypotheses();
+         m.mutable_inertial_state();
+         m.add_off_segment_hypotheses();
+         m.set_on_segment_hypothesis_count(30);
+         m.set_off_segment_hypothesis_count(2);
+       }),
+       "0a0012001a00201e2802"},
+      {"maps_prw_snapping::OnSegmentHypothesisReplayProto",
+       Written::Of<maps_prw_snapping::OnSegmentHypothesisReplayProto>([](auto& m) {
+         m.set_point_x(100);
+         m.set_point_y(-7);
+         m.set_speed(-1.5f);
+         m.set_bearing(45.5f);
+         m.set_density_scale(0.5f);
+         m.set_distance_variance(4.0f);
+         m.set_speed_variance(2.0f);
+         m.set_distance_speed_covariance(1.0f);
+         m.set_distance_along_segment(12.25f);
+         m.set_lower_distance_truncation(2.25f);
+         m.set_upper_distance_truncation(50.0f);
+       }),
+       "086410f9ffffffffffffffff011d0000c0bf25000036422d0000003f35000080403d00000040450000803f4d0000444155000010405d000"
+       "04842"},
+      {"maps_prw_snapping::OffSegmentHypothesisReplayProto",
+       Written::Of<maps_prw_snapping::OffSegmentHypothesisReplayProto>([](auto& m) {
+         m.set_point_x(-10);
+         m.set_point_y(20);
+         m.set_speed(1.5f);
+         m.set_bearing(90.0f);
+         m.set_probability(0.25f);
+         m.add_covariance(1.0f);
+         m.add_covariance(2.0f);
+         m.add_covariance(3.0f);
+         m.add_covariance(4.0f);
+         m.add_covariance(5.0f);
+         m.add_covariance(6.0f);
+         m.add_covariance(7.0f);
+         m.add_covariance(8.0f);
+         m.add_covariance(9.0f);
+         m.add_covariance(10.0f);
+       }),
+       "08f6ffffffffffffffff0110141d0000c03f250000b4422d0000803e32280000803f0000004000004040000080400000a0400000c040000"
+       "0e040000000410000104100002041"},
+      {"prw_mylocation_breadcrumbs::Breadcrumbs", Written::Of<prw_mylocation_breadcrumbs::Breadcrumbs>([](auto& m) {
+         m.add_breadcrumbs();
+         m.add_breadsticks();
+       }),
+       "0a001200"},
+      {"prw_mylocation_breadcrumbs::Breadcrumb", Written::Of<prw_mylocation_breadcrumbs::Breadcrumb>([](auto& m) {
+         m.set_x_wu(-2);
+         m.set_y_wu(3);
+         m.set_bearing(90.5f);
+         m.set_scale(2.0f);
+       }),
+       "0dfeffffff15030000001d0000b5422500000040"},
+      {"prw_mylocation_breadcrumbs::Breadstick", Written::Of<prw_mylocation_breadcrumbs::Breadstick>([](auto& m) {
+         m.add_x_wu(-2);
+         m.add_x_wu(3);
+         m.add_y_wu(4);
+         m.add_y_wu(-5);
+         m.set_color(-1358954241);
+         m.set_width(30);
+         m.set_dash_length(240);
+         m.set_gap_length(240);
+       }),
+       "0a08feffffff03000000120804000000fbffffff1dff0000af201e28f00130f001"},
   });
 }
 
 TEST(PerceptionMessages, TheFieldsThatLaneBoundariesAreReadFrom) {
   ExpectBytes({
-      {"vorbel::vms::v1::VmsPhysicalLaneDetailPacket", Written::Of<vorbel::vms::v1::VmsPhysicalLaneDetailPacket>([](auto& m) { m.add_lane_detail_groups(); m.add_uncertainty_relations(); }), "0a001200"},
-      {"vorbel::vms::v1::PhysicalLaneDetailGroup", Written::Of<vorbel::vms::v1::PhysicalLaneDetailGroup>([](auto& m) { m.add_elements(); }), "1a00"},
-      {"vorbel::vms::v1::PhysicalLaneDetailElement", Written::Of<vorbel::vms::v1::PhysicalLaneDetailElement>([](auto& m) { m.mutable_lane_element_id(); m.set_physical_element_type(33); m.mutable_line_of_extrusion(); m.mutable_lane_stripe_element_detail(); }), "0a00182122005a00"},
-      {"vorbel::vms::v1::PathSpline", Written::Of<vorbel::vms::v1::PathSpline>([](auto& m) { m.mutable_body_frame_coordinate_sequence(); }), "3200"},
-      {"vorbel::vms::v1::BodyFrameCoordinateSequence", Written::Of<vorbel::vms::v1::BodyFrameCoordinateSequence>([](auto& m) { m.add_x_meters(1.5f); m.add_x_meters(2.5f); m.add_y_meters(0.5f); }), "0a080000c03f0000204012040000003f"},
-      {"vorbel::vms::v1::LaneStripeElementDetail", Written::Of<vorbel::vms::v1::LaneStripeElementDetail>([](auto& m) { m.set_color(vorbel::vms::v1::COLOR_2); m.set_pattern(vorbel::vms::v1::SINGLE_DASHED); }), "08021012"},
-      {"vorbel::vms::v1::PhysicalLaneDetailUncertaintyRelation", Written::Of<vorbel::vms::v1::PhysicalLaneDetailUncertaintyRelation>([](auto& m) { m.mutable_line_of_extrusion_uncertainties(); }), "2a00"},
-      {"vorbel::vms::v1::PoseUncertaintyRelationSequence", Written::Of<vorbel::vms::v1::PoseUncertaintyRelationSequence>([](auto& m) { m.mutable_subject_snapshot_id(); m.add_covariance_sequences(); }), "12002200"},
-      {"vorbel::vms::v1::PoseUncertaintyRelationSequence_CovarianceSequenceProto", Written::Of<vorbel::vms::v1::PoseUncertaintyRelationSequence_CovarianceSequenceProto>([](auto& m) { m.set_row_property(2); m.set_column_property(2); m.add_values(0.25); m.add_values(1.0); }), "080210021a10000000000000d03f000000000000f03f"},
-      {"vorbel::vms::v1::ObjectSnapshotId", Written::Of<vorbel::vms::v1::ObjectSnapshotId>([](auto& m) { m.mutable_object_id(); }), "0a00"},
-      {"vorbel::vms::v1::ObjectId", Written::Of<vorbel::vms::v1::ObjectId>([](auto& m) { m.set_id("e1"); }), "22026531"},
-      {"vorbel::vehicle::quelm::proto::MappedLaneLines", Written::Of<vorbel::vehicle::quelm::proto::MappedLaneLines>([](auto& m) { m.add_lane_lines(); }), "920100"},
-      {"vorbel::vehicle::quelm::proto::LaneLine", Written::Of<vorbel::vehicle::quelm::proto::LaneLine>([](auto& m) { m.add_points(0.5f); m.add_points(1.5f); m.add_points(2.5f); m.add_markings(); }), "0a0c0000003f0000c03f000020401a00"},
-      {"vorbel::vehicle::quelm::proto::LaneLineMarking", Written::Of<vorbel::vehicle::quelm::proto::LaneLineMarking>([](auto& m) { m.set_marking_type(3); m.set_color(2); m.set_start_position(1.5f); m.set_end_position(2.75f); }), "080310021d0000c03f2500003040"},
+      {"vorbel::vms::v1::VmsPhysicalLaneDetailPacket",
+       Written::Of<vorbel::vms::v1::VmsPhysicalLaneDetailPacket>([](auto& m) {
+         m.add_lane_detail_groups();
+         m.add_uncertainty_relations();
+       }),
+       "0a001200"},
+      {"vorbel::vms::v1::PhysicalLaneDetailGroup",
+       Written::Of<vorbel::vms::v1::PhysicalLaneDetailGroup>([](auto& m) { m.add_elements(); }), "1a00"},
+      {"vorbel::vms::v1::PhysicalLaneDetailElement",
+       Written::Of<vorbel::vms::v1::PhysicalLaneDetailElement>([](auto& m) {
+         m.mutable_lane_element_id();
+         m.set_physical_element_type(33);
+         m.mutable_line_of_extrusion();
+         m.mutable_lane_stripe_element_detail();
+       }),
+       "0a00182122005a00"},
+      {"vorbel::vms::v1::PathSpline",
+       Written::Of<vorbel::vms::v1::PathSpline>([](auto& m) { m.mutable_body_frame_coordinate_sequence(); }), "3200"},
+      {"vorbel::vms::v1::BodyFrameCoordinateSequence",
+       Written::Of<vorbel::vms::v1::BodyFrameCoordinateSequence>([](auto& m) {
+         m.add_x_meters(1.5f);
+         m.add_x_meters(2.5f);
+         m.add_y_meters(0.5f);
+       }),
+       "0a080000c03f0000204012040000003f"},
+      {"vorbel::vms::v1::LaneStripeElementDetail", Written::Of<vorbel::vms::v1::LaneStripeElementDetail>([](auto& m) {
+         m.set_color(vorbel::vms::v1::COLOR_2);
+         m.set_pattern(vorbel::vms::v1::SINGLE_DASHED);
+       }),
+       "08021012"},
+      {"vorbel::vms::v1::PhysicalLaneDetailUncertaintyRelation",
+       Written::Of<vorbel::vms::v1::PhysicalLaneDetailUncertaintyRelation>(
+           [](auto& m) { m.mutable_line_of_extrusion_uncertainties(); }),
+       "2a00"},
+      {"vorbel::vms::v1::PoseUncertaintyRelationSequence",
+       Written::Of<vorbel::vms::v1::PoseUncertaintyRelationSequence>([](auto& m) {
+         m.mutable_subject_snapshot_id();
+         m.add_covariance_sequences();
+       }),
+       "12002200"},
+      {"vorbel::vms::v1::PoseUncertaintyRelationSequence_CovarianceSequenceProto",
+       Written::Of<vorbel::vms::v1::PoseUncertaintyRelationSequence_CovarianceSequenceProto>([](auto& m) {
+         m.set_row_property(2);
+         m.set_column_property(2);
+         m.add_values(0.25);
+         m.add_values(1.0);
+       }),
+       "080210021a10000000000000d03f000000000000f03f"},
+      {"vorbel::vms::v1::ObjectSnapshotId",
+       Written::Of<vorbel::vms::v1::ObjectSnapshotId>([](auto& m) { m.mutable_object_id(); }), "0a00"},
+      {"vorbel::vms::v1::ObjectId", Written::Of<vorbel::vms::v1::ObjectId>([](auto& m) { m.set_id("e1"); }),
+       "22026531"},
+      {"vorbel::vehicle::quelm::proto::MappedLaneLines",
+       Written::Of<vorbel::vehicle::quelm::proto::MappedLaneLines>([](auto& m) { m.add_lane_lines(); }), "920100"},
+      {"vorbel::vehicle::quelm::proto::LaneLine", Written::Of<vorbel::vehicle::quelm::proto::LaneLine>([](auto& m) {
+         m.add_points(0.5f);
+         m.add_points(1.5f);
+         m.add_points(2.5f);
+         m.add_markings();
+       }),
+       "0a0c0000003f0000c03f000020401a00"},
+      {"vorbel::vehicle::quelm::proto::LaneLineMarking",
+       Written::Of<vorbel::vehicle::quelm::proto::LaneLineMarking>([](auto& m) {
+         m.set_marking_type(3);
+         m.set_color(2);
+         m.set_start_position(1.5f);
+         m.set_end_position(2.75f);
+       }),
+       "080310021d0000c03f2500003040"},
   });
 }
 
 TEST(PerceptionMessages, TheLocationDescriptorOfATrace) {
   ExpectBytes({
-      {"location::unified::LoggedContext", Written::Of<location::unified::LoggedContext>([](auto& m) { { auto& a = *m.add_results();   { auto& b = *a.mutable_descriptor();     b.set_role(location::unified::CURRENT_LOCATION);     b.set_producer(location::unified::DEVICE_LOCATION);     { auto& c = *b.mutable_latlng();       c.set_latitude_e7(-1);       c.set_longitude_e7(2);     }   } } }), "0a120a100801100c320a0dffffffff1502000000"},
+      {"location::unified::LoggedContext", Written::Of<location::unified::LoggedContext>([](auto& m) {
+         {
+           auto& a = *m.add_results();
+           {
+             auto& b = *a.mutable_descriptor();
+             b.set_role(location::unified::CURRENT_LOCATION);
+             b.set_producer(location::unified::DEVICE_LOCATION);
+             {
+               auto& c = *b.mutable_latlng();
+               c.set_latitude_e7(-1);
+               c.set_longitude_e7(2);
+             }
+           }
+         }
+       }),
+       "0a120a100801100c320a0dffffffff1502000000"},
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "maps/prw/geometry/world_units.h"
 #include "maps/prw/snapping/integrators/location_integrator.h"
+#include "proto/perception/physical_lane_detail.pb.h"
 #include "proto/snapping/observations.pb.h"
 
 namespace maps_prw_snapping {
@@ -73,9 +74,15 @@ Observations EveryKind() {
   velocity.set_speed_sd_mps(1);
   velocity.set_bearing_degrees(90);
   velocity.set_bearing_sd_degrees(5);
-  next()->mutable_speed()->set_speed_mps(11);
-  next()->mutable_heading()->set_heading_degrees(180);
-  next()->mutable_rate_of_turn()->set_rate_degrees_per_second(9);
+  auto& speed = *next()->mutable_speed();
+  speed.set_speed_mps(11);
+  speed.set_sd_mps(0.5);
+  auto& heading = *next()->mutable_heading();
+  heading.set_heading_degrees(180);
+  heading.set_sd_degrees(2);
+  auto& turning = *next()->mutable_rate_of_turn();
+  turning.set_rate_degrees_per_second(9);
+  turning.set_sd_degrees_per_second(1);
   next()->mutable_gnss_signal_quality()->set_satellite_count(7);
   auto& beacon = *next()->mutable_beacon();
   beacon.set_beacon_id_high(3);
@@ -83,7 +90,10 @@ Observations EveryKind() {
   beacon.set_reference_signal_strength(-59);
   beacon.set_signal_strength(-75);
   next()->mutable_atmospheric_pressure()->set_pressure_pascals(101325);
-  next()->mutable_altitude()->set_altitude_meters(35);
+  auto& altitude = *next()->mutable_altitude();
+  altitude.set_altitude_meters(35);
+  altitude.set_sd_meters(3);
+  altitude.set_outlier_probability(0.125);
   next()->mutable_encoded_lane_detail()->set_encoded_payload("\xff\xff not a packet");
   auto& level = *next()->mutable_level();
   level.set_level_id(42);
@@ -91,6 +101,19 @@ Observations EveryKind() {
   next();  // No observation: skipped.
   next()->mutable_expected_location()->set_lat_degrees(52.5);
   batch.add_observations()->mutable_speed();  // No time: at 0.
+  next()->mutable_gnss_signal_quality()->set_signal_to_noise_ratio(30.5);
+  // A packet of 30 m of painted line, without its type's name, and the same bytes named as mapped lane lines.
+  vorbel::vms::v1::VmsPhysicalLaneDetailPacket packet;
+  auto& line = *packet.add_lane_detail_groups()->add_elements();
+  line.set_physical_element_type(33);
+  for (const float ahead : {0, 30}) {
+    line.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence()->add_x_meters(ahead);
+    line.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence()->add_y_meters(-2);
+  }
+  next()->mutable_encoded_lane_detail()->set_encoded_payload(packet.SerializeAsString());
+  auto& named = *next()->mutable_encoded_lane_detail();
+  named.set_encoded_payload(packet.SerializeAsString());
+  named.set_payload_type_name(std::string(LaneBoundaryObservation::kMappedLaneLinesTypeName));
   return batch;
 }
 
@@ -105,9 +128,9 @@ TEST(ObservationMessages, ReachTheIntegratorsEntryPointsInOrder) {
   EXPECT_EQ(integrator.calls,
             (std::vector<std::string>{"observation", "observation", "observation", "observation", "observation",
                                       "observation", "beacon", "pressure", "observation", "observation", "observation",
-                                      "expected", "observation"}));
+                                      "expected", "observation", "observation", "observation", "observation"}));
   const auto& seen = integrator.observations;
-  ASSERT_EQ(seen.size(), 10);
+  ASSERT_EQ(seen.size(), 13);
   const auto& position = std::get<GaussianPositionObservation>(seen[0]);
   EXPECT_EQ(position.when_ms, 1000);
   EXPECT_EQ(position.position, maps_prw_geometry::WorldUnitPointFromLatLng(52.5, 13.4));
@@ -119,8 +142,11 @@ TEST(ObservationMessages, ReachTheIntegratorsEntryPointsInOrder) {
   EXPECT_EQ(velocity.bearing, 90);
   EXPECT_EQ(velocity.bearing_sd, 5);
   EXPECT_EQ(std::get<GaussianSpeedObservation>(seen[2]).speed, 11);
+  EXPECT_EQ(std::get<GaussianSpeedObservation>(seen[2]).sd, 0.5);
   EXPECT_EQ(std::get<GaussianHeadingObservation>(seen[3]).bearing, 180);
+  EXPECT_EQ(std::get<GaussianHeadingObservation>(seen[3]).sd, 2);
   EXPECT_EQ(std::get<GaussianRateOfTurnObservation>(seen[4]).rate, 9);
+  EXPECT_EQ(std::get<GaussianRateOfTurnObservation>(seen[4]).sd, 1);
   const auto& signal = std::get<GpsSignalQualityObservation>(seen[5]);
   EXPECT_EQ(signal.curr_sats, 7);
   EXPECT_TRUE(std::isnan(signal.curr_snr));
@@ -130,7 +156,10 @@ TEST(ObservationMessages, ReachTheIntegratorsEntryPointsInOrder) {
   EXPECT_EQ(integrator.beacon.strength, -75);
   EXPECT_EQ(integrator.pressure_time_ms, 1007);
   EXPECT_EQ(integrator.pressure_pascals, 101325);
-  EXPECT_EQ(std::get<AltitudeObservation>(seen[6]).altitude, 35);
+  const auto& height = std::get<AltitudeObservation>(seen[6]);
+  EXPECT_EQ(height.altitude, 35);
+  EXPECT_EQ(height.sd, 3);
+  EXPECT_EQ(height.outlier_probability, 0.125);
   const auto& lanes = std::get<LaneBoundaryObservation>(seen[7]);
   EXPECT_EQ(lanes.when_ms, 1009);
   EXPECT_EQ(lanes.shared().algorithm, LaneBoundaryObservation::Algorithm::kNone);
@@ -142,6 +171,10 @@ TEST(ObservationMessages, ReachTheIntegratorsEntryPointsInOrder) {
   EXPECT_EQ(integrator.expected_time_ms, 1012);
   EXPECT_EQ(integrator.expected, maps_prw_geometry::WorldUnitPointFromLatLng(52.5, 0));
   EXPECT_EQ(std::get<GaussianSpeedObservation>(seen[9]).when_ms, 0);
+  EXPECT_FLOAT_EQ(std::get<GpsSignalQualityObservation>(seen[10]).curr_snr, 30.5f);
+  // Unnamed, the payload is read as a packet; the name given is kept, so the packet's bytes do not read as lines.
+  EXPECT_EQ(std::get<LaneBoundaryObservation>(seen[11]).shared().algorithm, LaneBoundaryObservation::Algorithm::kPeaks);
+  EXPECT_EQ(std::get<LaneBoundaryObservation>(seen[12]).shared().algorithm, LaneBoundaryObservation::Algorithm::kNone);
 }
 
 }  // namespace

@@ -154,6 +154,95 @@ TEST(LaneBoundaryObservation, MappedLinesTakeTheirLookFromTheirMarkings) {
   EXPECT_EQ(LaneBoundaryObservation::Shared(lines).algorithm, Algorithm::kNone);
 }
 
+TEST(LaneBoundaryObservation, PacketsGiveStripeDetailsOnlyToPaintedStripesAndVariancesByElementId) {
+  vms::VmsPhysicalLaneDetailPacket packet;
+  struct Element {
+    float right;
+    int type;
+    const char* id;
+    bool stripe_detail;  // Otherwise the element holds a crossing stripe's detail.
+  };
+  for (const Element& e : {Element{1, 33, "a", true}, Element{2, 7, "b", true}, Element{3, 33, "c", false},
+                           Element{4, 1, "d", true}, Element{5, 33, "", true}}) {
+    vms::PhysicalLaneDetailElement& element = *packet.add_lane_detail_groups()->add_elements();
+    element.set_physical_element_type(e.type);
+    element.mutable_lane_element_id()->set_id(e.id);
+    if (e.stripe_detail) {
+      element.mutable_lane_stripe_element_detail()->set_color(vms::COLOR_2);
+      element.mutable_lane_stripe_element_detail()->set_pattern(vms::SINGLE_DASHED);
+    } else {
+      element.set_crossing_stripe_element_detail("\x0a\x01");
+    }
+    auto& points = *element.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence();
+    for (const float ahead : {0, 2}) {
+      points.add_x_meters(ahead);
+      points.add_y_meters(-e.right);
+    }
+  }
+  // For "a": the first entry with both properties lateral and a value counts. For the element without an id: a
+  // relation without one.
+  auto add_relation = [&](const char* subject, std::initializer_list<std::pair<int, std::vector<double>>> entries) {
+    auto& line = *packet.add_uncertainty_relations()->mutable_line_of_extrusion_uncertainties();
+    if (*subject) line.mutable_subject_snapshot_id()->mutable_object_id()->set_id(subject);
+    for (const auto& [column, values] : entries) {
+      auto& entry = *line.add_covariance_sequences();
+      entry.set_row_property(2);
+      entry.set_column_property(column);
+      for (const double value : values) entry.add_values(value);
+    }
+  };
+  add_relation("a", {{1, {9}}, {2, {}}, {2, {0.04}}, {2, {0.16}}});
+  add_relation("", {{2, {0.09}}});
+
+  const LaneBoundaryObservation::Shared seen(packet);
+  ASSERT_EQ(seen.algorithm, Algorithm::kFit);
+  using Line = LaneBoundaryObservation::NearbyLineObservation;
+  EXPECT_THAT(Each(seen.nearby_lines, &Line::offset_right_m), ElementsAre(1, 2, 3, 5));
+  EXPECT_THAT(Each(seen.nearby_lines, &Line::color), ElementsAre(vms::COLOR_2, 0, 0, vms::COLOR_2));
+  EXPECT_THAT(Each(seen.nearby_lines, &Line::pattern), ElementsAre(vms::SINGLE_DASHED, 0, 0, vms::SINGLE_DASHED));
+  EXPECT_THAT(Each(seen.nearby_lines, &Line::variance), ElementsAre(0.04f, testing::IsNan(), testing::IsNan(), 0.09f));
+}
+
+TEST(LaneBoundaryObservation, APacketLineHasAPointForEachPairOfColumnEntries) {
+  vms::VmsPhysicalLaneDetailPacket packet = PacketOf({{2, 0, 0}});
+  auto& points = *packet.mutable_lane_detail_groups(0)
+                      ->mutable_elements(0)
+                      ->mutable_line_of_extrusion()
+                      ->mutable_body_frame_coordinate_sequence();
+  points.clear_x_meters();
+  points.clear_y_meters();
+  for (const float ahead : {0, 10, 20, 30, 40}) points.add_x_meters(ahead);
+  for (int i = 0; i < 3; ++i) points.add_y_meters(-2);
+  EXPECT_THAT(Each(Observe(packet).shared().samples, &LaneLineObservationSample::forward),
+              ElementsAre(0, 1, 3, 6, 10, 15));
+}
+
+TEST(LaneBoundaryObservation, MappedLineMarkingsCoverTheirEndsAndLaterOnesOverride) {
+  vorbel::vehicle::quelm::proto::MappedLaneLines lines;
+  auto& line = *lines.add_lane_lines();
+  // Points 4 m and 12 m ahead put the samples at positions 1, 1.25, 1.75, 2.25 and 2.75; the odd last value is no
+  // point.
+  for (const float value : {0, 0, 0, 4, 0, 12, 3}) line.add_points(value);
+  const struct {
+    int type, color;
+    float start, end;
+  } kMarkings[] = {{2, 2, 1, 1.25}, {5, 1, 1.25, 1.75}, {3, 7, 2.25, 2.25}, {3, 2, 2.75, 2.5}};
+  for (const auto& m : kMarkings) {
+    auto& marking = *line.add_markings();
+    marking.set_marking_type(m.type);
+    marking.set_color(m.color);
+    marking.set_start_position(m.start);
+    marking.set_end_position(m.end);
+  }
+  const LaneBoundaryObservation::Shared seen(lines);
+  ASSERT_EQ(seen.algorithm, Algorithm::kPeaks);
+  EXPECT_THAT(Each(seen.samples, &LaneLineObservationSample::forward), ElementsAre(0, 1, 3, 6, 10));
+  EXPECT_THAT(Each(seen.samples, &LaneLineObservationSample::pattern),
+              ElementsAre(vms::SINGLE_SOLID, vms::SINGLE_SOLID, 0, vms::SINGLE_DASHED, 0));
+  EXPECT_THAT(Each(seen.samples, &LaneLineObservationSample::color), ElementsAre(2, 1, 1, 0, 0));
+  EXPECT_THAT(Each(seen.samples, &LaneLineObservationSample::line_type), testing::Each(33));
+}
+
 /// An eastbound lane 4 m wide between two solid lines.
 class LaneLinesTest : public ::testing::Test {
  protected:
