@@ -480,6 +480,17 @@ TEST_F(IntegratorTest, MarksEachLaneOfTheModalRoadSizedByItsProbability) {
   EXPECT_NEAR(crumb.bearing(), 90, 1);
 }
 
+TEST(LaneBreadcrumbs, ALaneThatHoldsNoneOfTheProbabilityGetsTheSmallestMarker) {
+  const SketchedRoad road({0, 0}, {100, 0});
+  LocationIntegratorResult result;
+  result.segment = road.ref();
+  result.distance_along_segment = 40;
+  AddLaneBreadcrumbs(result);
+  ASSERT_EQ(result.breadcrumbs.breadcrumbs_size(), 1);
+  EXPECT_FLOAT_EQ(result.breadcrumbs.breadcrumbs(0).scale(), 0.8f);
+  EXPECT_EQ(result.breadcrumbs.breadcrumbs(0).x_wu(), road.GetPointAtDistance(40).x);
+}
+
 TEST(RoadMarkBreadsticks, DrawEachMarkingAsOneLineStyledByItsPattern) {
   LocalRoadMarks marks({1000, 1000});
   marks.StartPolyline({1000, 1000}, NAN, 17, 0, 0, false);  // A boundary with no lane beside it.

@@ -84,6 +84,21 @@ TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
     checked = true;
   }
   EXPECT_TRUE(checked);
+  // West of Greenwich, towards zero.
+  checked = false;
+  for (int x = 0; x < 64 && !checked; ++x) {
+    geometry3d::Point2<int> point = maps_prw_geometry::WorldUnitPointFromLatLng(48, -2);
+    point.x += x;
+    const double lng_e7 = maps_prw_geometry::LatLngFromWorldUnits(point).lng * 1e7;
+    if (std::ceil(lng_e7) - lng_e7 < 0.5) continue;
+    EXPECT_EQ(MakeQueryTilesRequest(block, point, tile_fetcher::SNAPTILE)
+                  .preferred_routile_version_parameters()
+                  .location()
+                  .longitude_e7(),
+              static_cast<int32_t>(std::ceil(lng_e7)));
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
 
   const auto fetch = MakeGetTileRequest(SnaptileId{{3, 5, 15}, 7}, tile_fetcher::SNAPTILE, "");
   EXPECT_EQ(fetch.version().version(), 7);
