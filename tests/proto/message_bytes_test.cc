@@ -436,6 +436,11 @@ TEST(SnappingMessages, RouteMatchingFollowUpWorkAndTheLikelyFuturePath) {
   });
 }
 
+TEST(SnappingMessages, BreadcrumbSizesReadTheirDefaultsWhenAbsent) {
+  EXPECT_EQ(prw_mylocation_breadcrumbs::Breadcrumb().scale(), 1.0f);
+  EXPECT_EQ(prw_mylocation_breadcrumbs::Breadstick().width(), 24);
+}
+
 TEST(SnappingMessages, StoredStateAndBreadcrumbs) {
   ExpectBytes({
       {"maps_prw_snapping::StateForReplay", Written::Of<maps_prw_snapping::StateForReplay>([](auto& m) {
@@ -582,7 +587,7 @@ TEST(PerceptionMessages, TheFieldsThatLaneBoundariesAreReadFrom) {
   });
 }
 
-TEST(PerceptionMessages, TheLocationDescriptorOfATrace) {
+TEST(TraceMessages, TheLocationDescriptorOfATrace) {
   ExpectBytes({
       {"location::unified::LoggedContext", Written::Of<location::unified::LoggedContext>([](auto& m) {
          {

@@ -100,6 +100,11 @@ TEST(OffSegmentHypothesis, IsRestoredOnlyFromACompleteRecord) {
   EXPECT_EQ(restored.covariance(), original.covariance());
   EXPECT_FALSE(restored.IsDegenerate());
 
+  // Positions are cut towards zero.
+  const OffSegmentHypothesis aside(1, 0.5, {-10.7, 20.9, 0, 0}, Vector<4>(100, 100, 1, 1).asDiagonal());
+  EXPECT_EQ(aside.GetOffSegmentHypothesisReplayProto().point_x(), -10);
+  EXPECT_EQ(aside.GetOffSegmentHypothesisReplayProto().point_y(), 20);
+
   stored.set_covariance(1, 7);
   EXPECT_TRUE(OffSegmentHypothesis(3, stored).IsDegenerate()) << "indefinite";
   stored.set_covariance(1, 1);
