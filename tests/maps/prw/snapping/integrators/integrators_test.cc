@@ -24,6 +24,7 @@ namespace {
 
 using maps_prw_geometry::DistanceBetweenInMercatorMeters;
 using maps_prw_snapping_metrics::MetricsHistogram;
+using maps_prw_snapping_metrics::SnappingEvent;
 using Point = MapSegment::Point;
 using testing::ElementsAre;
 using testing::Pair;
@@ -163,23 +164,52 @@ TEST_F(IntegratorTest, WeighsTheRouteAboveTheNaturalContinuation) {
     using StraightMapSegment::StraightMapSegment;
     int ConnectionCount(const OwnerPtr&) const override { return 1; }
     MapSegmentRef Connection(const OwnerPtr& owner, int) const override { return OwnerOf(owner); }
-    int GetNaturalContinuationIndex(const OwnerPtr&) const override { return 0; }
+    int GetNaturalContinuationIndex(const OwnerPtr&) const override { return natural; }
     int RoadId(const OwnerPtr&) const override { return 0; }
     EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
     double RoadWidth(const OwnerPtr&) const override { return 7; }
+    Tunnelness GetTunnelness(double) const override { return tunnelness; }
+    int natural = 0;
+    Tunnelness tunnelness = Tunnelness::kUnknown;
   } approach(map.network.PointOf('A'), map.network.PointOf('B'));
   const MapSegmentRef from(std::make_shared<MapSegmentRef>(map.Segment("BC")), &approach);
+  Fuzzer fuzzer;
   const auto weigh = [&](std::string_view to, const RouteMatchings& matchings) {
-    return TransitionWeights(Fuzzer()).Weigh(from, map.Segment(to), map.Segment(to), matchings);
+    return TransitionWeights(fuzzer).Weigh(from, map.Segment(to), map.Segment(to), matchings);
   };
   EXPECT_NEAR(weigh("BC", EmptyRouteMatchings()), 30.501, 1e-9);
   EXPECT_NEAR(weigh("BD", EmptyRouteMatchings()), 6.501, 1e-9);
 
+  const auto match = [&](std::map<RouteId, Route> routes) {
+    return PolylineRouteMatcher(map.map, std::make_shared<RouteList>(kRoute, 0, std::move(routes)),
+                                OnRouteType::kOneHop, false)
+        .GetCurrentMatchings();
+  };
   const Route route{maps_prw_geometry::Route(map.network.PolylineOf("ABD"))};
-  const auto routes = std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, route}});
-  const auto matchings = PolylineRouteMatcher(map.map, routes, OnRouteType::kOneHop, false).GetCurrentMatchings();
+  const auto matchings = match({{kRoute, route}});
   EXPECT_NEAR(weigh("BD", *matchings), 174 + 6.501, 1e-9);
   EXPECT_NEAR(weigh("BC", *matchings), 1 + 30.501, 1e-9);
+  // An alternative route counts for less than the selected one, and more than no route.
+  const auto with_alternative =
+      match({{kRoute, route}, {RouteId{8}, {maps_prw_geometry::Route(map.network.PolylineOf("ABC"))}}});
+  EXPECT_NEAR(weigh("BC", *with_alternative), 2 + 30.501, 1e-9);
+
+  // Out of a tunnel the route weighs less.
+  approach.tunnelness = Tunnelness::kTunnel;
+  EXPECT_NEAR(weigh("BD", *matchings), 2.001 + 10 + 6.5, 1e-9);
+  approach.tunnelness = Tunnelness::kUnknown;
+
+  // A natural continuation past the last connection names none.
+  approach.natural = 1;
+  EXPECT_NEAR(weigh("BC", EmptyRouteMatchings()), 0.501, 1e-9);
+  approach.natural = 0;
+
+  // Each tuneable answers to its own name.
+  fuzzer = Fuzzer(0,
+                  "stay_on_route_weight=100,off_natural_continuation_probability=0.5,"
+                  "natural_continuation_weight_multiplier=10,priority_weight_multiplier=1");
+  EXPECT_NEAR(weigh("BC", EmptyRouteMatchings()), 0.001 + 10 + 0.1, 1e-9);
+  EXPECT_NEAR(weigh("BD", *matchings), 0.001 + 100 + 5 + 0.1, 1e-9);
 }
 
 TEST(TransitionWeights, PreferGentleBendsAndWeighEveryWayOutOfATunnelMoreEvenly) {
@@ -233,6 +263,26 @@ TEST_F(IntegratorTest, ExpectsTheSpeedOfTheFirstRouteWithArrivalTimesThere) {
             meters_per_second(map.Segment("BC")->GetEstimatedTrafficSpeed()));
   EXPECT_EQ(meters_per_second(speed_at({{0, 0}}, "AB", 0)),
             meters_per_second(map.Segment("AB")->GetEstimatedTrafficSpeed()));
+  // Two times for one place give no speed; a distance on the route counts to the nearest metre.
+  EXPECT_EQ(meters_per_second(speed_at({{0, 0}, {10, 1}, {100'000, 1}}, "BC", 0.5)),
+            meters_per_second(map.Segment("BC")->GetEstimatedTrafficSpeed()));
+  EXPECT_EQ(meters_per_second(speed_at({{0, 0}, {10, 0}, {20, 2}}, "AB", 9.6 / map.Segment("AB")->GetLengthMeters())),
+            5);
+
+  // The first route through the place decides, even when it has no speed there; a route that misses it is passed over.
+  const auto first_route_speed = [&](std::string_view first, std::string_view road) {
+    const std::map<RouteId, Route> routes = {
+        {kRoute, {maps_prw_geometry::Route(map.network.PolylineOf(first))}},
+        {RouteId{8}, {maps_prw_geometry::Route(map.network.PolylineOf("ABC")), times}}};
+    const auto matchings =
+        PolylineRouteMatcher(map.map, std::make_shared<RouteList>(kRoute, 0, routes), OnRouteType::kOneHop, false)
+            .GetCurrentMatchings();
+    const MapSegmentRef segment = map.Segment(road);
+    return meters_per_second(PatchworkSnaptileIntegrator::GetTrafficSpeed(*matchings->DowncastToRouteListMatching(),
+                                                                          {segment, segment->GetLengthMeters() / 2}));
+  };
+  EXPECT_NEAR(*first_route_speed("BD", "BC"), 9.999, 1e-9);
+  EXPECT_EQ(first_route_speed("AB", "AB"), meters_per_second(map.Segment("AB")->GetEstimatedTrafficSpeed()));
 }
 
 TEST_F(IntegratorTest, FollowUpWorkRedoesRouteDataOnlyWhenTheRoutesChange) {
@@ -270,22 +320,134 @@ TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   });
   EXPECT_EQ(first_toast - first_valid, 6);
 
-  EXPECT_FALSE(integrator->GetAndClearOnlineTilesNeededButMissing(now_ms).empty());
+  const auto missing = integrator->GetAndClearOnlineTilesNeededButMissing(now_ms);
+  EXPECT_GT(missing.size(), 8);
   EXPECT_TRUE(integrator->GetAndClearOnlineTilesNeededButMissing(now_ms).empty());
-  EXPECT_THAT(integrator->GetMutableMetrics()->histograms[MetricsHistogram::kSecondsBetweenMissingTiles],
-              ElementsAre(Pair(-1, 1)));
+  const auto& histograms = integrator->GetMutableMetrics()->histograms;
+  EXPECT_THAT(histograms.at(MetricsHistogram::kSecondsBetweenMissingTiles), ElementsAre(Pair(-1, 1)));
+  EXPECT_THAT(histograms.at(MetricsHistogram::kMissingTileCount),
+              ElementsAre(Pair(low_precision_alias(std::ssize(missing)), 1)));
+  EXPECT_EQ(histograms.at(MetricsHistogram::kSnappingEvents).at(static_cast<int>(SnappingEvent::kMissingTilesReported)),
+            1);
+  EXPECT_GT(
+      histograms.at(MetricsHistogram::kSnappingEvents).at(static_cast<int>(SnappingEvent::kMapIncompleteWithRoute)), 0);
+  EXPECT_FALSE(histograms.at(MetricsHistogram::kSnappingEvents)
+                   .contains(static_cast<int>(SnappingEvent::kMapIncompleteWithoutRoute)));
+  EXPECT_TRUE(answers.back().route_positions.empty());
 }
 
 TEST_F(IntegratorTest, RestoresAStateOnceItsTilesHaveLoaded) {
   const Answer stored = Drive(*MakeIntegrator(), "BC")[20];
+  StateForReplay state = *stored.state_for_replay;
+  state.add_on_segment_hypotheses()->set_speed(10);  // Without a point, it holds nothing back.
   const auto integrator = MakeIntegrator();
-  integrator->RestoreState(now_ms, *stored.state_for_replay);
+  integrator->RestoreState(now_ms, state);
   EXPECT_EQ(Locate(*integrator).state_for_replay->on_segment_hypothesis_count(), 0);
   for (int second = 1; second < 4; ++second) Locate(*integrator);
   const StateForReplay restored = *Locate(*integrator).state_for_replay;
   ASSERT_GT(restored.on_segment_hypotheses_size(), 0);
   const auto& best = restored.on_segment_hypotheses(0);
   EXPECT_LT(DistanceBetweenInMercatorMeters({best.point_x(), best.point_y()}, stored.position), 1);
+
+  // A state without hypotheses changes nothing.
+  integrator->RestoreState(now_ms, StateForReplay());
+  EXPECT_GT(Locate(*integrator).state_for_replay->on_segment_hypotheses_size(), 0);
+}
+
+TEST_F(IntegratorTest, WaitsFiveSecondsAtMostForTheTilesOfAStateToRestore) {
+  const Answer stored = Drive(*MakeIntegrator(), "BC")[20];
+  tiles.snaptiles.clear();
+  const auto integrator = MakeIntegrator();
+  const int64_t restored_ms = now_ms;
+  integrator->RestoreState(restored_ms, *stored.state_for_replay);
+  const auto still_waiting = [&](int64_t after_ms) {
+    Answer answer;
+    integrator->GetLocation(restored_ms + after_ms, &answer);
+    return answer.areas_of_interest.Contains(maps_prw_geometry::M2CellId::FromPoint(stored.position));
+  };
+  EXPECT_TRUE(still_waiting(4999));
+  EXPECT_FALSE(still_waiting(5000));
+}
+
+TEST_F(IntegratorTest, NamesTheTileAndTheRoutesOfEachAnswerAndCountsWhatItMet) {
+  struct Spy final : IntegratorSpy {
+    void OnLocation(int64_t, const LocationIntegratorResult& result) override { valid.push_back(result.valid); }
+    std::vector<bool> valid;
+  } spy;
+  options.integrator_spy = &spy;
+  const auto integrator = MakeIntegrator();
+  Answer unseen;
+  integrator->GetLocation(now_ms, &unseen);
+  ASSERT_FALSE(unseen.valid);
+  EXPECT_THAT(spy.valid, ElementsAre(false));
+
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  std::vector<Answer> answers = Drive(*integrator, "ABC");
+  const Answer& on_route = answers.back();
+  ASSERT_TRUE(on_route.valid && on_route.on_road);
+  EXPECT_EQ(spy.valid.size(), answers.size() + 1);
+  EXPECT_EQ(on_route.snaptile_version, tiles.kDefaultVersion);
+  EXPECT_GE(on_route.segment_index, 0);
+  EXPECT_FALSE(on_route.segment_debug_info);
+  // The tile set changes only while the first tiles load.
+  EXPECT_FALSE(answers.front().tile_state_debug_string.empty() && answers[1].tile_state_debug_string.empty());
+  EXPECT_TRUE(on_route.tile_state_debug_string.empty());
+
+  const Metrics& metrics = *integrator->GetMutableMetrics();
+  const auto events = [&](SnappingEvent event) {
+    const auto found = metrics.histograms.find(MetricsHistogram::kSnappingEvents);
+    return found == metrics.histograms.end() || !found->second.contains(static_cast<int>(event))
+               ? 0
+               : found->second.at(static_cast<int>(event));
+  };
+  EXPECT_GT(events(SnappingEvent::kSegmentsRequested), 0);
+  EXPECT_EQ(events(SnappingEvent::kNoSegmentsYet), 1);  // Before the first tiles had loaded.
+  EXPECT_EQ(events(SnappingEvent::kNoSegmentsAnyMore), 0);
+  EXPECT_EQ(events(SnappingEvent::kAltitudeInconsistency), 0);
+  EXPECT_EQ(events(SnappingEvent::kOnRoad), std::ranges::count_if(answers, &Answer::on_road));
+  // The first location after each change of routes is classified once.
+  const auto first_locations = [&] {
+    int total = 0;
+    for (const auto& [bucket, count] : metrics.histograms.at(MetricsHistogram::kFirstLocationOnRoute)) total += count;
+    return total;
+  };
+  EXPECT_EQ(first_locations(), 1);
+
+  // Each change of the routes shows in the next answer; positions left in a reused answer go.
+  const int32_t generation = on_route.route_matching_generation;
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDE"));
+  Answer reused;
+  reused.route_positions[RouteId{99}];
+  integrator->GetLocation(now_ms, &reused);
+  EXPECT_EQ(reused.route_matching_generation, generation + 1);
+  EXPECT_FALSE(reused.route_positions.contains(RouteId{99}));
+  EXPECT_TRUE(reused.route_positions.contains(kRoute));
+  ASSERT_TRUE(integrator->ReplaceEdgeSegmentRoutes(*integrator->MatchRoutes(RouteThrough("BCDE"))).ok());
+  EXPECT_EQ(Locate(*integrator).route_matching_generation, generation + 2);
+  EXPECT_EQ(first_locations(), 2);
+
+  // Far from every road, once roads have been found.
+  filter.AddObservation({.time_ms = now_ms, .position = town.PointNear('E', 3000, 0), .horizontal_accuracy_meters = 5},
+                        100, integrator.get());
+  Locate(*integrator);
+  EXPECT_EQ(events(SnappingEvent::kNoSegmentsYet), 1);
+  EXPECT_GT(events(SnappingEvent::kNoSegmentsAnyMore), 0);
+}
+
+TEST_F(IntegratorTest, AsksForTheMapAheadAlongTheRouteOrAllRound) {
+  const auto ahead = [&](std::shared_ptr<RouteList> routes, char node, double east, double north) {
+    const auto integrator = MakeIntegrator();
+    if (routes) integrator->ReplaceRoutes(now_ms, routes);
+    const Answer last = Drive(*integrator, "AB").back();
+    return last.areas_of_interest.Contains(maps_prw_geometry::M2CellId::FromPoint(town.PointNear(node, east, north)));
+  };
+  // Without a route, 400 m all round: E is 800 m east of B.
+  EXPECT_TRUE(ahead(nullptr, 'B', 0, 380));
+  EXPECT_TRUE(ahead(nullptr, 'B', 0, -380));
+  EXPECT_FALSE(ahead(nullptr, 'E', 0, 0));
+  // With one, 50 m either side of the route for 1000 m: F is 760 m along from B.
+  EXPECT_TRUE(ahead(RouteThrough("ABCDF"), 'F', 0, 0));
+  EXPECT_FALSE(ahead(RouteThrough("ABCDF"), 'B', 0, 380));
 }
 
 TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
@@ -297,6 +459,22 @@ TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
   };
   EXPECT_LT(score('B'), 10);
   EXPECT_NEAR(score('F'), -std::log(1e-20), 1e-9);
+
+  // The answer is for the time asked, and the expected location is used once.
+  const auto integrator = MakeIntegrator();
+  const auto plain = MakeIntegrator();
+  const int64_t start_ms = now_ms;
+  const CoreLocationFilter unused_filter = filter;
+  Drive(*integrator, "AB");
+  now_ms = start_ms;
+  filter = unused_filter;
+  random.seed(1);
+  Drive(*plain, "AB");
+  integrator->AddExpectedLocationObservation(now_ms - 500, town.PointOf('B'));
+  const Answer scored = Locate(*integrator);
+  now_ms -= 1000;
+  EXPECT_LT(DistanceBetweenInMercatorMeters(scored.position, Locate(*plain).position), 1);
+  EXPECT_EQ(Locate(*integrator).replay_score, 0);
 }
 
 TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
@@ -525,6 +703,14 @@ TEST(BeaconTracker, ComparesWithTheStrongestSignalOfLate) {
   EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'000'000, -40, -60), 40);
   EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'001'000, -40, -80), 400);
   EXPECT_DOUBLE_EQ(tracker.UncertaintyFromSignalStrength(1'020'000, -40, -80), 40);
+
+  // The best of late halves its weight every 5 s; a signal stronger than -50 dBm counts as -50 dBm.
+  BeaconTracker halving;
+  EXPECT_DOUBLE_EQ(halving.UncertaintyFromSignalStrength(1'000'000, -40, -60), 40);
+  EXPECT_DOUBLE_EQ(halving.UncertaintyFromSignalStrength(1'010'000, -40, -80), 400);
+  BeaconTracker strong;
+  EXPECT_DOUBLE_EQ(strong.UncertaintyFromSignalStrength(1'000'000, -40, -45), 40);
+  EXPECT_NEAR(strong.UncertaintyFromSignalStrength(1'000'000, -40, -60), 40 * std::sqrt(10.0), 1e-9);
 }
 
 TEST(FixedPrecisionBucketFn, KeepsThreeBits) {
