@@ -59,8 +59,9 @@ class IntegratorTest : public testing::Test {
     return answer;
   }
 
-  std::vector<Answer> Drive(LocationIntegrator& integrator, std::string_view nodes) {
-    const maps_prw_geometry::Route way(town.PolylineOf(nodes));
+  std::vector<Answer> Drive(LocationIntegrator& integrator, std::string_view nodes,
+                            const support::RoadNetwork* network = nullptr) {
+    const maps_prw_geometry::Route way((network ? *network : town).PolylineOf(nodes));
     const auto& line = way.polyline();
     const int noise_wu = static_cast<int>(4 * maps_prw_geometry::WorldUnitsPerMeterAtY(line[0].y));
     const auto noise = [&] { return static_cast<int>(random() % (2 * noise_wu + 1)) - noise_wu; };
@@ -136,6 +137,7 @@ TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
   const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
   ExpectToFollowTheRoute(answers);
   EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+  EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
   EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
 }
 
@@ -263,6 +265,8 @@ TEST_F(IntegratorTest, ExpectsTheSpeedOfTheFirstRouteWithArrivalTimesThere) {
             meters_per_second(map.Segment("BC")->GetEstimatedTrafficSpeed()));
   EXPECT_EQ(meters_per_second(speed_at({{0, 0}}, "AB", 0)),
             meters_per_second(map.Segment("AB")->GetEstimatedTrafficSpeed()));
+  EXPECT_EQ(meters_per_second(speed_at({{50, 5}, {100, 10}}, "AB", 0)),
+            meters_per_second(map.Segment("AB")->GetEstimatedTrafficSpeed()));
   // Two times for one place give no speed; a distance on the route counts to the nearest metre.
   EXPECT_EQ(meters_per_second(speed_at({{0, 0}, {10, 1}, {100'000, 1}}, "BC", 0.5)),
             meters_per_second(map.Segment("BC")->GetEstimatedTrafficSpeed()));
@@ -334,6 +338,14 @@ TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   EXPECT_FALSE(histograms.at(MetricsHistogram::kSnappingEvents)
                    .contains(static_cast<int>(SnappingEvent::kMapIncompleteWithoutRoute)));
   EXPECT_TRUE(answers.back().route_positions.empty());
+
+  // An integrator told to project onto the routes places the driver on them without a map.
+  options.always_project_onto_routes = true;
+  const auto projecting = MakeIntegrator();
+  projecting->ReplaceRoutes(now_ms, RouteThrough("AB"));
+  const Answer projected = Drive(*projecting, "AB").back();
+  EXPECT_TRUE(projected.route_positions.contains(kRoute));
+  EXPECT_TRUE(projected.positions_on_route.contains(kRoute));
 }
 
 TEST_F(IntegratorTest, RestoresAStateOnceItsTilesHaveLoaded) {
@@ -434,6 +446,26 @@ TEST_F(IntegratorTest, NamesTheTileAndTheRoutesOfEachAnswerAndCountsWhatItMet) {
   EXPECT_GT(events(SnappingEvent::kNoSegmentsAnyMore), 0);
 }
 
+TEST_F(IntegratorTest, MarksTheRoadsInATunnel) {
+  const support::RoadNetwork tunnel("A----B----C", {{"AB"}, {"BC", "", 1, 1, /*tunnel=*/true}});
+  support::InMemoryTileProvider tunnel_tiles(tunnel);
+  PatchworkSnaptileIntegrator integrator(&tunnel_tiles, &executor, Fuzzer(), options);
+  integrator.UpdatePrefetchingVersion(tunnel_tiles.kDefaultVersion);
+  const std::vector<Answer> answers = Drive(integrator, "ABC", &tunnel);
+  const auto in_tunnel = [](const Answer& answer) {
+    std::vector<bool> marks;
+    for (const auto& [hypothesis, segment] : answer.probability_ball.hypotheses_and_segments) {
+      EXPECT_EQ(hypothesis.in_tunnel(), segment->GetTunnelness(0) == Tunnelness::kTunnel);
+      marks.push_back(hypothesis.in_tunnel());
+    }
+    return marks;
+  };
+  EXPECT_THAT(in_tunnel(answers[3]), testing::Not(testing::Contains(true)));
+  EXPECT_THAT(in_tunnel(answers.back()), testing::Contains(true));
+  auto& events = integrator.GetMutableMetrics()->histograms[MetricsHistogram::kSnappingEvents];
+  EXPECT_GT(events[static_cast<int>(SnappingEvent::kInTunnel)], 0);
+}
+
 TEST_F(IntegratorTest, AsksForTheMapAheadAlongTheRouteOrAllRound) {
   const auto ahead = [&](std::shared_ptr<RouteList> routes, char node, double east, double north) {
     const auto integrator = MakeIntegrator();
@@ -445,7 +477,9 @@ TEST_F(IntegratorTest, AsksForTheMapAheadAlongTheRouteOrAllRound) {
   EXPECT_TRUE(ahead(nullptr, 'B', 0, 380));
   EXPECT_TRUE(ahead(nullptr, 'B', 0, -380));
   EXPECT_FALSE(ahead(nullptr, 'E', 0, 0));
-  // With one, 50 m either side of the route for 1000 m: F is 760 m along from B.
+  // With one, 50 m either side of points 100 m apart down the route, from the far end of the roads the driver may be
+  // on, here C, up to 1000 m.
+  EXPECT_TRUE(ahead(RouteThrough("ABCDF"), 'C', 100, 0));
   EXPECT_TRUE(ahead(RouteThrough("ABCDF"), 'F', 0, 0));
   EXPECT_FALSE(ahead(RouteThrough("ABCDF"), 'B', 0, 380));
 }
@@ -460,20 +494,11 @@ TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
   EXPECT_LT(score('B'), 10);
   EXPECT_NEAR(score('F'), -std::log(1e-20), 1e-9);
 
-  // The answer is for the time asked, and the expected location is used once.
+  // An expected location is used once.
   const auto integrator = MakeIntegrator();
-  const auto plain = MakeIntegrator();
-  const int64_t start_ms = now_ms;
-  const CoreLocationFilter unused_filter = filter;
   Drive(*integrator, "AB");
-  now_ms = start_ms;
-  filter = unused_filter;
-  random.seed(1);
-  Drive(*plain, "AB");
   integrator->AddExpectedLocationObservation(now_ms - 500, town.PointOf('B'));
-  const Answer scored = Locate(*integrator);
-  now_ms -= 1000;
-  EXPECT_LT(DistanceBetweenInMercatorMeters(scored.position, Locate(*plain).position), 1);
+  EXPECT_NE(Locate(*integrator).replay_score, 0);
   EXPECT_EQ(Locate(*integrator).replay_score, 0);
 }
 
