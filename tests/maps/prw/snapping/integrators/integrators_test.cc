@@ -127,18 +127,24 @@ TEST_F(IntegratorTest, FollowsARouteOverATileBorderAndRoundATurn) {
     EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
     EXPECT_NE(answers[10].snaptile_grid_id, answers.back().snaptile_grid_id);
     EXPECT_EQ(answers.back().GetProbabilityOnRouteGivenOnSegment(RouteId{8}), 0);
+    // The routes are matched again as the tiles load.
+    EXPECT_GT(answers.back().route_matching_generation, answers.front().route_matching_generation);
   }
 }
 
 TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
   options.use_flow_line_tiles = true;
-  const auto integrator = MakeIntegrator();
-  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
-  const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
-  ExpectToFollowTheRoute(answers);
-  EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
-  EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
-  EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+  for (const bool curved : {false, true}) {  // Flow lines are never rounded again.
+    SCOPED_TRACE(curved);
+    options.use_curved_segments = curved;
+    const auto integrator = MakeIntegrator();
+    integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+    const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
+    ExpectToFollowTheRoute(answers);
+    EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+    EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
+    EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+  }
 }
 
 TEST_F(IntegratorTest, LeavesTheRouteWithTheDriver) {
@@ -338,6 +344,13 @@ TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   EXPECT_FALSE(histograms.at(MetricsHistogram::kSnappingEvents)
                    .contains(static_cast<int>(SnappingEvent::kMapIncompleteWithoutRoute)));
   EXPECT_TRUE(answers.back().route_positions.empty());
+  // A later report counts the whole seconds since the one before.
+  const int64_t first_report_ms = now_ms;
+  Drive(*integrator, "BA");
+  EXPECT_FALSE(integrator->GetAndClearOnlineTilesNeededButMissing(now_ms + 999).empty());
+  EXPECT_THAT(
+      histograms.at(MetricsHistogram::kSecondsBetweenMissingTiles),
+      testing::UnorderedElementsAre(Pair(-1, 1), Pair(low_precision_alias((now_ms - first_report_ms) / 1000), 1)));
 
   // An integrator told to project onto the routes places the driver on them without a map.
   options.always_project_onto_routes = true;
