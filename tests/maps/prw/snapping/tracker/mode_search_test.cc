@@ -58,12 +58,24 @@ TEST(ModeSearch, ALoneHypothesisAnswersItsOwnModeUnlessItDanglesUnadmitted) {
     EXPECT_EQ(left_out.probability, 0);
     EXPECT_FALSE(result.valid);
   }
+
+  // A plain answer written over a lane-level one leaves nothing of it across the road.
+  Plain plain = PlainOn(road, {50, 10}, {4, 1});
+  LaneAware lane_aware = LaneAwareOn(road, {50, 10, 1, 0}, {4, 1, 1, 0.1});
+  MapTrackingResult result;
+  FindMostLikelyPointInSpan(std::vector<OnSegmentHypothesis*>{&lane_aware}, true, true, &result);
+  ASSERT_TRUE(result.centerline_position);
+  FindMostLikelyPointInSpan(std::vector<OnSegmentHypothesis*>{&plain}, false, true, &result);
+  EXPECT_FALSE(result.centerline_position);
+  EXPECT_TRUE(std::isnan(result.distance_across_segment));
+  EXPECT_TRUE(std::isnan(result.speed_across_segment));
 }
 
 TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
   const SketchedRoad road(At(0, 0), At(200, 0));
   Plain beyond = PlainOn(road, {210, 10}, {4, 1}), before = PlainOn(road, {-8, 10}, {4, 1});
   Plain inside = PlainOn(road, {50, 10}, {4, 1});
+  Plain just_beyond = PlainOn(road, {203, 10}, {4, 1});  // Within the 5 m that a hypothesis may overshoot.
   const std::vector<OnSegmentHypothesis*> dangling = {&beyond, &before}, alone = {&inside};
   const struct {
     std::vector<OnSegmentHypothesis*> span;
@@ -74,6 +86,8 @@ TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
       {dangling, false, false},
       {dangling, true, true},
       {{&beyond, &inside}, false, true},
+      {{&just_beyond}, false, true},
+      {{&beyond, &just_beyond}, true, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.span.size() << " hypotheses, dangling " << c.include_dangling);
@@ -87,8 +101,23 @@ TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
     EXPECT_EQ(result.segment.IsNull(), !c.found);
     if (!c.found) {
       EXPECT_TRUE(std::isnan(result.distance_along_segment));
+    } else {
+      // Every step stays within the road, however far the hypotheses have run past it.
+      EXPECT_GE(result.distance_along_segment, 0);
+      EXPECT_LE(result.distance_along_segment, road.GetLengthMeters());
     }
   }
+}
+
+TEST(ModeSearch, ClimbsFromEveryHypothesisAndKeepsTheHighestPeak) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  Plain light = PlainOn(road, {30, 10}, {4, 1}), heavy = PlainOn(road, {150, 10}, {4, 1});
+  light.ScaleProbabilityDensity(0.5);
+  const std::vector<OnSegmentHypothesis*> span = {&light, &heavy};
+  MapTrackingResult result;
+  const SpanPeak peak = FindMostLikelyPointInSpan(span, false, false, &result);
+  EXPECT_NEAR(result.distance_along_segment, 150, 0.1);
+  EXPECT_NEAR(*peak.density, heavy.GetDensityAtPoint({150, 10}), 1e-3 * *peak.density);
 }
 
 TEST(ModeSearch, StartsFromTheModeOfTheTruncatedDistribution) {
@@ -116,6 +145,16 @@ TEST(ModeSearch, MeasuresTheSpreadAcrossTheSeamOfTheWorld) {
   CalculateOverviewAccuracyOnSegment(span, &result);
   EXPECT_LT(Meters(result.position, east_of_seam(0)), 0.1);
   EXPECT_NEAR(result.position_standard_deviation, 3, 0.01);
+
+  using Off = OffSegmentHypothesis;
+  const double sd_wu = 10 * kWupm;
+  const MapSegment::Point at = east_of_seam(5);
+  Off off_road(0, 1, {static_cast<double>(at.x), 0, 0, 10}, Vector<4>(sd_wu * sd_wu, sd_wu * sd_wu, 1, 1).asDiagonal());
+  const std::vector<Off*> off_span = {&off_road};
+  const NonMapMatchedResult mode = FindOffSegmentMode(off_span);
+  NonMapMatchedResult off_result;
+  MaybeUpdateWithOffSegmentMode(off_span, mode, 0, &off_result);
+  EXPECT_NEAR(off_result.position_standard_deviation, 10, 0.5);
 }
 
 TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
@@ -123,7 +162,11 @@ TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
     double slope;  // Metres of altitude per metre along.
     double density_scale;
     bool altitude_known, consistent;
-  } cases[] = {{0.1, 1, true, true}, {0.2, 1, true, false}, {0, 1, false, false}, {0.1, 0, false, false}};
+  } cases[] = {{0.1, 1, true, true},
+               {0.1, 0.5, true, true},  // The altitude's spread is not divided by the probability.
+               {0.2, 1, true, false},
+               {0, 1, false, false},
+               {0.1, 0, false, false}};
   for (const auto& c : cases) {
     SketchedRoad road(At(0, 0), At(200, 0));
     road.slope = c.slope;
@@ -151,6 +194,40 @@ TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
     const double expected = std::sqrt(map_variance + 9 * c.slope * c.slope * hypothesis.GetHypothesisProbability());
     EXPECT_NEAR(result.altitude_standard_deviation, std::max(0.5, expected), 1e-6) << c.slope;
   }
+
+  // The altitude is unknown in a tunnel, or when any hypothesis is on a road without one; a degenerate hypothesis
+  // counts for nothing.
+  SketchedRoad sloped(At(0, 0), At(200, 0)), flat(At(0, 0), At(200, 0));
+  sloped.slope = 0.1;
+  Plain on_sloped = PlainOn(sloped, {50, 10}, {9, 4}), on_flat = PlainOn(flat, {50, 10}, {9, 4});
+  Plain degenerate = PlainOn(sloped, {50, 10}, {9, 4});
+  degenerate.ScaleProbabilityDensity(NAN);
+  const auto spread_of = [](const std::vector<OnSegmentHypothesis*>& span) {
+    MapTrackingResult result;
+    FindMostLikelyPointInSpan(std::vector{span.front()}, false, true, &result);
+    CalculateOverviewAccuracyOnSegment(span, &result);
+    return result;
+  };
+  EXPECT_TRUE(std::isinf(spread_of({&on_sloped, &on_flat}).altitude_standard_deviation));
+  const MapTrackingResult alone = spread_of({&on_sloped});
+  const MapTrackingResult with_degenerate = spread_of({&on_sloped, &degenerate});
+  EXPECT_EQ(with_degenerate.position_standard_deviation, alone.position_standard_deviation);
+  EXPECT_EQ(with_degenerate.speed_standard_deviation, alone.speed_standard_deviation);
+  EXPECT_EQ(with_degenerate.altitude_standard_deviation, alone.altitude_standard_deviation);
+  sloped.tunnelness = Tunnelness::kTunnel;
+  const MapTrackingResult in_tunnel = spread_of({&on_sloped});
+  EXPECT_TRUE(std::isnan(in_tunnel.altitude));
+  EXPECT_TRUE(std::isinf(in_tunnel.altitude_standard_deviation));
+
+  // However tight the hypotheses, no answer claims better than 2 m, or 0.5 m/s.
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  Plain tight = PlainOn(road, {50, 10}, {0.25, 0.01});
+  const std::vector<OnSegmentHypothesis*> span = {&tight};
+  MapTrackingResult result;
+  FindMostLikelyPointInSpan(span, false, true, &result);
+  CalculateOverviewAccuracyOnSegment(span, &result);
+  EXPECT_EQ(result.position_standard_deviation, 2);
+  EXPECT_EQ(result.speed_standard_deviation, 0.5);
 }
 
 TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
@@ -176,6 +253,7 @@ TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
   EXPECT_EQ(loose.speed, 10);
   EXPECT_NEAR(loose.speed_standard_deviation, 1, 0.1);
   EXPECT_EQ(loose.bearing, 0);
+  EXPECT_LT(loose.bearing_standard_deviation, 10);  // Bearings either side of north are close.
 
   NonMapMatchedResult tight{
       .speed = 7, .speed_standard_deviation = 0.3, .bearing = 45, .bearing_standard_deviation = 1};
@@ -184,6 +262,15 @@ TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
   EXPECT_EQ(tight.speed_standard_deviation, 0.3);
   EXPECT_EQ(tight.bearing, 45);
   EXPECT_EQ(tight.bearing_standard_deviation, 1);
+
+  // As precise as the mixture, a speed and bearing stay too.
+  NonMapMatchedResult as_precise{.speed = 7,
+                                 .speed_standard_deviation = loose.speed_standard_deviation,
+                                 .bearing = 45,
+                                 .bearing_standard_deviation = loose.bearing_standard_deviation};
+  MaybeUpdateWithOffSegmentMode(both, mode, 7000, &as_precise);
+  EXPECT_EQ(as_precise.speed, 7);
+  EXPECT_EQ(as_precise.bearing, 45);
 
   NonMapMatchedResult untouched;
   MaybeUpdateWithOffSegmentMode(both, NonMapMatchedResult(), 7000, &untouched);
