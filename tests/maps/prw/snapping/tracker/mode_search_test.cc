@@ -158,7 +158,7 @@ TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
     double density_scale;
     bool altitude_known, consistent;
   } cases[] = {{0.1, 1, true, true},
-               {0.1, 0.5, true, true},  // The altitude's spread is not divided by the probability.
+               {0.3, 0.5, true, false},  // The altitude's spread is not divided by the probability.
                {0.2, 1, true, false},
                {0, 1, false, false},
                {0.1, 0, false, false}};

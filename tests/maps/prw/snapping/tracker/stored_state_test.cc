@@ -47,6 +47,9 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
     const OnSegmentHypothesisReplayProto restored = tracker.GetStateForReplay(false).on_segment_hypotheses(0);
     EXPECT_NEAR(restored.distance_along_segment(), c.along, 0.05) << c.stored.lower_distance_truncation();
     EXPECT_NEAR(restored.upper_distance_truncation(), twin.GetLengthMeters(), 1e-3);
+    // Stored without deviations, it takes 5 m² and 1 m²/s².
+    EXPECT_NEAR(restored.distance_variance(), 5, 1e-3);
+    EXPECT_NEAR(restored.speed_variance(), 1, 1e-3);
   }
 
   MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
@@ -54,6 +57,25 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
   *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
   tracker.RestoreState(1000, state, {});
   EXPECT_EQ(tracker.GetStateForReplay(false).on_segment_hypothesis_count(), 0);
+
+  // A restore replaces whatever the tracker held.
+  StateForReplay other;
+  *other.add_on_segment_hypotheses() = StoredAt(150, 0, 200);
+  MapLocationTracker twice(nullptr, MapLocationTrackerOptions());
+  twice.RestoreState(1000, state, std::array{first.ref()});
+  twice.RestoreState(2000, other, std::array{first.ref()});
+  const StateForReplay restored = twice.GetStateForReplay(true);
+  ASSERT_EQ(restored.on_segment_hypotheses_size(), 1);
+  EXPECT_NEAR(restored.on_segment_hypotheses(0).distance_along_segment(), 150, 0.05);
+
+  // Where the lateral distance is the same, the distance along and then the bearing decide.
+  const SketchedRoad shifted(At(-100, 0), At(100, 0)), north(At(60, -60), At(60, 140));
+  for (const SketchedRoad* rival : {&shifted, &north}) {
+    MapLocationTracker chooser(nullptr, MapLocationTrackerOptions());
+    chooser.RestoreState(1000, state, std::array{rival->ref(), first.ref()});
+    EXPECT_TRUE(chooser.HypothesisOnSegment([&](auto& segment) { return segment == first.ref(); }));
+    EXPECT_FALSE(chooser.HypothesisOnSegment([&](auto& segment) { return segment == rival->ref(); }));
+  }
 }
 
 TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProbability) {
@@ -79,6 +101,9 @@ TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProb
   std::vector<double> leading(30, 0.0005 / 27);
   leading[0] = leading[1] = 0.333;
   leading[2] = 0.3335;
+  std::vector<double> short_of_enough(30, 0.005 / 27);  // The first three hold 0.995.
+  short_of_enough[0] = short_of_enough[1] = 0.33;
+  short_of_enough[2] = 0.335;
   const std::vector<double> even(30, 1.0 / 30);
   const struct {
     std::vector<double> on_road, off_road;
@@ -86,6 +111,7 @@ TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProb
     int on_road_stored, off_road_stored;
   } kCases[] = {
       {leading, {}, false, 3, 0},          {leading, {}, true, 30, 0},         {even, {}, false, 10, 0},
+      {short_of_enough, {}, false, 10, 0},
       {{}, {0.9995, 0.0005}, false, 0, 1}, {{}, {0.9995, 0.0005}, true, 0, 2}, {{}, {0.5, 0.5}, false, 0, 2},
   };
   for (const auto& c : kCases) {
