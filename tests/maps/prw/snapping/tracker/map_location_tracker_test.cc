@@ -491,6 +491,17 @@ TEST(Tracker, MigratesToTwinSegmentsAndDropsTheRest) {
   drive.East('A', 120, 120);
   drive.tracker.MigrateStateToNewSegments({});
   EXPECT_TRUE(drive.tracker.mixture().empty());
+
+  // A remap given by the map's owner moves the previous answer's road as well as the hypotheses.
+  Drive remapped(town);
+  remapped.East('A', 20, 100);
+  remapped.tracker.RemapHypotheses([&](const SegmentPosition& position) {
+    return position.segment == town.Segment("AB") ? SegmentPosition{reloaded.Segment("AB"), position.distance}
+                                                  : position;
+  });
+  EXPECT_FALSE(remapped.tracker.HypothesisOnSegment([&](auto& s) { return s == town.Segment("AB"); }));
+  remapped.East('A', 110, 110);
+  EXPECT_FALSE(remapped.result.transition_without_path);
 }
 
 // Moving onto a map that lacks some of the roads leaves the rest with all the probability.

@@ -68,11 +68,15 @@ TEST(StoredTrackerState, PlacesEachHypothesisOnTheBestFittingSegment) {
   ASSERT_EQ(restored.on_segment_hypotheses_size(), 1);
   EXPECT_NEAR(restored.on_segment_hypotheses(0).distance_along_segment(), 150, 0.05);
 
-  // Where the lateral distance is the same, the distance along and then the bearing decide.
-  const SketchedRoad shifted(At(-100, 0), At(100, 0)), north(At(60, -60), At(60, 140));
+  // Metres along and degrees of bearing count alike: 1 m too short on `first` beats a right angle on `north`, and 99 m
+  // on `shifted`.
+  StateForReplay stored_short;
+  *stored_short.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
+  stored_short.mutable_on_segment_hypotheses(0)->set_distance_along_segment(61);
+  const SketchedRoad shifted(At(-100, 0), At(100, 0)), north(At(60, -61), At(60, 139));
   for (const SketchedRoad* rival : {&shifted, &north}) {
     MapLocationTracker chooser(nullptr, MapLocationTrackerOptions());
-    chooser.RestoreState(1000, state, std::array{rival->ref(), first.ref()});
+    chooser.RestoreState(1000, stored_short, std::array{rival->ref(), first.ref()});
     EXPECT_TRUE(chooser.HypothesisOnSegment([&](auto& segment) { return segment == first.ref(); }));
     EXPECT_FALSE(chooser.HypothesisOnSegment([&](auto& segment) { return segment == rival->ref(); }));
   }
