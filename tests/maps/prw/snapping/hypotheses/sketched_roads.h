@@ -36,7 +36,7 @@ class SketchedRoad : public MapSegmentWithPoints<SketchedRoad> {
     return {{nullptr, right}, distance};
   }
   int GetLaneNumber() const override { return lane_number; }
-  int RoadId(const OwnerPtr&) const override { return 0; }
+  int RoadId(const OwnerPtr&) const override { return road_id; }
   EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override {
     return GeometryBasedEdgeSegmentId(*this, EdgeIdSchemas::kFixedLength);
   }
@@ -52,6 +52,7 @@ class SketchedRoad : public MapSegmentWithPoints<SketchedRoad> {
   const SketchedRoad* left = nullptr;
   const SketchedRoad* right = nullptr;
   int lane_number = -1;
+  int road_id = 0;
   double width = 4;
   double slope = 0;
   Tunnelness tunnelness = Tunnelness::kNotTunnel;

@@ -114,9 +114,9 @@ TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProb
     bool all;
     int on_road_stored, off_road_stored;
   } kCases[] = {
-      {leading, {}, false, 3, 0},          {leading, {}, true, 30, 0},         {even, {}, false, 10, 0},
-      {short_of_enough, {}, false, 10, 0},
-      {{}, {0.9995, 0.0005}, false, 0, 1}, {{}, {0.9995, 0.0005}, true, 0, 2}, {{}, {0.5, 0.5}, false, 0, 2},
+      {leading, {}, false, 3, 0},          {leading, {}, true, 30, 0},          {even, {}, false, 10, 0},
+      {short_of_enough, {}, false, 10, 0}, {{}, {0.9995, 0.0005}, false, 0, 1}, {{}, {0.9995, 0.0005}, true, 0, 2},
+      {{}, {0.5, 0.5}, false, 0, 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.on_road.size() << " on the road, " << c.off_road.size() << " off it"
