@@ -1,5 +1,7 @@
 #include "maps/prw/snapping/tracker/tracker_tuneables.h"
 
+#include <cmath>
+
 #include <absl/strings/str_cat.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,43 @@ TEST(TrackerTuneables, TakeTheirDefaultsOrTheOverrideOfTheirName) {
     EXPECT_FLOAT_EQ(read(TrackerTuneables(Fuzzer())), default_value);
     EXPECT_FLOAT_EQ(read(TrackerTuneables(Fuzzer(0, absl::StrCat(name, "=", override_value)))), overridden);
   }
+}
+
+TEST(TrackerTuneables, ASeedMovesEachWithinItsOwnSpread) {
+  const Fuzzer seeded(12345, "");
+  const TrackerTuneables tuneables(seeded);
+  // Where the seed puts each tuneable, from -1 at the bottom of its spread to 1 at the top.
+  const auto linear = [&](const char* name) { return 2 * seeded.Uniform01(name) - 1; };
+  const auto& log_scale = linear;  // As the power of the factor.
+  const struct {
+    const char* name;
+    double value, expected;
+  } cases[] = {
+      {"go_on_road_likelihood_threshold", tuneables.go_on_road_likelihood_threshold,
+       0.37 * std::pow(2, log_scale("go_on_road_likelihood_threshold"))},
+      {"go_off_road_likelihood_threshold", tuneables.go_off_road_likelihood_threshold,
+       0.005 * std::pow(2, log_scale("go_off_road_likelihood_threshold"))},
+      {"on_segment_acceleration_variance", tuneables.on_segment_acceleration_variance,
+       2.5 + 0.1 * linear("on_segment_acceleration_variance")},
+      {"off_segment_acceleration_variance", tuneables.off_segment_acceleration_variance,
+       5 + 0.1 * linear("off_segment_acceleration_variance")},
+      {"on_segment_speed_variance", tuneables.on_segment_speed_variance,
+       1 + 0.05 * linear("on_segment_speed_variance")},
+      {"minimum_hypothesis_probability", tuneables.minimum_hypothesis_probability,
+       8e-18 * std::pow(10, log_scale("minimum_hypothesis_probability"))},
+      {"road_graph_sample_radius_meters", tuneables.road_graph_sample_radius_meters,
+       50 + 5 * linear("road_graph_sample_radius_meters")},
+      {"lack_of_gps_evidence_timeout_ms", static_cast<double>(tuneables.lack_of_gps_evidence_timeout_ms),
+       std::trunc(1300 + 50 * linear("lack_of_gps_evidence_timeout_ms"))},
+      {"max_hypothesis_lag_ms", static_cast<double>(tuneables.max_hypothesis_lag_ms),
+       std::trunc(50 + 5 * linear("max_hypothesis_lag_ms"))},
+      {"failsafe_travel_distance_meters", tuneables.failsafe_travel_distance_meters,
+       205 + 50 * linear("failsafe_travel_distance_meters")},
+      {"bearing_observation_flat_top_strength", tuneables.bearing_observation_flat_top_strength,
+       0.2 + 0.2 * linear("bearing_observation_flat_top_strength")},
+  };
+  for (const auto& [name, value, expected] : cases)
+    EXPECT_NEAR(value, expected, 1e-6 * std::abs(expected) + 1e-7) << name;
 }
 
 TEST(TrackerTuneables, TheFlatTopOfBearingsReachesTheTrackersOptions) {
