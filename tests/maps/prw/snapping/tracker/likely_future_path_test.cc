@@ -27,6 +27,22 @@ TEST(LikelyFuturePath, WalksStraightAndCurvedPiecesAndExtendsBeyondThem) {
     EXPECT_EQ(found.point, c.point) << c.distance;
     EXPECT_NEAR(found.angle, c.angle, 1e-3) << c.distance;
   }
+  // Before its start, a curve goes on back along its first leg.
+  const PointAndAngle before = curve.PointAndAngleAtDistanceWuAlong(-50);
+  EXPECT_EQ(before.point, Point(950, 0));
+  EXPECT_NEAR(before.angle, 90, 1e-9);
+  // A bearing towards the north-west is given from 0 to 360.
+  const LikelyPathSegment north_west({0, 0}, {-1000, 0}, {-1000, 1000}, nullptr);
+  EXPECT_NEAR(north_west.PointAndAngleAtDistanceWuAlong(north_west.length_wu / 2).angle, 315, 1e-3);
+  // A curve across the seam of the world answers points within it.
+  constexpr int kSeam = 1 << 29;
+  const LikelyPathSegment across({kSeam - 1000, 0}, {-kSeam + 1000, 0}, {-kSeam + 1000, 1000}, nullptr);
+  EXPECT_LT(across.PointAndAngleAtDistanceWuAlong(across.length_wu * 0.9).point.x, 0);
+  // Exactly at the end of a piece, the path answers that piece's end and bearing.
+  const RouteSnappedLikelyFuturePath corner(
+      {LikelyPathSegment({0, 0}, {1000, 0}, nullptr), LikelyPathSegment({1000, 0}, {1000, 1000}, nullptr)});
+  EXPECT_NEAR(corner.PointAndAngleAtDistanceWuAlong(1000).angle, 90, 1e-9);
+
   const PointAndAngle degenerate = LikelyPathSegment({5, 5}, {5, 5}, {5, 5}, nullptr).PointAndAngleAtDistanceWuAlong(3);
   EXPECT_EQ(degenerate.point, Point(5, 5));
   EXPECT_EQ(degenerate.angle, 0);
@@ -59,6 +75,15 @@ TEST(LikelyFuturePath, FollowsTheRouteWhereItCoversASegmentWhole) {
   const RawLikelyFuturePath raw = {first.ref(), second.ref()};
   EXPECT_THAT(CalculateRouteSnappedLikelyFuturePath(raw, matching)->ToProto().y_wu(),
               testing::ElementsAre(9, 9, 30, 30, 30, 9, 0, 0, 0));
+
+  // A segment that the route passes twice, or that starts before the route does, keeps its own geometry.
+  const auto own_geometry = [&](std::vector<MatchedSegment> passes) {
+    const RouteMatching partial(route, std::move(passes), OnRouteType::kOneHop);
+    return CalculateRouteSnappedLikelyFuturePath({first.ref()}, partial)->ToProto().y_wu();
+  };
+  EXPECT_THAT(own_geometry({{first.ref(), {{0, 0}, {1, 0}}}, {first.ref(), {{1, 0}, {2, 0}}}}),
+              testing::ElementsAre(0, 0, 0));
+  EXPECT_THAT(own_geometry({{first.ref(), {{0, -5}, {2, 0}}}}), testing::ElementsAre(0, 0, 0));
 
   const auto centerline = CalculateCenterlineSnappedLikelyFuturePath(raw, matching);
   EXPECT_THAT(centerline->ToProto().x_wu(), testing::ElementsAre(0, 0, 2000, 2000, 2000, 6000));
