@@ -25,6 +25,9 @@ TEST(Fuzzer, GivesDefaultsWithoutASeedAndStableNearbyValuesWithOne) {
     EXPECT_EQ(fuzzer.Uniform01("a"), Fuzzer(seed, "").Uniform01("a"));
     EXPECT_NE(fuzzer.Uniform01("a"), fuzzer.Uniform01("b"));
   }
+  // Every device draws the same values from a seed.
+  EXPECT_DOUBLE_EQ(Fuzzer(1, "").Uniform01("a"), 0.69909460683863156);
+  EXPECT_DOUBLE_EQ(Fuzzer(-7, "").Uniform01("stay_on_route_weight"), 0.021011475188768457);
 }
 
 TEST(FuzzerDeathTest, TheFirstOverrideOfANameWinsAndMustBeANumber) {
@@ -55,6 +58,14 @@ TEST(AllocationPoolDeathTest, NumbersItsObjectsReusesSlotsAndRefusesStrangers) {
   pool.Destroy(second);
   pool.Destroy(third);
   EXPECT_EQ(tile.use_count(), 1);
+
+  // The slot freed last is the next handed out, before any never used.
+  AllocationPool roomy = AllocationPool::For<Object>(3);
+  Object* top = roomy.Create<Object>(tile);
+  roomy.Destroy(top);
+  Object* again = roomy.Create<Object>(tile);
+  EXPECT_EQ(again, top);
+  roomy.Destroy(again);
 }
 
 TEST(SegmentLoaderCache, AsksOnceForAreasThatCoarsenAlike) {
