@@ -28,6 +28,8 @@ TEST(WorldUnits, ConversionsAgreeWithEachOtherAndWithTheGround) {
   }
   EXPECT_EQ(WorldUnitPointFromLatLngE5(5150000, -12000), WorldUnitPointFromLatLng(51.5, -0.12));
   EXPECT_EQ(WorldUnitPointFromLatLng(90, 179.99999999), (P{-kHalfWorldSize, kHalfWorldSize - 1}));
+  EXPECT_EQ(WorldUnitPointFromLatLng(100, 0), (P{0, kHalfWorldSize - 1}));
+  EXPECT_EQ(WorldUnitPointFromLatLng(-100, 0), (P{0, -kHalfWorldSize}));
   EXPECT_EQ(WorldUnitPointFromLatLng(NAN, INFINITY), P{});
   EXPECT_EQ(ToLatLngString({kHalfWorldSize / 2, 0}), "0.0000000,90.0000000");
 }
