@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
+#include "maps/pathfinder/offline/client/routile_polyline.h"
 #include "proto/traces/map_versus_sensor_inconsistency.pb.h"
 #include "support/tiles/loaded_map.h"
 #include "support/tiles/road_network.h"
@@ -53,6 +54,7 @@ TEST_F(LoadedSnaptileTest, CutsRoadsIntoConnectedPiecesInBothDirections) {
   EXPECT_THAT(town_.Segment("BA").NonNullConnections(), IsEmpty());
   EXPECT_TRUE(town_.Segment("BC").Connection(2).IsNull());
   EXPECT_TRUE(town_.Segment("BC").Connection(-1).IsNull());
+  EXPECT_TRUE(Decode(message_)->GetHeadSegment(-1, 0).IsNull());
 
   EXPECT_EQ(town_.Segment("AB").GetSibling(), town_.Segment("BA"));
   EXPECT_EQ(town_.Segment("CB").GetSibling(), town_.Segment("BC"));
@@ -63,6 +65,42 @@ TEST_F(LoadedSnaptileTest, CutsRoadsIntoConnectedPiecesInBothDirections) {
               ElementsAre(town_.Segment("AB"), town_.Segment("BA")));
   EXPECT_THAT(town_.map.GetSegmentsStartingNear(town_.network.PointOf('C'), 10),
               UnorderedElementsAre(town_.Segment("CB"), town_.Segment("CD"), town_.Segment("CE")));
+
+  // A small box beside a road, in the part of the tile's grid that the road crosses, finds nothing.
+  using maps_prw_geometry::M2CellId;
+  const M2CellId beside = M2CellId::FromPoint(town_.network.PointNear('A', 50, 25)).parent(kTile.zoom + 10);
+  std::vector<MapSegmentRef> found;
+  Decode(message_)->AppendSegmentsInBounds(maps_prw_geometry::M2CellUnionBuilder().Add(beside).Build(), &found);
+  EXPECT_THAT(found, IsEmpty());
+}
+
+TEST_F(LoadedSnaptileTest, ALonePointBecomesARoadOneUnitEastKeepingItsAltitude) {
+  namespace codec = pathfinder::routile_polyline;
+  const maps_prw_geometry::LatLngDegrees c = town_.network.LatLngOf('C');
+  pathfinder::SnaptileMultiPolyline& ce = *message_.mutable_multipolyline(2);
+  ce.clear_encoded_polyline();
+  const codec::LatLng lone[] = {
+      {static_cast<int32_t>(std::lround(c.lat * 1e5)), static_cast<int32_t>(std::lround(c.lng * 1e5))}};
+  codec::Encode(lone, ce.mutable_encoded_polyline());
+  const float altitude[] = {5};
+  codec::EncodeAltitudesInMeters(altitude, ce.mutable_encoded_altitudes());
+  const MapSegmentRef road = Decode(message_)->GetHeadSegment(4, 0);
+  const MapSegment::Point start = maps_prw_geometry::WorldUnitPointFromLatLngE5(lone[0].lat, lone[0].lng);
+  EXPECT_EQ(road->GetStart(), start);
+  EXPECT_EQ(road->GetEnd(), (MapSegment::Point{start.x + 1, start.y}));
+  ASSERT_TRUE(road->HasAltitude());
+  EXPECT_NEAR(road->GetAltitude(0), 5, 0.125);
+}
+
+TEST_F(LoadedSnaptileTest, AltitudesOfZeroAtBothEndsAreUnknown) {
+  const float altitudes[] = {0, 0, 3};
+  message_.mutable_multipolyline(0)->clear_encoded_altitudes();
+  pathfinder::routile_polyline::EncodeAltitudesInMeters(altitudes,
+                                                        message_.mutable_multipolyline(0)->mutable_encoded_altitudes());
+  const auto tile = Decode(message_);
+  EXPECT_FALSE(tile->GetAllSegments()[0]->HasAltitude());
+  ASSERT_TRUE(tile->GetAllSegments()[1]->HasAltitude());
+  EXPECT_NEAR(tile->GetAllSegments()[1]->GetAltitude(0), 0, 0.125);
 }
 
 TEST_F(LoadedSnaptileTest, SegmentsDescribeTheirRoad) {
@@ -153,7 +191,10 @@ TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
   message_.add_country()->set_country_code("FR");
   message_.add_country()->set_drive_on_right(false);
   message_.mutable_shared_segment(2)->set_country_index(1);
+  message_.mutable_shared_segment(1)->set_country_index(2);  // Not a country of the tile.
   message_.mutable_segment(0)->add_speed_limits();
+  message_.mutable_segment(0)->add_safety_cameras();
+  message_.mutable_segment(1)->add_formatted_name()->set_text("Rue Haute");
   message_.mutable_beacons()->set_encoded_positions(message_.multipolyline(0).encoded_polyline());
   message_.mutable_beacons()->add_id_high_delta(5);
   message_.mutable_beacons()->add_id_low_delta(1);
@@ -168,6 +209,18 @@ TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
   EXPECT_EQ(second_piece.GetCountryCode(), "FR");
   EXPECT_FALSE(tile->GetHeadSegment(4, 0).DriveOnRight());
   EXPECT_EQ(tile->beacons().at(absl::MakeUint128(15, 3)), town_.network.PointOf('C'));
+  EXPECT_EQ(second_piece.GetSnaptileSegmentProto()->safety_cameras_size(), 1);
+  EXPECT_EQ(tile->GetHeadSegment(2, 0).GetSnaptileSegmentProto(), nullptr);
+  EXPECT_EQ(tile->GetHeadSegment(2, 0).GetCountryCode(), "FR");
+  EXPECT_EQ(tile->GetHeadSegment(1, 0).GetName(), "High Street") << "the first name counts";
+  EXPECT_TRUE(std::isnan(tile->GetLengthFromPolylineCode(99)));
+
+  // Without being asked, a tile keeps no supplements, polyline details or beacons.
+  const auto plain =
+      std::make_shared<LoadedSnaptile>(SnaptileId{kTile, 3}, message_, LoadedSnaptile::Options{true, false, false});
+  EXPECT_TRUE(plain->beacons().empty());
+  EXPECT_TRUE(std::isnan(plain->GetLengthFromPolylineCode(0)));
+  EXPECT_EQ(plain->GetSnaptileSegmentProtoForPolylineCode(0), nullptr);
 
   EXPECT_EQ(town_.Segment("BC").PolylineId(), -1);
   EXPECT_TRUE(std::isnan(town_.Segment("BC").GetPriority()));
@@ -196,6 +249,23 @@ TEST_F(LoadedSnaptileTest, LeavesOutWhatCannotBeDrivenAndEntersShadowsByTheirRoa
   EXPECT_TRUE(tile->GetHeadSegment(2, 0).IsNull());
   EXPECT_EQ(tile->GetAllSegments()[1].ConnectionCount(), 1);
   EXPECT_EQ(tile->GetAllSegments()[1].Connection(0), tile->GetHeadSegment(4, 0));
+}
+
+TEST_F(LoadedSnaptileTest, AShadowIsEnteredByTheFirstRoadItRepeats) {
+  *message_.add_segment() = message_.segment(2);
+  pathfinder::SnaptileSegment* shadow = message_.add_segment();
+  shadow->set_is_shadow(true);
+  shadow->set_shared_segment_index(1);  // Road 2's polyline, and that of its copy.
+  message_.mutable_header()->set_num_local_segments(message_.segment_size());
+  const auto tile = Decode(message_);
+  EXPECT_EQ(tile->GetHeadSegment(6, 0), tile->GetHeadSegment(2, 0));
+  EXPECT_NE(tile->GetHeadSegment(6, 0), tile->GetHeadSegment(5, 0));
+}
+
+TEST(InvalidSnaptile, SaysSoInItsDebugText) {
+  InvalidSnaptile tile({{10, 20, 14}, 3});
+  tile.set_load_index(7);
+  EXPECT_EQ(tile.ShortDebugString(), "Invalid:i7x10y20z14v3");
 }
 
 TEST_F(LoadedSnaptileTest, ADamagedTileFailsAndStaysEmpty) {

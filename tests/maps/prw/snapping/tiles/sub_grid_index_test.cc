@@ -17,6 +17,15 @@ TileId SubCell(int dx, int dy) {
   return {origin.x + dx, origin.y + dy, origin.zoom};
 }
 
+TEST(SubGridIndex, KeysCountSubCellsFromTheTilesCorner) {
+  const SubGridIndex index = SubGridIndex::Of(kTile, 0, [](int32_t, int) { return M2CellUnionBuilder(); });
+  const std::pair<int, int> cells[] = {{0, 0}, {3, 5}, {15, 0}, {-1, 16}};
+  for (const auto [dx, dy] : cells) {
+    EXPECT_EQ(index.SubGridCoordsFromM2CellId(SubCell(dx, dy).ToM2CellId()), SubGridIndex::Key(dx, dy))
+        << dx << "," << dy;
+  }
+}
+
 TEST(SubGridIndex, AQueryMadeWhileVisitingLeavesTheOuterQuerysCandidatesWhole) {
   // Item i lies in the sub-cells (i, 0) and (i + 1, 0), so neighbours share a cell and each item is listed twice.
   const SubGridIndex index = SubGridIndex::Of(kTile, 6, [](int32_t i, int) {
