@@ -1,6 +1,9 @@
 #include "maps/prw/snapping/segments/map_segment_curver.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -112,8 +115,110 @@ class OpenRoad : public SketchedRoad {
     return next[index] ? next[index]->ref() : MapSegmentRef();
   }
   std::string GetName(const OwnerPtr&) const override { return name; }
+  int RoadId(const OwnerPtr&) const override { return road_id; }
   std::string name;
+  int road_id = 0;
 };
+
+/// Metres east and north of `from` after `meters` on the given compass bearing.
+MapSegment::Point Towards(double east, double north, double bearing_degrees, double meters) {
+  const double radians = bearing_degrees * M_PI / 180;
+  return At(east + meters * std::sin(radians), north + meters * std::cos(radians));
+}
+
+TEST_F(Curver, RetractsTheEndOfABaseByTheTurnAndWhetherTheRoadGoesOn) {
+  const struct {
+    const char* what;
+    double turn_degrees;
+    double base_meters;
+    void (*change)(OpenRoad& next);
+    int connections;
+    double connector_ends_meters;  // East of the base's start.
+  } cases[] = {
+      {"same road, gentle bend", 30, 100, [](OpenRoad&) {}, 1, 100 - 10 / std::sin(15 * M_PI / 180)},
+      {"into a tunnel", 30, 100, [](OpenRoad& next) { next.tunnelness = Tunnelness::kTunnel; }, 1, 85},
+      {"another road", 30, 100, [](OpenRoad& next) { next.road_id = 1; }, 1, 85},
+      {"a little wider", 30, 100, [](OpenRoad& next) { next.width = 10; }, 1, 100 - 10 / std::sin(15 * M_PI / 180)},
+      {"far wider", 30, 100, [](OpenRoad& next) { next.width = 24; }, 1, 85},
+      {"nearly back", 150, 100, [](OpenRoad&) {}, 1, 100 - 10 / std::sin(75 * M_PI / 180)},
+      {"a wide junction", 90, 200, [](OpenRoad& next) { next.width = 40; }, 2, 200 - 1.5 * 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenRoad base(At(0, 0), At(c.base_meters, 0));
+    OpenRoad next(At(c.base_meters, 0), Towards(c.base_meters, 0, 90 - c.turn_degrees, 100));
+    OpenRoad other(At(c.base_meters, 0), Towards(c.base_meters, 0, 90 + c.turn_degrees, 100));
+    if (c.connections == 2) base.width = 40;
+    c.change(next);
+    base.next = {&next};
+    if (c.connections == 2) base.next.push_back(&other);
+    const auto tree = std::make_shared<MapSegmentCurver>(MapLocationTrackerOptions())->GetSubTree(base.ref());
+    ASSERT_TRUE(tree->straight_connector);
+    EXPECT_NEAR(Meters(tree->straight_connector->GetEnd(), At(0, 0)), c.connector_ends_meters, 0.05);
+  }
+}
+
+TEST_F(Curver, FindsADoglegOnlyWhereTheSlipRunsAlongsideTheRoadAhead) {
+  const struct {
+    const char* what;
+    double ahead_bearing, branch_east, branch_south;
+    std::vector<MapSegment::Point> slip;  // From the branch's end.
+    bool dogleg;
+  } cases[] = {
+      {"the road ahead bends a little", 80, 20, 10, {At(200, -10)}, true},
+      {"a short first piece leads on", 90, 20, 10, {At(125, -13), At(200, -13)}, true},
+      {"the slip leaves the road ahead", 90, 20, 10, {Towards(120, -10, 110, 80)}, false},
+      {"the slip turns further than the branch", 104, 40, 10, {Towards(140, -10, 118, 60)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SketchedRoad base(At(0, 0), At(100, 0)), ahead(At(100, 0), Towards(100, 0, c.ahead_bearing, 100));
+    SketchedRoad branch(At(100, 0), At(100 + c.branch_east, -c.branch_south));
+    std::vector<std::unique_ptr<SketchedRoad>> slip;
+    MapSegment::Point from = branch.GetEnd();
+    for (const MapSegment::Point to : c.slip) {
+      slip.push_back(std::make_unique<SketchedRoad>(from, to));
+      (slip.size() == 1 ? branch : *slip[slip.size() - 2]).next = {slip.back().get()};
+      from = to;
+    }
+    base.next = {&branch, &ahead};
+    const auto tree = std::make_shared<MapSegmentCurver>(MapLocationTrackerOptions())->GetSubTree(base.ref());
+    EXPECT_EQ(!tree->corners.at(0)->IsCurved(), c.dogleg);
+  }
+}
+
+TEST_F(Curver, AMidpointAcrossTheSeamIsWrapped) {
+  const int half = maps_prw_geometry::kHalfWorldSize;
+  OpenRoad base(MapSegment::Point{half - 5000, 0}, MapSegment::Point{-half + 5000, 0});
+  EXPECT_EQ(curver->GetSubTree(base.ref())->straight_connector->GetStart(), (MapSegment::Point{-half, 0}));
+}
+
+TEST_F(Curver, KeepsAtLeastThreeHundredSubTrees) {
+  MapLocationTrackerOptions options;
+  options.hypothesis_pool_size = 1;
+  const auto small = std::make_shared<MapSegmentCurver>(options);
+  const auto first = small->GetSubTree(bend.east.ref());
+  for (const SketchedRoad* other : {&bend.north, &bend.south, &bend.west}) small->GetSubTree(other->ref());
+  EXPECT_EQ(small->GetSubTree(bend.east.ref()), first);
+}
+
+TEST_F(Curver, AHalfWayPositionBelongsToTheFirstHalfUnlessTheLaterIsPreferred) {
+  const struct {
+    double past_half;
+    bool prefer_later;
+    bool first_half;
+  } cases[] = {{0, false, true}, {0, true, false}, {0.005, false, true}, {-0.005, true, false}, {-0.02, true, true}};
+  const double half = bend.east.GetLengthMeters() / 2;
+  for (const auto& c : cases) {
+    const SegmentPosition curved =
+        curver->GetCurvedSegmentAndPosition({bend.east.ref(), half + c.past_half}, c.prefer_later, {}, {});
+    EXPECT_EQ(curved.segment->GetStart() == At(0, 0), c.first_half) << c.past_half << " " << c.prefer_later;
+  }
+  // After the corner, the first metres of the next road lie on the corner itself.
+  const SegmentPosition on_corner =
+      curver->GetCurvedSegmentAndPosition({bend.north.ref(), 5}, false, bend.east.ref(), {});
+  EXPECT_TRUE(on_corner.segment->IsCurved());
+}
 
 TEST_F(Curver, ShapesTheEndOfABaseByItsConnections) {
   OpenRoad base(At(0, 0), At(100, 0)), on(At(100, 0), At(200, 0)), back(At(100, 0), At(0, 1)),
@@ -135,7 +240,7 @@ TEST_F(Curver, ShapesTheEndOfABaseByItsConnections) {
   tree = curver->GetSubTree(base.ref());
   EXPECT_FALSE(tree->straight_connector);
   ASSERT_EQ(tree->corners.size(), 1);
-  EXPECT_FALSE(tree->corners[0]->IsCurved());
+  EXPECT_GT(Meters(tree->corners[0]->GetEnd(), At(100, 0)), 1) << "no empty turn at the end";
   EXPECT_LT(Meters(tree->corners[0]->GetStart(), At(50, 0)), 0.05);
   EXPECT_LT(Meters(tree->corners[0]->GetEnd(), At(150, 0)), 0.05);
 
@@ -146,6 +251,7 @@ TEST_F(Curver, ShapesTheEndOfABaseByItsConnections) {
   EXPECT_EQ(tree->straight_connector->GetEnd(), At(100, 0));
   EXPECT_EQ(tree->corners[0]->GetStart(), At(100, 0));
   EXPECT_EQ(tree->corners[0]->base(), back.ref());
+  EXPECT_GT(Meters(tree->corners[0]->GetEnd(), At(100, 0)), 1) << "no empty turn at the end";
 }
 
 TEST_F(Curver, RebuildsOnceAMissingConnectionLoads) {
@@ -269,16 +375,20 @@ TEST_F(Curver, RewritesAResultOntoTheBaseSegments) {
   hypothesis.set_distance_upper_truncation_meters(corner->GetLengthMeters());
   result.probability_ball.hypotheses_and_segments = {{hypothesis, curved}};
   result.segment_modes[curved] = {1, 0.5};
+  // The first half's connector lies on the same base; its denser mode wins.
+  const MapSegmentRef connector = ToMapSegmentRef(curver->GetSubTree(bend.east.ref())->straight_connector);
+  result.probability_ball.hypotheses_and_segments.push_back({hypothesis, connector});
+  result.segment_modes[connector] = {1, 0.7};
   curver->RewriteResultToBaseSegments(&result);
 
   EXPECT_EQ(result.segment, bend.north.ref());
   EXPECT_NEAR(result.distance_along_segment, corner->GetBaseSegmentAndPosition(corner->GetLengthMeters()).distance,
               0.02);
-  ASSERT_EQ(result.probability_ball.hypotheses_and_segments.size(), 2);
+  ASSERT_EQ(result.probability_ball.hypotheses_and_segments.size(), 3);
   EXPECT_EQ(result.probability_ball.hypotheses_and_segments[0].segment, bend.east.ref());
   ASSERT_EQ(result.segment_modes.size(), 1);
   EXPECT_TRUE(result.segment_modes.contains(bend.east.ref()));
-  EXPECT_EQ(result.segment_modes.begin()->second.density, 0.5);
+  EXPECT_EQ(result.segment_modes.begin()->second.density, 0.7);
 }
 
 }  // namespace
