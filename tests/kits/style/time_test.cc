@@ -109,6 +109,10 @@ TEST_F(Dates, NameTodayAndTomorrowByTheCallersClockAndZone) {
   EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(evening, now, tokyo, true), "Tomorrow, Dec 30");
   EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2021, 12, 31), now, {}, true), "Fri, Dec 31");
   EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2022, 1, 1), now, {}, true), "Sat, Jan 1, 2022");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateStringFromDate(UTC(2022, 12, 31), now, {}, true), "Sat, Dec 31, 2022");
+  const foundation::Calendar utc(*TimeZone::fixed(0));
+  EXPECT_TRUE(TKVx_XEJDatesAreEqual(utc, UTC(2021, 12, 29, 1), UTC(2021, 12, 29, 23)));
+  EXPECT_FALSE(TKVx_XEJDatesAreEqual(utc, UTC(2021, 12, 29, 12), UTC(2021, 12, 30, 12)));
   using enum foundation::DateFormatter::Style;
   EXPECT_EQ(LocalizedRelativeDateStringFromDateComponents("MMMd", kNone, true, evening, now, tokyo),
             "Tomorrow, Dec 30");
