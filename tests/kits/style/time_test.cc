@@ -122,6 +122,12 @@ TEST_F(Dates, NameTodayAndTomorrowByTheCallersClockAndZone) {
 
   EXPECT_EQ(TKVx_XEJLocalizedShortDateStringFromUTCMillis(absl::ToUnixMillis(evening), now, "Nowhere"), "TODAY");
   EXPECT_EQ(TKVx_XEJLocalizedShortDateStringFromUTCMillis(absl::ToUnixMillis(evening), now, "Asia/Tokyo"), "Dec 30");
+  EXPECT_EQ(TKVx_XEJLocalizedShortDateStringFromUTCMillis(absl::ToUnixMillis(UTC(2022, 1, 5)), now, "UTC"), "Jan 05");
+  const auto utcZone = TimeZone::fixed(0);
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateTimeStringFromDate(UTC(2021, 12, 31, 15, 30), now, utcZone),
+            "Fri, Dec 31, 3:30\u202fPM");
+  EXPECT_EQ(TKVx_XEJLocalizedRelativeDateTimeStringFromDate(UTC(2022, 1, 1, 15, 30), now, utcZone),
+            "Sat, Jan 1, 2022, 3:30\u202fPM");
 
   EXPECT_EQ(TKVx_XEJDayOfWeekForDateAndTimeZone(UTC(2022, 1, 2, 20), TimeZone()), 7);
   EXPECT_EQ(TKVx_XEJDayOfWeekForDateAndTimeZone(UTC(2022, 1, 2, 20), *tokyo), 1);
