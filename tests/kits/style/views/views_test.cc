@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "kits/style/appearance/style.h"
 #include "kits/style/views/background_layer_manager.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/style/views/buttons/left_right_image_button.h"
@@ -9,6 +10,8 @@
 #include "kits/style/views/view_helpers.h"
 #include "kits/style/views/view_layout.h"
 #include "kits/tokens/design_system.h"
+#include "map_framework/appearance/colors.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/text_measuring.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/scripted_network.h"
@@ -166,6 +169,142 @@ TEST_F(StyleViewsTest, ACardCastsAShadowOnlyFromTheChosenEdgesAndFollowsTheAppea
   manager.traitCollectionDidChange(light);
   EXPECT_LT(screen.pixel({51, 148}) & 0xFF, 64);
   EXPECT_EQ(screen.pixel({51, 51}), kWhite);
+}
+
+TEST_F(StyleViewsTest, ACardTakesItsFillAndShadowFromItsScheme) {
+  const auto card = screen.show(MakeView(), {0, 0, 300, 100});
+  auto manager = std::make_unique<TKVx_XEJCBackgroundLayerManager>(card);
+  manager->layout();
+  ASSERT_EQ(card->layer().sublayers().size(), 2u);
+  const auto shadow = std::dynamic_pointer_cast<TKVx_FLXShadowLayer>(card->layer().sublayers()[0]);
+  const auto background = std::dynamic_pointer_cast<CAShapeLayer>(card->layer().sublayers()[1]);
+  ASSERT_TRUE(shadow && background);
+  EXPECT_EQ(shadow->frame(), card->bounds());
+
+  const UIColor surface = TKVx_InjectWEFColor()->surface();
+  const auto& palette = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const struct {
+    XEJColorScheme scheme;
+    UIColor fill, shadowColor;
+    CGFloat radius;
+    float opacity;
+  } cases[] = {
+      {XEJColorScheme::kLight, TKVLightModeColor(surface), palette.grey800(), 3, 0.2f},
+      {XEJColorScheme::kNight, TKVx_XEJStyleCore::backgroundColorForColorScheme(XEJColorScheme::kNight),
+       palette.white(), 6, 0.3f},
+      {XEJColorScheme::kDynamic, TKVResolveColor(surface, card->traitCollection()),
+       UIColor::withLightAndDark(TKVx_NIRQNonDynamicColorPaletteGrey800V052(), UIColor::blackColor()), 3, 0.2f},
+  };
+  for (const auto& [scheme, fill, shadowColor, radius, opacity] : cases) {
+    SCOPED_TRACE(static_cast<int>(scheme));
+    shadow->setShadowColor(UIColor::redColor());
+    manager->setColorScheme(scheme);
+    manager->setNeedsUpdate();
+    manager->updateIfNeeded();
+    EXPECT_EQ(background->fillColor(), fill);
+    EXPECT_EQ(shadow->shadowColor(), shadowColor);
+    EXPECT_EQ(shadow->shadowRadius(), radius);
+    EXPECT_FLOAT_EQ(shadow->shadowOpacity(), opacity);
+  }
+  // A scheme it does not know casts no shadow and keeps the fill.
+  manager->setColorScheme(static_cast<XEJColorScheme>(3));
+  manager->updateIfNeeded();
+  EXPECT_EQ(shadow->shadowOpacity(), 0);
+  EXPECT_EQ(background->fillColor(), cases[2].fill);
+
+  // A new colour or spec for the scheme in use is shown; one for another scheme waits.
+  manager->setColorScheme(XEJColorScheme::kNight);
+  manager->updateIfNeeded();
+  manager->setShadowSpecForNightMode({UIColor::redColor(), 9, 0.5f});
+  manager->setBackgroundColor(UIColor::greenColor(), XEJColorScheme::kNight);
+  manager->setShadowOffset({0, 2});
+  manager->updateIfNeeded();
+  EXPECT_EQ(shadow->shadowRadius(), 9);
+  EXPECT_EQ(background->fillColor(), UIColor::greenColor());
+  EXPECT_EQ(shadow->shadowOffset(), CGSize(0, 2));
+  manager->setBackgroundColor(UIColor::blueColor(), XEJColorScheme::kLight);
+  manager->updateIfNeeded();
+  EXPECT_EQ(background->fillColor(), UIColor::greenColor());
+  EXPECT_EQ(manager->backgroundColorForColorScheme(XEJColorScheme::kLight), UIColor::blueColor());
+
+  manager.reset();
+  EXPECT_TRUE(card->layer().sublayers().empty());
+}
+
+TEST_F(StyleViewsTest, ACardFollowsTheAppearanceAtOnceOnlyInTheDynamicScheme) {
+  const auto card = screen.show(MakeView(), {0, 0, 300, 100});
+  TKVx_XEJCBackgroundLayerManager manager(card);
+  manager.layout();
+  manager.updateIfNeeded();
+  const auto shadow = std::dynamic_pointer_cast<TKVx_FLXShadowLayer>(card->layer().sublayers()[0]);
+  const auto background = std::dynamic_pointer_cast<CAShapeLayer>(card->layer().sublayers()[1]);
+  const UIColor surface = TKVx_InjectWEFColor()->surface();
+
+  const UITraitCollection light = card->traitCollection();
+  shadow->setShadowOpacity(0.9f);
+  manager.traitCollectionDidChange(light);  // Nothing changed.
+  EXPECT_FLOAT_EQ(shadow->shadowOpacity(), 0.9f);
+  screen.setDark(true);
+  manager.traitCollectionDidChange(light);
+  EXPECT_EQ(background->fillColor(), TKVResolveColor(surface, card->traitCollection()));
+  EXPECT_NE(background->fillColor(), TKVLightModeColor(surface));
+
+  manager.setColorScheme(XEJColorScheme::kLight);
+  manager.updateIfNeeded();
+  shadow->setShadowOpacity(0.9f);
+  const UITraitCollection dark = card->traitCollection();
+  screen.setDark(false);
+  manager.traitCollectionDidChange(dark);
+  EXPECT_FLOAT_EQ(shadow->shadowOpacity(), 0.9f);
+}
+
+TEST_F(StyleViewsTest, ACardsCornersReachItsShadowAndTheLayersItManages) {
+  const auto card = screen.show(MakeView(), {0, 0, 301, 101});
+  TKVx_XEJCBackgroundLayerManager manager(card);
+  manager.layout();
+  const auto managed = std::make_shared<CALayer>();
+  manager.beginManagingCorners(managed);
+  manager.setRoundedCorners(kCALayerAllCorners | 16);
+  manager.updateIfNeeded();
+  const auto shadow = std::dynamic_pointer_cast<TKVx_FLXShadowLayer>(card->layer().sublayers()[0]);
+
+  EXPECT_EQ(manager.cornerMaskForRoundedCorners(), kCALayerAllCorners);
+  for (const CALayer* layer : {static_cast<const CALayer*>(shadow.get()), static_cast<const CALayer*>(managed.get())}) {
+    EXPECT_EQ(layer->cornerRadius(), 10);
+    EXPECT_EQ(layer->maskedCorners(), kCALayerAllCorners);
+  }
+  // Each edge covers the half nearer to it, the odd point going to the far side.
+  CGPath edges;
+  for (const CGRect& rect : {CGRect(10, 0, 281, 50), {151, 10, 150, 81}, {10, 51, 281, 50}, {0, 10, 150, 81}})
+    edges.addRect(rect);
+  EXPECT_TRUE(manager.shadowPathForEdges() == edges);
+  CGPath corners;
+  for (const auto& [initial, curveTo, control, lineTo] :
+       {std::tuple<CGPoint, CGPoint, CGPoint, CGPoint>{{0, 10}, {10, 0}, {0, 0}, {10, 10}},
+        {{291, 0}, {301, 10}, {301, 0}, {291, 10}},
+        {{301, 91}, {291, 101}, {301, 101}, {291, 91}},
+        {{10, 101}, {0, 91}, {0, 101}, {10, 91}}}) {
+    CGPath quadrant;
+    quadrant.moveTo(initial);
+    quadrant.addQuadCurveTo(control, curveTo);
+    quadrant.addLineTo(lineTo);
+    quadrant.closeSubpath();
+    EXPECT_TRUE(TKVx_XEJCBackgroundLayerManager::quadrantBezierPath(initial, curveTo, control, lineTo) == quadrant);
+    corners.addPath(quadrant);
+  }
+  EXPECT_TRUE(manager.shadowPathForCorners() == corners);
+  CGPath both = edges;
+  both.addPath(corners);
+  EXPECT_TRUE(shadow->shadowPath() == both);
+
+  manager.setShadowEdges(UIRectEdgeRight);
+  EXPECT_TRUE(manager.shadowPathForEdges() == CGPath::withRect({151, 10, 150, 81}));
+  manager.clearManagedCorners();
+  manager.setCornerRadius(4);
+  manager.updateIfNeeded();
+  EXPECT_EQ(managed->cornerRadius(), 10);
+  card->setBounds(CGRectZero);
+  EXPECT_TRUE(manager.shadowPathForCorners().isEmpty());
 }
 
 TEST_F(StyleViewsTest, ACardsShadowFadesAndIsUpdatedOnlyWhenSomethingChanged) {
