@@ -216,11 +216,13 @@ TEST_F(StyleViewsTest, ACardTakesItsFillAndShadowFromItsScheme) {
   manager->setColorScheme(XEJColorScheme::kNight);
   manager->updateIfNeeded();
   manager->setShadowSpecForNightMode({UIColor::redColor(), 9, 0.5f});
-  manager->setBackgroundColor(UIColor::greenColor(), XEJColorScheme::kNight);
-  manager->setShadowOffset({0, 2});
   manager->updateIfNeeded();
   EXPECT_EQ(shadow->shadowRadius(), 9);
+  manager->setBackgroundColor(UIColor::greenColor(), XEJColorScheme::kNight);
+  manager->updateIfNeeded();
   EXPECT_EQ(background->fillColor(), UIColor::greenColor());
+  manager->setShadowOffset({0, 2});
+  manager->updateIfNeeded();
   EXPECT_EQ(shadow->shadowOffset(), CGSize(0, 2));
   manager->setBackgroundColor(UIColor::blueColor(), XEJColorScheme::kLight);
   manager->updateIfNeeded();
