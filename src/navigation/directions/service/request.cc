@@ -21,11 +21,29 @@ bool IsMyLocation(const TKVDWaypoint::Ptr& waypoint) { return waypoint && waypoi
 
 }  // namespace
 
+TKVx_DirectionsRequest::Ptr TKVx_DirectionsRequest::createWithSearch(TKVDSearch::Ptr search,
+                                                                     const TKVDRequestOptions& options) {
+  TKVx_DirectionsRequest request{.search = std::move(search),
+                                 .completionAction = options.completionAction.value_or(TKVDCompletionAction::kNone),
+                                 .isPrefetch = options.isPrefetch.value_or(false),
+                                 .veType = options.veType.value_or(TKVx_kDRUXTypeForLoggingNone)};
+  if (options.visualElementSource) {
+    request.ei = options.visualElementSource->ei;
+    request.ved = options.visualElementSource->ved;
+  }
+  return create(std::move(request));
+}
+
+TKVDRequestOptions TKVx_DirectionsRequest::requestOptions() const {
+  return {.completionAction = completionAction,
+          .isPrefetch = isPrefetch,
+          .visualElementSource = TKVDRequestOptions::VisualElementSource{ei, ved},
+          .veType = veType};
+}
+
 TKVx_DirectionsRequest::Ptr TKVx_DirectionsRequest::directionsRequestWithUpdatedSearch(
     TKVDSearch::Ptr newSearch) const {
-  TKVx_DirectionsRequest updated = *this;
-  updated.search = std::move(newSearch);
-  return create(std::move(updated));
+  return createWithSearch(std::move(newSearch), requestOptions());
 }
 
 std::string TKVx_DirectionsRequest::description() const {

@@ -1121,15 +1121,24 @@ TEST_F(MessagesTest, AResponseTellsItsTravelModeAndHowItWasObtained) {
            .fetchMode = TKVHybridFetchMode::kOnlineOrOffline, .responseLatency = 40, .isOfflineResponse = true}});
   EXPECT_EQ(response->sequenceNumber(), -1);
   EXPECT_FALSE(response->requestID());
+  EXPECT_FALSE(response->extendedSessionID());
+  EXPECT_FALSE(response->hasSessionNonce());
   EXPECT_EQ(DirectionsResponseWithHybridFetchMode(response, TKVHybridFetchMode::kOnlineOrOffline), response);
   const auto online = DirectionsResponseWithHybridFetchMode(response, TKVHybridFetchMode::kOnlineOnly);
   EXPECT_EQ(online->responseStatus,
             (TKVHybridResponseStatus{.fetchMode = TKVHybridFetchMode::kOnlineOnly, .isOfflineResponse = true}));
+  const auto resent = RequestTo(kStop);
+  const auto copied = response->copyWithRequest(resent);
+  EXPECT_EQ(copied->request, resent);
+  EXPECT_EQ(copied->responseStatus, response->responseStatus);
   TKVDResponse reported = *response;
-  reported.responseReportingParams =
-      ShareMessage(MessageFromText<TKVx_PRWDResponseReportingParams>("sequence_number: 4 request_id: 'r'"));
+  reported.responseReportingParams = ShareMessage(MessageFromText<TKVx_PRWDResponseReportingParams>(
+      "sequence_number: 4 request_id: 'r' extended_session_id: 's' session_nonce: 9"));
   EXPECT_EQ(reported.sequenceNumber(), 4);
   EXPECT_EQ(reported.requestID(), "r");
+  EXPECT_EQ(reported.extendedSessionID(), "s");
+  EXPECT_TRUE(reported.hasSessionNonce());
+  EXPECT_EQ(reported.sessionNonce(), 9u);
 }
 
 TEST_F(MessagesTest, RequestsAreEqualWhateverTheElementThatCausedThem) {
@@ -1145,7 +1154,52 @@ TEST_F(MessagesTest, RequestsAreEqualWhateverTheElementThatCausedThem) {
   TKVx_DirectionsRequest guidance = request;
   guidance.completionAction = TKVDCompletionAction::kGuidance;
   EXPECT_NE(guidance, request);
-  EXPECT_THAT(request.description(), testing::EndsWith("navMode None"));
+  EXPECT_NE(*RequestTo(TKVDWaypoint::waypointWithCoordinate({48.3, 11.3}, "Mill")), request);
+  EXPECT_EQ(request.veType, TKVx_kDRUXTypeForLoggingNone);
+
+  const std::tuple<TKVDCompletionAction, bool, const char*> described[] = {
+      {TKVDCompletionAction::kNone, false, " isPrefetch 0 navMode None"},
+      {TKVDCompletionAction::kGuidance, true, " isPrefetch 1 navMode Guidance"},
+      {TKVDCompletionAction::kAR, false, " isPrefetch 0 navMode AR"},
+  };
+  for (const auto& [action, prefetch, ending] : described) {
+    TKVx_DirectionsRequest each = request;
+    each.completionAction = action;
+    each.isPrefetch = prefetch;
+    EXPECT_THAT(each.description(), testing::EndsWith(ending));
+  }
+}
+
+TEST_F(MessagesTest, ARequestsOptionsDefaultAndTravelToAnUpdatedSearch) {
+  const auto search = RequestTo(kStop)->search;
+  const auto plain = TKVx_DirectionsRequest::createWithSearch(search);
+  EXPECT_EQ(plain->search, search);
+  EXPECT_EQ(plain->completionAction, TKVDCompletionAction::kNone);
+  EXPECT_FALSE(plain->isPrefetch);
+  EXPECT_EQ(plain->veType, TKVx_kDRUXTypeForLoggingNone);
+  EXPECT_FALSE(plain->ei || plain->ved);
+
+  const auto asked = TKVx_DirectionsRequest::createWithSearch(
+      search, {.completionAction = TKVDCompletionAction::kAR,
+               .isPrefetch = true,
+               .visualElementSource = TKVDRequestOptions::VisualElementSource{"e", "v"},
+               .veType = 7});
+  const auto moved =
+      asked->directionsRequestWithUpdatedSearch(RequestTo(TKVDWaypoint::create({.query = "mill"}))->search);
+  for (const auto& each : {asked, moved}) {
+    EXPECT_EQ(each->completionAction, TKVDCompletionAction::kAR);
+    EXPECT_TRUE(each->isPrefetch);
+    EXPECT_EQ(each->ei, "e");
+    EXPECT_EQ(each->ved, "v");
+    EXPECT_EQ(each->veType, 7);
+  }
+  EXPECT_EQ(moved->search->destination()->query, "mill");
+  const TKVDRequestOptions options = moved->requestOptions();
+  EXPECT_EQ(options.completionAction, TKVDCompletionAction::kAR);
+  EXPECT_EQ(options.isPrefetch, true);
+  ASSERT_TRUE(options.visualElementSource);
+  EXPECT_EQ(options.visualElementSource->ved, "v");
+  EXPECT_EQ(options.veType, 7);
 }
 
 TEST_F(MessagesTest, ARequestReturnsFromAnArchiveWithWhatItIsFor) {
@@ -1154,11 +1208,13 @@ TEST_F(MessagesTest, ARequestReturnsFromAnArchiveWithWhatItIsFor) {
   request.completionAction = TKVDCompletionAction::kAR;
   request.veType = 7;
   request.ei = "e";
+  request.ved = "v";
   const auto read = foundation::UnarchiveObject<TKVx_DirectionsRequest>(foundation::ArchiveObject(request));
   ASSERT_TRUE(read.ok()) << read.status();
   EXPECT_EQ(*read, request);
   EXPECT_EQ(read->veType, 7);
   EXPECT_EQ(read->ei, "e");
+  EXPECT_EQ(read->ved, "v");
 }
 
 TEST_F(MessagesTest, ARequestStaysTheSameObjectWhenTheDevicesPositionCannotMatter) {
@@ -1172,6 +1228,10 @@ TEST_F(MessagesTest, ARequestStaysTheSameObjectWhenTheDevicesPositionCannotMatte
   unplaced->hAccuracy = -1;
   EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(fromHere, unplaced), fromHere);
   EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(fromHere, here)->search->startingPoint->coordinate,
+            (TKVCoordinate{48.2, 11.2}));
+  const auto toHere = TKVx_DirectionsRequest::create({TKVDSearch::create(
+      {.startingPoint = kStop, .waypoints = {TKVDWaypoint::create({.source = TKVDWaypointSource::kMyLocation})}})});
+  EXPECT_EQ(DirectionsRequestWithUpdatedMyLocation(toHere, here)->search->destination()->coordinate,
             (TKVCoordinate{48.2, 11.2}));
 }
 
@@ -1187,6 +1247,13 @@ TEST_F(MessagesTest, AResponseFindsAlertsByFeatureAndAmbiguityOnlyBesideItsWaypo
   EXPECT_TRUE(response.isWaypointAtIndexCategorical(1));
   EXPECT_TRUE(response.waypointAlertsByFeatureId().empty());
   EXPECT_FALSE(response.waypointAlertForWaypoint(*place));
+
+  const auto shop = TKVDWaypoint::create({.featureID = TKVFeatureIDMake(1, 2)});
+  response.waypointAlerts = {{.alertShortHeadline = "Closed", .waypointFeatureIdString = shop->featureIDString()},
+                             {.alertShortHeadline = "Open", .waypointFeatureIdString = shop->featureIDString()}};
+  ASSERT_TRUE(response.waypointAlertForWaypoint(*shop));
+  EXPECT_EQ(response.waypointAlertForWaypoint(*shop)->alertShortHeadline, "Open") << "the last alert counts";
+  EXPECT_FALSE(response.waypointAlertForWaypoint(*place));
 }
 
 TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
@@ -1194,10 +1261,85 @@ TEST_F(MessagesTest, AResponseSurvivesArchivingAndLosesStaleTraffic) {
       Parse("trip { traffic_data { delay_category: HEAVY } } trip_group { trip_reference { trip_index: 0 } }")
           .response();
   const auto restored = foundation::UnarchiveObject<TKVDResponse::Ptr>(foundation::ArchiveObject(original)).value();
-  EXPECT_TRUE(restored->responseWithUpdatedTimestamp(1000, 2000, 60)->routes.at(0)->trafficData);
-  const auto stale = restored->responseWithUpdatedTimestamp(1000, 100'000, 60);
-  EXPECT_FALSE(stale->routes[0]->trafficData);
-  EXPECT_EQ(stale->tripGroups.at(0).routes, stale->routes);
+  // The routes are judged by their new time.
+  const struct {
+    int64_t timestampMs, currentMs;
+    bool fresh;
+  } updates[] = {{1000, 2000, true}, {1000, 100'000, false}, {50'000, 100'000, true}};
+  for (const auto& [timestampMs, currentMs, fresh] : updates) {
+    const auto updated = restored->responseWithUpdatedTimestamp(timestampMs, currentMs, 60);
+    ASSERT_EQ(updated->routes.size(), 1u);
+    EXPECT_EQ(updated->routes[0]->lastUpdateTimeMs, timestampMs);
+    EXPECT_EQ(updated->routes[0]->trafficData != nullptr, fresh) << timestampMs << " " << currentMs;
+    EXPECT_EQ(updated->tripGroups.at(0).routes, updated->routes);
+  }
+}
+
+TEST_F(MessagesTest, AResponseKeepsEveryFieldThroughAnArchive) {
+  TKVDResponse response = *Parse(R"(
+      waypoint_result {} waypoint_result {} debug_url: 'why'
+      trip {} trip {} trip_group { trip_reference { trip_index: 1 } }
+      trip_update_action {} tab {} notice { headline: 'Strike' })")
+                               .response();
+  const auto bus = TKVx_IconResource::create({}, "bus", TKVx_kIconTypeTransitRegular, IconUIContext::kDefault);
+  response.iconDictionary = std::make_shared<TKVx_IconDictionary>();
+  response.iconDictionary->setIconResource(bus, bus->key());
+  response.request = RequestTo(kStop);
+  response.serverRefinedRequest = RequestTo(TKVDWaypoint::waypointWithPlaceID("a", "Cafe"));
+  response.activeTripIndex = 1;
+  response.relevantOptions = TKVDRelevantOptions{true, true, {1}, {2}, {3}};
+  response.alternativeWaypoints = {{kStop}, {}};
+  response.relatedWaypoints = {{}, {kStop}};
+  response.isWaypointCategoricalQueryList = {0, 1};
+  response.waypointAlerts = {{.alertShortHeadline = "Closed"}};
+  response.partialTransitCoverage = response.extendedTransitSchedules = true;
+  response.offlineIgnoredRouteOptions = response.navigationIntent = true;
+  response.responseStatus = {.fetchMode = TKVHybridFetchMode::kOnlineOrOffline,
+                             .responseLatency = 40,
+                             .isOfflineResponse = true,
+                             .validOfflineResponseReceived = true};
+  response.ei = "e";
+  response.enabledChevronPromoEventID = 5;
+  response.responseReportingParams =
+      ShareMessage(MessageFromText<TKVx_PRWDResponseReportingParams>("sequence_number: 4"));
+
+  const auto read =
+      foundation::UnarchiveObject<TKVDResponse::Ptr>(foundation::ArchiveObject(TKVDResponse::create(response))).value();
+  ASSERT_TRUE(read->iconDictionary);
+  EXPECT_EQ(*read->iconDictionary, *response.iconDictionary);
+  ASSERT_TRUE(read->request && read->serverRefinedRequest);
+  EXPECT_EQ(*read->request, *response.request);
+  EXPECT_EQ(*read->serverRefinedRequest, *response.serverRefinedRequest);
+  EXPECT_EQ(read->routes.size(), 2u);
+  EXPECT_EQ(read->activeTripIndex, 1);
+  ASSERT_EQ(read->tripGroups.size(), 1u);
+  EXPECT_EQ(read->tripGroups[0].routes.size(), 1u);
+  EXPECT_EQ(read->summaryTabs.size(), 1u);
+  ASSERT_EQ(read->notices.size(), 1u);
+  EXPECT_EQ(read->notices[0]->headline, "Strike");
+  ASSERT_TRUE(read->relevantOptions);
+  EXPECT_TRUE(read->relevantOptions->preferAccessibleTransitRelevant &&
+              read->relevantOptions->preferCheaperTransitRelevant);
+  EXPECT_THAT(read->relevantOptions->relevantVehicleTypes, ElementsAre(1));
+  EXPECT_THAT(read->relevantOptions->relevantFareTypes, ElementsAre(2));
+  EXPECT_THAT(read->relevantOptions->relevantFirstLastMileOptions, ElementsAre(3));
+  EXPECT_EQ(read->waypoints.size(), 2u);
+  EXPECT_TRUE(read->hasAmbiguousWaypointAtIndex(0));
+  ASSERT_EQ(read->relatedWaypoints.size(), 2u);
+  EXPECT_EQ(read->relatedWaypoints[1].size(), 1u);
+  EXPECT_TRUE(read->isWaypointAtIndexCategorical(1));
+  ASSERT_EQ(read->waypointAlerts.size(), 1u);
+  EXPECT_EQ(read->waypointAlerts[0].alertShortHeadline, "Closed");
+  EXPECT_TRUE(read->tripUpdateAction);
+  EXPECT_TRUE(read->partialTransitCoverage && read->extendedTransitSchedules);
+  EXPECT_TRUE(read->offlineIgnoredRouteOptions && read->navigationIntent);
+  EXPECT_EQ(read->responseStatus, response.responseStatus);
+  EXPECT_EQ(read->ei, "e");
+  EXPECT_EQ(read->enabledChevronPromoEventID, 5);
+  EXPECT_EQ(read->debugURLString, "why");
+  EXPECT_EQ(read->sequenceNumber(), 4);
+  ASSERT_TRUE(read->directionsResponseProto);
+  EXPECT_EQ(read->directionsResponseProto->response().directions().debug_url(), "why");
 }
 
 TEST_F(MessagesTest, TrimmingKeepsOnlyTheOutline) {

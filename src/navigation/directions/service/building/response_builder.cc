@@ -290,10 +290,9 @@ TKVx_DirectionsRequest::Ptr TKVx_DirectionsResponseBuilder::refineRequest() cons
   for (int i = 0; i < std::ssize(refined.waypoints); ++i) refine(refined.waypoints[i], i + 1);
   if (!changed) return nullptr;
 
-  TKVx_DirectionsRequest request = *input_.request;
-  request.search = TKVDSearch::create(std::move(refined));
-  request.veType = TKVx_kDRUXTypeForLoggingNone;
-  return TKVx_DirectionsRequest::create(std::move(request));
+  TKVDRequestOptions options = input_.request->requestOptions();
+  options.veType = TKVx_kDRUXTypeForLoggingNone;
+  return TKVx_DirectionsRequest::createWithSearch(TKVDSearch::create(std::move(refined)), options);
 }
 
 std::vector<TKVDTrip::Ptr> TKVx_DirectionsResponseBuilder::routes(
