@@ -402,6 +402,7 @@ TEST_F(MessagesTest, TheRefinedRequestStartsWhereTheServerFoundTheStartAndNamesN
   asked.startingPoint = TKVDWaypoint::waypointWithPlaceID("a", "Home");
   TKVx_DirectionsRequest request{TKVDSearch::create(asked)};
   request.veType = 7;
+  request.ved = "v";
   const TKVx_DirectionsResponseBuilder builder(
       {.message = ShareMessage(
            Directions(std::string("waypoint_result { waypoint { ") + kFoundPlace + " } } waypoint_result {}")),
@@ -413,6 +414,7 @@ TEST_F(MessagesTest, TheRefinedRequestStartsWhereTheServerFoundTheStartAndNamesN
   EXPECT_TRUE(refined->search->startingPoint->isCoordinateValid());
   EXPECT_EQ(refined->search->waypoints.at(0), museum);
   EXPECT_EQ(refined->veType, TKVx_kDRUXTypeForLoggingNone);
+  EXPECT_EQ(refined->ved, "v") << "the asked request is the element that caused it";
 }
 
 TEST_F(MessagesTest, ResponseWaypointsTakeTheTitlesThatWereAskedFor) {
