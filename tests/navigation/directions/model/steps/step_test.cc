@@ -354,6 +354,61 @@ TEST(CueMap, NamesACalloutAfterTheMostTellingCue) {
   }
 }
 
+TEST(StepCue, ShowsItsStoredSpokenNameAndWhetherItIsAnExit) {
+  const TKVDStepCue exit{.type = StepCueType::kExitNumber, .name = "12", .isExitNumber = true};
+  EXPECT_EQ(exit.stringValue(), "type:3 name:12 spokenName:  isExitNumber");
+  EXPECT_EQ(exit.spokenName(), "12");
+  const TKVDStepCue road{.name = "Main", .pronunciation = "Maine"};
+  EXPECT_EQ(road.stringValue(), "type:0 name:Main spokenName: Maine ");
+  EXPECT_THAT(road.description(), testing::MatchesRegex("TKVDStepCue 0x[0-9a-f]+: type:0 name:Main .*"));
+}
+
+TEST(CueMap, ComesBackFromAnArchiveWithItsListsBuiltAgain) {
+  using enum StepCueType;
+  TKVDRegisterArchiveClasses();
+  const auto cue = &TKVDStepCue::cueWithType;
+  const auto shield = std::make_shared<TKVDStepCue>(TKVDStepCue{.type = kExitNumber,
+                                                                .name = "4",
+                                                                .pronunciation = "four",
+                                                                .iconURL = "https://x/a.png",
+                                                                .iconText = "A",
+                                                                .isExitNumber = true});
+  TKVx_CueMap map(TKVDManeuverType::kDestination, {cue(kAddress, "a"), cue(kTitle, "t"), cue(kIntersection, "x"),
+                                                   cue(kToRoadName, "r"), shield, cue(kFollowRoadName, "f")});
+  const auto restored = foundation::UnarchiveObject<TKVx_CueMap>(foundation::ArchiveObject(map));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(Names(restored->directCues()), "rt");
+  EXPECT_EQ(Names(restored->indirectCues()), "a");
+  EXPECT_EQ(Names(restored->followCues()), "f");
+  EXPECT_EQ(Names(restored->intersectionCues()), "x");
+  EXPECT_EQ(Names(restored->allCues()), "r4ftax");
+  const auto& exit = *restored->cuesForCueType(kExitNumber).at(0);
+  EXPECT_EQ(exit.stringValue(), shield->stringValue());
+  EXPECT_EQ(exit.iconURL, "https://x/a.png");
+  EXPECT_EQ(exit.iconText, "A");
+}
+
+TEST(CueMap, CuesAddedByHandGoWhereTheyAreSentAndAreCounted) {
+  using enum StepCueType;
+  TKVx_CueMap map;
+  EXPECT_THAT(
+      map.description(),
+      testing::MatchesRegex("TKVx_CueMap 0x[0-9a-f]+: 0:0 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:0 10:0 11:0 12:0 13:0 "
+                            "direct:0 indirect:0 follow:0 intersection:0"));
+  map.addDirectCue(TKVDStepCue::cueWithType(kTowardName, "d"));
+  map.addCue(TKVDStepCue::cueWithType(kToRoadName, "s"), kIntersection);
+  map.addTransitSignpostCue(TKVDStepCue::cueWithType(kToRoadName, "p"));
+  EXPECT_EQ(Names(map.directCues()), "d");
+  EXPECT_EQ(Names(map.followCues()), "d") << "the direct cues stand in for follow cues";
+  EXPECT_EQ(map.primaryCue()->name, "d");
+  EXPECT_TRUE(map.intersectionCues().empty()) << "a slot alone feeds no list";
+  EXPECT_EQ(Names(map.cuesForCueType(kToRoadName)), "d");
+  EXPECT_EQ(Names(map.cuesForCueType(kIntersection)), "s");
+  EXPECT_EQ(Names(map.cuesForCueType(kTransitSignpost)), "p");
+  EXPECT_THAT(map.description(), testing::EndsWith(": 0:1 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:1 10:1 11:0 12:0 13:0 "
+                                                   "direct:1 indirect:0 follow:0 intersection:0"));
+}
+
 TEST(StepGroup, SummarisesOnlyDrivingAndWalking) {
   TKVx_IconDictionary icons;
   for (const auto context : {IconUIContext::kDark, IconUIContext::kDefault}) {
