@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/style/icons/icon_dictionary.h"
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/messages/notice.pb.h"
@@ -165,12 +166,150 @@ TEST(Notice, IsTheSameNoticeWhateverItsLoggingIds) {
 }
 
 TEST(Incident, ConvertsTypes) {
-  for (const auto& [notice, type] : {std::pair(0, 1), {4, 16}, {5, 4}, {12, 11}, {13, 1}, {25, 25}}) {
-    EXPECT_EQ(TKVDIncidentTypeFromDirectionsNoticeIncidentType(TKVDNoticeIncidentType{notice}), TKVDIncidentType{type});
+  for (const auto& [notice, type] : {std::pair(0, 1), {1, 1},   {2, 2},   {3, 3},   {4, 16},  {5, 4},   {6, 5},
+                                     {7, 6},          {8, 7},   {9, 8},   {10, 9},  {11, 10}, {12, 11}, {13, 1},
+                                     {21, 1},         {22, 22}, {23, 23}, {24, 24}, {25, 25}, {26, 1},  {127, 127}}) {
+    EXPECT_EQ(TKVDIncidentTypeFromDirectionsNoticeIncidentType(TKVDNoticeIncidentType{notice}), TKVDIncidentType{type})
+        << notice;
   }
-  EXPECT_EQ(TKVDIncidentTypeFromServerType(12), TKVDIncidentType::kNone);
-  EXPECT_EQ(TKVx_VeTypeForIncidentType(TKVDIncidentType{8}, true), 74472);
-  EXPECT_EQ(TKVx_VeTypeForIncidentType(TKVDIncidentType{13}, false), 13);
+  for (const auto& [server, type] : {std::pair(0, 0),
+                                     {1, 1},
+                                     {11, 11},
+                                     {12, 0},
+                                     {15, 0},
+                                     {16, 16},
+                                     {17, 0},
+                                     {21, 0},
+                                     {22, 22},
+                                     {25, 25},
+                                     {26, 0},
+                                     {127, 127},
+                                     {-1, 0}}) {
+    EXPECT_EQ(TKVDIncidentTypeFromServerType(server), TKVDIncidentType{type}) << server;
+  }
+  // Each type is logged under one element type, or another where the caller asks for it.
+  const std::tuple<int, int, int> logged[] = {
+      {0, TKVx_kDRUXTypeForLoggingNone, TKVx_kDRUXTypeForLoggingNone},
+      {1, 5680, 6083},
+      {2, 5679, 6080},
+      {3, 5678, 6081},
+      {4, 52647, 52649},
+      {5, 52646, 52648},
+      {6, 5427, 6082},
+      {7, 5427, 6082},
+      {8, 74473, 74472},
+      {9, 74113, 73715},
+      {10, 74116, 73716},
+      {11, 74114, 73717},
+      {12, 12, 12},
+      {13, 13, 13},
+      {15, 15, 15},
+      {16, 5427, 6082},
+      {17, 17, 17},
+      {21, 21, 21},
+      {22, 74112, 73718},
+      {23, 74115, 73719},
+      {24, 74111, 73720},
+      {25, 74110, 73721},
+      {26, 0, 0},
+      {30, 0, 0},
+      {127, 5427, 6082},
+  };
+  for (const auto& [type, veType, alternate] : logged) {
+    EXPECT_EQ(TKVx_VeTypeForIncidentType(TKVDIncidentType{type}, false), veType) << type;
+    EXPECT_EQ(TKVx_VeTypeForIncidentType(TKVDIncidentType{type}, true), alternate) << type;
+  }
+}
+
+TEST(Incident, TakesEachFieldOfANoticeOrOfItsDetails) {
+  TKVx_IconDictionary icons;
+  const auto jam = TKVx_IconResource::create(UIImage(Bitmap::create(3, 2), 1), "jam", TKVx_kIconTypeTrafficIncident,
+                                             IconUIContext::kDefault);
+  icons.setIconResource(jam, jam->key());
+  const auto noticed = TKVDIncident::withNotice(MessageFromText<TKVx_QELVDNotice>(R"(
+      notice_id: '42' headline: 'Crash' external_details: 'Two lanes' link { url: 'https://host/crash' }
+      problem_details { incident_id: ['7', '8'] } icon_location { lat: 1.5 lng: 2.5 }
+      map_icon { variant { url: '//host/p.png' } variant { url: '//host/q.png' } } chrome_icon { id: 'jam' }
+      along_the_route_icon_location { lat: 3.5 lng: 4.5 }
+      attribution { provider: 1 provider_intent { ios_intent { url: 'partner://open' } } })"),
+                                                &icons);
+  EXPECT_EQ(noticed.incidentID, 7u) << "the first incident, before the notice";
+  EXPECT_EQ(noticed.title, "Crash");
+  EXPECT_EQ(noticed.subtitle, "Two lanes");
+  EXPECT_EQ(noticed.urlString, "https://host/crash");
+  EXPECT_EQ(noticed.coordinate, (TKVCoordinate{1.5, 2.5}));
+  EXPECT_EQ(noticed.alongTheRouteCoordinate, (TKVCoordinate{3.5, 4.5}));
+  EXPECT_EQ(noticed.poiIconURL, "https://host/p.png");
+  EXPECT_EQ(noticed.cardIcon.size(), (CGSize{3, 2}));
+  EXPECT_TRUE(noticed.detailsResolved && noticed.isFromRivo);
+  EXPECT_EQ(noticed.rivoAttributionURL, "partner://open");
+  EXPECT_EQ(noticed.type, TKVDIncidentType::kNone);
+  const auto bare = TKVDIncident::withNotice(MessageFromText<TKVx_QELVDNotice>("chrome_icon { id: 'jam' }"), nullptr);
+  EXPECT_EQ(bare.incidentID, 0u);
+  EXPECT_FALSE(TKVCoordinateIsValid(bare.alongTheRouteCoordinate));
+  EXPECT_EQ(bare.cardIcon.size(), (CGSize{0, 0}));
+  EXPECT_EQ(
+      TKVDIncident::withNotice(MessageFromText<TKVx_QELVDNotice>("chrome_icon { id: 'bus' }"), &icons).cardIcon.size(),
+      (CGSize{0, 0}))
+      << "only the traffic-incident icon of that id";
+
+  const auto detailed = TKVDIncident::withIncidentDetails(MessageFromText<TKVx_PRWTrafficIncidentDetails>(R"(
+      incident_id: 42 type: 12 caption_text: 'Works' freetext: 'Lane closed' schedule_text: 'Nights'
+      report_problem_button_text: 'Report' report_problem_sent_text: 'Thanks'
+      icon_location { latitude_e6: 1000000 longitude_e6: -2000000 } map_icon_url: 'https://host/a.png'
+      info_sheet_icon_url: '//host/b.png' along_the_route_icon_location { latitude_e6: 500000 longitude_e6: 250000 }
+      attribution { provider: 2 })"));
+  EXPECT_EQ(detailed.incidentID, 42u);
+  EXPECT_EQ(detailed.type, TKVDIncidentType::kNone);
+  EXPECT_EQ(std::tuple(detailed.title, detailed.subtitle, detailed.schedule, detailed.reportAProblem,
+                       detailed.reportAProblemSent),
+            std::tuple("Works", "Lane closed", "Nights", "Report", "Thanks"));
+  EXPECT_EQ(detailed.coordinate, (TKVCoordinate{1, -2}));
+  EXPECT_EQ(detailed.alongTheRouteCoordinate, (TKVCoordinate{0.5, 0.25}));
+  EXPECT_EQ(detailed.poiIconURL, "https://host/a.png");
+  EXPECT_EQ(detailed.cardIconURL, "https://host/b.png");
+  EXPECT_TRUE(detailed.detailsResolved);
+  EXPECT_FALSE(detailed.isFromRivo);
+  EXPECT_EQ(detailed.description(), "TKVDIncident {title:Works subtitle:Lane closed id:42}");
+  EXPECT_FALSE(TKVCoordinateIsValid(
+      TKVDIncident::withIncidentDetails(MessageFromText<TKVx_PRWTrafficIncidentDetails>("incident_id: 1"))
+          .alongTheRouteCoordinate));
+}
+
+TEST(Incident, FromAPointOnTheMapOrARestrictedZone) {
+  const auto tapped = TKVDIncident::withPointOfInterest(
+      MessageFromText<TKVx_PRWRenderOpInfo>(
+          "feature_metadata { incident_metadata { incident_id: 9 incident_type: 13 caption_text: 'Jam' } }"),
+      TKVPoint2D::MakeWithLatLong(10, 20));
+  EXPECT_EQ(tapped.incidentID, 9u);
+  EXPECT_EQ(tapped.title, "Jam");
+  EXPECT_EQ(tapped.type, TKVDIncidentType{13}) << "as the map has it";
+  EXPECT_NEAR(tapped.coordinate.latitude, 10, 1e-6);
+  EXPECT_NEAR(tapped.coordinate.longitude, 20, 1e-6);
+  EXPECT_FALSE(tapped.detailsResolved);
+
+  const auto zone = TKVDIncident::withRestrictedZone(
+      MessageFromText<TKVx_QELVDRestrictedZone>(R"(feature_id { cell_id: 1 fprint: 2 } name: 'Low emissions'
+          description: 'Old diesels pay' url: 'https://host/zone' link_description: 'Rules'
+          bound { lo { lat: 1 lng: 2 } hi { lat: 3 lng: 4 } })"),
+      UIImage(Bitmap::create(3, 2), 1));
+  EXPECT_EQ(std::tuple(zone.title, zone.subtitle, zone.urlString, zone.urlContextString),
+            std::tuple("Low emissions", "Old diesels pay", "https://host/zone", "Rules"));
+  EXPECT_EQ(zone.noticeType, TKVDNoticeType::kRestrictedZone);
+  EXPECT_EQ(zone.featureIdString, TKVFeatureIDToString(TKVFeatureIDMake(1, 2)));
+  EXPECT_EQ(zone.cardIcon.size(), (CGSize{3, 2}));
+  EXPECT_TRUE(zone.detailsResolved);
+  EXPECT_EQ(zone.bounds,
+            Rectangle2D::MakeWithPoints(TKVPoint2D::MakeWithLatLong(1, 2), TKVPoint2D::MakeWithLatLong(3, 4)));
+  EXPECT_FALSE(TKVDIncident::withRestrictedZone({}, {}).bounds.IsValid());
+
+  const TKVDIncident copy = zone.copy();
+  EXPECT_EQ(copy.title, "Low emissions");
+  EXPECT_EQ(copy.noticeType, TKVDNoticeType::kUnspecified);
+  EXPECT_EQ(copy.urlContextString, "");
+  EXPECT_EQ(copy.featureIdString, "");
+  EXPECT_FALSE(copy.bounds.IsValid());
+  EXPECT_TRUE(copy.detailsResolved);
 }
 
 TEST(Incident, StaysTheSameIncidentAsItIsResolvedAndCleared) {
