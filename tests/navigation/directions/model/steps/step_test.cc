@@ -396,17 +396,18 @@ TEST(CueMap, CuesAddedByHandGoWhereTheyAreSentAndAreCounted) {
       testing::MatchesRegex("TKVx_CueMap 0x[0-9a-f]+: 0:0 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:0 10:0 11:0 12:0 13:0 "
                             "direct:0 indirect:0 follow:0 intersection:0"));
   map.addDirectCue(TKVDStepCue::cueWithType(kTowardName, "d"));
+  map.addDirectCue(TKVDStepCue::cueWithType(kTowardName, "e"));
   map.addCue(TKVDStepCue::cueWithType(kToRoadName, "s"), kIntersection);
   map.addTransitSignpostCue(TKVDStepCue::cueWithType(kToRoadName, "p"));
-  EXPECT_EQ(Names(map.directCues()), "d");
-  EXPECT_EQ(Names(map.followCues()), "d") << "the direct cues stand in for follow cues";
+  EXPECT_EQ(Names(map.directCues()), "de");
+  EXPECT_EQ(Names(map.followCues()), "de") << "the direct cues stand in for follow cues";
   EXPECT_EQ(map.primaryCue()->name, "d");
   EXPECT_TRUE(map.intersectionCues().empty()) << "a slot alone feeds no list";
-  EXPECT_EQ(Names(map.cuesForCueType(kToRoadName)), "d");
+  EXPECT_EQ(Names(map.cuesForCueType(kToRoadName)), "de");
   EXPECT_EQ(Names(map.cuesForCueType(kIntersection)), "s");
   EXPECT_EQ(Names(map.cuesForCueType(kTransitSignpost)), "p");
-  EXPECT_THAT(map.description(), testing::EndsWith(": 0:1 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:1 10:1 11:0 12:0 13:0 "
-                                                   "direct:1 indirect:0 follow:0 intersection:0"));
+  EXPECT_THAT(map.description(), testing::EndsWith(": 0:2 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:1 10:1 11:0 12:0 13:0 "
+                                                   "direct:2 indirect:0 follow:0 intersection:0"));
 }
 
 TEST(StepGroup, SummarisesOnlyDrivingAndWalking) {
