@@ -303,6 +303,82 @@ TEST(GuidanceEvent, ReadsAbsentFieldsAsNone) {
   }
 }
 
+TEST(GuidanceEvent, TakesItsMessageWholeAndDescribesIt) {
+  const auto step = Step(R"(summary { renderable { text_box { text: 'Go' } } }
+      guidance_event { type: SUCCESS relevance_range_end_meters: -30 min_relevance_seconds: 8
+        min_relevance_meters: 120 next_step_relevant: true text_override: 'Keep left' canned_message_id: 5
+        guidance_with_distance { text { text: 'In 100 m' canned_message { canned_message_id: 3 }
+          canned_message { canned_message_id: 4 } } min_distance_meters: 50 max_distance_meters: 150 strict_range: true }
+        guidance_with_distance { text { text: 'Now' } max_distance_meters: 50 } }
+      guidance_event { type: NOTE guidance_with_distance { text { text: 'Soon' } } })",
+                         6);
+  const TKVDGuidanceEvent& event = *step->guidanceEvents.at(0);
+  EXPECT_EQ(event.eventType, TKVDGuidanceEventType::kSuccess);
+  EXPECT_EQ(event.guidanceIndex, 6);
+  EXPECT_EQ(step->guidanceEvents.at(1)->guidanceIndex, 7);
+  EXPECT_EQ(std::tuple(event.relevanceRangeEnd, event.minRelevanceSeconds, event.minRelevanceDistance),
+            std::tuple(-30, 8, 120));
+  EXPECT_TRUE(event.isNextStepRelevant);
+  EXPECT_EQ(event.overrideOrNoticeText(), "Keep left");
+  EXPECT_EQ(event.cannedMessageID, 5);
+  EXPECT_EQ(event.stringValue(),
+            "end:-30 length:120 duration:8 text:Go step:Go type:SUCCESS guidanceWithDistance:\n"
+            "{text:\"In 100 m\" cannedMessages:[3,4] strictRange:YES minDistance:50 maxDistance:150 }, \n"
+            "{text:\"Now\" cannedMessages:[] strictRange:NO minDistance:0 maxDistance:50 } ");
+  EXPECT_THAT(step->guidanceEvents[1]->stringValue(),
+              testing::EndsWith("type:NOTE guidanceWithDistance:{text:\"Soon\" cannedMessages:[] strictRange:NO "
+                                "minDistance:0 maxDistance:0 } "));
+  EXPECT_THAT(event.description(), testing::StartsWith("TKVDGuidanceEvent 0x"));
+  EXPECT_THAT(event.description(), testing::EndsWith(": " + event.stringValue() + "\n"));
+
+  const auto copy = event.copy();
+  EXPECT_NE(copy.get(), &event);
+  EXPECT_EQ(copy->step(), step);
+  EXPECT_EQ(copy->guidanceWithDistanceArray, event.guidanceWithDistanceArray);
+  EXPECT_EQ(copy->stringValue(), event.stringValue());
+
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDStep::Ptr>(foundation::ArchiveObject(step));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  const auto& read = *(*restored)->guidanceEvents.at(0);
+  EXPECT_EQ(read.step(), *restored);
+  EXPECT_EQ(read.stringValue(), event.stringValue());
+  EXPECT_EQ(read.guidanceIndex, 6);
+  EXPECT_TRUE(read.isNextStepRelevant);
+  EXPECT_EQ(read.overrideText, "Keep left");
+  EXPECT_EQ(read.cannedMessageID, 5);
+}
+
+TEST(GuidanceEvent, NamesTheNextActOnlyWhenTheNextStepIsAnnouncedToo) {
+  const auto trip = TripBuilder()
+                        .depart("A")
+                        .drive(500)
+                        .turnLeft("B")
+                        .with("guidance_event { next_step_relevant: true }")
+                        .drive(20)
+                        .turnLeft("C")
+                        .drive(20)
+                        .arrive()
+                        .build();
+  const auto& steps = trip->allSteps();
+  ASSERT_EQ(steps[2]->guidanceEvents.at(0)->eventType, TKVDGuidanceEventType::kPrepare);
+  EXPECT_EQ(steps[1]->guidanceEvents.back()->nextStepActEvent(), steps[2]->guidanceEvents.at(1));
+  EXPECT_EQ(steps[1]->guidanceEvents.front()->nextStepActEvent(), nullptr);
+}
+
+TEST(GuidanceEvent, AFarNoticeStillCountsAsTheEventsTextButReadsTheStep) {
+  const auto step = Step(
+      "summary { notice { headline: 'Toll' } notice { headline: 'Ferry' } renderable { text_box { text: 'Go' } } } "
+      "guidance_event { notice_index: 2 } guidance_event { notice_index: 1 text_override: 'Pay' }");
+  const TKVDGuidanceEvent& far = *step->guidanceEvents[0];
+  EXPECT_TRUE(far.hasOverrideOrNoticeText());
+  EXPECT_FALSE(far.noticeText());
+  EXPECT_FALSE(far.overrideOrNoticeText());
+  EXPECT_EQ(far.noticeOrStepText(), "Go");
+  EXPECT_EQ(step->guidanceEvents[1]->overrideOrNoticeText(), "Pay") << "the override before the notice";
+  EXPECT_EQ(step->guidanceEvents[1]->noticeOrStepText(), "Ferry");
+}
+
 TEST(GuidanceEvent, KeepsItsNoticeInAnArchive) {
   const auto event = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kNote, .noteIndex = 2});
   const auto restored = foundation::UnarchiveObject<TKVDGuidanceEvent::Ptr>(foundation::ArchiveObject(event));
