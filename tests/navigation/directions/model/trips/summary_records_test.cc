@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kits/style/icons/icon_dictionary.h"
+#include "map_framework/messages/directions.pb.h"
 #include "map_framework/messages/places.pb.h"
+#include "map_framework/messages/step.pb.h"
+#include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/steps/speed_limit_change.h"
 #include "navigation/directions/model/trips/landmark.h"
 #include "navigation/directions/model/trips/parking_details.h"
@@ -68,6 +72,74 @@ TEST(ParkingDetails, CompareTheirWalksByTheirLines) {
   EXPECT_EQ(details.parkingDetailsForWaypoint(TKVDWaypoint::waypointWithPlaceID("home")), walk);
   EXPECT_EQ(changed.waypointParkingDetailsCount(), 0u);
   EXPECT_FALSE(changed.parkingDetailsForWaypoint(home));
+}
+
+TEST(SummaryTab, TakesItsModeAndAnOverridingIconFromItsMessage) {
+  TKVx_IconDictionary icons;
+  const auto bus = TKVx_IconResource::create({}, "https://x/bus.svg", TKVx_kIconTypeTransitRegular);
+  icons.setIconResource(bus, bus->key());
+  const auto read = [&](const std::string& text) {
+    return TKVDDirectionsSummaryTab::withProto(MessageFromText<TKVx_QELVDDirectionsTab>(text), &icons);
+  };
+  const auto transit = read(
+      "id { travel_mode: TRANSIT } duration { seconds: 900 } "
+      "icon_override { variant { url: '//x/bus.svg' } }");
+  EXPECT_EQ(transit.travelMode, XEJTravelMode::kTransit);
+  EXPECT_EQ(transit.duration, 900);
+  EXPECT_EQ(transit.iconOverride, bus);
+  EXPECT_FALSE(read("icon_override { variant {} variant { url: '//x/bus.svg' } }").iconOverride);
+  EXPECT_FALSE(read("icon_override { variant { url: '//x/tram.svg' } }").iconOverride);
+
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDDirectionsSummaryTab>(
+      foundation::ArchiveObject(read("id { travel_mode: WALK } duration { seconds: 60 } disabled: true "
+                                     "icon_override { variant { url: '//x/bus.svg' } }")));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(std::tuple(restored->travelMode, restored->duration, restored->disabled),
+            std::tuple(XEJTravelMode::kWalking, 60, true));
+  ASSERT_TRUE(restored->iconOverride);
+  EXPECT_EQ(restored->iconOverride->key(), bus->key());
+}
+
+TEST(SpeedLimitChange, ComeInTheirOrderAndBackFromAnArchive) {
+  RepeatedMessages<TKVx_QELVDStep_SpeedLimitChange> messages;
+  messages.Add()->set_speed_limit_kph(36);
+  messages.Add()->set_step_offset_meters(100);
+  messages.Mutable(1)->set_speed_limit_kph(72);
+  messages.Mutable(1)->set_default_display_units(TKVx_QELVDStep_SpeedLimitChange::KILOMETERS_PER_HOUR);
+  const auto changes = TKVx_SpeedLimitChange::speedLimitChangesFromProtos(messages);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_DOUBLE_EQ(changes[0].speedLimit, 10);
+  EXPECT_EQ(changes[1].offset, 100);
+  const auto restored = foundation::UnarchiveObject<TKVx_SpeedLimitChange>(foundation::ArchiveObject(changes[1]));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(*restored, changes[1]);
+  EXPECT_EQ(restored->displayUnits, TKVDSpeedUnits::kKilometersPerHour);
+}
+
+TEST(MonetaryCostRange, ComparesAndHashesItsTextsTooAndComesBackFromAnArchive) {
+  const TKVDMonetaryCostRange toll{2, 3, "€2–3", "EUR"};
+  EXPECT_NE(toll, (TKVDMonetaryCostRange{2, 3, "€2–3", "CHF"}));
+  EXPECT_NE(toll, (TKVDMonetaryCostRange{2, 3, "2–3", "EUR"}));
+  EXPECT_EQ(toll.hash(), (TKVDMonetaryCostRange{2, 3, "€2–3", "EUR"}).hash());
+  EXPECT_NE(toll.hash(), (TKVDMonetaryCostRange{2, 3, "€2–3", "CHF"}).hash());
+  const auto restored = foundation::UnarchiveObject<TKVDMonetaryCostRange>(foundation::ArchiveObject(toll));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(*restored, toll);
+}
+
+TEST(ParkingDetails, ComeBackFromAnArchiveWithTheirWalks) {
+  const auto home = TKVDWaypoint::waypointWithPlaceID("home");
+  const TKVDWaypointParkingDetails walk{TKVDWaypoint::waypointWithPlaceID("garage"), TownTrip().build()};
+  TKVDParkingDetails details;
+  details.setParkingDetails(walk, home);
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDParkingDetails>(foundation::ArchiveObject(details));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(*restored, details);
+  ASSERT_TRUE(restored->parkingDetailsForWaypoint(home));
+  EXPECT_TRUE(restored->parkingDetailsForWaypoint(home)->walkingRoute);
+  EXPECT_EQ(restored->parkingDetailsForWaypoint(home)->parkingWaypoint->placeID, "garage");
 }
 
 TEST(PanoramaInfo, ComesBackFromAnArchiveWhole) {
