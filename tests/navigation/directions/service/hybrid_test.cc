@@ -9,7 +9,7 @@ using enum TKVHybridFetchMode;
 // Plays events to one request and tells what reached the caller, each answer after the event that released it:
 // o a usable offline answer, x an offline answer without a message, e an offline answer with an error,
 // T the default wait for the online answer ends, t three seconds pass, S an online answer, F the network is
-// unreachable, N the offline notification.
+// unreachable, E the server fails, N the offline notification.
 class HybridTest : public ServiceTest {
  protected:
   struct How {
@@ -60,6 +60,10 @@ class HybridTest : public ServiceTest {
         case 'F':
           base->inFlightRequestDidReceiveOnlineResponse(sent, nullptr, unreachable);
           break;
+        case 'E':
+          base->inFlightRequestDidReceiveOnlineResponse(sent, nullptr,
+                                                        foundation::Error{.domain = "server", .code = 7});
+          break;
       }
       dispatch::RunUntilIdle();
     }
@@ -78,8 +82,14 @@ TEST_F(HybridTest, ARetryPolicyLetsTheOnlineSourceAnswerAgain) {
     const char* script;
     const char* heard;
   } cases[] = {
-      {false, "oTS", "o T offline S "}, {true, "oTS", "o T offline S online "}, {false, "FFx", "F N F N x error "},
-      {true, "FFx", "F N F error x "},  {true, "xFS", "x F N error S online "}, {false, "oFT", "o F N offline T "},
+      {false, "oTS", "o T offline S "},
+      {true, "oTS", "o T offline S online "},
+      {false, "FFx", "F N F N x error "},
+      {true, "FFx", "F N F error x "},
+      {true, "xFS", "x F N error S online "},
+      {false, "oFT", "o F N offline T "},
+      // The online error is held back once more when the wait ends, since the online source may still answer.
+      {true, "xFT", "x F N error T error "},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(play({.retry = each.retry}, each.script), each.heard)
@@ -102,6 +112,9 @@ TEST_F(HybridTest, EachFetchModeDecidesWhichAnswersReachTheCaller) {
       {{}, "xTS", "x T S online "},
       {{}, "eTS", "e T S online "},
       {{}, "oT", "o T offline "},
+      {{}, "To", "T o offline "},
+      {{}, "FT", "F N T "},
+      {{}, "E", "E error "},
       {{}, "o", "o "},
       {{}, "Fo", "F N o offline "},
       {{}, "FoT", "F N o offline T "},
@@ -113,6 +126,7 @@ TEST_F(HybridTest, EachFetchModeDecidesWhichAnswersReachTheCaller) {
       {{}, "ot", "o t "},
       // Both answers may come, the offline one whether it will do or not.
       {{.mode = kOnlineOrBothOnlineOffline}, "oTS", "o T offline S online "},
+      {{.mode = kOnlineOrBothOnlineOffline}, "TS", "T S online "},
       {{.mode = kOnlineOrBothOnlineOffline}, "SoT", "S online o T "},
       {{.mode = kOnlineOrBothOnlineOffline}, "xTS", "x T offline S online "},
       {{.mode = kOnlineOrBothOnlineOffline}, "Fo", "F N o offline error "},
@@ -173,7 +187,7 @@ TEST_F(HybridTest, TheDevicesLocationGoesWithEachRequestAndTheOfflineOneStartsFi
   const auto located = std::make_shared<TKVBaseHybridService>(
       std::make_shared<TKVDASHConnectionLocationDelegate>(services->connection()), services->clock());
   std::vector<std::string> started;
-  const auto starter = [&](const char* source) {
+  const auto starter = [&started](const char* source) {
     return [&started, source](auto, const std::optional<TKVx_LOCULocationDescriptor>& where) {
       started.push_back(std::string(source) + (where ? " " + where->ShortDebugString() : " nowhere"));
     };
@@ -184,6 +198,19 @@ TEST_F(HybridTest, TheDevicesLocationGoesWithEachRequestAndTheOfflineOneStartsFi
                                      .offlineRequestBlock = starter("offline")},
       dispatch::MainQueue(), [](auto...) {}));
   EXPECT_THAT(started, ElementsAre("offline " + device.ShortDebugString(), "online " + device.ShortDebugString()));
+
+  const std::pair<TKVHybridFetchMode, const char*> modes[] = {
+      {kOnlineOnly, "online"}, {kOfflineOnly, "offline"}, {kOnlineOrBothOnlineOffline, "offline online"}};
+  for (const auto& [mode, sources] : modes) {
+    std::string heard;
+    base->sendHybridRequest(std::make_shared<TKVInFlightHybridRequest>(
+        TKVInFlightHybridRequest::Plan{
+            .fetchMode = mode,
+            .onlineRequestBlock = [&](auto...) { heard += heard.empty() ? "online" : " online"; },
+            .offlineRequestBlock = [&](auto...) { heard += "offline"; }},
+        dispatch::MainQueue(), [](auto...) {}));
+    EXPECT_EQ(heard, sources) << static_cast<int>(mode);
+  }
 }
 
 TEST_F(HybridTest, AnAbandonedRequestIsNeverAnsweredAndItsHandlerRunsLater) {

@@ -267,7 +267,7 @@ TEST(GuidanceEvent, ChoosesTheFirstLooseWordingThatFits) {
       guidance_with_distance { text { text: 'middle' } min_distance_meters: 50 max_distance_meters: 200 }
       guidance_with_distance { text { text: 'wide' } max_distance_meters: 500 } })");
   for (const auto& [meters, expected] :
-       {std::pair(60, "middle"), {200, "middle"}, {20, "wide"}, {-5, "wide"}, {600, "none"}}) {
+       {std::pair(60, "middle"), {50, "middle"}, {200, "middle"}, {20, "wide"}, {-5, "wide"}, {600, "none"}}) {
     const auto* spoken = step->guidanceEvents[0]->guidanceSpokenTextForDistanceMeters(meters);
     EXPECT_EQ(spoken ? spoken->text() : "none", expected) << meters;
   }
