@@ -581,6 +581,35 @@ TEST(StepGroup, GainsAndLosesDetailsInCopies) {
   EXPECT_EQ(both->onlineTaxiDetails(), "taxi");
   EXPECT_TRUE(ride->onlineTaxiDetails().isNull());
   EXPECT_EQ(both->stepGroupWithTransit({}, {})->extensions.size(), 1u);
+  EXPECT_EQ(ride->stepGroupWithTransit("tram", "cars")->transit(), "tram") << "a new detail replaces the old";
+}
+
+TEST(StepGroup, KeepsEachRideDetailUnderItsOwnKeyAndTheRestOfTheGroup) {
+  using Group = TKVDStepGroup;
+  using foundation::Value;
+  const struct {
+    Group::Ptr (Group::*set)(Value) const;
+    Value (Group::*get)() const;
+    const char* key;
+  } details[] = {
+      {&Group::stepGroupWithDockedBikesharingDetails, &Group::dockedBikesharingDetails, "kDockedBikesharingDetails"},
+      {&Group::stepGroupWithDocklessBikesharingDetails, &Group::docklessBikesharingDetails, "kBikesharingDetails"},
+      {&Group::stepGroupWithOnlineTaxiDetails, &Group::onlineTaxiDetails, "kOnlineTaxiDetails"},
+      {&Group::stepGroupWithOfflineTaxiDetails, &Group::offlineTaxiDetails, "kOfflineTaxiDetails"},
+  };
+  const auto plain = Group::create({.index = 3, .travelMode = XEJTravelMode::kWalking, .ved = "v"});
+  for (const auto& [set, get, key] : details) {
+    const auto group = (*plain.*set)("d");
+    EXPECT_EQ(group->extensions, (Value::Dictionary{{key, "d"}})) << key;
+    EXPECT_EQ((*group.*get)(), "d") << key;
+    for (const auto& other : details) {
+      if (other.key != key) EXPECT_TRUE(((*group).*other.get)().isNull()) << key << " " << other.key;
+    }
+    EXPECT_EQ(std::tuple(group->index, group->travelMode, group->ved), std::tuple(3u, XEJTravelMode::kWalking, "v"));
+  }
+  EXPECT_EQ(plain->stepGroupWithTransit("line", "vehicles")->extensions,
+            (Value::Dictionary{{"kTransitKey", "line"}, {"kTransitVehicleGroupKey", "vehicles"}}));
+  EXPECT_EQ(plain->stepGroupWithTransit("line", "vehicles")->transitVehicleGroup(), "vehicles");
 }
 
 }  // namespace
