@@ -369,7 +369,7 @@ TEST(GuidanceEvent, NamesTheNextActOnlyWhenTheNextStepIsAnnouncedToo) {
 TEST(GuidanceEvent, AFarNoticeStillCountsAsTheEventsTextButReadsTheStep) {
   const auto step = Step(
       "summary { notice { headline: 'Toll' } notice { headline: 'Ferry' } renderable { text_box { text: 'Go' } } } "
-      "guidance_event { notice_index: 2 } guidance_event { notice_index: 1 text_override: 'Pay' }");
+      "guidance_event { notice_index: 2 } guidance_event { notice_index: 1 text_override: 'Pay' } guidance_event {}");
   const TKVDGuidanceEvent& far = *step->guidanceEvents[0];
   EXPECT_TRUE(far.hasOverrideOrNoticeText());
   EXPECT_FALSE(far.noticeText());
@@ -377,6 +377,8 @@ TEST(GuidanceEvent, AFarNoticeStillCountsAsTheEventsTextButReadsTheStep) {
   EXPECT_EQ(far.noticeOrStepText(), "Go");
   EXPECT_EQ(step->guidanceEvents[1]->overrideOrNoticeText(), "Pay") << "the override before the notice";
   EXPECT_EQ(step->guidanceEvents[1]->noticeOrStepText(), "Ferry");
+  EXPECT_FALSE(step->guidanceEvents[2]->noticeText()) << "an event without a notice";
+  EXPECT_EQ(step->guidanceEvents[2]->noticeOrStepText(), "Go");
 }
 
 TEST(GuidanceEvent, KeepsItsNoticeInAnArchive) {
