@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "map_framework/messages/waypoint.pb.h"
 #include "map_framework/services/client_parameters.h"
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/waypoints/waypoint_alert.h"
 #include "navigation/directions/model/waypoints/waypoint_messages.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
+#include "platform/foundation/archive.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -230,6 +232,48 @@ TEST(WaypointAlert, RepeatsOnlyWithAnExpiry) {
   EXPECT_EQ(read("").alertShortHeadline, "Closed");
   EXPECT_NE(read("expiration_policy {}"), read("expiration_policy {}"));
   EXPECT_EQ(read(expiry), read(expiry + "micro_headline: 'x'"));
+}
+
+TEST(WaypointAlert, TakesEachFieldAndComparesAllButItsMicroTextsAndFeature) {
+  const auto shop = TKVDWaypoint::create({.featureID = TKVFeatureIDMake(1, 2)});
+  const auto message = MessageFromText<TKVx_QELVDWaypointAlert>(
+      "type: 2 headline: 'Closed' short_headline: 'Shut' micro_headline: 'X' description: 'Until noon' "
+      "micro_description: 'noon' include_eta: true expiration_policy { valid_until_utc_seconds: 9 }");
+  const TKVDWaypointAlert alert = TKVDWaypointAlert::withProto(message, shop);
+  EXPECT_EQ(alert.type, TKVDWaypointAlertType::kClosingSoon);
+  EXPECT_EQ(std::tuple(alert.alertHeadline, alert.alertShortHeadline, alert.alertMicroHeadline, alert.alertDescription,
+                       alert.alertMicroDescription),
+            std::tuple("Closed", "Shut", "X", "Until noon", "noon"));
+  EXPECT_TRUE(alert.showETA);
+  EXPECT_EQ(alert.expirationDate, absl::FromUnixSeconds(9));
+  EXPECT_EQ(alert.waypointFeatureIdString, shop->featureIDString());
+  EXPECT_EQ(TKVDWaypointAlert::withProto(message, TKVDWaypoint::create({})).waypointFeatureIdString, "");
+
+  const auto changed = [&](auto change) {
+    TKVDWaypointAlert other = alert;
+    change(other);
+    return other;
+  };
+  EXPECT_EQ(changed([](auto& a) { a.alertMicroHeadline = "Y"; }), alert);
+  EXPECT_EQ(changed([](auto& a) { a.alertMicroHeadline = "Y"; }).hash(), alert.hash());
+  EXPECT_EQ(changed([](auto& a) { a.alertMicroDescription = "y"; }), alert);
+  EXPECT_EQ(changed([](auto& a) { a.waypointFeatureIdString = ""; }), alert);
+  const TKVDWaypointAlert unequal[] = {
+      changed([](auto& a) { a.type = TKVDWaypointAlertType::kClosedOnArrival; }),
+      changed([](auto& a) { a.showETA = false; }),
+      changed([](auto& a) { a.alertHeadline = "Open"; }),
+      changed([](auto& a) { a.alertShortHeadline = "Open"; }),
+      changed([](auto& a) { a.alertDescription = "All day"; }),
+      changed([](auto& a) { a.expirationDate = absl::FromUnixSeconds(10); }),
+  };
+  for (const auto& other : unequal) EXPECT_NE(other, alert) << &other - unequal;
+
+  const auto restored = foundation::UnarchiveObject<TKVDWaypointAlert>(foundation::ArchiveObject(alert));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(*restored, alert);
+  EXPECT_EQ(
+      std::tuple(restored->alertMicroHeadline, restored->alertMicroDescription, restored->waypointFeatureIdString),
+      std::tuple("X", "noon", shop->featureIDString()));
 }
 
 }  // namespace
