@@ -297,6 +297,7 @@ TEST(GuidanceEvent, ReadsAbsentFieldsAsNone) {
   EXPECT_EQ(zeros->noteIndex, 0);
   EXPECT_EQ(zeros->cannedMessageID, 0);
   EXPECT_EQ(zeros->overrideOrNoticeText(), "");
+  EXPECT_TRUE(read("notice_index: 0")->hasOverrideOrNoticeText()) << "the first notice, found or not";
 
   for (const auto& [type, name] : {std::pair(0, "PREPARE"), {1, "ACT"}, {2, "SUCCESS"}, {3, "NOTE"}, {7, "UNKNOWN"}}) {
     EXPECT_EQ(TKVDGuidanceEvent({.eventType = TKVDGuidanceEventType{type}}).eventTypeAsString(), name);
