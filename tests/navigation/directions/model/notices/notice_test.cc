@@ -9,6 +9,7 @@
 #include "map_framework/messages/incidents.pb.h"
 #include "map_framework/messages/notice.pb.h"
 #include "map_framework/services/logging_types.h"
+#include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/notices/incident.h"
 #include "navigation/directions/model/notices/sample_notices.h"
 #include "platform/foundation/archive.h"
@@ -31,6 +32,150 @@ TEST(Notice, TheEarliestOfTheMostSevereWins) {
   notices.push_back(Notice::create(Read("severity: CRITICAL")));
   EXPECT_EQ(TKVx_XEJDNoticeMostSevereNoticeFromArray(notices), notices.back());
   EXPECT_TRUE(TKVx_XEJDNoticeCompareSeverity(nullptr, notices[2]) < 0);
+}
+
+TEST(Notice, RanksCriticalThenAlertThenWarningThenTheRest) {
+  using enum TKVDNoticeSeverity;
+  const std::tuple<TKVDNoticeSeverity, TKVDNoticeSeverity, bool> greater[] = {
+      {kCritical, kAlert, true},
+      {kAlert, kWarning, true},
+      {kWarning, kInformation, true},
+      {kAlert, kCritical, false},
+      {kInformation, kWarning, false},
+      {kInformation, TKVDNoticeSeverity{9}, false},
+      {TKVDNoticeSeverity{9}, kInformation, false},
+  };
+  for (const auto& [a, b, expected] : greater) {
+    EXPECT_EQ(TKVx_XEJDNoticeSeverityGreaterThan(a, b), expected) << static_cast<int>(a) << " " << static_cast<int>(b);
+  }
+  const auto of = [](TKVDNoticeSeverity severity) { return Notice::create({.severity = severity}); };
+  const auto warning = of(kWarning), alert = of(kAlert), otherAlert = of(kAlert);
+  EXPECT_TRUE(TKVx_XEJDNoticeCompareSeverity(alert, warning) > 0);
+  EXPECT_TRUE(TKVx_XEJDNoticeCompareSeverity(alert, otherAlert) == 0);
+  EXPECT_TRUE(TKVx_XEJDNoticeCompareSeverity(nullptr, of(kInformation)) < 0);
+  EXPECT_EQ(TKVx_XEJDNoticeWithHighestSeverity(alert, otherAlert), alert) << "a tie keeps the first";
+  EXPECT_EQ(TKVx_XEJDNoticeWithHighestSeverity(warning, alert), alert);
+  EXPECT_EQ(TKVx_XEJDNoticeMostSevereNoticeFromArray({warning, alert, otherAlert}), alert);
+  EXPECT_EQ(TKVx_XEJDNoticeMostSevereNoticeFromArray({}), nullptr);
+}
+
+TEST(Notice, TakesEachFieldOfItsMessage) {
+  const auto message = MessageFromText<TKVx_QELVDNotice>(R"(
+      severity: CRITICAL type: 18 incident_type: 5 side_of_road: LEFT travel_mode: WALK notice_id: '12' ved: 'v'
+      headline: 'H' external_summary: 'S' external_details: 'D'
+      main_title { type: 2 text_box { text: 'main' } } short_title { type: 2 text_box { text: 'short' } }
+      subtitle { type: 2 text_box { text: 'sub' } } short_subtitle { type: 2 text_box { text: 'shortsub' } }
+      link { anchor_text: 'More' url: 'https://host/more' } attribution { provider: 1 } chrome_icon { id: 'jam' }
+      start_time { utc_seconds: 100 } end_time { utc_seconds: 200 }
+      problem_details { ved: 'p' age { seconds: 60 formatted_value: '1 min' }
+        last_updated { seconds: 30 formatted_value: 'now' } incident_id: ['5', '6']
+        distance_ahead { meters: 400 formatted_value: '400 m' } delay { seconds: 90 }
+        jam_stretch { offset_meters: 10 length_meters: 20 }
+        visualization { legend_named_styles { callout_text_style: 3 callout_body_style: 4 } }
+        user_reports { solicit_more_votes: true confirm_count: 2 deny_count: 1 } })");
+  const Notice notice = Notice::withProto(message, nullptr, XEJTravelMode::kBicycling);
+  EXPECT_EQ(notice.severity, TKVDNoticeSeverity::kCritical);
+  EXPECT_EQ(notice.type, TKVDNoticeType::kTrafficProblem);
+  EXPECT_EQ(notice.incidentType, TKVDNoticeIncidentType{5});
+  EXPECT_EQ(notice.sideOfRoad, TKVDSide::kLeft);
+  EXPECT_EQ(notice.travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(notice.noticeID, 12u);
+  EXPECT_EQ(notice.ved, "p") << "the problem's own";
+  EXPECT_EQ(std::tuple(notice.headline, notice.externalSummary, notice.externalDetails), std::tuple("H", "S", "D"));
+  EXPECT_EQ(notice.titleWithBulletSeparator(true).string(), "main");
+  EXPECT_EQ(notice.shortTitleWithBulletSeparator(true).string(), "short");
+  EXPECT_EQ(notice.subtitleWithBulletSeparator(true).string(), "sub");
+  EXPECT_EQ(notice.shortSubtitleWithBulletSeparator(true).string(), "shortsub");
+  EXPECT_EQ(std::tuple(notice.anchorText, notice.urlString), std::tuple("More", "https://host/more"));
+  EXPECT_EQ(notice.attribution, TKVDirectionsNoticeAttribution{1});
+  ASSERT_TRUE(notice.startTime && notice.endTime);
+  EXPECT_TRUE(notice.startTime->compare(TKVx_XEJTransitDate::withTimestamp(100, "UTC")) == 0);
+  EXPECT_TRUE(notice.endTime->compare(TKVx_XEJTransitDate::withTimestamp(200, "UTC")) == 0);
+  ASSERT_TRUE(notice.calloutIcon && notice.calloutIconLarge && notice.cardIcon);
+  EXPECT_EQ(notice.calloutIcon->iconType(), TKVx_kIconTypeTrafficReportCallout);
+  EXPECT_EQ(notice.calloutIconLarge->iconType(), TKVx_kIconTypeTrafficReportCalloutLarge);
+  EXPECT_EQ(notice.cardIcon->iconType(), TKVx_kIconTypeTrafficReportCard);
+  EXPECT_EQ(notice.cardIcon->travelMode(), XEJTravelMode::kBicycling) << "the hint";
+  EXPECT_EQ(std::tuple(notice.ageSeconds, notice.ageString, notice.lastUpdatedSeconds, notice.lastUpdatedString),
+            std::tuple(60, "1 min", 30, "now"));
+  EXPECT_EQ(notice.incidentIDArray, (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(notice.incidentID, 5u);
+  EXPECT_EQ(std::tuple(notice.distanceAheadMeters, notice.distanceAheadString), std::tuple(400, "400 m"));
+  EXPECT_EQ(notice.delay, 90);
+  EXPECT_EQ(notice.jamStretch, (TKVx_DirectionsNoticeJamStretch{10, 20}));
+  EXPECT_EQ(std::tuple(notice.calloutTextStyle, notice.calloutBodyStyle), std::tuple(3, 4));
+  EXPECT_EQ(std::tuple(notice.userReportsSolicitMoreVotes, notice.userReportsConfirmCount, notice.userReportsDenyCount),
+            std::tuple(true, 2, 1));
+
+  const Notice bare = Read("");
+  EXPECT_EQ(bare.travelMode, XEJTravelMode::kInvalid);
+  EXPECT_FALSE(bare.attribution || bare.startTime || bare.endTime || bare.calloutIcon || bare.jamStretch);
+  EXPECT_EQ(Read("problem_details {}").ved, "") << "a problem without a ved clears the notice's";
+  EXPECT_EQ(Read("ved: 'v'").ved, "v");
+
+  RepeatedMessages<TKVx_QELVDNotice> messages;
+  messages.Add()->set_headline("first");
+  messages.Add()->set_headline("second");
+  const auto notices = Notice::noticesWithNoticeProtos(messages, nullptr, XEJTravelMode::kDriving);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0]->headline, "first");
+  EXPECT_EQ(notices[1]->headline, "second");
+}
+
+TEST(Notice, TakesTheDetailsOfItsKind) {
+  const Notice transit = Read(
+      "transit_alert_details { affected_lines { type: 2 text_box { text: 'U2' } } affected_lines_string: 'U2, U3' }");
+  ASSERT_EQ(transit.affectedLinesRenderables.size(), 1u);
+  EXPECT_EQ(transit.affectedLinesString, "U2, U3");
+  EXPECT_TRUE(Read("crisis_details {}").crisisDetails);
+  EXPECT_FALSE(Read("").crisisDetails);
+
+  const Notice onRoute = Read(
+      "on_route_problem_details { distance_ahead { meters: 300 formatted_value: '300 m' } "
+      "callout_text { text_box { text: 'Pothole' } } legend_named_styles { callout_text_style: 5 callout_body_style: 6 "
+      "} }");
+  EXPECT_EQ(std::tuple(onRoute.distanceAheadMeters, onRoute.distanceAheadString), std::tuple(300, "300 m"));
+  ASSERT_TRUE(onRoute.onRouteProblemText);
+  EXPECT_EQ(onRoute.onRouteProblemText->text(), "Pothole");
+  EXPECT_EQ(std::tuple(onRoute.calloutTextStyle, onRoute.calloutBodyStyle), std::tuple(5, 6));
+  EXPECT_FALSE(Read("on_route_problem_details { callout_text {} }").onRouteProblemText);
+}
+
+TEST(Notice, WarnsInPlainWordsOrOfALicencePlateRule) {
+  const Notice warning = Notice::warningNoticeWithString("Ferry ahead");
+  EXPECT_EQ(std::tuple(warning.headline, warning.severity, warning.sideOfRoad),
+            std::tuple("Ferry ahead", TKVDNoticeSeverity::kWarning, TKVDSide::kNeither));
+  const auto icon = std::make_shared<TKVx_XEJCRenderableComponentIcon>(XEJTravelMode::kDriving, "");
+  const Notice plate = Notice::licensePlateNoticeWithString("Even plates today", icon);
+  EXPECT_EQ(std::tuple(plate.headline, plate.severity, plate.type, plate.sideOfRoad, plate.calloutIcon),
+            std::tuple("Even plates today", TKVDNoticeSeverity::kWarning, TKVDNoticeType::kLicensePlateRestriction,
+                       TKVDSide::kNeither, Notice::Icon(icon)));
+}
+
+TEST(Notice, ComesBackFromAnArchiveWithItsTitlesAndDetails) {
+  TKVDRegisterArchiveClasses();
+  Notice notice = Read(R"(severity: CRITICAL type: 18 notice_id: '12' headline: 'H' chrome_icon { id: 'jam' }
+      start_time { utc_seconds: 100 } main_title { type: 2 text_box { text: 'main' } } crisis_details {})");
+  notice.isResponseLevel = true;
+  notice.ved = "v";
+  notice.jamStretch = {{10, 20}};
+  notice.delay = 90;
+  notice.incidentIDArray = {"5"};
+  notice.affectedLinesRenderables = notice.mainTitleArray;
+  const auto restored = foundation::UnarchiveObject<Notice>(foundation::ArchiveObject(notice));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(*restored, notice);
+  EXPECT_EQ(restored->type, TKVDNoticeType::kTrafficProblem);
+  EXPECT_TRUE(restored->isResponseLevel);
+  EXPECT_EQ(restored->ved, "v");
+  EXPECT_EQ(restored->jamStretch, notice.jamStretch);
+  EXPECT_EQ(restored->delay, 90);
+  EXPECT_EQ(restored->incidentIDArray, notice.incidentIDArray);
+  EXPECT_TRUE(restored->crisisDetails);
+  ASSERT_TRUE(restored->calloutIcon && restored->startTime);
+  EXPECT_EQ(restored->calloutIcon->iconType(), TKVx_kIconTypeTrafficReportCallout);
+  EXPECT_EQ(restored->titleWithBulletSeparator(true).string(), "main");
+  EXPECT_EQ(restored->affectedLinesRenderables.size(), 1u);
 }
 
 TEST(Notice, SamplesCarryWhatTheyAreGivenAndNothingElse) {
