@@ -261,6 +261,28 @@ TEST_F(HybridTest, OnlyTheSenderHearsTheOfflineAnswerAndNotOnceItHasLeft) {
   }
 }
 
+TEST_F(HybridTest, TheOfflineRouterIsAskedWithTheRequestAndTheDevicesLocation) {
+  struct Recording : TKVOfflineDirectionsService {
+    void sendOffroadDirectionsRequest(const RequestProto& request,
+                                      const std::optional<TKVx_LOCULocationDescriptor>& location,
+                                      TKVKelvoryDirectionsService::Handler) override {
+      asked = request;
+      where = location;
+    }
+    RequestProto asked;
+    std::optional<TKVx_LOCULocationDescriptor> where;
+  };
+  const auto offline = std::make_shared<Recording>();
+  hybrid->setOfflineDirectionsService(offline);
+  moveTo({48.3, 11.3});
+  RequestProto request;
+  request.mutable_request()->set_detail_level(TKVx_PRWDDirectionsRequest_DetailLevel{4});
+  hybrid->hybridDirectionsWithRequest(request, kOnlineOrOffline, dispatch::MainQueue(), [](auto...) {});
+  EXPECT_EQ(offline->asked.request().detail_level(), 4);
+  ASSERT_TRUE(offline->where);
+  EXPECT_EQ(offline->where->ShortDebugString(), LocationDescriptorForLocation(*location).ShortDebugString());
+}
+
 TEST_F(HybridTest, TheLocationServiceAsksForShiftsAndNeverToSnapToAPlace) {
   const TKVKelvoryLocationService location(std::make_shared<TKVHybridFetcher>(services->connection()));
   int heard = 0;

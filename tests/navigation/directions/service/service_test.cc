@@ -432,6 +432,7 @@ TEST_F(ServiceTest, WithoutAnOfflineSourceFailuresComeAtOnceAndAnAbandonedReques
   sent()[1].fail();
   ASSERT_EQ(answers.size(), 2);
   EXPECT_EQ(answers[0].error->userInfo.at("reason"), "Offroad is disabled.");
+  EXPECT_TRUE(answers[0].error->is("com.vorbel.Maps.TKVx_XEJHybridDirectionsService", 1)) << answers[0].error->domain;
   EXPECT_TRUE(TKVIsOfflineError(answers[1].error.value()));
   EXPECT_EQ(unreachable, 1) << "only a request that could have been answered offline says the network is gone";
 }
