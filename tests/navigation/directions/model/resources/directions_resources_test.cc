@@ -16,6 +16,19 @@ TEST(DirectionsResources, EveryIDHasAnEnglishText) {
     EXPECT_FALSE(resources.keyForStringID(last + 1));
   }
   EXPECT_EQ(resources.keyForStringID(kRouteStepView)->key, "RouteStepView");
+  // A key is numbered by its place in its table.
+  for (const auto& [id, key, table] : {std::tuple(2000000, "AcceptAction", "Directions"),
+                                       {2000001, "CancelAction", "Directions"},
+                                       {2000109, "TypicalDurationFormat", "Directions"},
+                                       {2000110, "RivoAttributionLabel", "Directions"},
+                                       {2020000, "BackHint", "DirectionsAccessibility"},
+                                       {2020010, "RideBookingTaxiFareFormat", "DirectionsAccessibility"},
+                                       {2020011, "RouteStepView", "DirectionsAccessibility"}}) {
+    const auto found = resources.keyForStringID(id);
+    ASSERT_TRUE(found) << id;
+    EXPECT_EQ(found->key, key) << id;
+    EXPECT_EQ(found->table, table) << id;
+  }
   EXPECT_EQ(TKVDLocalizedString(kNavigationUpcomingStepTextFormat), "Then %@");
 }
 
