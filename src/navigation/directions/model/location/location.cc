@@ -33,6 +33,27 @@ TKVPolyline2D::Ptr Flatten(const maps_prw_snapping::RouteSnappedLikelyFuturePath
 
 }  // namespace
 
+TKVDLocation::TKVDLocation(double latitude, double longitude, double altitude, double hAccuracy, double vAccuracy,
+                           double bearing, double bearingAccuracy, double speed, double speedAccuracy, double heading,
+                           double headingAccuracy, int64_t timestamp, int64_t monotonicTimestamp, Ptr rawLocation,
+                           bool synthetic, std::string currentRoadName)
+    : latitude(latitude),
+      longitude(longitude),
+      altitude(altitude),
+      hAccuracy(hAccuracy),
+      vAccuracy(vAccuracy),
+      bearing(bearing),
+      bearingAccuracy(bearingAccuracy),
+      speed(speed),
+      speedAccuracy(speedAccuracy),
+      heading(heading),
+      headingAccuracy(headingAccuracy),
+      timestamp(timestamp),
+      monotonicTimestamp(monotonicTimestamp),
+      currentRoadName(std::move(currentRoadName)),
+      synthetic(synthetic),
+      rawLocation(std::move(rawLocation)) {}
+
 TKVDLocation::Ptr TKVDLocation::locationWithCoordinate(TKVCoordinate coordinate, bool synthetic) {
   if (coordinate.latitude == kTKVCoordinateInvalid.latitude || coordinate.longitude == kTKVCoordinateInvalid.longitude)
     return nullptr;

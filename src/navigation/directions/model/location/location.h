@@ -37,6 +37,20 @@ class TKVDLocation {
 
   static constexpr int64_t kNoTimestamp = -1;
 
+  TKVDLocation() = default;
+  /// A measured fix; everything that snapping adds starts empty.
+  TKVDLocation(double latitude, double longitude, double altitude, double hAccuracy, double vAccuracy, double bearing,
+               double bearingAccuracy, double speed, double speedAccuracy, double heading, double headingAccuracy,
+               int64_t timestamp, int64_t monotonicTimestamp, Ptr rawLocation, bool synthetic,
+               std::string currentRoadName);
+  /// As above, without the accuracies of the bearing and the speed.
+  TKVDLocation(double latitude, double longitude, double altitude, double hAccuracy, double vAccuracy, double bearing,
+               double speed, double heading, double headingAccuracy, int64_t timestamp, int64_t monotonicTimestamp,
+               Ptr rawLocation, bool synthetic, std::string currentRoadName)
+      : TKVDLocation(latitude, longitude, altitude, hAccuracy, vAccuracy, bearing, -1, speed, -1, heading,
+                     headingAccuracy, timestamp, monotonicTimestamp, std::move(rawLocation), synthetic,
+                     std::move(currentRoadName)) {}
+
   double latitude = 0;
   double longitude = 0;
   /// Above the WGS 84 ellipsoid; NaN when absent.
@@ -125,6 +139,7 @@ class TKVDLocation {
 
   // Each makes the position present.
   void setPosition(double newLatitude, double newLongitude);
+  void setPositionWithLatitude(double newLatitude, double newLongitude) { setPosition(newLatitude, newLongitude); }
   void setLatitude(double degrees) { setPosition(degrees, longitude); }
   void setLongitude(double degrees) { setPosition(latitude, degrees); }
   void setPoint(TKVPoint2D point) { setPosition(point.latitude(), point.longitude()); }

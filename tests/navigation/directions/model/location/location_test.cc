@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -52,6 +53,28 @@ TEST(Location, ShiftingLeavesAnAbsentAccuracyAbsent) {
                                       TKVCoordinate{5, kTKVCoordinateInvalid.longitude}}) {
     EXPECT_EQ(TKVDLocation::locationWithCoordinate(invalid, false), nullptr) << invalid.latitude;
   }
+}
+
+TEST(Location, IsMadeFromItsMeasurements) {
+  const auto raw = TKVDLocation::locationWithCoordinate({1, 2}, false);
+  const TKVDLocation full(10, 20, 30, 4, 5, 90, 6, 12, 0.5, 180, 7, 1000, 2000, raw, true, "High Street");
+  EXPECT_EQ(full.stringValue(),
+            "[lat:10.000000 lng:20.000000 alt:30.000000 hAcc:4.000000 vAcc:5.000000 bearing:90.000000 "
+            "speed:12.000000 heading:180 time:1000 monotime:2000]");
+  EXPECT_EQ((std::tuple{full.bearingAccuracy, full.speedAccuracy, full.headingAccuracy}), (std::tuple{6.0, 0.5, 7.0}));
+  EXPECT_EQ(full.rawLocation, raw);
+  EXPECT_TRUE(full.synthetic);
+  EXPECT_EQ(full.currentRoadName, "High Street");
+  EXPECT_FALSE(full.hasTrackTimestamp() || full.hasClosestRoad() || full.hasLevelFeatureID());
+  EXPECT_EQ(full.accuracyConfidence, TKVDAccuracyConfidence::kUnknown);
+  EXPECT_EQ(full.roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
+
+  const TKVDLocation shorter(10, 20, 30, 4, 5, 90, 12, 180, 7, 1000, 2000, nullptr, false, "");
+  EXPECT_FALSE(shorter.hasBearingAccuracy() || shorter.hasSpeedAccuracy());
+  EXPECT_TRUE(shorter.isEqual2D(full));
+  TKVDLocation moved = shorter;
+  moved.setPositionWithLatitude(11, 21);
+  EXPECT_EQ(moved.coordinate(), (TKVCoordinate{11, 21}));
 }
 
 TEST(Location, KeepsEveryMeasurementOfAPlatformFix) {
