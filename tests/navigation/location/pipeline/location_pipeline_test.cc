@@ -1,9 +1,13 @@
 #include "navigation/location/pipeline/location_pipeline.h"
 
+#include <map>
+#include <typeindex>
+
 #include <gmock/gmock.h>
 
 #include "map_framework/services/services.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
+#include "navigation/location/chain/location_shift_provider.h"
 #include "navigation/location/chain/simple_steps.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "navigation/location/source/core_location_source.h"
@@ -94,6 +98,74 @@ TEST_F(LocationPipelineTest, WithoutATravelModeItSnapsAtDrivingSpeed) {
   EXPECT_EQ(outputs.back()->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
   EXPECT_EQ(outputs.back()->hAccuracy, 4);
   EXPECT_EQ(outputs.back()->rawLocation->hAccuracy, 2.5);
+}
+
+TEST_F(LocationPipelineTest, EveryDrivingModeSnapsToTheRoads) {
+  for (const XEJTravelMode mode : {XEJTravelMode::kDriving, XEJTravelMode::kTwoWheeler, XEJTravelMode::kTaxiDriver}) {
+    pipeline->setTravelMode(mode);
+    for (int second = 0; second < 8; ++second) reportFix(20 + 9 * second, 2);
+    EXPECT_EQ(outputs.back()->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad) << static_cast<int>(mode);
+    EXPECT_EQ(outputs.back()->currentRoadName, "High Street") << static_cast<int>(mode);
+  }
+}
+
+TEST_F(LocationPipelineTest, TheSameTravelModeAgainKeepsTheChainAndWhatItLastGave) {
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  reportFix(0, 1);
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  int calls = 0;
+  const Observation late = pipeline->observeOutput([&](const auto&) { ++calls; });
+  EXPECT_EQ(calls, 1) << "caught up with the last fix";
+}
+
+/// Counts what one step of the chain hands on.
+struct StepCounter : TKVx_LocationListener {
+  void updateLocation(const TKVDLocation::Ptr&, TKVx_LocationDispatcher&) override { ++fixes; }
+  int fixes = 0;
+};
+
+TEST_F(LocationPipelineTest, EachTravelModeHasItsSteps) {
+  using enum XEJTravelMode;
+  const struct {
+    XEJTravelMode mode;
+    bool fixup;
+    bool shift;
+    bool refinement;
+  } cases[] = {{kDriving, false, true, false},
+               {kTransit, false, true, false},
+               {kBicycling, true, true, false},
+               {kWalking, true, true, true},
+               {kInvalid, true, true, true}};
+  for (const auto& each : cases) {
+    pipeline->setTravelMode(each.mode);
+    std::map<std::type_index, std::shared_ptr<StepCounter>> steps;
+    for (const std::type_index step :
+         {std::type_index(typeid(TKVx_LocationFixupProvider)), std::type_index(typeid(TKVx_LocationShiftProvider)),
+          std::type_index(typeid(TKVx_GeoARRefinementLocationProvider))}) {
+      pipeline->dispatcher()->addListener(steps[step] = std::make_shared<StepCounter>(), step);
+    }
+    reportFix(0, 1);
+    const auto mode = static_cast<int>(each.mode);
+    EXPECT_EQ(steps[typeid(TKVx_LocationFixupProvider)]->fixes, each.fixup ? 1 : 0) << mode;
+    EXPECT_EQ(steps[typeid(TKVx_LocationShiftProvider)]->fixes, each.shift ? 1 : 0) << mode;
+    EXPECT_EQ(steps[typeid(TKVx_GeoARRefinementLocationProvider)]->fixes, each.refinement ? 1 : 0) << mode;
+    dispatch::RunUntilIdle();
+    EXPECT_EQ(pipeline->lastLocation(), outputs.back()) << mode;
+  }
+}
+
+TEST_F(LocationPipelineTest, SourceListenersStayThroughARebuildAndKeepTheSourceOn) {
+  const auto raw = std::make_shared<StepCounter>();
+  pipeline->addPipelineSourceListener(raw);
+  observation.reset();
+  EXPECT_TRUE(manager->isUpdatingLocation()) << "a source listener alone";
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  reportFix(0, 1);
+  EXPECT_EQ(raw->fixes, 1);
+  pipeline->setSource(source);
+  int calls = 0;
+  const Observation late = pipeline->observeOutput([&](const auto&) { ++calls; });
+  EXPECT_EQ(calls, 1) << "the same source again changes nothing";
 }
 
 TEST_F(LocationPipelineTest, TransitSnapsToTheRouteWithoutTiles) {
