@@ -168,6 +168,32 @@ TEST_F(LocationPipelineTest, SourceListenersStayThroughARebuildAndKeepTheSourceO
   EXPECT_EQ(calls, 1) << "the same source again changes nothing";
 }
 
+/// Hands the pipeline whatever the test gives it.
+struct ScriptedSource : TKVx_LocationSource {
+  void setReceiver(std::weak_ptr<TKVx_LocationSourceReceiver> to) override { receiver = std::move(to); }
+  bool isReceiverListening() const override { return listening; }
+  void setReceiverListening(bool on) override { listening = on; }
+  bool isEnabled() const override { return true; }
+  bool isAvailable() const override { return true; }
+  CLAuthorizationStatus authorizationStatus() const override { return {}; }
+  CLAccuracyAuthorization accuracyAuthorization() const override { return {}; }
+
+  std::weak_ptr<TKVx_LocationSourceReceiver> receiver;
+  bool listening = false;
+};
+
+TEST_F(LocationPipelineTest, ASourceOfAnotherKindFeedsTheChain) {
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  const auto scripted = std::make_shared<ScriptedSource>();
+  pipeline->setSource(scripted);
+  EXPECT_TRUE(scripted->listening);
+  TKVDMutableLocation fix;
+  fix.setPosition(near(10, 3).latitude, near(10, 3).longitude);
+  scripted->receiver.lock()->updateLocation(fix.copy());
+  ASSERT_FALSE(outputs.empty());
+  EXPECT_EQ(outputs.back()->rawLocation->coordinate(), fix.coordinate());
+}
+
 TEST_F(LocationPipelineTest, TransitSnapsToTheRouteWithoutTiles) {
   const auto trip = alongTheStreet(400);
   const size_t requestsAtStart = transport->calls().size();
