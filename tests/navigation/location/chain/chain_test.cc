@@ -95,8 +95,48 @@ TEST_F(ChainTest, ALateListenerCatchesUpOnlyWithAPositionAndOnlyWhileTheProvider
   EXPECT_FALSE(joining()) << "a location without a position";
   dispatcher->providerDidUpdateToLocation(provider, FixAt(1, 2).copy());
   EXPECT_TRUE(joining());
+  EXPECT_TRUE(joining()) << "another listener still holds it";
   dispatcher->removeListener(first.get(), provider.locationProviderID());
   EXPECT_FALSE(joining()) << "the last listener took the location with it";
+}
+
+TEST_F(ChainTest, AListenerIsAddedOnceAndAllAreForgottenAtOnce) {
+  struct Counter : TKVx_LocationListener {
+    void updateLocation(const TKVDLocation::Ptr&, TKVx_LocationDispatcher&) override { ++fixes; }
+    int fixes = 0;
+  };
+  struct Provider : TKVx_LocationProvider {};
+  const Provider provider;
+  const auto counter = std::make_shared<Counter>();
+  dispatcher->addListener(counter, provider.locationProviderID());
+  dispatcher->providerDidUpdateToLocation(provider, FixAt(1, 2).copy());
+  dispatcher->addListener(counter, provider.locationProviderID());
+  EXPECT_EQ(counter->fixes, 1) << "already listening";
+
+  // A step that hands on what it remembers, as the chain's end does.
+  const auto relay = std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/true);
+  const auto after = std::make_shared<Counter>();
+  dispatcher->addListener(relay, provider.locationProviderID());
+  dispatcher->addListener(after, relay->locationProviderID());
+  dispatcher->providerDidUpdateToLocation(provider, FixAt(3, 4).copy());
+  EXPECT_EQ(relay->mostRecentLocation()->latitude, 3);
+  EXPECT_EQ(after->fixes, 2) << "the relay's catch-up, then the new fix";
+
+  // One that only remembers hands nothing on.
+  const auto quiet = std::make_shared<TKVx_MostRecentLocationListener>(/*isProvider=*/false);
+  dispatcher->removeListener(relay.get(), provider.locationProviderID());
+  dispatcher->addListener(quiet, provider.locationProviderID());
+  dispatcher->providerDidUpdateToLocation(provider, FixAt(4, 4).copy());
+  EXPECT_EQ(quiet->mostRecentLocation()->latitude, 4);
+  EXPECT_EQ(after->fixes, 2);
+
+  dispatcher->removeAllListeners();
+  dispatcher->providerDidUpdateToLocation(provider, FixAt(5, 6).copy());
+  EXPECT_EQ(counter->fixes, 3);
+  const auto late = std::make_shared<Counter>();
+  dispatcher->removeAllListeners();
+  dispatcher->addListener(late, provider.locationProviderID());
+  EXPECT_EQ(late->fixes, 0) << "nothing remembered";
 }
 
 TEST_F(ChainTest, InTheRegionEveryPositionIsShiftedToMicroDegrees) {
@@ -267,6 +307,52 @@ TEST_F(ChainTest, DescriptorsChangeOnlyWithThePosition) {
   EXPECT_EQ(descriptors[0].attributes().speed_kph(), 36);
   EXPECT_EQ(descriptors[0].timestamp(), 1'000'000);
   EXPECT_EQ(descriptors[1].producer(), TKVx_LOCULocationDescriptor::DIRECTIONS_START);
+
+  fix.setLatitude(-33.6);
+  pass(manager, fix);
+  ASSERT_EQ(listener->updates.size(), 3);
+  EXPECT_EQ(listener->updates.back()[0].latlng().latitude_e7(), -335999999);
+  manager.receivedUnknownLocation();
+  ASSERT_EQ(listener->updates.size(), 4);
+  ASSERT_EQ(listener->updates.back().size(), 1);
+  EXPECT_EQ(listener->updates.back()[0].producer(), TKVx_LOCULocationDescriptor::DIRECTIONS_START);
+  pass(manager, fix);
+  EXPECT_EQ(listener->updates.size(), 5) << "the same place again, after it was unknown";
+}
+
+TEST_F(ChainTest, ADescriptorSaysWhoMadeItAndOnlyWhatTheLocationHas) {
+  using Descriptor = TKVx_LOCULocationDescriptor;
+  TKVDMutableLocation fix = FixAt(10, 20);
+  fix.bearing = 89.6;
+  fix.speed = 10.15;
+  const Descriptor device = TKVx_LocationDescriptorManager::locationDescriptorForLocation(fix);
+  EXPECT_EQ((std::pair{device.producer(), device.role()}), (std::pair{Descriptor::DEVICE, Descriptor::CURRENT}));
+  EXPECT_EQ(device.attributes().bearing_degrees(), 90);
+  EXPECT_EQ(device.attributes().speed_kph(), 37);
+  EXPECT_EQ(device.latlng().longitude_e7(), 200'000'000);
+  const Descriptor snapped = TKVx_LocationDescriptorManager::routeSnappedLocationDescriptorForLocation(fix);
+  EXPECT_EQ((std::pair{snapped.producer(), snapped.role()}),
+            (std::pair{Descriptor::ROUTE_SNAPPED, Descriptor::FOR_REQUEST}));
+  const Descriptor start = TKVx_LocationDescriptorManager::directionsStartLocationDescriptorForLocation(fix);
+  EXPECT_EQ((std::pair{start.producer(), start.role()}),
+            (std::pair{Descriptor::DIRECTIONS_START, Descriptor::FOR_REQUEST}));
+
+  TKVDMutableLocation bare;
+  bare.latitude = 10;
+  bare.rawLocation = [] {
+    TKVDMutableLocation raw = FixAt(10, 20);
+    raw.bearing = 45;
+    return raw.copy();
+  }();
+  const Descriptor sparse = TKVx_LocationDescriptorManager::locationDescriptorForLocation(bare);
+  EXPECT_FALSE(sparse.has_radius() || sparse.attributes().has_speed_kph() || sparse.has_timestamp() ||
+               sparse.has_level_feature_id());
+  EXPECT_EQ(sparse.attributes().bearing_degrees(), 45) << "the receiver's own course";
+  fix.rawLocation = bare.rawLocation;
+  EXPECT_EQ(TKVx_LocationDescriptorManager::locationDescriptorForLocation(fix).attributes().bearing_degrees(), 90)
+      << "the snapped course first";
+  bare.rawLocation = nullptr;
+  EXPECT_FALSE(TKVx_LocationDescriptorManager::locationDescriptorForLocation(bare).attributes().has_bearing_degrees());
 }
 
 }  // namespace
