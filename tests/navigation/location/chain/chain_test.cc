@@ -325,7 +325,10 @@ TEST_F(ChainTest, ADescriptorSaysWhoMadeItAndOnlyWhatTheLocationHas) {
   TKVDMutableLocation fix = FixAt(10, 20);
   fix.bearing = 89.6;
   fix.speed = 10.15;
+  fix.levelFeatureID = {.cellID = 7, .fprint = 9};
   const Descriptor device = TKVx_LocationDescriptorManager::locationDescriptorForLocation(fix);
+  EXPECT_EQ((std::pair{device.level_feature_id().cell_id(), device.level_feature_id().fprint()}),
+            (std::pair<uint64_t, uint64_t>{7, 9}));
   EXPECT_EQ((std::pair{device.producer(), device.role()}), (std::pair{Descriptor::DEVICE, Descriptor::CURRENT}));
   EXPECT_EQ(device.attributes().bearing_degrees(), 90);
   EXPECT_EQ(device.attributes().speed_kph(), 37);
