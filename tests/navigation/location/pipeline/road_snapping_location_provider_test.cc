@@ -43,10 +43,11 @@ class RoadSnappingProviderTest : public PlatformTest {
  protected:
   RoadSnappingProviderTest() { dispatcher->addListener(output, provider->locationProviderID()); }
 
-  TKVDLocation::Ptr send(double latitude, double heading = -1) {
+  TKVDLocation::Ptr send(double latitude, double heading = -1, double headingAccuracy = -1) {
     TKVDMutableLocation fix;
     fix.setPosition(latitude, 0);
     fix.heading = heading;
+    fix.headingAccuracy = headingAccuracy;
     fix.monotonicTimestamp = 5000;
     provider->updateLocation(fix.copy(), *dispatcher);
     dispatch::RunFor(0.01);
@@ -87,10 +88,13 @@ TEST_F(RoadSnappingProviderTest, AFixPassedOnUnsnappedOvertakesNone) {
 TEST_F(RoadSnappingProviderTest, AFixThatBringsNothingOnlyTurnsTheLastLocation) {
   send(1);
   integrator->takesFixes = false;
-  const auto location = send(2, /*heading=*/45);
+  const auto location = send(2, /*heading=*/45, /*headingAccuracy=*/5);
   EXPECT_EQ(location->latitude, 1);
   EXPECT_EQ(location->heading, 45);
+  EXPECT_EQ(location->headingAccuracy, 5);
   EXPECT_EQ(integrator->queries, 1);
+  const auto unturned = send(3);
+  EXPECT_EQ(unturned->heading, 45) << "a fix without a heading leaves it";
 }
 
 TEST_F(RoadSnappingProviderTest, OnlyTheLatestStartHasAHeartbeat) {
@@ -105,6 +109,17 @@ TEST_F(RoadSnappingProviderTest, OnlyTheLatestStartHasAHeartbeat) {
   send(1);
   dispatch::RunFor(10);
   EXPECT_EQ(integrator->queries, 3);
+}
+
+TEST_F(RoadSnappingProviderTest, StoppingForgetsWhatWasSnapped) {
+  send(1);
+  provider->stopRoadSnappingLocationUpdates();
+  provider->startRoadSnappingLocationUpdates();
+  dispatch::RunFor(3);
+  EXPECT_EQ(integrator->queries, 1) << "no heartbeat before the next fix";
+  integrator->takesFixes = false;
+  EXPECT_EQ(send(2)->latitude, 2) << "nothing to give again";
+  EXPECT_EQ(integrator->queries, 2);
 }
 
 TEST_F(RoadSnappingProviderTest, TheIntegratorGetsTheLatestRoutesAndTheirEnd) {
