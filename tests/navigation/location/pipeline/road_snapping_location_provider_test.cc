@@ -111,6 +111,19 @@ TEST_F(RoadSnappingProviderTest, OnlyTheLatestStartHasAHeartbeat) {
   EXPECT_EQ(integrator->queries, 3);
 }
 
+TEST_F(RoadSnappingProviderTest, SnapsFromTheLastFixTheEngineTookOrElseTheFirst) {
+  integrator->takesFixes = false;
+  EXPECT_EQ(send(1)->latitude, 1) << "the first fix stands in for a taken one";
+  integrator->takesFixes = true;
+  send(2);
+  integrator->takesFixes = false;
+  send(3);
+  provider->startRoadSnappingLocationUpdates();
+  dispatch::RunFor(1.3);
+  EXPECT_EQ(integrator->queries, 3) << "the heartbeat";
+  EXPECT_EQ(output->mostRecentLocation()->latitude, 2);
+}
+
 TEST_F(RoadSnappingProviderTest, StoppingForgetsWhatWasSnapped) {
   send(1);
   provider->stopRoadSnappingLocationUpdates();
