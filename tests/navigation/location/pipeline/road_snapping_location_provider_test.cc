@@ -30,6 +30,9 @@ struct Integrator : TKVDLocationIntegrator {
   }
   void setRouteState(const TKVx_RouteState::Ptr& routeState) override { routeStates.push_back(routeState); }
   void reset() override { ++resets; }
+  void willReroute() override { calls.push_back("reroute"); }
+  void didStartNavigation() override { calls.push_back("start"); }
+  void didEndNavigation() override { calls.push_back("end"); }
 
   bool ready = true;
   bool takesFixes = true;
@@ -37,6 +40,8 @@ struct Integrator : TKVDLocationIntegrator {
   int queries = 0;
   int resets = 0;
   std::vector<TKVx_RouteState::Ptr> routeStates;
+  /// What navigation told it, in a word.
+  std::vector<std::string> calls;
 };
 
 class RoadSnappingProviderTest : public PlatformTest {
@@ -153,6 +158,17 @@ TEST_F(RoadSnappingProviderTest, ATrackStartsAfreshOnTheTimesOfItsFixes) {
   EXPECT_EQ(send(2)->latitude, 2);
   EXPECT_EQ(send(3)->latitude, 2);
   EXPECT_EQ(integrator->resets, 1);
+  foundation::NotificationCenter::defaultCenter().post(kTrackPlaybackFinished);
+  EXPECT_EQ(send(4)->latitude, 4) << "live fixes take the clock's time again";
+  EXPECT_EQ(integrator->resets, 2);
+}
+
+TEST_F(RoadSnappingProviderTest, PassesNavigationOnToTheIntegratorInOrder) {
+  provider->didStartNavigation();
+  provider->willReroute();
+  provider->didEndNavigation();
+  dispatch::RunFor(0.01);
+  EXPECT_THAT(integrator->calls, ElementsAre("start", "reroute", "end"));
 }
 
 TEST_F(RoadSnappingProviderTest, ADelegateSeesTheAcceptedObservationJustBeforeEachSnappedLocation) {
