@@ -129,6 +129,14 @@ TEST_F(RoadSnappingProviderTest, SnapsFromTheLastFixTheEngineTookOrElseTheFirst)
   EXPECT_EQ(output->mostRecentLocation()->latitude, 2);
 }
 
+TEST_F(RoadSnappingProviderTest, AFixBeyondTheMapsPlaneIsPassedOnAsItIs) {
+  send(1);
+  const auto polar = send(89.9);
+  EXPECT_EQ(polar->latitude, 89.9);
+  EXPECT_EQ(polar->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped);
+  EXPECT_EQ(integrator->queries, 1);
+}
+
 TEST_F(RoadSnappingProviderTest, StoppingForgetsWhatWasSnapped) {
   send(1);
   provider->stopRoadSnappingLocationUpdates();
