@@ -129,6 +129,77 @@ TEST_F(LocationIntegratorsTest, OnTransitShowsTheSnapOnlyForGoodFixesWellInsideA
   EXPECT_FALSE(showsSnapAt(720));
 }
 
+/// Gives a trip's only path the step groups made by `groups`.
+std::function<void(TKVDTripValues&)> Grouped(std::function<std::vector<TKVDStepGroup::Ptr>(const TKVDPath&)> groups) {
+  return [groups](TKVDTripValues& trip) {
+    TKVDPath path = *trip.paths[0];
+    path.stepGroups = groups(path);
+    trip.paths = {TKVDPath::create(path)};
+  };
+}
+
+TEST_F(LocationIntegratorsTest, OnTransitAWalkOrAStretchOutsideAnyRideShowsTheFix) {
+  const auto ride = [](XEJTravelMode mode) {
+    return [mode](const TKVDPath& path) {
+      const auto group = TKVDStepGroup::create({.travelMode = mode});
+      group->setFirstStep(path.steps.front());
+      group->setLastStep(path.steps.back());
+      return std::vector<TKVDStepGroup::Ptr>{group};
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(TKVDTripValues&)> edit;
+    TKVTransitTrackingParameters parameters;
+    double place;
+    bool snapped;
+  } cases[] = {
+      {"well inside a ride", Grouped(ride(XEJTravelMode::kTransit)), {}, 400, true},
+      {"well inside a walk", Grouped(ride(XEJTravelMode::kWalking)), {}, 400, false},
+      {"in no group", Grouped([](const TKVDPath&) { return std::vector<TKVDStepGroup::Ptr>{}; }), {}, 400, false},
+      {"near a station, walks snapped",
+       Grouped(ride(XEJTravelMode::kTransit)),
+       {.snapWalkingLocation = true},
+       80,
+       true},
+  };
+  for (const auto& each : cases) {
+    const auto parameters = std::make_shared<TKVCoreClientParameters>();
+    parameters->setTransitTrackingParameters(each.parameters);
+    TKVDRouteLocationIntegrator integrator(services->clock(), parameters);
+    const auto [latitude, longitude] = town.LatLngOf('A');
+    routes = TKVx_RouteState::stateWithRoute(
+        TripBuilder({latitude, longitude}, 90)
+            .depart("High Street")
+            .drive(400)
+            .drive(400)
+            .arrive()
+            .edit([](TKVDTripValues& values) { values.travelMode = XEJTravelMode::kTransit; })
+            .edit(each.edit)
+            .build());
+    integrator.setRouteState(routes);
+    meters = 0;
+    const TKVDLocation::Ptr shown = driveTo(each.place, integrator);
+    EXPECT_EQ(shown->point() != fix->point(), each.snapped) << each.what;
+  }
+}
+
+TEST_F(LocationIntegratorsTest, OnTransitAPoorFixShowsItselfWithWhatSnappingLearnt) {
+  TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
+  const TKVDTrip::Ptr trip = makeTrip(XEJTravelMode::kTransit);
+  routes = TKVx_RouteState::stateWithRoute(trip);
+  integrator.setRouteState(routes);
+  confidence = TKVDAccuracyConfidence::kLow;
+  const TKVDLocation::Ptr onRoute = driveTo(300, integrator);
+  EXPECT_EQ(onRoute->point(), fix->point());
+  EXPECT_EQ(onRoute->roadSnappingStatus, TKVDRoadSnappingStatus::kNotSnapped) << "the fix's own";
+  metersNorth = 150;
+  const TKVDLocation::Ptr away = driveTo(500, integrator);
+  EXPECT_EQ(away->point(), fix->point());
+  EXPECT_EQ(away->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad) << "learnt from snapping";
+  EXPECT_TRUE(away->hasClosestRoad());
+}
+
 TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwayAndThenGoesOffRoad) {
   TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
   routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
@@ -137,7 +208,8 @@ TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwa
     const TKVDLocation::Ptr shown = driveTo(place, integrator);
     return shown->point() != fix->point();
   };
-  EXPECT_TRUE(isSnapped(300));
+  confidence = TKVDAccuracyConfidence::kLow;
+  EXPECT_TRUE(isSnapped(300)) << "off transit, even a poor fix is shown snapped";
   // One fix far off the route, which the tracker takes for an outlier.
   metersNorth = 250;
   EXPECT_FALSE(isSnapped(310));
