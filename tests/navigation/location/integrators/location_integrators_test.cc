@@ -2,6 +2,7 @@
 
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
+#include "maps/prw/snapping/hypotheses/fuzzer.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
 #include "navigation/location/integrators/engine_support.h"
 #include "navigation/location/integrators/route_location_integrator.h"
@@ -91,6 +92,44 @@ TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStar
     integrator->reset();
   }
   EXPECT_GT(TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*on road*/ 1], 50);
+}
+
+TEST_F(LocationIntegratorsTest, FuzzesTheEngineOnlyWhenSwitchedOn) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  for (const bool fuzzing : {false, true}) {
+    const auto parameters = std::make_shared<TKVCoreClientParameters>();
+    TKVNavigationParameters navigation = parameters->navigationParameters();
+    navigation.enableRoadSnappingParameterFuzzing = fuzzing;
+    parameters->setNavigationParameters(navigation);
+    const auto integrator =
+        TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(), *parameters);
+    EXPECT_EQ(integrator->fuzzer().seed() != 0, fuzzing);
+    if (fuzzing) EXPECT_NE(integrator->fuzzer().seed(), integrator->fuzzer().seed()) << "a fresh seed each time";
+  }
+}
+
+TEST_F(LocationIntegratorsTest, OnTransitAnInaccurateFixIsTakenOnlyWhenSwitchedOn) {
+  const struct {
+    XEJTravelMode mode;
+    bool inaccurateSnapping;
+    bool taken;
+  } cases[] = {{XEJTravelMode::kTransit, true, true},
+               {XEJTravelMode::kTransit, false, false},
+               {XEJTravelMode::kDriving, true, false}};
+  for (const auto& [mode, inaccurateSnapping, taken] : cases) {
+    const auto parameters = std::make_shared<TKVCoreClientParameters>();
+    parameters->setTransitTrackingParameters({.enableInaccurateLocationSnapping = inaccurateSnapping});
+    TKVDRouteLocationIntegrator integrator(services->clock(), parameters);
+    routes = TKVx_RouteState::stateWithRoute(makeTrip(mode));
+    integrator.setRouteState(routes);
+    TKVDMutableLocation rough;
+    const auto point = town.PointNear('A', 100, 3);
+    rough.setPoint({point.x, point.y});
+    rough.hAccuracy = 500;  // Beyond the 100 m that fixes are otherwise held to.
+    rough.monotonicTimestamp = services->clock()->relativeTimeMillis();
+    EXPECT_EQ(integrator.addObservation(rough.observation(), routes).used, taken) << inaccurateSnapping;
+  }
 }
 
 TEST_F(LocationIntegratorsTest, HearsOfANewerRoadGraphVersion) {
