@@ -132,6 +132,19 @@ TEST_F(LocationIntegratorsTest, OnTransitAnInaccurateFixIsTakenOnlyWhenSwitchedO
   }
 }
 
+TEST_F(LocationIntegratorsTest, AResetAlsoForgetsTheLastFix) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  driveTo(100, *integrator);
+  ASSERT_TRUE(integrator->integrator());
+  EXPECT_FALSE(integrator->addObservation(fix->observation(), routes).used) << "seen already";
+  integrator->reset();
+  EXPECT_TRUE(integrator->addObservation(fix->observation(), routes).used) << "new to the reset filter";
+}
+
 TEST_F(LocationIntegratorsTest, HearsOfANewerRoadGraphVersion) {
   const auto provider =
       TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
@@ -281,6 +294,7 @@ TEST(EngineSupport, ReportsTheEnginesCountsUnderTheirCountersAndEverySnapsTime) 
     EXPECT_EQ(logger.histogram(counter), (TKVAnalyticsLogging::Histogram{{10 + histogram, histogram + 1}})) << counter;
   }
   EXPECT_EQ(logger.histogram(1824).size(), 1) << "a snap that took no time is counted too";
+  EXPECT_TRUE(logger.histogram(-1).empty()) << "histograms without a counter are not reported";
 
   roadsnapping::ReportMapTrackingResultAnalytics(metrics, -1, logger);
   int64_t snaps = 0;
