@@ -7,7 +7,9 @@
 
 #include "maps/prw/snapping/integrators/integrator_result.h"
 #include "maps/prw/snapping/integrators/route_location_integrator.h"
+#include "maps/prw/snapping/location/likely_future_path.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
+#include "maps/prw/snapping/records/acausal_resolver.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -93,6 +95,33 @@ TEST_F(ResultConversion, PlacesOnTheRouteOnlyWithin100Metres) {
     const auto projection = convert(onRoadAt(place))->projectionForRoute(trip->tripId);
     EXPECT_EQ(projection.has_value(), projected) << north;
   }
+}
+
+TEST_F(ResultConversion, CarriesTheEnginesDiagnosticsAndItsLikelyPath) {
+  LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+  result.bearing = 91;
+  result.snaptile_version = 7;
+  result.regenerated_while_on_road = true;
+  result.transition_without_path = true;
+  result.transition_reversed = true;
+  result.acausal_sums = std::make_shared<maps_prw_snapping::AcausalSums>();
+  result.likely_future_path = std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
+      std::vector<maps_prw_snapping::LikelyPathSegment>{{{0, 0}, {1000, 0}, nullptr}});
+  const TKVDLocation::Ptr snapped = convert(result);
+  EXPECT_EQ(snapped->bearing, 91);
+  EXPECT_EQ(snapped->activeRoadSnappingDataVersion, 7);
+  EXPECT_TRUE(snapped->failsafesGenerated && snapped->jumpedDisconnectedSegments && snapped->jumpedBackwardsAndSpun);
+  EXPECT_EQ(snapped->acausalStats, result.acausal_sums);
+  EXPECT_EQ(snapped->mostLikelyFuturePath(), result.likely_future_path);
+  EXPECT_EQ(snapped->timeToComputeSnappingMs, 2);
+  EXPECT_NE(snapped->mapMatchedLocation, nullptr);
+  EXPECT_EQ(snapped->point(), (TKVPoint2D{result.position.x, result.position.y}));
+
+  result.likely_future_path = std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
+      std::vector<maps_prw_snapping::LikelyPathSegment>{});
+  EXPECT_EQ(convert(result)->mostLikelyFuturePath(), nullptr) << "an empty path is none";
+  result.on_road = false;
+  EXPECT_EQ(convert(result)->mostLikelyFuturePath(), nullptr) << "off the road";
 }
 
 }  // namespace
