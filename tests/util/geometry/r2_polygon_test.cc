@@ -65,8 +65,10 @@ TEST(R2Polygon, ContainmentAndIntersectionRespectHoles) {
   EXPECT_TRUE(Frame().Contains(Square(1, 5)));  // The outline alone stays clear of the hole.
   EXPECT_FALSE(R2Polygon().Contains(Frame()));
   EXPECT_TRUE(Frame().Contains(R2Polyline()));
-  // Starting outside the hole and not around its first point, a square can still overlap it.
-  EXPECT_FALSE(Frame().Contains(R2Polygon(R2Polyline({{5, 5}, {3, 5}, {3, 3}, {5, 3}}))));
+  // Around the hole, with a hole of its own over the hole's first point, a square still covers part of the hole.
+  R2Polygon holed(Square(1, 6));
+  holed.AddHole(Square(1.5, 3));
+  EXPECT_FALSE(Frame().Contains(holed));
   // A polyline is not closed: this one would cut through the hole only on its way back.
   const R2Polyline hook({{5, 1}, {5, 5}, {1, 5}});
   EXPECT_TRUE(Frame().Contains(hook));
