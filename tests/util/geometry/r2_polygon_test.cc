@@ -124,6 +124,8 @@ TEST(R2Polygon, ExtrudesABandAroundAPolyline) {
 TEST(R2Transformer, RotationMovesLoopsAndRebuildsBoxes) {
   const R2Transformer quarter_turn(0, -1, 1, 0, {100, 0});
   EXPECT_EQ(quarter_turn.TransformBoundingBox({{0, 0}, {2, 1}}), (R2BoundingBox{{99, 0}, {100, 2}}));
+  EXPECT_EQ(R2Transformer(-1, 0, 0, 1).TransformBoundingBox({{0, 0}, {2, 1}}), (R2BoundingBox{{-2, 0}, {0, 1}}));
+  EXPECT_EQ(R2Transformer(1, -1, 0, 1).TransformBoundingBox({{0, 0}, {2, 1}}), (R2BoundingBox{{-1, 0}, {2, 1}}));
   R2Polygon turned;
   quarter_turn.TransformPolygon(Frame(), &turned);
   EXPECT_EQ(turned.bounding_box(), (R2BoundingBox{{90, 0}, {100, 10}}));

@@ -151,6 +151,10 @@ TEST(R2PolylineClipper, KeepsThePiecesOnOneSide) {
        {Line({{2, 2}, {2, 5}, {2, 10}}), Line({{8, 10}, {8, 5}})},
        {Line({{2, 10}, {2, 15}, {8, 15}, {8, 10}})}},
       {Line({{5, 0}, {15, 0}}), {Line({{5, 0}, {10, 0}})}, {Line({{10, 0}, {15, 0}})}},
+      // From outside along the border and back: a polyline whose box only touches the box is clipped too.
+      {Line({{-5, 5}, {0, 5}, {0, 6}, {-5, 6}}),
+       {Line({{0, 5}, {0, 6}})},
+       {Line({{-5, 5}, {0, 5}}), Line({{0, 6}, {-5, 6}})}},
   };
   std::vector<R2Polyline> pieces;
   for (const auto& c : cases) {
@@ -190,6 +194,8 @@ TEST(R2PolylineClipper, CutsASegmentAtTheEdgeItsEndLiesBeyond) {
   EXPECT_FALSE(neither.ShouldOutputPoint({5, 5}, box));
   EXPECT_FALSE(neither.ShouldOutputPoint({20, 5}, box));
   EXPECT_TRUE(Clipper(Clipper::ClippingType::kKeepOutside).ShouldOutputPoint({20, 5}, box));
+  EXPECT_TRUE(Clipper(Clipper::ClippingType::kKeepInside).ShouldOutputPoint({10, 5}, box));  // The border is inside.
+  EXPECT_FALSE(Clipper(Clipper::ClippingType::kKeepOutside).ShouldOutputPoint({10, 5}, box));
 
   EXPECT_TRUE(Clipper::IsPointOnRegionEdge({10, 3}, box));
   EXPECT_FALSE(Clipper::IsPointOnRegionEdge({5, 5}, box));
