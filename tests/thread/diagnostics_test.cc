@@ -215,6 +215,42 @@ TEST(StackDump, SaysWhenATraceIsMissingOrOlderThanTheNotes) {
                                  HasSubstr("status: could not fetch stack trace\n")));
 }
 
+TEST(StackTrace, TakesTheInterruptedPointTheCallersFiberAndRequestAndCopiesOnlyWhatFits) {
+  StackTrace here, above;
+  FillStackTrace(&here, nullptr, 0);
+  FillStackTrace(&above, nullptr, 1);
+  ASSERT_GE(here.depth, 2);
+  EXPECT_EQ(above.pcs[0], here.pcs[1]);  // One frame skipped.
+
+#if defined(__x86_64__)
+  ucontext_t interrupted{};
+  interrupted.uc_mcontext.gregs[REG_RIP] = 0x1234;
+  StackTrace from_signal;
+  FillStackTrace(&from_signal, &interrupted, 0);
+  EXPECT_EQ(from_signal.pcs[0], reinterpret_cast<void*>(0x1234));
+  EXPECT_EQ(StackTrace_GetUContext(&from_signal)->uc_mcontext.gregs[REG_RIP], 0x1234);
+#endif
+
+  InternalSetCurrentFiberName("fiber");
+  StackTrace in_fiber;
+  FillStackTrace(&in_fiber, nullptr, 0);
+  InternalSetCurrentFiberName("");
+  EXPECT_STREQ(in_fiber.fiber_name.data(), "fiber");
+
+  static int root;
+  base::SetRequestInfoHook([] { return base::RequestInfo{&root, 5, 7}; });
+  FillCurrentRequestInfo(&in_fiber);
+  base::SetRequestInfoHook(nullptr);
+  EXPECT_EQ(StackTrace_GetQuilletRootId(&in_fiber), &root);
+  EXPECT_EQ(StackTrace_GetRequestStartTime(&in_fiber), absl::FromUnixNanos(5));
+  EXPECT_EQ(in_fiber.request.word, 7);
+
+  std::array<void*, 4> frames{};
+  EXPECT_EQ(StackTrace_GetPCs(&here, std::span(frames).first(2)), 2);
+  EXPECT_EQ(frames[0], here.pcs[0]);
+  EXPECT_EQ(frames[2], nullptr);
+}
+
 class WatchDogTest : public ::testing::Test {
  protected:
   WatchDogTest() {
