@@ -1,5 +1,6 @@
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <future>
@@ -164,13 +165,38 @@ TEST(StackDump, CountsAThreadThatDoesNotAnswerAndReachesItsOwn) {
   worker.Start();
   deaf.wait();
 
+  std::latch listening(1), stop_listening(1);
+  ClosureThread bystander({.joinable = true}, "bystander", [&] {
+    listening.count_down();
+    stop_listening.wait();
+  });
+  bystander.Start();
+  listening.wait();
+
   std::atomic<const LiveThread*> ran_in = nullptr;
-  const auto record = [&](const ucontext_t*, const LiveThread& self) { ran_in = &self; };
+  std::atomic<int> runs = 0;
+  const auto record = [&](const ucontext_t*, const LiveThread& self) { ran_in = &self, ++runs; };
   const auto deaf_or_me = [](const LiveThread& entry) {
     return entry.name_prefix() == "deaf" || &entry == Thread_GetMyLiveThread();
   };
   EXPECT_EQ(Thread_ForEach(deaf_or_me, record, /*timeout_ms=*/10), 1);
   EXPECT_EQ(ran_in, Thread_GetMyLiveThread());
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Thread_ProcessStackTraces({.filter = deaf_or_me}), 0) << "nothing to hand the stacks to";
+
+  // While another request waits for the deaf thread, a signal-safe traversal does not wait its turn.
+  const auto is = [](const char* prefix) {
+    return [prefix](const LiveThread& entry) { return entry.name_prefix() == prefix; };
+  };
+  std::thread requester([&] { Thread_ForEach(is("deaf"), record, /*timeout_ms=*/2000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Thread_ProcessStackTraces({.process_stack = [](const LiveThread&, const StackTrace*) {},
+                                       .filter = is("bystander"),
+                                       .signal_safe = true}),
+            1);
+  requester.join();
+  stop_listening.count_down();
+  bystander.Join();
 
   StringWriter dump;
   Thread_ExtractStacks(dump);
@@ -249,6 +275,72 @@ TEST(StackTrace, TakesTheInterruptedPointTheCallersFiberAndRequestAndCopiesOnlyW
   EXPECT_EQ(StackTrace_GetPCs(&here, std::span(frames).first(2)), 2);
   EXPECT_EQ(frames[0], here.pcs[0]);
   EXPECT_EQ(frames[2], nullptr);
+}
+
+TEST(StackDump, HandsEachThreadsStateToTheCallbacksAndStartsItsOwnStackWhereItWasInterrupted) {
+  std::string status;
+  size_t creator_frames = 0;
+  ClosureThread worker({.joinable = true}, "reporter", [&] {
+    base::SetCurrentThreadStatus("reporting");
+    const auto me = [](const LiveThread& entry) { return &entry == Thread_GetMyLiveThread(); };
+    Thread_ProcessStackTraces({.process_info =
+                                   [&](const ThreadInfo& info) {
+                                     status = info.status;
+                                     creator_frames = info.creator_stack.size();
+                                   },
+                               .filter = me});
+    base::SetCurrentThreadStatus("");
+  });
+  worker.Start();
+  worker.Join();
+  EXPECT_EQ(status, "reporting");
+  EXPECT_GT(creator_frames, 0);
+
+#if defined(__x86_64__)
+  ucontext_t interrupted{};
+  interrupted.uc_mcontext.gregs[REG_RIP] = 0x1234;
+  void* first = nullptr;
+  Thread_ProcessStackTraces(
+      {.process_stack = [&](const LiveThread&, const StackTrace* trace) { first = trace->pcs[0]; },
+       .filter = [](const LiveThread& entry) { return &entry == Thread_GetMyLiveThread(); }},
+      &interrupted);
+  EXPECT_EQ(first, reinterpret_cast<void*>(0x1234));
+#endif
+}
+
+TEST(StackDump, ASignalSafeTraversalGivesUpWhileTheRegistryIsTaken) {
+  int answer = 0;
+  bool asked = false;
+  TryForEachLiveThread([&](const LiveThread&) {
+    if (std::exchange(asked, true)) return;
+    answer = std::async(std::launch::async, [] {
+               return Thread_ProcessStackTraces(
+                   {.process_stack = [](const LiveThread&, const StackTrace*) {}, .signal_safe = true});
+             }).get();
+  });
+  EXPECT_EQ(answer, -1);
+}
+
+TEST(StackDump, PrintsTheStackUseWhereItWasMeasured) {
+  const struct {
+    int64_t size, usage;
+    const char* line;
+  } cases[] = {{64 * 1024, 8 * 1024, "stack used: 8 KiB of 64 KiB\n"},
+               {64 * 1024 + 1023, 1023, "stack used: ? of 64 KiB\n"},
+               {1023, 0, nullptr}};
+  for (const auto& [size, usage, line] : cases) {
+    StackTrace trace;
+    trace.stack_size = size;
+    trace.stack_usage = usage;
+    trace.notes_version = Thread_GetMyLiveThread()->notes_version();
+    StringWriter writer;
+    StackTrace_Print(writer, *Thread_GetMyLiveThread(), &trace);
+    if (line) {
+      EXPECT_THAT(writer.text, HasSubstr(std::string(") stack: ---\n") + line)) << size;
+    } else {
+      EXPECT_THAT(writer.text, Not(HasSubstr("stack used"))) << size;
+    }
+  }
 }
 
 class WatchDogTest : public ::testing::Test {
