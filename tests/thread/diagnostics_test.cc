@@ -208,10 +208,10 @@ TEST(StackDump, CountsAThreadThatDoesNotAnswerAndReachesItsOwn) {
 }
 
 TEST(StackDump, ASignalSafeDumpWritesNothingWhileAnotherIsUnderWay) {
-  // Holds the dump that writes to it up at its first piece.
+  // Holds the dump that writes to it up once it has let go of the registry, at the address map.
   struct HoldingWriter : ThreadStackWriter {
-    void Write(std::string_view) override {
-      if (!std::exchange(written, true)) {
+    void Write(std::string_view piece) override {
+      if (piece.starts_with("--- Memory map") && !std::exchange(written, true)) {
         writing.count_down();
         release.wait();
       }
@@ -321,6 +321,17 @@ TEST(StackDump, ASignalSafeTraversalGivesUpWhileTheRegistryIsTaken) {
   EXPECT_EQ(answer, -1);
 }
 
+TEST(StackDump, NamesTheHolderOfTheInterpreterLockWhenAHostCanTell) {
+  PythonGilHolderLookup::Register([] { return int64_t{0x2a}; });
+  StringWriter held;
+  Thread_ExtractStacks(held);
+  PythonGilHolderLookup::Register([] { return int64_t{-1}; });
+  StringWriter free;
+  Thread_ExtractStacks(free);
+  EXPECT_THAT(held.text, ::testing::EndsWith("--- Python GIL held by thread 2a ---\n"));
+  EXPECT_THAT(free.text, Not(HasSubstr("GIL")));
+}
+
 TEST(StackDump, PrintsTheStackUseWhereItWasMeasured) {
   const struct {
     int64_t size, usage;
@@ -340,6 +351,7 @@ TEST(StackDump, PrintsTheStackUseWhereItWasMeasured) {
     } else {
       EXPECT_THAT(writer.text, Not(HasSubstr("stack used"))) << size;
     }
+    EXPECT_THAT(writer.text, Not(HasSubstr("status:"))) << "a trace without a status";
   }
 }
 
