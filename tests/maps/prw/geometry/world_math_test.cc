@@ -46,6 +46,27 @@ TEST(LineSegment, TakesTheShortWayAcrossTheSeam) {
   EXPECT_EQ(PositionOnSegment(a, b, p).along, 15);
   EXPECT_EQ(PositionOnSegment(a, b, p).across, -3);
   EXPECT_TRUE(Colinear(a, {-kHalfWorldSize, 1}, {b.x, 2}));
+
+  // Across the seam from a segment that stops short of it.
+  const P near{kHalfWorldSize - 10, 0}, up{kHalfWorldSize - 10, 10}, beyond{-kHalfWorldSize + 5, 5};
+  EXPECT_EQ(SquaredDistanceToLineSegment(near, up, beyond), 225);
+  EXPECT_EQ(DistanceToLineSegment(near.Cast<double>(), up.Cast<double>(), beyond.Cast<double>()), 15);
+  // An end given east of the seam comes back wrapped.
+  EXPECT_EQ(ProjectOnLineSegment(a, {kHalfWorldSize + 10, 0}, {kHalfWorldSize + 50, 0}), (D{-kHalfWorldSize + 10, 0}));
+  // y does not wrap.
+  EXPECT_EQ(DistanceBetween(P{0, -kHalfWorldSize + 10}, P{0, kHalfWorldSize - 10}), kWorldSize - 20);
+}
+
+TEST(WorldUnits, WrapsDoubleXIntoTheHalfOpenRange) {
+  const std::pair<double, double> cases[] = {{kHalfWorldSize, -kHalfWorldSize},
+                                             {3.0 * kHalfWorldSize, -kHalfWorldSize},
+                                             {-kHalfWorldSize, -kHalfWorldSize},
+                                             {-3.0 * kHalfWorldSize - 1, kHalfWorldSize - 1},
+                                             {12.5, 12.5}};
+  for (const auto [x, wrapped] : cases) EXPECT_EQ(WrapX(x), wrapped) << x;
+  // The distance along a segment is wrapped as well, even where the diagonal reaches past the seam.
+  const double along = std::hypot(kHalfWorldSize - 1.0, kHalfWorldSize - 1.0);
+  EXPECT_EQ(PositionOnSegment({0, 0}, {1, 1}, {kHalfWorldSize - 1, kHalfWorldSize - 1}).along, along - kWorldSize);
 }
 
 TEST(LineSegment, ClampsOnlyTheSegmentAndRoundsTiesToEven) {
@@ -53,6 +74,7 @@ TEST(LineSegment, ClampsOnlyTheSegmentAndRoundsTiesToEven) {
   EXPECT_EQ(ProjectOnLine({0, 0}, {10, 0}, {15, 4}, &t), (D{15, 0}));
   EXPECT_EQ(t, 1.5);
   EXPECT_EQ(ProjectOnLineSegment({0, 0}, {10, 0}, {15, 4}), (D{10, 0}));
+  EXPECT_EQ(ProjectOnLine({0, 0}, {10, 0}, {15, 4}), (D{15, 0}));
   EXPECT_EQ(ProjectOnLine({3, 3}, {3, 3}, {15, 4}), (D{3, 3}));
   P closest;
   EXPECT_EQ(SquaredDistanceToLineSegment({0, 0}, {8, 8}, {5, 0}, &closest), 12.5);
@@ -65,6 +87,9 @@ TEST(LineSegment, ColinearityIsExact) {
   EXPECT_FALSE(Colinear({kFar, kFar - 1}, {0, 0}, {kFar + 1, kFar}));
   EXPECT_TRUE(ColinearOrdered({0, 0}, {5, 5}, {10, 10}));
   EXPECT_FALSE(ColinearOrdered({0, 0}, {10, 10}, {5, 5}));
+  EXPECT_FALSE(ColinearOrdered({0, 0}, {10, 0}, {5, 0}));  // Along x alone,
+  EXPECT_FALSE(ColinearOrdered({0, 0}, {0, 10}, {0, 5}));  // and along y alone.
+  EXPECT_TRUE(ColinearOrdered({0, 0}, {0, 0}, {5, 5}));    // The ends count as between.
 }
 
 TEST(Bearing, RunsClockwiseFromNorth) {
@@ -81,6 +106,7 @@ TEST(Bearing, DifferencesTakeTheSmallerTurn) {
     EXPECT_EQ(SignedBearingDifference(from, to), turn);
     EXPECT_EQ(AbsoluteBearingDifference(from, to), std::abs(turn));
     EXPECT_NEAR(SignedBearingDifferenceRadians(from / 180 * pi, to / 180 * pi), turn / 180 * pi, 1e-12);
+    EXPECT_NEAR(AbsoluteBearingDifferenceRadians(from / 180 * pi, to / 180 * pi), std::abs(turn) / 180 * pi, 1e-12);
   }
 }
 
