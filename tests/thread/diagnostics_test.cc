@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include "thread/default_executor.h"
+#include "thread/diagnostics/raw_printer.h"
 #include "thread/diagnostics/stack_dump.h"
 #include "thread/diagnostics/stack_trace.h"
 #include "thread/diagnostics/watchdog.h"
@@ -90,10 +91,14 @@ TEST(Thread, ExitInsideRunUnwindsTheThreadAndRunsTheExitHandlers) {
     const absl::Cleanup on_unwind = [&] { unwound = true; };
     pthread_exit(nullptr);
   });
+  ::testing::internal::CaptureStderr();
   worker.Start();
   worker.Join();
+  const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(unwound);
   EXPECT_EQ(handled, handled_before + 1);
+  // The thread's stack, then the address map.
+  EXPECT_THAT(written, ContainsRegex("^    @ 0x[0-9a-f]+ .*\n--- Memory map: ---\n"));
 }
 
 TEST(ThreadControlDeathTest, BackgroundThreadsCanBeAvoidedOnlyBeforeAnybodyAsked) {
@@ -329,6 +334,7 @@ TEST(StackDump, NamesTheHolderOfTheInterpreterLockWhenAHostCanTell) {
   StringWriter free;
   Thread_ExtractStacks(free);
   EXPECT_THAT(held.text, ::testing::EndsWith("--- Python GIL held by thread 2a ---\n"));
+  EXPECT_THAT(held.text, HasSubstr("\n--- Memory map: ---\n"));
   EXPECT_THAT(free.text, Not(HasSubstr("GIL")));
 }
 
@@ -353,6 +359,23 @@ TEST(StackDump, PrintsTheStackUseWhereItWasMeasured) {
     }
     EXPECT_THAT(writer.text, Not(HasSubstr("status:"))) << "a trace without a status";
   }
+}
+
+TEST(StackDump, IsTheProcesssHookOnceAThreadHasStarted) {
+  ClosureThread started({.joinable = true}, "started", [] {});
+  started.Start();
+  started.Join();
+  EXPECT_EQ(base::GetStackDumpHook(), &ThreadStackDumper);
+}
+
+TEST(RawPrinter, FillsTheBufferWithAPieceThatDoesNotFitAndDropsTheRest) {
+  std::array<char, 8> buffer;
+  base::TKVx_RawPrinter printer(buffer);
+  printer.Printf("%s", "abc");
+  printer.Printf("%s", "defghij");
+  printer.Printf("%s", "k");
+  EXPECT_EQ(printer.text(), "abcdefg");
+  EXPECT_EQ(buffer.back(), '\0');
 }
 
 class WatchDogTest : public ::testing::Test {
@@ -408,6 +431,14 @@ TEST_F(WatchDogTest, ACallbackMayDestroyItsDogAndOthersThatAreDue) {
   }
   CheckAfter(absl::Seconds(6));
   EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WatchDogTest, ADefaultDogIsNamedQuestionMarkAndWaitsFiveMinutes) {
+  const WatchDog dog;
+  EXPECT_EQ(dog.timeout_duration(), absl::Seconds(300));
+  std::array<char, 456> report{};
+  dog.PrintExpirationMessage(report, dog.ReadCurrentState());
+  EXPECT_THAT(report.data(), ::testing::StartsWith("Watchdog: ? (pthread id: "));
 }
 
 TEST_F(WatchDogTest, WantsASecondAtLeastAndTellsWhenItsThreadWasLastAlive) {
