@@ -501,6 +501,21 @@ TEST_F(WatchDogTest, APoolGuardsEachOfItsWorkers) {
   ASSERT_EQ(reports.size(), kWorkers);
   for (const std::string& report : reports)
     EXPECT_THAT(report, ContainsRegex("^Watchdog: ThreadPool worker guarded/[0-9]+ \\(pthread id"));
+
+  // Workers that wait for work are not stuck.
+  int fired = 0;
+  {
+    ThreadPool idle("idle", kWorkers);
+    idle.SetWatchdogTimeout(1);
+    idle.SetWatchdogCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+    idle.StartWorkers();
+    std::latch ran(1);
+    idle.Schedule([&] { ran.count_down(); });  // Once it has run, both workers have been idle at least once.
+    ran.wait();
+    absl::SleepFor(absl::Milliseconds(50));
+    CheckAfter(absl::Seconds(6));
+  }
+  EXPECT_EQ(fired, 0);
 }
 
 TEST_F(WatchDogTest, APoolWhoseClosureCallbackWasTakenAwayEndsTheProcessWhenAWorkerIsStuck) {

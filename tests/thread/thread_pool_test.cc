@@ -125,6 +125,18 @@ TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
       {[&] { started()->StartWorkers(); }, "!started_"},
   };
   for (const auto& [misuse, check] : cases) EXPECT_DEATH(misuse(), check) << check;
+
+  struct Bare final : AbstractThreadPool {
+    void Schedule(Task) override {}
+    bool TrySchedule(Task) override { return false; }
+    bool ScheduleIfReadyToRun(Task) override { return false; }
+    void ScheduleAt(absl::Time, Task) override {}
+    void StartWorkers() override {}
+    int queue_count() const override { return 0; }
+    int queue_capacity() const override { return 1; }
+    std::string thread_name_prefix() const override { return ""; }
+  };
+  EXPECT_DEATH(Bare().thread_options(), "does not implement the thread_options method");
 }
 
 TEST(ThreadPool, ConstructorsSetTheQueueTheWorkersAndTheirOptions) {
