@@ -194,6 +194,19 @@ TEST(ThreadPoolDeathTest, HandsItsSettingsToEveryWorker) {
              "normal");
 }
 
+TEST(ThreadPool, TheWorkerThatWentIdleLastTakesTheNextTask) {
+  ThreadPool pool(3);
+  pool.StartWorkers();
+  std::vector<std::thread::id> ran;
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // Every worker waits again.
+    std::promise<std::thread::id> where;
+    pool.Schedule([&] { where.set_value(std::this_thread::get_id()); });
+    ran.push_back(where.get_future().get());
+  }
+  EXPECT_THAT(ran, ElementsAre(ran[0], ran[0], ran[0]));
+}
+
 TEST(ThreadPool, ScheduleWaitsWhileTheQueueIsFull) {
   Gate gate;
   std::atomic<bool> scheduled = false;
