@@ -17,6 +17,7 @@
 #include <absl/strings/match.h>
 #include <absl/strings/str_split.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "thread/default_executor.h"
 #include "thread/diagnostics/raw_printer.h"
@@ -433,6 +434,33 @@ TEST_F(WatchDogTest, ACallbackMayDestroyItsDogAndOthersThatAreDue) {
   EXPECT_EQ(fired, 1);
 }
 
+TEST_F(WatchDogTest, AliveRestartsTheTimeAndNamesTheThreadThatReportedFirst) {
+  int fired = 0;
+  WatchDog dog("dog", absl::Seconds(1));
+  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+  int reporter = 0;
+  std::thread([&] {
+    reporter = gettid();
+    dog.Alive();
+  }).join();
+  CheckAfter(absl::Seconds(4));
+  dog.Alive();  // Here the main thread's report only moves the time.
+  CheckAfter(absl::Seconds(4));
+  EXPECT_EQ(fired, 0);
+  std::array<char, 200> line{};
+  dog.PrintStatus(line);
+  EXPECT_THAT(line.data(), ::testing::StartsWith("Thread id " + std::to_string(reporter) + " last called"));
+}
+
+TEST_F(WatchDogTest, DogsLeaveTheListInAnyOrder) {
+  std::vector<std::unique_ptr<WatchDog>> dogs;
+  for (int i = 0; i < 3; ++i) dogs.push_back(std::make_unique<WatchDog>("dog", absl::Seconds(1)));
+  dogs[0].reset();
+  dogs.push_back(std::make_unique<WatchDog>("late", absl::Seconds(1)));
+  for (const int i : {2, 1, 3}) dogs[i].reset();
+  CheckAfter(absl::Seconds(1));
+}
+
 TEST_F(WatchDogTest, ADefaultDogIsNamedQuestionMarkAndWaitsFiveMinutes) {
   const WatchDog dog;
   EXPECT_EQ(dog.timeout_duration(), absl::Seconds(300));
@@ -444,6 +472,11 @@ TEST_F(WatchDogTest, ADefaultDogIsNamedQuestionMarkAndWaitsFiveMinutes) {
 TEST_F(WatchDogTest, WantsASecondAtLeastAndTellsWhenItsThreadWasLastAlive) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(WatchDog("hasty", absl::Milliseconds(999)), "timeout >= absl::Seconds\\(1\\)");
+  struct OnlyOnce final : Callback1<WatchDog*> {
+    void Run(WatchDog*) override {}
+  };
+  EXPECT_DEATH(WatchDog("picky", absl::Seconds(1)).SetCallback(std::make_shared<OnlyOnce>()),
+               "callback should be NULL or repeatable");
   const WatchDog dog("steady", absl::Seconds(7));
   now += absl::Seconds(3);
   std::array<char, 200> line{};
