@@ -68,6 +68,25 @@ TEST(M2CellUnion, CoversRectangles) {
   EXPECT_FALSE(seam.Intersects(Cell({0, 0}, 2)));
   EXPECT_TRUE(M2CellUnion::ForRectangle({{1, 0}, {0, 9}}).empty());
   EXPECT_TRUE(M2CellUnion::ForRectangle({{-kEdge, 0}, {kEdge, 9}}).Contains(M2CellId::FromPoint({0, 0})));
+  // At most eight cells unless asked otherwise.
+  const geometry3d::Rectangle<int> square{{-500, -300}, {700, 900}};
+  EXPECT_LE(M2CellUnion::ForRectangle(square).size(), 8);
+  EXPECT_GT(M2CellUnion::ForRectangle(square, {.max_cells = 100}).size(), 8);
+  EXPECT_EQ(M2CellUnion::ForRectangle(square, {.max_cells = 1}).size(), 1);
+}
+
+TEST(M2CellId, WrapsXClampsYAndSizesLevels) {
+  EXPECT_EQ(M2CellId::FromPoint({kEdge + 5, 7}), M2CellId::FromPoint({-kEdge + 5, 7}));
+  EXPECT_EQ(M2CellId::FromPoint({0, kEdge + 99}), M2CellId::FromPoint({0, kEdge - 1}));
+  EXPECT_NE(M2CellId::FromPoint({0, kEdge - 1}), M2CellId::FromPoint({0, kEdge - 2}));
+  EXPECT_EQ(M2CellId::FromPoint({0, -kEdge - 99}), M2CellId::FromPoint({0, -kEdge}));
+  const std::pair<int64_t, int> levels[] = {{0, 30}, {1, 30}, {2, 29}, {16, 26}, {17, 25}, {int64_t{1} << 31, 0}};
+  for (const auto [size, level] : levels) EXPECT_EQ(M2CellId::LevelForSize(size), level) << size;
+}
+
+TEST(M2CellUnionDeathTest, VisitsNoNegativeLevel) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(M2CellUnion(Cell({0, 0})).ForEachCellAtLevel(-1, [](M2CellId) { return true; }), "level >= 0");
 }
 
 TEST(M2CellUnion, SetOperations) {
@@ -113,6 +132,11 @@ TEST(M2CellUnion, IntersectionTestsNeverMissAndRejectDistantCells) {
     EXPECT_TRUE(around(quadratic_bezier::PointAtT(p0, p1, p2, t)).MayIntersectBezier(p0, p1, p2))
         << p0 << p1 << p2 << t;
   }
+  // A shape is rasterised coarsely enough to span about eight cells (a curve sixteen), so a cell beside it may count.
+  const M2CellUnion beside(M2CellId::FromPoint({500, 100}));
+  EXPECT_TRUE(beside.MayIntersectLine({0, 0}, {1000, 0}));
+  const M2CellUnion above_curve(M2CellId::FromPoint({500, 40}));
+  EXPECT_TRUE(above_curve.MayIntersectBezier({0, 0}, {500, 0}, {1000, 0}));
   const M2CellUnion corner(Cell({100, 900}));
   EXPECT_FALSE(corner.MayIntersectLine({0, 0}, {1000, 1000}));
   EXPECT_FALSE(corner.MayIntersectBezier({0, 0}, {100, 900}, {1000, 1000}));
