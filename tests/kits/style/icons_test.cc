@@ -60,6 +60,12 @@ TEST_F(Icons, EachTypeHasItsSquareAndItsStyles) {
       {"", 19},
   };
   for (const auto& [type, side] : sides) EXPECT_EQ(TKVx_CGSizeForIconType(type), (CGSize{side, side})) << type;
+  // Each type is stored and sent under its own name.
+  for (const auto& [type, side] : std::span(sides).first(13)) EXPECT_EQ("TKVx_" + type, "TKVx_k" + type.substr(1));
+  EXPECT_EQ(std::string(TKVx_kIconTypeTrafficReportCard), "kIconTypeTrafficReportCard");
+  EXPECT_THAT(TKVx_IconTypesForAllTransitVehicleOnMapPOISizes(),
+              ElementsAre(TKVx_kIconTypeTransitVehicleOnMapPOISmall, TKVx_kIconTypeTransitVehicleOnMapPOIMedium,
+                          TKVx_kIconTypeTransitVehicleOnMapPOILarge));
   UITraitCollection::setSystem({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad});
   EXPECT_EQ(TKVx_CGSizeForIconType(TKVx_kIconTypeTrafficIncident), (CGSize{33, 33}));
   EXPECT_EQ(TKVx_CGSizeForIconType(TKVx_kIconTypeTrafficReportCard), (CGSize{44, 44}));
@@ -87,8 +93,25 @@ TEST_F(Icons, AResourceNeedsATypeAndIsKnownByItsKeyAlone) {
   icons.setIconResource(drawn, "bus", kRegular);
   EXPECT_EQ(icons.iconResourceForKey({"bus", kRegular, kDefault}), drawn);
   EXPECT_FALSE(icons.iconResourceForIconID("bus", kRegular, kDark));
+  EXPECT_FALSE(icons.iconResourceForIconID("tram", kRegular));
   icons.setIconResource(placeholder, "bus", kRegular);
   EXPECT_EQ(icons.iconResourceForIconID("bus", kRegular), placeholder);
+  icons.setIconResource(nullptr, "bus", kRegular);
+  EXPECT_EQ(icons.iconResourceForIconID("bus", kRegular), placeholder);
+
+  // An archive that holds a key without its resource is refused.
+  struct Damaged {
+    TKVx_IconDictionary::Icons dict;
+    void fields(foundation::Archive& archive) { archive("dict", dict); }
+  };
+  const auto read = [](TKVx_IconDictionary::Icons dict) {
+    return foundation::UnarchiveObject<std::shared_ptr<TKVx_IconDictionary>>(
+        foundation::ArchiveObject(std::make_shared<Damaged>(std::move(dict))));
+  };
+  const auto whole = read(icons.dict());
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ(**whole, icons);
+  EXPECT_FALSE(read({{{"bus", kRegular, kDefault}, nullptr}}).ok());
 }
 
 TEST_F(Icons, DownloadsAreScaledToTheWidthAskedFor) {
@@ -207,12 +230,14 @@ TEST_F(Icons, AComponentIconIsLookedUpByItsIDOrReservedUnderItsFirstURL) {
 TEST_F(Icons, AnSVGResourceDrawsEachSizeOnceUntilItsDataChanges) {
   const auto resource = TKVx_XEJSVGResource::resourceWithURL("//h/a.svg");
   resource->updateWithServerResource({ResourceType::kSVG, "https://h/other.svg", "<svg/>"});
+  resource->updateWithServerResource({ResourceType::kBitmap, "https://h/a.svg", "<svg/>"});
   EXPECT_FALSE(resource->imageWithSize({8, 8}));
 
   resource->updateWithServerResource({ResourceType::kSVG, "https://h/a.svg", "<svg/>"});
   const UIImage image = resource->imageWithSize({8, 8});
   ASSERT_TRUE(image);
   EXPECT_EQ(resource->imageWithSize({8, 8}), image);
+  EXPECT_NE(resource->imageWithSize({8, 4}), image);
   EXPECT_EQ(resource->imageWithSize({0, 6}).size(), (CGSize{6, 6}));
   EXPECT_TRUE(RoundTrip(resource)->imageWithSize({8, 8}));
   resource->setSvgData("<svg></svg>");
