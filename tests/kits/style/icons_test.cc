@@ -85,6 +85,7 @@ TEST_F(Icons, AResourceNeedsATypeAndIsKnownByItsKeyAlone) {
   EXPECT_EQ(*placeholder, *drawn);
   EXPECT_EQ(absl::HashOf(*placeholder), absl::HashOf(*drawn));
   EXPECT_NE(*drawn, *TKVx_IconResource::create(walker_, "bus", kRegular, kDark));
+  EXPECT_NE(*drawn, *TKVx_IconResource::create(walker_, "tram", kRegular));
   EXPECT_LT(*drawn, *TKVx_IconResource::create(walker_, "bus", kRegular, kDark));
   EXPECT_LT(*TKVx_IconResource::create(walker_, "bus", "b"), *TKVx_IconResource::create(walker_, "bus", "c"));
   EXPECT_LT(*TKVx_IconResource::create(walker_, "a", "c"), *TKVx_IconResource::create(walker_, "b", "b"));
