@@ -210,6 +210,13 @@ TEST_F(EdgeSegmentsTest, AnUnusableLaterPathRemovesItsRouteAndNoSelectionSelects
   EXPECT_FALSE(EdgeSegmentRouteMatchings(unselected).SelectedRouteId());
 }
 
+TEST_F(EdgeSegmentsTest, AnUpdateWithoutASelectedRouteNamesNoPathButKeepsTheMapGeneration) {
+  const EdgeSegmentPathsUpdate update = PolylineRouteMatcher::MatchRoutes(town_.map, RoutesAlong({main_}, RouteId{99}));
+  EXPECT_EQ(update.paths_size(), 1);
+  EXPECT_FALSE(update.has_selected_path_id());
+  EXPECT_TRUE(update.has_map_generation());
+}
+
 TEST(EdgeSegmentRouteMatchings, ALaneIsOnTheRouteOfItsRoadButPlacedByItsOwnEdge) {
   const LanedRoad road({0, 1, 2}, 3.5);
   const MapSegmentRef lane = road.lanes[1].ref();
