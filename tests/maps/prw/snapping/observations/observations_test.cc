@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <absl/strings/escaping.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -226,6 +227,39 @@ TEST_F(ObservationsTest, TracesRoundTruncateAndSurviveNan) {
   EXPECT_FALSE(vague.GetBearing(nullptr, nullptr));
   EXPECT_EQ(vague.ToString(),
             "SpeedAndBearingObservation[when_ms=5, speed=3, bearing=90, speed_sd=1, bearing_sd=61, bad bearing]");
+}
+
+TEST(Observation, WritesItselfIntoATraceRoundedOrCutInTheCombinedFormAndWholeInItsOwn) {
+  // The combined form rounds halves away from zero, cuts altitude and pressure towards zero, and leaves out a NaN
+  // signal ratio; the observation's own message narrows its values to float.
+  const struct {
+    ObservationVariant observation;
+    const char* combined;
+    const char* own;
+  } kCases[] = {
+      {GaussianPositionObservation(0, {}, 2.5, 0.25, true), "08036800", "a2010c0d00002040150000803e1801"},
+      {GaussianPositionObservation(0, {}, 2.5, 0.25, false), "08036800", "a2010a0d00002040150000803e"},
+      {GaussianSpeedAndBearingObservation(0, 12.25, 271.5, 1, 5), "107b189002",
+       "aa01140d00004441150000803f1d00c08743250000a040"},
+      {GaussianSpeedObservation(0, 11.25, 0.55), "40714806", "b2010a0d0000344115cdcc0c3f"},
+      {GaussianHeadingObservation(0, 180.5, 2.5), "20b5012803", "ba010a0d008034431500002040"},
+      {GaussianRateOfTurnObservation(0, -9.5, 1.5), "30f6ffffffffffffffff013802", "c2010a0d000018c1150000c03f"},
+      {GpsSignalQualityObservation(0, 7, NAN), "b00107", "ca010a0d07000000150000c07f"},
+      {GpsSignalQualityObservation(0, 7, 30.5f), "b00107bd010000f441", "ca010a0d07000000150000f441"},
+      {AtmosphericPressureObservation(0, 101325.7f, 0, 0), "a801cd9706", "da01050ddae6c547"},
+      {AltitudeObservation(0, -12.39, 2.06, 0.01), "980185ffffffffffffffff01a00114",
+       "e2010f0d713d46c1150ad703401d0ad7233c"},
+  };
+  for (const auto& c : kCases) {
+    const Observation& observation = AsObservation(c.observation);
+    SCOPED_TRACE(observation.ToString());
+    logs_prw::SnappingTraceEvent_ObservationExtras extras;
+    observation.FillSnaptraceObservationExtras(extras);
+    EXPECT_EQ(absl::BytesToHexString(extras.SerializeAsString()), c.combined);
+    logs_prw::SnappingTraceEvent event;
+    observation.SetSnaptraceEventDetails(event);
+    EXPECT_EQ(absl::BytesToHexString(event.SerializeAsString()), c.own);
+  }
 }
 
 }  // namespace
