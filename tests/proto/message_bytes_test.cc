@@ -186,6 +186,16 @@ TEST(TraceMessages, ATraceEventAndItsDetails) {
   });
 }
 
+TEST(TraceMessages, AnEventHoldsOneKindOfDetails) {
+  logs_prw::SnappingTraceEvent event;
+  event.mutable_raw_location()->set_timeout(true);
+  event.mutable_processed()->set_on_road(false);
+  EXPECT_FALSE(event.has_raw_location());
+  event.set_is_navigating(false);
+  EXPECT_FALSE(event.has_processed());
+  EXPECT_EQ(event.event_details_case(), logs_prw::SnappingTraceEvent::kIsNavigating);
+}
+
 TEST(TraceMessages, ObservationsInTheCombinedAndTheirOwnForms) {
   ExpectBytes({
       {"logs_prw::SnappingTraceEvent_ObservationExtras",
