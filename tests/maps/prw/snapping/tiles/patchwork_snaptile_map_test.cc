@@ -235,6 +235,32 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsMan
   EXPECT_TRUE(map().GetAndClearPinnedConnectionsComputed());
 }
 
+TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesTheNearestRoadsWithinTenMetersFirst) {
+  // The newer data lists a road about 8 m east of C before one about 1 m east of it.
+  const support::RoadNetwork redrawn(R"(
+      P      T
+      |      |
+      R      U )",
+                                     {{.nodes = "TU", .backward_lanes = 0}, {.nodes = "PR", .backward_lanes = 0}},
+                                     {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
+  const support::RoadNetwork old = RoadUpToTheEastTile();
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const auto ways_on = [&](int own_count) {
+    map_.reset();
+    Load();
+    const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+    EXPECT_TRUE(map().GetConnectionOverride(1, road.get(), own_count, -1).IsNull());
+    std::vector<MapSegment::Point> starts;
+    for (int i = 0; i < map().GetConnectionCountOverride(1, road.get(), own_count); ++i) {
+      starts.push_back(map().GetConnectionOverride(1, road.get(), own_count, i)->GetStart());
+    }
+    return starts;
+  };
+  EXPECT_THAT(ways_on(1), ElementsAre(redrawn.PointOf('P')));
+  EXPECT_THAT(ways_on(2), ElementsAre(redrawn.PointOf('P'), redrawn.PointOf('T')));
+}
+
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenThatTileIsReplaced) {
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
   const support::RoadNetwork thinned(R"(
@@ -296,6 +322,12 @@ TEST_F(PatchworkSnaptileMapTest, ABetterVersionHidesAndThenReplacesTheWorse) {
   EXPECT_THAT(map().GetLoadedTileIds(), SizeIs(18));
   EXPECT_THAT(map().GetSegmentsTouchingBounds(town_.Bounds()), Each(testing::Property(&MapSegmentRef::MapId, 2)));
   EXPECT_THAT(old_road.NonNullConnections(), ElementsAre(Segment("BC")));
+  // A road that leaves a tile for its neighbour stays in its own version, whatever the zoom it names the tile at.
+  const TileId finer = kEast.GetCorrespondingIdAtZoomLevel(kEast.zoom + 1);
+  for (const int version : {1, 2}) {
+    EXPECT_EQ(map().GetRemoteConnection({kEast, version}, 0, 0, nullptr).MapId(), version);
+    EXPECT_EQ(map().GetRemoteConnection({finer, version}, 0, 0, nullptr).MapId(), version);
+  }
 
   Load();
   EXPECT_THAT(map().GetLoadedTileIds(), Each(Field(&SnaptileId::version, 2)));
