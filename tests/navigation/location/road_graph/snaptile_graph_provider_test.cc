@@ -59,6 +59,24 @@ TEST_F(SnaptileGraphProviderTest, FetchesMissingTilesAndHasThemAfterARestartWith
   EXPECT_NEAR(segments[0]->bearing(), 90, 1);
   ASSERT_EQ(segments[0]->connections().size(), 1);
   EXPECT_EQ(segments[0]->connections()[0].lock(), segments[1]);
+  const tkvcore::model::Rectangle2D bound = segments[0]->bound();
+  EXPECT_EQ(bound.min.x, segments[0]->startPoint().x - 10);
+  EXPECT_EQ(bound.max.x, segments[0]->endPoint().x + 10);
+  EXPECT_EQ(bound.max.y, segments[0]->endPoint().y + 10);
+
+  // A way on that lies outside the area is left out.
+  const TKVDSnaptileGraphResult west = loadAround('A');
+  ASSERT_EQ(west.graph->segments.size(), 1);
+  EXPECT_TRUE(west.graph->segments[0]->connections().empty());
+}
+
+TEST_F(SnaptileGraphProviderTest, AsksOnlyForTilesOfThePrefetchVersionYetCountsEveryBatch) {
+  const auto transport = ScriptedTransport::install();
+  start();
+  const maps_prw_snapping::TileId tile = support::Layout().tile;
+  EXPECT_FALSE(provider->fetchTileIDs({{tile, provider->prefetchVersion() + 1}}));
+  ServeTiles(town, *transport);
+  EXPECT_EQ(provider->failedRequestBatchCount(), 1) << "nothing was asked for, so nothing arrived";
 }
 
 TEST_F(SnaptileGraphProviderTest, AStoreThatCannotBeKeptIsNamedOnceWithWhy) {
@@ -186,8 +204,11 @@ TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
   start();
   const auto isSentAfter = [&](double seconds) {
     dispatch::RunFor(seconds);
-    return !provider->fetchTileIDs({{{17000, 11400, 15}, 1}});
+    const std::optional<foundation::Error> refused = provider->fetchTileIDs({{{17000, 11400, 15}, 1}});
+    if (refused) EXPECT_TRUE(refused->is(TKVDSnaptileGraphProvider::kErrorDomain, 3));
+    return !refused;
   };
+  EXPECT_FALSE(provider->fetchTileIDs({})) << "an empty batch is no batch";
   EXPECT_TRUE(isSentAfter(0));
   EXPECT_FALSE(isSentAfter(1.5));
   EXPECT_TRUE(isSentAfter(1));
