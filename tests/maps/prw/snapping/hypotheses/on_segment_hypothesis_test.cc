@@ -80,6 +80,11 @@ TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
 
   const Plain reversing(0, road.ref(), 1, {50, -5}, correlated);
   EXPECT_EQ(reversing.GetMode(), Vector<2>(54, -3));
+
+  // No faster than 125 m/s along the road, nor 10 m/s across it.
+  EXPECT_EQ(PlainOn(road, {50, 130}, {4, 1}).GetMode()(kSpeedAlong), 125);
+  EXPECT_EQ(LaneAwareOn(road, {50, 10, 0, 12}, {4, 1, 1, 1}).GetMode()(kSpeedAcross), 10);
+  EXPECT_EQ(LaneAwareOn(road, {50, 10, 0, -12}, {4, 1, 1, 1}).GetMode()(kSpeedAcross), -10);
 }
 
 TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
@@ -92,6 +97,8 @@ TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
   EXPECT_NEAR(result.speed, std::hypot(10, 1), 1e-9);
   EXPECT_NEAR(LaneAwareOn(east, {50, 0.1, 0, 0.1}, {1, 1, 1, 1}).GetBearing(), 90, 0.01)
       << "too slow to have a direction";
+  // Drifting left off a road due north, the bearing goes round past 0 to below 360.
+  EXPECT_NEAR(LaneAwareOn(road, {50, 10, 0, -1}, {1, 1, 1, 1}).GetBearing(), 360 - 5.71, 0.01);
 }
 
 TEST_F(OnSegmentHypothesisTest, IsDegenerateWithoutWeightWidthOrASoundCovariance) {
