@@ -97,6 +97,9 @@ TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
   EXPECT_NEAR(result.speed, std::hypot(10, 1), 1e-9);
   EXPECT_NEAR(LaneAwareOn(east, {50, 0.1, 0, 0.1}, {1, 1, 1, 1}).GetBearing(), 90, 0.01)
       << "too slow to have a direction";
+  // At 1.5 m/s the direction of travel counts nearly in full.
+  EXPECT_NEAR(LaneAwareOn(east, {50, 1.2, 0, 0.9}, {1, 1, 1, 1}).GetBearing(),
+              90 + std::atan2(0.9, 1.2) * 180 / std::numbers::pi / (1 + std::exp(-5)), 0.01);
   // Drifting left off a road due north, the bearing goes round past 0 to below 360.
   EXPECT_NEAR(LaneAwareOn(road, {50, 10, 0, -1}, {1, 1, 1, 1}).GetBearing(), 360 - 5.71, 0.01);
 }
@@ -121,6 +124,9 @@ TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
   EXPECT_EQ(restored.mean_vec(), Vector<4>(30, 12, 0, 0));
   EXPECT_EQ(restored.covariance_mat(), (Matrix<4>{{16, 2, 0, 0}, {2, 1, 0, 0}, {0, 0, 6, 0}, {0, 0, 0, 0.1}}));
   EXPECT_THAT(original.ToString(), HasSubstr("mean_vec=[[30], [12]], covariance_mat=[[16, 2], [2, 1]] HighProb]"));
+  EXPECT_FALSE(original.GetOnSegmentHypothesisProto().has_in_tunnel());
+  road.tunnelness = Tunnelness::kTunnel;
+  EXPECT_TRUE(original.GetOnSegmentHypothesisProto().in_tunnel());
 }
 
 TEST_F(OnSegmentHypothesisTest, PredictionFollowsTheMotionModel) {
