@@ -80,6 +80,13 @@ TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
 
   const Plain reversing(0, road.ref(), 1, {50, -5}, correlated);
   EXPECT_EQ(reversing.GetMode(), Vector<2>(54, -3));
+  // Just below the slowest speed allowed, and where pinning the speed moves the distance past the end.
+  EXPECT_EQ(Plain(0, road.ref(), 1, {50, -3.5}, correlated).GetMode(), Vector<2>(51, -3));
+  EXPECT_EQ(Plain(0, road.ref(), 1, {99, -5}, correlated).GetMode(), Vector<2>(road.GetLengthMeters(), -3));
+  // Outside its bounds a hypothesis has no density.
+  EXPECT_GT(reversing.GetDensityAtPoint({50, 0}), 0);
+  EXPECT_EQ(reversing.GetDensityAtPoint({-1, 0}), 0);
+  EXPECT_EQ(reversing.GetDensityAtPoint({50, -4}), 0);
 
   // No faster than 125 m/s along the road, nor 10 m/s across it.
   EXPECT_EQ(PlainOn(road, {50, 130}, {4, 1}).GetMode()(kSpeedAlong), 125);
@@ -115,6 +122,8 @@ TEST_F(OnSegmentHypothesisTest, IsDegenerateWithoutWeightWidthOrASoundCovariance
   EXPECT_TRUE(PlainOn(road, {0, 0}, {1, 0}).IsDegenerate());
   road.width = 0;
   EXPECT_TRUE(LaneAwareOn(road, {0, 0, 0, 0}, {1, 1, 1, 1}).IsDegenerate());
+  road.width = -2;  // Bounds the wrong way round hold nothing, rather than less than nothing.
+  EXPECT_EQ(LaneAwareOn(road, {50, 0, 0, 0}, {1, 1, 1, 1}).GetHypothesisProbability(), 0);
 }
 
 TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
@@ -125,6 +134,18 @@ TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
   EXPECT_EQ(restored.covariance_mat(), (Matrix<4>{{16, 2, 0, 0}, {2, 1, 0, 0}, {0, 0, 6, 0}, {0, 0, 0, 0.1}}));
   EXPECT_THAT(original.ToString(), HasSubstr("mean_vec=[[30], [12]], covariance_mat=[[16, 2], [2, 1]] HighProb]"));
   EXPECT_FALSE(original.GetOnSegmentHypothesisProto().has_in_tunnel());
+  const auto& identifier = original.GetOnSegmentHypothesisProto().segment_identifier();
+  EXPECT_EQ((EdgeSegmentId{identifier.id_low(), identifier.id_high()}), road.ref().GetEdgeSegmentId());
+
+  // Half of it past the end of the road: stored at its mean, with its bearing and its density scale.
+  const Plain at_end(9, east.ref(), 0.25, {200, 12}, Matrix<2>{{16, 2}, {2, 1}});
+  const OnSegmentHypothesisReplayProto stored = at_end.GetOnSegmentHypothesisReplayProto();
+  EXPECT_EQ(MapSegment::Point(stored.point_x(), stored.point_y()), east.GetPointAtDistance(200));
+  EXPECT_EQ(stored.bearing(), 90);
+  EXPECT_EQ(stored.density_scale(), 0.25);
+  const OnSegmentHypothesisReplayProto reversing =
+      Plain(0, road.ref(), 1, {50, -5}, Matrix<2>{{16, 2}, {2, 1}}).GetOnSegmentHypothesisReplayProto();
+  EXPECT_EQ(MapSegment::Point(reversing.point_x(), reversing.point_y()), road.GetPointAtDistance(50));
   road.tunnelness = Tunnelness::kTunnel;
   EXPECT_TRUE(original.GetOnSegmentHypothesisProto().in_tunnel());
 }
