@@ -216,6 +216,13 @@ TEST_F(OnSegmentHypothesisTest, WithoutEvidenceItStopsOrCoastsExceptInATunnel) {
   EXPECT_EQ(population[1].GetMeanSpeed(), 10);
   EXPECT_EQ(population[0].covariance_mat(), population[1].covariance_mat());
 
+  // Stopping, a lane-level hypothesis stops moving sideways too.
+  Population lane_level(LaneAwareOn(road, {30, 10, 0, 1}, {4, 1, 1, 1}));
+  lane_level[0].SplitHypothesisForFloating(lane_level.pool, lane_level.all, nullptr);
+  lane_level.Predict(0.7, /*has_evidence=*/false);
+  EXPECT_NEAR(lane_level[0].mean_vec()(kSpeedAcross), 0.25, 1e-9);
+  EXPECT_NEAR(lane_level[1].mean_vec()(kSpeedAcross), std::exp2(-0.7 / 3), 1e-9);
+
   road.tunnelness = Tunnelness::kTunnel;
   population.Predict(1, /*has_evidence=*/false);
   EXPECT_NEAR(population[0].GetMeanSpeed(), 2.5, 1e-9);
