@@ -185,6 +185,19 @@ TEST_F(OnSegmentHypothesisTest, DriftsBackToTheCentreLineInThreeSecondsOrFifteen
   EXPECT_TRUE(plain[0].mean_vec().isApprox(Vector<2>(40, 10)));
 }
 
+TEST_F(OnSegmentHypothesisTest, AsksForTheTrafficSpeedAtItsMode) {
+  Population beyond(PlainOn(road, {108, 10}, {4, 1}));
+  std::vector<double> asked;
+  beyond.all[0]->LocalTransitionAll(
+      beyond.all, true, 1, 2.5, 1,
+      [&](const SegmentPosition& position) {
+        asked.push_back(position.distance);
+        return std::optional<TrafficSpeed>();
+      },
+      false);
+  EXPECT_THAT(asked, testing::ElementsAre(road.GetLengthMeters()));
+}
+
 TEST_F(OnSegmentHypothesisTest, ATurnedHypothesisKeepsHeadingBackwardsUntilItIsFasterThanSevenMetresASecond) {
   SketchedRoad opposite(road.GetEnd(), road.GetStart());
   road.sibling = &opposite;
@@ -226,6 +239,7 @@ TEST_F(OnSegmentHypothesisTest, WithoutEvidenceItStopsOrCoastsExceptInATunnel) {
   road.tunnelness = Tunnelness::kTunnel;
   population.Predict(1, /*has_evidence=*/false);
   EXPECT_NEAR(population[0].GetMeanSpeed(), 2.5, 1e-9);
+  EXPECT_NEAR(population[1].GetHypothesisProbability(), 0.3 * std::exp2(-0.7), 1e-9);  // Silence is normal there.
   population[0].SplitHypothesisForFloating(population.pool, population.all, nullptr);
   EXPECT_EQ(population.all.size(), 2u);
 }
