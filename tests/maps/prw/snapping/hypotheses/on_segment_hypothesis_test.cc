@@ -303,6 +303,12 @@ TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
   forbidden.options.clone_to_sibling_segments = false;
   forbidden.Drive(1);
   EXPECT_EQ(forbidden.all.size(), 1u);
+
+  // A carriageway that does not know its own twin takes no U-turn.
+  opposite.sibling = nullptr;
+  Population one_sided(reversing);
+  one_sided.Drive(1);
+  EXPECT_EQ(one_sided.all.size(), 1u);
 }
 
 TEST_F(OnSegmentHypothesisTest, SidewaysMassMovesToTheAdjacentLaneInItsOwnCoordinates) {
