@@ -304,6 +304,16 @@ TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
   forbidden.Drive(1);
   EXPECT_EQ(forbidden.all.size(), 1u);
 
+  // The U-turn lands beside where the vehicle was, on a twin that runs on 10 m further.
+  SketchedRoad longer(road.GetEnd(), At(0, -10));
+  road.sibling = &longer;
+  longer.sibling = &road;
+  Population onto_longer(reversing);
+  onto_longer.Drive(1);
+  ASSERT_EQ(onto_longer.all.size(), 2u);
+  EXPECT_NEAR(onto_longer[1].GetDistanceAlongSegment(), 70, 0.05);
+  road.sibling = &opposite;
+
   // A carriageway that does not know its own twin takes no U-turn.
   opposite.sibling = nullptr;
   Population one_sided(reversing);
