@@ -77,6 +77,8 @@ TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
   EXPECT_NEAR(beyond_end.GetSpeed(), 9, 0.01);
   EXPECT_TRUE(beyond_end.IsDanglingHypothesis(5));
   EXPECT_FALSE(beyond_end.IsDanglingHypothesis(10));
+  EXPECT_FALSE(PlainOn(road, {-3, 10}, {4, 1}).IsDanglingHypothesis(5));
+  EXPECT_TRUE(PlainOn(road, {-8, 10}, {4, 1}).IsDanglingHypothesis(5));
 
   const Plain reversing(0, road.ref(), 1, {50, -5}, correlated);
   EXPECT_EQ(reversing.GetMode(), Vector<2>(54, -3));
@@ -228,6 +230,8 @@ TEST_F(OnSegmentHypothesisTest, WithoutEvidenceItStopsOrCoastsExceptInATunnel) {
   EXPECT_NEAR(population[1].GetHypothesisProbability(), 0.3 * std::exp2(-0.7), 1e-9);
   EXPECT_EQ(population[1].GetMeanSpeed(), 10);
   EXPECT_EQ(population[0].covariance_mat(), population[1].covariance_mat());
+  population[0].SplitHypothesisForFloating(population.pool, population.all, nullptr);  // Already stopping.
+  EXPECT_EQ(population.all.size(), 2u);
 
   // Stopping, a lane-level hypothesis stops moving sideways too.
   Population lane_level(LaneAwareOn(road, {30, 10, 0, 1}, {4, 1, 1, 1}));
@@ -371,6 +375,13 @@ TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
       [&](const SegmentPosition& old) { return SegmentPosition{ahead.ref(), old.distance + 21}; }, nullptr);
   EXPECT_EQ(migrant.GetSegment(), ahead.ref());
   EXPECT_NEAR(migrant.GetHypothesisProbability(), probability, 1e-12);
+  // Onto a segment of the same geometry and width it moves as it is, whatever the offset.
+  const SketchedRoad twin(ahead.GetStart(), ahead.GetEnd());
+  const double along = migrant.GetDistanceAlongSegment();
+  migrant.MigrateToApproximateSegment(twin.ref(), 5, nullptr);
+  EXPECT_EQ(migrant.GetSegment(), twin.ref());
+  EXPECT_EQ(migrant.GetDistanceAlongSegment(), along);
+  migrant.MigrateToApproximateSegment(ahead.ref(), 0, nullptr);
 
   Plain elsewhere = PlainOn(east, {120, 10}, {4, 1});
   Plain distant = PlainOn(ahead, {125, 10}, {4, 1});
