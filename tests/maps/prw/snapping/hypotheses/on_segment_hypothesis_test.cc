@@ -392,6 +392,13 @@ TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
   EXPECT_NEAR(migrant.GetHypothesisProbability(), probability + 1, 1e-12);
   EXPECT_NEAR(migrant.GetDistanceAlongSegment(), 120 + 1 / (probability + 1), 1e-9);
   EXPECT_TRUE(alike.IsDegenerate());
+
+  // A stopping hypothesis and a coasting one stay apart, however alike, and apart from a normal one.
+  Population floating(PlainOn(ahead, {121, 10}, {4, 1}));
+  floating[0].SplitHypothesisForFloating(floating.pool, floating.all, nullptr);
+  Plain normal = PlainOn(ahead, {121, 10}, {4, 1});
+  EXPECT_FALSE(floating[0].AttemptMerge(floating[1]));
+  EXPECT_FALSE(normal.AttemptMerge(floating[0]));
 }
 
 TEST_F(OnSegmentHypothesisTest, TellsTheResolverWhereItsProbabilityWent) {
