@@ -58,6 +58,8 @@ TEST(Gaussian, RepairsOnlyAsymmetricCovariances) {
   EXPECT_FALSE(gaussian::IsInvalidCovarianceMatrix<2>(indefinite));
   // The negative pivot is raised only just above zero: the matrix is as near singular as it can be.
   EXPECT_NEAR(indefinite(1, 1), 2.05 * 2.05, 1e-9);
+  Matrix<2> broken{{1, NAN}, {NAN, 1}};  // NaN differs even from itself.
+  EXPECT_TRUE(gaussian::FixCovarianceMatrix<2>(broken));
 
   // The variances are in an order that the factorisation has to permute.
   const Matrix<4> sound{{2, 0.5, 0.2, 1}, {0.5, 9, 2, 1}, {0.2, 2, 3, 0.3}, {1, 1, 0.3, 14}};
