@@ -85,6 +85,8 @@ TEST(Gaussian, MergesThoseThatAreAlikeIntoTheMomentsOfTheirMixture) {
   EXPECT_FALSE(considers(2.01, 1));
   EXPECT_FALSE(considers(0, 2.3));
   EXPECT_FALSE(considers(0, 1 / 2.3));
+  // Apart in the second component, whose variances 1 and 2.25 average 1.9375 by weight.
+  EXPECT_TRUE(gaussian::ConsiderGaussianMerge<2>(origin, Diagonal(4, 1), {0, 1.35}, Diagonal(4, 2.25), 1, 3));
 
   Vector<2> mean;
   Matrix<2> covariance;
