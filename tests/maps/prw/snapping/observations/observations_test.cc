@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include <absl/strings/escaping.h>
 #include <gmock/gmock.h>
@@ -75,6 +76,40 @@ TEST_F(ObservationsTest, TheDirectionOfTravelLocatesTheVehicleOnABend) {
           truth, 0.5);
     }
   }
+}
+
+TEST_F(ObservationsTest, ADirectionOfTravelIsWeighedAgainstTheRoadAndItsUncertainty) {
+  // Along the road at the hypothesis's own speed: only the uncertainties of the road's bearing and the speed count.
+  side.map_bearing_variance = 25;
+  const double road_sd = 5 * std::numbers::pi / 180;
+  const double along = 1 + 1 + Square((1 - std::cos(road_sd)) * 10), across = 1 + Square(std::sin(road_sd) * 10);
+  EXPECT_NEAR(WeightOn(straight, GaussianSpeedAndBearingObservation(0, 10, 0, 1, 1)),
+              1 / (2 * std::numbers::pi * std::sqrt(along * across)), 1e-12);
+  // A bend's spread of bearings forgives that much of a difference.
+  side.curvature_bearing_spread = 10;
+  EXPECT_EQ(WeightOn(straight, GaussianSpeedAndBearingObservation(0, 10, 10, 1, 1)),
+            WeightOn(straight, GaussianSpeedAndBearingObservation(0, 10, 0, 1, 1)));
+  side = {};
+
+  // On a bend the direction tells how far along only for a precise speed, and a hypothesis that is moving.
+  const double bearing = right_bend.GetBearing(52);
+  EXPECT_EQ(After(PlainOn(right_bend, {45, 10}, {400, 1}), GaussianSpeedAndBearingObservation(0, 10, bearing, 4, 1))
+                .GetDistanceAlongSegment(),
+            45);
+  EXPECT_EQ(After(PlainOn(right_bend, {45, 0.3}, {400, 1}), GaussianSpeedAndBearingObservation(0, 10, bearing, 0.1, 1))
+                .GetDistanceAlongSegment(),
+            45);
+}
+
+TEST_F(ObservationsTest, AHeadingTurnsTheVelocityOfAClearlyMovingLaneHypothesis) {
+  const GaussianHeadingObservation to_the_right(0, 10, 1);
+  // Heading a little right already: more of the speed goes across, less along.
+  const LaneAware moving = After(LaneAwareOn(straight, {50, 10, 0, 1}, {1, 1, 1, 1}), to_the_right);
+  EXPECT_LT(moving.mean_vec()(kSpeedAlong), 10);
+  EXPECT_GT(moving.mean_vec()(kSpeedAcross), 1);
+  // Slower than its own uncertainty, it is not clearly moving, and the heading leaves its velocity alone.
+  const LaneAware creeping = After(LaneAwareOn(straight, {50, 0.8, 0, 0}, {1, 1, 1, 1}), to_the_right);
+  EXPECT_EQ(creeping.mean_vec()(kSpeedAcross), 0);
 }
 
 TEST_F(ObservationsTest, AHeadingAcrossNorthIsWeighedByTheShorterTurn) {
