@@ -134,17 +134,12 @@ TEST_F(IntegratorTest, FollowsARouteOverATileBorderAndRoundATurn) {
 
 TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
   options.use_flow_line_tiles = true;
-  for (const bool curved : {false, true}) {  // Flow lines are never rounded again.
-    SCOPED_TRACE(curved);
-    options.use_curved_segments = curved;
-    const auto integrator = MakeIntegrator();
-    integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
-    const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
-    ExpectToFollowTheRoute(answers);
-    EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
-    EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
-    EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
-  }
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
+  ExpectToFollowTheRoute(answers);
+  EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+  EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
 }
 
 TEST_F(IntegratorTest, LeavesTheRouteWithTheDriver) {

@@ -107,9 +107,16 @@ TEST_F(ObservationsTest, AHeadingTurnsTheVelocityOfAClearlyMovingLaneHypothesis)
   const LaneAware moving = After(LaneAwareOn(straight, {50, 10, 0, 1}, {1, 1, 1, 1}), to_the_right);
   EXPECT_LT(moving.mean_vec()(kSpeedAlong), 10);
   EXPECT_GT(moving.mean_vec()(kSpeedAcross), 1);
-  // Slower than its own uncertainty, it is not clearly moving, and the heading leaves its velocity alone.
+  // It is judged against the direction of its own velocity, not the road's.
+  const LaneAware before = LaneAwareOn(straight, {50, 10, 0, 1}, {1, 1, 1, 1});
+  EXPECT_GT(After(before, GaussianHeadingObservation(0, before.GetBearing(before.mean_vec()), 1)).density_scale(),
+            After(before, GaussianHeadingObservation(0, 0, 1)).density_scale());
+  // Slower than its own uncertainty, it is not clearly moving, and the heading leaves its velocity alone; at 0.8 m/s
+  // and sure of it, it is.
   const LaneAware creeping = After(LaneAwareOn(straight, {50, 0.8, 0, 0}, {1, 1, 1, 1}), to_the_right);
   EXPECT_EQ(creeping.mean_vec()(kSpeedAcross), 0);
+  const LaneAware slow = After(LaneAwareOn(straight, {50, 0.8, 0, 0}, {1, 0.01, 1, 0.01}), to_the_right);
+  EXPECT_GT(slow.mean_vec()(kSpeedAcross), 0);
 }
 
 TEST_F(ObservationsTest, AHeadingAcrossNorthIsWeighedByTheShorterTurn) {
