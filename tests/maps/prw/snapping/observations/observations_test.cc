@@ -137,6 +137,15 @@ TEST_F(ObservationsTest, ASpeedKeepsTheDirectionOfTravel) {
   const LaneAware faster =
       After(LaneAwareOn(straight, {50, 4, 0, 3}, {1, 1, 1, 1}), GaussianSpeedObservation(0, 15, 1));
   EXPECT_TRUE(faster.mean_vec().isApprox(Vector<4>(50, 8, 0, 6)));
+  // A standstill pulls along and across alike; below 0.5 m/s a speed is the speed along the road.
+  const LaneAware stopped =
+      After(LaneAwareOn(straight, {50, 4, 0, 3}, {1, 1, 1, 1}), GaussianSpeedObservation(0, 0, 1));
+  EXPECT_LT(stopped.mean_vec()(kSpeedAlong), 4);
+  EXPECT_NEAR(stopped.mean_vec()(kSpeedAlong) - stopped.mean_vec()(kSpeedAcross), 1, 1e-9);
+  const LaneAware crawling =
+      After(LaneAwareOn(straight, {50, 0.3, 0, 0.2}, {1, 1, 1, 1}), GaussianSpeedObservation(0, 5, 1));
+  EXPECT_GT(crawling.mean_vec()(kSpeedAlong), 0.3);
+  EXPECT_EQ(crawling.mean_vec()(kSpeedAcross), 0.2);
 }
 
 TEST_F(ObservationsTest, ARateOfTurnIsPositiveToTheLeft) {
