@@ -69,6 +69,7 @@ FutureResult<QueryTilesResponse> InMemoryTileProvider::QueryTiles(const QueryTil
     if (type == tile_fetcher::SNAPTILE) AppendTileSets(snaptiles, type, request, response);
     if (type == tile_fetcher::LANE_TILE) AppendTileSets(lane_tiles, type, request, response);
   }
+  if (edit_answer) edit_answer(response);
   return Answer<QueryTilesResponse>(std::move(response));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,8 @@ class InMemoryTileProvider : public tile_fetcher::OfflineTileProvider {
   std::map<maps_prw_snapping::SnaptileId, pathfinder::Snaptile> snaptiles;
   /// Each is paired with the snaptile of the same id.
   std::map<maps_prw_snapping::SnaptileId, vorbel::vehicle::datalayers::proto::schema::LaneTile> lane_tiles;
+  /// Changes each answer to a query before it is given, where set.
+  std::function<void(tile_fetcher::QueryTilesResponse&)> edit_answer;
   bool fail_queries = false;
   bool fail_fetches = false;
 

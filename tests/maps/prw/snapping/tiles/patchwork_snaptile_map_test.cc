@@ -6,6 +6,7 @@
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
 #include "maps/prw/snapping/tiles/background_executor.h"
 #include "maps/prw/snapping/tiles/loaded_snaptile.h"
+#include "maps/prw/snapping/tiles/tile_query.h"
 #include "support/tiles/loaded_map.h"
 
 namespace maps_prw_snapping {
@@ -20,6 +21,7 @@ using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 
 constexpr TileId kWest = support::Layout().tile;
@@ -162,6 +164,54 @@ TEST_F(PatchworkSnaptileMapTest, ReportsTilesThatStayMissingEverLessOften) {
     if (!map().GetAndClearOnlineTilesNeededButMissing().empty()) reported.push_back(query);
   }
   EXPECT_THAT(reported, ElementsAre(1, 3, 7, 15, 23, 26));
+}
+
+TEST_F(PatchworkSnaptileMapTest, WithoutABackOffEveryQueryReportsAfreshEvenNothing) {
+  map().UpdatePrefetchingVersion(7);
+  Load();  // Reports the whole area, which is not read.
+  provider_.Add(town_, 7);
+  Load();
+  EXPECT_THAT(map().GetAndClearOnlineTilesNeededButMissing(), IsEmpty());
+}
+
+TEST_F(PatchworkSnaptileMapTest, FetchesTheBetterVersionFirst) {
+  provider_.Add(town_, 1);
+  provider_.Add(town_, 2);
+  map().UpdatePrefetchingVersion(2);
+  Touch();
+  executor_.ExecuteQueue();
+  ASSERT_THAT(provider_.fetches, SizeIs(4));
+  for (const auto& fetch : provider_.fetches) EXPECT_EQ(fetch.version().version(), 2);
+}
+
+TEST_F(PatchworkSnaptileMapTest, LaneTilesWithoutAPairingKeyAreNotFetched) {
+  provider_.Add(town_);
+  provider_.lane_tiles[{kWest, 1}] = LaneTile();
+  provider_.edit_answer = [](tile_fetcher::QueryTilesResponse& answer) {
+    for (auto& set : *answer.mutable_tile_sets()) set.clear_pairing_key();
+  };
+  options_.fetch_lane_tiles = true;
+  Load();
+  ASSERT_THAT(provider_.fetches, Not(IsEmpty()));
+  for (const auto& fetch : provider_.fetches) EXPECT_EQ(fetch.tile_type(), tile_fetcher::SNAPTILE);
+}
+
+TEST_F(PatchworkSnaptileMapTest, AnEmbeddedLaneTileIsReadOnlyWhenLaneTilesAreUsed) {
+  pathfinder::Snaptile snaptile = town_.MakeSnaptiles().at(kWest);
+  snaptile.mutable_dev_addendum()->set_type_name("vorbel.vehicle.datalayers.proto.schema.LaneTile");
+  snaptile.mutable_dev_addendum()->set_payload(LaneTile().SerializeAsString());
+  bool had_lanes = true;
+  options_.use_flow_line_tiles = true;
+  options_.flow_line_tile_decoder = [&](const SnaptileId& id, const pathfinder::Snaptile& tile, const LaneTile* lanes,
+                                        const auto&, const auto&) {
+    had_lanes = lanes != nullptr;
+    return std::make_shared<LoadedSnaptile>(id, tile, LoadedSnaptile::Options());
+  };
+  DecodeSnaptileProto({kWest, 1}, snaptile, nullptr, options_);
+  EXPECT_FALSE(had_lanes);
+  options_.use_lane_tile = true;
+  DecodeSnaptileProto({kWest, 1}, snaptile, nullptr, options_);
+  EXPECT_TRUE(had_lanes);
 }
 
 TEST_F(PatchworkSnaptileMapTest, CountsFailuresAndRecoversFromThem) {
