@@ -182,6 +182,15 @@ TEST_F(PatchworkSnaptileMapTest, FetchesTheBetterVersionFirst) {
   executor_.ExecuteQueue();
   ASSERT_THAT(provider_.fetches, SizeIs(4));
   for (const auto& fetch : provider_.fetches) EXPECT_EQ(fetch.version().version(), 2);
+
+  // The version that the store itself prefers is better still.
+  map_.reset();
+  provider_.fetches.clear();
+  provider_.edit_answer = [](tile_fetcher::QueryTilesResponse& answer) { answer.set_preferred_snaptile_version(1); };
+  Touch();
+  executor_.ExecuteQueue();
+  ASSERT_THAT(provider_.fetches, SizeIs(4));
+  for (const auto& fetch : provider_.fetches) EXPECT_EQ(fetch.version().version(), 1);
 }
 
 TEST_F(PatchworkSnaptileMapTest, LaneTilesWithoutAPairingKeyAreNotFetched) {
