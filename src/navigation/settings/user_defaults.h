@@ -120,3 +120,21 @@ using TKVAudioUserDefaults = TKVNUserDefaults;
 std::shared_ptr<TKVNUserDefaults> InjectTKVNUserDefaults(const TKVMapSessionID& session);
 std::shared_ptr<TKVAudioUserDefaults> InjectTKVAudioUserDefaults(const TKVMapSessionID& session);
 std::shared_ptr<TKVNUserDefaults> InjectTKVNUserDefaultsTesting(const TKVMapSessionID& session);
+
+// The records by which a host finds the settings in the registry, by name or address. The three interfaces are each
+// looked up per session and share one implementation, so that all three answer a session's one object.
+extern const TKVx_QNVAPI QNVGenerated_TKVNUserDefaults_API;
+extern const TKVx_QNVAPI QNVGenerated_TKVAudioUserDefaults_API;
+extern const TKVx_QNVAPI QNVGenerated_TKVNUserDefaultsTesting_API;  ///< Stands for no protocol of its own.
+extern const TKVx_QNVImplementation
+    QNVGenerated_TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting;
+std::shared_ptr<void>
+QNVGenerated_TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting_ImplementationFactory(
+    TKVx_QNVScopeTagSet tags);
+std::shared_ptr<void>
+QNVGenerated_TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting_ImplementationFactoryWithTagsAndOptions(
+    const TKVMapSessionID& session);
+const TKVx_QNVImplementation*
+QNVGenerated_TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting_Identifier();
+/// Binds the three records; the lookups above do it on their first call.
+void TKVNRegisterUserDefaultsServices();

@@ -38,4 +38,40 @@ TEST(InjectedUserDefaults, AreOneObjectForEachSession) {
   EXPECT_EQ(InjectTKVNUserDefaults(nullptr), nullptr);
 }
 
+TEST(InjectedUserDefaults, AHostFindsASessionsOneObjectUnderEachOfTheThreeRecords) {
+  TestPlatform platform;
+  const TKVMapSessionID session = TKVMapSessionIDMake();
+  const std::shared_ptr<void> defaults = InjectTKVAudioUserDefaults(session);
+  auto& registry = TKVx_QNVRegistry::shared();
+  const struct {
+    std::string_view name;
+    const TKVx_QNVAPI* record;
+    const char* protocol;
+  } records[] = {{"TKVNUserDefaults_API", &QNVGenerated_TKVNUserDefaults_API, "TKVNUserDefaults"},
+                 {"TKVAudioUserDefaults_API", &QNVGenerated_TKVAudioUserDefaults_API, "TKVAudioUserDefaults"},
+                 {"TKVNUserDefaultsTesting_API", &QNVGenerated_TKVNUserDefaultsTesting_API, nullptr}};
+  for (const auto& each : records) {
+    SCOPED_TRACE(each.name);
+    const TKVx_QNVAPI* api = registry.apiNamed(each.name);
+    ASSERT_EQ(api, each.record);
+    EXPECT_EQ(std::string_view(api->name, api->nameLength), each.name);
+    EXPECT_EQ(api->protocolName ? std::string(api->protocolName) : "(none)", each.protocol ? each.protocol : "(none)");
+    EXPECT_EQ(api->scopeFlags, kTKVx_QNVScopeFlagMapSession);
+    const TKVx_QNVImplementation* implementation = registry.implementationFor(api);
+    ASSERT_EQ(implementation,
+              QNVGenerated_TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting_Identifier());
+    EXPECT_STREQ(implementation->name,
+                 "TKVNUserDefaults_TKVAudioUserDefaults_TKVNUserDefaults_TKVNUserDefaultsTesting");
+    EXPECT_STREQ(implementation->className, "TKVNUserDefaults");
+    EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithOneTag(session)), defaults);
+    EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithZeroTags()), nullptr);
+  }
+  const auto other = TKVMapSessionIDMake();
+  EXPECT_NE(registry.internalService(&QNVGenerated_TKVNUserDefaults_API, TKVx_QNVScopeTagSetCreateWithOneTag(other)),
+            defaults);
+  EXPECT_EQ(registry.internalService(&QNVGenerated_TKVNUserDefaults_API, TKVx_QNVScopeTagSetCreateWithOneTag(other)),
+            InjectTKVNUserDefaultsTesting(other))
+      << "the record's object is the lookup's, whichever comes first";
+}
+
 }  // namespace
