@@ -8,8 +8,11 @@
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/services/services_id.h"
+#include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/values/resources.h"
 #include "navigation/api/vorbel_navigation.h"
+#include "navigation/guidance/guidance_state.h"
+#include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/source/core_location_source.h"
 #include "navigation/telemetry/usage/crash_detector.h"
 #include "platform/foundation/archive.h"
@@ -70,20 +73,23 @@ TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
   EXPECT_THAT(senders, ElementsAre(services.get()));
 }
 
+/// The action and element type of each interaction sent so far.
+std::vector<std::pair<int, int>> SentInteractions(const ScriptedTransport& server) {
+  std::vector<std::pair<int, int>> actionAndType;
+  for (const auto& call : server.calls(kTKVRequestIDUserEvents)) {
+    const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
+    for (const auto& event : batch.event()) {
+      if (!event.logged_ue3().has_user_interaction()) continue;
+      const auto& interaction = event.logged_ue3().user_interaction();
+      actionAndType.emplace_back(interaction.action(), interaction.client_leaf_ve().ui_type());
+    }
+  }
+  return actionAndType;
+}
+
 TEST_F(Terms, EveryRequestForASessionIsCountedAcceptedOrNot) {
   const auto server = ScriptedTransport::install();
-  const auto requests = [&] {
-    std::vector<std::pair<int, int>> actionAndType;
-    for (const auto& call : server->calls(kTKVRequestIDUserEvents)) {
-      const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
-      for (const auto& event : batch.event()) {
-        if (!event.logged_ue3().has_user_interaction()) continue;
-        const auto& interaction = event.logged_ue3().user_interaction();
-        actionAndType.emplace_back(interaction.action(), interaction.client_leaf_ve().ui_type());
-      }
-    }
-    return actionAndType;
-  };
+  const auto requests = [&] { return SentInteractions(*server); };
   EXPECT_EQ(Services::createNavigationSession(), nullptr);
   EXPECT_THAT(requests(), ElementsAre(testing::Pair(8, 174395)));
   Services::setTermsAndConditionsAccepted();
@@ -228,6 +234,34 @@ TEST_F(Session, StopsWhenTheTermsAreReset) {
   EXPECT_FALSE(session->isStarted());
   EXPECT_FALSE(session->locationSource()->isEnabled());
   EXPECT_EQ(session->navigator(), nullptr);
+  EXPECT_EQ(session->roadSnappedLocationProvider(), nullptr);
+  EXPECT_EQ(session->locationSimulator(), nullptr);
+  EXPECT_NE(session->internalNavigator(), nullptr);
+}
+
+TEST_F(Session, CountsEachPublicCallButTheNavigatorsAndSendsItAtOnce) {
+  const auto server = ScriptedTransport::install();
+  const struct {
+    std::function<void()> call;
+    int veType;
+  } calls[] = {
+      {[&] { session->roadSnappedLocationProvider(); }, 47290},
+      {[&] { session->locationSimulator(); }, 47287},
+      {[&] { session->setTravelMode(TKVNavigationTravelMode::kWalking); }, 50571},
+      {[&] { session->isStarted(); }, 172822},
+      {[&] { session->setStarted(true); }, 172823},
+  };
+  const auto atFirst = SentInteractions(*server);
+  session->navigator();
+  EXPECT_EQ(SentInteractions(*server), atFirst);
+  for (const auto& each : calls) {
+    SCOPED_TRACE(each.veType);
+    const size_t before = SentInteractions(*server).size();
+    each.call();
+    const auto sent = SentInteractions(*server);
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), std::pair(8, each.veType));
+  }
 }
 
 TEST_F(Session, SharesTheServicesWhichGoWithTheLastOne) {
@@ -279,6 +313,72 @@ TEST_F(Session, SetsTheLocationSourceUpForTheTravelMode) {
   EXPECT_THROW(session->setTravelMode(TKVNavigationTravelMode{5}), foundation::InvalidArgumentException);
   EXPECT_EQ(session->travelMode(), TKVNavigationTravelMode::kTwoWheeler);
   EXPECT_FALSE(session->locationSource()->isWalking());
+}
+
+TEST_F(Session, GivesEachPublicTravelModeItsInternalOneAndReadsTheRestAsDriving) {
+  using Public = TKVNavigationTravelMode;
+  const struct {
+    Public mode;
+    XEJTravelMode internal;
+  } modes[] = {{Public::kCycling, XEJTravelMode::kBicycling},
+               {Public::kWalking, XEJTravelMode::kWalking},
+               {Public::kTwoWheeler, XEJTravelMode::kTwoWheeler},
+               {Public::kTaxi, XEJTravelMode::kTaxiDriver},
+               {Public::kDriving, XEJTravelMode::kDriving}};
+  for (const auto& each : modes) {
+    SCOPED_TRACE(static_cast<int>(each.mode));
+    session->setTravelMode(each.mode);
+    EXPECT_EQ(session->stateDispatcher()->travelMode(), each.internal);
+    EXPECT_EQ(session->locationPipeline()->travelMode(), each.internal);
+    EXPECT_EQ(session->travelMode(), each.mode);
+  }
+  for (const XEJTravelMode unreachable : {XEJTravelMode::kTransit, XEJTravelMode{5}, XEJTravelMode::kTaxi}) {
+    session->stateDispatcher()->setTravelMode(unreachable);
+    EXPECT_EQ(session->travelMode(), Public::kDriving);
+  }
+  session->stateDispatcher()->setTravelMode(XEJTravelMode::kWalking);
+  EXPECT_TRUE(session->locationSource()->isWalking()) << "a mode set on the dispatcher reaches the source too";
+}
+
+TEST_F(Session, KeepsLocationsComingInTheBackgroundWhileGuidingOrWhereTheHostAllowsIt) {
+  const auto& source = session->locationSource();
+  const auto provider = session->roadSnappedLocationProvider();
+  EXPECT_FALSE(source->isEnabled()) << "a session begins stopped";
+  session->setStarted(true);
+  EXPECT_TRUE(source->isEnabled());
+  EXPECT_TRUE(source->isReadyToStart());
+  EXPECT_TRUE(source->isNavigating());
+  EXPECT_FALSE(source->isBackground());
+
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  EXPECT_FALSE(session->isApplicationActive());
+  EXPECT_TRUE(source->isBackground());
+  EXPECT_FALSE(source->backgroundUpdatesEnabled());
+  provider->setAllowsBackgroundLocationUpdates(true);
+  EXPECT_TRUE(source->backgroundUpdatesEnabled());
+  provider->setAllowsBackgroundLocationUpdates(false);
+  EXPECT_FALSE(source->backgroundUpdatesEnabled());
+  session->stateDispatcher()->setNavGuidanceState(TKVNavMutableGuidanceState().copy());
+  EXPECT_TRUE(source->backgroundUpdatesEnabled()) << "guidance goes on in the background whatever the host allows";
+  session->stateDispatcher()->setNavGuidanceState(nullptr);
+  EXPECT_FALSE(source->backgroundUpdatesEnabled());
+
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+  EXPECT_TRUE(session->isApplicationActive());
+  EXPECT_FALSE(source->isBackground());
+  session->setStarted(false);
+  EXPECT_FALSE(source->isEnabled());
+}
+
+TEST_F(Session, ARefusedStartAndAResetFromOtherServicesLeaveTheSourceAsItWas) {
+  Services::resetTermsAndConditionsAccepted();
+  session->setStarted(true);
+  EXPECT_FALSE(session->locationSource()->isEnabled()) << "no start before the terms are accepted";
+  Services::setTermsAndConditionsAccepted();
+  session->setStarted(true);
+  foundation::NotificationCenter::defaultCenter().post(kTKVNavigationServicesTermsAndConditionsReset, nullptr);
+  EXPECT_TRUE(session->isStarted()) << "only its own services stop a session";
+  EXPECT_TRUE(session->locationSource()->isEnabled());
 }
 
 TEST_F(Session, ThrowsOffTheMainThread) {
