@@ -159,6 +159,24 @@ TEST_F(Telemetry, TheServicesHoldTheDetectorsAndControllersTheyStartedWith) {
   }
 }
 
+TEST_F(Telemetry, TheServicesMarkTheLibraryInUseWhileTheyLiveOnlyWhenReporting) {
+  const auto marked = [] { return TKVx_InjectSharedUserDefaults()->boolForKey("kTKVDefaultKeyInUseNavigation"); };
+  for (const bool reporting : {true, false}) {
+    SCOPED_TRACE(reporting);
+    Services::setAbnormalTerminationReportingEnabled(reporting);
+    auto services = Services::sharedNavigationServicesSync();
+    EXPECT_EQ(marked(), reporting);
+    services = nullptr;
+    EXPECT_FALSE(marked()) << "services let go end the use";
+  }
+}
+
+TEST_F(Telemetry, AStartThatFinishedIsNotTakenForAFailedLaunchAfterARestart) {
+  Services::sharedNavigationServicesSync();
+  platform.restart();
+  EXPECT_FALSE(TKVServices::preLaunchServices()->launchStabilityController().previousLaunchFailed());
+}
+
 TEST_F(Telemetry, WithReportingOffAStartAfterAFailedLaunchIsNotCounted) {
   constexpr int kCounterMirror = 3010, kStartup = 1, kLaunchRecovery = 2;
   for (const bool reporting : {true, false}) {
@@ -197,6 +215,19 @@ TEST_F(ServicesForTesting, AreMadeOnTheMainThreadOnlyAndARefusalLeavesNoMarkOfAF
   std::thread([] { EXPECT_THROW(Services::create(), TKVThreadException); }).join();
   platform.restart();
   EXPECT_FALSE(TKVServices::preLaunchServices()->launchStabilityController().previousLaunchFailed());
+}
+
+TEST_F(ServicesForTesting, AResetForgetsTheAcceptanceTheLivingObjectAndTheReportingChoice) {
+  Services::setTermsAndConditionsAccepted();
+  Services::setAbnormalTerminationReportingEnabled(false);
+  auto before = Services::sharedNavigationServicesSync();
+  Services::resetForTest();
+  EXPECT_FALSE(Services::areTermsAndConditionsAccepted());
+  auto after = Services::sharedNavigationServicesSync();
+  EXPECT_NE(after, before);
+  EXPECT_NE(after->uncleanTerminationDetector(), nullptr) << "reporting is on again";
+  after = nullptr;
+  before = nullptr;
 }
 
 using ServicesForTestingDeathTest = PlatformTest;
