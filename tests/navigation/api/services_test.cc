@@ -257,6 +257,20 @@ TEST_F(Sessions, TwoAtOnceShareOneRoadGraphTileService) {
   EXPECT_EQ(server->calls(kTKVRequestIDRoadGraphTile).size(), 1u) << "the version is asked for once";
 }
 
+TEST_F(Sessions, SwitchOnTheJMZParameterUnlessTheHostHasChosen) {
+  Services::setTermsAndConditionsAccepted();
+  auto& flag = TKVServices::sharedServicesSync()->clientParameters()->navSDKEnableJMZ;
+  auto session = Services::createNavigationSession();
+  EXPECT_TRUE(flag.hasOverridingValue());
+  EXPECT_TRUE(flag.flagValue());
+  session = nullptr;
+  platform.restart();
+  auto& chosen = TKVServices::sharedServicesSync()->clientParameters()->navSDKEnableJMZ;
+  chosen.setOverridingValue(false);
+  session = Services::createNavigationSession();
+  EXPECT_FALSE(chosen.flagValue());
+}
+
 TEST_F(Session, StopsWhenTheTermsAreReset) {
   session->setStarted(true);
   EXPECT_TRUE(session->locationSource()->isEnabled());
