@@ -36,6 +36,7 @@ TEST(InjectedUserDefaults, AreOneObjectForEachSession) {
   EXPECT_NE(other, defaults);
   EXPECT_EQ(other->travelMode(), 9);
   EXPECT_EQ(InjectTKVNUserDefaults(nullptr), nullptr);
+  EXPECT_EQ(platform.reportedErrors(), std::vector<std::string>{"InjectTKVNUserDefaults() needs a map session ID"});
 }
 
 TEST(InjectedUserDefaults, AHostFindsASessionsOneObjectUnderEachOfTheThreeRecords) {
