@@ -108,11 +108,43 @@ class NavigatorOver : public PlatformTest {
     return dispatch::RunUntil([&] { return std::ranges::count(host->events, event) > 0; }, 600);
   }
 
+  /// One interaction as it reaches the servers: its action, element type and the value the call set, if any.
+  struct Interaction {
+    int action;
+    int veType;
+    std::optional<bool> value;
+    bool operator==(const Interaction&) const = default;
+  };
+  /// From now on, what reaches the servers of the usage events goes into `interactions`.
+  void captureInteractions() {
+    server->setHandler(kTKVRequestIDUserEvents, [this](const TKVTransportRequest& request) {
+      TKVx_PRWUserEvent3RequestProto batch;
+      batch.ParseFromString(request.body);
+      for (const auto& event : batch.event()) {
+        if (!event.logged_ue3().has_user_interaction()) continue;
+        const auto& interaction = event.logged_ue3().user_interaction();
+        std::optional<bool> value;
+        if (interaction.params().navigation_sdk_params().has_bool_property_value())
+          value = interaction.params().navigation_sdk_params().bool_property_value();
+        const std::scoped_lock lock(interactionsMutex);
+        interactions.push_back({interaction.action(), interaction.client_leaf_ve().ui_type(), value});
+      }
+      return std::optional(TKVx_PRWUserEvent3ResponseProto().SerializeAsString());
+    });
+  }
+  std::vector<Interaction> sentInteractions() {
+    dispatch::RunFor(1);
+    const std::scoped_lock lock(interactionsMutex);
+    return std::exchange(interactions, {});
+  }
+
   const local_service::Drawing map;
   const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
   const std::shared_ptr<Host> host = std::make_shared<Host>();
   std::shared_ptr<TKVNavigationSession> session;
   std::shared_ptr<TKVNavigator> navigator;
+  std::mutex interactionsMutex;
+  std::vector<Interaction> interactions;
 };
 
 /// A town of streets without a loop, so that every route comes alone.
@@ -157,6 +189,33 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(host->timeReports, 0);
   EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+}
+
+TEST_F(Navigator, GuidanceCannotStartOnceTheJourneyHasGoneFromTheSession) {
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  session->stateDispatcher()->setJourneyPlan(nullptr);
+  navigator->setGuidanceActive(true);
+  EXPECT_EQ(navigator->navigatorState(), kRouteReady);
+  EXPECT_THAT(host->events, ElementsAre());
+}
+
+TEST_F(Navigator, StartingAndEndingGuidanceTellTheConnectionTheServersAndTheSession) {
+  captureInteractions();
+  const auto usage = [] { return TKVServices::sharedServicesSync()->connection()->navUsage(); };
+  EXPECT_EQ(usage(), TKVNavUsage::kIdle);
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  EXPECT_EQ(usage(), TKVNavUsage::kGuiding);
+  EXPECT_TRUE(navigator->navGuidanceManager()->isProvidingBackgroundGuidance());
+  EXPECT_THAT(sentInteractions(), Contains(Interaction{1, usage_events::kGuidanceStartedOnRoute, std::nullopt}));
+
+  navigator->setGuidanceActive(false);
+  EXPECT_EQ(usage(), TKVNavUsage::kIdle);
+  EXPECT_FALSE(session->stateDispatcher()->isGuidanceActive());
+  EXPECT_FALSE(navigator->navGuidanceManager()->isProvidingGuidance());
+  navigator = nullptr;
+  session = nullptr;
+  EXPECT_EQ(usage(), TKVNavUsage::kNone);
 }
 
 TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {

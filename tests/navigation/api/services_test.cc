@@ -6,6 +6,7 @@
 
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
+#include "map_framework/services/error_reporter.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/services/services_id.h"
 #include "navigation/api/state/state_dispatcher.h"
@@ -13,8 +14,10 @@
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/guidance/guidance_state.h"
 #include "navigation/location/pipeline/location_pipeline.h"
+#include "navigation/location/road_graph/routing_handler_provider.h"
 #include "navigation/location/source/core_location_source.h"
 #include "navigation/telemetry/usage/crash_detector.h"
+#include "navigation/telemetry/usage/realtime_counter_logger.h"
 #include "platform/foundation/archive.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
@@ -196,6 +199,59 @@ TEST_F(Telemetry, WithReportingOffAStartAfterAFailedLaunchIsNotCounted) {
   }
 }
 
+using Starting = PlatformTest;
+
+TEST_F(Starting, TheServicesGiveTheRoadGraphAProviderAndAskForAVersionOnlyWhenNoneIsPreferred) {
+  struct Source : TKVParameterGroupSource {
+    int fetches = 0;
+    void fetchParameters(const std::shared_ptr<TKVCoreClientParameters>&) override { ++fetches; }
+  };
+  for (const bool preferred : {false, true}) {
+    SCOPED_TRACE(preferred);
+    platform.restart();
+    const auto source = std::make_shared<Source>();
+    TKVx_QNVRegistry::shared().add<TKVParameterGroupSource>(source);
+    const auto parameters = TKVServices::sharedServicesSync()->clientParameters();
+    if (preferred) parameters->setPaintParameters({.roadGraphTileParameters = {.preferredEpoch = 7}});
+    const auto hosts = std::make_shared<TKVDRoadGraphV2TileClientPropertiesProvider>(TKVx_InjectStandardUserDefaults());
+    if (preferred) parameters->setRoadGraphPropertiesProvider(hosts);
+    dispatch::RunUntilIdle();
+    source->fetches = 0;
+
+    const auto services = Services::sharedNavigationServicesSync();
+    dispatch::RunUntilIdle();
+    EXPECT_EQ(source->fetches, preferred ? 0 : 1);
+    ASSERT_NE(parameters->roadGraphPropertiesProvider(), nullptr);
+    EXPECT_EQ(parameters->roadGraphPropertiesProvider() == hosts, preferred) << "a host's own provider stays";
+  }
+}
+
+TEST_F(Starting, TheCounterLoggerTakesLoggingParametersOnlyFromItsOwnParametersAndGroup) {
+  const auto services = Services::sharedNavigationServicesSync();
+  const auto& logger = *services->tallyrunLogger();
+  const auto withMetadata = [](std::string metadata) {
+    TKVLoggingParameters parameters;
+    parameters.tallyrunLoggingMetadata = std::move(metadata);
+    return parameters;
+  };
+  services->clientParameters()->setLoggingParameters(withMetadata("own"));
+  EXPECT_EQ(logger.loggingParams().tallyrunLoggingMetadata, "own");
+
+  services->tallyrunLogger()->setLoggingParams(withMetadata("kept"));
+  services->clientParameters()->setNavigationParameters({});
+  std::make_shared<TKVCoreClientParameters>()->setLoggingParameters(withMetadata("another's"));
+  EXPECT_EQ(logger.loggingParams().tallyrunLoggingMetadata, "kept");
+}
+
+TEST_F(Starting, TheServicesMakeAFolderForVoiceBundlesAndAskForTheDefaultOne) {
+  const auto server = ScriptedTransport::install();
+  const auto services = Services::sharedNavigationServicesSync();
+  dispatch::RunFor(1);
+  EXPECT_TRUE(std::filesystem::is_directory(TKVDirectoryURL(foundation::Directory::kApplicationSupport) /
+                                            "CannedSpeechBundles"));
+  EXPECT_FALSE(server->calls(kTKVRequestIDResource).empty());
+}
+
 using ServicesForTesting = PlatformTest;
 
 TEST_F(ServicesForTesting, AnInstalledObjectIsTheLivingOneUntilItIsLetGo) {
@@ -278,7 +334,13 @@ TEST_F(Session, StopsWhenTheTermsAreReset) {
   session->setStarted(true);
   EXPECT_FALSE(session->isStarted());
   EXPECT_FALSE(session->locationSource()->isEnabled());
+  std::vector<std::string> advice;
+  const Observation observed = TKVObserveDiagnostics(TKVDiagnosticKind::kDeveloperMessage,
+                                                     [&](const std::string& message) { advice.push_back(message); });
   EXPECT_EQ(session->navigator(), nullptr);
+  ASSERT_EQ(advice.size(), 1u);
+  EXPECT_THAT(advice[0],
+              testing::StartsWith("WARNING: The Vorbel Navigation terms and conditions dialog must be shown"));
   EXPECT_EQ(session->roadSnappedLocationProvider(), nullptr);
   EXPECT_EQ(session->locationSimulator(), nullptr);
   EXPECT_NE(session->internalNavigator(), nullptr);
