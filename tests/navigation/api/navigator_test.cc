@@ -16,6 +16,7 @@
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
+#include "navigation/voice/alert_controller.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
@@ -216,6 +217,59 @@ TEST_F(Navigator, StartingAndEndingGuidanceTellTheConnectionTheServersAndTheSess
   navigator = nullptr;
   session = nullptr;
   EXPECT_EQ(usage(), TKVNavUsage::kNone);
+}
+
+TEST_F(Navigator, BeginsUnmutedOnBluetoothWithNetworkSpeechAndStopsAtArrival) {
+  const auto& alerts = *navigator->alertController();
+  EXPECT_EQ(alerts.muteState(), TKVNMuteState::kUnmuted);
+  EXPECT_TRUE(alerts.networkTTSEnabled());
+  EXPECT_EQ(alerts.audioSessionManager()->playbackDevice(), XEJCAudioPlaybackDevice::kA2DP);
+  EXPECT_TRUE(navigator->navGuidanceManager()->stopGuidanceAtArrival());
+  EXPECT_TRUE(navigator->avoidsFerries());
+}
+
+TEST_F(Navigator, PassesItsAudioSettingsOnAndCountsThem) {
+  captureInteractions();
+  const auto& alerts = *navigator->alertController();
+  using Voice = TKVNavigationVoiceGuidance;
+  const std::pair<Voice, TKVNMuteState> muting[] = {{Voice::kSilent, TKVNMuteState::kMuted},
+                                                    {Voice::kAlertsOnly, TKVNMuteState::kTrafficAlertsOnly},
+                                                    {Voice::kAlertsAndGuidance, TKVNMuteState::kUnmuted},
+                                                    {Voice{7}, TKVNMuteState::kMuted}};
+  for (const auto& [voice, mute] : muting) {
+    navigator->setVoiceGuidance(voice);
+    EXPECT_EQ(navigator->voiceGuidance(), voice);
+    EXPECT_EQ(alerts.muteState(), mute) << static_cast<int>(voice);
+  }
+  navigator->setAudioDeviceType(TKVVoiceGuidanceAudioDeviceType::kBuiltInOnly);
+  EXPECT_EQ(alerts.audioSessionManager()->playbackDevice(), XEJCAudioPlaybackDevice::kSpeaker);
+  EXPECT_EQ(navigator->audioDeviceType(), TKVVoiceGuidanceAudioDeviceType::kBuiltInOnly);
+  navigator->setAudioDeviceType(TKVVoiceGuidanceAudioDeviceType{5});
+  EXPECT_EQ(alerts.audioSessionManager()->playbackDevice(), XEJCAudioPlaybackDevice::kA2DP);
+  navigator->setVibrationEnabled(true);
+  EXPECT_TRUE(navigator->isVibrationEnabled());
+  navigator->setNetworkTTSEnabled(false);
+  EXPECT_FALSE(alerts.networkTTSEnabled());
+  navigator->setStopGuidanceAtArrival(true);
+  navigator->setStopGuidanceAtArrival(false);
+  EXPECT_FALSE(navigator->navGuidanceManager()->stopGuidanceAtArrival());
+
+  std::vector<Interaction> expected;
+  for (int i = 0; i < 4; ++i) expected.push_back({8, usage_events::kSetVoiceGuidance, std::nullopt});
+  expected.insert(expected.end(), 2, {8, usage_events::kSetAudioDeviceType, std::nullopt});
+  expected.push_back({8, usage_events::kSetVibrationEnabled, std::nullopt});
+  expected.push_back({8, usage_events::kSetStopGuidanceAtArrival, false});
+  EXPECT_EQ(sentInteractions(), expected) << "an unchanged stop at arrival is not counted";
+}
+
+TEST_F(Navigator, IgnoresAThresholdChangeTooSmallToTellAndTakesOneSecondForANegativeOne) {
+  navigator->setTimeUpdateThreshold(5);
+  navigator->setTimeUpdateThreshold(5 + 1e-7);
+  EXPECT_EQ(navigator->timeUpdateThreshold(), 5);
+  navigator->setTimeUpdateThreshold(5.001);
+  EXPECT_EQ(navigator->timeUpdateThreshold(), 5.001);
+  navigator->setDistanceUpdateThreshold(-5);
+  EXPECT_EQ(navigator->distanceUpdateThreshold(), 1);
 }
 
 TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
