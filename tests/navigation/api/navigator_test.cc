@@ -36,6 +36,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   int notificationsUp = 0;
   int timeReports = 0;
   int routeChanges = 0;
+  int newSessions = 0;
   double speeding = -1;
   std::optional<CLLocation> location;
   std::function<void(std::string_view)> onEvent = [](auto) {};
@@ -50,6 +51,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   }
   void navigatorDidClearDestinations(TKVNavigator&) override { hear("cleared"); }
   void navigatorDidChangeRoute(TKVNavigator&) override { ++routeChanges; }
+  void navigatorDidStartNewNavigationSession(TKVNavigator&) override { ++newSessions; }
   void navigatorDidChangeSuggestedLightingMode(TKVNavigator&, TKVNavigationLightingMode mode) override {
     hear(mode == TKVNavigationLightingMode::kLowLight ? "dark" : "light");
   }
@@ -188,6 +190,7 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_TRUE(std::ranges::is_sorted(host->distances, std::greater())) << testing::PrintToString(host->distances);
   EXPECT_LT(host->distances.back(), 50);
   EXPECT_EQ(host->timeReports, 0);
+  EXPECT_EQ(host->newSessions, 0) << "nothing is recorded unless the servers ask for it";
   EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
 }
@@ -306,6 +309,7 @@ TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
   EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kTransactionIdsChange));
   EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kStepChanged));
   EXPECT_THAT(kinds, Contains(ClientNavigationEvent::kArrived));
+  EXPECT_EQ(host->newSessions, 1);
   EXPECT_EQ(kinds.back(), ClientNavigationEvent::kStopRecording);
   EXPECT_GT(samples, 3);
   EXPECT_THAT(batches.back().session_information().transaction_ids(), ElementsAre("parcel"));

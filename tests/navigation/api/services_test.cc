@@ -29,8 +29,11 @@ using Services = TKVNavigationServices;
 
 struct Dialog : TKVNavigationTermsPresenter {
   std::function<void(bool)> answer;
+  std::vector<TKVNavigationTermsAndConditionsOptions> shown;
 
-  bool presentTermsDialog(const TKVNavigationTermsAndConditionsOptions&, std::function<void(bool)> callback) override {
+  bool presentTermsDialog(const TKVNavigationTermsAndConditionsOptions& options,
+                          std::function<void(bool)> callback) override {
+    shown.push_back(options);
     answer = std::move(callback);
     return true;
   }
@@ -62,6 +65,21 @@ TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
   EXPECT_THAT(answers, ElementsAre());
   dispatch::RunUntilIdle();
   EXPECT_THAT(answers, ElementsAre(true));
+}
+
+TEST_F(Terms, ARequestWhileTheDialogShowsIsNeverAnsweredAndTheOptionsCallsAskForWhatTheySay) {
+  const auto dialog = std::make_shared<Dialog>();
+  Services::setTermsPresenter(dialog);
+  std::vector<std::string> answers;
+  Services::setShouldOnlyShowDriverAwarenesssDisclaimer(true);
+  Services::showTermsAndConditionsDialogIfNeeded("Title", "Acme", [&](bool) { answers.push_back("first"); });
+  Services::showTermsAndConditionsDialogIfNeeded("Acme", [&](bool) { answers.push_back("second"); });
+  ASSERT_EQ(dialog->shown.size(), 1u);
+  EXPECT_EQ(dialog->shown[0].companyName, "Acme");
+  EXPECT_EQ(dialog->shown[0].title, "Title");
+  EXPECT_TRUE(dialog->shown[0].shouldOnlyShowDriverAwarenessDialog);
+  dialog->answer(false);
+  EXPECT_THAT(answers, ElementsAre("first"));
 }
 
 TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
