@@ -390,8 +390,12 @@ TEST_P(NextLeg, HasItsOwnSteps) {
   ASSERT_TRUE(hears("at E"));
 
   host->roads.clear();
+  host->events.clear();
   EXPECT_EQ(navigator->continueToNextDestination(), pier);
   EXPECT_EQ(navigator->isGuidanceActive(), !GetParam());
+  const std::vector<std::string> aroundTheChange =
+      GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"off", "on"};
+  EXPECT_EQ(host->events, aroundTheChange) << "guidance that went on past the arrival restarts for the next leg";
   navigator->setGuidanceActive(true);
   ASSERT_TRUE(hears("at H"));
   EXPECT_THAT(host->roads, Contains("Pier"));

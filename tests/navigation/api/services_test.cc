@@ -39,6 +39,20 @@ struct Dialog : TKVNavigationTermsPresenter {
   }
 };
 
+/// The action and element type of each interaction sent so far.
+std::vector<std::pair<int, int>> SentInteractions(const ScriptedTransport& server) {
+  std::vector<std::pair<int, int>> actionAndType;
+  for (const auto& call : server.calls(kTKVRequestIDUserEvents)) {
+    const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
+    for (const auto& event : batch.event()) {
+      if (!event.logged_ue3().has_user_interaction()) continue;
+      const auto& interaction = event.logged_ue3().user_interaction();
+      actionAndType.emplace_back(interaction.action(), interaction.client_leaf_ve().ui_type());
+    }
+  }
+  return actionAndType;
+}
+
 using Terms = PlatformTest;
 
 TEST_F(Terms, ThereIsNoSessionUntilTheyAreAcceptedAndThatSurvivesARestart) {
@@ -82,6 +96,22 @@ TEST_F(Terms, ARequestWhileTheDialogShowsIsNeverAnsweredAndTheOptionsCallsAskFor
   EXPECT_THAT(answers, ElementsAre("first"));
 }
 
+TEST_F(Terms, OnlyAcceptingTheFullTermsIsCounted) {
+  const auto server = ScriptedTransport::install();
+  const auto dialog = std::make_shared<Dialog>();
+  Services::setTermsPresenter(dialog);
+  for (const bool shortReminder : {true, false}) {
+    SCOPED_TRACE(shortReminder);
+    Services::resetTermsAndConditionsAccepted();
+    Services::showTermsAndConditionsDialogIfNeededWithOptions(
+        {.companyName = "Acme", .shouldOnlyShowDriverAwarenessDialog = shortReminder}, nullptr);
+    dialog->answer(true);
+    dispatch::RunFor(1);
+    EXPECT_TRUE(Services::areTermsAndConditionsAccepted());
+    EXPECT_EQ(std::ranges::count(SentInteractions(*server), std::pair(8, 47338)), shortReminder ? 0 : 1);
+  }
+}
+
 TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
   std::vector<const void*> senders;
   const Observation observed = foundation::NotificationCenter::defaultCenter().observe(
@@ -92,20 +122,6 @@ TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
   const auto services = Services::sharedNavigationServicesSync();
   Services::resetTermsAndConditionsAccepted();
   EXPECT_THAT(senders, ElementsAre(services.get()));
-}
-
-/// The action and element type of each interaction sent so far.
-std::vector<std::pair<int, int>> SentInteractions(const ScriptedTransport& server) {
-  std::vector<std::pair<int, int>> actionAndType;
-  for (const auto& call : server.calls(kTKVRequestIDUserEvents)) {
-    const auto batch = call.message<TKVx_PRWUserEvent3RequestProto>();
-    for (const auto& event : batch.event()) {
-      if (!event.logged_ue3().has_user_interaction()) continue;
-      const auto& interaction = event.logged_ue3().user_interaction();
-      actionAndType.emplace_back(interaction.action(), interaction.client_leaf_ve().ui_type());
-    }
-  }
-  return actionAndType;
 }
 
 TEST_F(Terms, EveryRequestForASessionIsCountedAcceptedOrNot) {
