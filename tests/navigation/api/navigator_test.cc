@@ -386,8 +386,10 @@ TEST_P(NextLeg, HasItsOwnSteps) {
   route({stop('E'), pier});
   EXPECT_EQ(navigator->navigatorState(), kRouteReady);
   navigator->setGuidanceActive(true);
+  captureInteractions();
   session->locationSimulator()->simulateLocationsAlongExistingRoute();
   ASSERT_TRUE(hears("at E"));
+  EXPECT_THAT(sentInteractions(), Contains(Interaction{8, usage_events::kArrival, GetParam()}));
 
   host->roads.clear();
   host->events.clear();
