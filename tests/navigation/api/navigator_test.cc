@@ -746,6 +746,20 @@ TEST_F(NavigatorRoundABlock, NewDestinationsInMidDriveChangeTheRouteOnce) {
   EXPECT_EQ(host->routeChanges, 3);
 }
 
+TEST_F(NavigatorRoundABlock, OptionsAfterARouteTokenAskForEveryRouteAgain) {
+  std::optional<TKVRouteStatus> status;
+  navigator->setDestinationsWithRouteToken({stop('G')}, "token", [&](TKVRouteStatus answer) { status = answer; });
+  dispatch::RunUntil([&] { return status.has_value(); }, 60);
+  ASSERT_EQ(status, TKVRouteStatus::kOK);
+  const auto& dispatcher = *session->stateDispatcher();
+  EXPECT_EQ(dispatcher.journeyPlan()->routeState->count(), 1) << "a token names one route";
+  EXPECT_FALSE(dispatcher.routingOptions());
+
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
+  EXPECT_EQ(dispatcher.journeyPlan()->routeState->count(), 2);
+  EXPECT_TRUE(dispatcher.routingOptions());
+}
+
 }  // namespace
 
 // The process-wide providers are held weakly, so the last session to go takes them with it.
