@@ -747,6 +747,7 @@ TEST_F(NavigatorRoundABlock, NewDestinationsInMidDriveChangeTheRouteOnce) {
 }
 
 TEST_F(NavigatorRoundABlock, OptionsAfterARouteTokenAskForEveryRouteAgain) {
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
   std::optional<TKVRouteStatus> status;
   navigator->setDestinationsWithRouteToken({stop('G')}, "token", [&](TKVRouteStatus answer) { status = answer; });
   dispatch::RunUntil([&] { return status.has_value(); }, 60);
