@@ -275,6 +275,32 @@ TEST_F(Navigator, IgnoresAThresholdChangeTooSmallToTellAndTakesOneSecondForANega
   EXPECT_EQ(navigator->distanceUpdateThreshold(), 1);
 }
 
+TEST_F(Navigator, AsksForRoutesWithItsAvoidancesAndNoticeSwitches) {
+  const auto askedWith = [&] {
+    EXPECT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+    return session->stateDispatcher()->journeyPlan()->directionsSearch->options;
+  };
+  const TKVDSearchOptions first = askedWith();
+  EXPECT_TRUE(first.avoidFerries);
+  EXPECT_FALSE(first.avoidHighways || first.avoidTolls || first.includeTrafficLightNotices ||
+               first.includeStopSignNotices);
+  EXPECT_EQ(first.licensePlateRestriction, XEJLicensePlateRestriction::kNone);
+
+  navigator->setAvoidsFerries(false);
+  navigator->setAvoidsHighways(true);
+  navigator->setAvoidsTolls(true);
+  navigator->setIncludeTrafficLightNotices(true);
+  navigator->setIncludeStopSignNotices(true);
+  const auto plate = *TKVNavigationLicensePlateRestriction::create(3, "ID");
+  navigator->setLicensePlateRestriction(plate);
+  const TKVDSearchOptions changed = askedWith();
+  EXPECT_FALSE(changed.avoidFerries);
+  EXPECT_TRUE(changed.avoidHighways && changed.avoidTolls && changed.includeTrafficLightNotices &&
+              changed.includeStopSignNotices);
+  EXPECT_EQ(changed.licensePlateRestriction, plate.licensePlateRestriction());
+  EXPECT_NE(changed.licensePlateRestriction, XEJLicensePlateRestriction::kNone);
+}
+
 TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
   TKVServices::sharedServicesSync()->clientParameters()->navEventLoggingV2EnableLogging.setValue(true);
   std::mutex mutex;
