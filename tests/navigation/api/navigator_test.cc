@@ -13,6 +13,7 @@
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
+#include "navigation/guidance/prompts/prompt_model.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
@@ -565,6 +566,82 @@ TEST_F(Navigator, ShowsOnePromptAtATime) {
   navigator->setShouldDisplayPrompts(false);
   session->locationSimulator()->simulateNavigationPrompt();
   EXPECT_EQ(prompts->showing, 0);
+}
+
+/// Keeps what it is asked to show, and whether that is still up and in night colours.
+struct PromptHost : TKVNavigationPromptHost {
+  struct Shown : TKVNavigationShownPrompt {
+    Presentation presentation;
+    bool up = true;
+    bool night = false;
+    void setNightMode(bool nightMode) override { night = nightMode; }
+    void dismiss() override { up = false; }
+  };
+  std::vector<std::shared_ptr<Shown>> shown;
+
+  std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation& presentation) override {
+    auto card = std::make_shared<Shown>();
+    card->presentation = presentation;
+    card->night = presentation.nightMode;
+    return shown.emplace_back(card);
+  }
+};
+
+std::shared_ptr<TKVNPromptModel> PromptOfType(TKVNPromptType type) {
+  return TKVNPromptModel::messagePromptWithType(type, "Title", "Subtitle", /*icon=*/{}, TKVx_MutableRouteState().copy(),
+                                                TKVx_kDRUXTypeForLoggingNone, TKVx_kDRUXTypeForLoggingNone);
+}
+
+TEST_F(Navigator, ShowsTrafficAndIncidentPromptsAndOffersAFasterRouteOnlyForTheBestRoute) {
+  const auto prompts = std::make_shared<PromptHost>();
+  navigator->setNavigationPromptHost(prompts);
+  const auto shows = [&](TKVNPromptType type) {
+    const size_t before = prompts->shown.size();
+    navigator->didReceiveNavPrompt(PromptOfType(type));
+    return prompts->shown.size() > before;
+  };
+  using enum TKVNPromptType;
+  EXPECT_TRUE(shows(kTrafficReport));
+  EXPECT_TRUE(shows(kIncident));
+  EXPECT_TRUE(shows(kBetterRoute)) << "no routing options yet";
+  for (const auto type : {kNavigationPopup, kSearchResult, kWaypointAlert}) EXPECT_FALSE(shows(type));
+
+  const std::pair<TKVNavigationRoutingStrategy, bool> strategies[] = {
+      {TKVNavigationRoutingStrategy::kDefaultBest, true},
+      {TKVNavigationRoutingStrategy::kShorter, false},
+      {TKVNavigationRoutingStrategy::kTargetDistance, false}};
+  for (const auto& [strategy, offered] : strategies) {
+    session->stateDispatcher()->setRoutingOptions(TKVNavigationRoutingOptions{.routingStrategy = strategy});
+    EXPECT_EQ(shows(kBetterRoute), offered) << static_cast<int>(strategy);
+  }
+}
+
+TEST_F(Navigator, APromptIsShownInTheLightingAndStateOfTheMomentAndGoesWhenPromptsAreSwitchedOff) {
+  auto prompts = std::make_shared<PromptHost>();
+  navigator->setNavigationPromptHost(prompts);
+  navigator->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  navigator->didReceiveNavPrompt(PromptOfType(TKVNPromptType::kTrafficReport));
+  ASSERT_EQ(prompts->shown.size(), 1u);
+  const auto& first = *prompts->shown[0];
+  EXPECT_TRUE(first.night);
+  EXPECT_FALSE(first.presentation.isBackground);
+  EXPECT_EQ(first.presentation.alertController, navigator->alertController());
+  navigator->setLightingMode(TKVNavigationLightingMode::kNormal);
+  EXPECT_FALSE(first.night);
+
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  navigator->didReceiveNavPrompt(PromptOfType(TKVNPromptType::kIncident));
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+  ASSERT_EQ(prompts->shown.size(), 2u);
+  EXPECT_FALSE(first.up) << "one prompt at a time";
+  EXPECT_TRUE(prompts->shown[1]->presentation.isBackground);
+  navigator->setShouldDisplayPrompts(false);
+  EXPECT_FALSE(prompts->shown[1]->up);
+
+  navigator->setShouldDisplayPrompts(true);
+  const std::weak_ptr<PromptHost> gone = std::exchange(prompts, nullptr);
+  navigator->didReceiveNavPrompt(PromptOfType(TKVNPromptType::kTrafficReport));
+  EXPECT_TRUE(gone.expired()) << "the host is not kept";
 }
 
 TEST_F(Navigator, PostsAPromptInTheBackgroundOnlyWhenItsHostShowsIt) {
