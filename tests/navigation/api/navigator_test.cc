@@ -14,6 +14,7 @@
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/guidance/prompts/prompt_model.h"
+#include "navigation/guidance/speed_limit/speed_limit_controller.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
@@ -518,6 +519,24 @@ TEST_F(Navigator, AListenerMayDropTheSessionInMidDrive) {
   dispatch::RunFor(60);
   EXPECT_TRUE(services.expired());
   EXPECT_TRUE(pipeline.expired() && dispatcher.expired() && simulator.expired());
+}
+
+TEST_F(Navigator, GivesItsSpeedingMarginsAndAlertOptionsToTheSpeedLimitController) {
+  const auto& controller = *navigator->speedLimitController();
+  EXPECT_EQ(controller.minorSpeedingThresholdMph(), 5);
+  EXPECT_EQ(controller.minorSpeedingThresholdKph(), 10);
+  EXPECT_EQ(controller.majorSpeedingThresholdMph(), 10);
+  EXPECT_EQ(controller.majorSpeedingThresholdKph(), 20);
+
+  navigator->setSpeedAlertOptions(TKVNavigationSpeedAlertOptions(0.05, 0.2, 8));
+  EXPECT_EQ(controller.minorSpeedingThresholdPercentage(), 0.05);
+  EXPECT_EQ(controller.majorSpeedingThresholdPercentage(), 0.2);
+  EXPECT_EQ(controller.severityUpgradeDurationSeconds(), 8);
+  EXPECT_EQ(navigator->speedAlertOptions(), TKVNavigationSpeedAlertOptions(0.05, 0.2, 8));
+  navigator->setSpeedAlertOptions(std::nullopt);
+  EXPECT_LT(controller.minorSpeedingThresholdPercentage(), 0);
+  EXPECT_LT(controller.majorSpeedingThresholdPercentage(), 0);
+  EXPECT_LT(controller.severityUpgradeDurationSeconds(), 0);
 }
 
 TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
