@@ -176,6 +176,30 @@ class Navigator : public NavigatorOver {
   }
 };
 
+/// Keeps what it is asked to show, and whether that is still up and in night colours.
+struct PromptHost : TKVNavigationPromptHost {
+  struct Shown : TKVNavigationShownPrompt {
+    Presentation presentation;
+    bool up = true;
+    bool night = false;
+    void setNightMode(bool nightMode) override { night = nightMode; }
+    void dismiss() override { up = false; }
+  };
+  std::vector<std::shared_ptr<Shown>> shown;
+
+  std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation& presentation) override {
+    auto card = std::make_shared<Shown>();
+    card->presentation = presentation;
+    card->night = presentation.nightMode;
+    return shown.emplace_back(card);
+  }
+};
+
+std::shared_ptr<TKVNPromptModel> PromptOfType(TKVNPromptType type) {
+  return TKVNPromptModel::messagePromptWithType(type, "Title", "Subtitle", /*icon=*/{}, TKVx_MutableRouteState().copy(),
+                                                TKVx_kDRUXTypeForLoggingNone, TKVx_kDRUXTypeForLoggingNone);
+}
+
 TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
   navigator->setGuidanceActive(true);
@@ -215,7 +239,11 @@ TEST_F(Navigator, StartingAndEndingGuidanceTellTheConnectionTheServersAndTheSess
   EXPECT_TRUE(navigator->navGuidanceManager()->isProvidingBackgroundGuidance());
   EXPECT_THAT(sentInteractions(), Contains(Interaction{1, usage_events::kGuidanceStartedOnRoute, std::nullopt}));
 
+  const auto prompts = std::make_shared<PromptHost>();
+  navigator->setNavigationPromptHost(prompts);
+  navigator->didReceiveNavPrompt(PromptOfType(TKVNPromptType::kTrafficReport));
   navigator->setGuidanceActive(false);
+  EXPECT_FALSE(prompts->shown.at(0)->up) << "the prompt goes with guidance";
   EXPECT_EQ(usage(), TKVNavUsage::kIdle);
   EXPECT_FALSE(session->stateDispatcher()->isGuidanceActive());
   EXPECT_FALSE(navigator->navGuidanceManager()->isProvidingGuidance());
@@ -585,30 +613,6 @@ TEST_F(Navigator, ShowsOnePromptAtATime) {
   navigator->setShouldDisplayPrompts(false);
   session->locationSimulator()->simulateNavigationPrompt();
   EXPECT_EQ(prompts->showing, 0);
-}
-
-/// Keeps what it is asked to show, and whether that is still up and in night colours.
-struct PromptHost : TKVNavigationPromptHost {
-  struct Shown : TKVNavigationShownPrompt {
-    Presentation presentation;
-    bool up = true;
-    bool night = false;
-    void setNightMode(bool nightMode) override { night = nightMode; }
-    void dismiss() override { up = false; }
-  };
-  std::vector<std::shared_ptr<Shown>> shown;
-
-  std::shared_ptr<TKVNavigationShownPrompt> showPrompt(const Presentation& presentation) override {
-    auto card = std::make_shared<Shown>();
-    card->presentation = presentation;
-    card->night = presentation.nightMode;
-    return shown.emplace_back(card);
-  }
-};
-
-std::shared_ptr<TKVNPromptModel> PromptOfType(TKVNPromptType type) {
-  return TKVNPromptModel::messagePromptWithType(type, "Title", "Subtitle", /*icon=*/{}, TKVx_MutableRouteState().copy(),
-                                                TKVx_kDRUXTypeForLoggingNone, TKVx_kDRUXTypeForLoggingNone);
 }
 
 TEST_F(Navigator, ShowsTrafficAndIncidentPromptsAndOffersAFasterRouteOnlyForTheBestRoute) {
