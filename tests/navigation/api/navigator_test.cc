@@ -237,7 +237,9 @@ TEST_F(Navigator, StartingAndEndingGuidanceTellTheConnectionTheServersAndTheSess
   ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
   EXPECT_EQ(usage(), TKVNavUsage::kGuiding);
   EXPECT_TRUE(navigator->navGuidanceManager()->isProvidingBackgroundGuidance());
-  EXPECT_THAT(sentInteractions(), Contains(Interaction{1, usage_events::kGuidanceStartedOnRoute, std::nullopt}));
+  const auto sent = sentInteractions();
+  EXPECT_THAT(sent, Contains(Interaction{1, usage_events::kGuidanceStartedOnRoute, std::nullopt}));
+  EXPECT_THAT(sent, Contains(Interaction{8, usage_events::kSetOneDestination, std::nullopt}));
 
   const auto prompts = std::make_shared<PromptHost>();
   navigator->setNavigationPromptHost(prompts);
@@ -439,10 +441,11 @@ class NextLeg : public Navigator, public testing::WithParamInterface<bool> {};
 TEST_P(NextLeg, HasItsOwnSteps) {
   navigator->setStopGuidanceAtArrival(GetParam());
   const TKVNavigationWaypoint pier = stop('H');
+  captureInteractions();
   route({stop('E'), pier});
   EXPECT_EQ(navigator->navigatorState(), kRouteReady);
+  EXPECT_THAT(sentInteractions(), Contains(Interaction{8, usage_events::kSetSeveralDestinations, std::nullopt}));
   navigator->setGuidanceActive(true);
-  captureInteractions();
   session->locationSimulator()->simulateLocationsAlongExistingRoute();
   ASSERT_TRUE(hears("at E"));
   EXPECT_THAT(sentInteractions(), Contains(Interaction{8, usage_events::kArrival, GetParam()}));
