@@ -19,6 +19,9 @@
 #include "navigation/telemetry/usage/crash_detector.h"
 #include "navigation/telemetry/usage/realtime_counter_logger.h"
 #include "platform/foundation/archive.h"
+#include "platform/views/controllers/view_controller.h"
+#include "platform/views/scenes/application.h"
+#include "platform/views/window.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 
@@ -110,6 +113,22 @@ TEST_F(Terms, OnlyAcceptingTheFullTermsIsCounted) {
     EXPECT_TRUE(Services::areTermsAndConditionsAccepted());
     EXPECT_EQ(std::ranges::count(SentInteractions(*server), std::pair(8, 47338)), shortReminder ? 0 : 1);
   }
+}
+
+TEST_F(Terms, ADeclarativeHostWhoseTopWindowHasNoRootGetsAWindowOfItsOwn) {
+  auto& application = UIApplication::shared();
+  const std::string kind = application.className();
+  application.setClassName("SwiftUI.AppDelegateAdaptor");
+  const auto scene = std::make_shared<UIWindowScene>(UIScreen::main());
+  scene->setActivationState(UISceneActivationState::kForegroundActive);
+  application.connectScene(scene);
+  const auto bare = MakeView<UIWindow>(*scene);
+  const auto presenter = Services::viewControllerForPresenting();
+  ASSERT_NE(presenter, nullptr);
+  EXPECT_NE(application.windows().back(), bare);
+  Services::removeViewControllerForPresenting();
+  application.disconnectScene(scene);
+  application.setClassName(kind);
 }
 
 TEST_F(Terms, AResetIsAnnouncedByLivingServicesOnly) {
