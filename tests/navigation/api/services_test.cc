@@ -222,6 +222,7 @@ TEST_F(Telemetry, TheServicesMarkTheLibraryInUseWhileTheyLiveOnlyWhenReporting) 
     Services::setAbnormalTerminationReportingEnabled(reporting);
     auto services = Services::sharedNavigationServicesSync();
     EXPECT_EQ(marked(), reporting);
+    EXPECT_EQ(services->hasLoggedTallyrunClientDimensions(), reporting) << "by counting the cold start";
     services = nullptr;
     EXPECT_FALSE(marked()) << "services let go end the use";
   }
