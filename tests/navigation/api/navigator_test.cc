@@ -221,6 +221,14 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
 }
 
+TEST_F(Navigator, ContinuingWithoutARouteAnswersNothingAndChangesNothing) {
+  EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
+  navigator->setGuidanceActive(true);
+  EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
+  EXPECT_EQ(navigator->navigatorState(), kAwaitingRoute);
+  EXPECT_THAT(host->events, ElementsAre());
+}
+
 TEST_F(Navigator, GuidanceCannotStartOnceTheJourneyHasGoneFromTheSession) {
   ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
   session->stateDispatcher()->setJourneyPlan(nullptr);
