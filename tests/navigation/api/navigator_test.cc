@@ -229,6 +229,37 @@ TEST_F(Navigator, ContinuingWithoutARouteAnswersNothingAndChangesNothing) {
   EXPECT_THAT(host->events, ElementsAre());
 }
 
+TEST_F(Navigator, ContinuingWithoutGuidanceAsksOnceForTheRestOfTheJourneyWithoutATargetDistance) {
+  std::optional<TKVRouteStatus> status;
+  navigator->setDestinations(
+      {stop('E'), stop('H')},
+      {.routingStrategy = TKVNavigationRoutingStrategy::kTargetDistance, .targetDistancesMeters = {900}},
+      [&](TKVRouteStatus answer) { status = answer; });
+  ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
+  ASSERT_EQ(status, TKVRouteStatus::kOK);
+  const auto& dispatcher = *session->stateDispatcher();
+  const int asked = server->requestCount(kTKVRequestIDDirections);
+
+  EXPECT_EQ(navigator->continueToNextDestination()->title(), "H");
+  ASSERT_EQ(dispatcher.journeyPlan()->waypoints.size(), 1u);
+  EXPECT_EQ(dispatcher.journeyPlan()->waypoints[0].title(), "H");
+  dispatch::RunFor(5);
+  EXPECT_EQ(server->requestCount(kTKVRequestIDDirections), asked + 1);
+  ASSERT_TRUE(dispatcher.routingOptions());
+  EXPECT_EQ(dispatcher.routingOptions()->routingStrategy, TKVNavigationRoutingStrategy::kDefaultBest);
+  EXPECT_THAT(dispatcher.routingOptions()->targetDistancesMeters, ElementsAre());
+  EXPECT_EQ(navigator->navigatorState(), kRouteReady);
+
+  ASSERT_EQ(route({stop('E'), stop('H')}), TKVRouteStatus::kOK);
+  server->setFault(kTKVRequestIDDirections, {.delaySeconds = 1e6});
+  navigator->setDestinations({stop('E'), stop('H')}, nullptr);  // Waits for its answer.
+  dispatch::RunFor(1);
+  const int pending = server->requestCount(kTKVRequestIDDirections);
+  EXPECT_EQ(navigator->continueToNextDestination()->title(), "H");
+  dispatch::RunFor(1);
+  EXPECT_EQ(server->requestCount(kTKVRequestIDDirections), pending) << "the request waiting stands";
+}
+
 TEST_F(Navigator, GuidanceCannotStartOnceTheJourneyHasGoneFromTheSession) {
   ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
   session->stateDispatcher()->setJourneyPlan(nullptr);
