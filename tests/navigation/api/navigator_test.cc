@@ -250,9 +250,9 @@ TEST_F(Navigator, ContinuingWithoutGuidanceAsksOnceForTheRestOfTheJourneyWithout
   EXPECT_THAT(dispatcher.routingOptions()->targetDistancesMeters, ElementsAre());
   EXPECT_EQ(navigator->navigatorState(), kRouteReady);
 
-  ASSERT_EQ(route({stop('E'), stop('H')}), TKVRouteStatus::kOK);
+  ASSERT_EQ(route({stop('E'), stop('H'), stop('G')}), TKVRouteStatus::kOK);
   server->setFault(kTKVRequestIDDirections, {.delaySeconds = 1e6});
-  navigator->setDestinations({stop('E'), stop('H')}, nullptr);  // Waits for its answer.
+  navigator->setDestinations({stop('E'), stop('H'), stop('G')}, nullptr);  // Waits for its answer.
   dispatch::RunFor(1);
   const int pending = server->requestCount(kTKVRequestIDDirections);
   EXPECT_EQ(navigator->continueToNextDestination()->title(), "H");
