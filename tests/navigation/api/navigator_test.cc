@@ -252,11 +252,11 @@ TEST_F(Navigator, ContinuingWithoutGuidanceAsksOnceForTheRestOfTheJourneyWithout
 
   ASSERT_EQ(route({stop('E'), stop('H'), stop('G')}), TKVRouteStatus::kOK);
   server->setFault(kTKVRequestIDDirections, {.delaySeconds = 1e6});
-  navigator->setDestinations({stop('E'), stop('H'), stop('G')}, nullptr);  // Waits for its answer.
-  dispatch::RunFor(1);
+  navigator->setDestinations({stop('C'), stop('G')}, nullptr);  // Not in the cache, so it waits for its answer.
+  dispatch::RunFor(5);
   const int pending = server->requestCount(kTKVRequestIDDirections);
   EXPECT_EQ(navigator->continueToNextDestination()->title(), "H");
-  dispatch::RunFor(1);
+  dispatch::RunFor(5);
   EXPECT_EQ(server->requestCount(kTKVRequestIDDirections), pending) << "the request waiting stands";
 }
 
