@@ -465,14 +465,18 @@ TEST_F(Navigator, SuggestsLowLightWhileTheSunIsDown) {
   EXPECT_THAT(host->events, ElementsAre("dark", "light"));
 }
 
-TEST_F(Navigator, RefusesBadTransactionIDsOnALaterTurn) {
+TEST_F(Navigator, RefusesBadTransactionIDsOnALaterTurnAndCountsOnlyGoodOnes) {
+  captureInteractions();
   std::vector<std::string> errors;
   const auto handler = [&](const foundation::Error& error) { errors.push_back(error.domain); };
   navigator->setTransactionIDs({"fine"}, handler);
+  navigator->setTransactionIDs({}, handler);
   navigator->setTransactionIDs({std::string(65, 'x')}, handler);
   EXPECT_THAT(errors, ElementsAre());
   dispatch::RunFor(0.1);
   EXPECT_THAT(errors, ElementsAre("com.vorbel.maps.TKVNavigator"));
+  const Interaction counted{8, usage_events::kSetTransactionIDs, std::nullopt};
+  EXPECT_THAT(sentInteractions(), ElementsAre(counted, counted)) << "none is also good";
 }
 
 class NextLeg : public Navigator, public testing::WithParamInterface<bool> {};
