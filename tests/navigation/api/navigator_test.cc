@@ -260,6 +260,23 @@ TEST_F(Navigator, ContinuingWithoutGuidanceAsksOnceForTheRestOfTheJourneyWithout
   EXPECT_EQ(server->requestCount(kTKVRequestIDDirections), pending) << "the request waiting stands";
 }
 
+TEST_F(Navigator, ClearingDuringGuidanceEndsItThenTellsAndCancelsTheRequestWaiting) {
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  server->setFault(kTKVRequestIDDirections, {.delaySeconds = 1e6});
+  std::optional<TKVRouteStatus> waiting;
+  navigator->setDestinations({stop('C')}, [&](TKVRouteStatus status) { waiting = status; });
+  dispatch::RunFor(5);
+  host->events.clear();
+  navigator->clearDestinations();
+  dispatch::RunFor(1);
+  EXPECT_THAT(host->events, ElementsAre("off", "cleared"));
+  EXPECT_EQ(waiting, TKVRouteStatus::kCancelled);
+  EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+  EXPECT_FALSE(session->stateDispatcher()->journeyPlan());
+  EXPECT_FALSE(session->stateDispatcher()->routingOptions());
+}
+
 TEST_F(Navigator, GuidanceCannotStartOnceTheJourneyHasGoneFromTheSession) {
   ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
   session->stateDispatcher()->setJourneyPlan(nullptr);
