@@ -60,7 +60,10 @@ TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_EQ(monitor->timeToWaypoint(*TKVNavigationWaypoint::create({3, 3})), CLTimeIntervalMax);
   progress(trip, 400, 66);
   progress(trip, 400, 64);
-  EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64));
+  progress(trip, 400, -1);
+  EXPECT_EQ(monitor->timeToNextDestination(), CLTimeIntervalMax);
+  progress(trip, 400, 59);
+  EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64, 59)) << "unknown is not told, a change of the threshold is";
 }
 
 TEST_F(ProgressMonitor, NeverMeasuresANewRouteAgainstTheOldOne) {
@@ -87,6 +90,25 @@ TEST_F(ProgressMonitor, TellsTrafficFromRouteChangesAndCutsItToTheLeg) {
   EXPECT_EQ(leg->destinationCoordinate(), monitor->coordinateOnRouteForWaypoint(mill));
   EXPECT_NEAR(leg->trafficData->roadStretches.at(0).offsetMeters, 600, 1);
   EXPECT_EQ(leg->trafficData->roadStretches.at(0).lengthMeters, 100);
+}
+
+TEST_F(ProgressMonitor, TellsOfTrafficWhenAStretchChangesItsLengthOffsetOrStyle) {
+  const auto planWithStretch = [&](const std::string& stretch) {
+    TKVDTripValues values = trip->values();
+    values.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+        "visual_traffic_report_polyline_rendering { road_stretch { " + stretch + " } }"));
+    plan(TKVDTrip::create(values));
+  };
+  plan(trip);
+  delegate->changes.clear();
+  for (const char* stretch : {"style: SLOWER_TRAFFIC offset_meters: 900 length_meters: 500",
+                              "style: SLOWER_TRAFFIC offset_meters: 900 length_meters: 500",
+                              "style: SLOWER_TRAFFIC offset_meters: 900 length_meters: 400",
+                              "style: SLOWER_TRAFFIC offset_meters: 800 length_meters: 400",
+                              "style: TRAFFIC_JAM offset_meters: 800 length_meters: 400"}) {
+    planWithStretch(stretch);
+  }
+  EXPECT_THAT(delegate->changes, ElementsAre("traffic", "traffic", "traffic", "traffic")) << "all but the repeat";
 }
 
 TEST_F(ProgressMonitor, CopesWithARouteThatLacksALegAndVertices) {
