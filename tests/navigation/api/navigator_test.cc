@@ -950,6 +950,20 @@ TEST_F(NavigatorRoundABlock, OptionsAfterARouteTokenAskForEveryRouteAgain) {
   EXPECT_TRUE(dispatcher.routingOptions());
 }
 
+TEST_F(NavigatorRoundABlock, ACalloutSelectsARouteOnlyAmongTheRoutesItWasMadeFor) {
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
+  const auto& dispatcher = *session->stateDispatcher();
+  const auto offered = dispatcher.journeyPlan()->routeState;
+  ASSERT_EQ(offered->count(), 2);
+  const TKVDTrip::Ptr first = (*offered)[0], second = (*offered)[1];
+  ASSERT_EQ(dispatcher.journeyPlan()->selectedRoute(), first);
+
+  navigator->userDidTapCallout(*TKVx_RouteState::stateWithRoutes({second, first}), 0);
+  EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), first) << "a callout of other routes";
+  navigator->userDidTapCallout(*offered, 1);
+  EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), second);
+}
+
 }  // namespace
 
 // The process-wide providers are held weakly, so the last session to go takes them with it.
