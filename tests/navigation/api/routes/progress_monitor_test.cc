@@ -75,6 +75,16 @@ TEST_F(ProgressMonitor, NeverMeasuresANewRouteAgainstTheOldOne) {
   EXPECT_THAT(delegate->distances, ElementsAre(1000, 600, 750));
 }
 
+TEST_F(ProgressMonitor, WhileGuidingAPlanWaitsForItsOwnStateBeforeAnythingIsTold) {
+  plan(trip);
+  progress(trip, 400, 70);
+  const auto detour = TripBuilder().depart("C").drive(750).arrive().depart("B").drive(2000).arrive().build();
+  plan(detour);
+  EXPECT_THAT(delegate->distances, ElementsAre(1000, 600));
+  progress(detour, 100, 70);
+  EXPECT_THAT(delegate->distances, ElementsAre(1000, 600, 650));
+}
+
 TEST_F(ProgressMonitor, TellsTrafficFromRouteChangesAndCutsItToTheLeg) {
   plan(trip);
   plan(trip);
