@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <gmock/gmock.h>
 
 #include "local_service/directions/directions.h"
@@ -6,6 +8,8 @@
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
+#include "map_framework/services/storage.h"
+#include "map_framework/services/storage.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
@@ -29,6 +33,8 @@ TEST(WholeDrive, AnnouncesATurnBeforeItAndArrives) {
   ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
   drive.follow("AB");
   EXPECT_THAT(drive.speech(), Contains(HasSubstr("right onto Mill Lane")));
+  EXPECT_FALSE(std::filesystem::is_empty(TKVDirectoryURL(foundation::Directory::kCaches) / "AlertsCache/networkTTS"))
+      << "where the speech is kept";
   drive.follow("BD");
   EXPECT_TRUE(drive.arrived());
   EXPECT_EQ(drive.reroutes(), 0);
