@@ -9,7 +9,6 @@
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
-#include "map_framework/services/storage.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
