@@ -18,7 +18,10 @@ struct Delegate : TKVNavigationRouteProgressMonitorDelegate {
   void routeProgressMonitorDidUpdateTrafficData() override { changes.push_back("traffic"); }
   void routeProgressMonitorDidUpdateRemainingTime(double seconds) override { times.push_back(seconds); }
   void routeProgressMonitorDidUpdateRemainingDistance(double meters) override { distances.push_back(meters); }
-  void routeProgressMonitorDidUpdateDelayCategory(TKVNavigationDelayCategory) override {}
+  void routeProgressMonitorDidUpdateDelayCategory(TKVNavigationDelayCategory category) override {
+    delays.push_back(category);
+  }
+  std::vector<TKVNavigationDelayCategory> delays;
   std::optional<double> routeProgressMonitorTimeUpdateThreshold() const override { return 5; }
   std::optional<double> routeProgressMonitorDistanceUpdateThreshold() const override { return 1; }
 };
@@ -31,10 +34,12 @@ class ProgressMonitor : public PlatformTest {
     dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create(
         {.waypoints = {mill, harbour}, .routeState = TKVx_RouteState::stateWithRoute(route)}));
   }
-  void progress(const TKVDTrip::Ptr& route, int32_t meters, double secondsLeft) {
+  void progress(const TKVDTrip::Ptr& route, int32_t meters, double secondsLeft,
+                TKVDDelayCategory delay = TKVDDelayCategory::kUnrated) {
     dispatcher->setNavGuidanceState(TKVNavMutableGuidanceState{.routeState = TKVx_RouteState::stateWithRoute(route),
                                                                .metersFromStartForAllRoutes = {meters},
-                                                               .secondsRemaining = secondsLeft}
+                                                               .secondsRemaining = secondsLeft,
+                                                               .delayCategory = delay}
                                         .copy());
   }
 
@@ -64,6 +69,17 @@ TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_EQ(monitor->timeToNextDestination(), CLTimeIntervalMax);
   progress(trip, 400, 59);
   EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64, 59)) << "unknown is not told, a change of the threshold is";
+}
+
+TEST_F(ProgressMonitor, TellsTheDelayOfTheLatestStateWhichOutlastsGuidance) {
+  plan(trip);
+  progress(trip, 400, 70, TKVDDelayCategory::kHeavy);
+  progress(trip, 500, 60, TKVDDelayCategory::kHeavy);
+  progress(trip, 600, 50, TKVDDelayCategory::kLight);
+  EXPECT_THAT(delegate->delays, ElementsAre(TKVNavigationDelayCategory::kHeavy, TKVNavigationDelayCategory::kLight));
+  dispatcher->setNavGuidanceState(nullptr);
+  EXPECT_EQ(monitor->distanceToNextDestination(), 400) << "measured from where guidance left off";
+  EXPECT_EQ(monitor->delayCategoryToNextDestination(), TKVNavigationDelayCategory::kLight);
 }
 
 TEST_F(ProgressMonitor, NeverMeasuresANewRouteAgainstTheOldOne) {
@@ -142,6 +158,8 @@ TEST_F(ProgressMonitor, KeepsThePathTravelledDuringGuidanceOnly) {
   dispatcher->setNavGuidanceState(nullptr);
   pass(1000);
   EXPECT_EQ(monitor->traveledPath().count(), 3);
+  progress(town, 0, 100);
+  EXPECT_EQ(monitor->traveledPath().count(), 0) << "guidance begun again begins a new path";
 }
 
 }  // namespace
