@@ -155,6 +155,11 @@ TEST_F(ProgressMonitor, KeepsThePathTravelledDuringGuidanceOnly) {
   };
   progress(town, 0, 100);
   for (const double meters : {0, 250, 500, 800}) pass(meters);
+  TKVCoordinate aside = CoordinateAlongTrip(*town, 800);
+  aside.latitude += 0.01;
+  TKVDLocation nowhere = *TKVDLocation::locationWithCoordinate(aside, false);
+  nowhere.hAccuracy = -1;
+  pipeline->send(nowhere);
   dispatcher->setNavGuidanceState(nullptr);
   pass(1000);
   EXPECT_EQ(monitor->traveledPath().count(), 3);
