@@ -125,6 +125,16 @@ TEST_F(Icons, DownloadsAreScaledToTheWidthAskedFor) {
   EXPECT_EQ(size({ResourceType::kSVG, "https://h/a.SVG", "<svg/>"}), CGSizeZero);
   EXPECT_EQ(size({ResourceType::kData, "https://h/a.png", PNG(96, 48)}), CGSizeZero);
   EXPECT_EQ(size({ResourceType::kBitmap, "https://h/a.png", "broken"}), CGSizeZero);
+  // Within a hundredth of a point the bitmap is kept as it comes; otherwise it is rescaled, never redrawn.
+  const TKVServerResource square{ResourceType::kBitmap, "https://h/a.png", PNG(38, 38)};
+  EXPECT_EQ(factory.imageWithServerResource(square, CGSize{19.005, 19.005}).scale(), 2);
+  EXPECT_EQ(size(square), (CGSize{24, 24}));
+  EXPECT_EQ(factory.imageWithServerResource(square, TKVx_kIconTypeTrafficReportCard).size(), (CGSize{44, 44}));
+  EXPECT_EQ(factory.originalSizeOfServerResource(square), (CGSize{38, 38}));
+  EXPECT_EQ(
+      factory.originalSizeOfServerResource({ResourceType::kSVG, "https://h/a.svg", "<svg width='30' height='20'/>"}),
+      (CGSize{30, 20}));
+  EXPECT_EQ(factory.originalSizeOfServerResource({ResourceType::kSVG, "https://h/a.svg", "broken"}), CGSizeZero);
 }
 
 TEST_F(Icons, TheResolverFetchesOnlyTheStylesOfItsTypes) {
@@ -135,7 +145,8 @@ TEST_F(Icons, TheResolverFetchesOnlyTheStylesOfItsTypes) {
     *entries.Add() = Parse<TKVx_PRWIconURLMapEntry>(entry);
   }
   std::shared_ptr<TKVx_IconDictionary> icons;
-  TKVx_IconURLMapResolver::resolveIconURLMapEntries(entries, {kRegular},
+  constexpr auto& kStop = TKVx_kIconTypeTransitStop;
+  TKVx_IconURLMapResolver::resolveIconURLMapEntries(entries, {kStop},
                                                     TKVServices::sharedServicesSync()->resourceManager(),
                                                     dispatch::MainQueue(), [&](auto resolved) {
                                                       EXPECT_TRUE(dispatch::IsMainThread());
@@ -149,12 +160,22 @@ TEST_F(Icons, TheResolverFetchesOnlyTheStylesOfItsTypes) {
   calls[1].respond(Parse<TKVx_PRWResourceResponseProto>("response { response_code: 404 }"));
 
   ASSERT_NE(icons, nullptr);
-  EXPECT_FALSE(icons->iconResourceForIconID("bus", kRegular)->image());
-  EXPECT_EQ(icons->iconResourceForIconID("bus", kRegular, kDark)->image().size(), (CGSize{19, 19}));
+  EXPECT_FALSE(icons->iconResourceForIconID("bus", kStop)->image());
+  EXPECT_EQ(icons->iconResourceForIconID("bus", kStop, kDark)->image().size(), (CGSize{28, 28}));
 
   const auto restored = RoundTrip(icons);
   EXPECT_EQ(*restored, *icons);
-  EXPECT_EQ(restored->iconResourceForIconID("bus", kRegular, kDark)->image().size(), (CGSize{19, 19}));
+  EXPECT_EQ(restored->iconResourceForIconID("bus", kStop, kDark)->image().size(), (CGSize{28, 28}));
+
+  // Types that select no entry fetch nothing and still answer, with no icons.
+  std::shared_ptr<TKVx_IconDictionary> none;
+  TKVx_IconURLMapResolver::resolveIconURLMapEntries(entries, {TKVx_kIconTypeRideBookingVehicle},
+                                                    TKVServices::sharedServicesSync()->resourceManager(),
+                                                    dispatch::MainQueue(), [&](auto resolved) { none = resolved; });
+  EXPECT_EQ(transport->calls().size(), 2u);
+  dispatch::RunFor(0);
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->dict().empty());
 }
 
 TEST_F(Icons, MissingImagesShareOnePlaceholderForEachURL) {
@@ -186,9 +207,12 @@ TEST_F(Icons, AComponentIconIsLookedUpByItsIDOrReservedUnderItsFirstURL) {
   const auto icon = Parse<TKVx_QELVDComponentIcon>(
       "id: 'tram' variant { url: '//h/a.png' format: BITMAP } variant { url: '//h/a.svg' format: SVG }");
   EXPECT_EQ(TKVx_XEJIconURLString(icon, TKVx_QELVDImageOptions::SVG), "//h/a.svg");
-  EXPECT_EQ(TKVx_XEJIconURLString(Parse<TKVx_QELVDComponentIcon>("variant { url: '//h/a.png' }"),
-                                  TKVx_QELVDImageOptions::SVG),
-            "//h/a.png");
+  EXPECT_EQ(
+      TKVx_XEJIconURLString(Parse<TKVx_QELVDComponentIcon>("variant { url: '//h/a.png' } variant { url: '//h/b.png' }"),
+                            TKVx_QELVDImageOptions::SVG),
+      "//h/a.png");
+  EXPECT_EQ(TKVx_XEJIconIDOrVariantURL(Parse<TKVx_QELVDComponentIcon>("variant {}"), "https://h/a.png"),
+            "https://h/a.png");
   EXPECT_FALSE(TKVx_XEJIconURLString(Parse<TKVx_QELVDComponentIcon>("id: 'tram'"), 0));
   EXPECT_EQ(TKVx_XEJIconIDOrVariantURL(icon, "https://h/a.png"), "tram");
   EXPECT_EQ(TKVx_XEJIconIDOrVariantURL(Parse<TKVx_QELVDComponentIcon>("id: 'no_id_set'"), "https://h/a.png"),
@@ -214,6 +238,11 @@ TEST_F(Icons, AComponentIconIsLookedUpByItsIDOrReservedUnderItsFirstURL) {
       IconResourcesByContextForComponentIcon(Parse<TKVx_QELVDComponentIcon>("id: 'bus'"), "", &wanted, &icons).empty());
   EXPECT_TRUE(IconResourcesByContextForComponentIcon({}, "", &wanted, &icons).empty());
   EXPECT_EQ(wanted.size(), 1u);
+  // Of two variants for one context, the later is kept.
+  const auto twice = IconResourcesByContextForComponentIcon(
+      Parse<TKVx_QELVDComponentIcon>("id: 'ferry' variant { url: '//h/f1' } variant { url: '//h/f2' }"), "", &wanted,
+      &icons);
+  EXPECT_THAT(twice, ElementsAre(std::pair(kDefault, wanted.at("https://h/f2"))));
 
   const auto lines = Parse<TKVx_QELVDLine>(R"(
       snippet { type: 5 }
