@@ -6,6 +6,7 @@
 #include "kits/style/icons/svg_resource.h"
 #include "kits/style/images/asset_images.h"
 #include "kits/style/renderable/renderable_component.h"
+#include "map_framework/appearance/palettes.h"
 #include "map_framework/messages/resources.pb.h"
 #include "map_framework/services/services.h"
 #include "platform/foundation/archive.h"
@@ -277,8 +278,8 @@ TEST_F(Icons, AnSVGResourceDrawsEachSizeOnceUntilItsDataChanges) {
 TEST_F(Icons, ComponentsAreBuiltSpokenAndArchived) {
   const auto line = Parse<TKVx_QELVDLine>(R"(
       snippet { type: 2 text_box { text: 'Line 4' background_color: '#ff8000' text_color: 'red' } no_whitespace_after: true }
-      snippet { type: 9 text_box { text: 'ignored' } }
-      snippet { type: 4 icon { id: 'tram' } }
+      snippet { type: 9 text_box { text: 'ignored' } icon { id: 'ignored' } }
+      snippet { type: 4 icon { id: 'tram' } text_box { text: 'ignored' } }
       snippet { type: 2 text_box {} }
       snippet { type: 1 icon { id: 'walk.png' alt: 'Walk' subscript_text: '5' variant { url: '//h/walk' } } }
       snippet { type: 20 }
@@ -290,9 +291,23 @@ TEST_F(Icons, ComponentsAreBuiltSpokenAndArchived) {
   EXPECT_TRUE(components[0]->noWhitespaceAfter());
   EXPECT_EQ(TKVx_XEJFindRenderableComponentIcon(RenderableType::kTravelModeIcon, components)->image(), walker_);
 
+  EXPECT_EQ(components[1]->classType(), RenderableClassType::kSeparator);
+  EXPECT_EQ(components[2]->classType(), RenderableClassType::kIcon);
   const auto [vehicle, others] = Component::getFirstVehicleOrTravelModeRenderable(components);
   EXPECT_EQ(vehicle, components[2]);
   EXPECT_EQ(others.size(), 5u);
+  EXPECT_EQ(Component::getFirstVehicleOrTravelModeRenderable({components[0], components[3], components[5]}).vehicle,
+            components[3]);
+  const auto noVehicle = Component::getFirstVehicleOrTravelModeRenderable({components[0], components[1]});
+  EXPECT_FALSE(noVehicle.vehicle);
+  EXPECT_THAT(noVehicle.others, ElementsAre(components[0], components[1]));
+
+  // Archives name each kind of component, so that stored lists read back into the same kinds.
+  const std::string archived = foundation::ArchiveObject(components);
+  for (const char* name : {"RenderableComponentIcon", "RenderableComponentText", "RenderableComponentSeparator",
+                           "RenderableComponentPossibleLineBreak"}) {
+    EXPECT_THAT(archived, testing::HasSubstr(name));
+  }
 
   const auto restored = RoundTrip(components);
   ASSERT_EQ(restored.size(), components.size());
@@ -305,6 +320,33 @@ TEST_F(Icons, ComponentsAreBuiltSpokenAndArchived) {
   const auto text = TKVx_XEJFindRenderableComponentText(RenderableType::kText, restored);
   EXPECT_EQ(text->backgroundColor(), UIColor::fromRGB(0xFF8000));
   EXPECT_FALSE(text->textColor());
+
+  const TKVx_XEJCRenderableComponentText green(Parse<TKVx_QELVDTextBox>("text: 'A' text_color: '#00ff00'"));
+  EXPECT_EQ(green.textColor(), UIColor::fromRGB(0x00FF00));
+  EXPECT_FALSE(green.backgroundColor());
+  EXPECT_TRUE(green.isEqual(TKVx_XEJCRenderableComponentText("A", UIColor::fromRGB(0x00FF00), UIColor())));
+  for (const auto& other : {TKVx_XEJCRenderableComponentText("B", UIColor::fromRGB(0x00FF00), UIColor()),
+                            TKVx_XEJCRenderableComponentText("A", UIColor(), UIColor()),
+                            TKVx_XEJCRenderableComponentText("A", UIColor::fromRGB(0x00FF00), UIColor::redColor())}) {
+    EXPECT_FALSE(green.isEqual(other)) << other.description();
+  }
+}
+
+TEST_F(Icons, ATravelModeHintComesOnlyFromTheWalkingOrDrivingIcon) {
+  const std::pair<const char*, XEJTravelMode> cases[] = {
+      {"type: 1 icon { id: 'walk.png' }", XEJTravelMode::kWalking},
+      {"type: 1 icon { id: 'drive.png' }", XEJTravelMode::kDriving},
+      {"type: 1 icon { id: 'bike.png' }", XEJTravelMode::kTransit},
+      {"type: 4 icon { id: 'walk.png' }", XEJTravelMode::kTransit},
+  };
+  for (const auto& [text, mode] : cases) {
+    EXPECT_EQ(Component::travelModeHintForRenderableProto(Parse<TKVx_QELVDRenderableComponent>(text)), mode) << text;
+  }
+  const TKVx_XEJCRenderableComponentIcon placed(
+      Parse<TKVx_QELVDComponentIcon>("id: 'bus' subscript_position_relative_to_width_of_icon: 0.5"), kRegular, nullptr,
+      nullptr, XEJTravelMode::kTransit);
+  EXPECT_EQ(placed.subscriptPositionRelativeToWidthOfIcon(), 0.5);
+  EXPECT_EQ(RoundTrip(placed).subscriptPositionRelativeToWidthOfIcon(), 0.5);
 }
 
 TEST_F(Icons, AListIsSpokenWithTheDelimiterAfterASeparator) {
@@ -333,6 +375,15 @@ TEST_F(Icons, AListIsSpokenWithTheDelimiterAfterASeparator) {
   auto restored = foundation::UnarchiveObject<Icon>(foundation::ArchiveObject(named)).value();
   EXPECT_EQ(restored.altText(), "");
   EXPECT_EQ(restored.componentId(), "one");
+
+  Icon vehicle("one", kRegular, {}, "5", 0.85, "Bus", XEJTravelMode::kTransit);
+  vehicle.setType(RenderableType::kVehicleIcon);
+  EXPECT_FALSE(named.isEqual(vehicle));
+  const auto bus = TKVx_IconResource::create({}, "bus", kRegular);
+  EXPECT_FALSE(named.isEqual(Icon("one", kRegular, {{kDefault, bus}}, "5", 0.85, "Bus", XEJTravelMode::kTransit)));
+  // An archive that holds a context without its resource is refused.
+  const Icon damaged("one", kRegular, {{kDefault, nullptr}}, "5", 0.85, "Bus", XEJTravelMode::kTransit);
+  EXPECT_FALSE(foundation::UnarchiveObject<Icon>(foundation::ArchiveObject(damaged)).ok());
 }
 
 TEST_F(Icons, ATravelModeIconIsDrawnByTheKit) {

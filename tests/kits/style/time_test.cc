@@ -151,6 +151,10 @@ TEST_F(Dates, TransitDatesFallBackOnTheOffsetAndSurviveArchiving) {
   EXPECT_EQ(date.timeZone->secondsFromGMT(*date.date), 3600);
   EXPECT_TRUE(date.isOnSameDayAsDate({UTC(2021, 6, 2, 9)}));
   EXPECT_EQ(foundation::UnarchiveObject<TKVx_XEJTransitDate>(foundation::ArchiveObject(date)).value(), date);
+  EXPECT_EQ(TKVx_XEJTransitDate::withTimestamp(0, "Europe/Paris").timeZone->name(), "Europe/Paris");
+  EXPECT_FALSE(TKVx_XEJTransitDate::withTimestamp(0, "Europe/Atlantis").timeZone);
+  EXPECT_EQ(TKVx_XEJTransitDate::withTimestamp(0, "").compare(TKVx_XEJTransitDate::withTimestamp(1, "")),
+            std::strong_ordering::less);
 }
 
 TEST_F(Sun, TellsDayFromNight) {
