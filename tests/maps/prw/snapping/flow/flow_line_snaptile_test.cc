@@ -349,6 +349,11 @@ TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
   EXPECT_THAT(found, ElementsAre(town.Road(0, 0), town.Road(0, 1), town.Road(0, 2)));
   EXPECT_THAT(town.MarksAt('A', 60),
               ElementsAre(Pair(17, Near(-5.45)), Pair(18, Near(-1.85)), Pair(18, Near(1.75)), Pair(17, Near(5.45))));
+
+  // Unless asked for lanes, a query answers with the road.
+  found.clear();
+  town.Build({.decode_snaptile_lanes = true}).AppendSegmentsStartingInBounds(town.network.BoundsAround('A', 5), &found);
+  EXPECT_THAT(found, ElementsAre(town.Road(0)));
 }
 
 TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeepsLeft) {
@@ -419,9 +424,13 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
 }
 
 TEST(FlowTile, DrawsTheCentreLineOnce) {
-  Town town("A------B", {{"AB"}});
-  town.Build();
-  EXPECT_THAT(town.MarksAt('A', 60), ElementsAre(Pair(17, Near(-3.65)), Pair(17, Near(0)), Pair(17, Near(3.65))));
+  for (const bool drive_on_right : {true, false}) {
+    Town town("A------B", {{"AB"}});
+    town.message().add_country()->set_drive_on_right(drive_on_right);
+    town.Build();
+    EXPECT_THAT(town.MarksAt('A', 60), ElementsAre(Pair(17, Near(-3.65)), Pair(17, Near(0)), Pair(17, Near(3.65))))
+        << drive_on_right;
+  }
 }
 
 TEST(FlowTile, KeepsLanesOnTheirWayWhenAnotherWayHasNoConnector) {
@@ -570,6 +579,12 @@ TEST(FlowTile, AnswersWithNothingForWhatItDoesNotHold) {
   for (const int piece : {-1, 99}) EXPECT_TRUE(bare.GetLaneSegment(piece, -1).IsNull());
   EXPECT_TRUE(bare.GetPolylineHeadSegment(2, 0).IsNull());
   EXPECT_EQ(bare.GetSnaptileSegmentProtoForPolylineCode(0), nullptr);
+
+  // Beacons only when asked for.
+  town.message().mutable_beacons()->set_encoded_positions(town.message().multipolyline(0).encoded_polyline());
+  town.message().mutable_beacons()->add_id_low_delta(1);
+  EXPECT_TRUE(town.Build().beacons().empty());
+  EXPECT_FALSE(town.Build({.decode_beacons = true}).beacons().empty());
 
   // A road without an experiment of its own has the first; one that names an experiment the tile lacks has none.
   town.message().add_segment_experiment_table()->add_experiments(1);
