@@ -533,6 +533,7 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   EXPECT_EQ(road->GetTunnelness(0), Tunnelness::kTunnel);
   EXPECT_NEAR(road->GetAltitude(50), 15, 0.2);
   EXPECT_NEAR(road.PolylineLength(), 100, 1);
+  EXPECT_GT(road.RoadWidth(), 3) << "kept in decimetres";
   EXPECT_THAT(road.GetSegmentExperiment()->experiments(), ElementsAre(42));
   EXPECT_EQ(road.GetSnaptileSegmentProto()->speed_limits_size(), 1);
 
@@ -554,6 +555,10 @@ TEST(FlowTile, GivesEachPieceIdsThatCarryTheTileVersionAndItsNumberAmongConnecto
     EXPECT_EQ(IsConnectorPolylineId(polyline_id), flow.connector_index() != 0);
     connectors += flow.connector_index() != 0;
     EXPECT_EQ(piece.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+    EXPECT_EQ((piece.GetEdgeSegmentId().low >> 52 & 1) != 0, flow.connector_index() != 0);
+    const MapSegmentRef road_head = piece->GetPolylineNonConnectorHeadSegment(piece.owner());
+    if (!road_head.IsNull()) EXPECT_FALSE(IsConnectorPolylineId(road_head.PolylineId()));
+    if (!piece.GetSibling().IsNull()) EXPECT_FALSE(piece.GetSibling()->IsLane());
     EXPECT_EQ(FlowLineMapSegment::MapVersionOfEdgeId(piece.GetEdgeSegmentId()), kVersion);
     for (const int outside : {-1, piece.ConnectionCount()}) EXPECT_TRUE(piece.Connection(outside).IsNull());
 
