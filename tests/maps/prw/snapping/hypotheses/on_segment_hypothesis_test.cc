@@ -136,7 +136,8 @@ TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
   EXPECT_EQ(restored.covariance_mat(), (Matrix<4>{{16, 2, 0, 0}, {2, 1, 0, 0}, {0, 0, 6, 0}, {0, 0, 0, 0.1}}));
   EXPECT_THAT(original.ToString(), HasSubstr("mean_vec=[[30], [12]], covariance_mat=[[16, 2], [2, 1]] HighProb]"));
   EXPECT_FALSE(original.GetOnSegmentHypothesisProto().has_in_tunnel());
-  const auto& identifier = original.GetOnSegmentHypothesisProto().segment_identifier();
+  const OnSegmentHypothesisProto proto = original.GetOnSegmentHypothesisProto();
+  const auto& identifier = proto.segment_identifier();
   EXPECT_EQ((EdgeSegmentId{identifier.id_low(), identifier.id_high()}), road.ref().GetEdgeSegmentId());
 
   // Half of it past the end of the road: stored at its mean, with its bearing and its density scale.
