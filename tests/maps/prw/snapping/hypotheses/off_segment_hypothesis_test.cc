@@ -35,8 +35,13 @@ TEST(OffSegmentHypothesis, ComesToRestWhenEvidenceStops) {
   hypothesis.SplitHypothesisForFloating();
   hypothesis.SplitHypothesisForFloating();
   EXPECT_EQ(hypothesis.covariance()(2, 2), 101);
+  OffSegmentHypothesis driving(3, hypothesis);
+  driving.ResetDriftState();
   hypothesis.LocalTransition({0.35, 5});
   EXPECT_NEAR(hypothesis.GetSpeed(), 5, 1e-9);
+  // Its uncertainty grows as if it went on driving.
+  driving.LocalTransition({0.35, 5});
+  EXPECT_EQ(hypothesis.covariance(), driving.covariance());
 
   OffSegmentHypothesis twin(2, hypothesis);
   twin.ResetDriftState();
@@ -54,7 +59,7 @@ TEST(OffSegmentHypothesis, ReadsItsBearingClockwiseFromNorthAndNoneWhenStill) {
     bool enough_speed;
   } kCases[] = {
       {0, 1, 0, false}, {1, 0, 90, false}, {0, -1, 180, false}, {-1, 0, 270, false},
-      {0, 0, 0, false}, {0, 3, 0, true},   {-3, 3, 315, true},
+      {0, 0, 0, false}, {0, 3, 0, true},   {-3, 3, 315, true},  {0, 1.5, 0, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.east << ", " << c.north);
@@ -71,7 +76,26 @@ TEST(OffSegmentHypothesis, ReadsItsBearingClockwiseFromNorthAndNoneWhenStill) {
   EXPECT_EQ(at_fix.GetHypothesisProbability(), 0.001);
   EXPECT_EQ(at_fix.covariance(), OffSegmentHypothesis::GetNoInformationCovariance());
   EXPECT_EQ(at_fix.covariance()(0, 0), 0x1p58);
+  EXPECT_EQ(at_fix.covariance()(2, 2), 900);
   EXPECT_FALSE(at_fix.HaveEnoughSpeedForBearing());
+}
+
+TEST(OffSegmentHypothesis, APlacedFixForgetsHowPositionAndVelocityWentTogether) {
+  OffSegmentHypothesis hypothesis(1, 1, {0, 0, 3, 4},
+                                  Matrix<4>{{9, 1, 2, 0.5}, {1, 4, 0.25, 1.5}, {2, 0.25, 3, 0}, {0.5, 1.5, 0, 2}});
+  hypothesis.SetPosition(At(10, 0), 7);
+  EXPECT_EQ((hypothesis.covariance().topLeftCorner<2, 2>()), (Matrix<2>{{49, 0}, {0, 49}}));
+  EXPECT_EQ((hypothesis.covariance().topRightCorner<2, 2>()), Matrix<2>::Zero());
+  EXPECT_EQ((hypothesis.covariance().bottomLeftCorner<2, 2>()), Matrix<2>::Zero());
+  EXPECT_EQ((hypothesis.covariance().bottomRightCorner<2, 2>()), (Matrix<2>{{3, 0}, {0, 2}}));
+  EXPECT_EQ(hypothesis.mean()(2), 3);
+
+  // A measurement that cannot be weighed leaves no weight, rather than a NaN one.
+  KalmanUpdateData<4, 2> unweighable;
+  unweighable.R = Matrix<2>::Constant(NAN);
+  unweighable.H(0, 0) = unweighable.H(1, 1) = 1;
+  hypothesis.ApplyKalmanObservation<2>(unweighable);
+  EXPECT_EQ(hypothesis.GetHypothesisProbability(), 0);
 }
 
 TEST(OffSegmentHypothesis, IsDegenerateOffTheWorldOrWithoutAPositiveWeight) {
