@@ -28,6 +28,9 @@ TEST(OffSegmentHypothesis, MovesInWorldUnitsAndHalvesItsWeightInTenSeconds) {
   OffSegmentHypothesis at_seam = Moving({kHalfWorldSize - 10, 0, 10, 0});
   at_seam.LocalTransition({1, 5});
   EXPECT_NEAR(at_seam.GetPosition().x, -kHalfWorldSize - 10 + 10 * kWupm, 1);
+  OffSegmentHypothesis at_top = Moving({0, kHalfWorldSize - 10, 0, 10});
+  at_top.LocalTransition({1, 5});
+  EXPECT_EQ(at_top.GetPosition().y, kHalfWorldSize - 1);
 }
 
 TEST(OffSegmentHypothesis, ComesToRestWhenEvidenceStops) {
@@ -35,6 +38,12 @@ TEST(OffSegmentHypothesis, ComesToRestWhenEvidenceStops) {
   hypothesis.SplitHypothesisForFloating();
   hypothesis.SplitHypothesisForFloating();
   EXPECT_EQ(hypothesis.covariance()(2, 2), 101);
+  EXPECT_EQ(hypothesis.covariance()(3, 3), 101);
+  // Evidence again, and it drives on at its speed.
+  OffSegmentHypothesis evidenced(4, hypothesis);
+  OffSegmentHypothesis* evidenced_list[] = {&evidenced};
+  OffSegmentHypothesis::LocalTransitionAll(evidenced_list, 0.35, 5);
+  EXPECT_NEAR(evidenced.GetSpeed(), 10, 1e-9);
   OffSegmentHypothesis driving(3, hypothesis);
   driving.ResetDriftState();
   hypothesis.LocalTransition({0.35, 5});
