@@ -104,6 +104,40 @@ TEST(LaneBoundaryObservation, AWalkAlongALineEndsAfterAHundredSteps) {
   EXPECT_EQ(seen.algorithm, Algorithm::kFit);
   ASSERT_EQ(seen.nearby_lines.size(), 1);
   EXPECT_EQ(seen.nearby_lines[0].offset_right_m, 1.5f);
+
+  // 30 m of mapped line in pieces of 15 cm: a hundred steps walk 15 m, enough for mapped lines.
+  vorbel::vehicle::quelm::proto::MappedLaneLines lines;
+  auto& line = *lines.add_lane_lines();
+  for (int i = 0; i <= 200; ++i) {
+    line.add_points(0);
+    line.add_points(0.15f * i);
+  }
+  EXPECT_EQ(LaneBoundaryObservation::Shared(lines).algorithm, Algorithm::kPeaks);
+}
+
+TEST(LaneBoundaryObservation, ASampleAtACornerTakesTheLookOfTheLineAfterIt) {
+  vorbel::vehicle::quelm::proto::MappedLaneLines lines;
+  auto& line = *lines.add_lane_lines();
+  for (const float value : {0, 0, 0, 1, -1, 2, -1, 20}) line.add_points(value);
+  const LaneBoundaryObservation::Shared seen(lines);
+  ASSERT_GE(seen.samples.size(), 2);
+  EXPECT_EQ(seen.samples[1].forward, 1);
+  EXPECT_FLOAT_EQ(seen.samples[1].angle, std::atan2(1, 1));
+}
+
+TEST(LaneBoundaryObservation, ALineIsPlacedWhereItPassesThreeQuartersOfAMetreAhead) {
+  vms::VmsPhysicalLaneDetailPacket packet;
+  vms::PhysicalLaneDetailElement& element = *packet.add_lane_detail_groups()->add_elements();
+  element.set_physical_element_type(33);
+  auto& points = *element.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence();
+  for (const auto& [ahead, right] : {std::pair(-1.0f, 1.0f), std::pair(1.0f, 3.0f)}) {
+    points.add_x_meters(ahead);
+    points.add_y_meters(-right);
+  }
+  const LaneBoundaryObservation::Shared seen = Observe(packet).shared();
+  ASSERT_EQ(seen.nearby_lines.size(), 1);
+  EXPECT_FLOAT_EQ(seen.nearby_lines[0].offset_right_m, 2.75);
+  EXPECT_THAT(seen.nearby_lines[0].points, ElementsAre(std::pair(-1.0f, 1.0f), std::pair(1.0f, 3.0f)));
 }
 
 TEST(LaneBoundaryObservation, AnUnreadablePayloadSaysNothingAndNeverApplies) {
@@ -135,6 +169,7 @@ TEST(LaneBoundaryObservation, AnUnreadablePayloadSaysNothingAndNeverApplies) {
     EXPECT_FALSE(observation.CanApplyToHypothesis(hypothesis, side, options));
   }
   EXPECT_TRUE(Observe(PacketOf({{2, 0, 30}})).CanApplyToHypothesis(hypothesis, side, options));
+  EXPECT_EQ(Observe(PacketOf({{2, 0, 30}})).GetOutlierProbability(options), 1e-6f);
 }
 
 TEST(LaneBoundaryObservation, MappedLinesTakeTheirLookFromTheirMarkings) {
