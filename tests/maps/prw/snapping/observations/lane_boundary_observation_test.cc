@@ -138,6 +138,11 @@ TEST(LaneBoundaryObservation, ALineIsPlacedWhereItPassesThreeQuartersOfAMetreAhe
   ASSERT_EQ(seen.nearby_lines.size(), 1);
   EXPECT_FLOAT_EQ(seen.nearby_lines[0].offset_right_m, 2.75);
   EXPECT_THAT(seen.nearby_lines[0].points, ElementsAre(std::pair(-1.0f, 1.0f), std::pair(1.0f, 3.0f)));
+
+  // A line that ends exactly there still counts.
+  points.set_x_meters(1, 0.75);
+  ASSERT_EQ(Observe(packet).shared().nearby_lines.size(), 1);
+  EXPECT_FLOAT_EQ(Observe(packet).shared().nearby_lines[0].offset_right_m, 3);
 }
 
 TEST(LaneBoundaryObservation, AnUnreadablePayloadSaysNothingAndNeverApplies) {
@@ -187,6 +192,7 @@ TEST(LaneBoundaryObservation, MappedLinesTakeTheirLookFromTheirMarkings) {
 
   line.set_points(5, 8.9);
   EXPECT_EQ(LaneBoundaryObservation::Shared(lines).algorithm, Algorithm::kNone);
+  EXPECT_THAT(LaneBoundaryObservation::Shared(lines).samples, IsEmpty());
 }
 
 TEST(LaneBoundaryObservation, PacketsGiveStripeDetailsOnlyToPaintedStripesAndVariancesByElementId) {
