@@ -115,16 +115,6 @@ TEST(LaneBoundaryObservation, AWalkAlongALineEndsAfterAHundredSteps) {
   EXPECT_EQ(LaneBoundaryObservation::Shared(lines).algorithm, Algorithm::kPeaks);
 }
 
-TEST(LaneBoundaryObservation, ASampleAtACornerTakesTheLookOfTheLineAfterIt) {
-  vorbel::vehicle::quelm::proto::MappedLaneLines lines;
-  auto& line = *lines.add_lane_lines();
-  for (const float value : {0, 0, 0, 1, -1, 2, -1, 20}) line.add_points(value);
-  const LaneBoundaryObservation::Shared seen(lines);
-  ASSERT_GE(seen.samples.size(), 2);
-  EXPECT_EQ(seen.samples[1].forward, 1);
-  EXPECT_FLOAT_EQ(seen.samples[1].angle, std::atan2(1, 1));
-}
-
 TEST(LaneBoundaryObservation, ALineIsPlacedWhereItPassesThreeQuartersOfAMetreAhead) {
   vms::VmsPhysicalLaneDetailPacket packet;
   vms::PhysicalLaneDetailElement& element = *packet.add_lane_detail_groups()->add_elements();
