@@ -130,6 +130,28 @@ TEST_F(ObservationsTest, AHeadingAcrossNorthIsWeighedByTheShorterTurn) {
   EXPECT_NEAR(heading.GetOnRoadLikelihood(Plain(0, straight.ref()), options),
               gaussian::ScaledUnivariate(10, 0, std::sqrt(259)), 1e-12);
   EXPECT_FALSE(heading.CanApplyToHypothesis(Plain(0, straight.ref()), side, options)) << "the position is unknown";
+  // A 3-degree heading steers a hypothesis known to 300 m, just not one known to 350 m; off the road, one that moves.
+  EXPECT_TRUE(heading.CanApplyToHypothesis(PlainOn(straight, {50, 10}, {300 * 300, 1}), side, options));
+  EXPECT_FALSE(heading.CanApplyToHypothesis(PlainOn(straight, {50, 10}, {350 * 350, 1}), side, options));
+  OffSegmentHypothesis off_road(1, 1, {0, 0, 0, 0}, Vector<4>(100, 100, 1, 1).asDiagonal());
+  EXPECT_TRUE(heading.CanApplyToHypothesis(off_road, side, options));
+  off_road.SplitHypothesisForFloating();
+  EXPECT_FALSE(heading.CanApplyToHypothesis(off_road, side, options));
+
+  // Still, its direction is uncertain by at least that of 0.5 m/s.
+  off_road.ResetDriftState();
+  off_road.ApplyObservation(heading, side, options);
+  EXPECT_NEAR(off_road.GetHypothesisProbability(),
+              1 / std::sqrt(2 * std::numbers::pi * (1 + Square(5 * 0.5 * std::numbers::pi / 180))), 1e-9);
+
+  // A negative flat top counts as none.
+  const Plain on_bend = PlainOn(right_bend, {50, 10}, {4, 1});
+  options.bearing_observation_flat_top_strength = 0;
+  const double flat = heading.GetOnRoadLikelihood(on_bend, options);
+  options.bearing_observation_flat_top_strength = 0.5;
+  EXPECT_NE(heading.GetOnRoadLikelihood(on_bend, options), flat);
+  options.bearing_observation_flat_top_strength = -1;
+  EXPECT_EQ(heading.GetOnRoadLikelihood(on_bend, options), flat);
 }
 
 TEST_F(ObservationsTest, ASpeedKeepsTheDirectionOfTravel) {
