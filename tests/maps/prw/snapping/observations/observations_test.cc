@@ -176,6 +176,17 @@ TEST_F(ObservationsTest, ARateOfTurnIsPositiveToTheLeft) {
             WeightOn(straight, GaussianRateOfTurnObservation(0, -rate, 1)));
   EXPECT_LT(WeightOn(right_bend, GaussianRateOfTurnObservation(0, rate, 1)),
             WeightOn(straight, GaussianRateOfTurnObservation(0, rate, 1)));
+
+  // Weighed with 20 degrees a second of steering, and on a bend as uncertain as the speed.
+  const double degree = std::numbers::pi / 180;
+  EXPECT_NEAR(WeightOn(straight, GaussianRateOfTurnObservation(0, 10, 2)),
+              gaussian::Univariate(10 * degree, 0, std::sqrt(Square(2 * degree) + Square(20 * degree))), 1e-12);
+  const Plain unsure_speed = PlainOn(right_bend, {50, 10}, {4, 9});
+  const double curvature = right_bend.GetCurvature(unsure_speed.GetModalDistanceAlongSegment());
+  EXPECT_NEAR(After(unsure_speed, GaussianRateOfTurnObservation(0, 10, 2)).density_scale(),
+              gaussian::Univariate(10 * degree, 10 * curvature,
+                                   std::sqrt(Square(2 * degree) + Square(3 * curvature) + Square(20 * degree))),
+              1e-12);
 }
 
 TEST_F(ObservationsTest, OffTheRoadFixesAloneGiveAVelocity) {
@@ -206,6 +217,17 @@ TEST_F(ObservationsTest, OffTheRoadASpeedNeedsAFreshBearingToKnowItsDirection) {
   EXPECT_NEAR(After(unsure, speed).mean()(3), -8.91, 0.01);
 }
 
+TEST_F(ObservationsTest, OffTheRoadADirectionOfTravelSpreadsSidewaysOnlyWhenThatIsClearlyWider) {
+  const auto velocity_variance_after = [&](float bearing_sd) {
+    OffSegmentHypothesis still(1, 1, {0, 0, 0, 0}, Vector<4>(100, 100, 1, 1).asDiagonal());
+    return After(still, GaussianSpeedAndBearingObservation(0, 20, 0, 1, bearing_sd))
+        .covariance()(OffSegmentHypothesis::kVelocityX, OffSegmentHypothesis::kVelocityX);
+  };
+  // 2.5 m/s sideways against 1 m/s along: within the 2 m/s margin, the speed's deviation holds.
+  EXPECT_NEAR(velocity_variance_after(2.5 / (20 * std::numbers::pi / 180)), 0.5, 1e-6);
+  EXPECT_NEAR(velocity_variance_after(4 / (20 * std::numbers::pi / 180)), 16.0 / 17, 1e-6);
+}
+
 TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
   SketchedRoad tunnel = straight;
   tunnel.tunnelness = Tunnelness::kTunnel;
@@ -217,6 +239,7 @@ TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
       {GpsSignalAvailabilityObservation(0, 1), 0.9, 0.05, 0.5},
       {GpsSignalQualityObservation(0, 4, NAN, 3, 30.0f), 0.41, 0.04, 0.06},
       {GpsSignalQualityObservation(0, 4, 1.9), 0.1, 0.95, 0.5},
+      {GpsSignalQualityObservation(0, 4, 2.5), 0.9, 0.05, 0.5},
       {GpsSignalQualityObservation(0, 5, 15.2, 5, 17.2f), 0.7003, 0.8897, 0.8897},
   };
   for (const auto& expected : kCases) {
