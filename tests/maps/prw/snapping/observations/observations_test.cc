@@ -54,6 +54,7 @@ TEST_F(ObservationsTest, AFixPullsAlongTheRoadAndWeighsTheDistanceFromItsEdge) {
 
   EXPECT_TRUE(Fix(19, 0, 3).IsHypothesisReasonable(prior, options));
   EXPECT_FALSE(Fix(20, 0, 3).IsHypothesisReasonable(prior, options));
+  EXPECT_FALSE(Fix(19.7, 0, 3).IsHypothesisReasonable(prior, options));  // An eighth of the road's width to spare.
 }
 
 TEST_F(ObservationsTest, AFixPullsSidewaysUnlessLaneLinesKnowBetter) {
@@ -240,6 +241,7 @@ TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
       {GpsSignalQualityObservation(0, 4, NAN, 3, 30.0f), 0.41, 0.04, 0.06},
       {GpsSignalQualityObservation(0, 4, 1.9), 0.1, 0.95, 0.5},
       {GpsSignalQualityObservation(0, 4, 2.5), 0.9, 0.05, 0.5},
+      {GpsSignalQualityObservation(0, 4, 30, 4, 30.0f), 0.94, 0.7, 0.93},  // Too few satellites to judge by strength.
       {GpsSignalQualityObservation(0, 5, 15.2, 5, 17.2f), 0.7003, 0.8897, 0.8897},
   };
   for (const auto& expected : kCases) {
@@ -255,6 +257,10 @@ TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
   EXPECT_TRUE(quality.UpdateWithPriorSignalObservation(true, -1, NAN));
   EXPECT_FALSE(quality.UpdateWithPriorSignalObservation(false, 0, 0));
   EXPECT_EQ(quality.PreviouslyHadDecentGpsSignal(), true);
+  GpsSignalAvailabilityObservation availability(0, 1);
+  EXPECT_TRUE(availability.UpdateWithPriorSignalObservation(true, -1, NAN));
+  EXPECT_FALSE(availability.UpdateWithPriorSignalObservation(false, 0, 0));
+  EXPECT_NEAR(WeightOn(straight, availability), 0.94, 1e-9);
 }
 
 TEST_F(ObservationsTest, HeightLocatesTheVehicleOnARampOnceItCanTellRoadsApart) {
@@ -297,6 +303,8 @@ TEST_F(ObservationsTest, APressureTellsTheResolverTheBiasWhereTheRoadPinsTheAlti
   PlainOn(straight, {101, 10}, {4, 1}).ApplyToAcausalResolver(&resolver, side, pressure);
   PlainOn(straight, {50, 10}, {4, 1}).ApplyToAcausalResolver(nullptr, side, pressure);
   EXPECT_EQ(resolver.pressure_biases.size(), 1u) << "too vague, or too much of it off the segment";
+  PlainOn(straight, {98, 10}, {9, 1}).ApplyToAcausalResolver(&resolver, side, pressure);  // Three quarters on it.
+  EXPECT_EQ(resolver.pressure_biases.size(), 2u);
 }
 
 TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {
