@@ -251,8 +251,10 @@ TEST(StackTrace, TakesTheInterruptedPointTheCallersFiberAndRequestAndCopiesOnlyW
   StackTrace here, above;
   FillStackTrace(&here, nullptr, 0);
   FillStackTrace(&above, nullptr, 1);
-  ASSERT_GE(here.depth, 2);
-  EXPECT_EQ(above.pcs[0], here.pcs[1]);  // One frame skipped.
+  // One frame fewer; the callers of this test are the same in both.
+  ASSERT_GE(here.depth, 3);
+  EXPECT_EQ(above.depth, here.depth - 1);
+  EXPECT_EQ(above.pcs[1], here.pcs[2]);
 
 #if defined(__x86_64__)
   ucontext_t interrupted{};

@@ -65,9 +65,16 @@ TEST(ThreadDeathTest, SizesItsStackAndGuardInWholePagesAndADetachedThreadIsNever
       {{.stack_size = 4096, .joinable = true}, PTHREAD_STACK_MIN, 1 << 20},
       {{.stack_size = 25 * page - 1, .guard_size = page + 1}, 25 * page, 2 * page},
   };
+#ifdef __SANITIZE_THREAD__
+  constexpr bool kSizesAsAsked = false;  // The race detector lays out thread stacks itself.
+#else
+  constexpr bool kSizesAsAsked = true;
+#endif
   std::string expected;
-  for (const auto& [options, stack, guard] : cases)
-    absl::StrAppend(&expected, "stack ", stack, " guard ", guard, " detached\n");
+  for (const auto& [options, stack, guard] : cases) {
+    if (kSizesAsAsked) absl::StrAppend(&expected, "stack ", stack, " guard ", guard, " ");
+    absl::StrAppend(&expected, "detached\n");
+  }
   EXPECT_EXIT(
       {
         std::latch measured(1);
@@ -82,8 +89,8 @@ TEST(ThreadDeathTest, SizesItsStackAndGuardInWholePagesAndADetachedThreadIsNever
         }
         for (auto& layout : layouts) {
           const Layout seen = layout.get();
-          std::fprintf(stderr, "stack %zu guard %zu %s\n", seen.stack, seen.guard,
-                       seen.detached ? "detached" : "joinable");
+          if (kSizesAsAsked) std::fprintf(stderr, "stack %zu guard %zu ", seen.stack, seen.guard);
+          std::fprintf(stderr, "%s\n", seen.detached ? "detached" : "joinable");
         }
         std::_Exit(0);
       },
