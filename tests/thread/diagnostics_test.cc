@@ -454,6 +454,19 @@ TEST_F(WatchDogTest, AliveRestartsTheTimeAndNamesTheThreadThatReportedFirst) {
   EXPECT_THAT(line.data(), ::testing::StartsWith("Thread id " + std::to_string(reporter) + " last called"));
 }
 
+TEST_F(WatchDogTest, ANewTimeOutRestartsTheDogsTime) {
+  int fired = 0;
+  WatchDog dog("dog", absl::Seconds(1));
+  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+  CheckAfter(absl::Seconds(4));
+  EXPECT_EQ(dog.SetTimeoutDuration(absl::Seconds(2)), absl::Seconds(1));
+  EXPECT_EQ(dog.timeout_duration(), absl::Seconds(2));
+  CheckAfter(absl::Seconds(5));
+  EXPECT_EQ(fired, 0);
+  CheckAfter(absl::Seconds(2));
+  EXPECT_EQ(fired, 1);
+}
+
 TEST_F(WatchDogTest, DogsLeaveTheListInAnyOrder) {
   std::vector<std::unique_ptr<WatchDog>> dogs;
   for (int i = 0; i < 3; ++i) dogs.push_back(std::make_unique<WatchDog>("dog", absl::Seconds(1)));
@@ -479,8 +492,11 @@ TEST_F(WatchDogTest, WantsASecondAtLeastAndTellsWhenItsThreadWasLastAlive) {
   };
   EXPECT_DEATH(WatchDog("picky", absl::Seconds(1)).SetCallback(std::make_shared<OnlyOnce>()),
                "callback should be NULL or repeatable");
-  const WatchDog dog("steady", absl::Seconds(7));
+  EXPECT_DEATH(WatchDog("reset", absl::Seconds(1)).SetTimeoutDuration(absl::ZeroDuration()),
+               "timeout > absl::ZeroDuration\\(\\)");
+  WatchDog dog("steady", absl::Seconds(7));
   now += absl::Seconds(3);
+  dog.Alive();  // Reports the time of the last check pass, not the clock's.
   std::array<char, 200> line{};
   dog.PrintStatus(line);
   EXPECT_THAT(line.data(), ::testing::MatchesRegex("Thread id [0-9]+ last called Alive\\(\\) 3s ago "
