@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <latch>
@@ -21,6 +22,7 @@
 
 #include "thread/default_executor.h"
 #include "thread/diagnostics/raw_printer.h"
+#include "thread/diagnostics/run_in_thread.h"
 #include "thread/diagnostics/stack_dump.h"
 #include "thread/diagnostics/stack_trace.h"
 #include "thread/diagnostics/watchdog.h"
@@ -100,6 +102,34 @@ TEST(Thread, ExitInsideRunUnwindsTheThreadAndRunsTheExitHandlers) {
   EXPECT_EQ(handled, handled_before + 1);
   // The thread's stack, then the address map.
   EXPECT_THAT(written, ContainsRegex("^    @ 0x[0-9a-f]+ .*\n--- Memory map: ---\n"));
+}
+
+TEST(RunInThread, BlocksEverySignalButTheFatalOnesWhileItRuns) {
+  RunInThread::Instance();
+  ASSERT_TRUE(RunInThread::IsRegistered());
+  struct sigaction action{};
+  sigaction(SIGRTMIN + 4, nullptr, &action);
+  for (const int kept : {SIGILL, SIGTRAP, SIGABRT, SIGFPE, SIGBUS, SIGSEGV, SIGTERM, SIGPROF})
+    EXPECT_FALSE(sigismember(&action.sa_mask, kept)) << kept;
+  for (const int blocked : {SIGINT, SIGUSR1, SIGCHLD, SIGALRM})
+    EXPECT_TRUE(sigismember(&action.sa_mask, blocked)) << blocked;
+  EXPECT_EQ(action.sa_flags & (SA_SIGINFO | SA_RESTART), SA_SIGINFO | SA_RESTART);
+}
+
+TEST(RunInThreadDeathTest, LeavesAHostsOwnHandlerAloneAndThenRunsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::atomic<int> host_calls = 0;
+        struct sigaction host{};
+        host.sa_handler = [](int) { ++host_calls; };
+        sigaction(SIGRTMIN + 4, &host, nullptr);
+        bool ran = false;
+        const bool answered = RunInThread::Instance().Run(
+            *Thread_GetMyLiveThread(), [&](const ucontext_t*, const LiveThread&) { ran = true; }, 100);
+        std::_Exit(RunInThread::IsRegistered() || answered || ran || host_calls != 0 ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ThreadControlDeathTest, BackgroundThreadsCanBeAvoidedOnlyBeforeAnybodyAsked) {
