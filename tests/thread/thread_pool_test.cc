@@ -102,6 +102,9 @@ TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
   struct OneShot final : TKVx_Closure {
     void Run() override { delete this; }
   };
+  struct OneShotForDogs final : Callback1<WatchDog*> {
+    void Run(WatchDog*) override {}
+  };
   const auto started = [] {
     auto pool = std::make_unique<ThreadPool>(1);
     pool->StartWorkers();
@@ -114,6 +117,7 @@ TEST(ThreadPoolDeathTest, RefusesBadSettingsAndSettingsAfterTheStart) {
       {[] { ThreadPool(-1); }, "num_threads > 0"},
       {[] { ThreadPool(1).SetQueueCapacity(0); }, "queue_capacity > 0"},
       {[] { ThreadPool(1).SetWatchdogCallback(std::make_shared<OneShot>()); }, "IsRepeatable"},
+      {[] { ThreadPool(1).SetWatchdogCallback(std::make_shared<OneShotForDogs>()); }, "IsRepeatable"},
       {[] { ProducerConsumerQueue<Task> queue(0); }, "n > 0"},
       {[&] { started()->SetStackSize(1 << 20); }, "!started_"},
       {[&] { started()->SetFIFOScheduling(); }, "!started_"},
