@@ -116,6 +116,45 @@ TEST(RunInThread, BlocksEverySignalButTheFatalOnesWhileItRuns) {
   EXPECT_EQ(action.sa_flags & (SA_SIGINFO | SA_RESTART), SA_SIGINFO | SA_RESTART);
 }
 
+TEST(RunInThread, ARequesterWokenByAnotherThreadsHandlerWaitsOnForItsTarget) {
+  std::latch ready(2), finish(1);
+  ClosureThread late({.joinable = true}, "late", [&] {
+    sigset_t request;
+    sigemptyset(&request);
+    sigaddset(&request, SIGRTMIN + 4);
+    pthread_sigmask(SIG_BLOCK, &request, nullptr);
+    ready.count_down();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pthread_sigmask(SIG_UNBLOCK, &request, nullptr);  // The waiting request is delivered now.
+    finish.wait();
+  });
+  pthread_t other_handle{};
+  ClosureThread other({.joinable = true}, "other", [&] {
+    other_handle = pthread_self();
+    ready.count_down();
+    finish.wait();
+  });
+  late.Start();
+  other.Start();
+  ready.wait();
+  std::thread stray([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(other_handle, SIGRTMIN + 4);  // Its handler finds no request for it, but wakes the requester.
+  });
+  bool ran = false;
+  const LiveThread* target = nullptr;
+  ForEachLiveThread([&](const LiveThread& entry) {
+    if (entry.name_prefix() == "late") target = &entry;
+  });
+  ASSERT_NE(target, nullptr);
+  EXPECT_TRUE(RunInThread::Instance().Run(*target, [&](const ucontext_t*, const LiveThread&) { ran = true; }, 5000));
+  EXPECT_TRUE(ran);
+  stray.join();
+  finish.count_down();
+  late.Join();
+  other.Join();
+}
+
 TEST(RunInThreadDeathTest, LeavesAHostsOwnHandlerAloneAndThenRunsNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
