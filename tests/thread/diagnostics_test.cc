@@ -141,14 +141,15 @@ TEST(RunInThread, ARequesterWokenByAnotherThreadsHandlerWaitsOnForItsTarget) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pthread_kill(other_handle, SIGRTMIN + 4);  // Its handler finds no request for it, but wakes the requester.
   });
-  bool ran = false;
+  std::atomic<const LiveThread*> ran_in = nullptr;
   const LiveThread* target = nullptr;
   ForEachLiveThread([&](const LiveThread& entry) {
     if (entry.name_prefix() == "late") target = &entry;
   });
   ASSERT_NE(target, nullptr);
-  EXPECT_TRUE(RunInThread::Instance().Run(*target, [&](const ucontext_t*, const LiveThread&) { ran = true; }, 5000));
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(
+      RunInThread::Instance().Run(*target, [&](const ucontext_t*, const LiveThread& self) { ran_in = &self; }, 5000));
+  EXPECT_EQ(ran_in, target);
   stray.join();
   finish.count_down();
   late.Join();
