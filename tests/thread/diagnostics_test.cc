@@ -147,9 +147,11 @@ TEST(RunInThread, ARequesterWokenByAnotherThreadsHandlerWaitsOnForItsTarget) {
     if (entry.name_prefix() == "late") target = &entry;
   });
   ASSERT_NE(target, nullptr);
+  const auto asked = std::chrono::steady_clock::now();
   EXPECT_TRUE(
       RunInThread::Instance().Run(*target, [&](const ucontext_t*, const LiveThread& self) { ran_in = &self; }, 5000));
   EXPECT_EQ(ran_in, target);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(4)) << "The target's handler wakes it.";
   stray.join();
   finish.count_down();
   late.Join();
