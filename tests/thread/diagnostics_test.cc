@@ -451,6 +451,12 @@ TEST(RawPrinter, FillsTheBufferWithAPieceThatDoesNotFitAndDropsTheRest) {
   printer.Printf("%s", "k");
   EXPECT_EQ(printer.text(), "abcdefg");
   EXPECT_EQ(buffer.back(), '\0');
+
+  std::array<char, 8> dirty;
+  dirty.fill('z');
+  const base::TKVx_RawPrinter fresh(dirty);
+  EXPECT_STREQ(dirty.data(), "") << "an empty C string from the start";
+  EXPECT_EQ(dirty.back(), '\0');
 }
 
 class WatchDogTest : public ::testing::Test {
