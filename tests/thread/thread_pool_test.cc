@@ -425,6 +425,49 @@ TEST(CancellableClosure, RunsAtMostOnceWhoeverComesFirst) {
   EXPECT_EQ(runs, 1);
 }
 
+TEST(CancellableClosure, LivesUntilItsLastReferenceAndThenDropsAWrappedClosureThatNeverRan) {
+  struct Tracked final : TKVx_Closure {
+    Tracked(bool& destroyed, bool repeatable) : destroyed(destroyed), repeatable(repeatable) {}
+    ~Tracked() override { destroyed = true; }
+    bool IsRepeatable() const override { return repeatable; }
+    void Run() override {}
+    bool& destroyed;
+    bool repeatable;
+  };
+  bool destroyed = false;
+  auto* pending = CancellableClosure::New(new Tracked(destroyed, false));
+  pending->Ref();
+  pending->Unref();
+  pending->Unref();
+  EXPECT_FALSE(destroyed) << "one reference is left";
+  pending->Unref();
+  EXPECT_TRUE(destroyed);
+
+  bool kept_destroyed = false;
+  Tracked kept(kept_destroyed, true);  // A repeatable closure stays with whoever made it.
+  auto* holding = CancellableClosure::New(&kept);
+  holding->Unref();
+  holding->Unref();
+  EXPECT_FALSE(kept_destroyed);
+}
+
+TEST(CancellableClosure, AWaiterLearnsOfTheRunAtOnce) {
+  Gate gate;
+  auto* closure = CancellableClosure::New(ToCallback(gate.task()));
+  std::thread runner([&] { closure->Run(); });
+  gate.entered.wait();
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate.open.count_down();
+  });
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(closure->WaitUntil(absl::ToUnixMillis(absl::Now() + absl::Seconds(10)), 0));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+  runner.join();
+  opener.join();
+  closure->Unref();
+}
+
 TEST(Delay, CountsANegativeDelayAsNone) {
   std::latch done(1);
   Executor::Delay(-absl::InfiniteDuration(), [&] { done.count_down(); });
