@@ -451,7 +451,7 @@ TEST(CancellableClosure, LivesUntilItsLastReferenceAndThenDropsAWrappedClosureTh
   EXPECT_FALSE(kept_destroyed);
 }
 
-TEST(CancellableClosure, AWaiterLearnsOfTheRunAtOnce) {
+TEST(CancellableClosure, AWaiterLearnsOfTheRunOrTheCancelAtOnce) {
   Gate gate;
   auto* closure = CancellableClosure::New(ToCallback(gate.task()));
   std::thread runner([&] { closure->Run(); });
@@ -466,6 +466,21 @@ TEST(CancellableClosure, AWaiterLearnsOfTheRunAtOnce) {
   runner.join();
   opener.join();
   closure->Unref();
+
+  // A cancel completes it as well.
+  auto* cancelled = CancellableClosure::New(ToCallback([] {}));
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    TKVx_Closure* returned = nullptr;
+    cancelled->Cancel(&returned);
+    delete returned;
+  });
+  const auto waited = std::chrono::steady_clock::now();
+  EXPECT_TRUE(cancelled->WaitUntil(absl::ToUnixMillis(absl::Now() + absl::Seconds(10)), 0));
+  EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(5));
+  canceller.join();
+  cancelled->Run();
+  cancelled->Unref();
 }
 
 TEST(Delay, CountsANegativeDelayAsNone) {
