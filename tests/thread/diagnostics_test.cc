@@ -545,6 +545,45 @@ TEST_F(WatchDogTest, ANewTimeOutRestartsTheDogsTime) {
   EXPECT_EQ(fired, 1);
 }
 
+TEST_F(WatchDogTest, PausesNest) {
+  int fired = 0;
+  WatchDog dog("dog", absl::Seconds(1));
+  dog.SetCallback(std::make_shared<RepeatableCallback1<WatchDog*>>([&](WatchDog*) { ++fired; }));
+  WatchDog::PauseChecks();
+  WatchDog::PauseChecks();
+  WatchDog::ResumeChecks();
+  CheckAfter(absl::Seconds(10));
+  EXPECT_EQ(fired, 0);
+  WatchDog::ResumeChecks();
+  CheckAfter(absl::Seconds(6));
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(WatchDogTest, PrintsAtMost32FramesOfItsOwnThreadOnly) {
+  std::unique_ptr<WatchDog> unregistered;
+  std::thread([&] { unregistered = std::make_unique<WatchDog>("outside", absl::Seconds(1)); }).join();
+  StringWriter nothing;
+  unregistered->PrintStackTraceTo(nothing);
+  EXPECT_EQ(nothing.text, "Kernel stack unavailable.\n") << "no registered thread has its id";
+
+  std::latch guarding(1), finish(1);
+  std::unique_ptr<WatchDog> deep;
+  const std::function<void(int)> descend = [&](int depth) {
+    if (depth > 0) return descend(depth - 1), void(std::atomic_signal_fence(std::memory_order_seq_cst));
+    deep = std::make_unique<WatchDog>("deep", absl::Seconds(1));
+    guarding.count_down();
+    finish.wait();
+  };
+  ClosureThread worker({.joinable = true}, "deep", [&] { descend(60); });
+  worker.Start();
+  guarding.wait();
+  StringWriter frames;
+  deep->PrintStackTraceTo(frames);
+  finish.count_down();
+  worker.Join();
+  EXPECT_EQ(std::ranges::count(frames.text, '@'), 32);
+}
+
 TEST_F(WatchDogTest, DogsLeaveTheListInAnyOrder) {
   std::vector<std::unique_ptr<WatchDog>> dogs;
   for (int i = 0; i < 3; ++i) dogs.push_back(std::make_unique<WatchDog>("dog", absl::Seconds(1)));
