@@ -1,5 +1,6 @@
 #include "navigation/directions/model/trips/trip.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "map_framework/messages/directions.pb.h"
@@ -62,6 +63,69 @@ TEST(Trip, KeepsOneWaypointMoreThanPaths) {
   EXPECT_EQ(shorter->tripId, trip->tripId);
   EXPECT_EQ(trip->tripWithDestinationWaypoints({place, place, place})->waypoints.size(), 3u);
   EXPECT_EQ(TKVDTrip::create({})->etaMap(), nullptr);
+}
+
+TEST(Trip, CountsItsIdsAndMatchesWaypointsToPaths) {
+  const int64_t first = TKVDGenerateTripId();
+  EXPECT_EQ(TKVDGenerateTripId(), first + 1);
+
+  const auto legs = TwoLegs().build();
+  const auto fixed = [&](size_t pathCount, size_t waypointCount) {
+    std::vector<TKVDPath::Ptr> paths(pathCount, legs->paths[0]);
+    std::vector<TKVDWaypoint::Ptr> waypoints(waypointCount, legs->waypoints[0]);
+    TKVDFixIncorrectPathAndWaypointCounts(paths, waypoints);
+    return std::pair(paths.size(), waypoints.size());
+  };
+  EXPECT_EQ(fixed(3, 2), std::pair(1ul, 2ul));
+  EXPECT_EQ(fixed(2, 4), std::pair(2ul, 3ul));
+  EXPECT_EQ(fixed(2, 3), std::pair(2ul, 3ul));
+  const auto noPaths = TKVDTrip::create({.waypoints = legs->waypoints});
+  EXPECT_EQ(noPaths->waypoints.size(), 3u) << "without paths the waypoints stay";
+  EXPECT_TRUE(noPaths->allSteps().empty() && noPaths->allStepGroups().empty());
+}
+
+TEST(Trip, ListsTheStepsGroupsEndsAndDurationsOfAllItsLegs) {
+  const auto trip = TwoLegs().build();
+  ASSERT_EQ(trip->paths.size(), 2u);
+  std::vector<TKVDStep::Ptr> steps = trip->paths[0]->steps;
+  steps.insert(steps.end(), trip->paths[1]->steps.begin(), trip->paths[1]->steps.end());
+  EXPECT_EQ(trip->allSteps(), steps);
+  EXPECT_EQ(trip->allStepsToNextDestination(), trip->paths[0]->steps);
+  std::vector<TKVDStepGroup::Ptr> groups = trip->paths[0]->stepGroups;
+  groups.insert(groups.end(), trip->paths[1]->stepGroups.begin(), trip->paths[1]->stepGroups.end());
+  EXPECT_EQ(trip->allStepGroups(), groups);
+  EXPECT_EQ(trip->fromWaypoint(), trip->waypoints.front());
+  EXPECT_EQ(trip->toWaypoint(), trip->waypoints.back());
+  EXPECT_EQ(trip->destinationWaypoints(), (std::vector{trip->waypoints[1], trip->waypoints[2]}));
+  EXPECT_EQ(trip->fromCoordinate(), trip->paths[0]->fromCoordinate());
+  EXPECT_EQ(trip->toCoordinate(), trip->paths[1]->toCoordinate());
+  EXPECT_NE(trip->fromCoordinate(), trip->toCoordinate());
+  EXPECT_THAT(trip->description(), testing::EndsWith(" reconstructed:NO]"));
+
+  for (const auto& [traffic, freeFlow, seconds] : {std::tuple(0, 600, 600), {700, 600, 700}}) {
+    EXPECT_EQ(
+        TKVDTrip::create({{.durationFreeFlowSeconds = freeFlow, .durationTrafficSeconds = traffic}})->durationSeconds(),
+        seconds);
+  }
+  EXPECT_TRUE(TKVDTrip::create({{.delayCategory = TKVDDelayCategory::kUnrated}})->hasTrafficData());
+  EXPECT_FALSE(TKVDTrip::create({{.delayCategory = TKVDDelayCategory::kUnknown}})->hasTrafficData());
+}
+
+TEST(Trip, SuppressesIndeterminateLinesAsTheFirstOverrideOfAWaypointSays) {
+  const auto overrideOf = [](const char* text) {
+    return ShareMessage(MessageFromText<TKVx_QELVDTrip_WaypointRenderOverride>(text));
+  };
+  const auto trip =
+      TownTrip()
+          .edit([&](TKVDTripValues& v) {
+            v.waypointRenderOverrides = {overrideOf("waypoint_index: 1 suppress_indeterminate_polylines: true"),
+                                         overrideOf("waypoint_index: 1 suppress_indeterminate_polylines: false"),
+                                         overrideOf("waypoint_index: 2 suppress_indeterminate_polylines: false")};
+          })
+          .build();
+  EXPECT_TRUE(trip->shouldSuppressIndeterminatePolylinesForWaypointIndex(1));
+  EXPECT_FALSE(trip->shouldSuppressIndeterminatePolylinesForWaypointIndex(2));
+  EXPECT_FALSE(trip->shouldSuppressIndeterminatePolylinesForWaypointIndex(0));
 }
 
 TEST(Trip, TrafficGoesStaleAfterItsExpiry) {
@@ -134,6 +198,26 @@ TEST(Trip, TimesTrafficThatBeginsOnALegFromItsFirstVertex) {
   }
 }
 
+TEST(Trip, ClearsItsTrafficButKeepsARating) {
+  const auto trip = JammedLastLeg()->tripWithUpdatedTime(1)->tripWithUpdatedExtensions({{"k", "v"}})->values();
+  TKVDTripValues values = trip;
+  values.durationFreeFlowSeconds = 600;
+  values.durationConfidenceInterval = "10-12 min";
+  values.pessimisticArrivalTime = values.pessimisticTimeToLeave = 9;
+  values.trafficDataOffset = 30;
+  values.ferrowDirectionsResponseBytes = std::make_shared<std::string>("bytes");
+  const auto cleared = TKVDTrip::create(values)->tripByClearingTrafficData();
+  EXPECT_EQ(cleared->durationSeconds(), 600);
+  EXPECT_FALSE(cleared->durationConfidenceInterval);
+  EXPECT_EQ(std::tuple(cleared->pessimisticArrivalTime, cleared->pessimisticTimeToLeave), std::tuple(0, 0));
+  EXPECT_FALSE(cleared->trafficData || cleared->trafficReportPrompt || cleared->ferrowDirectionsResponseBytes);
+  EXPECT_EQ(cleared->trafficDataOffset, 0);
+  EXPECT_EQ(cleared->delayCategory, TKVDDelayCategory::kUnrated);
+  EXPECT_TRUE(cleared->hasTrafficData());
+  EXPECT_EQ(cleared->lastUpdateTimeMs, 1);
+  EXPECT_EQ(cleared->extensions, (foundation::Value::Dictionary{{"k", "v"}}));
+}
+
 TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
   const auto trip = TwoLegs().build();
   const auto update = JammedLastLeg();
@@ -153,6 +237,12 @@ TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
   EXPECT_EQ(merged->paths[1]->delayCategory, TKVDDelayCategory::kHeavy);
   EXPECT_EQ(merged->allSteps(), trip->allSteps());
   EXPECT_EQ(update->dominantNotice->jamStretch->offsetMeters, 50);
+  EXPECT_TRUE(merged->isReconstructedFromTripUpdateToken);
+  EXPECT_FALSE(merged->isInitialRequest);
+  EXPECT_EQ(std::tuple(merged->ei, merged->tripIdForLogging), std::tuple("ei", "log"));
+  EXPECT_THAT(merged->description(), testing::EndsWith(" reconstructed:YES]"));
+  EXPECT_EQ(update->tripWithTrafficFromTrip(*trip, 0, 0, {}, {})->trafficDataOffset, 0)
+      << "an update longer than the route was driven nowhere";
 
   const auto cleared = merged->tripByClearingTrafficData();
   EXPECT_EQ(cleared->durationSeconds(), 200);
@@ -186,6 +276,20 @@ TEST(Trip, ReturnsFromAnArchiveWithItsLinksAndCues) {
                 MessageFromText<TKVx_QELVDNotice>("main_title { type: 2 text_box { text: 'Toll' } }"), nullptr, {}))};
             v.parkingDetails.setParkingDetails({{TKVDWaypoint::waypointWithPlaceID("garage"), TownTrip().build()}},
                                                v.waypoints[1]);
+            v.travelMode = XEJTravelMode::kWalking;
+            v.summary = "Via Mill Lane";
+            v.durationFreeFlowSeconds = 90;
+            v.delayCategory = TKVDDelayCategory::kHeavy;
+            v.dominantNotice = Notice::create({.headline = "Jam"});
+            v.routeFixtureNotices = {Notice::create({.routeFixtureMetersAhead = 30})};
+            v.landmarks = {{.name = "Tower"}};
+            v.incidents = {{.incidentID = 7}};
+            v.extensions = {{"k", "v"}};
+            v.lastUpdateTimeMs = 5;
+            v.tripUpdateToken = "update";
+            v.rerouteToken = "reroute";
+            v.tripId = 42;
+            v.ei = "ei";
           })
           .build();
   TKVDRegisterArchiveClasses();
@@ -206,6 +310,21 @@ TEST(Trip, ReturnsFromAnArchiveWithItsLinksAndCues) {
   EXPECT_EQ(copy.notices[0]->titleWithBulletSeparator(false).string(), "Toll");
   EXPECT_EQ(copy.onRouteTrafficTrendNotice()->headline, "Worsening");
   EXPECT_NE(copy.etaMap(), nullptr);
+  EXPECT_EQ(copy.waypoints.size(), trip->waypoints.size());
+  EXPECT_EQ(copy.travelMode, XEJTravelMode::kWalking);
+  EXPECT_EQ(copy.summary, "Via Mill Lane");
+  EXPECT_EQ(copy.durationFreeFlowSeconds, 90);
+  EXPECT_EQ(copy.delayCategory, TKVDDelayCategory::kHeavy);
+  ASSERT_TRUE(copy.dominantNotice && copy.trafficData);
+  EXPECT_EQ(copy.dominantNotice->headline, "Jam");
+  ASSERT_EQ(copy.routeFixtureNotices.size(), 1u);
+  EXPECT_EQ(copy.routeFixtureNotices[0]->routeFixtureMetersAhead, 30);
+  EXPECT_EQ(copy.landmarks, trip->landmarks);
+  EXPECT_EQ(copy.incidents, trip->incidents);
+  EXPECT_EQ(copy.extensions, trip->extensions);
+  EXPECT_EQ(copy.lastUpdateTimeMs, 5);
+  EXPECT_EQ(std::tuple(copy.tripUpdateToken, copy.rerouteToken), std::tuple("update", "reroute"));
+  EXPECT_EQ(std::tuple(copy.tripId, copy.ei), std::tuple(42, "ei"));
 }
 
 /// What an older version wrote.
@@ -234,6 +353,15 @@ TEST(TripGroup, SkipsReferencesThatLeadNowhere) {
   const auto message = MessageFromText<TKVx_QELVDTripGroup>(
       "trip_reference [{ trip_index: 1 }, { trip_index: 2 }, { trip_index: -1 }, { trip_index: 0 }]");
   EXPECT_EQ(TKVDTripGroup::withProto(message, trips).routes, (std::vector{trips[1], trips[0]}));
+  const auto named = TKVDTripGroup::withProto(
+      MessageFromText<TKVx_QELVDTripGroup>("headline: 'Fastest' ved: 'g' trip_reference { trip_index: 0 }"), trips);
+  EXPECT_EQ(std::tuple(named.headline, named.ved), std::tuple("Fastest", "g"));
+
+  TKVDRegisterArchiveClasses();
+  const auto restored = foundation::UnarchiveObject<TKVDTripGroup>(foundation::ArchiveObject(named));
+  ASSERT_TRUE(restored.ok()) << restored.status();
+  EXPECT_EQ(std::tuple(restored->headline, restored->ved), std::tuple("Fastest", "g"));
+  EXPECT_EQ(restored->routes.size(), 1u);
 }
 
 TEST(SummaryTab, ShowsADurationOnlyWhenThereIsOne) {
