@@ -305,7 +305,7 @@ TEST(GuidanceEvent, ReadsAbsentFieldsAsNone) {
 }
 
 TEST(GuidanceEvent, TakesItsMessageWholeAndDescribesIt) {
-  const auto step = Step(R"(summary { renderable { text_box { text: 'Go' } } }
+  const auto step = Step(R"(summary { renderable { text_box { text: 'Go' } } } spoken_text { text: 'Go on' }
       guidance_event { type: SUCCESS relevance_range_end_meters: -30 min_relevance_seconds: 8
         min_relevance_meters: 120 next_step_relevant: true text_override: 'Keep left' canned_message_id: 5
         guidance_with_distance { text { text: 'In 100 m' canned_message { canned_message_id: 3 }
@@ -348,6 +348,7 @@ TEST(GuidanceEvent, TakesItsMessageWholeAndDescribesIt) {
   EXPECT_TRUE(read.isNextStepRelevant);
   EXPECT_EQ(read.overrideText, "Keep left");
   EXPECT_EQ(read.cannedMessageID, 5);
+  EXPECT_EQ(read.spokenText, "Go on");
 }
 
 TEST(GuidanceEvent, NamesTheNextActOnlyWhenTheNextStepIsAnnouncedToo) {
@@ -378,6 +379,7 @@ TEST(GuidanceEvent, AFarNoticeStillCountsAsTheEventsTextButReadsTheStep) {
   EXPECT_EQ(far.noticeOrStepText(), "Go");
   EXPECT_EQ(step->guidanceEvents[1]->overrideOrNoticeText(), "Pay") << "the override before the notice";
   EXPECT_EQ(step->guidanceEvents[1]->noticeOrStepText(), "Ferry");
+  EXPECT_THAT(step->guidanceEvents[1]->stringValue(), testing::HasSubstr(" text:Ferry step:Go "));
   EXPECT_FALSE(step->guidanceEvents[2]->noticeText()) << "an event without a notice";
   EXPECT_EQ(step->guidanceEvents[2]->noticeOrStepText(), "Go");
 }
