@@ -66,9 +66,21 @@ TEST_F(DistanceFormatter, FollowsTheUserThenTheRouteThenTheLocale) {
 }
 
 TEST(LicensePlateText, NamesTheRestrictedDigits) {
-  EXPECT_THAT(TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kRodizioWednesday).value(),
-              testing::HasSubstr("5 or 6"));
-  EXPECT_FALSE(TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction::kNone));
+  using enum XEJLicensePlateRestriction;
+  const std::pair<XEJLicensePlateRestriction, const char*> texts[] = {
+      {kEvenPlate, "This route uses roads reserved for even plates"},
+      {kOddPlate, "This route uses roads reserved for odd plates"},
+      {kRodizioMonday, "This route enters the rodízio area for plates ending in 1 or 2"},
+      {kRodizioTuesday, "This route enters the rodízio area for plates ending in 3 or 4"},
+      {kRodizioWednesday, "This route enters the rodízio area for plates ending in 5 or 6"},
+      {kRodizioThursday, "This route enters the rodízio area for plates ending in 7 or 8"},
+      {kRodizioFriday, "This route enters the rodízio area for plates ending in 9 or 0"},
+  };
+  for (const auto& [restriction, text] : texts) {
+    EXPECT_EQ(TKVDRouteStringFromLicensePlateRestriction(restriction), text) << static_cast<int>(restriction);
+  }
+  EXPECT_FALSE(TKVDRouteStringFromLicensePlateRestriction(kNone));
+  EXPECT_FALSE(TKVDRouteStringFromLicensePlateRestriction(XEJLicensePlateRestriction{8}));
 }
 
 }  // namespace
