@@ -21,9 +21,9 @@ class DistanceFormatter : public testing::Test {
 };
 
 TEST_F(DistanceFormatter, RoundsMoreCoarselyWithDistance) {
-  const std::pair<int, const char*> metric[] = {{0, "0 m"},       {1, "1 m"},           {14, "10 m"},  {15, "20 m"},
-                                                {299, "300 m"},   {320, "300 m"},       {995, "1 km"}, {1260, "1.3 km"},
-                                                {12345, "12 km"}, {6000000, "6,000 km"}};
+  const std::pair<int, const char*> metric[] = {
+      {0, "0 m"},    {1, "1 m"},       {14, "10 m"},     {15, "20 m"},          {299, "300 m"}, {320, "300 m"},
+      {995, "1 km"}, {1260, "1.3 km"}, {12345, "12 km"}, {6000000, "6,000 km"}, {325, "350 m"}, {1049, "1 km"}};
   for (const auto& [meters, text] : metric) EXPECT_EQ(brief(meters, kMetric), text);
   EXPECT_EQ(brief(100, kImperial), "328 ft");
   EXPECT_EQ(brief(200, kImperial), "0.1 mi");
@@ -63,6 +63,55 @@ TEST_F(DistanceFormatter, FollowsTheUserThenTheRouteThenTheLocale) {
   EXPECT_EQ(brief(2500, kImperial), "1,6 mi");
   defaults->setDistanceUnitPreference(static_cast<int>(kMetric));
   EXPECT_EQ(brief(2500, kImperial), "2,5 km");
+}
+
+TEST_F(DistanceFormatter, NamesImperialUnitsAndSpeedsAndLeavesSpacesInFullNames) {
+  EXPECT_EQ(formatter.stringFromMeters(100, kImperial, false, true), "328 feet");
+  EXPECT_EQ(formatter.stringFromMeters(3200, kImperial, false, false), "2 miles");
+  EXPECT_EQ(formatter.stringFromMeters(100, kImperial, true, true), "328ft");
+  EXPECT_EQ(formatter.stringFromMeters(1000, kMetric, false, false), "1 kilometer");
+  EXPECT_EQ(formatter.stringFromMeters(1, kMetric, false, false), "1 meter");
+  EXPECT_EQ(formatter.stringFromMeters(20, kMetric, false, false), "20 meters");
+  NSUnitLength unit;
+  formatter.stringFromMeters(3200, kImperial, true, false, nullptr, &unit);
+  EXPECT_EQ(unit, NSUnitLength::kMiles);
+  formatter.stringFromMeters(100, kImperial, true, false, nullptr, &unit);
+  EXPECT_EQ(unit, NSUnitLength::kFeet);
+
+  EXPECT_EQ(formatter.stringFromMetersPerSecond(10, kMetric, true), "36 km/h");
+  EXPECT_EQ(formatter.stringFromMetersPerSecond(10, kImperial, true), "22 mph");
+  EXPECT_EQ(formatter.stringFromMetersPerSecond(10, kMetric, false), "36");
+
+  TKVx_OBRDistanceFormatter plain(foundation::Locale("en_US"));
+  EXPECT_FALSE(plain.metric);
+  plain.suppressWhitespace = true;
+  EXPECT_EQ(plain.formatMetersPerSecondAsString(10, true), "22mph") << "speeds lose their spaces unabbreviated too";
+  EXPECT_EQ(plain.formatMetersAsString(100), "328 feet");
+  EXPECT_EQ(plain.formatMetersAsString(1e7), "> 5,000 miles");
+  plain.abbreviateUnitLabels = true;
+  plain.suppressWhitespace = false;
+  EXPECT_EQ(plain.formatMetersAsString(1e7), "> 5,000 mi");
+  EXPECT_EQ(plain.formatMetersAsString(100), "328 ft");
+  EXPECT_TRUE(TKVx_OBRDistanceFormatter(foundation::Locale("fr_FR")).metric);
+  EXPECT_FALSE(TKVx_OBRDistanceFormatter(foundation::Locale("en_GB")).metric);
+  TKVx_OBRDistanceFormatter metric(foundation::Locale("de_DE"));
+  metric.abbreviateUnitLabels = true;
+  EXPECT_EQ(metric.formatMetersAsString(1e7), "> 5.000 km");
+  EXPECT_EQ(metric.formatMetersAsString(50), "50 m");
+
+  const std::pair<OBRDistanceUnit, std::optional<NSUnitLength>> units[] = {
+      {OBRDistanceUnit::kMeters, NSUnitLength::kMeters},
+      {OBRDistanceUnit::kKilometers, NSUnitLength::kKilometers},
+      {OBRDistanceUnit::kManyKilometers, NSUnitLength::kKilometers},
+      {OBRDistanceUnit::kFeet, NSUnitLength::kFeet},
+      {OBRDistanceUnit::kMiles, NSUnitLength::kMiles},
+      {OBRDistanceUnit::kManyMiles, NSUnitLength::kMiles},
+      {OBRDistanceUnit{0}, std::nullopt},
+      {OBRDistanceUnit{7}, std::nullopt},
+  };
+  for (const auto& [distanceUnit, length] : units) {
+    EXPECT_EQ(TKVx_NSUnitForOBRDistanceUnit(distanceUnit), length) << static_cast<int>(distanceUnit);
+  }
 }
 
 TEST(LicensePlateText, NamesTheRestrictedDigits) {
