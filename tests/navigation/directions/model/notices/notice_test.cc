@@ -476,14 +476,16 @@ TEST(Incident, StaysTheSameIncidentAsItIsResolvedAndCleared) {
 
 TEST(Incident, FromATrafficReportLetsDriversVoteOnlyOnceSomeHave) {
   const std::string report =
-      "notice_id: '9' type: 18 main_title { type: 2 text_box { text: 'Jam ahead' } } subtitle { type: 2 text_box { "
+      "notice_id: '9' type: 18 main_title [{ type: 2 text_box { text: 'Jam' } }, { type: 20 }, { type: 2 text_box { "
+      "text: 'ahead' } }] chrome_icon { id: 'jam' } subtitle { type: 2 text_box { "
       "text: '2 km' } } link { url: 'https://host/jam' } problem_details { age { formatted_value: '5 min ago' } "
       "last_updated { formatted_value: 'now' } incident_id: '77' ";
   const Rectangle2D bounds = Rectangle2D::MakeWithPoints({1, 1}, {9, 9});
   const TKVDIncident incident = TKVDIncident::withDirectionsNotice(Read(report + "user_reports { deny_count: 1 } }"),
                                                                    bounds, /*reportedIncident=*/false);
   EXPECT_EQ(incident.incidentID, 77u);
-  EXPECT_EQ(incident.title, "Jam ahead");
+  EXPECT_EQ(incident.title, "Jam\nahead") << "without bullets";
+  EXPECT_NE(incident.cardIcon.size(), (CGSize{0, 0})) << "the notice's card icon";
   EXPECT_EQ(incident.subtitle, "2 km");
   EXPECT_EQ(incident.urlString, "https://host/jam");
   EXPECT_EQ(incident.lastUpdatedString, "");
@@ -498,6 +500,10 @@ TEST(Incident, FromATrafficReportLetsDriversVoteOnlyOnceSomeHave) {
   EXPECT_EQ(reported.subtitle, "5 min ago");
   EXPECT_EQ(reported.lastUpdatedString, "now");
   EXPECT_FALSE(reported.isUserModerationEnabled());
+  const TKVDIncident confirmed =
+      TKVDIncident::withDirectionsNotice(Read(report + "user_reports { confirm_count: 2 } }"), bounds, false);
+  EXPECT_EQ(confirmed.userReportsConfirmCount, 2);
+  EXPECT_TRUE(confirmed.isUserModerationEnabled());
   EXPECT_EQ(TKVDIncident::withDirectionsNotice(Read("notice_id: '9'"), bounds, false).incidentID, 9u);
 }
 
@@ -525,8 +531,13 @@ TEST(Incident, ComesBackFromAnArchiveWithoutItsBounds) {
                               .incidentID = 5,
                               .cardIcon = UIImage(Bitmap::create(3, 2), 2),
                               .alongTheRouteCoordinate = {3, 4},
+                              .isFromRivo = true,
+                              .isCleared = true,
                               .type = TKVDIncidentType::kConstruction,
+                              .noticeType = TKVDNoticeType::kRestrictedZone,
                               .userReportsDenyCount = 1,
+                              .urlContextString = "Rules",
+                              .lastUpdatedString = "now",
                               .bounds = Rectangle2D::MakeWithPoints({1, 1}, {9, 9})};
   const auto restored = foundation::UnarchiveObject<TKVDIncident>(foundation::ArchiveObject(incident));
   ASSERT_TRUE(restored.ok()) << restored.status();
@@ -536,6 +547,11 @@ TEST(Incident, ComesBackFromAnArchiveWithoutItsBounds) {
   EXPECT_EQ(restored->cardIcon.size(), (CGSize{1.5, 1}));
   EXPECT_EQ(restored->type, TKVDIncidentType::kConstruction);
   EXPECT_TRUE(restored->isUserModerationEnabled());
+  EXPECT_EQ(restored->incidentID, 5u);
+  EXPECT_TRUE(restored->isFromRivo && restored->isCleared);
+  EXPECT_EQ(restored->noticeType, TKVDNoticeType::kRestrictedZone);
+  EXPECT_EQ(std::tuple(restored->urlContextString, restored->lastUpdatedString), std::tuple("Rules", "now"));
+  EXPECT_TRUE(restored->copy().isCleared) << "a copy stays cleared";
   EXPECT_FALSE(restored->bounds.IsValid());
 }
 
