@@ -27,6 +27,7 @@ TEST(Landmark, StandsAtItsPointInTenMillionthsAndComparesEveryField) {
   EXPECT_EQ(atTurn.featureID, TKVFeatureIDMake(5, 6));
   EXPECT_EQ(atTurn.iconStyle, 2);
   EXPECT_EQ(atTurn.textStyle, 3);
+  EXPECT_EQ(atTurn.name, "Tower");
   EXPECT_EQ(atTurn, TKVDLandmark::withProto(message, true));
   EXPECT_EQ(atTurn.hash(), TKVDLandmark::withProto(message, true).hash());
   EXPECT_NE(atTurn, TKVDLandmark::withProto(message, false));
@@ -62,6 +63,7 @@ TEST(ParkingDetails, CompareTheirWalksByTheirLines) {
   EXPECT_EQ(walk, sameLine);
   EXPECT_EQ(walk.hash(), sameLine.hash());
   EXPECT_NE(walk, (TKVDWaypointParkingDetails{garage, TownTrip(90).build()}));
+  EXPECT_NE(walk, (TKVDWaypointParkingDetails{TKVDWaypoint::waypointWithPlaceID("lot"), TownTrip().build()}));
 
   const auto home = TKVDWaypoint::waypointWithPlaceID("home");
   TKVDParkingDetails details;

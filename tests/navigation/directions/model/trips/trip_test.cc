@@ -371,6 +371,8 @@ TEST(SummaryTab, ShowsADurationOnlyWhenThereIsOne) {
   EXPECT_EQ(text("duration { seconds: 600 }"), "10 min");
   EXPECT_EQ(text("duration { seconds: 600 } disabled: true"), "—");
   EXPECT_EQ(text(""), "—");
+  EXPECT_NE(text("id { travel_mode: WALK } duration { seconds: 22800 }"), text("duration { seconds: 22800 }"))
+      << "a long walk is told in whole hours";
 }
 
 }  // namespace
