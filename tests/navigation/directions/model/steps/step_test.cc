@@ -7,6 +7,7 @@
 #include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/trip.pb.h"
 #include "navigation/directions/model/archiving.h"
+#include "navigation/directions/model/message_accessors.h"
 #include "platform/foundation/archive.h"
 #include "support/trips/trip_builder.h"
 
@@ -489,6 +490,40 @@ TEST(CueMap, CuesAddedByHandGoWhereTheyAreSentAndAreCounted) {
   EXPECT_EQ(Names(map.cuesForCueType(kTransitSignpost)), "p");
   EXPECT_THAT(map.description(), testing::EndsWith(": 0:2 1:0 2:0 3:0 4:0 5:0 6:0 7:0 8:0 9:1 10:1 11:0 12:0 13:0 "
                                                    "direct:2 indirect:0 follow:0 intersection:0"));
+}
+
+TEST(MessageAccessors, ReadTheModelsDefaultsWhereAFieldIsAbsent) {
+  using enum XEJDistanceUnit;
+  const auto summary = [](const char* text) { return MessageFromText<TKVx_QELVDSummary>(text); };
+  EXPECT_EQ(tkv_travelMode(summary("")), XEJTravelMode::kDriving);
+  EXPECT_EQ(tkv_travelMode(summary("travel_mode: WALK")), XEJTravelMode::kWalking);
+  const std::tuple<const char*, XEJDistanceUnit, XEJDistanceUnit> units[] = {
+      {"", kImperial, kImperial},
+      {"distance { meters: 5 }", kImperial, kImperial},
+      {"distance { units: KILOMETERS }", kImperial, kMetric},
+      {"distance { units: MILES }", kMetric, kImperial},
+  };
+  for (const auto& [text, fallback, unit] : units)
+    EXPECT_EQ(tkv_distanceUnitWithDefault(summary(text), fallback), unit) << text;
+  EXPECT_EQ(tkv_distanceMeters(summary("distance { meters: 5 }")), 5);
+  EXPECT_EQ(tkv_distanceMeters(summary("")), 0);
+  EXPECT_EQ(tkv_durationSeconds(summary("nominal_duration { seconds: 7 rounded_seconds: 60 }")), 7);
+
+  EXPECT_EQ(tkv_type(MessageFromText<TKVx_QELVDDirectionsStepCueProto>("type: EXIT_NUMBER")), StepCueType::kExitNumber);
+  EXPECT_EQ(tkv_type(MessageFromText<TKVx_QELVDGuidanceEventProto>("type: SUCCESS")), TKVDGuidanceEventType::kSuccess);
+  EXPECT_EQ(tkv_severity(MessageFromText<TKVx_QELVDNotice>("severity: WARNING")), TKVDNoticeSeverity::kWarning);
+
+  const auto bare = MessageFromText<TKVx_QELVDStep>("");
+  EXPECT_EQ(tkv_turnSide(bare), TKVDSide::kNeither);
+  EXPECT_EQ(tkv_headingType(bare), TKVDHeadingType::kUnknown);
+  EXPECT_EQ(tkv_turnType(bare), TKVDTurnType::kUnknown);
+  EXPECT_EQ(tkv_drivingSide(bare), TKVDDrivingSide::kUnknown);
+  const auto step =
+      MessageFromText<TKVx_QELVDStep>("turn_side: LEFT heading_type: EAST turn_type: KEEP driving_side: DRIVE_ON_LEFT");
+  EXPECT_EQ(tkv_turnSide(step), TKVDSide::kLeft);
+  EXPECT_EQ(tkv_headingType(step), TKVDHeadingType::kEast);
+  EXPECT_EQ(tkv_turnType(step), TKVDTurnType::kKeep);
+  EXPECT_EQ(tkv_drivingSide(step), TKVDDrivingSide::kLeft);
 }
 
 TEST(StepGroup, SummarisesOnlyDrivingAndWalking) {
