@@ -71,12 +71,19 @@ TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64, 59)) << "unknown is not told, a change of the threshold is";
 }
 
-TEST_F(ProgressMonitor, TellsTheDelayOfTheLatestStateWhichOutlastsGuidance) {
+TEST_F(ProgressMonitor, TellsTheDelayOfTheLegAndThenOfTheLatestStateWhichOutlastsGuidance) {
+  TKVDTripValues slow = trip->values();
+  TKVDPath leg = *slow.paths.at(0);
+  leg.delayCategory = TKVDDelayCategory::kMedium;
+  slow.paths[0] = TKVDPath::create(leg);
+  plan(TKVDTrip::create(slow));
+  EXPECT_EQ(monitor->delayCategoryToNextDestination(), TKVNavigationDelayCategory::kMedium);
   plan(trip);
   progress(trip, 400, 70, TKVDDelayCategory::kHeavy);
   progress(trip, 500, 60, TKVDDelayCategory::kHeavy);
   progress(trip, 600, 50, TKVDDelayCategory::kLight);
-  EXPECT_THAT(delegate->delays, ElementsAre(TKVNavigationDelayCategory::kHeavy, TKVNavigationDelayCategory::kLight));
+  EXPECT_THAT(delegate->delays, ElementsAre(TKVNavigationDelayCategory::kMedium, TKVNavigationDelayCategory::kNoData,
+                                            TKVNavigationDelayCategory::kHeavy, TKVNavigationDelayCategory::kLight));
   dispatcher->setNavGuidanceState(nullptr);
   EXPECT_EQ(monitor->distanceToNextDestination(), 400) << "measured from where guidance left off";
   EXPECT_EQ(monitor->delayCategoryToNextDestination(), TKVNavigationDelayCategory::kLight);
