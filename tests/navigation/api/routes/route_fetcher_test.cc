@@ -15,12 +15,18 @@ using enum TKVRouteStatus;
 
 struct Searches : ScriptedDirections {
   std::vector<std::function<void(TKVDResponse::Ptr, Error)>> answers;
+  std::vector<TKVx_DirectionsRequest::Ptr> requests;
+  std::vector<bool> onlineOnly;
+  std::vector<TKVx_DirectionsSearchToken::Ptr> tokens, abandoned;
 
-  TKVx_DirectionsSearchToken::Ptr requestDirections(TKVx_DirectionsRequest::Ptr request, bool, XEJDistanceUnit,
+  TKVx_DirectionsSearchToken::Ptr requestDirections(TKVx_DirectionsRequest::Ptr request, bool online, XEJDistanceUnit,
                                                     DirectionsHandler handler) override {
     answers.push_back([=](TKVDResponse::Ptr response, Error error) { handler(response, request, {}, nullptr, error); });
-    return nullptr;
+    requests.push_back(request);
+    onlineOnly.push_back(online);
+    return tokens.emplace_back(std::make_shared<TKVx_DirectionsSearchToken>());
   }
+  void abandonDirectionsSearch(const TKVx_DirectionsSearchToken::Ptr& token) override { abandoned.push_back(token); }
 };
 
 class RouteFetcher : public PlatformTest {
@@ -29,8 +35,8 @@ class RouteFetcher : public PlatformTest {
     fetcher->requestRoute({.waypoints = std::move(waypoints)},
                           [this](TKVRouteStatus status, const auto&, const auto&) { statuses.push_back(status); });
   }
-  void fix(int64_t ageMs) {
-    TKVDLocation location = *TKVDLocation::locationWithCoordinate({48, 11}, /*synthetic=*/false);
+  void fix(int64_t ageMs, bool synthetic = false) {
+    TKVDLocation location = *TKVDLocation::locationWithCoordinate({48, 11}, synthetic);
     location.timestamp = dispatch::WallMillis() - ageMs;
     pipeline->send(location);
   }
@@ -55,6 +61,43 @@ TEST_F(RouteFetcher, RefusesBadListsLaterAndWithoutAsking) {
   EXPECT_THAT(take(), ElementsAre(kNoWaypoints, kDuplicateWaypoints));
   request({a, b, a});
   EXPECT_EQ(service->answers.size(), 1);
+
+  const auto place = [](const char* id) { return *TKVNavigationWaypoint::createWithPlaceID(id); };
+  request({place("Mill"), place("Mill")});
+  EXPECT_THAT(take(), ElementsAre(kCancelled, kDuplicateWaypoints));
+  request({place("Mill"), place("Quay")});
+  EXPECT_EQ(service->answers.size(), 2);
+}
+
+TEST_F(RouteFetcher, AsksOnlineFromTheDevicesPlaceAndHandsOnTheSearchOfARoute) {
+  fix(0);
+  request({a});
+  ASSERT_EQ(service->requests.size(), 1);
+  EXPECT_EQ(service->requests[0]->search->startingPoint->coordinate, (TKVCoordinate{48, 11}));
+  EXPECT_EQ(service->requests[0]->search->startingPoint->source, TKVDWaypointSource::kMyLocation);
+  EXPECT_TRUE(service->onlineOnly[0]);
+
+  const auto trip = TownTrip().build();
+  TKVDSearch::Ptr handed;
+  fetcher->requestRoute({.waypoints = {a}}, [&](TKVRouteStatus, const auto& search, const auto&) { handed = search; });
+  fetcher->cancelRequest();
+  EXPECT_THAT(service->abandoned, ElementsAre(service->tokens[0], service->tokens[1]))
+      << "a search under way is abandoned, whether replaced or cancelled";
+  EXPECT_THAT(take(), ElementsAre(kCancelled));
+  fetcher->requestRoute({.waypoints = {a}}, [&](TKVRouteStatus, const auto& search, const auto&) { handed = search; });
+  service->answers.back()(TKVDResponse::create({.routes = {trip}, .waypoints = trip->waypoints}), std::nullopt);
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(handed, service->requests.back()->search);
+}
+
+TEST_F(RouteFetcher, AnswersARouteTokenInAnotherTravelModeAtOnceAndLeavesTheRequestWaiting) {
+  fix(0);
+  request({a});
+  fetcher->requestRoute({.waypoints = {b}, .travelMode = XEJTravelMode::kBicycling, .precomputedRouteToken = "AA"},
+                        [this](TKVRouteStatus status, const auto&, const auto&) { statuses.push_back(status); });
+  EXPECT_THAT(statuses, ElementsAre(kTravelModeUnsupported));
+  EXPECT_TRUE(fetcher->hasPendingRequest());
+  EXPECT_TRUE(service->abandoned.empty());
 }
 
 TEST_F(RouteFetcher, WaitsThreeSecondsForAFreshFix) {
@@ -67,6 +110,10 @@ TEST_F(RouteFetcher, WaitsThreeSecondsForAFreshFix) {
   fix(120'000);
   request({a});
   EXPECT_EQ(service->answers.size(), 1);
+  fix(10'000'000, /*synthetic=*/true);
+  request({a});
+  EXPECT_EQ(service->answers.size(), 2) << "a made-up fix is never too old";
+  service->answers.pop_back();
 
   fix(120'001);
   request({a});
@@ -135,10 +182,21 @@ TEST(RouteQuery, BecomesSearchOptions) {
   query.routingOptions->targetDistancesMeters = {0};
   EXPECT_EQ(query.directionsSearchOptions().tripOrder, TKVDTripOrder::kBestFirst);
 
+  EXPECT_FALSE(query.directionsSearchOptions().allowWalkAsDriveAlternative);
+  query.routingOptions =
+      TKVNavigationRoutingOptions{.alternateRoutesStrategy = TKVNavigationAlternateRoutesStrategy::kNone};
+  EXPECT_EQ(query.directionsSearchOptions().maxTrips, 1);
+  query.routingOptions->alternateRoutesStrategy = TKVNavigationAlternateRoutesStrategy::kOne;
+  EXPECT_EQ(query.directionsSearchOptions().maxTrips, 2);
+  query.avoidances.setAvoidsTolls(true);
+  query.avoidances.setAvoidsHighways(true);
+  EXPECT_TRUE(query.directionsSearchOptions().avoidTolls && query.directionsSearchOptions().avoidHighways);
+
   query.precomputedRouteToken = "-_\n8";
   EXPECT_EQ(query.directionsSearchOptions().precomputedRouteToken, "\xfb\xff");
   EXPECT_EQ(query.directionsSearchOptions().maxTrips, 1);
   EXPECT_FALSE(query.directionsSearchOptions().avoidFerries);
+  EXPECT_FALSE(query.directionsSearchOptions().avoidTolls) << "a token's route avoids nothing more";
 }
 
 }  // namespace
