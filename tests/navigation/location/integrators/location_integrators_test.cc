@@ -89,6 +89,8 @@ TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStar
     EXPECT_NE(snapped->mostLikelyFuturePathCachedPolyline(), nullptr);
     ASSERT_TRUE(snapped->projectionForRoute(trip->tripId));
     EXPECT_EQ(snapped->projectionForRoute(trip->tripId)->index, vertex);
+    EXPECT_NEAR(snapped->projectionForRoute(trip->tripId)->bearing, 90, 5) << "the engine's bearing";
+    EXPECT_LT(TKVPoint2DDistance(snapped->pointOnClosestRoad, snapped->point()), 2) << "on the road, the snap itself";
     integrator->reset();
   }
   EXPECT_GT(TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*on road*/ 1], 50);
@@ -270,6 +272,7 @@ TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwa
   const TKVDLocation::Ptr away = driveTo(450, integrator);
   EXPECT_EQ(away->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
   EXPECT_TRUE(away->hasClosestRoad());
+  EXPECT_GT(TKVPoint2DDistance(away->pointOnClosestRoad, away->point()), 100) << "off it, the road's nearest point";
   EXPECT_FALSE(away->projectionForRoute(routes->selectedRoute()->tripId));
   EXPECT_FALSE(away->hasOnRouteConfidenceForRoute(routes->selectedRoute()->tripId));
 }

@@ -92,8 +92,9 @@ TEST_F(ResultConversion, PlacesOnTheRouteOnlyWithin100Metres) {
   for (const auto& [north, projected] : {std::pair{98.0, true}, {102.0, false}}) {
     TKVCoordinate place = CoordinateAlongTrip(*trip, 500);
     place.latitude += north / kMetersPerDegree;
-    const auto projection = convert(onRoadAt(place))->projectionForRoute(trip->tripId);
-    EXPECT_EQ(projection.has_value(), projected) << north;
+    const TKVDLocation::Ptr snapped = convert(onRoadAt(place));
+    EXPECT_EQ(snapped->projectionForRoute(trip->tripId).has_value(), projected) << north;
+    EXPECT_TRUE(snapped->hasOnRouteConfidenceForRoute(trip->tripId)) << "with or without a projection";
   }
 }
 
