@@ -125,4 +125,13 @@ TEST_F(ResultConversion, CarriesTheEnginesDiagnosticsAndItsLikelyPath) {
   EXPECT_EQ(convert(result)->mostLikelyFuturePath(), nullptr) << "off the road";
 }
 
+TEST_F(ResultConversion, ProjectsOntoEachRouteByItsOwnLine) {
+  const TKVDTrip::Ptr north = TripBuilder(TripBuilder::kOrigin, 0).depart("North").drive(1000).arrive().build();
+  const auto both = TKVx_RouteState::stateWithRoutes({trip, north});
+  const TKVDLocation::Ptr snapped = LocationForLocationIntegratorResult(
+      integrator, onRoadAt(CoordinateAlongTrip(*north, 500)), fix, both, /*wallTimeMs=*/5000, /*cpuMs=*/2);
+  EXPECT_TRUE(snapped->projectionForRoute(north->tripId));
+  EXPECT_FALSE(snapped->projectionForRoute(trip->tripId)) << "500 m from the eastward route";
+}
+
 }  // namespace
