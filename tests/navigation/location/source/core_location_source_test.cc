@@ -93,7 +93,77 @@ TEST_F(CoreLocationSourceTest, OnlyANewHeadingResendsTheFix) {
   dispatch::RunUntilIdle();
   ASSERT_EQ(receiver->locations.size(), 2);
   EXPECT_EQ(receiver->locations[1]->heading, 30);
+  EXPECT_EQ(receiver->locations[1]->headingAccuracy, 2);
   EXPECT_EQ(receiver->locations[1]->monotonicTimestamp, receiver->locations[0]->monotonicTimestamp);
+
+  source->setCompassMode(false);
+  EXPECT_FALSE(manager->isUpdatingHeading());
+  reportFix(0);
+  EXPECT_FALSE(receiver->locations.back()->hasHeading()) << "the compass is off, so its heading is forgotten";
+}
+
+TEST_F(CoreLocationSourceTest, TheLastOfSeveralFixesCounts) {
+  source->managerDidUpdateLocations(TKVDLocationManager(),
+                                    {{.coordinate = {48, 11}, .horizontalAccuracy = 5, .timestamp = dispatch::Now()},
+                                     {.coordinate = {49, 12}, .horizontalAccuracy = 5, .timestamp = dispatch::Now()}});
+  ASSERT_EQ(receiver->locations.size(), 1);
+  EXPECT_EQ(receiver->locations[0]->latitude, 49);
+}
+
+TEST_F(CoreLocationSourceTest, ANewReceiverGetsTheLastFixOnALaterTurn) {
+  reportFix(0);
+  const auto next = std::make_shared<Receiver>();
+  source->setReceiver(next);
+  EXPECT_TRUE(next->locations.empty());
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(next->locations.size(), 1);
+}
+
+TEST_F(CoreLocationSourceTest, StartsNothingUntilReadyAndAnsweredAboutAuthorisation) {
+  const auto otherManager = CLLocationManager::create();
+  const auto other = TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), otherManager, device);
+  other->setReadyToStart(true);
+  other->setEnabled(true);
+  other->setReceiverListening(true);
+  EXPECT_FALSE(otherManager->isUpdatingLocation()) << "before the first answer about authorisation";
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(otherManager->isUpdatingLocation());
+
+  const auto waitingManager = CLLocationManager::create();
+  const auto waiting = TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), waitingManager, device);
+  waiting->setEnabled(true);
+  waiting->setReceiverListening(true);
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(waitingManager->isUpdatingLocation()) << "not ready";
+  waiting->setReadyToStart(true);
+  EXPECT_TRUE(waitingManager->isUpdatingLocation());
+
+  hardware.setAuthorizationStatus(CLAuthorizationStatus::kNotDetermined);
+  const auto askingManager = CLLocationManager::create();
+  const auto asking = TKVDCoreLocationLocationSource::create(TKVx_InjectTKVTimingClock(), askingManager, device);
+  asking->setReadyToStart(true);
+  asking->setEnabled(true);
+  asking->setReceiverListening(true);
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(askingManager->isUpdatingLocation()) << "not yet determined";
+}
+
+TEST_F(CoreLocationSourceTest, TheSwitchesDecideWhatTheManagerDoes) {
+  EXPECT_EQ(manager->desiredAccuracy(), kCLLocationAccuracyBest);
+  source->setCompassMode(true);
+  EXPECT_TRUE(manager->isUpdatingHeading());
+  source->setBackground(true);
+  EXPECT_FALSE(manager->isUpdatingHeading()) << "no compass in the background";
+  source->setBackground(false);
+  source->setBackgroundUpdatesEnabled(true);
+  EXPECT_TRUE(manager->allowsBackgroundLocationUpdates());
+  EXPECT_TRUE(manager->isUpdatingLocation());
+  source->setCompassMode(false);
+  EXPECT_FALSE(manager->isUpdatingHeading());
+  source->setReceiverListening(false);
+  EXPECT_FALSE(manager->isUpdatingLocation()) << "nobody listens";
+  source->setNavigating(true);
+  EXPECT_EQ(manager->desiredAccuracy(), kCLLocationAccuracyBestForNavigation);
 }
 
 TEST_F(CoreLocationSourceTest, NavigatingKeepsLocationUpdatesOn) {
