@@ -1,6 +1,7 @@
 #include "navigation/location/source/core_location_source.h"
 
 #include <limits>
+#include <tuple>
 
 #include <gmock/gmock.h>
 
@@ -100,6 +101,37 @@ TEST_F(CoreLocationSourceTest, OnlyANewHeadingResendsTheFix) {
   EXPECT_FALSE(manager->isUpdatingHeading());
   reportFix(0);
   EXPECT_FALSE(receiver->locations.back()->hasHeading()) << "the compass is off, so its heading is forgotten";
+}
+
+TEST_F(CoreLocationSourceTest, ARecordCarriesEveryMeasurementOfTheFix) {
+  hardware.reportLocation({.coordinate = {48, 11},
+                           .altitude = 520,
+                           .ellipsoidalAltitude = 570,
+                           .horizontalAccuracy = 5,
+                           .verticalAccuracy = 3,
+                           .course = 80,
+                           .courseAccuracy = 4,
+                           .speed = 10,
+                           .speedAccuracy = 0.5,
+                           .timestamp = dispatch::Now()});
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(receiver->locations.size(), 1);
+  const TKVDLocation& record = *receiver->locations[0];
+  EXPECT_EQ(record.altitude, 520) << "not the ellipsoid's";
+  EXPECT_EQ((std::tuple{record.vAccuracy, record.bearing, record.bearingAccuracy, record.speed, record.speedAccuracy}),
+            (std::tuple{3.0, 80.0, 4.0, 10.0, 0.5}));
+  EXPECT_EQ(record.monotonicTimestamp, source->lastLocationMonotonicTimestamp());
+  EXPECT_GT(record.monotonicTimestamp, 0);
+
+  source->updateWithLocationIfChanged(source->lastLocation());
+  EXPECT_EQ(receiver->locations.size(), 1) << "the same fix again";
+
+  // Without a speed, a failing receiver is assumed to stand still.
+  hardware.reportLocation({.coordinate = {48, 11}, .horizontalAccuracy = 5, .speed = -1, .timestamp = dispatch::Now()});
+  dispatch::RunFor(4);
+  hardware.reportError({kCLErrorDomain, 2});
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(receiver->locations.back()->hAccuracy, 5);
 }
 
 TEST_F(CoreLocationSourceTest, TheLastOfSeveralFixesCounts) {
