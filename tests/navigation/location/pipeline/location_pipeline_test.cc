@@ -242,6 +242,16 @@ TEST_F(LocationPipelineTest, ListenersCatchUpMayCallBackAndKeepTheSourceRunning)
   EXPECT_FALSE(manager->isUpdatingLocation());
 }
 
+TEST_F(LocationPipelineTest, AnObserverEndedByAnotherHearsNothingMoreOfTheRound) {
+  int heardBySecond = 0;
+  Observation second;
+  const Observation first = pipeline->observeOutput([&](const auto&) { second.reset(); });
+  second = pipeline->observeOutput([&](const auto&) { ++heardBySecond; });
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  reportFix(0, 1);
+  EXPECT_EQ(heardBySecond, 0);
+}
+
 TEST_F(LocationPipelineTest, AListenerOfBothEndsKeepsTheSourceWhenItLeavesTheOutput) {
   struct Listener : TKVx_LocationListener {
     void updateLocation(const TKVDLocation::Ptr&, TKVx_LocationDispatcher&) override { ++fixes; }
