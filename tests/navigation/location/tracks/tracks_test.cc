@@ -47,6 +47,8 @@ TEST(TrackParser, FillsInAndCorrectsLocations) {
   EXPECT_EQ(ParseLocation(R"(bearing="-90")").course, 270);
   EXPECT_EQ(ParseLocation(R"(speed="-1" speedAcc="2")").speedAccuracy, -1);
   EXPECT_EQ(ParseLocation(R"(vertAcc="2")").verticalAccuracy, -1);
+  EXPECT_EQ(ParseLocation(R"(bearingAcc="4")").courseAccuracy, -1) << "no bearing";
+  EXPECT_EQ(ParseLocation("").altitude, 0);
   const CLLocation shifted = ParseLocation(R"(shifted="true" altitude="9 m" vertAcc="4")");
   EXPECT_EQ(shifted.horizontalAccuracy, 6);
   EXPECT_EQ(shifted.verticalAccuracy, 8);
@@ -62,6 +64,21 @@ TEST(TrackParser, SkipsBadElementsAndStopsAtBadXML) {
       <event time="4"><error domain="d" code="1"/></event>)");
   ASSERT_EQ(events.size(), 1);
   EXPECT_EQ(events[0]->timestamp(), -1);
+}
+
+TEST(TrackParser, AnElementWithoutARequiredAttributeGivesNoEvent) {
+  for (const char* element : {R"(<heading magnetic="1" true="2" accuracy="3" x="4" y="5" z="6"/>)",
+                              R"(<heading magnetic="1" true="2" accuracy="3" x="4" y="5" time="7"/>)",
+                              R"(<error code="1"/>)", R"(<logged-proto encoded="AA"/>)"}) {
+    EXPECT_TRUE(Parse(std::string(R"(<event time="5">)") + element + "</event>").empty()) << element;
+  }
+}
+
+TEST(TrackParser, TheTracksFirstFixSetsTheMonotonicTimeOfEveryLaterOne) {
+  const auto events = Parse(R"(<event time="1000"><location time="1000" lat="1" lng="2" accuracy="3"/></event>
+                               <event time="3000"><location time="3000" lat="1" lng="2" accuracy="3"/></event>)");
+  ASSERT_EQ(events.size(), 2);
+  EXPECT_EQ(events[1]->location()->monotonicTimestamp, 2000);
 }
 
 TEST(TrackParser, SaysWhatIsWrongWithTheXML) {
