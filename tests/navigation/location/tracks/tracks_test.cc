@@ -66,6 +66,45 @@ TEST(TrackParser, SkipsBadElementsAndStopsAtBadXML) {
   EXPECT_EQ(events[0]->timestamp(), -1);
 }
 
+TEST(TrackEvents, WriteTheirExactText) {
+  EXPECT_EQ(TKVDTrackEvent(7).XML(), R"(<event time="7"/>)");
+  const CLLocation fix{.coordinate = {1.5, 2.5},
+                       .altitude = 3,
+                       .horizontalAccuracy = 4,
+                       .verticalAccuracy = 5,
+                       .course = 6,
+                       .courseAccuracy = 7,
+                       .speed = 8,
+                       .speedAccuracy = 9,
+                       .timestamp = absl::FromUnixMillis(11)};
+  EXPECT_EQ(TKVDLocationTrackEvent({fix}, 12).XML(),
+            "<event time=\"12\">\n  <location time=\"11\" lat=\"1.500000\" lng=\"2.500000\" accuracy=\"4.000000\" "
+            "altitude=\"3.000000\" vertAcc=\"5.000000\" bearing=\"6.000000\" bearingAcc=\"7.000000\" "
+            "speed=\"8.000000\" speedAcc=\"9.000000\" provider=\"coreloc\" />\n</event>\n");
+  const CLHeading heading{.magneticHeading = 1,
+                          .trueHeading = 2,
+                          .headingAccuracy = 3,
+                          .x = 4,
+                          .y = 5,
+                          .z = 6,
+                          .timestamp = absl::FromUnixMillis(7)};
+  EXPECT_EQ(TKVDHeadingTrackEvent(heading, 8).XML(),
+            "<event time=\"8\"><heading magnetic=\"1.000000\" true=\"2.000000\" accuracy=\"3.000000\" "
+            "x=\"4.000000\" y=\"5.000000\" z=\"6.000000\" time=\"7\"/></event>\n");
+}
+
+TEST(TrackParser, AnEventGivesItsLocationsHeadingErrorAndMessageInThatOrder) {
+  const auto events = Parse(R"(<event time="5"><logged-proto messageName="M"/><error domain="d" code="1"/>
+      <heading magnetic="1" true="2" accuracy="3" x="4" y="5" z="6" time="7"/><location lat="1" lng="2" accuracy="3"/>
+      </event>)");
+  ASSERT_EQ(events.size(), 4);
+  EXPECT_TRUE(events[0]->lastLocation());
+  EXPECT_NE(events[1]->XML().find("<heading"), std::string::npos);
+  EXPECT_NE(events[2]->XML().find("<error"), std::string::npos);
+  EXPECT_NE(events[3]->XML().find("<logged-proto"), std::string::npos);
+  for (const auto& event : events) EXPECT_EQ(event->timestamp(), 5);
+}
+
 TEST(TrackParser, AnElementWithoutARequiredAttributeGivesNoEvent) {
   for (const char* element : {R"(<heading magnetic="1" true="2" accuracy="3" x="4" y="5" z="6"/>)",
                               R"(<heading magnetic="1" true="2" accuracy="3" x="4" y="5" time="7"/>)",
