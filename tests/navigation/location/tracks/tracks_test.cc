@@ -118,6 +118,11 @@ TEST(TrackParser, TheTracksFirstFixSetsTheMonotonicTimeOfEveryLaterOne) {
                                <event time="3000"><location time="3000" lat="1" lng="2" accuracy="3"/></event>)");
   ASSERT_EQ(events.size(), 2);
   EXPECT_EQ(events[1]->location()->monotonicTimestamp, 2000);
+
+  const auto two = Parse(R"(<event time="5"><location lat="1" lng="2" accuracy="3"/>
+                                             <location lat="4" lng="5" accuracy="3"/></event>)");
+  EXPECT_EQ(two.at(0)->location()->latitude, 4) << "the event's last fix";
+  EXPECT_EQ(TKVDTrackHeadingMake(90, absl::UnixEpoch()).headingAccuracy, 0.2);
 }
 
 TEST(TrackParser, SaysWhatIsWrongWithTheXML) {
