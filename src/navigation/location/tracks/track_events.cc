@@ -82,6 +82,12 @@ void TKVDLocationTrackEvent::dispatchFrom(const TKVDLocationManager& manager, TK
   delegate.managerDidUpdateLocations(manager, altered);
 }
 
+std::string TKVDTrackHeadingDescription(const CLHeading& heading) {
+  return absl::StrFormat(R"(<heading magnetic="%f" true="%f" accuracy="%f" x="%f" y="%f" z="%f" time="%d"/>)",
+                         heading.magneticHeading, heading.trueHeading, heading.headingAccuracy, heading.x, heading.y,
+                         heading.z, absl::ToUnixMillis(heading.timestamp));
+}
+
 std::string TKVDHeadingTrackEvent::generateXML(const CLHeading& heading, int64_t timestamp) {
   return absl::StrFormat(
       R"(<event time="%d"><heading magnetic="%f" true="%f" accuracy="%f" x="%f" y="%f" z="%f" time="%d"/></event>)"

@@ -33,6 +33,8 @@ inline TKVDTrackEventDispatchParams TKVDTrackEventDispatchParamsMake(const TKVTi
 
 /// A made-up compass reading.
 CLHeading TKVDTrackHeadingMake(double degrees, absl::Time timestamp);
+/// The heading as a track writes it, its time in whole milliseconds.
+std::string TKVDTrackHeadingDescription(const CLHeading& heading);
 
 /// Something that happened at one moment of a track. Times are milliseconds since 1970.
 class TKVDTrackEvent {
