@@ -461,6 +461,24 @@ TEST_F(TrackReplayTest, AStillPositionHasTheMadeUpAccuraciesAndSpinningHidesTheT
   EXPECT_THAT(delegate->headings, ElementsAre(4, 8)) << "the recorded heading is not given";
 }
 
+TEST_F(TrackReplayTest, ALoadedTrackReplacesTheStillPositionAndANewDelegateHearsItHasBegun) {
+  player->setEmulatedNonMovingLocation({5, 6});
+  play({1, 2});
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1));
+  EXPECT_EQ(player->emulatedNonMovingLocation(), kTKVCoordinateInvalid);
+
+  const auto next = std::make_shared<Delegate>();
+  player->setDelegate(next);
+  EXPECT_THAT(next->playback, ElementsAre("start"));
+
+  player->setEnabled(false);
+  delegate->locations.clear();
+  player->setDelegate(delegate);
+  player->setEmulatedNonMovingLocation({5, kTKVCoordinateInvalid.longitude});
+  player->resetAndEnable();
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1)) << "half a coordinate is none";
+}
+
 TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
   const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
   for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
