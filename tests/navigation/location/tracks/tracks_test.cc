@@ -479,6 +479,20 @@ TEST_F(TrackReplayTest, ALoadedTrackReplacesTheStillPositionAndANewDelegateHears
   EXPECT_THAT(delegate->latitudes(), ElementsAre(1)) << "half a coordinate is none";
 }
 
+TEST_F(TrackReplayTest, LoadingRewindsToTheNewTracksStartAndRemembersIt) {
+  play({1, 2, 3});
+  dispatch::RunFor(1.5);
+  const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
+  ASSERT_TRUE(foundation::WriteFileAtomically(documents / "loaded", ""));
+  const auto fix = [](double latitude, int64_t time) {
+    return std::make_shared<TKVDLocationTrackEvent>(std::vector{CLLocation{.coordinate = {latitude, 0}}}, time);
+  };
+  player->loadEvents({fix(7, 0), fix(8, 1000)}, documents / "loaded");
+  dispatch::RunFor(0.6);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2, 7)) << "the task already due fires the new first event";
+  EXPECT_THAT(TKVx_TrackLocationSource::lastTracksPlayed(), ElementsAre(documents / "loaded"));
+}
+
 TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
   const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
   for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
