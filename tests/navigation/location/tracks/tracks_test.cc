@@ -243,6 +243,7 @@ TEST_F(PseudotrackTest, DrivesEachStepAtItsOwnSpeedOrTheDefaultOne) {
     std::vector<int64_t> times;
   } cases[] = {
       {2, 65, {10000, 10769, 11538}},
+      {1, 130, {10000, 10769}},
       {0, 12.9999995f, {10000, 10961, 11922, 12883, 13844, 14805, 15766, 16727, 17688}},
   };
   for (const auto& [seconds, speed, times] : cases) {
