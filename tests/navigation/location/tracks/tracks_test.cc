@@ -494,6 +494,42 @@ TEST_F(TrackReplayTest, LoadingRewindsToTheNewTracksStartAndRemembersIt) {
   EXPECT_THAT(TKVx_TrackLocationSource::lastTracksPlayed(), ElementsAre(documents / "loaded"));
 }
 
+TEST_F(TrackReplayTest, SaysWhenItStartsOverOrTakesAnotherFile) {
+  std::vector<std::string> posted;
+  std::vector<Observation> observations;
+  for (const char* name : {kTrackPlaybackStarting, kTrackLocationSourceChanged}) {
+    observations.push_back(foundation::NotificationCenter::defaultCenter().observe(
+        name, player.get(), [&posted, name](const foundation::Notification&) { posted.push_back(name); }));
+  }
+  play({1, 2});
+  posted.clear();
+  player->resetAndEnable();
+  const auto file = TKVDirectoryURL(foundation::Directory::kDocuments) / "drive.xml";
+  ASSERT_TRUE(foundation::WriteFileAtomically(file, R"(<event-track><event time="1"><location lat="1" lng="2" )"
+                                                    R"(accuracy="3"/></event><event time="2"><location lat="4" )"
+                                                    R"(lng="5" accuracy="3"/></event></event-track>)"));
+  player->loadLogURL(file);
+  EXPECT_THAT(posted, ElementsAre(kTrackPlaybackStarting, kTrackPlaybackStarting, kTrackLocationSourceChanged));
+  EXPECT_EQ(player->lastLocation()->latitude, 4) << "the last event's";
+  EXPECT_EQ(player->firstLocation()->latitude, 1);
+
+  player->setEmulatedNonMovingLocation({5, 6});
+  EXPECT_FALSE(player->isValid()) << "a still position unloads the track";
+}
+
+TEST_F(TrackReplayTest, SwitchingOffDropsThePendingEventAndAnEmptyTrackSwitchesItselfOff) {
+  play({1, 2, 3});
+  dispatch::RunFor(0.5);
+  player->setEnabled(false);
+  player->setEnabled(true);
+  dispatch::RunFor(0.9);
+  EXPECT_THAT(delegate->latitudes(), ElementsAre(1, 2)) << "only the event fired on switching on";
+
+  const auto empty = TKVx_TrackLocationSource::create(TKVx_InjectTKVTimingClock());
+  empty->setEnabled(true);
+  EXPECT_FALSE(empty->isEnabled());
+}
+
 TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
   const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
   for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
