@@ -236,6 +236,15 @@ TEST_F(PseudotrackTest, StaysOnALineThatIsShorterThanItsSteps) {
   EXPECT_EQ(events[0]->lastLocation()->course, -1);
 }
 
+TEST_F(PseudotrackTest, StartingNearACoordinateNeverStartsAtTheVeryFirstFix) {
+  const auto trip = TripBuilder().depart("High Street").drive(100).arrive().build();
+  const TKVDTrackEvents all = TKVDPseudotrackEventsFromRoute(trip);
+  const TKVDTrackEvents near =
+      TKVDPseudotrackEventsFromRouteStartingNearCoordinate(trip, all.front()->location()->coordinate());
+  ASSERT_EQ(near.size(), all.size() - 1);
+  EXPECT_EQ(near.front()->timestamp(), all[1]->timestamp());
+}
+
 TEST_F(PseudotrackTest, DrivesEachStepAtItsOwnSpeedOrTheDefaultOne) {
   const struct {
     double seconds;
