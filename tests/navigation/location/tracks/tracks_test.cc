@@ -1,4 +1,5 @@
 #include <absl/strings/str_cat.h>
+#include <absl/strings/str_format.h>
 #include <gmock/gmock.h>
 
 #include "map_framework/geometry/point2d.h"
@@ -6,6 +7,7 @@
 #include "navigation/location/tracks/pseudotrack.h"
 #include "navigation/location/tracks/track_location_source.h"
 #include "navigation/location/tracks/track_parser.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
@@ -216,6 +218,18 @@ TEST_F(PseudotrackTest, WritesAFixASecondAndOneAtTheEnd) {
   EXPECT_LT(TKVCoordinatesDistance(events.back()->lastLocation()->coordinate, CoordinateAlongTrip(*trip, 100)), 0.2);
   EXPECT_EQ(TKVDPseudotrackEventsFromRouteStartingNearCoordinate(trip, CoordinateAlongTrip(*trip, 52))[0]->timestamp(),
             13844);
+
+  const TKVCoordinate end = TKVPoint2DToCoordinate(trip->polyline->lastVertex());
+  const std::string header = absl::StrFormat(
+      "<?xml version=\"1.0\"?>\n<event-track>\n<event time=\"9999\"><target "
+      "uri=\"vorbel.navigation:///?ll=%f%%2C%f&amp;mode=d\"/></event>\n",
+      end.latitude, end.longitude);
+  EXPECT_TRUE(foundation::ReadFile(*file).value_or("").starts_with(header));
+
+  const TKVDTrackEvent::Ptr placed = TKVDPseudotrackEventFromCoordinate({48, 11});
+  EXPECT_EQ(placed->timestamp(), 10000);
+  EXPECT_EQ(placed->lastLocation()->horizontalAccuracy, 1);
+  EXPECT_EQ(placed->lastLocation()->verticalAccuracy, -1);
 }
 
 TEST_F(PseudotrackTest, AFileThatCannotBeWrittenHasNoURL) {
