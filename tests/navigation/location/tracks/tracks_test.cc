@@ -414,12 +414,16 @@ TEST_F(TrackReplayTest, AltersFixesAsAsked) {
   player->setJittering(true);
   player->setSpeedMultiplier(3);
   player->setOverriddenHorizontalAccuracy(25);
-  play({1});
-  const CLLocation& fix = delegate->locations.at(0);
-  EXPECT_NE(fix.coordinate.latitude, 1);
-  EXPECT_NEAR(fix.coordinate.latitude, 1, 0.000151);
-  EXPECT_EQ(fix.speed, 30);
-  EXPECT_EQ(fix.horizontalAccuracy, 25);
+  play(std::vector<double>(20, 1));
+  dispatch::RunFor(20);
+  ASSERT_EQ(delegate->locations.size(), 20);
+  for (const CLLocation& fix : delegate->locations) {
+    EXPECT_NEAR(fix.coordinate.latitude, 1, 0.000151);
+    EXPECT_NEAR(fix.coordinate.longitude, 0, 0.000151);
+    EXPECT_EQ(fix.speed, 30);
+    EXPECT_EQ(fix.horizontalAccuracy, 25);
+  }
+  EXPECT_NE(delegate->locations[0].coordinate.latitude, 1);
 }
 
 TEST_F(TrackReplayTest, StandsStillAndSpins) {
