@@ -259,6 +259,41 @@ TEST_F(PseudotrackTest, StartingNearACoordinateNeverStartsAtTheVeryFirstFix) {
   EXPECT_EQ(near.front()->timestamp(), all[1]->timestamp());
 }
 
+/// The town trip with one of its steps changed.
+TKVDTrip::Ptr TownTripWithStep(size_t index, const std::function<void(TKVDStepValues&)>& change) {
+  return TownTrip()
+      .edit([&](TKVDTripValues& trip) {
+        TKVDPath path = *trip.paths[0];
+        TKVDStepValues step = *path.steps.at(index);
+        change(step);
+        path.steps[index] = TKVDStep::create(step);
+        trip.paths = {TKVDPath::create(path)};
+      })
+      .build();
+}
+
+TEST_F(PseudotrackTest, SkipsAStepBeforeOneOfNoLengthAndStopsWhereTheStepsRunBackwards) {
+  const auto onHighStreet = [](const TKVDTrackEvents& events) {
+    return std::ranges::count_if(events, [&](const auto& event) {
+      return std::abs(event->lastLocation()->coordinate.longitude -
+                      events.front()->lastLocation()->coordinate.longitude) < 1e-6;
+    });
+  };
+  const TKVDTrackEvents whole = TKVDPseudotrackEventsFromRoute(TownTrip().build());
+  const TKVDTrackEvents backwards =
+      TKVDPseudotrackEventsFromRoute(TownTripWithStep(2, [](TKVDStepValues& step) { step.pointIndex = 0; }));
+  EXPECT_EQ(onHighStreet(backwards), std::ssize(backwards)) << "only the first street is driven";
+  EXPECT_LT(backwards.size(), whole.size());
+
+  const TKVDTrackEvents skipped = TKVDPseudotrackEventsFromRoute(
+      TownTripWithStep(2, [](TKVDStepValues& step) { step.distanceFromPrevStepMeters = 0; }));
+  ASSERT_LT(skipped.size(), whole.size()) << "no fix on Mill Lane";
+  const auto gap = std::ranges::adjacent_find(
+      skipped, [](const auto& a, const auto& b) { return b->location()->distanceToLocation(*a->location()) > 100; });
+  ASSERT_NE(gap, skipped.end());
+  EXPECT_LT((*(gap + 1))->timestamp() - (*gap)->timestamp(), 2000) << "the time runs on as if it were not there";
+}
+
 TEST_F(PseudotrackTest, DrivesEachStepAtItsOwnSpeedOrTheDefaultOne) {
   const struct {
     double seconds;
