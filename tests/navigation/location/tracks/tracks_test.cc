@@ -592,6 +592,16 @@ TEST_F(TrackReplayTest, SwitchingOffDropsThePendingEventAndAnEmptyTrackSwitchesI
   EXPECT_FALSE(empty->isEnabled());
 }
 
+TEST_F(TrackReplayTest, TheSpinningHeadingComesRoundAgain) {
+  player->setEmulatedNonMovingLocation({5, 6});
+  player->setSpinHeading(true);
+  player->setEnabled(true);
+  dispatch::RunFor(9.15);
+  ASSERT_GE(delegate->headings.size(), 91);
+  EXPECT_EQ(delegate->headings[89], 0) << "a whole turn after 90 ticks";
+  EXPECT_EQ(delegate->headings[90], 4);
+}
+
 TEST_F(TrackReplayTest, RemembersThreeTracksAndLooksOnlyInItsFolders) {
   const auto documents = TKVDirectoryURL(foundation::Directory::kDocuments);
   for (const char* name : {"a", "b", "c", "d", "b", "../outside"}) {
