@@ -572,7 +572,7 @@ TEST_F(WatchDogTest, PrintsAtMost32FramesOfItsOwnThreadOnly) {
     if (depth > 0) return descend(depth - 1), void(std::atomic_signal_fence(std::memory_order_seq_cst));
     deep = std::make_unique<WatchDog>("deep", absl::Seconds(1));
     guarding.count_down();
-    finish.wait();
+    while (!finish.try_wait()) std::this_thread::yield();  // Awake, so that a race detector passes the signal on.
   };
   ClosureThread worker({.joinable = true}, "deep", [&] { descend(60); });
   worker.Start();
