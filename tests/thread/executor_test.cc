@@ -144,7 +144,13 @@ TEST(ToTask, LeavesARepeatableClosureWithItsOwnerAndMakesNothingOfNull) {
     int runs = 0;
   };
   Repeatable kept;  // Destroyed by this test alone.
-  for (int i = 0; i < 2; ++i) util::functional::ToTask (&kept)();
+  {
+    const thread::Task unrun = util::functional::ToTask(&kept);
+  }
+  for (int i = 0; i < 2; ++i) {
+    thread::Task task = util::functional::ToTask(&kept);
+    std::move(task)();
+  }
   EXPECT_EQ(kept.runs, 2);
 }
 
