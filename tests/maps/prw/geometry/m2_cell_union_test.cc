@@ -81,7 +81,7 @@ TEST(M2CellId, WrapsXClampsYAndSizesLevels) {
   EXPECT_NE(M2CellId::FromPoint({0, kEdge - 1}), M2CellId::FromPoint({0, kEdge - 2}));
   EXPECT_EQ(M2CellId::FromPoint({0, -kEdge - 99}), M2CellId::FromPoint({0, -kEdge}));
   const std::pair<int64_t, int> levels[] = {{0, 30}, {1, 30}, {2, 29}, {16, 26}, {17, 25}, {int64_t{1} << 31, 0}};
-  for (const auto [size, level] : levels) EXPECT_EQ(M2CellId::LevelForSize(size), level) << size;
+  for (const auto& [size, level] : levels) EXPECT_EQ(M2CellId::LevelForSize(size), level) << size;
 }
 
 TEST(M2CellUnionDeathTest, VisitsNoNegativeLevel) {

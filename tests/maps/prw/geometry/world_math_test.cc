@@ -63,7 +63,7 @@ TEST(WorldUnits, WrapsDoubleXIntoTheHalfOpenRange) {
                                              {-kHalfWorldSize, -kHalfWorldSize},
                                              {-3.0 * kHalfWorldSize - 1, kHalfWorldSize - 1},
                                              {12.5, 12.5}};
-  for (const auto [x, wrapped] : cases) EXPECT_EQ(WrapX(x), wrapped) << x;
+  for (const auto& [x, wrapped] : cases) EXPECT_EQ(WrapX(x), wrapped) << x;
   // The distance along a segment is wrapped as well, even where the diagonal reaches past the seam.
   const double along = std::hypot(kHalfWorldSize - 1.0, kHalfWorldSize - 1.0);
   EXPECT_EQ(PositionOnSegment({0, 0}, {1, 1}, {kHalfWorldSize - 1, kHalfWorldSize - 1}).along, along - kWorldSize);

@@ -107,7 +107,9 @@ TEST_F(LocationIntegratorsTest, FuzzesTheEngineOnlyWhenSwitchedOn) {
     const auto integrator =
         TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(), *parameters);
     EXPECT_EQ(integrator->fuzzer().seed() != 0, fuzzing);
-    if (fuzzing) EXPECT_NE(integrator->fuzzer().seed(), integrator->fuzzer().seed()) << "a fresh seed each time";
+    if (fuzzing) {
+      EXPECT_NE(integrator->fuzzer().seed(), integrator->fuzzer().seed()) << "a fresh seed each time";
+    }
   }
 }
 

@@ -205,7 +205,9 @@ TEST_F(SnaptileGraphProviderTest, BacksOffWhileRequestsBringNothing) {
   const auto isSentAfter = [&](double seconds) {
     dispatch::RunFor(seconds);
     const std::optional<foundation::Error> refused = provider->fetchTileIDs({{{17000, 11400, 15}, 1}});
-    if (refused) EXPECT_TRUE(refused->is(TKVDSnaptileGraphProvider::kErrorDomain, 3));
+    if (refused) {
+      EXPECT_TRUE(refused->is(TKVDSnaptileGraphProvider::kErrorDomain, 3));
+    }
     return !refused;
   };
   EXPECT_FALSE(provider->fetchTileIDs({})) << "an empty batch is no batch";

@@ -557,8 +557,12 @@ TEST(FlowTile, GivesEachPieceIdsThatCarryTheTileVersionAndItsNumberAmongConnecto
     EXPECT_EQ(piece.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
     EXPECT_EQ((piece.GetEdgeSegmentId().low >> 52 & 1) != 0, flow.connector_index() != 0);
     const MapSegmentRef road_head = piece->GetPolylineNonConnectorHeadSegment(piece.owner());
-    if (!road_head.IsNull()) EXPECT_FALSE(IsConnectorPolylineId(road_head.PolylineId()));
-    if (!piece.GetSibling().IsNull()) EXPECT_FALSE(piece.GetSibling()->IsLane());
+    if (!road_head.IsNull()) {
+      EXPECT_FALSE(IsConnectorPolylineId(road_head.PolylineId()));
+    }
+    if (!piece.GetSibling().IsNull()) {
+      EXPECT_FALSE(piece.GetSibling()->IsLane());
+    }
     EXPECT_EQ(FlowLineMapSegment::MapVersionOfEdgeId(piece.GetEdgeSegmentId()), kVersion);
     for (const int outside : {-1, piece.ConnectionCount()}) EXPECT_TRUE(piece.Connection(outside).IsNull());
 

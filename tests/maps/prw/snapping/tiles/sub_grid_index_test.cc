@@ -20,7 +20,7 @@ TileId SubCell(int dx, int dy) {
 TEST(SubGridIndex, KeysCountSubCellsFromTheTilesCorner) {
   const SubGridIndex index = SubGridIndex::Of(kTile, 0, [](int32_t, int) { return M2CellUnionBuilder(); });
   const std::pair<int, int> cells[] = {{0, 0}, {3, 5}, {15, 0}, {-1, 16}};
-  for (const auto [dx, dy] : cells) {
+  for (const auto& [dx, dy] : cells) {
     EXPECT_EQ(index.SubGridCoordsFromM2CellId(SubCell(dx, dy).ToM2CellId()), SubGridIndex::Key(dx, dy))
         << dx << "," << dy;
   }

@@ -643,7 +643,9 @@ TEST(StepGroup, KeepsEachRideDetailUnderItsOwnKeyAndTheRestOfTheGroup) {
     EXPECT_EQ(group->extensions, (Value::Dictionary{{key, "d"}})) << key;
     EXPECT_EQ((*group.*get)(), "d") << key;
     for (const auto& other : details) {
-      if (other.key != key) EXPECT_TRUE(((*group).*other.get)().isNull()) << key << " " << other.key;
+      if (other.key != key) {
+        EXPECT_TRUE(((*group).*other.get)().isNull()) << key << " " << other.key;
+      }
     }
     EXPECT_EQ(std::tuple(group->index, group->travelMode, group->ved), std::tuple(3u, XEJTravelMode::kWalking, "v"));
   }
