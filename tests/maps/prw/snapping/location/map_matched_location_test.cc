@@ -31,12 +31,14 @@ TEST(MapMatchedLocation, AnswersUnknownForWhatTheMessageLacks) {
   EXPECT_FALSE(location->IsProbabilityBallValid());
   EXPECT_TRUE(std::isinf(location->Accuracy()));
   EXPECT_TRUE(std::isnan(location->BearingOrNan()));
+  EXPECT_TRUE(std::isnan(location->BearingAccuracyOrNan()));
   EXPECT_EQ(location->ModalRoadProbability(), 1);
   EXPECT_FALSE(location->CurrentSegmentId());
   EXPECT_FALSE(location->PointOnClosestRoad());
   EXPECT_EQ(location->ProbabilityInRangeGivenOnRoute(7, {}, 0, 100), 0);
 
   proto.mutable_snapped_road_info()->set_closest_road_x_wu(5);
+  EXPECT_FALSE(Wrapper(proto).PointOnClosestRoad()) << "half a point";
   proto.mutable_snapped_road_info()->set_closest_road_y_wu(6);
   EXPECT_EQ(Wrapper(proto).PointOnClosestRoad(), (Point2<int>{5, 6}));
   proto.mutable_snapped_road_info()->set_on_road(true);
@@ -49,6 +51,10 @@ TEST(MapMatchedLocation, IntegratesTheTruncatedDistribution) {
   EXPECT_EQ(Wrapper::GetSegmentProbabilityInRange(hypothesis, -1, 101), 0.5);
   EXPECT_EQ(Wrapper::GetSegmentProbabilityInRange(hypothesis, 101, 200), 0);
   EXPECT_NEAR(Wrapper::GetSegmentProbabilityInRange(hypothesis, 40, 60), 0.5 * 0.6827, 1e-4);
+  // Mass below the lower bound is cut off, not counted in.
+  hypothesis.set_distance_mean_meters(5);
+  hypothesis.set_distance_variance(100);
+  EXPECT_NEAR(Wrapper::GetSegmentProbabilityInRange(hypothesis, -50, 10), 0.5 * (0.6915 - 0.3085) / (1 - 0.3085), 1e-3);
   hypothesis.set_distance_mean_meters(5000);  // No mass is left between the bounds.
   EXPECT_EQ(Wrapper::GetSegmentProbabilityInRange(hypothesis, 90, 110), 0.5);
   EXPECT_EQ(Wrapper::GetSegmentProbabilityInRange(hypothesis, 0, 90), 0);
@@ -63,6 +69,7 @@ TEST(MapMatchedLocation, SumsOverRoutesAndEdges) {
   const Wrapper location(proto);
 
   EXPECT_EQ(location.ProbabilityOnRouteGivenOnSegment(7), 0.625);
+  EXPECT_EQ(location.ProbabilityOnRouteGivenOnSegment(8), 0) << "no hypothesis lies on route 8";
   EXPECT_EQ(location.ProbabilityOnPriorityOrAboveGivenOnSegment(4), 0.25);
   const double mean = route.distances_to_vertices_meters()[1] + 50;
   EXPECT_NEAR(location.ProbabilityInRangeGivenOnRoute(7, route, mean, 1e6), 0.25 / 0.625, 1e-6);
@@ -86,7 +93,15 @@ TEST(MapMatchedLocation, NormalisesTheFirstPositionOnARoute) {
     position.mutable_route_position()->set_route_polyline_segment_index(index);
   }
   for (const int id : {7, -3, 5}) ball.add_matched_route_ids(id);
+  ball.mutable_positions_on_routes(0)->set_edge_segment_fraction(0.25);
+  proto.mutable_snapped_road_info()->add_connected_non_branching_segment_ids(11);
+  proto.mutable_snapped_road_info()->add_connected_non_branching_segment_ids(12);
   const Wrapper location(proto);
+
+  EXPECT_EQ(location.CurrentSegmentId(), 11) << "the closest road's own segment comes first";
+  EXPECT_TRUE(location.MatchedAgainstRoute(-3));
+  EXPECT_FALSE(location.MatchedAgainstRoute(6));
+  EXPECT_EQ(location.PositionOnEdgeRoute(7)->fraction, 0.25f);
 
   EXPECT_EQ(location.ModalPosition(7, points), maps_prw_geometry::RoutePosition(1, 30));
   EXPECT_FALSE(location.ModalOrProjectedPosition(7, points));
