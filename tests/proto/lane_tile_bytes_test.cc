@@ -16,10 +16,11 @@ using vorbel::vehicle::datalayers::proto::schema::LaneTile;
 
 TEST(LaneTileBytes, EveryFieldThatIsReadSitsAtItsNumberWithItsType) {
   // A header with scale factors and segment numbers; one group of one backward lane with a connector, an extra
-  // connector, a centre line and a bounding lane marker; one lane marker; the coordinates of one neighbouring tile.
+  // connector, a centre line and a bounding lane marker; one lane marker and one linear stripe style; the coordinates
+  // of one neighbouring tile.
   const std::string bytes = absl::HexStringToBytes(
       "0a1f2a1909000000000000d03f11000000000000e03f286430c801381e320207092233123120022a101a0618012002280142062201082a01"
-      "0c32041a0220073811480150035a0c220202012a02040532020a098a01002a0a280142062201032a0104420408051006");
+      "0c32041a0220073811480150035a0c220202012a02040532020a098a01002a0a280142062201032a01043a020a00420408051006");
   LaneTile tile;
   ASSERT_TRUE(tile.ParseFromString(bytes));
   EXPECT_EQ(absl::BytesToHexString(tile.SerializeAsString()), absl::BytesToHexString(bytes)) << "nothing unknown";
@@ -55,6 +56,8 @@ TEST(LaneTileBytes, EveryFieldThatIsReadSitsAtItsNumberWithItsType) {
   ASSERT_EQ(tile.lane_markers_size(), 1);
   EXPECT_EQ(tile.lane_markers(0).style_index(), 1);
   EXPECT_THAT(tile.lane_markers(0).line_of_extrusion().latitude_deltas(), ElementsAre(-2));
+  ASSERT_EQ(tile.lane_marker_styles_size(), 1);
+  EXPECT_TRUE(tile.lane_marker_styles(0).has_linear_stripe_pattern());
   ASSERT_EQ(tile.tile_coordinates_size(), 1);
   EXPECT_EQ(tile.tile_coordinates(0).x(), 5);
   EXPECT_EQ(tile.tile_coordinates(0).y(), 6);
