@@ -110,6 +110,102 @@ TEST_F(NetworkImages, OnlyAThumbnailMayBeWrittenIntoItsAddress) {
   EXPECT_THAT(http_->requests, IsEmpty());
 }
 
+/// A provider with a cache of its own.
+class MarkingProvider : public TKVx_OBRCacheProvider {
+ public:
+  std::shared_ptr<TKVx_OBRCache> cache() const override { return cache_; }
+  void setCache(std::shared_ptr<TKVx_OBRCache> cache) override { cache_ = std::move(cache); }
+
+ private:
+  std::shared_ptr<TKVx_OBRCache> cache_ = std::make_shared<TKVx_OBRLRUCache>();
+};
+
+TEST_F(NetworkImages, TheAuthorizerGoesOnlyToTheFallbackServiceAndPlainHTTPOnlyWhereAllowed) {
+  const auto authorized = [&](TKVx_OBRNetworkImage::FetcherService own) {
+    http_->responses = {{200, png_}};
+    const auto image = TKVx_XEJCreateOBRNetworkImageForThumbnail("https://h/small", std::move(own), 0, false, false);
+    image->options().authorizer = [](TKVHTTPRequest& request) { request.headers["Authorization"] = "yes"; };
+    image->fetchThumbnail();
+    EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+    return http_->requests.back().headers.contains("Authorization");
+  };
+  EXPECT_TRUE(authorized(nullptr));
+  EXPECT_FALSE(authorized(std::make_shared<TKVx_KJTSessionFetcherService>()));
+  const auto other = std::make_shared<TKVx_KJTSessionFetcherService>();
+  TKVx_OBRNetworkImage::setDefaultHTTPFetcherService(other);
+  EXPECT_EQ(TKVx_OBRNetworkImage::defaultHTTPFetcherService(), other);
+  EXPECT_FALSE(authorized(nullptr));
+  TKVx_OBRNetworkImage::setDefaultHTTPFetcherService(nullptr);
+
+  // Plain HTTP: through the image's own service when the request allows it, or anywhere when loads are not forced.
+  const auto plain = [&](TKVx_OBRNetworkImage::FetcherService own, bool allowsInsecure) {
+    http_->responses = {{200, png_}};
+    const auto image = std::make_shared<TKVx_OBRNetworkImage>(
+        TKVx_OBRNetworkImage::Source{.thumbnailRequest = {{"http://h/small"}, allowsInsecure}});
+    image->options().fetcherService = std::move(own);
+    image->fetchThumbnail();
+    return outcomes();
+  };
+  EXPECT_THAT(plain(std::make_shared<TKVx_KJTSessionFetcherService>(), true), ElementsAre(kSuccess));
+  EXPECT_EQ(http_->requests.back().url, "http://h/small");
+  EXPECT_THAT(plain(nullptr, true), ElementsAre(static_cast<int64_t>(foundation::URLError::kUnsupportedURL)));
+  TKVx_OBRNetworkImage::setForcesSecureImageLoads(false);
+  EXPECT_THAT(plain(nullptr, false), ElementsAre(kSuccess));
+  EXPECT_EQ(http_->requests.back().url, "http://h/small");
+  TKVx_OBRNetworkImage::setForcesSecureImageLoads(true);
+}
+
+TEST_F(NetworkImages, AnnouncementsWaitForTheRunLoopUnlessAskedForAtOnce) {
+  const UIImage small(Bitmap::create(4, 3));
+  for (const bool immediately : {false, true}) {
+    const auto image = std::make_shared<TKVx_OBRPreloadedNetworkImage>(small, small);
+    image->options().loadImageImmediately = immediately;
+    image->fetchThumbnail();
+    EXPECT_EQ(outcomes_.size(), immediately ? 1u : 0u) << immediately;
+    EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  }
+  EXPECT_TRUE(TKVx_XEJCreateOBRNetworkImageForThumbnail("https://h/a", nullptr, 0, false, true)
+                  ->options()
+                  .loadImageImmediately);
+  EXPECT_FALSE(picture(/*cached=*/false)->imageCache());
+}
+
+TEST_F(NetworkImages, AShrunkFullImageKeepsItsBytesAndACachedThumbnailGivesNone) {
+  http_->responses = {{200, png_}};
+  const auto image = picture();
+  image->options().maxFullimageSize = {100, 100};
+  image->fetchFullImage();
+  EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  EXPECT_EQ(image->fullImage().size(), (CGSize{100, 75}));
+  EXPECT_EQ(image->rawImageData(), png_);
+
+  const auto cached = picture();
+  cached->imageCache()->setObject({.data = png_}, TKVx_OBRNetworkImage::cacheKeyForImageURL("https://h/small", {}));
+  EXPECT_EQ(cached->thumbnail().size(), (CGSize{400, 300}));
+  EXPECT_EQ(cached->rawImageData(), "");
+
+  // Limited in one direction only, it is not shrunk but cached as the image.
+  http_->responses = {{200, png_}};
+  const auto wide = picture();
+  wide->options().maxThumbnailSize = {100, 0};
+  wide->fetchThumbnail();
+  EXPECT_THAT(outcomes(), ElementsAre(kSuccess));
+  const auto again = picture();
+  again->options().maxThumbnailSize = {100, 0};
+  EXPECT_EQ(again->thumbnail(), wide->thumbnail());
+}
+
+TEST_F(NetworkImages, ACachedPictureKeepsTheCacheItFirstTook) {
+  const auto provider = std::make_shared<MarkingProvider>();
+  const auto before = picture();
+  const auto cache = before->imageCache();
+  TKVx_OBRCachedNetworkImage::setDefaultCacheProvider(provider);
+  EXPECT_EQ(before->imageCache(), cache);
+  EXPECT_EQ(picture()->imageCache(), provider->cache());
+  TKVx_OBRCachedNetworkImage::setDefaultCacheProvider(nullptr);
+  EXPECT_EQ(picture()->imageCache(), cache);
+}
+
 TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {
   const std::pair<const char*, const char*> cases[] = {{"HTTP://h/a?b", "https://h/a?b"},
                                                        {"http://u:80@h:80/a", "https://u:80@h/a"},
@@ -124,10 +220,18 @@ TEST_F(NetworkImages, PlainHTTPOnItsUsualPortBecomesHTTPS) {
 TEST_F(NetworkImages, ImagesAreShrunkToWholePointsAndNeverEnlarged) {
   const TKVx_OBRNetworkImage image;
   const UIImage picture(Bitmap::create(800, 600), 2);
-  const std::pair<CGSize, CGSize> cases[] = {
-      {{100, 100}, {100, 75}}, {{500, 500}, {400, 300}}, {{1000, 1000}, {400, 300}}, {{200, 100}, {133, 100}}};
+  const std::pair<CGSize, CGSize> cases[] = {{{100, 100}, {100, 75}},
+                                             {{500, 500}, {400, 300}},
+                                             {{1000, 1000}, {400, 300}},
+                                             {{200, 100}, {133, 100}},
+                                             {{150, 1000}, {150, 112}}};
   for (const auto& [limit, size] : cases) EXPECT_EQ(image.resampleImage(picture, limit, 2).size(), size) << limit.width;
   EXPECT_EQ(image.resampleImage(picture, {100, 100}, 2).scale(), 2);
+  // Shrunk, a transparent picture becomes opaque unless transparency is allowed.
+  TKVx_OBRNetworkImage transparent;
+  EXPECT_EQ(transparent.resampleImage(picture, {100, 100}, 1).bitmap()->alphaAt(50, 30), 255);
+  transparent.options().allowTransparentResize = true;
+  EXPECT_EQ(transparent.resampleImage(picture, {100, 100}, 1).bitmap()->alphaAt(50, 30), 0);
 }
 
 TEST_F(NetworkImages, APictureIsKnownByItsURLsAndCachedUnderItsSize) {
@@ -145,14 +249,20 @@ TEST_F(NetworkImages, APictureIsKnownByItsURLsAndCachedUnderItsSize) {
   EXPECT_TRUE(titled.isEqual(retitled));
   EXPECT_EQ(titled.hash(), retitled.hash());
   EXPECT_FALSE(titled.isEqual(TKVx_OBRNetworkImage(source("Crash", "https://h/other"))));
+  TKVx_OBRNetworkImage::Source elsewhere = source("Crash");
+  elsewhere.contextURL = "https://h/page";
+  EXPECT_FALSE(titled.isEqual(TKVx_OBRNetworkImage(elsewhere)));
   EXPECT_FALSE(retitled.isEqual(TKVx_OBRPreloadedNetworkImage(source("Roadworks"))));
   EXPECT_EQ(titled.copy()->title(), "Crash");
 
   // A picture read back has its URLs, for the cache, but nothing to fetch.
+  TKVx_OBRNetworkImage::Source third = source("Crash");
+  third.index = 3;
   const auto restored = foundation::UnarchiveObject<std::shared_ptr<TKVx_OBRCachedNetworkImage>>(
-                            foundation::ArchiveObject(std::make_shared<TKVx_OBRCachedNetworkImage>(source("Crash"))))
+                            foundation::ArchiveObject(std::make_shared<TKVx_OBRCachedNetworkImage>(third)))
                             .value();
   EXPECT_EQ(restored->title(), "Crash");
+  EXPECT_EQ(restored->index(), 3);
   EXPECT_EQ(restored->thumbnailURL(), "https://h/small");
   EXPECT_FALSE(restored->fetchThumbnail());
   EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkNilRequestError));
