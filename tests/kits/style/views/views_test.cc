@@ -422,6 +422,120 @@ TEST_F(StyleViewsTest, ANetworkImageTakesTapsOnlyWithAPictureAndATarget) {
   EXPECT_FALSE(view->isUserInteractionEnabled());
 }
 
+UIImage RedBar() {  // 40 x 20 points.
+  const auto view = MakeView(CGRect(0, 0, 40, 20));
+  view->setBackgroundColor(UIColor::redColor());
+  return view->snapshot();
+}
+
+TEST_F(StyleViewsTest, ANetworkImageViewFitsItsPictureInsideABorderAndDarkensItOnlyWhenItTakesTouches) {
+  constexpr uint32_t kWhite = 0xFFFFFFFF;
+  constexpr uint32_t kRed = 0xFFFF0000;
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  view->options().animated = false;
+  view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedBar()));
+  EXPECT_TRUE(view->clipsToBounds());
+  EXPECT_EQ(screen.pixel({20, 20}), kRed);
+  EXPECT_EQ(screen.pixel({20, 5}), kWhite);      // Fitted, not stretched.
+  EXPECT_EQ(screen.pixel({0, 5}) >> 24, 0xFFu);  // The border is drawn...
+  EXPECT_NE(screen.pixel({0, 5}), kWhite);       // ...in a faint black.
+  EXPECT_EQ(screen.pixel({1, 5}), kWhite);
+
+  view->setHighlighted(true);  // No target: it takes no touches.
+  EXPECT_EQ(screen.pixel({20, 20}), kRed);
+  const Observation target = view->addTarget([] {});
+  view->setHighlighted(true);
+  EXPECT_EQ(screen.pixel({20, 20}), 0xFFB30000);  // Under black at 0.3.
+  view->setHighlighted(false);
+  view->setFrame({0, 0, 60, 60});
+  view->layoutIfNeeded();
+  view->setHighlighted(true);
+  EXPECT_EQ(screen.pixel({50, 30}), 0xFFB30000);
+  view->setHighlighted(false);
+  view->options().showHighlightOverlayDuringUserInteraction = false;
+  view->setHighlighted(true);
+  EXPECT_EQ(screen.pixel({50, 30}), kRed);
+
+  view->setFrame({0, 0, 41, 41});
+  view->layoutIfNeeded();
+  const CGRect spinner = FindViews<UIActivityIndicatorView>(*view).at(0)->frame();
+  EXPECT_EQ(spinner, spinner.integral());
+}
+
+TEST_F(StyleViewsTest, ANetworkImageViewFadesInWhatItFetchedAndWhatWasAtHandOnlyWhenAskedTo) {
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  const auto red = [&] { return screen.pixel({20, 20}) == 0xFFFF0000; };
+  view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedSquare(40)));
+  EXPECT_FALSE(red());
+  RunFor(0.2);
+  EXPECT_FALSE(red());  // Still coming in.
+  RunFor(0.4);
+  EXPECT_TRUE(red());
+  view->options().animatedWhenCached = false;
+  view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedSquare(40)));
+  EXPECT_TRUE(red());
+  view->setNetworkImage(nullptr);
+  view->setDefaultImage(RedSquare(40));  // Shown without a fade, as the same flags say.
+  EXPECT_TRUE(red());
+
+  // A fetched picture fades in whatever the second flag says.
+  const auto http = ScriptedHTTPClient::install();
+  http->responses = {{200, RedSquare(40).bitmap()->encodePNG()}};
+  view->setDefaultImage({});
+  view->setNetworkImage(TKVx_XEJCreateOBRNetworkImageForThumbnail("https://h/a.png", nullptr, 0, false, true));
+  RunFor(0.01);
+  EXPECT_FALSE(red());
+  RunFor(0.19);
+  EXPECT_FALSE(red());
+  RunFor(0.4);
+  EXPECT_TRUE(red());
+}
+
+TEST_F(StyleViewsTest, ANetworkImageViewSpinsOnlyWhileItFetchesAndAsksNoMoreOfAPictureAtHand) {
+  const auto http = ScriptedHTTPClient::install();
+  http->delaySeconds = 5;
+  http->responses = {{200, RedSquare(8).bitmap()->encodePNG()}};
+  const auto view = screen.show(MakeView<TKVx_OBRNetworkImageView>(), {0, 0, 40, 40});
+  const auto spinner = FindViews<UIActivityIndicatorView>(*view).at(0);
+  const auto imageView = FindViews<UIImageView>(*view).at(0);
+  std::vector<bool> changes;
+  const Observation told = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kOBRNetworkImageViewImageDidChange, [&](const foundation::Notification&) { changes.push_back(true); });
+
+  view->options().showActivityIndicatorWhileLoading = false;
+  const auto image = TKVx_XEJCreateOBRNetworkImageForThumbnail("https://h/a.png", nullptr, 0, false, true);
+  image->options().maxThumbnailSize = {20, 30};
+  view->setNetworkImage(image);
+  EXPECT_FALSE(spinner->isAnimating());
+  EXPECT_EQ(view->sizeThatFits({}), CGSize(20, 30));
+  image->options().maxThumbnailSize = {20, 0};
+  EXPECT_EQ(view->sizeThatFits({}), CGSize(40, 40));
+
+  // Another picture in the meantime: the first one's answer is not shown or told.
+  struct Blue : TKVx_OBRImageFilter {
+    UIImage filterImage(const UIImage&) override {
+      const auto view = MakeView(CGRect(0, 0, 10, 10));
+      view->setBackgroundColor(UIColor::blueColor());
+      return view->snapshot();
+    }
+  };
+  const auto blue = std::make_shared<Blue>();
+  view->options().imageFilter = blue;
+  view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedSquare(30)));
+  EXPECT_FALSE(spinner->isAnimating());  // The picture is at hand.
+  RunFor(10);
+  EXPECT_EQ(http->requests.size(), 1u);
+  EXPECT_EQ(changes.size(), 2u);
+  EXPECT_EQ(imageView->image().size(), CGSize(10, 10));  // Passed through the filter.
+  view->setShowDefaultImageWhileLoading(false);
+  EXPECT_EQ(imageView->alpha(), 1);
+
+  view->options().shouldAutoAdjustUserInteraction = false;
+  view->setUserInteractionEnabled(true);
+  view->setDelegate({});
+  EXPECT_TRUE(view->isUserInteractionEnabled());
+}
+
 TEST_F(StyleViewsTest, AButtonPutsItsImageWhereItIsToldWithThePadding) {
   const auto button = screen.show(MakeView<TKVx_XEJPrivateOverrideButton>(), {0, 0, 200, 80});
   button->setTitle("Stop");
