@@ -396,6 +396,8 @@ TEST_F(StyleViewsTest, ANetworkImageViewHidesTheDefaultWhileFetchingAndTellsOfEv
   EXPECT_FALSE(spinner->isAnimating());
   EXPECT_EQ(imageView->image().size(), CGSize(8, 8));
   EXPECT_EQ(imageView->alpha(), 1);
+  view->setShowDefaultImageWhileLoading(false);  // No longer loading.
+  EXPECT_EQ(imageView->alpha(), 1);
   view->setDefaultImage({});
   view->setNetworkImage(nullptr);
   EXPECT_FALSE(imageView->image());
@@ -477,6 +479,12 @@ TEST_F(StyleViewsTest, ANetworkImageViewFadesInWhatItFetchedAndWhatWasAtHandOnly
   view->setNetworkImage(nullptr);
   view->setDefaultImage(RedSquare(40));  // Shown without a fade, as the same flags say.
   EXPECT_TRUE(red());
+  view->options().animatedWhenCached = true;
+  view->setDefaultImage({});
+  EXPECT_FALSE(red());
+  view->setDefaultImage(RedSquare(40));
+  RunFor(0.2);
+  EXPECT_FALSE(red());
 
   // A fetched picture fades in whatever the second flag says.
   const auto http = ScriptedHTTPClient::install();
@@ -521,8 +529,10 @@ TEST_F(StyleViewsTest, ANetworkImageViewSpinsOnlyWhileItFetchesAndAsksNoMoreOfAP
   };
   const auto blue = std::make_shared<Blue>();
   view->options().imageFilter = blue;
+  view->superview()->layoutIfNeeded();
   view->setNetworkImage(std::make_shared<TKVx_OBRPreloadedNetworkImage>(UIImage(), RedSquare(30)));
-  EXPECT_FALSE(spinner->isAnimating());  // The picture is at hand.
+  EXPECT_FALSE(spinner->isAnimating());           // The picture is at hand.
+  EXPECT_TRUE(view->superview()->needsLayout());  // It fits another size now.
   RunFor(10);
   EXPECT_EQ(http->requests.size(), 1u);
   EXPECT_EQ(changes.size(), 2u);
@@ -532,7 +542,9 @@ TEST_F(StyleViewsTest, ANetworkImageViewSpinsOnlyWhileItFetchesAndAsksNoMoreOfAP
 
   view->options().shouldAutoAdjustUserInteraction = false;
   view->setUserInteractionEnabled(true);
-  view->setDelegate({});
+  {
+    const Observation passing = view->addTarget([] {});
+  }
   EXPECT_TRUE(view->isUserInteractionEnabled());
 }
 
