@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kits/style/renderable/renderable_component.h"
 #include "map_framework/messages/directions.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "navigation/directions/model/route_state/eta_map.h"
@@ -264,6 +265,21 @@ TEST(Trip, MergesAnUpdateThatDoesNotLineUp) {
   const auto merged = trip->tripWithTrafficFromTrip(*JammedLastLeg(), 1, 0, {}, {});
   EXPECT_EQ(merged->trafficDataOffset, 0);
   EXPECT_EQ(merged->paths, trip->paths);
+  const auto legs = TwoLegs().build();
+  EXPECT_EQ(legs->tripWithTrafficFromTrip(*JammedLastLeg(), 0, 0, {}, {})->paths, legs->paths)
+      << "one path cannot update two";
+}
+
+TEST(Trip, GivesItsTrendNoticeTheTripsTravelMode) {
+  const auto trip = TownTrip()
+                        .edit([](TKVDTripValues& v) {
+                          v.travelMode = XEJTravelMode::kWalking;
+                          v.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+                              "on_route_traffic_trend_notice { headline: 'Worsening' chrome_icon { id: 'jam' } }"));
+                        })
+                        .build();
+  ASSERT_TRUE(trip->onRouteTrafficTrendNotice() && trip->onRouteTrafficTrendNotice()->calloutIcon);
+  EXPECT_EQ(trip->onRouteTrafficTrendNotice()->calloutIcon->travelMode(), XEJTravelMode::kWalking);
 }
 
 TEST(Trip, ReturnsFromAnArchiveWithItsLinksAndCues) {
