@@ -101,7 +101,8 @@ TEST(Trip, ListsTheStepsGroupsEndsAndDurationsOfAllItsLegs) {
   EXPECT_EQ(trip->fromCoordinate(), trip->paths[0]->fromCoordinate());
   EXPECT_EQ(trip->toCoordinate(), trip->paths[1]->toCoordinate());
   EXPECT_NE(trip->fromCoordinate(), trip->toCoordinate());
-  EXPECT_THAT(trip->description(), testing::EndsWith(" reconstructed:NO]"));
+  EXPECT_THAT(trip->description(), testing::EndsWith(": [from:" + trip->fromWaypoint()->description() + " to:" +
+                                                     trip->toWaypoint()->description() + " reconstructed:NO]"));
 
   for (const auto& [traffic, freeFlow, seconds] : {std::tuple(0, 600, 600), {700, 600, 700}}) {
     EXPECT_EQ(
@@ -220,7 +221,7 @@ TEST(Trip, ClearsItsTrafficButKeepsARating) {
 }
 
 TEST(Trip, MergesAnUpdateAtTheDistanceDriven) {
-  const auto trip = TwoLegs().build();
+  const auto trip = TwoLegs().edit([](TKVDTripValues& v) { v.isInitialRequest = true; }).build();
   const auto update = JammedLastLeg();
   const auto merged = trip->tripWithTrafficFromTrip(*update, 1, 3990, "ei", "log");
   EXPECT_EQ(merged->trafficDataOffset, 4000);
