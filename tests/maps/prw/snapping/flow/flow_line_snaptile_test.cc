@@ -341,6 +341,12 @@ TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
     EXPECT_EQ(lane.GetAdjacentLaneLeft(0).segment, i > 0 ? town.Road(0, i - 1) : MapSegmentRef());
     EXPECT_EQ(lane.GetAdjacentLaneRight(0).segment, i < 2 ? town.Road(0, i + 1) : MapSegmentRef());
     EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, i)));
+    // A lane's id names the tile row before its column, and the lane.
+    const EdgeSegmentId id = lane.GetEdgeSegmentId();
+    EXPECT_EQ(id.high >> 48, static_cast<uint32_t>(kHome.y) & 0xFFFF);
+    EXPECT_EQ(id.high >> 32 & 0xFFFF, static_cast<uint32_t>(kHome.x) & 0xFFFF);
+    EXPECT_EQ(id.low >> 52 & 0x7F, static_cast<uint64_t>(i));
+    EXPECT_TRUE(lane.Connection(-1).IsNull());
   }
   EXPECT_EQ(town.Road(0, 5), town.Road(0, 0));
 
@@ -421,6 +427,13 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
       EXPECT_EQ(found, reached[i]) << lanes_before << " lanes into " << lanes_after << ", lane " << i;
     }
   }
+}
+
+TEST(FlowTile, ALanesSiblingIsTheInnermostLaneTheOtherWay) {
+  Town town("A------B", {{"AB", "", 2, 2}});
+  town.AddLanes();
+  town.Build(kWithLanes);
+  for (const int i : {0, 1}) EXPECT_EQ(town.Road(0, i).GetSibling(), town.Road(1, 0)) << i;
 }
 
 TEST(FlowTile, DrawsTheCentreLineOnce) {
