@@ -69,6 +69,7 @@ TEST_F(LocalRoadMarksTest, ExpectsTheParallelMarkingsThatPassTheVehicle) {
   Paint(At(1, 5), At(1, 10));
   Paint(At(0, -10), At(10, 10));
   Paint(At(5, 0), At(5, 0));
+  Paint(At(4, -10), At(4, -5));  // Ends before it reaches the vehicle.
   const std::vector<LaneMarking> expected = marks.GetExpectedMarkings(At(0, 0), 0);
   ASSERT_EQ(expected.size(), 2u);
   EXPECT_NEAR(expected[0].right_m, -2, 0.03);
@@ -112,6 +113,7 @@ TEST_F(LocalRoadMarksTest, ScoresASampleOnAMarkByHowAlikeTheyLook) {
       {true, kSolid, 0, 2, 2, kDashed, 1},
       {true, kDashed, 0, 2, 2, kSolid, 0.25},
       {true, kSolid, 0, 1, 2, kDashed, 1},
+      {true, kSolid, 0, 2, 0, kDashed, 1},
       {true, kDashed, 0, 1, 0, 0, 1},
       {true, kDashed, 0, 1, 0, kDashed, 1},
       {true, kSolid, 0, 1, 0, kDashed, 0.25},
@@ -126,6 +128,11 @@ TEST_F(LocalRoadMarksTest, ScoresASampleOnAMarkByHowAlikeTheyLook) {
     const LaneLineObservationSample sample = {0, 0, 0, 2, c.line_type, c.color, c.pattern};
     EXPECT_DOUBLE_EQ(marks.MatchStrength(At(0, 0), 0, 0, std::span(&sample, 1)), 2 * c.score) << &c - cases;
   }
+  // A mark 1.5 m away counts half.
+  Paint(At(1.5, -20), At(1.5, 20));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  const LaneLineObservationSample sample = {0, 0, 0, 2, 1, 0, 0};
+  EXPECT_NEAR(marks.MatchStrength(At(0, 0), 0, 0, std::span(&sample, 1)), 1, 0.01);
 }
 
 TEST_F(LocalRoadMarksTest, GivesEveryPointOfAPolylineTheAttributesOfItsFirstWithinTheirFields) {
@@ -205,6 +212,20 @@ TEST(Histogram1D, SmoothsVotesIntoPeaks) {
   EXPECT_EQ(histogram.FindPeakNearestX(8).height, 3);
   EXPECT_EQ(histogram.RadiusToCoverWeight(4, 7), 1.5);
   EXPECT_EQ(histogram.RadiusToCoverWeight(4, 28), INFINITY);
+  EXPECT_EQ(histogram.RadiusToCoverWeight(14.5, 1), 0.5);
+
+  // Of equal peaks the first is the highest; a peak between two bins lies between their centres.
+  Histogram1D twins(20, 0, 20);
+  twins.AddSample(4.5, 6);
+  twins.AddSample(14.5, 6);
+  twins.Smooth(2);
+  EXPECT_EQ(twins.FindPeakAndNextRatio().x, 4.5);
+  EXPECT_EQ(twins.FindPeakAndNextRatio().ratio, 1);
+  Histogram1D between(20, 0, 20);
+  between.AddSample(10.2, 6);
+  between.Smooth(2);
+  EXPECT_GT(between.FindPeakAndNextRatio().x, 10);
+  EXPECT_LT(between.FindPeakAndNextRatio().x, 10.4);
 }
 
 }  // namespace
