@@ -429,6 +429,13 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
   }
 }
 
+TEST(FlowTile, EachDirectionIsAsWideAsItsOwnLanes) {
+  Town town("A------B", {{"AB", "", 2, 1}});
+  town.Build();
+  EXPECT_NEAR(town.Road(0).RoadWidth(), 7.2, 0.1);
+  EXPECT_NEAR(town.Road(1).RoadWidth(), 3.6, 0.1);
+}
+
 TEST(FlowTile, ALanesSiblingIsTheInnermostLaneTheOtherWay) {
   Town town("A------B", {{"AB", "", 2, 2}});
   town.AddLanes();
@@ -601,6 +608,7 @@ TEST(FlowTile, AnswersWithNothingForWhatItDoesNotHold) {
   for (const int piece : {-1, 99}) EXPECT_TRUE(bare.GetLaneSegment(piece, -1).IsNull());
   EXPECT_TRUE(bare.GetPolylineHeadSegment(2, 0).IsNull());
   EXPECT_EQ(bare.GetSnaptileSegmentProtoForPolylineCode(0), nullptr);
+  EXPECT_FALSE(town.Road(0)->HasAltitude());
 
   // Beacons only when asked for.
   town.message().mutable_beacons()->set_encoded_positions(town.message().multipolyline(0).encoded_polyline());
@@ -626,6 +634,7 @@ TEST(FlowTile, FailsToLoadUnsoundData) {
       [](Snaptile& tile) { tile.mutable_segment(0)->add_incoming_external_arc()->set_target(99); },
       [](Snaptile& tile) { tile.mutable_segment(0)->set_shared_segment_index(-1); },
       [](Snaptile& tile) { tile.add_shared_segment(); },
+      [](Snaptile& tile) { *tile.add_multipolyline() = tile.multipolyline(0); },  // A polyline with no record.
       [](Snaptile& tile) { tile.mutable_header()->set_cell_zoom_level(40); },
       [](Snaptile& tile) { tile.mutable_shared_segment(0)->set_backward_lane_count(INT_MAX); },
       [](Snaptile& tile) { tile.mutable_shared_segment(1)->set_forward_lane_count(-1); },
