@@ -429,6 +429,28 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
   }
 }
 
+TEST(FlowTile, LeadsNowhereByAnArcThatMayNotBeFollowedOrIntoARoadThatMayNotBeDriven) {
+  // The ways on from the first road, counted over all of its pieces.
+  const auto ways_on = [](const std::function<void(pathfinder::Snaptile&)>& change) {
+    Town town("A------B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+    change(town.message());
+    const FlowLineSnaptile& tile = town.Build();
+    const int64_t first_road = town.Road(0).PolylineId();
+    int count = 0;
+    for (const MapSegmentRef& piece : tile.GetAllSegments()) {
+      if (piece.PolylineId() != first_road) continue;
+      for (const MapSegmentRef& next : piece.NonNullConnections()) count += next.PolylineId() != first_road;
+    }
+    return count;
+  };
+  EXPECT_EQ(ways_on([](pathfinder::Snaptile&) {}), 1);
+  EXPECT_EQ(ways_on([](pathfinder::Snaptile& tile) {
+              tile.mutable_segment(0)->mutable_outgoing_arc(0)->set_not_followable(1);
+            }),
+            0);
+  EXPECT_EQ(ways_on([](pathfinder::Snaptile& tile) { tile.mutable_segment(1)->set_non_driving_flags(1); }), 0);
+}
+
 TEST(FlowTile, EachDirectionIsAsWideAsItsOwnLanes) {
   Town town("A------B", {{"AB", "", 2, 1}});
   town.Build();
