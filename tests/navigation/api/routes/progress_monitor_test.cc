@@ -144,6 +144,36 @@ TEST_F(ProgressMonitor, TellsOfTrafficWhenAStretchChangesItsLengthOffsetOrStyle)
   EXPECT_THAT(delegate->changes, ElementsAre("traffic", "traffic", "traffic", "traffic")) << "all but the repeat";
 }
 
+TEST_F(ProgressMonitor, CutsTheTrafficOfALaterLegFromWhereItBeginsOnTheRoute) {
+  TKVDTripValues jammed = trip->values();
+  jammed.trafficData = ShareMessage(MessageFromText<TKVx_QELVDTrafficData>(
+      "visual_traffic_report_polyline_rendering { road_stretch { offset_meters: 1500 length_meters: 1600 } }"));
+  const auto onward = TKVx_RouteState::stateWithRoute(TKVDTrip::create(jammed))->stateForNextWaypointInTrip();
+  dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create({.waypoints = {harbour}, .routeState = onward}));
+  const auto leg = monitor->currentRouteLeg();
+  ASSERT_TRUE(leg && leg->trafficData);
+  EXPECT_EQ(leg->destinationWaypoint, harbour);
+  EXPECT_NEAR(leg->trafficData->roadStretches.at(0).offsetMeters, 500, 1) << "the first leg is 1000 m";
+  EXPECT_NEAR(leg->trafficData->roadStretches.at(0).lengthMeters, 1500, 1) << "to the end of the leg";
+}
+
+TEST_F(ProgressMonitor, TheCurrentLegEndsAtTheNextDestination) {
+  plan(trip);
+  progress(trip, 400, 60);
+  EXPECT_EQ(monitor->currentRouteLeg()->destinationWaypoint, mill);
+}
+
+TEST_F(ProgressMonitor, SimplifiesThePathTravelledToWithinFourMetres) {
+  const auto town = TownTrip().build();
+  progress(town, 0, 100);
+  TKVCoordinate aside = CoordinateAlongTrip(*town, 250);
+  aside.latitude += 10 / 111'000.0;
+  aside.longitude += 10 / 111'000.0;
+  for (const TKVCoordinate coordinate : {CoordinateAlongTrip(*town, 0), aside, CoordinateAlongTrip(*town, 500)})
+    pipeline->send(*TKVDLocation::locationWithCoordinate(coordinate, false));
+  EXPECT_EQ(monitor->traveledPath().count(), 3) << "ten metres aside is kept";
+}
+
 TEST_F(ProgressMonitor, CopesWithARouteThatLacksALegAndVertices) {
   TKVDTripValues broken = TownTrip().build()->values();
   broken.polyline = TKVPolyline2D::polylineWithPolyline(*broken.polyline, 0, 2);
