@@ -11,6 +11,7 @@
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/usage_events.h"
 #include "navigation/api/vorbel_navigation.h"
+#include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/directions_service.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/guidance/prompts/prompt_model.h"
@@ -34,7 +35,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   std::vector<std::string> events;
   std::vector<double> distances;
   std::vector<std::string> roads;
-  std::vector<std::string> notifications;
+  std::vector<std::string> notifications, notificationTitles;
   int notificationsUp = 0;
   int timeReports = 0;
   int routeChanges = 0;
@@ -70,6 +71,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   }
   void presentLocalNotificationNow(const UILocalNotification& notification) override {
     notifications.push_back(notification.alertBody);
+    notificationTitles.push_back(notification.alertTitle);
     ++notificationsUp;
   }
   void cancelLocalNotification(const UILocalNotification&) override { --notificationsUp; }
@@ -653,6 +655,9 @@ TEST_F(Navigator, PostsManeuversOnlyInTheBackground) {
   ASSERT_TRUE(hears("at E"));
   EXPECT_THAT(host->notifications, Contains(testing::HasSubstr("Quay")));
   EXPECT_THAT(host->notifications, Contains("E"));
+  const std::string title = TKVDLocalizedString(directions_strings::kNavigationGuidanceNotificationTitle);
+  EXPECT_FALSE(title.empty());
+  EXPECT_THAT(host->notificationTitles, testing::Each(title));
   foundation::Application::shared().setState(foundation::ApplicationState::kActive);
   EXPECT_EQ(host->notificationsUp, 0);
 }
