@@ -69,6 +69,11 @@ TEST_F(DistanceFormatter, NamesImperialUnitsAndSpeedsAndLeavesSpacesInFullNames)
   EXPECT_EQ(formatter.stringFromMeters(100, kImperial, false, true), "328 feet");
   EXPECT_EQ(formatter.stringFromMeters(3200, kImperial, false, false), "2 miles");
   EXPECT_EQ(formatter.stringFromMeters(100, kImperial, true, true), "328ft");
+  EXPECT_EQ(brief(2, kImperial), "6.6 ft") << "feet are not rounded";
+  EXPECT_EQ(brief(10'000'000, kImperial), "6,214 mi");
+  formatter.rounding().maximumFractionDigits = 2;
+  EXPECT_EQ(brief(1260, kMetric), "1.26 km");
+  formatter.rounding().maximumFractionDigits = 1;
   EXPECT_EQ(formatter.stringFromMeters(1000, kMetric, false, false), "1 kilometer");
   EXPECT_EQ(formatter.stringFromMeters(1, kMetric, false, false), "1 meter");
   EXPECT_EQ(formatter.stringFromMeters(20, kMetric, false, false), "20 meters");
@@ -98,6 +103,8 @@ TEST_F(DistanceFormatter, NamesImperialUnitsAndSpeedsAndLeavesSpacesInFullNames)
   metric.abbreviateUnitLabels = true;
   EXPECT_EQ(metric.formatMetersAsString(1e7), "> 5.000 km");
   EXPECT_EQ(metric.formatMetersAsString(50), "50 m");
+  EXPECT_EQ(metric.formatMetersAsString(5e6), "> 5.000 km") << "the ceiling itself is beyond exact distances";
+  EXPECT_EQ(metric.formatMetersAsString(4.9e6), "4.900 km");
 
   const std::pair<OBRDistanceUnit, std::optional<NSUnitLength>> units[] = {
       {OBRDistanceUnit::kMeters, NSUnitLength::kMeters},
