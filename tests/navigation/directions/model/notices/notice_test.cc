@@ -128,6 +128,12 @@ TEST(Notice, TakesTheDetailsOfItsKind) {
   ASSERT_EQ(transit.affectedLinesRenderables.size(), 1u);
   EXPECT_EQ(transit.affectedLinesString, "U2, U3");
   EXPECT_TRUE(Read("crisis_details {}").crisisDetails);
+  EXPECT_FALSE(Read("problem_details {}").jamStretch) << "a problem without a stretch has none";
+  const Notice lines = Read("transit_alert_details { affected_lines { type: 1 icon { id: 'u2' } } }");
+  ASSERT_EQ(lines.affectedLinesRenderables.size(), 1u);
+  ASSERT_EQ(lines.affectedLinesRenderables[0]->classType(), RenderableClassType::kIcon);
+  EXPECT_EQ(static_cast<const TKVx_XEJCRenderableComponentIcon&>(*lines.affectedLinesRenderables[0]).iconType(),
+            TKVx_kIconTypeTransitRegular);
   EXPECT_FALSE(Read("").crisisDetails);
 
   const Notice onRoute = Read(
@@ -157,6 +163,7 @@ TEST(Notice, ComesBackFromAnArchiveWithItsTitlesAndDetails) {
   Notice notice = Read(R"(severity: CRITICAL type: 18 notice_id: '12' headline: 'H' chrome_icon { id: 'jam' }
       start_time { utc_seconds: 100 } main_title { type: 2 text_box { text: 'main' } } crisis_details {})");
   notice.isResponseLevel = true;
+  notice.attribution = TKVDirectionsNoticeAttribution{1};
   notice.ved = "v";
   notice.jamStretch = {{10, 20}};
   notice.delay = 90;
@@ -167,6 +174,7 @@ TEST(Notice, ComesBackFromAnArchiveWithItsTitlesAndDetails) {
   EXPECT_EQ(*restored, notice);
   EXPECT_EQ(restored->type, TKVDNoticeType::kTrafficProblem);
   EXPECT_TRUE(restored->isResponseLevel);
+  EXPECT_EQ(restored->attribution, notice.attribution);
   EXPECT_EQ(restored->ved, "v");
   EXPECT_EQ(restored->jamStretch, notice.jamStretch);
   EXPECT_EQ(restored->delay, 90);
@@ -233,6 +241,9 @@ TEST(Notice, SamplesCarryWhatTheyAreGivenAndNothingElse) {
 
 TEST(Notice, NeverRepeatsItsHeadline) {
   EXPECT_EQ(Read("external_summary: 'S'").headline, "S");
+  EXPECT_EQ(Read("external_summary: 'S'").externalSummary, "") << "the summary moves to the headline";
+  EXPECT_EQ(Read("headline: 'H' external_details: 'D'").externalDescription(), "D");
+  EXPECT_EQ(Read("headline: 'Jam' external_summary: 'S'").externalDescription(), "S");
   EXPECT_EQ(Read("external_summary: 'S'").externalDescription(), "");
   EXPECT_EQ(Read("headline: 'Jam' external_summary: 'JAM' external_details: 'D'").externalDescription(), "D");
   EXPECT_EQ(Read("headline: 'Jam' external_summary: 'S' external_details: 'D'").externalDescription(), "S · D");
@@ -308,6 +319,20 @@ TEST(Notice, IsTheSameNoticeWhateverItsLoggingIds) {
   EXPECT_EQ(notice, Read("notice_id: '3' headline: 'Toll' severity: WARNING ved: 'b'"));
   EXPECT_EQ(notice.hash(), Read("notice_id: '3' headline: 'Toll' severity: WARNING ved: 'b'").hash());
   EXPECT_NE(notice, Read("notice_id: '4' headline: 'Toll' severity: WARNING"));
+  for (const char* other :
+       {"notice_id: '3' headline: 'Toll' severity: ALERT", "notice_id: '3' headline: 'Tolls' severity: WARNING",
+        "notice_id: '3' headline: 'Toll' severity: WARNING external_summary: 'S'",
+        "notice_id: '3' headline: 'Toll' severity: WARNING external_details: 'D'"}) {
+    EXPECT_NE(notice, Read(other)) << other;
+  }
+}
+
+TEST(Notice, KeepsTheColoursOfItsTexts) {
+  const Notice notice =
+      Read("main_title { type: 2 text_box { text: 'Jam' text_color: '#ff0000' background_color: '#0000ff' } }");
+  const NSAttributedString title = notice.titleWithBulletSeparator(true);
+  EXPECT_EQ(title.attributesAt(0).foregroundColor, UIColor::fromRGB(0xff0000));
+  EXPECT_EQ(title.attributesAt(0).backgroundColor, UIColor::fromRGB(0x0000ff));
 }
 
 TEST(Incident, ConvertsTypes) {
