@@ -267,6 +267,10 @@ TEST(Notice, ReadsTheDetailsOfAProblem) {
   EXPECT_EQ(closure.incidentID, 7u);
   EXPECT_EQ(closure.delay, 0);
   EXPECT_EQ(Read("incident_type: 2" + details).ageString, "old");
+  EXPECT_EQ(Read("incident_type: 1 problem_details { last_updated { seconds: 43201 formatted_value: 'old' } }")
+                .lastUpdatedString,
+            "")
+      << "an old update of a closure goes unmentioned too";
 
   const std::string ahead = " on_route_problem_details { distance_ahead { meters: 300 } }";
   EXPECT_EQ(Read("incident_type: 26" + ahead).jamStretch, (TKVx_DirectionsNoticeJamStretch{300, 20}));
