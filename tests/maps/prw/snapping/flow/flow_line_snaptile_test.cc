@@ -404,6 +404,26 @@ TEST(FlowTile, MakesLanesFromTheTilesOwnRecordsOnlyWhereOneOfThemLeadsSomewhere)
   }
 }
 
+TEST(FlowTile, OrdersALanesWaysOnByTheLaneTheyReach) {
+  Town town("A------B----C", {{"AB", "", 1, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  pathfinder::SnaptileLane& lane = *town.message().mutable_segment(0)->mutable_lane(0);
+  lane.clear_connection();
+  for (const int to : {1, 0}) {
+    auto* connection = lane.add_connection();
+    connection->set_arc_number(0);
+    connection->set_target_lane(to);
+  }
+  town.Build(kWithLanes);
+  std::vector<int> found;
+  for (int c = 0; c < town.Road(0, 0).ConnectionCount(); ++c) {
+    MapSegmentRef next = town.Road(0, 0).Connection(c);
+    while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+    found.push_back(next->GetLaneNumber());
+  }
+  EXPECT_THAT(found, ElementsAre(0, 1));
+}
+
 TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEveryLaneBeyond) {
   const struct {
     int lanes_before, lanes_after;
