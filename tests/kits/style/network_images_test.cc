@@ -300,6 +300,24 @@ TEST_F(NetworkImages, TheCacheEvictsWhatWasUsedLongestAgo) {
     EXPECT_THAT(each->allKeys(), ElementsAre("D", "B", "E"));
     EXPECT_EQ(each->objectForKey("B")->data, "B");
   }
+
+  // An archive whose order names a key that has no entry is refused.
+  struct Stored {
+    std::vector<std::string> order;
+    std::map<std::string, OBRCachedObject> objects;
+    size_t size = 3;
+    void fields(foundation::Archive& archive) {
+      archive("kOBRLRUCacheAccessKey", order);
+      archive("kOBRLRUCacheCacheKey", objects);
+      archive("kOBRLRUCacheCacheSizeKey", size);
+    }
+  };
+  const auto read = [](Stored stored) {
+    return foundation::UnarchiveObject<std::shared_ptr<TKVx_OBRLRUCache>>(
+        foundation::ArchiveObject(std::make_shared<Stored>(std::move(stored))));
+  };
+  EXPECT_TRUE(read({{"A"}, {{"A", {}}}}).ok());
+  EXPECT_FALSE(read({{"A", "B"}, {{"A", {}}}}).ok());
 }
 
 TEST_F(NetworkImages, StoringAgainMovesAKeyToTheEndAndMissesChangeNothing) {
