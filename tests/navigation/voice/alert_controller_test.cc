@@ -224,11 +224,98 @@ TEST_F(Alerts, AJobIsRefusedOnlyAfterTheSameAnnouncementOfTheSameManeuver) {
   EXPECT_TRUE(soundEffect->shouldHaveFinished()) << "one that never played";
 }
 
+TEST_F(Alerts, AJobIsOverdueOnlyMoreThanASecondPastTheEndOfItsClip) {
+  const int64_t start = dispatch::WallMillis();
+  const auto job = controller->triggerAlertWithMediaFileURL(*TKVNActGuidanceEventChimeURL());
+  ASSERT_TRUE(job->hasPlayed());
+  ASSERT_GT(job->alert()->duration(), 0.1);
+  const int64_t end = start + static_cast<int64_t>(job->alert()->duration() * 1000);
+  for (const auto& [at, overdue] : {std::pair{end + 1000, false}, std::pair{end + 1001, true}}) {
+    dispatch::SetSteppedWallTime(absl::FromUnixMillis(at));
+    EXPECT_EQ(job->shouldHaveFinished(), overdue) << at - end << " ms past its end";
+  }
+}
+
+TEST_F(Alerts, SpeechAlreadyFetchedPlaysAtOnceAndSpeechFetchedNowEndsTheWait) {
+  server->delay = 1;
+  const auto fetched = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  RunFor(0.5);
+  EXPECT_TRUE(fetched->isGenerating());
+  RunFor(0.7);
+  EXPECT_TRUE(fetched->hasPlayed());
+  EXPECT_FALSE(fetched->isGenerating()) << "the clip came before the wait ran out";
+  RunFor(5);
+  const auto again = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+  EXPECT_TRUE(again->hasPlayed()) << "the clip is in the cache";
+  EXPECT_FALSE(again->isGenerating());
+}
+
+TEST_F(Alerts, EachAnnouncementPlayedIsCountedByItsEventType) {
+  using enum TKVDGuidanceEventType;
+  const auto config = TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true};
+  for (const auto type : {kPrepare, kAct, kSuccess, kNote, static_cast<TKVDGuidanceEventType>(4)}) {
+    const auto event = TKVDGuidanceEvent::create({.eventType = type});
+    controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+        event, SpeechMessageType::kText, {"Event " + std::to_string(static_cast<int>(type))}, nullptr, config));
+    RunFor(3);
+  }
+  controller->triggerAlertWithMediaFileURL(*TKVNActGuidanceEventChimeURL());
+  RunFor(3);
+  EXPECT_EQ(sink->heard().size(), 6u);
+  EXPECT_EQ(playCounts(), (std::map<std::string, int32_t>{{"generated", 5},
+                                                          {"attempted", 6},
+                                                          {"played", 6},
+                                                          {"network", 5},
+                                                          {"effects", 1},
+                                                          {"prepare", 1},
+                                                          {"act", 1},
+                                                          {"success", 1},
+                                                          {"note", 1}}));
+}
+
+TEST_F(Alerts, NetworkSpeechIsAskedForOnlyWhileItIsSwitchedOnAndTheMessageAllowsIt) {
+  const auto walk = TKVDStep::create({.travelMode = XEJTravelMode::kWalking});
+  const auto drive = TKVDStep::create({.travelMode = XEJTravelMode::kDriving});
+  const struct {
+    const char* name;
+    bool switchedOn, synthesis, eyeFree;
+    TKVDStep::Ptr step;
+    TKVDGuidanceEventType type;
+    std::optional<std::string> language;
+    bool spoken;
+  } cases[] = {
+      {"step guidance", true, true, false, drive, TKVDGuidanceEventType::kAct, std::nullopt, true},
+      {"switched off", false, true, false, drive, TKVDGuidanceEventType::kAct, std::nullopt, false},
+      {"neither flag", true, false, false, walk, TKVDGuidanceEventType::kSuccess, std::nullopt, false},
+      {"eye-free walk", true, false, true, walk, TKVDGuidanceEventType::kSuccess, std::nullopt, true},
+      {"eye-free drive", true, false, true, drive, TKVDGuidanceEventType::kSuccess, std::nullopt, false},
+      {"eye-free act", true, false, true, walk, TKVDGuidanceEventType::kAct, std::nullopt, false},
+      {"eye-free in a chosen language", true, false, true, walk, TKVDGuidanceEventType::kSuccess, "de", false},
+  };
+  for (const auto& [name, switchedOn, synthesis, eyeFree, step, type, language, spoken] : cases) {
+    controller->resetAndMuteIfPlaying(true, /*clearLastCompletedPlayJob=*/true);
+    controller->setNetworkTTSEnabled(switchedOn);
+    defaults->setNavigationVoiceGuidanceLanguage(language);
+    server->texts.clear();
+    sink->sounds.clear();
+    const auto event = TKVDGuidanceEvent::create({.eventType = type});
+    event->setStep(step);
+    controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+        event, SpeechMessageType::kAct, {name}, nullptr,
+        TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, synthesis, eyeFree}));
+    RunFor(3);
+    // Without a recorded message to stand for, not even a chime stands in for the words.
+    EXPECT_EQ(server->texts.size(), spoken ? 1u : 0u) << name;
+    EXPECT_EQ(sink->heard(), spoken ? std::vector<std::string>{name} : std::vector<std::string>()) << name;
+  }
+}
+
 TEST_F(Alerts, ACancelledJobWaitingForSpeechNeverPlaysAndTheNextTakesItsPlace) {
   server->delay = 1;
   const auto job = controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
   RunFor(0.5);
   controller->cancelNavigationPromptAlert(job);
+  EXPECT_FALSE(job->isGenerating()) << "its wait for speech ends with it";
   RunFor(3);
   EXPECT_EQ(sink->heard(), std::vector<std::string>());
   EXPECT_FALSE(job->hasPlayed());
@@ -449,6 +536,7 @@ TEST_F(Alerts, MutedToAlertsOnlyPromptsAndEffectsPlay) {
   controller->setMuteState(TKVNMuteState::kTrafficAlertsOnly);
   EXPECT_THAT(observer->events, ElementsAre("mute"));
   trigger(right, 5);
+  EXPECT_EQ(controller->currentPlayJob(), nullptr) << "a job with nothing to play is done at once";
   controller->generateAlertForGuidanceEvent(left, 0, kMetric);
   controller->triggerAlertWithMediaFileURL(*TKVNErrorGuidanceEventChimeURL());
   controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
@@ -473,6 +561,34 @@ TEST_F(Alerts, MutingWhileTheClipIsFetchedKeepsItSilent) {
   EXPECT_FLOAT_EQ(sink->last().gain, 1.4);
   EXPECT_EQ(playCounts(), (std::map<std::string, int32_t>{{"generated", 1}, {"attempted", 1}}))
       << "what starts muted is not counted as played";
+}
+
+TEST_F(Alerts, AlertsOnlySilencesTheTurnUnderWayButNotAPrompt) {
+  for (const bool isPrompt : {false, true}) {
+    controller->setMuteState(TKVNMuteState::kUnmuted);
+    if (isPrompt) {
+      controller->triggerAlertForNavigationMessage(prompt("Jam ahead"));
+      RunFor(0.5);
+    } else {
+      trigger(right, 0.5);
+    }
+    ASSERT_FLOAT_EQ(sink->last().gain, 1.4);
+    controller->setMuteState(TKVNMuteState::kTrafficAlertsOnly);
+    EXPECT_FLOAT_EQ(sink->last().gain, isPrompt ? 1.4f : 0.f) << (isPrompt ? "prompt" : "turn");
+    RunFor(5);
+  }
+}
+
+TEST_F(Alerts, AResetThatLetsTheTurnSoundOnSilencesTheOneWaiting) {
+  trigger(right, 0.1);
+  trigger(left, 0);
+  const auto playing = controller->currentPlayJob();
+  const auto waiting = controller->nextPlayJob();
+  ASSERT_TRUE(waiting);
+  controller->resetAndMuteIfPlaying(false);
+  EXPECT_FALSE(playing->isMuted());
+  EXPECT_TRUE(waiting->isMuted());
+  EXPECT_TRUE(waiting->cancelled());
 }
 
 TEST_F(Alerts, APromptCancelledIntoSilenceStaysSilentWhateverTheMuteStateBecomes) {

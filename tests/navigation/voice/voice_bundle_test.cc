@@ -171,13 +171,19 @@ TEST_F(VoiceBundle, TakesOverFromNetworkSpeechThatIsLate) {
   respond(200);
 
   rig->sink->sounds.clear();
-  rig->controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+  const auto job = rig->controller->triggerAlertForNavigationMessage(TKVx_SpeechMessage::speechMessageWithEvent(
       nullptr, SpeechMessageType::kPrepare, {"Turn left"}, Canned::messageFromMessages({left}),
       TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true}));
   dispatch::RunFor(1.9);
   EXPECT_EQ(rig->sink->heard(), Texts());
+  dispatch::RunFor(0.2);
+  const TKVx_RoutingAlert::Ptr clips = job->alert();
   dispatch::RunFor(5);
   EXPECT_THAT(rig->sink->heard(), ElementsAre("left"));
+  EXPECT_EQ(job->alert(), clips) << "the network clip that came after does not take the place of the clips";
+  EXPECT_EQ(rig->stats->cannedAudioAlertsGeneratedCount(), 1);
+  EXPECT_EQ(rig->stats->cannedAlertCount(), 1);
+  EXPECT_EQ(rig->stats->networkAlertCount(), 0);
 }
 
 TEST_F(VoiceBundle, KeepsToTheRoutesUnitsWhileTheyAreFetched) {
