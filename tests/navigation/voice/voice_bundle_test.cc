@@ -85,6 +85,8 @@ TEST_F(VoiceBundle, ChimesUntilTheBundleHasComeThenPlaysItsClipsInOrder) {
   EXPECT_THAT(say({left}), ElementsAre("chime"));
   EXPECT_EQ(transport->calls().size(), 1u);
   EXPECT_EQ(request().url(), "/file/voice_instructions_ios.zip");
+  EXPECT_EQ(request().referer(), "rqVBndl");
+  EXPECT_EQ(transport->calls().at(0).request.timeoutSeconds, 60);
   respond(200);
   EXPECT_THAT(say({Canned::distanceMessageForMeters(199, kMetric), left}), ElementsAre("far", "left"));
   EXPECT_THAT(say({left, Canned::optionalMessageFromMessages({Canned::stepMessageForId(9)})}), ElementsAre("left"));
@@ -320,6 +322,69 @@ TEST_F(VoiceBundle, IsConfirmedDailyAndRemovedAfterAMonthUnused) {
   EXPECT_FALSE(request().has_hash());
 }
 
+TEST_F(VoiceBundle, OldBundlesAreLookedForAtMostOnceAnHour) {
+  const int64_t lastCleanup = dispatch::WallMillis();
+  respond(200);
+  const std::string key = "de_DE/metric/voice_instructions_ios.zip";
+  const auto expire = [&] {
+    TKVx_CannedVoiceBundleInfo record = *rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric);
+    record.accessTime = dispatch::WallMillis() - 31 * 86'400'000LL;
+    rig->bundles->updateBundleMapForKey(key, record, nullptr);
+  };
+  expire();
+  dispatch::SetSteppedWallTime(absl::FromUnixMillis(lastCleanup + 3'600'000));
+  rig->bundles->applicationDidBecomeActive();
+  dispatch::RunUntilIdle();
+  ASSERT_TRUE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric)) << "an hour since the last look";
+
+  dispatch::SetSteppedWallTime(absl::FromUnixMillis(lastCleanup + 3'600'001));
+  rig->bundles->applicationDidBecomeActive();
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric));
+  EXPECT_FALSE(TKVx_CannedVoiceBundleService::loadBundleMap(*rig->defaults).contains(key)) << "saved at once";
+  EXPECT_FALSE(exists(rig->folder / "de_DE/metric"));
+
+  rig->bundles->requestVoiceBundle(kMetric, std::nullopt);
+  respond(200);
+  expire();
+  rig->bundles->applicationDidBecomeActive();
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric)) << "looked for a moment ago";
+}
+
+TEST_F(VoiceBundle, AnUpdateOfABundleWhoseFileIsGoneCarriesNoHash) {
+  respond(200);
+  fs::remove(rig->folder / "de_DE/metric/voice_instructions_ios.zip");
+  launchAfter(absl::Hours(25));
+  ASSERT_EQ(transport->calls().size(), 1u);
+  EXPECT_FALSE(request().has_hash());
+  respond(200);
+  EXPECT_TRUE(exists(rig->folder / "de_DE/metric/voice_instructions_ios.zip")) << "the same hash, but no file";
+}
+
+TEST_F(VoiceBundle, AnAnswerOtherThanNewOrUnchangedStoresNothing) {
+  respond(500);
+  EXPECT_FALSE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric));
+  EXPECT_FALSE(exists(rig->folder / "de_DE/metric/voice_instructions_ios.zip"));
+}
+
+TEST_F(VoiceBundle, TheDefaultBundleIsNotFetchedOverOneAlreadyOpen) {
+  respond(200);
+  rig->bundles->requestVoiceBundle(kImperial, std::nullopt);
+  respond(200);
+  const TKVx_CannedVoiceBundle::Ptr imperial = rig->bundles->voiceBundleForDistanceUnit(kImperial);
+  ASSERT_TRUE(imperial);
+  rig->bundles->fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+  EXPECT_EQ(rig->bundles->voiceBundleForDistanceUnit(kImperial), imperial);
+}
+
+TEST_F(VoiceBundle, ABundleDownloadedInThisRunThatFailsToOpenIsNotFetchedAgain) {
+  respond(200, {{"clips/left", ClipSaying("left")}});
+  dispatch::RunUntilIdle();
+  EXPECT_EQ(transport->calls().size(), 1u);
+  EXPECT_TRUE(rig->bundles->cachedVoiceBundleForDistanceUnit(kMetric));
+}
+
 TEST_F(VoiceBundle, NothingIsRemovedOrWrittenThroughALinkInPlaceOfItsFolder) {
   respond(200);
   // The language's folder is made a link to a folder of the user's that has files where the bundle's would be.
@@ -524,8 +589,11 @@ TEST_F(VoiceBundle, EachKindOfLeafIsLookedUpInItsOwnSection) {
 
 TEST_F(VoiceBundle, AListThatIsAnArrayHoldsCannedMessagesOnly) {
   using Entry = Value::Dictionary;
-  const Value list = Value::Array{Entry{{"id", "1"}, {"filename", "clips/left"}}};
-  respond(200, {{"messages.plist", foundation::PropertyListXML(list)}, {"clips/left", ClipSaying("left")}});
+  const Value list =
+      Value::Array{Entry{{"id", "1"}, {"filename", "clips/left"}}, Entry{{"id", "1"}, {"filename", "clips/far"}}};
+  respond(200, {{"messages.plist", foundation::PropertyListXML(list)},
+                {"clips/left", ClipSaying("left")},
+                {"clips/far", ClipSaying("far")}});
   EXPECT_THAT(say({Canned::cannedMessageForId(1)}), ElementsAre("left"));
   EXPECT_EQ(say({left}), Texts());
 }
