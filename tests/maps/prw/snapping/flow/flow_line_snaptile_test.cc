@@ -233,6 +233,13 @@ TEST(FlowTile, CutsRoadsBackFromTheirJunctions) {
     EXPECT_THAT(town.From('A', town.Road(0)->GetStart()).x, Near(0)) << "nothing leads into it";
   }
 
+  // A wide road is cut back by its whole width, rounded up, at both ends, and so is the road that leads into it.
+  Town wide("ABCD", {{"AB"}, {"BC", "", 2, 2}, {"CD"}}, 60);
+  wide.Build({.keep_redundant_connectors = true});
+  EXPECT_THAT(wide.From('B', wide.Road(0)->GetEnd()).x, Near(-15));
+  EXPECT_THAT(wide.From('B', wide.Road(2)->GetStart()).x, Near(15));
+  EXPECT_THAT(wide.From('C', wide.Road(2)->GetEnd()).x, Near(-15));
+
   Town cramped("ABCD", {{"AB"}, {"BC"}, {"CD"}}, 15);
   cramped.Build({.keep_redundant_connectors = true});
   EXPECT_THAT(cramped.Road(2)->GetLengthMeters(), Near(1));
