@@ -239,6 +239,7 @@ TEST(FlowTile, CutsRoadsBackFromTheirJunctions) {
   EXPECT_THAT(wide.From('B', wide.Road(0)->GetEnd()).x, Near(-15));
   EXPECT_THAT(wide.From('B', wide.Road(2)->GetStart()).x, Near(15));
   EXPECT_THAT(wide.From('C', wide.Road(2)->GetEnd()).x, Near(-15));
+  EXPECT_THAT(wide.From('C', wide.Road(4)->GetStart()).x, Near(15)) << "the narrower road out of it too";
 
   Town cramped("ABCD", {{"AB"}, {"BC"}, {"CD"}}, 15);
   cramped.Build({.keep_redundant_connectors = true});
