@@ -63,4 +63,18 @@ TEST(LaneTileBytes, EveryFieldThatIsReadSitsAtItsNumberWithItsType) {
   EXPECT_EQ(tile.tile_coordinates(0).y(), 6);
 }
 
+TEST(LaneTileBytes, EachMarkerStyleSitsAtItsNumberWithItsParts) {
+  // A stripe of a dashed line with attribute 7 beside a solid one; a structure of type 3; a crossing.
+  LaneTile tile;
+  ASSERT_TRUE(tile.ParseFromString(absl::HexStringToBytes("3a0c0a0a0a04080220070a0208013a041a0208033a021200")));
+  ASSERT_EQ(tile.lane_marker_styles_size(), 3);
+  const auto& lines = tile.lane_marker_styles(0).linear_stripe_pattern().physical_lines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].dash_pattern(), 2);
+  EXPECT_EQ(lines[0].line_attribute(), 7);
+  EXPECT_EQ(lines[1].dash_pattern(), 1);
+  EXPECT_EQ(tile.lane_marker_styles(1).linear_structure_element_detail().structure_type(), 3);
+  EXPECT_TRUE(tile.lane_marker_styles(2).has_crossing_stripe_pattern());
+}
+
 }  // namespace
