@@ -14,6 +14,7 @@
 #include "proto/snapping/named_branches.pb.h"
 #include "proto/snapping/observations.pb.h"
 #include "proto/snapping/state_for_replay.pb.h"
+#include "proto/tiles/maneuver_attributes.pb.h"
 #include "proto/traces/snapping_trace.pb.h"
 
 namespace {
@@ -616,6 +617,96 @@ TEST(TraceMessages, TheLocationDescriptorOfATrace) {
        }),
        "0a120a100801100c320a0dffffffff1502000000"},
   });
+}
+
+TEST(TileMessages, ManeuverAttributesFieldByField) {
+  using pathfinder::ManeuverAttributes;
+  // Negative numbers show a changed varint kind: int32 takes ten bytes, uint32 five and sint32 one.
+  ExpectBytes({
+      {"value_1", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_1(-2); }), "08feffffffffffffffff01"},
+      {"maneuver_type",
+       Written::Of<ManeuverAttributes>([](auto& m) { m.set_maneuver_type(ManeuverAttributes::MANEUVER_FORK); }),
+       "1007"},
+      {"turn_type",
+       Written::Of<ManeuverAttributes>([](auto& m) { m.set_turn_type(ManeuverAttributes::TURN_STRAIGHT); }), "1806"},
+      {"turn_side", Written::Of<ManeuverAttributes>([](auto& m) { m.set_turn_side(ManeuverAttributes::SIDE_RIGHT); }),
+       "2002"},
+      {"flag_5", Written::Of<ManeuverAttributes>([](auto& m) { m.set_flag_5(true); }), "2801"},
+      {"value_7", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_7(-3); }), "38fdffffffffffffffff01"},
+      {"value_8", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_8(-4); }), "40fcffffffffffffffff01"},
+      {"verbosity", Written::Of<ManeuverAttributes>([](auto& m) { m.set_verbosity(0xffffffffu); }), "50ffffffff0f"},
+      {"value_11", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_11(-5); }), "58fbffffffffffffffff01"},
+      {"value_12", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_12(-6); }), "60faffffffffffffffff01"},
+      {"value_13", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_13(-7); }), "68f9ffffffffffffffff01"},
+      {"name_change",
+       Written::Of<ManeuverAttributes>([](auto& m) { m.set_name_change(ManeuverAttributes::CHANGE_ALWAYS); }), "7003"},
+      {"flags", Written::Of<ManeuverAttributes>([](auto& m) { m.set_flags(ManeuverAttributes::FLAG_MUTED); }), "7804"},
+      {"value_16", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_16(0.5); }), "8101000000000000e03f"},
+      {"value_17", Written::Of<ManeuverAttributes>([](auto& m) { m.set_value_17(-2); }), "890100000000000000c0"},
+      {"initial_level_name", Written::Of<ManeuverAttributes>([](auto& m) {
+         m.add_initial_level_name()->set_text("B");
+         m.add_initial_level_name()->set_text("C");
+       }),
+       "9201030a01429201030a0143"},
+      {"final_level_name", Written::Of<ManeuverAttributes>([](auto& m) { m.add_final_level_name()->set_text("C"); }),
+       "9a01030a0143"},
+      {"flag_20", Written::Of<ManeuverAttributes>([](auto& m) { m.set_flag_20(true); }), "a00101"},
+  });
+}
+
+TEST(TileMessages, ManeuverAttributesEnumsHoldExactlyTheirValues) {
+  using pathfinder::ManeuverAttributes;
+  struct Enum {
+    const char* name;
+    bool (*is_valid)(int);
+    std::vector<int> values;
+  };
+  std::vector<int> maneuvers = {0};
+  for (int value = 3; value <= 28; ++value) maneuvers.push_back(value);
+  const std::vector<Enum> enums = {
+      {"ManeuverType", pathfinder::ManeuverAttributes_ManeuverType_IsValid, maneuvers},
+      {"TurnType", pathfinder::ManeuverAttributes_TurnType_IsValid, {0, 1, 2, 3, 4, 5, 6}},
+      {"TurnSide", pathfinder::ManeuverAttributes_TurnSide_IsValid, {1, 2, 3}},
+      {"Verbosity", pathfinder::ManeuverAttributes_Verbosity_IsValid, {1, 2}},
+      {"NameChange", pathfinder::ManeuverAttributes_NameChange_IsValid, {1, 2, 3}},
+      {"Flags", pathfinder::ManeuverAttributes_Flags_IsValid, {1, 2, 4}},
+  };
+  for (const auto& [name, is_valid, values] : enums) {
+    std::vector<int> valid;
+    for (int value = -2; value <= 40; ++value) {
+      if (is_valid(value)) valid.push_back(value);
+    }
+    EXPECT_EQ(valid, values) << name;
+  }
+
+  // Names, both ways; a value outside the enum has none.
+  using namespace pathfinder;
+  EXPECT_EQ(ManeuverAttributes_ManeuverType_Name(ManeuverAttributes::MANEUVER_TURN), "MANEUVER_TURN");
+  EXPECT_EQ(ManeuverAttributes_ManeuverType_Name(ManeuverAttributes::MANEUVER_PEDESTRIAN_WALKWAY),
+            "MANEUVER_PEDESTRIAN_WALKWAY");
+  EXPECT_EQ(ManeuverAttributes_ManeuverType_Name(static_cast<ManeuverAttributes::ManeuverType>(2)), "");
+  EXPECT_EQ(ManeuverAttributes_TurnSide_Name(ManeuverAttributes::SIDE_UNSPECIFIED), "SIDE_UNSPECIFIED");
+  EXPECT_EQ(ManeuverAttributes_NameChange_Name(ManeuverAttributes::CHANGE_POSSIBLY), "CHANGE_POSSIBLY");
+  EXPECT_EQ(ManeuverAttributes_Verbosity_Name(ManeuverAttributes::VERBOSITY_TURN_BY_TURN), "VERBOSITY_TURN_BY_TURN");
+  EXPECT_EQ(ManeuverAttributes_Flags_Name(ManeuverAttributes::FLAG_SECONDARY_MANEUVER), "FLAG_SECONDARY_MANEUVER");
+  ManeuverAttributes::TurnType turn{};
+  EXPECT_TRUE(ManeuverAttributes_TurnType_Parse("TURN_KEEP", &turn));
+  EXPECT_EQ(turn, ManeuverAttributes::TURN_KEEP);
+  EXPECT_FALSE(ManeuverAttributes_TurnType_Parse("TURN_KEE", &turn));
+}
+
+TEST(TileMessages, ManeuverAttributesDefaultsAndLevelNames) {
+  const pathfinder::ManeuverAttributes defaults;
+  EXPECT_EQ(defaults.name_change(), pathfinder::ManeuverAttributes::CHANGE_NEVER);
+  EXPECT_EQ(defaults.turn_side(), pathfinder::ManeuverAttributes::SIDE_UNSPECIFIED);
+  EXPECT_EQ(defaults.verbosity(), 3u);
+  EXPECT_EQ(defaults.ByteSizeLong(), 0u);
+
+  pathfinder::ManeuverAttributes message;
+  message.add_final_level_name()->set_text("C");
+  EXPECT_TRUE(message.IsInitialized());
+  message.add_initial_level_name();
+  EXPECT_FALSE(message.IsInitialized());
 }
 
 }  // namespace
