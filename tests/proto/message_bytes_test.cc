@@ -15,6 +15,9 @@
 #include "proto/snapping/observations.pb.h"
 #include "proto/snapping/state_for_replay.pb.h"
 #include "proto/tiles/maneuver_attributes.pb.h"
+#include "proto/tiles/names.pb.h"
+#include "proto/tiles/road_attributes.pb.h"
+#include "proto/tiles/snaptile_lanes.pb.h"
 #include "proto/traces/snapping_trace.pb.h"
 
 namespace {
@@ -707,6 +710,140 @@ TEST(TileMessages, ManeuverAttributesDefaultsAndLevelNames) {
   EXPECT_TRUE(message.IsInitialized());
   message.add_initial_level_name();
   EXPECT_FALSE(message.IsInitialized());
+}
+
+TEST(TileMessages, RoadAttributesFieldByField) {
+  using namespace pathfinder;
+  // As for the maneuvers, negative numbers show a changed varint kind.
+  ExpectBytes({
+      {"SnaptileLaneConnection", Written::Of<SnaptileLane_SnaptileLaneConnection>([](auto& m) {
+         m.set_target_lane(-1);
+         m.set_arc_number(-2);
+         m.set_target_segment(-3);
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"
+       "18fdffffffffffffffff01"},
+      {"BuiltUpArea", Written::Of<BuiltUpArea>([](auto& m) { m.set_in_built_up_area(true); }), "0801"},
+      {"SafetyCamera fixed", Written::Of<SafetyCamera>([](auto& m) { m.mutable_fixed_safety_camera(); }), "0a00"},
+      {"SafetyCamera zone", Written::Of<SafetyCamera>([](auto& m) { m.mutable_zone_safety_camera(); }), "1200"},
+      {"SafetyCamera zone then fixed", Written::Of<SafetyCamera>([](auto& m) {
+         m.mutable_zone_safety_camera();
+         m.mutable_fixed_safety_camera();
+       }),
+       "0a00"},
+      {"Slope", Written::Of<Slope>([](auto& m) {
+         m.set_value_1(0xffffffffu);
+         m.set_value_2(-1);
+       }),
+       "08ffffffff0f1001"},
+      {"SpeedLimit", Written::Of<SpeedLimit>([](auto& m) {
+         m.set_value_1(-1);
+         m.set_value_2(-2);
+         m.add_condition_clusters();
+         m.set_flag_4(true);
+         m.set_flag_8(true);
+         m.set_value_11(SpeedLimit::VALUE11_2);
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"
+       "1a00200140015802"},
+      {"UpcomingObjectBuffer", Written::Of<UpcomingObjectBuffer>([](auto& m) {
+         m.set_value_1(-1);
+         m.set_value_2(-2);
+         m.set_value_3(-3);
+         m.set_value_4(UpcomingObjectBuffer::VALUE4_2);
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"
+       "18fdffffffffffffffff01"
+       "2002"},
+      {"PositionedSign", Written::Of<PositionedSign>([](auto& m) {
+         m.set_value_1(PositionedSign::VALUE1_2);
+         m.set_value_2(-1);
+         m.set_value_3(-2);
+       }),
+       "080215ffffffff1dfeffffff"},
+      {"PDataToll", Written::Of<PDataToll>([](auto& m) { m.set_value_1(PDataToll::VALUE1_MINUS_2); }),
+       "08feffffffffffffffff01"},
+      {"PDataName", Written::Of<PDataName>([](auto& m) {
+         m.set_text("A");
+         m.set_language("de");
+         m.set_flags(0xffffffffu);
+         m.add_texts_4("a");
+         m.add_texts_4("b");
+         m.set_text_6("c");
+         m.set_value_7(-3);
+         m.set_value_8(-4);
+         m.set_value_9(PDataName::VALUE9_4);
+         m.add_texts_10("d");
+         m.add_texts_11("e");
+         m.set_text_12("f");
+         m.set_value_13(0xffffffffu);
+         m.set_text_14("g");
+         m.set_value_15(1);
+       }),
+       "0a01411202646518ffffffff0f220161220162320163"
+       "38fdffffffffffffffff01"
+       "40fcffffffffffffffff01"
+       "48045201645a016562016668ffffffff0f720167790100000000000000"},
+      {"PDataSign", Written::Of<PDataSign>([](auto& m) { m.add_name()->set_text("A"); }), "0a030a0141"},
+      {"BorderLocationName", Written::Of<BorderLocationName>([](auto& m) {
+         m.add_country()->set_text("A");
+         m.add_province()->set_text("B");
+         m.set_value_3(~uint64_t{0});
+       }),
+       "0a030a014112030a014219ffffffffffffffff"},
+      {"SegmentExperiment", Written::Of<SegmentExperiment>([](auto& m) {
+         m.add_experiments(2);
+         m.add_experiments(-1);
+       }),
+       "0a0b02ffffffffffffffffff01"},
+  });
+}
+
+TEST(TileMessages, RoadAttributeEnumsAndOpaqueMessages) {
+  using namespace pathfinder;
+  struct Enum {
+    const char* name;
+    bool (*is_valid)(int);
+    std::vector<int> values;
+  };
+  const std::vector<Enum> enums = {
+      {"SpeedLimit.value_11", SpeedLimit_Value11_IsValid, {0, 1, 2}},
+      {"UpcomingObjectBuffer.value_4", UpcomingObjectBuffer_Value4_IsValid, {1, 2}},
+      {"PositionedSign.value_1", PositionedSign_Value1_IsValid, {1, 2}},
+      {"PDataName.value_9", PDataName_Value9_IsValid, {0, 1, 2, 3, 4}},
+      {"PDataToll.value_1", PDataToll_Value1_IsValid, {-2, -1, 0, 1}},
+  };
+  for (const auto& [name, is_valid, values] : enums) {
+    std::vector<int> valid;
+    for (int value = -5; value <= 10; ++value) {
+      if (is_valid(value)) valid.push_back(value);
+    }
+    EXPECT_EQ(valid, values) << name;
+  }
+
+  // The contents of the messages this system never reads come back as they were, in their order.
+  SafetyCamera camera;
+  ASSERT_TRUE(camera.ParseFromString(absl::HexStringToBytes("0a04100508071203120141")));
+  EXPECT_EQ(absl::BytesToHexString(camera.SerializeAsString()), "1203120141");  // The later alternative stays.
+  EXPECT_FALSE(camera.has_fixed_safety_camera());
+  for (const char* hex : {"10050807", "1201410a0142"}) {
+    FixedSafetyCamera fixed;
+    ConditionCluster cluster;
+    ASSERT_TRUE(fixed.ParseFromString(absl::HexStringToBytes(hex)));
+    ASSERT_TRUE(cluster.ParseFromString(absl::HexStringToBytes(hex)));
+    EXPECT_EQ(absl::BytesToHexString(fixed.SerializeAsString()), hex);
+    EXPECT_EQ(absl::BytesToHexString(cluster.SerializeAsString()), hex);
+  }
+
+  // A name needs its text, and so does whatever holds it.
+  EXPECT_FALSE(PDataName().IsInitialized());
+  EXPECT_FALSE(PDataSign().ParseFromString(absl::HexStringToBytes("0a021202")));
+  EXPECT_FALSE(BorderLocationName().ParseFromString(absl::HexStringToBytes("12021202")));
+  EXPECT_TRUE(BorderLocationName().ParseFromString(absl::HexStringToBytes("12030a0142")));
+  EXPECT_EQ(PDataName().language(), "en");
 }
 
 }  // namespace
