@@ -18,6 +18,7 @@
 #include "proto/tiles/names.pb.h"
 #include "proto/tiles/road_attributes.pb.h"
 #include "proto/tiles/snaptile_lanes.pb.h"
+#include "proto/tiles/snaptile_query.pb.h"
 #include "proto/traces/snapping_trace.pb.h"
 
 namespace {
@@ -844,6 +845,44 @@ TEST(TileMessages, RoadAttributeEnumsAndOpaqueMessages) {
   EXPECT_FALSE(BorderLocationName().ParseFromString(absl::HexStringToBytes("12021202")));
   EXPECT_TRUE(BorderLocationName().ParseFromString(absl::HexStringToBytes("12030a0142")));
   EXPECT_EQ(PDataName().language(), "en");
+}
+
+TEST(TileMessages, SnaptileQueryFieldByField) {
+  using namespace pathfinder;
+  ExpectBytes({
+      {"QuerySnaptilesRequest", Written::Of<QuerySnaptilesRequest>([](auto& m) {
+         m.add_regions();
+         m.add_regions();
+         m.set_version(-5);
+       }),
+       "0a000a0010fbffffffffffffffff01"},
+      {"Rectangle", Written::Of<Rectangle>([](auto& m) {
+         m.mutable_low();
+         m.mutable_high();
+       }),
+       "0a001200"},
+      {"Point", Written::Of<Point>([](auto& m) {
+         m.set_x(-1);
+         m.set_y(-2);
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"},
+      {"QuerySnaptilesResult", Written::Of<QuerySnaptilesResult>([](auto& m) {
+         m.add_tile();
+         m.add_tile();
+       }),
+       "0a000a00"},
+      {"SnaptileMetadata", Written::Of<SnaptileMetadata>([](auto& m) {
+         m.set_x(-1);
+         m.set_y(-2);
+         m.set_zoom(-3);
+         m.set_version(-4);
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"
+       "18fdffffffffffffffff01"
+       "20fcffffffffffffffff01"},
+  });
 }
 
 }  // namespace
