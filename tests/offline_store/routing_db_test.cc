@@ -1,8 +1,10 @@
 #include "offline_store/database/routing_db.h"
 
+#include <array>
 #include <filesystem>
 
 #include <absl/container/flat_hash_set.h>
+#include <absl/strings/str_join.h>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -414,6 +416,57 @@ TEST_F(RoutingDBTest, SnaptilesAreListedOnceEachByVersionZoomAndPlace) {
                                                std::tuple(2, 13, 5, 1), std::tuple(7, 14, 1, 1)));
   EXPECT_THAT(query(7), ElementsAre(std::tuple(7, 14, 1, 1)));
   EXPECT_EQ(graph.QuerySnaptiles({}).code(), StatusCode::kInvalidArgument);
+}
+
+TEST_F(RoutingDBTest, SnaptileQueriesTakeHalfOpenRegionsOfFinestCells) {
+  const auto db = std::make_shared<RoutingDB>(Open());
+  RCellHeader header;
+  const Key key{{25, 50}, 13, 3, 1};  // Finest cells 100 to 103 and 200 to 203.
+  key.cell_id.ToProto(header.mutable_header()->mutable_cell());
+  header.mutable_header()->set_level(key.zoom);
+  ASSERT_TRUE(db->SetRCellHeader(key, header).ok());
+  ASSERT_TRUE(db->Persist().ok());
+  const GlobalRGraph graph(db);
+
+  struct Case {
+    std::array<int, 4> low_high;  // low x, low y, high x, high y.
+    int found;                    // Tiles found, or -1 for a failed request.
+  };
+  const Case cases[] = {
+      {{100, 200, 104, 204}, 1},    {{103, 203, 104, 204}, 1},    {{0, 0, 101, 201}, 1},     {{104, 200, 200, 204}, 0},
+      {{100, 204, 104, 300}, 0},    {{0, 0, 100, 300}, 0},        {{0, 0, 300, 200}, 0},     {{0, 0, 32767, 32767}, 1},
+      {{100, 200, 32768, 204}, -1}, {{100, 200, 104, 32768}, -1}, {{-1, 200, 104, 204}, -1}, {{100, -1, 104, 204}, -1},
+  };
+  for (const auto& [corners, found] : cases) {
+    pathfinder::QuerySnaptilesRequest request;
+    pathfinder::Rectangle& region = *request.add_regions();
+    region.mutable_low()->set_x(corners[0]);
+    region.mutable_low()->set_y(corners[1]);
+    region.mutable_high()->set_x(corners[2]);
+    region.mutable_high()->set_y(corners[3]);
+    const auto result = graph.QuerySnaptiles(request);
+    const std::string label = absl::StrJoin(corners, ",");
+    if (found < 0) {
+      EXPECT_FALSE(result.ok()) << label;
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << label << " " << result.error();
+    ASSERT_EQ(result->tile_size(), found) << label;
+    if (found == 0) continue;
+    const pathfinder::SnaptileMetadata& tile = result->tile(0);
+    EXPECT_EQ(std::tuple(tile.version(), tile.zoom(), tile.x(), tile.y()), std::tuple(3, 13, 25, 50)) << label;
+  }
+
+  // A bad region fails the whole request, even after a good one.
+  pathfinder::QuerySnaptilesRequest request;
+  for (const int high : {104, 32768}) {
+    pathfinder::Rectangle& region = *request.add_regions();
+    region.mutable_low()->set_x(100);
+    region.mutable_low()->set_y(200);
+    region.mutable_high()->set_x(high);
+    region.mutable_high()->set_y(204);
+  }
+  EXPECT_FALSE(graph.QuerySnaptiles(request).ok());
 }
 
 TEST(RoutingRecords, KeepTheirStoredDefaultsAndLayout) {

@@ -183,6 +183,11 @@ StatusOr<std::string> GlobalRGraph::ReadRCellSlice(const RCellHeader& header, co
 StatusOr<pathfinder::QuerySnaptilesResult> GlobalRGraph::QuerySnaptiles(
     const pathfinder::QuerySnaptilesRequest& request) const {
   if (request.regions().empty()) return Failure(StatusCode::kInvalidArgument);
+  // Both corners must name cells of the finest grid, so a high corner just past the last column fails the request.
+  for (const pathfinder::Rectangle& region : request.regions()) {
+    OFFLINE_RETURN_IF_ERROR(RoutingDB::CheckCoords({region.low().x(), region.low().y()}, kMaxZoom));
+    OFFLINE_RETURN_IF_ERROR(RoutingDB::CheckCoords({region.high().x(), region.high().y()}, kMaxZoom));
+  }
   std::set<std::tuple<int, int, int, int>> tiles;
   const auto collect = [&](const RoutingDB::CellSummary& cell) {
     const int zoom = CellZoomLevel(cell.header);
