@@ -636,6 +636,34 @@ TEST_F(RoutingCellsTest, LanesAndNamesBecomeSnaptileLanesAndNameSets) {
   EXPECT_THAT(names.name(1).languages(), ElementsAre("en"));
 }
 
+TEST_F(RoutingCellsTest, ANameIsPreferredWhenItAloneHasBitZeroOrOne) {
+  struct Case {
+    std::vector<uint32_t> flags;     // Of the names "A", "B", ... in turn.
+    std::vector<uint32_t> expected;  // 2 marks a name that is not preferred.
+  };
+  const Case cases[] = {
+      {{2, 0}, {0, 2}},                    // Bit 1 alone.
+      {{0, 1}, {2, 0}},                    // Bit 0 alone.
+      {{0, 3}, {2, 0}}, {{3, 2}, {2, 2}},  // Two may be preferred: neither is.
+      {{4, 0}, {2, 2}},                    // Other bits do not count.
+  };
+  for (const auto& [flags, expected] : cases) {
+    RoutilesForCell source = EmptyCell(5, 5, 2);
+    AddLayer(source, {{1}, {}}).mutable_segment(0)->set_route_name_note_set(0);
+    for (int i = 0; i < std::ssize(flags); ++i) {
+      pathfinder::PDataName& name = *AddNote(source, Note::ROUTE_NAME).mutable_route_name();
+      name.set_text(std::string(1, char('A' + i)));
+      name.set_flags(flags[i]);
+    }
+    const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+    ASSERT_TRUE(converted.ok());
+    const pathfinder::SnaptileNameSet& names = (*converted)->name_set((*converted)->segment(0).name_set_index());
+    std::vector<uint32_t> written;
+    for (const pathfinder::SnaptileName& name : names.name()) written.push_back(name.flags());
+    EXPECT_EQ(written, expected) << flags[0] << "," << flags[1];
+  }
+}
+
 TEST(DatasetConversion, CarriesEachFieldThatHasACounterpart) {
   pathfinder::RoutileDatasetMetadata routile;
   routile.set_version(9);

@@ -474,6 +474,35 @@ TEST_F(IntegratorTest, MarksTheRoadsInATunnel) {
   EXPECT_GT(events[static_cast<int>(SnappingEvent::kInTunnel)], 0);
 }
 
+TEST_F(IntegratorTest, RaisesThePriorityOfRoadsInTheMajorRoadExperiment) {
+  const support::RoadNetwork roads("A----B----C----D----E",
+                                   {{"AB", "one"}, {"BC", "two"}, {"CD", "three"}, {"DE", "four"}});
+  support::InMemoryTileProvider road_tiles(roads);
+  // Own priority (0 for none) and whether the road takes part in experiment 2, by name.
+  const std::map<std::string, std::pair<int, bool>> edits = {
+      {"one", {100, true}}, {"two", {0, true}}, {"three", {200, true}}, {"four", {100, false}}};
+  for (auto& [id, tile] : road_tiles.snaptiles) {
+    tile.add_segment_experiment_table()->add_experiments(7);  // What a road without its own index takes.
+    tile.add_segment_experiment_table()->add_experiments(5);
+    tile.mutable_segment_experiment_table(1)->add_experiments(2);
+    for (pathfinder::SnaptileSegment& segment : *tile.mutable_segment()) {
+      const auto& [priority, major] = edits.at(segment.formatted_name(0).text());
+      tile.mutable_shared_segment(segment.shared_segment_index())->set_priority(priority);
+      if (major) segment.set_experiment_index(1);
+    }
+  }
+  options.use_flow_line_tiles = true;  // Their roads keep their priority and experiments.
+  PatchworkSnaptileIntegrator integrator(&road_tiles, &executor, Fuzzer(), options);
+  integrator.UpdatePrefetchingVersion(road_tiles.kDefaultVersion);
+  std::map<std::string, std::set<int>> priorities;
+  for (const Answer& answer : Drive(integrator, "ABCDE", &roads)) {
+    for (const auto& [hypothesis, segment] : answer.probability_ball.hypotheses_and_segments)
+      priorities[segment.GetName()].insert(hypothesis.priority());
+  }
+  EXPECT_EQ(priorities,
+            (std::map<std::string, std::set<int>>{{"one", {128}}, {"two", {144}}, {"three", {200}}, {"four", {100}}}));
+}
+
 TEST_F(IntegratorTest, AsksForTheMapAheadAlongTheRouteOrAllRound) {
   const auto ahead = [&](std::shared_ptr<RouteList> routes, char node, double east, double north) {
     const auto integrator = MakeIntegrator();
