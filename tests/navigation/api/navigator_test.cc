@@ -8,6 +8,7 @@
 #include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
+#include "map_framework/services/analytics.h"
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/usage_events.h"
 #include "navigation/api/vorbel_navigation.h"
@@ -389,6 +390,30 @@ TEST_F(Navigator, AsksForRoutesWithItsAvoidancesAndNoticeSwitches) {
               changed.includeStopSignNotices);
   EXPECT_EQ(changed.licensePlateRestriction, plate.licensePlateRestriction());
   EXPECT_NE(changed.licensePlateRestriction, XEJLicensePlateRestriction::kNone);
+}
+
+TEST_F(Navigator, LogsHowPromptlyEachStepWasAnnouncedAndTheProgressHeartbeatAtArrival) {
+  const auto logger = TKVServices::sharedServicesSync()->logger();
+  logger->takeEvents();
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at E"));
+  std::vector<std::pair<int32_t, int32_t>> steps, heartbeats;
+  for (const auto& event : logger->takeEvents()) {
+    if (event.eventType == 3006) steps.emplace_back(event.latencyMs, event.status);
+    if (event.eventType == 3008) heartbeats.emplace_back(event.latencyMs, event.status);
+  }
+  ASSERT_FALSE(steps.empty());
+  for (const auto& [meters, status] : steps) {
+    EXPECT_EQ(status, meters > 0 ? 1 : 0) << meters;
+  }
+  EXPECT_TRUE(std::ranges::any_of(steps, [](const auto& step) { return step.second == 1; }))
+      << "steps announced ahead are told with their distance";
+  ASSERT_FALSE(heartbeats.empty());
+  EXPECT_EQ(heartbeats[0].second, 1);
+  EXPECT_GT(heartbeats[0].first, 0);
+  EXPECT_LT(heartbeats[0].first, 5000) << "the mean time between progress reports, not the whole drive";
 }
 
 TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
