@@ -666,6 +666,9 @@ TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
   for (int second = 1; second <= 15; ++second)
     report({start.latitude, start.longitude + second * 11 * degreesPerMeter}, 11);
   EXPECT_NEAR(host->speeding, 0.1, 0.01);
+  for (int second = 1; second <= 10; ++second)
+    report({start.latitude, start.longitude + (165 + second * 5) * degreesPerMeter}, 5);
+  EXPECT_EQ(host->speeding, 0) << "below the limit is no speeding, not less";
 }
 
 TEST_F(Navigator, PostsManeuversOnlyInTheBackground) {
