@@ -516,6 +516,30 @@ TEST(FlowTile, KeepsLanesOnTheirWayWhenAnotherWayHasNoConnector) {
   EXPECT_TRUE(IsConnectorPolylineId(lane.Connection(1).PolylineId()));
 }
 
+TEST(FlowTile, LeadsALaneToTheSegmentItsConnectionNamesRatherThanItsArc) {
+  Town town("A---B---C\n\n\n    D", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"BD", "", 2, 0}});
+  pathfinder::SnaptileSegment& first = town.message().mutable_segment()->at(0);
+  int arc_to_c = 0;
+  while (first.outgoing_arc(arc_to_c).target() != 1) ++arc_to_c;
+  for (int i = 0; i < 2; ++i) {
+    auto* connection = first.add_lane()->add_connection();
+    connection->set_target_segment(2);
+    connection->set_arc_number(arc_to_c);  // Ignored beside the segment.
+    connection->set_target_lane(i);
+  }
+  town.Build(kWithLanes);
+  // Where each connection of the first road's second lane comes out, past any connector.
+  std::vector<MapSegmentRef> reached;
+  const MapSegmentRef lane = town.Road(0, 1);
+  for (int k = 0; k < lane.ConnectionCount(); ++k) {
+    MapSegmentRef next = lane.Connection(k);
+    while (IsConnectorPolylineId(next.PolylineId()) && next.ConnectionCount() > 0) next = next.Connection(0);
+    reached.push_back(next);
+  }
+  EXPECT_THAT(reached, testing::Contains(town.Road(2, 1)));
+  EXPECT_THAT(reached, testing::Not(testing::Contains(town.Road(1, 1))));
+}
+
 TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   for (const int lane : {-1, 0}) {
     Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
