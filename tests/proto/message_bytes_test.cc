@@ -17,6 +17,7 @@
 #include "proto/tiles/maneuver_attributes.pb.h"
 #include "proto/tiles/names.pb.h"
 #include "proto/tiles/road_attributes.pb.h"
+#include "proto/tiles/snaptile.pb.h"
 #include "proto/tiles/snaptile_lanes.pb.h"
 #include "proto/tiles/snaptile_query.pb.h"
 #include "proto/traces/snapping_trace.pb.h"
@@ -882,6 +883,82 @@ TEST(TileMessages, SnaptileQueryFieldByField) {
        "10feffffffffffffffff01"
        "18fdffffffffffffffff01"
        "20fcffffffffffffffff01"},
+  });
+}
+
+TEST(TileMessages, SnaptileLanesNamesAndRecordsFieldByField) {
+  using namespace pathfinder;
+  ExpectBytes({
+      {"SnaptileSegmentData", Written::Of<SnaptileSegmentData>([](auto& m) {
+         m.set_value_1(-1);
+         m.set_value_2(-2);
+         m.set_value_3(0.5f);
+         m.add_lane();
+         m.set_value_20("x");
+         m.mutable_road_fill_polygon();
+       }),
+       "08ffffffffffffffffff01"
+       "10feffffffffffffffff01"
+       "1d0000003f2200a2010178aa0100"},
+      {"SnaptileSegmentData.Lane", Written::Of<SnaptileSegmentData_Lane>([](auto& m) {
+         m.set_value_1(0.5f);
+         m.set_value_2(-1);
+         m.set_value_3(-2);
+         m.mutable_fill_polygon();
+         m.mutable_center_polyline();
+         m.add_inner_edge_polyline();
+         m.add_inner_edge_polyline();
+         m.set_value_7(0.5);
+       }),
+       "0d0000003f"
+       "10ffffffffffffffffff01"
+       "18feffffffffffffffff01"
+       "22002a0032003200"
+       "39000000000000e03f"},
+      {"SnaptileLane", Written::Of<SnaptileLane>([](auto& m) {
+         m.set_lane_index(-1);
+         m.add_connection();
+         m.set_lateral_offset(-2);
+         m.set_value_5(-3);
+         m.set_flag_6(true);
+       }),
+       "08ffffffffffffffffff01"
+       "1a002003"
+       "28fdffffffffffffffff01"
+       "3001"},
+      {"SnaptileCountry", Written::Of<SnaptileCountry>([](auto& m) {
+         m.set_country_code("FR");
+         m.set_drive_on_right(false);
+         m.set_flag_4(true);
+       }),
+       "0a02465218002001"},
+      {"SnaptileNameSet", Written::Of<SnaptileNameSet>([](auto& m) {
+         m.add_name();
+         m.add_name();
+       }),
+       "0a000a00"},
+      {"SnaptileName", Written::Of<SnaptileName>([](auto& m) {
+         m.set_text("A");
+         m.add_languages("en");
+         m.add_languages("de");
+         m.set_flags(0xffffffffu);
+         m.set_value_4(-1);
+       }),
+       "0a01411202656e1202646518ffffffff0f"
+       "20ffffffffffffffffff01"},
+      {"SnaptileFormattedName", Written::Of<SnaptileFormattedName>([](auto& m) { m.set_text("A"); }), "0a0141"},
+      {"SnaptileBeacons", Written::Of<SnaptileBeacons>([](auto& m) {
+         m.add_id_high_delta(-1);
+         m.add_id_high_delta(2);
+         m.add_id_low_delta(3);
+         m.set_encoded_positions(std::string("\x01\x02", 2));
+       }),
+       "0801080410061a020102"},
+      {"SnaptileDevAddendum", Written::Of<SnaptileDevAddendum>([](auto& m) {
+         m.set_type_name("T");
+         m.set_payload(std::string("\x00\xff", 2));
+       }),
+       "0a0154120200ff"},
   });
 }
 
