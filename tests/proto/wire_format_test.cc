@@ -312,6 +312,104 @@ TEST(RoutingDatabaseBytes, IndexAndCellHeader) {
   EXPECT_FALSE(RoundTrip<RoutileGroupIdentifier>("2802").has_variant());
 }
 
+// Every field of the stored records, with bytes written as a file of an earlier build would hold them.
+TEST(RoutingDatabaseBytes, EveryStoredFieldKeepsItsNumberAndType) {
+  using namespace maps_prw_offline::routing;
+  const auto index = RoundTrip<RCellIndex>(
+      "0808 100a 1a1a 0801 1002 1801 220172 280a 300b 3a09312d322d7a31302d62 4008 2205 0a0172 1005"
+      "2a08 0805 1200 1a00 200c");
+  EXPECT_EQ(std::tuple(index.format_version(), SuperblockZoom(index)), std::tuple(kIndexFormatVersion, 10));
+  const RCellSuperblockEntry& superblock = index.superblocks(0);
+  EXPECT_EQ(std::tuple(superblock.superblock_x(), superblock.superblock_y(), superblock.use_b_file(),
+                       superblock.region_ids(0), superblock.min_format_version(), superblock.max_format_version(),
+                       superblock.file_id(), superblock.min_cell_zoom_level()),
+            std::tuple(1, 2, true, "r", 10, 11, "1-2-z10-b", 8));
+  EXPECT_EQ(std::tuple(index.regions(0).region_id(), index.regions(0).data_version()), std::tuple("r", 5));
+  const DatasetEntry& dataset = index.datasets(0);
+  EXPECT_EQ(std::tuple(dataset.data_version(), dataset.has_routile_dataset_metadata(),
+                       dataset.has_snaptile_dataset_metadata(), dataset.grid_zoom()),
+            std::tuple(5, true, true, 12));
+
+  const auto stored = RoundTrip<RCellSuperblock>("0a19 080b 220c 0a0408011002 1003 1804 2005 3202780b 3a0172 4004");
+  const RCellEntry& entry = stored.entries(0);
+  EXPECT_EQ(std::tuple(entry.format_version(), entry.key().cell_id().x(), entry.key().cell_id().y(), entry.key().zoom(),
+                       entry.key().data_version(), entry.key().num_layers(), entry.header().format_version(),
+                       entry.region_ids(0), entry.data_version()),
+            std::tuple(kCellFormatVersion, 1, 2, 3, 4, 5, kCellFormatVersion, "r", 4));
+}
+
+// A cell's header: each element array at its own number (its first layer begins at that number), two slices,
+// and one data file.
+TEST(RoutingDatabaseBytes, EveryCellHeaderFieldKeepsItsNumberAndType) {
+  using namespace maps_prw_offline::routing;
+  const auto header = RoundTrip<RCellHeader>(
+      "0a08 0a0408011002 1003"
+      "1212 0801 1002 1803 2001 2805 3504030201 3a016b 1202 2002"
+      "1a18 0a080000000028000000 1208280000002c000000 1801 200a"
+      "2206 0a0404000000 2a06 0a0405000000 3206 0a0406000000 3a06 0a0407000000 4206 0a0408000000"
+      "4a06 0a0409000000 5206 0a040a000000 5a06 0a040b000000 6206 0a040c000000"
+      "6a0166 7001 7000 780b 8201016b 8a0106 0a0411000000 9001e807"
+      "9a0106 0a0413000000 a20106 0a0414000000 aa0106 0a0415000000 b00100 b80107"
+      "c20106 0a0418000000 ca0106 0a0419000000 d20106 0a041a000000");
+  EXPECT_EQ(std::tuple(header.header().cell().x(), header.header().cell().y(), header.header().level()),
+            std::tuple(1, 2, 3));
+
+  const RCellSliceProto& slice = header.slices(0);
+  EXPECT_EQ(std::tuple(slice.file_index(), slice.begin_offset(), slice.end_offset(), slice.compression(),
+                       slice.uncompressed_size(), slice.crc32(), slice.inline_key()),
+            std::tuple(1, 2, 3, RCellSliceProto::COMPRESSION_FLATE, 5, 0x01020304u, "k"));
+  EXPECT_EQ(header.slices(1).compression(), RCellSliceProto::COMPRESSION_XZ);
+
+  const MemoryRegionProto& arcs = header.arcs();
+  EXPECT_THAT(arcs.layer_begin_offset(), ElementsAre(0, 40));
+  EXPECT_THAT(arcs.layer_end_offset(), ElementsAre(40, 44));
+  EXPECT_THAT(arcs.layer_slice(), ElementsAre(1));
+  EXPECT_THAT(arcs.layer_num_elements(), ElementsAre(10));
+  using Region = const MemoryRegionProto& (RCellHeader::*)() const;
+  const std::pair<int, Region> regions[] = {
+      {4, &RCellHeader::nodes},           {5, &RCellHeader::segments},
+      {6, &RCellHeader::shared_segments}, {7, &RCellHeader::external_refs},
+      {8, &RCellHeader::note_sets},       {9, &RCellHeader::note_data},
+      {10, &RCellHeader::cost_modifiers}, {11, &RCellHeader::feature_ids},
+      {12, &RCellHeader::kd_tree},        {17, &RCellHeader::multipolylines},
+      {19, &RCellHeader::snaptile},       {20, &RCellHeader::lane_data},
+      {21, &RCellHeader::beacons},        {24, &RCellHeader::dev_addendums},
+      {25, &RCellHeader::cell_addendums}, {26, &RCellHeader::segment_experiments}};
+  for (const auto& [number, region] : regions)
+    EXPECT_THAT((header.*region)().layer_begin_offset(), ElementsAre(number));
+
+  EXPECT_THAT(header.data_file_ids(), ElementsAre("f"));
+  EXPECT_THAT(header.data_file_flags(), ElementsAre(true, false));
+  EXPECT_THAT(header.data_file_keys(), ElementsAre("k"));
+  EXPECT_EQ(std::tuple(header.format_version(), header.expiration_time(), header.has_patch_slice_index(),
+                       header.patch_slice_index(), header.reserved_index()),
+            std::tuple(kCellFormatVersion, 1000, true, 0, 7));
+}
+
+TEST(RoutingDatabaseBytes, ResourcesKeepTheirFieldsAndNameOneThing) {
+  using namespace maps_prw_offline::routing;
+  const auto group = RoundTrip<RoutingResourceIdentifier>("0a12 0a0408011002 0a020803 1003 1804 2005 2801");
+  ASSERT_TRUE(group.has_routile_id());
+  const RoutileGroupIdentifier& cells = group.routile_id();
+  EXPECT_EQ(std::tuple(cells.cell_id_size(), cells.cell_id(1).x(), cells.zoom(), cells.data_version(),
+                       cells.num_layers(), cells.variant()),
+            std::tuple(2, 3, 3, 4, 5, ROUTING_VARIANT_1));
+  const auto metadata = RoundTrip<RoutingResourceIdentifier>("1204 0804 1001");
+  EXPECT_EQ(std::tuple(metadata.metadata_id().data_version(), metadata.metadata_id().variant()),
+            std::tuple(4, ROUTING_VARIANT_1));
+
+  // Of two names the later one holds.
+  RoutingResourceIdentifier both;
+  ASSERT_TRUE(both.ParseFromString(Bytes("0a020803 1204 0804 1001")));
+  EXPECT_FALSE(both.has_routile_id());
+  EXPECT_EQ(absl::BytesToHexString(both.SerializeAsString()), "120408041001");
+
+  const auto resource = RoundTrip<RoutingResource>("0a04 0a021003 1202 1200 1801 1802");
+  EXPECT_EQ(std::tuple(resource.routiles(0).header().level(), resource.metadata().has_dataset_metadata()),
+            std::tuple(3, true));
+  EXPECT_THAT(resource.values(), ElementsAre(1, 2));
+}
+
 TEST(RoutileGridCoords, PrintsSignedCoordinates) {
   EXPECT_EQ(testing::PrintToString(pathfinder::RoutileGridCoords{-1, 5}), "-1:5");
 }
