@@ -37,6 +37,7 @@ class RoutingDBTest : public ::testing::Test {
   std::shared_ptr<RoutingDBSnapshotManager> Open(common::PosixIO& io = common::PosixIO::instance()) {
     return *RoutingDBSnapshotManager::Load(folder_.path(), folder_.path(), io);
   }
+  std::string Folder() const { return folder_.path(); }
   std::string Path(const std::string& name) { return folder_.path() / name; }
 
   std::vector<std::string> Files() {
@@ -467,6 +468,174 @@ TEST_F(RoutingDBTest, SnaptileQueriesTakeHalfOpenRegionsOfFinestCells) {
     region.mutable_high()->set_y(204);
   }
   EXPECT_FALSE(graph.QuerySnaptiles(request).ok());
+}
+
+TEST(RoutingDBFiles, NamesDataFilesAndKnowsThemByTheirLastComponent) {
+  for (const auto& [directory, path] : {std::pair{"", "rgraph-7.data"},
+                                        {"bulk", "bulk/rgraph-7.data"},
+                                        {"bulk/", "bulk/rgraph-7.data"},
+                                        {"/", "/rgraph-7.data"}}) {
+    EXPECT_EQ(DataFilePath(directory, "7"), path) << directory;
+  }
+  for (const auto& [path, id] : std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+           {"bulk/rgraph-7.data", "7"},
+           {"rgraph-x/bulk/rgraph-.data", ""},
+           {"rgraph-7.data", std::nullopt},
+           {"bulk/old-rgraph-7.data", std::nullopt},
+           {"bulk/rgraph-7.data.tmp", std::nullopt},
+           {"bulk/rgraph-7.dat", std::nullopt}}) {
+    EXPECT_EQ(MatchFileId(path), id) << path;
+  }
+}
+
+TEST_F(RoutingDBTest, OpeningWithoutAnIndexLeavesOtherFilesUntilTheFirstSuperblockCleanup) {
+  for (const std::string name : {"mine", "superblock-125-87-z9-b", "index.tmp", "rgraph-kept.data"}) {
+    ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), Path(name), "x").ok());
+  }
+  const auto manager = Open();
+  EXPECT_THAT(manager->GetLiveSnapshotVersionsForTest(), ElementsAre(0u));
+  EXPECT_EQ(Files().size(), 4u);
+
+  RoutingDB db(manager);
+  Add(db, kCell);
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_EQ(manager->GetCurrentSnapshot()->version(), 1u);
+  EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a", "rgraph-kept.data"));
+}
+
+TEST_F(RoutingDBTest, RefusesADamagedSuperblockAndAWriteOfOneNeverRead) {
+  RCellIndex index;
+  index.set_format_version(8);
+  RCellSuperblockEntry& entry = *index.add_superblocks();
+  entry.set_superblock_x(125);
+  entry.set_superblock_y(87);
+  entry.set_file_id("125-87-z9-a");
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), index.SerializeAsString()).ok());
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("superblock-125-87-z9-a"), "\xff\xff").ok());
+  const auto manager = Open();
+  const StatusOr<bool> found = RoutingDB(manager).HasRCell(kCell);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(std::tuple(found.code(), found.error().logged_code), std::tuple(StatusCode::kError, kBadSuperblock));
+
+  const Status unread = manager->SetSuperblock(entry, RoutingDBSnapshotManager::AllocateSuperblock());
+  ASSERT_FALSE(unread.ok());
+  EXPECT_EQ(std::tuple(unread.code(), unread.error().logged_code),
+            std::tuple(StatusCode::kError, kSuperblockNotLoaded));
+}
+
+/// Fails the chosen renames, directory syncs (all, or those after the index is renamed into place) and unlinks.
+struct FlakyIO : common::PosixIO {
+  int rename(const std::string& from, const std::string& to) override {
+    renamed = renamed || to.ends_with("/index");
+    return fail_rename ? (errno = ENOSPC, -1) : PosixIO::rename(from, to);
+  }
+  int dirsync(const std::string& directory) override {
+    if (fail_sync || (fail_sync_after_rename && renamed)) return errno = EIO, -1;
+    return PosixIO::dirsync(directory);
+  }
+  int unlink(const std::string& path) override {
+    ++unlinks;
+    return fail_unlink ? (errno = EACCES, -1) : PosixIO::unlink(path);
+  }
+  bool fail_rename = false, fail_sync = false, fail_sync_after_rename = false, fail_unlink = false, renamed = false;
+  int unlinks = 0;
+};
+
+TEST_F(RoutingDBTest, AnIndexThatCannotBeMadeDurableIsNotWrittenAndOneReplacedStillCounts) {
+  FlakyIO io;
+  io.fail_sync = true;
+  RoutingDB db(Open(io));
+  Add(db, kCell);
+  const Status unsynced = db.Persist();
+  ASSERT_FALSE(unsynced.ok());
+  EXPECT_EQ(unsynced.error().logged_code, kDirectorySyncFailed);
+  EXPECT_TRUE(db.IsEmpty());
+  EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
+
+  // Renamed into place, but its folder not synced: the index is the disk's now, and memory follows it.
+  io.fail_sync = false;
+  io.fail_sync_after_rename = true;
+  Add(db, kCell);
+  EXPECT_FALSE(db.Persist().ok());
+  EXPECT_TRUE(*db.HasRCell(kCell));
+  EXPECT_TRUE(*RoutingDB(Open()).HasRCell(kCell));
+}
+
+TEST_F(RoutingDBTest, AnAbandonedWriteLeavesNoTraceInTheNextOne) {
+  FlakyIO io;
+  io.fail_rename = true;
+  RoutingDB db(Open(io));
+  Add(db, kCell);
+  ASSERT_FALSE(db.Persist().ok());
+  io.fail_rename = false;
+  const Key elsewhere{{2000, 700}, 12, 1, 1};
+  Add(db, elsewhere);
+  ASSERT_TRUE(db.Persist().ok());
+  EXPECT_TRUE(*db.HasRCell(elsewhere));
+  EXPECT_FALSE(*db.HasRCell(kCell));
+}
+
+// Three versions: the first holds a cell in file a, the second adds one in file b, the third keeps only b's. File a
+// goes once both older readers have gone, whichever goes first; a file no version names goes at the cleanup.
+TEST_F(RoutingDBTest, ADataFileGoesWhenTheLastOfTheOlderReadersNamingItGoes) {
+  const Key other{{1001, 700}, 12, 1, 1};
+  for (const bool newer_goes_first : {false, true}) {
+    SCOPED_TRACE(newer_goes_first);
+    const auto manager = Open();
+    RoutingDB writer(manager);
+    ASSERT_TRUE(writer.DeleteAllData().ok());
+    Add(writer, kCell, "a");
+    ASSERT_TRUE(writer.Persist().ok());
+    auto first = RoutingDB::LoadImmutable(manager);
+    Add(writer, other, "b");
+    ASSERT_TRUE(writer.Persist().ok());
+    auto second = RoutingDB::LoadImmutable(manager);
+    ASSERT_TRUE(writer.DeleteRCellHeader(kCell).ok());
+    ASSERT_TRUE(writer.Persist().ok());
+    ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), writer.DataFilename("stray"), "x").ok());
+
+    ASSERT_TRUE(writer.CleanupUnusedRGraphDataFiles().ok());
+    EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a", "rgraph-a.data", "rgraph-b.data"));
+    (newer_goes_first ? second : first).reset();
+    EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a", "rgraph-a.data", "rgraph-b.data"));
+    (newer_goes_first ? first : second).reset();
+    EXPECT_THAT(Files(), UnorderedElementsAre("index", "superblock-125-87-z9-a", "rgraph-b.data"));
+  }
+}
+
+TEST_F(RoutingDBTest, DeletingEverythingEmptiesBothFoldersAndForgetsWhatWasLoaded) {
+  const TemporaryFolder bulk;
+  const auto manager = *RoutingDBSnapshotManager::Load(Folder(), bulk.path());
+  RoutingDB writer(manager);
+  Add(writer, kCell, "a");
+  ASSERT_TRUE(writer.Persist().ok());
+  auto reader = RoutingDB::LoadImmutable(manager);
+  ASSERT_TRUE(writer.DeleteRCellHeader(kCell).ok());
+  ASSERT_TRUE(writer.Persist().ok());
+  ASSERT_TRUE(writer.CleanupUnusedRGraphDataFiles().ok());
+
+  ASSERT_TRUE(writer.DeleteAllData().ok());
+  EXPECT_THAT(Files(), IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(bulk.path()));
+  EXPECT_THAT(manager->GetLiveSnapshotVersionsForTest(), ElementsAre(manager->GetCurrentSnapshot()->version()));
+  EXPECT_FALSE(*RoutingDB(manager).HasRCell(kCell));
+
+  // The reader that used the old file goes after a new file of that name is written.
+  Add(writer, kCell, "a");
+  ASSERT_TRUE(writer.Persist().ok());
+  reader.reset();
+  EXPECT_TRUE(std::filesystem::exists(writer.DataFilename("a")));
+}
+
+TEST_F(RoutingDBTest, AWipeThatCannotRemoveAFileFailsTheOpeningAtTheFirstFile) {
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), "damaged").ok());
+  ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), Path("other"), "x").ok());
+  FlakyIO io;
+  io.fail_unlink = true;
+  const auto opened = RoutingDBSnapshotManager::Load(Folder(), Folder(), io);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(std::tuple(opened.code(), opened.error().logged_code), std::tuple(StatusCode::kError, kUnlinkFailed));
+  EXPECT_EQ(io.unlinks, 1);
 }
 
 TEST(RoutingRecords, KeepTheirStoredDefaultsAndLayout) {
