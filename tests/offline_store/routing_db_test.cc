@@ -523,6 +523,24 @@ TEST_F(RoutingDBTest, RefusesADamagedSuperblockAndAWriteOfOneNeverRead) {
             std::tuple(StatusCode::kError, kSuperblockNotLoaded));
 }
 
+TEST_F(RoutingDBTest, AnEmptySuperblockIsANewVersionButNoFile) {
+  const auto manager = Open();
+  RoutingDBStats stats;
+  const auto before = manager->GetCurrentSnapshot();
+  ASSERT_TRUE(manager->GetSuperblock({125, 87}, *before, stats).ok());
+  RCellSuperblockEntry entry;
+  entry.set_superblock_x(125);
+  entry.set_superblock_y(87);
+  entry.set_file_id("125-87-z9-a");
+  const SuperblockPtr emptied = RoutingDBSnapshotManager::AllocateSuperblock();
+  ASSERT_TRUE(manager->SetSuperblock(entry, emptied).ok());
+  EXPECT_THAT(Files(), IsEmpty());
+  RCellIndex index;
+  index.set_format_version(kIndexFormatVersion);
+  ASSERT_TRUE(manager->SetNewIndex(index).ok());
+  EXPECT_EQ(*manager->GetSuperblock({125, 87}, *manager->GetCurrentSnapshot(), stats), emptied);
+}
+
 /// Fails the chosen renames, directory syncs (all, or those after the index is renamed into place) and unlinks.
 struct FlakyIO : common::PosixIO {
   int rename(const std::string& from, const std::string& to) override {
