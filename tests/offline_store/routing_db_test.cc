@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 
 #include <absl/container/flat_hash_set.h>
 #include <absl/strings/str_join.h>
@@ -468,6 +469,123 @@ TEST_F(RoutingDBTest, SnaptileQueriesTakeHalfOpenRegionsOfFinestCells) {
     region.mutable_high()->set_y(204);
   }
   EXPECT_FALSE(graph.QuerySnaptiles(request).ok());
+}
+
+TEST(RoutingDBKey, PrintsStoresAndComparesAllItsNumbers) {
+  const Key key{{1000, 700}, 12, 3, 2};
+  EXPECT_EQ(key.DebugString(), "1000:700 v3 l2");
+  const RoutilePrimaryKeyProto proto = key.ToProto();
+  EXPECT_EQ(
+      std::tuple(proto.cell_id().x(), proto.cell_id().y(), proto.zoom(), proto.data_version(), proto.num_layers()),
+      std::tuple(1000, 700, 12, 3, 2));
+  EXPECT_EQ(Key::FromProto(proto), key);
+
+  RoutileGroupIdentifier group;
+  group.add_cell_id()->set_x(1);
+  pathfinder::RoutileCellId(1000, 700).ToProto(group.add_cell_id());
+  group.set_zoom(12);
+  group.set_data_version(3);
+  group.set_num_layers(2);
+  EXPECT_EQ(Key::FromRoutileGroup(group, 1), key);
+  for (const Key& other : {Key{{1001, 700}, 12, 3, 2}, Key{{1000, 701}, 12, 3, 2}, Key{{1000, 700}, 11, 3, 2},
+                           Key{{1000, 700}, 12, 4, 2}, Key{{1000, 700}, 12, 3, 1}}) {
+    EXPECT_NE(other, key) << other.DebugString();
+  }
+}
+
+TEST_F(RoutingDBTest, RefusesCellsOffTheGridOfTheirZoom) {
+  RoutingDB db(Open());
+  for (const Key& key : {Key{{-1, 0}, 12, 1, 1}, Key{{0, -1}, 12, 1, 1}, Key{{4096, 0}, 12, 1, 1},
+                         Key{{0, 4096}, 12, 1, 1}, Key{{0, 0}, 16, 1, 1}}) {
+    const StatusOr<bool> found = db.HasRCell(key);
+    ASSERT_FALSE(found.ok()) << key.DebugString();
+    EXPECT_EQ(found.error(), StoreError(kCoordinatesOffGrid)) << key.DebugString();
+  }
+  EXPECT_TRUE(db.HasRCell({{4095, 4095}, 12, 1, 1}).ok());
+}
+
+// Three versions at one place, one of them in two regions; both as staged and as stored.
+TEST_F(RoutingDBTest, WalksPickCellsByRegionVersionAndFormatAndStopWhenAsked) {
+  RoutingDB db(Open());
+  const Key v1{{1000, 700}, 12, 1, 1}, v2{{1000, 700}, 12, 2, 1}, v3{{1001, 700}, 12, 3, 1};
+  for (const Key& key : {v1, v2, v3}) Add(db, key);
+  for (const char* region : {"home", "work", "home"}) ASSERT_TRUE(db.AddRCellToRegion(region, v2).ok());
+  ASSERT_TRUE(db.OverrideFormatVersionForTest(v1, 10).ok());
+  ASSERT_TRUE(db.OverrideFormatVersionForTest(v3, 12).ok());
+  EXPECT_EQ(db.OverrideFormatVersionForTest({{1, 1}, 12, 1, 1}, 10).code(), StatusCode::kNotFound);
+
+  using Walk = std::function<Status(const RoutingDB&, RoutingDB::CellVisitor)>;
+  const std::pair<Walk, std::vector<Key>> walks[] = {
+      {[](const RoutingDB& reader, auto visit) { return reader.ForEachRCellNeedingConversion(visit); }, {v1, v3}},
+      {[](const RoutingDB& reader, auto visit) { return reader.ForEachRCellInRegion("work", visit); }, {v2}},
+      {[](const RoutingDB& reader, auto visit) { return reader.ForEachRCellInDatasetForTest(3, visit); }, {v3}},
+  };
+  for (const char* state : {"staged", "stored"}) {
+    SCOPED_TRACE(state);
+    const RoutingDB reader(Open());
+    const RoutingDB& seen = std::string(state) == "staged" ? db : reader;
+    for (const auto& [walk, expected] : walks) {
+      std::vector<Key> keys;
+      ASSERT_TRUE(walk(seen, [&](const Key& key, const RCellHeader&) { return keys.push_back(key), true; }).ok());
+      EXPECT_EQ(keys, expected);
+    }
+    int visited = 0;
+    ASSERT_TRUE(seen.ForEachRCell([&](const Key&, const RCellHeader&) { return ++visited, false; }).ok());
+    EXPECT_EQ(visited, 1);
+
+    std::vector<std::string> regions;
+    const auto collect = [&](const std::string& id) { return regions.push_back(id), true; };
+    ASSERT_TRUE(seen.ForEachRegionContainingRCell(v2.cell_id, 12, 2, collect).ok());
+    ASSERT_TRUE(seen.ForEachRegionContainingRCell(v1.cell_id, 12, 1, collect).ok());
+    EXPECT_THAT(regions, ElementsAre("home", "work"));
+    regions.clear();
+    ASSERT_TRUE(seen.ForEachRegionContainingRCell(v2.cell_id, 12, 2,
+                                                  [&](const std::string& id) { return regions.push_back(id), false; })
+                    .ok());
+    EXPECT_THAT(regions, ElementsAre("home"));
+
+    std::vector<std::tuple<int, int, int>> summaries;
+    ASSERT_TRUE(seen.ForEachRCellAtCoordinates(
+                        {1000 * 8, 700 * 8},
+                        [&](const RoutingDB::CellSummary& cell) {
+                          return summaries.emplace_back(cell.data_version, cell.num_layers, cell.num_regions), true;
+                        })
+                    .ok());
+    EXPECT_THAT(summaries, ElementsAre(std::tuple(1, 0, 0), std::tuple(2, 0, 2)));
+    ASSERT_TRUE(db.Persist().ok());
+  }
+}
+
+TEST_F(RoutingDBTest, DatasetsAndRegionsListStoredOnesFirstAndStagedOnesByKey) {
+  RoutingDB db(Open());
+  StageDataset(db, 5, 12);
+  StageDataset(db, 2, 12);
+  pathfinder::SnaptileDatasetMetadata snaptiles;
+  snaptiles.set_version(9);
+  snaptiles.mutable_tiling()->set_level(14);
+  db.SetSnaptileDatasetMetadata(snaptiles);
+  ASSERT_TRUE(db.SetRegionDataVersion("zeta", 5).ok());
+  ASSERT_TRUE(db.SetRegionDataVersion("alpha", 2).ok());
+  ASSERT_TRUE(db.Persist().ok());
+
+  StageDataset(db, 5, 13);
+  StageDataset(db, 3, 12);
+  ASSERT_TRUE(db.SetRegionDataVersion("beta", 3).ok());
+  ASSERT_TRUE(db.SetRegionDataVersion("zeta", 3).ok());
+  std::vector<std::pair<int, int>> datasets;
+  db.ForEachDataset(
+      [&](const DatasetEntry& entry) { return datasets.emplace_back(entry.data_version(), entry.grid_zoom()), true; });
+  EXPECT_THAT(datasets, ElementsAre(std::pair(2, 12), std::pair(9, 14), std::pair(3, 12), std::pair(5, 13)));
+  std::vector<std::pair<std::string, int>> regions;
+  db.ForEachRegion([&](const std::string& id, int version) { return regions.emplace_back(id, version), true; });
+  EXPECT_THAT(regions, ElementsAre(std::pair("alpha", 2), std::pair("beta", 3), std::pair("zeta", 3)));
+  EXPECT_EQ(db.GetDatasetMetadata(9)->grid_zoom(), 14);
+  EXPECT_TRUE(db.GetDatasetMetadata(9)->has_snaptile_dataset_metadata());
+
+  db.DeleteDatasetMetadata(2);
+  EXPECT_EQ(db.GetDatasetMetadata(2).code(), StatusCode::kNotFound);
+  ASSERT_TRUE(db.DeleteAllData().ok());
+  EXPECT_TRUE(db.IsEmpty());
 }
 
 TEST(RoutingDBFiles, NamesDataFilesAndKnowsThemByTheirLastComponent) {
