@@ -33,6 +33,15 @@ TEST(CameraFitting, APointGetsTheMaximumZoomAndNothingGetsNoPosition) {
   EXPECT_EQ(TKVDCameraPositionToFitPaths({{TKVPolyline2D::create({{7, 9}})}}, camera, {}, kFrame, 17),
             CameraPosition({7, 9}, 17));
   EXPECT_FALSE(TKVDCameraPositionToFitPaths({{TKVPolyline2D::create({})}}, camera, {}, kFrame, 17).IsValid());
+  // A rectangle given a whole world east of the map is framed where the map draws it.
+  const tkvcore::model::Rectangle2D beyond{{kTKVHalfWorldSize + 100, 0}, {kTKVHalfWorldSize + 300, 0}};
+  EXPECT_EQ(TKVDCameraPositionForRect(beyond, kFrame, camera, 17), CameraPosition({200 - kTKVHalfWorldSize, 0}, 17));
+}
+
+TEST(CameraFitting, CentringLeavesAnInvalidPositionInvalid) {
+  EXPECT_FALSE(TKVDCameraPositionForPositionCenteredInRect(CGRect(0, 0, 100, 100), Camera(kPhone),
+                                                           CameraPosition::InvalidCameraPosition())
+                   .IsValid());
 }
 
 TEST(CameraFitting, RetargetsOnThePointAtTheCentreOfARectangle) {
@@ -53,6 +62,32 @@ TEST(CameraFitting, FindsTheTargetThatShowsACoordinateAtAScreenPoint) {
   EXPECT_FALSE(TKVDDisplayCoordinateAtScreenPoint(paris, {60, -9000}, 16, camera, tilted, target));
 }
 
+TEST(CameraAltitude, SeesAnArcOfARoundEarth) {
+  const double r = kTKVCoordinateEarthMeanRadiusMeters;
+  EXPECT_NEAR(TKVDAltitudeForSpan(90, 90), r * (std::sqrt(2) - 1), 1);
+  EXPECT_TRUE(std::isnan(TKVDAltitudeForSpan(0, 90)));
+  EXPECT_TRUE(std::isnan(TKVDAltitudeForSpan(1, 0)));
+  // The width is measured at the edge nearer the equator, or on it when the span crosses it.
+  const struct {
+    double latitude, latitudeSpan, longitudeSpan, widthLatitude;
+  } cases[] = {{40, 40, 80, 20}, {-40, 40, 80, -60}, {0, 20, 80, 0}};
+  for (const auto& [latitude, latitudeSpan, longitudeSpan, widthLatitude] : cases) {
+    EXPECT_NEAR(TKVDAltitudeForCenter(latitude, 0, latitudeSpan, longitudeSpan, 1, 90),
+                TKVDAltitudeForSpan(std::cos(widthLatitude * M_PI / 180) * longitudeSpan, 90), 1)
+        << latitude;
+  }
+}
+
+TEST(CameraAltitude, AMinimalCameraLooksDownOnAPlaceFrom10Kilometres) {
+  const TKVx_QELVCamera camera = TKVDMinimalCameraAtCoords(48.8584, 2.2945);
+  EXPECT_EQ(camera.location().latitude(), 48.8584);
+  EXPECT_EQ(camera.location().longitude(), 2.2945);
+  EXPECT_EQ(camera.location().altitude(), 10000);
+  EXPECT_EQ(camera.field_of_view_y(), 30);
+  EXPECT_EQ(camera.screen_size().width(), 480);
+  EXPECT_EQ(camera.screen_size().height(), 640);
+}
+
 TEST(CameraAltitude, ShowsTheLargerOfTheTwoSpans) {
   EXPECT_NEAR(TKVDAltitudeForSpan(0.01, 90), 556, 0.1);  // Half the arc's 1112 m.
   EXPECT_NEAR(TKVDAltitudeForCenter(60, 0, 0.01, 0.01, 1, 90), 556, 0.1);
@@ -61,12 +96,18 @@ TEST(CameraAltitude, ShowsTheLargerOfTheTwoSpans) {
 }
 
 TEST(DefaultCoordinate, PrefersBothCodesThenCountryThenLanguage) {
-  for (const auto& [locale, latitude] : {std::pair{"fr_CA", 45.5601451},
-                                         {"de_CH", 46.94802},
-                                         {"de_DE", 52.372026},
-                                         {"ja", 35.670267},
-                                         {"xx_ZZ", 51.1789}}) {
-    EXPECT_EQ(TKVDDefaultLatLngForLocale(foundation::Locale(locale)).latitude, latitude) << locale;
+  const struct {
+    const char* locale;
+    TKVCoordinate coordinate;
+  } cases[] = {{"fr_CA", {45.5601451, -73.7120832}},
+               {"de_CH", {46.94802, 7.448206}},
+               {"de_DE", {52.372026, 9.735672}},
+               {"ja", {35.670267, 139.769955}},
+               {"xx_ZZ", {51.1789, -1.8264}}};
+  for (const auto& [locale, coordinate] : cases) {
+    const TKVCoordinate found = TKVDDefaultLatLngForLocale(foundation::Locale(locale));
+    EXPECT_EQ(found.latitude, coordinate.latitude) << locale;
+    EXPECT_EQ(found.longitude, coordinate.longitude) << locale;
   }
 }
 

@@ -1,8 +1,12 @@
 #include "navigation/directions/model/camera/free_rectangles.h"
 
+#include <limits>
+
 #include <gmock/gmock.h>
 
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 CGRect Columns(double from, double to) { return {from, 0, to - from, 500}; }
 
@@ -24,9 +28,25 @@ TEST(FreeRectangles, FindsTheWidestUncoveredStrip) {
 }
 
 TEST(FreeRectangles, PrefersTheLargerStripThenTheWider) {
-  const CGRect bounds(0, 0, 100, 100);
-  EXPECT_EQ(TKVDMaxRectInRect(bounds, {{CGRect(0, 0, 20, 60)}}), CGRect(20, 0, 80, 100));
-  EXPECT_EQ(TKVDMaxRectInRect(bounds, {{CGRect(0, 0, 20, 20)}}), CGRect(0, 20, 100, 80));
+  const CGRect bounds(10, 30, 100, 100);
+  EXPECT_EQ(TKVDMaxRectInRect(bounds, {{CGRect(10, 30, 20, 60)}}), CGRect(30, 30, 80, 100));
+  EXPECT_EQ(TKVDMaxRectInRect(bounds, {{CGRect(10, 30, 20, 20)}}), CGRect(10, 50, 100, 80));
+}
+
+TEST(FreeRectangles, IntersectsIntervalsAndFindsGaps) {
+  const struct {
+    Interval1D a, b, common;
+  } cases[] = {
+      {{0, 50}, {20, 100}, {20, 50}}, {{kNaN, 50}, {20, 100}, {20, 50}}, {{30, kNaN}, {20, 100}, {30, 100}},
+      {{0, 20}, {20, 100}, {}},       {{0, 10}, {20, 100}, {}},
+  };
+  for (const auto& [a, b, common] : cases) {
+    EXPECT_EQ(TKVx_IntersectInterval(a, b), common) << a.start << " " << a.end;
+  }
+  const CGRect bounds(0, 40, 1000, 60);
+  EXPECT_EQ(TKVx_GetMaxInterval({}, bounds, IntervalDirection::kVertical), Interval1D(40, 100));
+  const Interval1D covered[] = {{50, 60}, {80, 90}};
+  EXPECT_EQ(TKVx_GetMaxInterval(covered, bounds, IntervalDirection::kVertical), Interval1D(60, 80));
 }
 
 }  // namespace
