@@ -991,7 +991,7 @@ TEST_F(NavigatorRoundABlock, ACalloutSelectsARouteOnlyAmongTheRoutesItWasMadeFor
   const TKVDTrip::Ptr first = (*offered)[0], second = (*offered)[1];
   ASSERT_EQ(dispatcher.journeyPlan()->selectedRoute(), first);
 
-  navigator->userDidTapCallout(*TKVx_RouteState::stateWithRoutes({second, first}), 0);
+  navigator->userDidTapCallout(*TKVx_RouteState::stateWithRoutes({second, first}), 1);
   EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), first) << "a callout of other routes";
   navigator->userDidTapCallout(*offered, 1);
   EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), second);

@@ -157,6 +157,14 @@ TEST_F(ProgressMonitor, CutsTheTrafficOfALaterLegFromWhereItBeginsOnTheRoute) {
   EXPECT_NEAR(leg->trafficData->roadStretches.at(0).lengthMeters, 1500, 1) << "to the end of the leg";
 }
 
+TEST_F(ProgressMonitor, MeasuresTheNextLegFromItsStartUntilAStateForItComes) {
+  plan(trip);
+  progress(trip, 400, 70);
+  const auto onward = TKVx_RouteState::stateWithRoute(trip)->stateForNextWaypointInTrip();
+  dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create({.waypoints = {harbour}, .routeState = onward}));
+  EXPECT_EQ(monitor->distanceToNextDestination(), 2000) << "the state of the leg before counts for nothing";
+}
+
 TEST_F(ProgressMonitor, TheCurrentLegEndsAtTheNextDestination) {
   plan(trip);
   progress(trip, 400, 60);
