@@ -535,10 +535,11 @@ TEST_F(VoiceBundle, ItsRecordIsLookedUpAndItsFolderRemovedOnRequest) {
   EXPECT_EQ(used.hash(), record->hash());
 
   std::vector<std::string> sections;
-  rig->bundles->voiceBundleForDistanceUnit(kMetric)->loadBundle([&](bool loaded, const Value* messages) {
-    ASSERT_TRUE(loaded && messages);
-    for (const auto& [name, section] : *messages->as<Value::Dictionary>()) sections.push_back(name);
-  });
+  rig->bundles->voiceBundleForDistanceUnit(kMetric)->loadBundleWithCompletionHandler(
+      [&](bool loaded, const Value* messages) {
+        ASSERT_TRUE(loaded && messages);
+        for (const auto& [name, section] : *messages->as<Value::Dictionary>()) sections.push_back(name);
+      });
   dispatch::RunUntilIdle();
   EXPECT_THAT(sections, ElementsAre("distances", "maneuvers"));
 
@@ -580,6 +581,8 @@ TEST_F(VoiceBundle, EachKindOfLeafIsLookedUpInItsOwnSection) {
       << "not a leaf";
 
   EXPECT_TRUE(bundle->messageDataForFilename(std::nullopt).suppressed);
+  EXPECT_TRUE(TKVx_MessageData::messageDataFromFilePathURL(std::nullopt).isEmpty());
+  EXPECT_EQ(TKVx_MessageData::messageDataFromFilePathURL(folder / "a").filePathURL, folder / "a");
   EXPECT_EQ(bundle->messageDataForFilename("clips/new").filePathURL, folder / "clips/new") << "need not exist";
   EXPECT_EQ(TKVx_CannedVoiceBundle::typeIDForPredefinedMessageType(CannedPredefinitionType::kGenericContinue),
             "GENERIC_CONTINUE");

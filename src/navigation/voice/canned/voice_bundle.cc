@@ -152,7 +152,7 @@ const Value* EntryForDistance(const Value& messages, int32_t meters) {
 TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFilePathURL(const fs::path& zipFile,
                                                                                         XEJDistanceUnit units) {
   std::shared_ptr<TKVx_CannedVoiceBundle> bundle(new TKVx_CannedVoiceBundle(zipFile, units));
-  bundle->loadBundle([bundle](bool loaded, const Value* messages) {
+  bundle->loadBundleWithCompletionHandler([bundle](bool loaded, const Value* messages) {
     bundle->hasFailed_ = !loaded;
     if (messages) bundle->messages_ = *messages;
     foundation::NotificationCenter::defaultCenter().post(
@@ -161,7 +161,7 @@ TKVx_CannedVoiceBundle::Ptr TKVx_CannedVoiceBundle::cannedVoiceBundleFromZipFile
   return bundle;
 }
 
-void TKVx_CannedVoiceBundle::loadBundle(LoadCompletion completion) const {
+void TKVx_CannedVoiceBundle::loadBundleWithCompletionHandler(LoadCompletion completion) const {
   TKVScheduleFileIOBlock([zipFile = zipFile_, completion = std::move(completion)] {
     dispatch::MainQueue().async([completion, messages = LoadMessages(zipFile)] {
       if (completion) completion(messages.has_value(), messages ? &*messages : nullptr);
@@ -212,7 +212,7 @@ TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForEntry(const Value* entry)
 
 TKVx_MessageData TKVx_CannedVoiceBundle::messageDataForFilename(const std::optional<std::string>& filename) const {
   if (!filename) return {.suppressed = true};
-  return {fullPathForFilename(*filename)};
+  return TKVx_MessageData::messageDataFromFilePathURL(fullPathForFilename(*filename));
 }
 
 std::optional<std::string> TKVx_CannedVoiceBundle::typeIDForPredefinedMessageType(CannedPredefinitionType type) {

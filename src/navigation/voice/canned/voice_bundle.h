@@ -20,6 +20,10 @@ struct TKVx_MessageData {
   bool suppressed = false;
 
   bool isEmpty() const { return !filePathURL && !suppressed; }
+  /// Empty without a file.
+  static TKVx_MessageData messageDataFromFilePathURL(std::optional<std::filesystem::path> file) {
+    return {.filePathURL = std::move(file)};
+  }
 };
 
 /// The recorded clips of one language and unit: a zip file, extracted beside itself, that lists them in
@@ -39,7 +43,7 @@ class TKVx_CannedVoiceBundle {
 
   /// Unpacks the archive unless that was done since it last changed, and reads its list, in the background. The
   /// completion comes on the main thread; the bundle keeps what it read when it was made.
-  void loadBundle(LoadCompletion completion) const;
+  void loadBundleWithCompletionHandler(LoadCompletion completion) const;
 
   XEJDistanceUnit units() const { return units_; }
   bool isLoaded() const { return messages_.has_value(); }

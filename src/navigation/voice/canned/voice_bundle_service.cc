@@ -126,7 +126,7 @@ TKVx_CannedVoiceBundleService::TKVx_CannedVoiceBundleService(std::shared_ptr<TKV
 
 void TKVx_CannedVoiceBundleService::applicationDidBecomeActive() {
   if (clock_->currentTimeMillis() - lastBundleCleanup_ <= kHourMillis) return;
-  removeOldBundles();
+  removeOldBundlesWithCompletionHandler();
   lastBundleCleanup_ = clock_->currentTimeMillis();
 }
 
@@ -335,7 +335,7 @@ void TKVx_CannedVoiceBundleService::removeBundle(const TKVx_CannedVoiceBundleInf
   });
 }
 
-void TKVx_CannedVoiceBundleService::removeOldBundles(std::function<void(bool)> completion) {
+void TKVx_CannedVoiceBundleService::removeOldBundlesWithCompletionHandler(std::function<void(bool)> completion) {
   std::vector<std::string> expired;
   std::erase_if(bundleMap_, [&](const auto& record) {
     if (!record.second.isExpired(clock_->currentTimeMillis())) return false;

@@ -58,12 +58,14 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   /// Removes expired bundles, at most once an hour.
   void applicationDidBecomeActive();
   void fetchDefaultVoiceBundleIfNoVoiceBundleIsLoaded();
+  /// Drops the open bundle and opens that of the current language; a change of the guidance language calls it.
+  void reloadDefaultVoiceBundle();
   /// The bundle of the current language, which may still be loading. Null while it is being fetched.
   TKVx_CannedVoiceBundle::Ptr voiceBundleForDistanceUnit(XEJDistanceUnit unit);
   /// The record of the stored bundle of the current language, whether or not it is open. Unit 0 is read as imperial.
   std::optional<TKVx_CannedVoiceBundleInfo> cachedVoiceBundleForDistanceUnit(XEJDistanceUnit unit) const;
   /// `completion` takes whether every expired bundle could be removed.
-  void removeOldBundles(std::function<void(bool)> completion = nullptr);
+  void removeOldBundlesWithCompletionHandler(std::function<void(bool)> completion = nullptr);
   /// Deletes the folder of a stored bundle, and leaves the map to the caller. `completion` takes whether the folder is
   /// gone; a record without a file fails at once.
   void removeBundle(const TKVx_CannedVoiceBundleInfo& record, std::function<void(bool)> completion = nullptr) const;
@@ -104,7 +106,6 @@ class TKVx_CannedVoiceBundleService : public std::enable_shared_from_this<TKVx_C
   void didStoreBundle(const std::string& filename, uint64_t hash, XEJDistanceUnit unit);
   /// Of the file on disk, if there is one on record.
   std::optional<uint64_t> storedHash(const std::string& filename) const;
-  void reloadDefaultVoiceBundle();
   void voiceBundleLoadFailed();
 
   const std::shared_ptr<TKVDASHConnection> connection_;
