@@ -521,6 +521,16 @@ TEST_F(VoiceBundle, ARecordIsUsedAndConfirmedWhenMadeAndWhenTold) {
   EXPECT_TRUE(record.isExpired(now)) << "confirmed, but still unused";
   record.updateAccessTime(*clock);
   EXPECT_FALSE(record.isExpired(now));
+
+  constexpr int64_t kDay = 86'400'000;
+  for (const auto& [age, stale] : {std::pair{kDay, false}, std::pair{kDay + 1, true}}) {
+    record.updateTime = now - age;
+    EXPECT_EQ(record.isUpdateNeeded(now), stale) << age;
+  }
+  for (const auto& [age, expired] : {std::pair{30 * kDay, false}, std::pair{30 * kDay + 1, true}}) {
+    record.accessTime = now - age;
+    EXPECT_EQ(record.isExpired(now), expired) << age;
+  }
 }
 
 TEST_F(VoiceBundle, ItsRecordIsLookedUpAndItsFolderRemovedOnRequest) {
