@@ -69,6 +69,13 @@ TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_EQ(monitor->timeToNextDestination(), CLTimeIntervalMax);
   progress(trip, 400, 59);
   EXPECT_THAT(delegate->times, ElementsAre(100, 70, 64, 59)) << "unknown is not told, a change of the threshold is";
+  EXPECT_EQ(monitor->routeLegs().size(), 2);
+
+  progress(trip, -1, -1);
+  EXPECT_EQ(monitor->distanceToNextDestination(), CLLocationDistanceMax);
+  EXPECT_EQ(monitor->timeToWaypoint(harbour), CLTimeIntervalMax) << "an unknown time is not added to";
+  progress(trip, 1200, 10);
+  EXPECT_EQ(monitor->distanceToNextDestination(), CLLocationDistanceMax) << "past the destination";
 }
 
 TEST_F(ProgressMonitor, TellsTheDelayOfTheLegAndThenOfTheLatestStateWhichOutlastsGuidance) {
