@@ -341,6 +341,7 @@ TEST_F(RoutingDBTest, LeavingARegionKeepsTheCellsAndEditsEachSuperblockAsItIsRea
     EXPECT_THAT(regions_of(reader, kCell), ElementsAre("work")) << stored;
     EXPECT_THAT(regions_of(reader, elsewhere), IsEmpty()) << stored;
     EXPECT_TRUE(*reader.HasRCell(elsewhere)) << stored;
+    EXPECT_EQ((*reader.GetRCellHeader(elsewhere))->header().level(), 12) << stored;
   }
 
   // The index lists (0, 0) first. When the other superblock cannot be read, the first is edited all the same.
@@ -502,6 +503,13 @@ TEST_F(RoutingDBTest, RefusesCellsOffTheGridOfTheirZoom) {
     EXPECT_EQ(found.error(), StoreError(kCoordinatesOffGrid)) << key.DebugString();
   }
   EXPECT_TRUE(db.HasRCell({{4095, 4095}, 12, 1, 1}).ok());
+
+  // Nor is a cell kept whose header has zooms that cannot be used.
+  RCellHeader coarser_than_its_grid;
+  coarser_than_its_grid.mutable_header()->set_level(12);
+  coarser_than_its_grid.mutable_header()->set_cell_zoom_level(13);
+  EXPECT_EQ(db.SetRCellHeader(kCell, coarser_than_its_grid).error(), StoreError(kCoordinatesOffGrid));
+  EXPECT_FALSE(*db.HasRCell(kCell));
 }
 
 // Three versions at one place, one of them in two regions; both as staged and as stored.
@@ -513,6 +521,7 @@ TEST_F(RoutingDBTest, WalksPickCellsByRegionVersionAndFormatAndStopWhenAsked) {
   ASSERT_TRUE(db.OverrideFormatVersionForTest(v1, 10).ok());
   ASSERT_TRUE(db.OverrideFormatVersionForTest(v3, 12).ok());
   EXPECT_EQ(db.OverrideFormatVersionForTest({{1, 1}, 12, 1, 1}, 10).code(), StatusCode::kNotFound);
+  EXPECT_TRUE(db.DeleteRCellHeader({{1, 1}, 12, 1, 1}).ok());
 
   using Walk = std::function<Status(const RoutingDB&, RoutingDB::CellVisitor)>;
   const std::pair<Walk, std::vector<Key>> walks[] = {
@@ -663,7 +672,8 @@ TEST_F(RoutingDBTest, AnEmptySuperblockIsANewVersionButNoFile) {
 struct FlakyIO : common::PosixIO {
   int rename(const std::string& from, const std::string& to) override {
     renamed = renamed || to.ends_with("/index");
-    return fail_rename ? (errno = ENOSPC, -1) : PosixIO::rename(from, to);
+    const bool fails = fail_rename || (fail_index_rename && to.ends_with("/index"));
+    return fails ? (errno = ENOSPC, -1) : PosixIO::rename(from, to);
   }
   int dirsync(const std::string& directory) override {
     if (fail_sync || (fail_sync_after_rename && renamed)) return errno = EIO, -1;
@@ -673,7 +683,8 @@ struct FlakyIO : common::PosixIO {
     ++unlinks;
     return fail_unlink ? (errno = EACCES, -1) : PosixIO::unlink(path);
   }
-  bool fail_rename = false, fail_sync = false, fail_sync_after_rename = false, fail_unlink = false, renamed = false;
+  bool fail_rename = false, fail_index_rename = false, fail_sync = false, fail_sync_after_rename = false,
+       fail_unlink = false, renamed = false;
   int unlinks = 0;
 };
 
@@ -699,11 +710,12 @@ TEST_F(RoutingDBTest, AnIndexThatCannotBeMadeDurableIsNotWrittenAndOneReplacedSt
 
 TEST_F(RoutingDBTest, AnAbandonedWriteLeavesNoTraceInTheNextOne) {
   FlakyIO io;
-  io.fail_rename = true;
+  io.fail_index_rename = true;
   RoutingDB db(Open(io));
   Add(db, kCell);
   ASSERT_FALSE(db.Persist().ok());
-  io.fail_rename = false;
+  EXPECT_FALSE(*db.HasRCell(kCell));
+  io.fail_index_rename = false;
   const Key elsewhere{{2000, 700}, 12, 1, 1};
   Add(db, elsewhere);
   ASSERT_TRUE(db.Persist().ok());
@@ -743,7 +755,9 @@ TEST_F(RoutingDBTest, DeletingEverythingEmptiesBothFoldersAndForgetsWhatWasLoade
   const TemporaryFolder bulk;
   const auto manager = *RoutingDBSnapshotManager::Load(Folder(), bulk.path());
   RoutingDB writer(manager);
+  const Key kept{{1001, 700}, 12, 1, 1};
   Add(writer, kCell, "a");
+  Add(writer, kept);
   ASSERT_TRUE(writer.Persist().ok());
   auto reader = RoutingDB::LoadImmutable(manager);
   ASSERT_TRUE(writer.DeleteRCellHeader(kCell).ok());
@@ -754,7 +768,7 @@ TEST_F(RoutingDBTest, DeletingEverythingEmptiesBothFoldersAndForgetsWhatWasLoade
   EXPECT_THAT(Files(), IsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(bulk.path()));
   EXPECT_THAT(manager->GetLiveSnapshotVersionsForTest(), ElementsAre(manager->GetCurrentSnapshot()->version()));
-  EXPECT_FALSE(*RoutingDB(manager).HasRCell(kCell));
+  EXPECT_FALSE(*RoutingDB(manager).HasRCell(kept));
 
   // The reader that used the old file goes after a new file of that name is written.
   Add(writer, kCell, "a");
