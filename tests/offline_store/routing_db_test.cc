@@ -504,6 +504,10 @@ TEST_F(RoutingDBTest, RefusesCellsOffTheGridOfTheirZoom) {
   }
   EXPECT_TRUE(db.HasRCell({{4095, 4095}, 12, 1, 1}).ok());
 
+  const auto any = [](const RoutingDB::CellSummary&) { return true; };
+  EXPECT_EQ(db.ForEachRCellOverlappingRect({0, 0}, {32769, 1}, any).error(), StoreError(kCoordinatesOffGrid));
+  EXPECT_EQ(db.ForEachRCellOverlappingRect({0, 0}, {1, -1}, any).error(), StoreError(kCoordinatesOffGrid));
+
   // Nor is a cell kept whose header has zooms that cannot be used.
   RCellHeader coarser_than_its_grid;
   coarser_than_its_grid.mutable_header()->set_level(12);
@@ -512,10 +516,11 @@ TEST_F(RoutingDBTest, RefusesCellsOffTheGridOfTheirZoom) {
   EXPECT_FALSE(*db.HasRCell(kCell));
 }
 
-// Three versions at one place, one of them in two regions; both as staged and as stored.
+// Three versions, two at one place and one of them in two regions, and the third in another superblock, so that each
+// superblock holds cells of one side of the current format; both as staged and as stored.
 TEST_F(RoutingDBTest, WalksPickCellsByRegionVersionAndFormatAndStopWhenAsked) {
   RoutingDB db(Open());
-  const Key v1{{1000, 700}, 12, 1, 1}, v2{{1000, 700}, 12, 2, 1}, v3{{1001, 700}, 12, 3, 1};
+  const Key v1{{1000, 700}, 12, 1, 1}, v2{{1000, 700}, 12, 2, 1}, v3{{2000, 700}, 12, 3, 1};
   for (const Key& key : {v1, v2, v3}) Add(db, key);
   for (const char* region : {"home", "work", "home"}) ASSERT_TRUE(db.AddRCellToRegion(region, v2).ok());
   ASSERT_TRUE(db.OverrideFormatVersionForTest(v1, 10).ok());
