@@ -239,6 +239,20 @@ TEST_F(RoutingDBTest, FindsCellsLargerThanASuperblockAndInTheLastColumn) {
   EXPECT_EQ(db.GetRCellHeader({{0, 0}, 40, 1, 1}).error().logged_code, kCoordinatesOffGrid);
 }
 
+TEST_F(RoutingDBTest, ACellCoversTheWholeSquareOfItsCellZoom) {
+  RoutingDB db(Open());
+  RCellHeader header;
+  pathfinder::RoutileCellId(40, 41).ToProto(header.mutable_header()->mutable_cell());
+  header.mutable_header()->set_level(13);
+  header.mutable_header()->set_cell_zoom_level(11);  // 16 finest cells a side, from (160, 164).
+  ASSERT_TRUE(db.SetRCellHeader({{40, 41}, 13, 1, 1}, header).ok());
+  for (const char* state : {"staged", "stored"}) {
+    EXPECT_THAT(ColumnsAt(db, {175, 179}), ElementsAre(40)) << state;
+    EXPECT_THAT(ColumnsAt(db, {176, 164}), IsEmpty()) << state;
+    ASSERT_TRUE(db.Persist().ok());
+  }
+}
+
 TEST_F(RoutingDBTest, ARegionNeedsItsDataset) {
   RoutingDB db(Open());
   EXPECT_EQ(db.SetRegionDataVersion("home", 4).error(), NotFound(kMissingReferent));
