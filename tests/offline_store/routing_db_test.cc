@@ -376,6 +376,15 @@ TEST_F(RoutingDBTest, PlacesACellInTheSuperblockOfItsTopLeftCorner) {
     EXPECT_EQ(db.SuperblockCoordsForCell({c.x, c.y}, c.zoom), c.superblock) << c.x << ":" << c.y << " z" << c.zoom;
   }
   EXPECT_EQ(db.FileIdForSuperblock({125, 87}, true), "125-87-z9-b");
+
+  // An index of another superblock zoom names and places its superblocks at that zoom.
+  RCellIndex finer;
+  finer.set_format_version(kIndexFormatVersion);
+  finer.set_superblock_zoom(10);
+  ASSERT_TRUE(SetCompressedFileContents(common::PosixIO::instance(), Path("index"), finer.SerializeAsString()).ok());
+  const RoutingDB at_ten(Open());
+  EXPECT_EQ(at_ten.SuperblockCoordsForCell({1000, 700}, 12), (SuperblockCoords{250, 175}));
+  EXPECT_EQ(at_ten.FileIdForSuperblock({250, 175}, false), "250-175-z10-a");
   const absl::flat_hash_set<SuperblockCoords> distinct = {{125, 87}, {87, 125}, {125, 87}};
   EXPECT_EQ(distinct.size(), 2u);
 }
