@@ -99,6 +99,15 @@ TEST_F(VoiceBundle, ChimesUntilTheBundleHasComeThenPlaysItsClipsInOrder) {
   }
 }
 
+TEST_F(VoiceBundle, AClipMissingOnDiskSilencesItsMessageAndAMessageOfNoClipsGetsNoAlert) {
+  respond(200);
+  dispatch::RunUntilIdle();
+  EXPECT_FALSE(rig->canned->alertForSpeechMessage(TKVx_SpeechMessage::speechMessageWithEvent(
+      nullptr, SpeechMessageType::kPrepare, {}, Canned::stepMessageForId(9), {})));
+  fs::remove(rig->folder / "de_DE/metric/clips/left");
+  EXPECT_EQ(say({Canned::distanceMessageForMeters(150, kMetric), left}), Texts());
+}
+
 TEST_F(VoiceBundle, NamesEachUnitsBundleByTheLanguageAndAsksForItsFileByName) {
   struct Case {
     XEJDistanceUnit unit;
