@@ -415,6 +415,7 @@ TEST_F(RoutingDBTest, SnaptilesAreListedOnceEachByVersionZoomAndPlace) {
     ASSERT_TRUE(db->SetRCellHeader(key, header).ok());
   };
   add({{5, 1}, 13, 2, 1});
+  add({{4, 2}, 13, 2, 1});  // Before the one above: x counts before y.
   add({{0, 0}, 14, 1, 1});
   add({{40, 41}, 13, 1, 1}, 11);  // A zoom-11 tile counted in the zoom-13 grid.
   add({{1, 1}, 14, 7, 1});
@@ -438,8 +439,9 @@ TEST_F(RoutingDBTest, SnaptilesAreListedOnceEachByVersionZoomAndPlace) {
     for (const auto& tile : result->tile()) tiles.emplace_back(tile.version(), tile.zoom(), tile.x(), tile.y());
     return tiles;
   };
-  EXPECT_THAT(query(std::nullopt), ElementsAre(std::tuple(1, 11, 10, 10), std::tuple(1, 14, 0, 0),
-                                               std::tuple(2, 13, 5, 1), std::tuple(7, 14, 1, 1)));
+  EXPECT_THAT(query(std::nullopt),
+              ElementsAre(std::tuple(1, 11, 10, 10), std::tuple(1, 14, 0, 0), std::tuple(2, 13, 4, 2),
+                          std::tuple(2, 13, 5, 1), std::tuple(7, 14, 1, 1)));
   EXPECT_THAT(query(7), ElementsAre(std::tuple(7, 14, 1, 1)));
   EXPECT_EQ(graph.QuerySnaptiles({}).code(), StatusCode::kInvalidArgument);
 }
