@@ -698,11 +698,12 @@ TEST_F(RoutingDBTest, AnEmptySuperblockIsANewVersionButNoFile) {
   EXPECT_EQ(*manager->GetSuperblock({125, 87}, *manager->GetCurrentSnapshot(), stats), emptied);
 }
 
-/// Fails the chosen renames, directory syncs (all, or those after the index is renamed into place) and unlinks.
+/// Fails the chosen renames (all, or to one name), directory syncs (all, or those after the index is renamed into
+/// place) and unlinks.
 struct FlakyIO : common::PosixIO {
   int rename(const std::string& from, const std::string& to) override {
     renamed = renamed || to.ends_with("/index");
-    const bool fails = fail_rename || (fail_index_rename && to.ends_with("/index"));
+    const bool fails = fail_rename || (!fail_rename_to.empty() && to.ends_with(fail_rename_to));
     return fails ? (errno = ENOSPC, -1) : PosixIO::rename(from, to);
   }
   int dirsync(const std::string& directory) override {
@@ -713,8 +714,8 @@ struct FlakyIO : common::PosixIO {
     ++unlinks;
     return fail_unlink ? (errno = EACCES, -1) : PosixIO::unlink(path);
   }
-  bool fail_rename = false, fail_index_rename = false, fail_sync = false, fail_sync_after_rename = false,
-       fail_unlink = false, renamed = false;
+  std::string fail_rename_to;  // The end of the one name that cannot be renamed to.
+  bool fail_rename = false, fail_sync = false, fail_sync_after_rename = false, fail_unlink = false, renamed = false;
   int unlinks = 0;
 };
 
@@ -738,19 +739,25 @@ TEST_F(RoutingDBTest, AnIndexThatCannotBeMadeDurableIsNotWrittenAndOneReplacedSt
   EXPECT_TRUE(*RoutingDB(Open()).HasRCell(kCell));
 }
 
+// The write fails at the index or at a superblock file.
 TEST_F(RoutingDBTest, AnAbandonedWriteLeavesNoTraceInTheNextOne) {
-  FlakyIO io;
-  io.fail_index_rename = true;
-  RoutingDB db(Open(io));
-  Add(db, kCell);
-  ASSERT_FALSE(db.Persist().ok());
-  EXPECT_FALSE(*db.HasRCell(kCell));
-  io.fail_index_rename = false;
-  const Key elsewhere{{2000, 700}, 12, 1, 1};
-  Add(db, elsewhere);
-  ASSERT_TRUE(db.Persist().ok());
-  EXPECT_TRUE(*db.HasRCell(elsewhere));
-  EXPECT_FALSE(*db.HasRCell(kCell));
+  for (const char* failing : {"/index", "/superblock-125-87-z9-a"}) {
+    SCOPED_TRACE(failing);
+    ASSERT_TRUE(RoutingDB(Open()).DeleteAllData().ok());
+    FlakyIO io;
+    io.fail_rename_to = failing;
+    RoutingDB db(Open(io));
+    Add(db, kCell);
+    ASSERT_FALSE(db.Persist().ok());
+    EXPECT_FALSE(*db.HasRCell(kCell));
+    io.fail_rename_to.clear();
+    const Key elsewhere{{2000, 700}, 12, 1, 1};
+    Add(db, elsewhere);
+    ASSERT_TRUE(db.Persist().ok());
+    EXPECT_TRUE(*db.HasRCell(elsewhere));
+    EXPECT_FALSE(*db.HasRCell(kCell));
+    EXPECT_TRUE(*RoutingDB(Open()).HasRCell(elsewhere));
+  }
 }
 
 // Three versions: the first holds a cell in file a, the second adds one in file b, the third keeps only b's. File a
