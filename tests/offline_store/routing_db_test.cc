@@ -246,9 +246,15 @@ TEST_F(RoutingDBTest, ACellCoversTheWholeSquareOfItsCellZoom) {
   header.mutable_header()->set_level(13);
   header.mutable_header()->set_cell_zoom_level(11);  // 16 finest cells a side, from (160, 164).
   ASSERT_TRUE(db.SetRCellHeader({{40, 41}, 13, 1, 1}, header).ok());
+  // Coarser than a superblock: 256 finest cells a side from (256, 256), kept in the superblock at (4, 4).
+  pathfinder::RoutileCellId(8, 8).ToProto(header.mutable_header()->mutable_cell());
+  header.mutable_header()->set_level(10);
+  header.mutable_header()->set_cell_zoom_level(7);
+  ASSERT_TRUE(db.SetRCellHeader({{8, 8}, 10, 1, 1}, header).ok());
   for (const char* state : {"staged", "stored"}) {
     EXPECT_THAT(ColumnsAt(db, {175, 179}), ElementsAre(40)) << state;
     EXPECT_THAT(ColumnsAt(db, {176, 164}), IsEmpty()) << state;
+    EXPECT_THAT(ColumnsAt(db, {511, 511}), ElementsAre(8)) << state;
     ASSERT_TRUE(db.Persist().ok());
   }
 }
