@@ -467,9 +467,11 @@ TEST_F(RoutingDBTest, SnaptileQueriesTakeHalfOpenRegionsOfFinestCells) {
     int found;                    // Tiles found, or -1 for a failed request.
   };
   const Case cases[] = {
-      {{100, 200, 104, 204}, 1},    {{103, 203, 104, 204}, 1},    {{0, 0, 101, 201}, 1},     {{104, 200, 200, 204}, 0},
-      {{100, 204, 104, 300}, 0},    {{0, 0, 100, 300}, 0},        {{0, 0, 300, 200}, 0},     {{0, 0, 32767, 32767}, 1},
-      {{100, 200, 32768, 204}, -1}, {{100, 200, 104, 32768}, -1}, {{-1, 200, 104, 204}, -1}, {{100, -1, 104, 204}, -1},
+      {{100, 200, 104, 204}, 1},   {{103, 203, 104, 204}, 1},    {{0, 0, 101, 201}, 1},
+      {{104, 200, 200, 204}, 0},   {{100, 204, 104, 300}, 0},    {{0, 0, 100, 300}, 0},
+      {{0, 0, 300, 200}, 0},       {{0, 0, 32767, 32767}, 1},    {{100, 200, 32768, 204}, 1},
+      {{100, 200, 104, 32768}, 1}, {{100, 200, 32769, 204}, -1}, {{100, 200, 104, 32769}, -1},
+      {{-1, 200, 104, 204}, -1},   {{100, -1, 104, 204}, -1},    {{32768, 200, 32768, 204}, -1},
   };
   for (const auto& [corners, found] : cases) {
     pathfinder::QuerySnaptilesRequest request;
@@ -493,7 +495,7 @@ TEST_F(RoutingDBTest, SnaptileQueriesTakeHalfOpenRegionsOfFinestCells) {
 
   // A bad region fails the whole request, even after a good one.
   pathfinder::QuerySnaptilesRequest request;
-  for (const int high : {104, 32768}) {
+  for (const int high : {104, 32769}) {
     pathfinder::Rectangle& region = *request.add_regions();
     region.mutable_low()->set_x(100);
     region.mutable_low()->set_y(200);

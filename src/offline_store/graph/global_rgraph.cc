@@ -183,11 +183,6 @@ StatusOr<std::string> GlobalRGraph::ReadRCellSlice(const RCellHeader& header, co
 StatusOr<pathfinder::QuerySnaptilesResult> GlobalRGraph::QuerySnaptiles(
     const pathfinder::QuerySnaptilesRequest& request) const {
   if (request.regions().empty()) return Failure(StatusCode::kInvalidArgument);
-  // Both corners must name cells of the finest grid, so a high corner just past the last column fails the request.
-  for (const pathfinder::Rectangle& region : request.regions()) {
-    OFFLINE_RETURN_IF_ERROR(RoutingDB::CheckCoords({region.low().x(), region.low().y()}, kMaxZoom));
-    OFFLINE_RETURN_IF_ERROR(RoutingDB::CheckCoords({region.high().x(), region.high().y()}, kMaxZoom));
-  }
   std::set<std::tuple<int, int, int, int>> tiles;
   const auto collect = [&](const RoutingDB::CellSummary& cell) {
     const int zoom = CellZoomLevel(cell.header);
@@ -197,6 +192,9 @@ StatusOr<pathfinder::QuerySnaptilesResult> GlobalRGraph::QuerySnaptiles(
     }
     return true;
   };
+  // A region is half-open: its low corner is a cell of the finest grid and its high corner may lie one past the last
+  // column or row, which is how a tile at the east or south edge of the world is asked for. The walk refuses any other
+  // corner, and one bad region fails the whole request.
   for (const pathfinder::Rectangle& region : request.regions()) {
     OFFLINE_RETURN_IF_ERROR(db_->ForEachRCellOverlappingRect({region.low().x(), region.low().y()},
                                                              {region.high().x(), region.high().y()}, collect));
