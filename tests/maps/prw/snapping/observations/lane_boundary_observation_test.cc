@@ -49,6 +49,17 @@ LaneBoundaryObservation Observe(const vms::VmsPhysicalLaneDetailPacket& packet) 
 
 LaneBoundaryObservation Seeing(std::initializer_list<Stripe> stripes) { return Observe(PacketOf(stripes)); }
 
+// The points of the packet's first line, emptied for a test to lay out its own.
+auto& EmptiedPointsOf(vms::VmsPhysicalLaneDetailPacket& packet) {
+  auto& points = *packet.mutable_lane_detail_groups(0)
+                      ->mutable_elements(0)
+                      ->mutable_line_of_extrusion()
+                      ->mutable_body_frame_coordinate_sequence();
+  points.clear_x_meters();
+  points.clear_y_meters();
+  return points;
+}
+
 template <typename Item, typename Value>
 std::vector<Value> Each(const std::vector<Item>& items, Value Item::* member) {
   std::vector<Value> values;
@@ -90,12 +101,7 @@ TEST(LaneBoundaryObservation, ShortLinesCountOnlyWhereTheyPassTheVehicle) {
 TEST(LaneBoundaryObservation, AWalkAlongALineEndsAfterAHundredSteps) {
   // 20 m of line in pieces of 10 cm: a hundred steps walk only half of it, too little to align with the road marks.
   vms::VmsPhysicalLaneDetailPacket packet = PacketOf({{1.5, 0, 0}});
-  auto& points = *packet.mutable_lane_detail_groups(0)
-                      ->mutable_elements(0)
-                      ->mutable_line_of_extrusion()
-                      ->mutable_body_frame_coordinate_sequence();
-  points.clear_x_meters();
-  points.clear_y_meters();
+  auto& points = EmptiedPointsOf(packet);
   for (int i = 0; i <= 200; ++i) {
     points.add_x_meters(0.1f * i);
     points.add_y_meters(-1.5);
@@ -236,12 +242,7 @@ TEST(LaneBoundaryObservation, PacketsGiveStripeDetailsOnlyToPaintedStripesAndVar
 
 TEST(LaneBoundaryObservation, APacketLineHasAPointForEachPairOfColumnEntries) {
   vms::VmsPhysicalLaneDetailPacket packet = PacketOf({{2, 0, 0}});
-  auto& points = *packet.mutable_lane_detail_groups(0)
-                      ->mutable_elements(0)
-                      ->mutable_line_of_extrusion()
-                      ->mutable_body_frame_coordinate_sequence();
-  points.clear_x_meters();
-  points.clear_y_meters();
+  auto& points = EmptiedPointsOf(packet);
   for (const float ahead : {0, 10, 20, 30, 40}) points.add_x_meters(ahead);
   for (int i = 0; i < 3; ++i) points.add_y_meters(-2);
   EXPECT_THAT(Each(Observe(packet).shared().samples, &LaneLineObservationSample::forward),

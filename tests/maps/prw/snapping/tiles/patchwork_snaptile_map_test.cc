@@ -273,12 +273,20 @@ support::RoadNetwork RoadUpToTheEastTile() {
   return support::RoadNetwork("B-C", {{"BC"}}, {.meters_per_character = (tile_width - 1) / 2});
 }
 
+// Serves the road up to the east tile as version 1 of the west tile and `redrawn` as version 2 of the east tile, so
+// the road leads into data of another version; answers the old road.
+support::RoadNetwork ServeOldRoadAndRedrawnEast(support::InMemoryTileProvider& provider,
+                                                const support::RoadNetwork& redrawn) {
+  support::RoadNetwork old = RoadUpToTheEastTile();
+  provider.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  return old;
+}
+
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsManyWaysOnAsItHad) {
   // In the newer data the roads start about 1 m and 5 m east of C.
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
-  const support::RoadNetwork old = RoadUpToTheEastTile();
-  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
-  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const support::RoadNetwork old = ServeOldRoadAndRedrawnEast(provider_, redrawn);
   const auto ways_on = [&](int own_count) {
     map_.reset();
     Load();
@@ -302,9 +310,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesTheNearestRoadsWith
       R      U )",
                                      {{.nodes = "TU", .backward_lanes = 0}, {.nodes = "PR", .backward_lanes = 0}},
                                      {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
-  const support::RoadNetwork old = RoadUpToTheEastTile();
-  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
-  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const support::RoadNetwork old = ServeOldRoadAndRedrawnEast(provider_, redrawn);
   const auto ways_on = [&](int own_count) {
     map_.reset();
     Load();
@@ -328,9 +334,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
           S )",
                                      {{.nodes = "QS", .backward_lanes = 0}},
                                      {.meters_per_character = 1, .tile = kEast, .inset_meters = 100});
-  const support::RoadNetwork old = RoadUpToTheEastTile();
-  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
-  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const support::RoadNetwork old = ServeOldRoadAndRedrawnEast(provider_, redrawn);
   Load();
   const MapSegmentRef road = support::FindSegment(map(), old, "BC");
   const auto ways_on = [&] {
@@ -358,9 +362,7 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
 
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionLosesItsWaysOnWhenThatTileIsDropped) {
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
-  const support::RoadNetwork old = RoadUpToTheEastTile();
-  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
-  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  const support::RoadNetwork old = ServeOldRoadAndRedrawnEast(provider_, redrawn);
   Load();
   const MapSegmentRef road = support::FindSegment(map(), old, "BC");
   ASSERT_EQ(map().GetConnectionCountOverride(1, road.get(), 2), 2);
