@@ -332,6 +332,32 @@ TEST_F(RoutingDBTest, AStagedDeletionHidesItsRegionAndCountsAsAChangeUntilPersis
   EXPECT_TRUE(RoutingDB(Open()).IsEmpty());
 }
 
+TEST_F(RoutingDBTest, AnyStagedEditMakesAnEmptyDatabaseNonEmpty) {
+  const std::pair<const char*, std::function<void(RoutingDB&)>> edits[] = {
+      {"cell", [](RoutingDB& db) { Add(db, kCell); }},
+      {"dataset", [](RoutingDB& db) { StageDataset(db, 1, 12); }},
+      {"dataset deletion", [](RoutingDB& db) { db.DeleteDatasetMetadata(1); }},
+      {"region deletion", [](RoutingDB& db) { db.DeleteRegionDataVersion("home"); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    RoutingDB db(Open());
+    ASSERT_TRUE(db.IsEmpty());
+    edit(db);
+    EXPECT_FALSE(db.IsEmpty()) << name;
+  }
+}
+
+TEST_F(RoutingDBTest, AStoredSuperblockWithStagedEditsIsWalkedOnceAsEdited) {
+  RoutingDB db(Open());
+  Add(db, kCell);
+  ASSERT_TRUE(db.Persist().ok());
+  const Key neighbour{{1001, 700}, 12, 1, 1};  // In the same superblock.
+  Add(db, neighbour);
+  std::vector<Key> keys;
+  ASSERT_TRUE(db.ForEachRCell([&](const Key& key, const RCellHeader&) { return keys.push_back(key), true; }).ok());
+  EXPECT_THAT(keys, UnorderedElementsAre(kCell, neighbour));
+}
+
 TEST_F(RoutingDBTest, LeavingARegionKeepsTheCellsAndEditsEachSuperblockAsItIsReached) {
   const Key elsewhere{{0, 0}, 12, 1, 1};
   RoutingDB db(Open());
