@@ -78,8 +78,12 @@ TEST(Step, KeepsItsLevelInAnArchiveAndReadsTheOlderWrittenForm) {
 
 TEST(Step, ComesBackFromAnArchiveWhole) {
   const auto step = TKVDStep::createWithStepProto(MessageFromText<TKVx_QELVDStep>(R"(
-          maneuver_type: TURN turn_type: SHARP ved: 'v7' roundabout_turn_angle: 90
-          step_cue { name: 'Mill Lane' } summary { renderable { text_box { text: 'Into Mill Lane' } } }
+          maneuver_type: DESTINATION turn_type: SHARP ved: 'v7' roundabout_turn_angle: 90
+          turn_side: LEFT driving_side: DRIVE_ON_LEFT heading_type: EAST names_valid_for_entire_step: true
+          building_level { feature_id: 'level' } popup {}
+          step_cue { name: 'Mill Lane' }
+          summary { travel_mode: WALK notice { type: 8 side_of_road: RIGHT }
+                    renderable { text_box { text: 'Into Mill Lane' } } }
           lane_guidance { guidance: POSSIBLE lane_turn { shape: STRAIGHT } }
           speed_limit_change { speed_limit_kph: 36 } speed_limit_change { step_offset_meters: 100 speed_limit_kph: 72 })"),
                                                   4,
@@ -90,7 +94,8 @@ TEST(Step, ComesBackFromAnArchiveWhole) {
                                                    .stepNumber = 2,
                                                    .distanceFromPrevStepMeters = 300,
                                                    .timeFromPrevStepSeconds = 40,
-                                                   .distanceUnits = XEJDistanceUnit::kImperial});
+                                                   .distanceUnits = XEJDistanceUnit::kImperial,
+                                                   .extensions = {{"k", "v"}}});
   TKVDRegisterArchiveClasses();
   const auto restored = foundation::UnarchiveObject<TKVDStep::Ptr>(foundation::ArchiveObject(step));
   ASSERT_TRUE(restored.ok()) << restored.status();
@@ -103,8 +108,20 @@ TEST(Step, ComesBackFromAnArchiveWhole) {
   EXPECT_EQ(copy.distanceFromPrevStepMeters, 300);
   EXPECT_EQ(copy.timeFromPrevStepSeconds, 40);
   EXPECT_EQ(copy.distanceUnits, XEJDistanceUnit::kImperial);
-  EXPECT_EQ(copy.maneuverType, TKVDManeuverType::kTurn);
+  EXPECT_EQ(copy.maneuverType, TKVDManeuverType::kDestination);
   EXPECT_EQ(copy.turnType, TKVDTurnType::kSharp);
+  EXPECT_EQ(copy.turnSide, TKVDSide::kLeft);
+  EXPECT_EQ(copy.drivingSide, TKVDDrivingSide::kLeft);
+  EXPECT_EQ(copy.sideOfRoad, TKVDSide::kRight);
+  EXPECT_EQ(copy.headingType, TKVDHeadingType::kEast);
+  EXPECT_EQ(copy.travelMode, XEJTravelMode::kWalking);
+  EXPECT_TRUE(copy.namesValidForEntireStep);
+  EXPECT_EQ(copy.extensions, (foundation::Value::Dictionary{{"k", "v"}}));
+  ASSERT_TRUE(copy.buildingLevel);
+  EXPECT_EQ(copy.buildingLevel->feature_id(), "level");
+  EXPECT_EQ(copy.navigationPopups.size(), 1u);
+  ASSERT_EQ(copy.notices.size(), 1u);
+  EXPECT_EQ(copy.notices[0]->type, TKVDNoticeType::kDestinationSide);
   EXPECT_EQ(copy.roundaboutTurnAngle, 90);
   EXPECT_EQ(copy.ved, "v7");
   ASSERT_EQ(copy.laneGuides.size(), 1u);
@@ -116,14 +133,16 @@ TEST(Step, ComesBackFromAnArchiveWhole) {
 }
 
 TEST(Step, MarksCuesThatMeetWithoutOverlapping) {
-  const auto step = Step(
-      "step_cue { name: 'Mill' } step_cue { name: 'Lane' } summary { renderable { text_box { text: "
-      "'MillLane' } } }");
-  std::vector<std::string> marked;
-  for (const auto& run : step->text().runs()) {
-    if (const auto cue = step->cueAt(run.range.location)) marked.push_back(cue->name);
+  // Either name may be marked first: the later one meets it at its start or at its end.
+  for (const char* cues :
+       {"step_cue { name: 'Mill' } step_cue { name: 'Lane' }", "step_cue { name: 'Lane' } step_cue { name: 'Mill' }"}) {
+    const auto step = Step(std::string(cues) + " summary { renderable { text_box { text: 'MillLane' } } }");
+    std::vector<std::string> marked;
+    for (const auto& run : step->text().runs()) {
+      if (const auto cue = step->cueAt(run.range.location)) marked.push_back(cue->name);
+    }
+    EXPECT_THAT(marked, ElementsAre("Mill", "Lane")) << cues;
   }
-  EXPECT_THAT(marked, ElementsAre("Mill", "Lane"));
 }
 
 TEST(Step, NumbersItsEventsAndOwnsThem) {
