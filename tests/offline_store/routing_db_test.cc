@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <absl/container/flat_hash_set.h>
 #include <absl/strings/str_join.h>
@@ -892,6 +893,49 @@ TEST(RoutingDBProvider, SharesOneWriterAndOneManager) {
 
   writer.reset();
   EXPECT_TRUE((*provider.GetMutableRoutingDB())->IsEmpty());
+}
+
+TEST(RoutingDBProvider, ReadersSeeTheWritersEditsAndTheDiskIsReadAgainOnceNothingHoldsTheManager) {
+  const TemporaryFolder folder;
+  RoutingDBProvider provider(folder.path(), folder.path());
+  const auto stage = [](RoutingDB& db, const Key& key) {
+    RCellHeader header;
+    key.cell_id.ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(key.zoom);
+    ASSERT_TRUE(db.SetRCellHeader(key, header).ok());
+    ASSERT_TRUE(db.Persist().ok());
+  };
+  {
+    const auto held = *provider.GetRoutingDB();  // Keeps the manager alive.
+    stage(**provider.GetMutableRoutingDB(), kCell);
+    EXPECT_TRUE(*(*provider.GetRoutingDB())->HasRCell(kCell));
+  }
+  // Written by someone else while nothing of this provider is alive.
+  const Key other{{1, 1}, 12, 1, 1};
+  RoutingDB elsewhere(*RoutingDBSnapshotManager::Load(folder.path(), folder.path()));
+  stage(elsewhere, other);
+  EXPECT_TRUE(*(*provider.GetRoutingDB())->HasRCell(other));
+}
+
+TEST(RoutingDBProvider, WritersAskingTogetherShareOneObjectOverOneManager) {
+  const TemporaryFolder folder;
+  RoutingDBProvider provider(folder.path(), folder.path());
+  constexpr int kThreads = 8;
+  std::vector<std::shared_ptr<RoutingDB>> writers(kThreads);
+  std::vector<std::shared_ptr<RoutingDBSnapshotManager>> managers(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        managers[i] = *provider.GetOrMakeSnapshotManager();
+        writers[i] = *provider.GetMutableRoutingDB();
+      });
+    }
+  }
+  for (int i = 1; i < kThreads; ++i) {
+    EXPECT_EQ(writers[i], writers[0]);
+    EXPECT_EQ(managers[i], managers[0]);
+  }
 }
 
 /// Fails the first unlink only.
