@@ -989,6 +989,7 @@ TEST(CompressedFile, MustHoldExactlyWhatItsHeaderSays) {
   const auto with_length = [&](char high, char low) { return std::string{high, 0, 0, low} + stream; };
   EXPECT_EQ(*DecompressFile(with_length(0, 60)), std::string(60, 'x'));
   EXPECT_EQ(*DecompressFile(with_length(0, 0)), "");
+  EXPECT_EQ(*DecompressFile(std::string(4, '\0')), "");  // Nothing needs to follow a header of 0.
   for (const std::string& bad : {with_length(0, 59), with_length(0, 100), with_length(127, 0), std::string("abc")}) {
     EXPECT_EQ(DecompressFile(bad).error().logged_code, kBadCompressedFile);
   }
@@ -1007,6 +1008,30 @@ TEST(CompressedFile, ThatSaysItHoldsMoreThanAnyIndexIsRefusedUnread) {
   const int64_t peak = PeakResidentBytes();
   EXPECT_FALSE(DecompressFile(with_length(0xFFFFFFFF, std::string(4 << 20, 'x'))).ok());
   EXPECT_LT(PeakResidentBytes() - peak, int64_t{256} << 20);
+}
+
+TEST(FolderWalk, HandsEachEntryAfterTheGivenPathAndASlashUntilTold) {
+  const TemporaryFolder folder;
+  for (const char* name : {"a", "b", "c"}) {
+    ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), folder.path() / name, "").ok());
+  }
+  const std::string slashed = folder.path().string() + "/";
+  std::vector<std::string> paths;
+  ASSERT_TRUE(ForEachFileInDirectory(common::PosixIO::instance(), slashed, [&](const std::string& path) {
+                return paths.push_back(path), true;
+              }).ok());
+  EXPECT_THAT(paths, UnorderedElementsAre(slashed + "/a", slashed + "/b", slashed + "/c"));
+
+  int visited = 0;
+  EXPECT_TRUE(ForEachFileInDirectory(common::PosixIO::instance(), folder.path(), [&](const std::string&) {
+                return ++visited, false;
+              }).ok());
+  EXPECT_EQ(visited, 1);
+  EXPECT_EQ(ForEachFileInDirectory(common::PosixIO::instance(), folder.path() / "missing",
+                                   [](const std::string&) { return true; })
+                .error()
+                .logged_code,
+            kListingFailed);
 }
 
 TEST(WallTimer, RunsOnlyUnderTheGuardThatStartedIt) {
@@ -1040,8 +1065,18 @@ TEST_F(RoutingDBTest, StatsCountEveryFileReadAndLeaveEveryTimerStopped) {
   ASSERT_TRUE(*reader.HasRCell(kCell));
   RoutingDBStats stats = reader.stats();
   EXPECT_EQ(stats.reads, 2);  // The index and the superblock.
+  int64_t stored = 0, unpacked = 0;
+  for (const std::string& name : Files()) {
+    const std::string file = *common::GetFileContents(common::PosixIO::instance(), Path(name), 1 << 20);
+    stored += std::ssize(file);
+    unpacked += std::ssize(*DecompressFile(file));
+  }
+  EXPECT_EQ(stats.compressed_bytes, stored);
+  EXPECT_EQ(stats.uncompressed_bytes, unpacked);
   stats.Add(reader.stats());
   EXPECT_EQ(stats.reads, 4);
+  EXPECT_EQ(stats.compressed_bytes, 2 * stored);
+  EXPECT_EQ(stats.uncompressed_bytes, 2 * unpacked);
   EXPECT_EQ(stats.decompressing.total, 2 * reader.stats().decompressing.total);
   for (const WallTimer* timer :
        {&stats.index_reading, &stats.superblock_reading, &stats.decompressing, &stats.superblock_parsing,
