@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <latch>
 #include <thread>
 
 #include <absl/container/flat_hash_set.h>
@@ -917,22 +918,21 @@ TEST(RoutingDBProvider, ReadersSeeTheWritersEditsAndTheDiskIsReadAgainOnceNothin
   EXPECT_TRUE(*(*provider.GetRoutingDB())->HasRCell(other));
 }
 
-TEST(RoutingDBProvider, WritersAskingTogetherShareOneObjectOverOneManager) {
+TEST(RoutingDBProvider, CallersAskingTogetherShareOneWriterAndOneManager) {
   const TemporaryFolder folder;
   RoutingDBProvider provider(folder.path(), folder.path());
-  constexpr int kThreads = 8;
-  std::vector<std::shared_ptr<RoutingDB>> writers(kThreads);
-  std::vector<std::shared_ptr<RoutingDBSnapshotManager>> managers(kThreads);
+  constexpr int kEach = 4;
+  std::vector<std::shared_ptr<RoutingDB>> writers(kEach);
+  std::vector<std::shared_ptr<RoutingDBSnapshotManager>> managers(kEach);
   {
+    std::latch start(2 * kEach);
     std::vector<std::jthread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-      threads.emplace_back([&, i] {
-        managers[i] = *provider.GetOrMakeSnapshotManager();
-        writers[i] = *provider.GetMutableRoutingDB();
-      });
+    for (int i = 0; i < kEach; ++i) {
+      threads.emplace_back([&, i] { start.arrive_and_wait(), writers[i] = *provider.GetMutableRoutingDB(); });
+      threads.emplace_back([&, i] { start.arrive_and_wait(), managers[i] = *provider.GetOrMakeSnapshotManager(); });
     }
   }
-  for (int i = 1; i < kThreads; ++i) {
+  for (int i = 1; i < kEach; ++i) {
     EXPECT_EQ(writers[i], writers[0]);
     EXPECT_EQ(managers[i], managers[0]);
   }
