@@ -8,6 +8,7 @@
 #include "navigation/api/values/routing_options.h"
 #include "navigation/api/values/speed_alert_options.h"
 #include "navigation/api/values/step_info.h"
+#include "navigation/directions/model/icons/maneuver_icons.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/ui/instructions/instruction_formatter.h"
@@ -44,12 +45,16 @@ TEST(Waypoint, SideAndHeadingExcludeEachOtherAndBecomeQueryOptions) {
 }
 
 TEST(LicensePlate, MapsDigitsToTheCitysRule) {
-  const std::tuple<int, const char*, int> cases[] = {{1, "BR", 3},   {2, "BR", 3},  {8, "BR", 6}, {9, "BR", 7},
-                                                     {0, "BR", 7},   {4, "ID", 1},  {7, "ID", 2}, {1, "AR", -1},
-                                                     {10, "BR", -1}, {-1, "ID", -1}};
+  const std::tuple<int, const char*, int> cases[] = {
+      {1, "BR", 3}, {2, "BR", 3},  {3, "BR", 4},   {4, "BR", 4},   {5, "BR", 5},  {6, "BR", 5}, {7, "BR", 6},
+      {8, "BR", 6}, {9, "BR", 7},  {0, "BR", 7},   {4, "ID", 1},   {7, "ID", 2},  {0, "ID", 1}, {1, "AR", -1},
+      {1, "", -1},  {1, "br", -1}, {10, "BR", -1}, {-1, "ID", -1}, {-1, "BR", -1}};
   for (const auto& [digit, country, code] : cases) {
     const auto plate = TKVNavigationLicensePlateRestriction::create(digit, country);
     EXPECT_EQ(plate ? static_cast<int>(plate->licensePlateRestriction()) : -1, code) << country << digit;
+    if (!plate) continue;
+    EXPECT_EQ(plate->lastDigit(), digit);
+    EXPECT_EQ(plate->countryCode(), country);
   }
 }
 
@@ -66,6 +71,51 @@ TEST(SpeedAlertOptions, KeepsMinorAtOrBelowMajor) {
   EXPECT_EQ(options.majorSpeedAlertThresholdPercentage(), 10);
 }
 
+TEST(SpeedAlertOptions, StartUnsetAndAnswerEachSeveritysThreshold) {
+  const TKVNavigationSpeedAlertOptions unset;
+  EXPECT_EQ(unset.minorSpeedAlertThresholdPercentage(), TKVNavigationSpeedAlertOptions::kNotSet);
+  EXPECT_EQ(unset.majorSpeedAlertThresholdPercentage(), TKVNavigationSpeedAlertOptions::kNotSet);
+  EXPECT_EQ(unset.severityUpgradeDurationSeconds(), TKVNavigationSpeedAlertOptions::kNotSet);
+  EXPECT_EQ(TKVNavigationSpeedAlertOptions::kNotSet, -1);
+
+  TKVNavigationSpeedAlertOptions options(0.1, 0.2, 5);
+  EXPECT_EQ(options.severityUpgradeDurationSeconds(), 5);
+  options.setSeverityUpgradeDurationSeconds(8);
+  EXPECT_EQ(options.severityUpgradeDurationSeconds(), 8);
+  const std::pair<Severity, double> thresholds[] = {{Severity::kMinor, 0.1},
+                                                    {Severity::kMajor, 0.2},
+                                                    {Severity::kNotSpeeding, -1},
+                                                    {Severity::kUnknown, -1},
+                                                    {Severity{2}, -1}};
+  for (const auto& [severity, threshold] : thresholds) {
+    EXPECT_EQ(options.thresholdPercentageForSpeedAlertSeverity(severity), threshold) << static_cast<int>(severity);
+  }
+}
+
+TEST(SpeedAlertOptions, ASetThresholdMovesOnlyASetOtherOneAndOnlyToKeepTheOrder) {
+  const struct {
+    double minor, major;
+    Severity severity;
+    double percentage;
+    double expectedMinor, expectedMajor;
+  } cases[] = {
+      {-1, -1, Severity::kMinor, 30, 30, -1},  // An unset major is not raised.
+      {10, -1, Severity::kMajor, 5, 5, 5},     //
+      {-1, 20, Severity::kMinor, 10, 10, 20},  // Already in order.
+      {30, 20, Severity::kMajor, -3, 30, -1},  // Unsetting moves nothing.
+      {30, 40, Severity::kMinor, -3, -1, 40},  //
+      {10, 20, Severity::kNotSpeeding, 50, 10, 20},
+      {10, 20, Severity::kUnknown, 50, 10, 20},
+      {10, 20, Severity{2}, 50, 10, 20},
+  };
+  for (const auto& each : cases) {
+    TKVNavigationSpeedAlertOptions options(each.minor, each.major, 4);
+    options.setSpeedAlertThresholdPercentage(each.percentage, each.severity);
+    EXPECT_EQ(options, TKVNavigationSpeedAlertOptions(each.expectedMinor, each.expectedMajor, 4))
+        << "case " << &each - cases;
+  }
+}
+
 TEST(RoutingOptions, ATargetDistanceLogsWhatItIgnoresWhenTheOptionsAreMade) {
   std::vector<std::string> logged;
   const Observation observation =
@@ -80,6 +130,26 @@ TEST(RoutingOptions, ATargetDistanceLogsWhatItIgnoresWhenTheOptionsAreMade) {
   EXPECT_EQ(options.routingStrategy, TKVNavigationRoutingStrategy::kTargetDistance);
   EXPECT_THAT(options.targetDistancesMeters, ElementsAre(1200, 800));
   EXPECT_THAT(logged, ElementsAre(testing::HasSubstr("Only one target distance is supported")));
+}
+
+TEST(RoutingOptions, ATargetDistanceOfAtLeastOneMetreAsksForItAndAllAlternates) {
+  using enum TKVNavigationRoutingStrategy;
+  const TKVNavigationRoutingOptions defaults;
+  EXPECT_EQ(defaults.routingStrategy, kDefaultBest);
+  EXPECT_EQ(defaults.alternateRoutesStrategy, TKVNavigationAlternateRoutesStrategy::kAll);
+  EXPECT_THAT(defaults.targetDistancesMeters, testing::IsEmpty());
+
+  const std::pair<std::vector<double>, TKVNavigationRoutingStrategy> cases[] = {{{}, kDefaultBest},
+                                                                                {{0.9}, kDefaultBest},
+                                                                                {{-5, 800}, kDefaultBest},
+                                                                                {{1}, kTargetDistance},
+                                                                                {{1.5}, kTargetDistance}};
+  for (const auto& [distances, strategy] : cases) {
+    const auto options = TKVNavigationRoutingOptions::withTargetDistancesMeters(distances);
+    EXPECT_EQ(options.routingStrategy, strategy) << testing::PrintToString(distances);
+    EXPECT_EQ(options.alternateRoutesStrategy, TKVNavigationAlternateRoutesStrategy::kAll);
+    EXPECT_EQ(options.targetDistancesMeters, strategy == kTargetDistance ? distances : std::vector<double>());
+  }
 }
 
 TEST(SpeedometerOptions, HasAColourForEachSeverityAndLight) {
@@ -115,6 +185,42 @@ TEST(SpeedometerOptions, NamesEachOfItsEightColours) {
                                            options.backgroundColorForSpeedAlertSeverity(Severity::kMajor, kLowLight)};
   EXPECT_EQ(bySeverity, given);
   EXPECT_EQ(TKVNavigationSpeedometerUIOptions().minorBackgroundColorLowLight(), UIColor::fromRGB(0x202124));
+}
+
+TEST(SpeedometerOptions, StartWithTheDisplaysColoursAndAreClearWhereNotSpeeding) {
+  using enum TKVNavigationLightingMode;
+  const TKVNavigationSpeedometerUIOptions options;
+  const std::vector<UIColor> defaults = {
+      options.minorTextColorNormal(),         options.majorTextColorNormal(),
+      options.minorBackgroundColorNormal(),   options.majorBackgroundColorNormal(),
+      options.minorTextColorLowLight(),       options.majorTextColorLowLight(),
+      options.minorBackgroundColorLowLight(), options.majorBackgroundColorLowLight()};
+  const std::vector<UIColor> expected = {
+      UIColor::fromRGB(0xD93025), UIColor::fromRGB(0xDADCE0), UIColor::whiteColor(),      UIColor::fromRGB(0xD93025),
+      UIColor::fromRGB(0xD93025), UIColor::fromRGB(0xDADCE0), UIColor::fromRGB(0x202124), UIColor::fromRGB(0xD93025)};
+  EXPECT_EQ(defaults, expected);
+
+  // Clear whatever the light where the driver is not known to speed; nothing for what is not a severity or a light.
+  const struct {
+    Severity severity;
+    TKVNavigationLightingMode mode;
+    UIColor expected;
+  } reads[] = {{Severity::kUnknown, kNormal, UIColor::clearColor()},
+               {Severity::kUnknown, kLowLight, UIColor::clearColor()},
+               {Severity::kNotSpeeding, TKVNavigationLightingMode{2}, UIColor::clearColor()},
+               {Severity{2}, kNormal, UIColor()},
+               {Severity::kMinor, TKVNavigationLightingMode{2}, UIColor()},
+               {Severity::kMajor, TKVNavigationLightingMode{-1}, UIColor()}};
+  for (const auto& each : reads) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(each.severity) << " " << static_cast<int>(each.mode));
+    EXPECT_EQ(options.textColorForSpeedAlertSeverity(each.severity, each.mode), each.expected);
+    EXPECT_EQ(options.backgroundColorForSpeedAlertSeverity(each.severity, each.mode), each.expected);
+  }
+
+  TKVNavigationSpeedometerUIOptions changed;
+  changed.setTextColor(UIColor::blueColor(), Severity::kMajor, TKVNavigationLightingMode{2});
+  changed.setTextColor(UIColor::blueColor(), Severity::kUnknown, kNormal);
+  EXPECT_EQ(changed, options);
 }
 
 TEST(InstructionOptions, AreTheSettingsOfTheirFormatter) {
@@ -154,6 +260,103 @@ TEST(InstructionOptions, AreTheSettingsOfTheirFormatter) {
   options.setInstructionFormatter(nullptr);
   options.setExitNumberHeight(40);
   EXPECT_EQ(options.exitNumberHeight(), 0);
+}
+
+TEST(InstructionOptions, ReadAndWriteEachSettingOfTheirFormatter) {
+  using Options = TKVNavigationInstructionOptions;
+  using Settings = TKVNInstructionFormatterSettings;
+  TKVNavigationInstructionOptions options;
+  TKVNInstructionFormatter& formatter = *options.instructionFormatter();
+
+  const struct {
+    const char* name;
+    double (Options::*get)() const;
+    void (Options::*set)(double);
+    CGFloat Settings::* field;
+    double initial;
+  } sizes[] = {
+      {"primary shield", &Options::primaryRoadShieldHeight, &Options::setPrimaryRoadShieldHeight,
+       &Settings::primaryRoadShieldHeight, 16},
+      {"secondary shield", &Options::secondaryRoadShieldHeight, &Options::setSecondaryRoadShieldHeight,
+       &Settings::secondaryRoadShieldHeight, 16},
+      {"outline width", &Options::roadShieldOutlineWidth, &Options::setRoadShieldOutlineWidth,
+       &Settings::roadShieldOutlineWidth, 0},
+      {"exit number", &Options::exitNumberHeight, &Options::setExitNumberHeight, &Settings::exitNumberHeight, 16}};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const auto& each = sizes[i];
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(formatter.*each.field, each.initial);
+    (options.*each.set)(40.0 + static_cast<double>(i));
+    EXPECT_EQ(formatter.*each.field, 40.0 + static_cast<double>(i));
+    formatter.*each.field = 60;
+    EXPECT_EQ((options.*each.get)(), 60);
+  }
+
+  // An absent font or colour sets the default; an absent outline colour stays absent.
+  const UIColor banner = TKVNCarPlayNavigationBannerColor();
+  const struct {
+    const char* name;
+    UIColor (Options::*get)() const;
+    void (Options::*set)(const UIColor&);
+    UIColor Settings::* field;
+    UIColor byDefault;
+  } colors[] = {
+      {"text", &Options::textColor, &Options::setTextColor, &Settings::instructionTextColor, UIColor::whiteColor()},
+      {"exit cue", &Options::exitCueBackgroundColor, &Options::setExitCueBackgroundColor,
+       &Settings::exitCueBackgroundColor, banner},
+      {"outline", &Options::roadShieldOutlineColor, &Options::setRoadShieldOutlineColor,
+       &Settings::roadShieldOutlineColor, UIColor()}};
+  for (const auto& each : colors) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(formatter.*each.field, each.byDefault);
+    (options.*each.set)(UIColor::greenColor());
+    EXPECT_EQ(formatter.*each.field, UIColor::greenColor());
+    formatter.*each.field = UIColor::blueColor();
+    EXPECT_EQ((options.*each.get)(), UIColor::blueColor());
+    (options.*each.set)({});
+    EXPECT_EQ(formatter.*each.field, each.byDefault);
+  }
+
+  const struct {
+    const char* name;
+    UIFont (Options::*get)() const;
+    void (Options::*set)(const UIFont&);
+    UIFont Settings::* field;
+  } fonts[] = {{"primary", &Options::primaryFont, &Options::setPrimaryFont, &Settings::primaryInstructionFont},
+               {"secondary", &Options::secondaryFont, &Options::setSecondaryFont, &Settings::secondaryInstructionFont},
+               {"tertiary", &Options::tertiaryFont, &Options::setTertiaryFont, &Settings::smallInstructionFont}};
+  const UIFont given = UIFont::systemFontOfSize(31);
+  for (const auto& each : fonts) {
+    SCOPED_TRACE(each.name);
+    EXPECT_EQ(formatter.*each.field, TKVNCarPlayInstructionFont());
+    (options.*each.set)(given);
+    EXPECT_EQ(formatter.*each.field, given);
+    formatter.*each.field = UIFont::systemFontOfSize(33);
+    EXPECT_EQ((options.*each.get)(), UIFont::systemFontOfSize(33));
+    (options.*each.set)({});
+    EXPECT_EQ(formatter.*each.field, TKVNCarPlayInstructionFont());
+  }
+
+  EXPECT_FALSE(options.disableLongDistanceFormat());
+  formatter.disableLongDistanceFormat = true;
+  EXPECT_TRUE(options.disableLongDistanceFormat());
+}
+
+TEST(InstructionOptions, DrawTheLongDistanceFormsPictureAsTheImageOptionsSay) {
+  const auto trip = TownTrip().build();
+  const TKVDStep& step = *trip->allSteps()[1];
+  TKVNavigationInstructionOptions options;
+  const TKVNavigationStepInfoImageOptions given{.screenMetrics = {.scale = 2},
+                                                .maneuverImageSize = TKVNavigationManeuverImageSize::kSmall};
+  options.setImageOptions(given);
+  EXPECT_EQ(options.imageOptions(), given);
+  const UIImage drawn = options.instructionFormatter()->maneuverImageProvider(step);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn, TKVDManeuverImageForStepAtScale(step, TKVDManeuverUtilsImageType::kWhite,
+                                                   TKVDManeuverUtilsImageSize::kRegular, /*kv8=*/false, 2));
+
+  options.setImageOptions(std::nullopt);
+  EXPECT_EQ(options.imageOptions(), TKVNavigationStepInfoImageOptions());
 }
 
 TEST(RouteInfo, TheBestIsTheFirstAndTheShorterTheFirstOfTheShortest) {
