@@ -223,6 +223,10 @@ TEST(SpeedometerOptions, StartWithTheDisplaysColoursAndAreClearWhereNotSpeeding)
   EXPECT_EQ(changed, options);
 }
 
+TEST(TermsAndConditionsOptions, AskForTheWholeTermsUnlessToldToRemindOnly) {
+  EXPECT_FALSE(TKVNavigationTermsAndConditionsOptions().shouldOnlyShowDriverAwarenessDialog);
+}
+
 TEST(InstructionOptions, AreTheSettingsOfTheirFormatter) {
   TKVNavigationInstructionOptions options;
   const std::shared_ptr<TKVNInstructionFormatter> first = options.instructionFormatter();
