@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include <absl/strings/escaping.h>
 #include <gmock/gmock.h>
 #include <lzma.h>
 
@@ -634,6 +635,43 @@ TEST_F(RoutingCellsTest, LanesAndNamesBecomeSnaptileLanesAndNameSets) {
   EXPECT_EQ(names.name(1).text(), "Mill Lane");
   EXPECT_EQ(names.name(1).flags(), 3u);  // Bit 5 of the source is carried as bit 0.
   EXPECT_THAT(names.name(1).languages(), ElementsAre("en"));
+}
+
+TEST_F(RoutingCellsTest, TheFirstOfEachCellRecordAndOfEachSegmentsDataBecomesTheSnaptilesOwn) {
+  RoutilesForCell source = EmptyCell(5, 5, 3);
+  Routile& first = AddLayer(source, {{1}, {}});
+  for (int i = 0; i < 2; ++i) first.mutable_segment(i)->set_route_name_note_set(0);
+  first.mutable_segment(0)->set_other_note_set(0);
+  for (const char* text : {"first", "second"})
+    AddNote(source, Note::SNAPTILE_SEGMENT_DATA).mutable_snaptile_segment_data()->set_value_20(text);
+  AddNote(source, Note::ROUTE_NAME).mutable_route_name()->set_text("Quay");
+  pathfinder::RoutileCountry& country = *first.add_country();
+  country.set_country_code("FR");
+  country.set_distance_units(pathfinder::RoutileCountry::DISTANCE_MILES);
+  country.set_drive_on_right(false);
+  country.set_flag_4(true);
+  first.mutable_beacons()->add_id_high_delta(5);
+  first.mutable_dev_addendum()->set_type_name("A");
+
+  Routile& second = AddLayer(source, {{}});
+  second.add_country()->set_country_code("MC");
+  second.mutable_beacons()->add_id_high_delta(9);
+  second.mutable_dev_addendum()->set_type_name("B");
+
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const pathfinder::Snaptile& tile = **converted;
+  EXPECT_EQ(tile.segment(0).segment_data().value_20(), "first");
+  EXPECT_FALSE(tile.segment(1).has_segment_data());
+  // Segments that point to one set of route names share one name set.
+  EXPECT_EQ(tile.name_set_size(), 1);
+  EXPECT_EQ(std::pair(tile.segment(0).name_set_index(), tile.segment(1).name_set_index()), std::pair(0, 0));
+  // The countries of all layers, in order, without their distance units.
+  ASSERT_EQ(tile.country_size(), 2);
+  EXPECT_EQ(absl::BytesToHexString(tile.country(0).SerializeAsString()), "0a02465218002001");
+  EXPECT_EQ(tile.country(1).country_code(), "MC");
+  EXPECT_THAT(tile.beacons().id_high_delta(), ElementsAre(5));
+  EXPECT_EQ(tile.dev_addendum().type_name(), "A");
 }
 
 TEST_F(RoutingCellsTest, ANameIsPreferredWhenItAloneHasBitZeroOrOne) {

@@ -398,6 +398,21 @@ TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeeps
   }
 }
 
+TEST(FlowTile, PlacesALaneByItsRecordsNumberAndOffsetAndReadsNoMoreRecordsThanTheRoadHasLanes) {
+  Town town("A------B----C", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  town.message().set_lane_offset_scale(0.25);
+  pathfinder::SnaptileSegment& road = *town.message().mutable_segment(0);
+  road.mutable_lane(0)->set_lane_index(1);  // The outer lane, 2.5 m right of the centre line.
+  road.mutable_lane(0)->set_lateral_offset(-10);
+  road.mutable_lane(1)->set_lane_index(0);  // The inner lane, where the lane count puts it.
+  road.add_lane()->set_lane_index(2);       // One record more than the road has lanes.
+  town.Build(kWithLanes);
+  EXPECT_THAT(town.From('A', town.Road(0, 0)->GetStart()).y, Near(1.8));
+  EXPECT_THAT(town.From('A', town.Road(0, 1)->GetStart()).y, Near(-2.5));
+  EXPECT_EQ(town.Road(0, 2), town.Road(0, 0)) << "no third lane";
+}
+
 TEST(FlowTile, MakesLanesFromTheTilesOwnRecordsOnlyWhereOneOfThemLeadsSomewhere) {
   for (const bool any_connection : {true, false}) {
     Town town("A------B----C", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
@@ -636,6 +651,44 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   EXPECT_TRUE(entry.reversed());
   EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(0), entry.longitudes(0)), town.network.PointOf('A'));
   EXPECT_EQ(entry.beziers_size(), 1);
+}
+
+TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface) {
+  using Road = pathfinder::SnaptileSegment;
+  const struct {
+    const char* carries;
+    std::function<void(Road&)> add;
+    bool kept;
+    int lanes_kept;
+  } cases[] = {
+      {"nothing", [](Road&) {}, false, 0},
+      {"a safety camera", [](Road& road) { road.add_safety_cameras(); }, true, 0},
+      {"an object buffer", [](Road& road) { road.add_upcoming_object_buffers(); }, true, 0},
+      {"a marked lane", [](Road& road) { road.mutable_lane(0)->set_flag_6(true); }, true, 0},
+      {"its surface", [](Road& road) { road.mutable_segment_data()->set_value_20("x"); }, true, 1},
+  };
+  for (const auto& [carries, add, kept, lanes_kept] : cases) {
+    Town town("A----B", {{"AB", "", 1, 0}});
+    town.message().mutable_segment(0)->add_lane()->set_value_5(4);
+    add(*town.message().mutable_segment(0));
+    town.Build();
+    const pathfinder::SnaptileSegment* record = town.Road(0).GetSnaptileSegmentProto();
+    ASSERT_EQ(record != nullptr, kept) << carries;
+    if (!record) continue;
+    EXPECT_EQ(record->lane_size(), lanes_kept) << carries;
+    EXPECT_EQ(record->has_segment_data(), lanes_kept > 0) << carries;
+  }
+}
+
+TEST(FlowTile, RoadsShareAnIdByTheirFirstNameWhenItIsNotEmpty) {
+  Town town("A----B----C----D----E", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}, {"DE", "", 1, 0}});
+  const std::vector<std::vector<std::string>> names = {{""}, {""}, {"Mill Lane"}, {"Quay", "Mill Lane"}};
+  for (int i = 0; i < 4; ++i) {
+    for (const std::string& name : names[i]) town.message().mutable_segment(i)->add_formatted_name()->set_text(name);
+  }
+  town.Build();
+  EXPECT_NE(town.Road(0).RoadId(), town.Road(1).RoadId()) << "an empty name names no road";
+  EXPECT_NE(town.Road(2).RoadId(), town.Road(3).RoadId()) << "only the first name counts";
 }
 
 TEST(FlowTile, GivesEachPieceIdsThatCarryTheTileVersionAndItsNumberAmongConnectors) {

@@ -10,6 +10,11 @@ namespace {
 
 using testing::ElementsAre;
 
+using pathfinder::SnaptileSegmentData_Lane;
+
+/// Geometry this system carries without reading it: a field of the given number holding a value.
+std::string Opaque(int field, int value) { return {char(field << 3), char(value)}; }
+
 /// Gives every road of the tiles a lane for each of its forward lanes, each leading to the lane of the same number on
 /// every road on, and lane data that tells the lanes apart.
 support::InMemoryTileProvider WithLanes(const support::RoadNetwork& network) {
@@ -18,15 +23,21 @@ support::InMemoryTileProvider WithLanes(const support::RoadNetwork& network) {
     for (pathfinder::SnaptileSegment& road : *tile.mutable_segment()) {
       for (int i = 0; i < tile.shared_segment(road.shared_segment_index()).forward_lane_count(); ++i) {
         pathfinder::SnaptileLane* lane = road.add_lane();
-        lane->set_value_5(10 + i);
+        if (i > 0) lane->set_value_5(10 + i);
         lane->set_flag_6(i == 1);
-        road.mutable_segment_data()->add_lane()->set_value_7(0.5 + i);
+        SnaptileSegmentData_Lane& surface = *road.mutable_segment_data()->add_lane();
+        if (i > 0) surface.set_value_7(0.5 + i);
+        surface.mutable_center_polyline()->ParseFromString(Opaque(1, i));
+        surface.mutable_fill_polygon()->ParseFromString(Opaque(2, i));
+        surface.add_inner_edge_polyline()->ParseFromString(Opaque(3, i));
         for (int arc = 0; arc < road.outgoing_arc_size(); ++arc) {
           auto* connection = lane->add_connection();
           connection->set_arc_number(arc);
           connection->set_target_lane(i);
         }
       }
+      if (road.has_segment_data())
+        road.mutable_segment_data()->mutable_road_fill_polygon()->ParseFromString(Opaque(4, 0));
     }
   }
   return provider;
@@ -87,13 +98,24 @@ TEST(LaneTrip, DescribesTheLanesOfEachRoadAndWhereTheyLead) {
       const auto& lane = segment.lanes(number);
       EXPECT_EQ(lane.has_lane_number(), number > 0);
       EXPECT_EQ(lane.lane_number(), number);
-      EXPECT_EQ(lane.value_5(), 10 + number);
+      EXPECT_EQ(lane.has_value_5(), number > 0);
+      EXPECT_EQ(lane.value_5(), number > 0 ? 10 + number : 0);
       EXPECT_EQ(lane.flag_6(), number == 1);
       EXPECT_EQ(lane.lane_bezier_size(), 1);
     }
-    ASSERT_EQ(segment.dev_segment_data().lanes_size(), 2);
-    EXPECT_EQ(segment.dev_segment_data().lanes(1).lane_number(), 1);
-    EXPECT_EQ(segment.dev_segment_data().lanes(1).value_7(), 1.5);
+    const auto& surface = segment.dev_segment_data();
+    EXPECT_EQ(surface.road_fill_polygon().SerializeAsString(), Opaque(4, 0));
+    ASSERT_EQ(surface.lanes_size(), 2);
+    for (int number = 0; number < 2; ++number) {
+      const auto& lane = surface.lanes(number);
+      EXPECT_EQ(lane.lane_number(), number);
+      EXPECT_EQ(lane.center_polyline().SerializeAsString(), Opaque(1, number));
+      EXPECT_EQ(lane.fill_polygon().SerializeAsString(), Opaque(2, number));
+      ASSERT_EQ(lane.inner_edge_polyline_size(), 1);
+      EXPECT_EQ(lane.inner_edge_polyline(0).SerializeAsString(), Opaque(3, number));
+    }
+    EXPECT_FALSE(surface.lanes(0).has_value_7());
+    EXPECT_EQ(surface.lanes(1).value_7(), 1.5);
   }
 
   // From the first road each lane goes on into the junction, which is on the route, or towards the side road, which

@@ -235,6 +235,24 @@ TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
   EXPECT_TRUE(std::isnan(unprioritised.GetPriority()));
 }
 
+TEST_F(LoadedSnaptileTest, AnEmptyFirstNameNamesNoRoad) {
+  for (const int road : {2, 3}) {
+    message_.mutable_segment(road)->clear_formatted_name();
+    message_.mutable_segment(road)->add_formatted_name();
+    message_.mutable_segment(road)->add_formatted_name()->set_text("High Street");
+  }
+  const auto tile = Decode(message_);
+  EXPECT_NE(tile->GetHeadSegment(2, 0).RoadId(), tile->GetHeadSegment(3, 0).RoadId());
+  EXPECT_EQ(tile->GetHeadSegment(2, 0).GetName(), "");
+}
+
+TEST_F(LoadedSnaptileTest, BeaconPositionsThatFailToDecodeGiveNoBeacons) {
+  pathfinder::SnaptileBeacons& beacons = *message_.mutable_beacons();
+  beacons.set_encoded_positions(message_.multipolyline(0).encoded_polyline() + "\xff");
+  beacons.add_id_high_delta(5);
+  EXPECT_THAT(Decode(message_)->beacons(), IsEmpty());
+}
+
 TEST_F(LoadedSnaptileTest, LeavesOutWhatCannotBeDrivenAndEntersShadowsByTheirRoad) {
   message_.mutable_segment(2)->set_non_driving_flags(1);
   pathfinder::SnaptileSegment* shadow = message_.add_segment();
