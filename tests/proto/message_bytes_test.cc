@@ -4,6 +4,8 @@
 #include <absl/strings/escaping.h>
 #include <gtest/gtest.h>
 
+#include "proto/directions/decoration_types.pb.h"
+#include "proto/directions/route_decorations.pb.h"
 #include "proto/location/logged_context.pb.h"
 #include "proto/perception/mapped_lane_lines.pb.h"
 #include "proto/perception/physical_lane_detail.pb.h"
@@ -13,10 +15,17 @@
 #include "proto/snapping/likely_future_path.pb.h"
 #include "proto/snapping/named_branches.pb.h"
 #include "proto/snapping/observations.pb.h"
+#include "proto/snapping/snapping_parameters.pb.h"
 #include "proto/snapping/state_for_replay.pb.h"
+#include "proto/tiles/cost_modifier.pb.h"
 #include "proto/tiles/maneuver_attributes.pb.h"
 #include "proto/tiles/names.pb.h"
 #include "proto/tiles/road_attributes.pb.h"
+#include "proto/tiles/routile.pb.h"
+#include "proto/tiles/routile_graph.pb.h"
+#include "proto/tiles/routile_header.pb.h"
+#include "proto/tiles/routile_lanes.pb.h"
+#include "proto/tiles/routile_notes.pb.h"
 #include "proto/tiles/snaptile.pb.h"
 #include "proto/tiles/snaptile_lanes.pb.h"
 #include "proto/tiles/snaptile_query.pb.h"
@@ -29,7 +38,7 @@ struct Written {
   static Written Of(Fill fill) {
     Message message;
     fill(message);
-    return {message.SerializeAsString()};
+    return {message.SerializePartialAsString()};  // Required fields of nested messages may stay unset.
   }
   std::string bytes;
 };
@@ -959,6 +968,391 @@ TEST(TileMessages, SnaptileLanesNamesAndRecordsFieldByField) {
          m.set_payload(std::string("\x00\xff", 2));
        }),
        "0a0154120200ff"},
+  });
+}
+
+TEST(TileMessages, RoutingTileFieldByField) {
+  using namespace pathfinder;
+  ExpectBytes({
+      {"RoutileCostModifier", Written::Of<RoutileCostModifier>([](auto& m) {
+         m.set_boolean_option(-1);
+         m.set_cost_delta(-2);
+         m.set_float_cost(0.5f);
+         m.set_is_penalty(true);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff011d0000003f2001"},
+      {"RoutilesForCell", Written::Of<RoutilesForCell>([](auto& m) {
+         m.mutable_header();
+         m.add_routile();
+       }),
+       "0a007a00"},
+      {"Routile", Written::Of<Routile>([](auto& m) {
+         m.add_node();
+         m.add_segment();
+         m.add_shared_segment();
+         m.add_external_ref();
+         m.add_note_set();
+         m.add_note();
+         m.set_kd_tree("x");
+         m.add_multipolyline();
+         m.mutable_header();
+         m.add_country();
+         m.add_cost_model();
+         m.add_lane_data();
+         m.mutable_beacons();
+         m.mutable_dev_addendum();
+         m.mutable_cell_addendum();
+         m.set_lane_offset_scale(0.5f);
+         m.set_value_26(-26);
+         m.set_value_27(-27);
+         m.add_segment_experiment_table();
+       }),
+       "0a0012001a00220032003a004201784a009201009a0100a20100aa0100b20100ba0100c20100cd010000003fd001e6ffffffffffffffff0"
+       "1d801e5ffffffffffffffff01e20100"},
+      {"RoutileCountry", Written::Of<RoutileCountry>([](auto& m) {
+         m.set_country_code("x");
+         m.set_distance_units(static_cast<decltype(m.distance_units())>(1));
+         m.set_drive_on_right(false);
+         m.set_flag_4(true);
+       }),
+       "0a0178100118002001"},
+      {"RoutileCostModel", Written::Of<RoutileCostModel>([](auto& m) { m.set_num_nodes(-1); }),
+       "08ffffffffffffffffff01"},
+      {"RoutileExternalRef", Written::Of<RoutileExternalRef>([](auto& m) {
+         m.mutable_cell();
+         m.set_segment_index(-2);
+       }),
+       "0a0010feffffffffffffffff01"},
+      {"RoutileCellAddendum", Written::Of<RoutileCellAddendum>([](auto& m) { m.add_external_retraction(); }), "0a00"},
+      {"RoutileExternalRetractionData", Written::Of<RoutileExternalRetractionData>([](auto& m) {
+         m.set_lat_e5_delta(-1);
+         m.set_lng_e5_delta(-2);
+         m.set_value_3(-3);
+       }),
+       "0801100318fdffffffffffffffff01"},
+      {"RoutileBeacons", Written::Of<RoutileBeacons>([](auto& m) {
+         m.add_id_high_delta(-1);
+         m.add_id_high_delta(-2);
+         m.add_id_low_delta(-2);
+         m.add_id_low_delta(-4);
+         m.set_encoded_positions("x");
+       }),
+       "08010803100310071a0178"},
+      {"RoutileDevAddendum", Written::Of<RoutileDevAddendum>([](auto& m) {
+         m.set_type_name("x");
+         m.set_payload("x");
+       }),
+       "0a0178120178"},
+      {"RoutileHeader", Written::Of<RoutileHeader>([](auto& m) { m.set_slice_index(-1); }), "08ffffffffffffffffff01"},
+      {"RoutileCellHeader", Written::Of<RoutileCellHeader>([](auto& m) {
+         m.mutable_cell();
+         m.set_level(-2);
+         m.set_num_local_segments(-3);
+         m.set_cell_zoom_level(-4);
+         m.set_num_secondary_file_slices(-5);
+         m.set_first_xz_slice(-6);
+       }),
+       "0a0010feffffffffffffffff0118fdffffffffffffffff0120fcffffffffffffffff0128fbffffffffffffffff0130fafffffffffffffff"
+       "f01"},
+      {"RoutileCellIdProto", Written::Of<RoutileCellIdProto>([](auto& m) {
+         m.set_x(-1);
+         m.set_y(-2);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff01"},
+      {"RoutileSegment", Written::Of<RoutileSegment>([](auto& m) {
+         m.set_shadow_of(-2);
+         m.set_shared_segment_index(-3);
+         m.set_reversed(true);
+         m.set_route_name_note_set(-5);
+         m.set_maneuver_note_set(-6);
+         m.set_other_note_set(-7);
+         m.set_flag_8(true);
+         m.set_lane_data_index(-9);
+         m.set_experiment_index(-10);
+       }),
+       "10feffffffffffffffff0118fdffffffffffffffff01200128fbffffffffffffffff0130faffffffffffffffff0138f9fffffffffffffff"
+       "f01400148f7ffffffffffffffff0150f6ffffffffffffffff01"},
+      {"RoutileSharedSegment", Written::Of<RoutileSharedSegment>([](auto& m) {
+         m.set_country_index(-2);
+         m.mutable_feature_id();
+         m.set_value_113(-113);
+         m.set_value_114(-114);
+       }),
+       "10feffffffffffffffff01da060088078fffffffffffffffff0190078effffffffffffffff01"},
+      {"RoutileFeatureIdProto", Written::Of<RoutileFeatureIdProto>([](auto& m) {
+         m.set_first_word(1);
+         m.set_second_word(2);
+       }),
+       "090100000000000000110200000000000000"},
+      {"RoutileNode", Written::Of<RoutileNode>([](auto& m) {
+         m.add_outgoing_arc();
+         m.add_incoming_arc();
+         m.set_travel_time(-3);
+         m.set_penalty(-4);
+       }),
+       "0a00120018fdffffffffffffffff0120fcffffffffffffffff01"},
+      {"RoutileArc", Written::Of<RoutileArc>([](auto& m) {
+         m.set_target(-1);
+         m.set_expansion_minus_255(-2);
+         m.set_cost(-3);
+         m.add_cost_modifier();
+         m.set_flag_5(-5);
+         m.set_expansion_plus_one(-6);
+         m.set_flag_7(-7);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff0118fdffffffffffffffff01220028fbffffffffffffffff0130fafffffffffffffff"
+       "f0138f9ffffffffffffffff01"},
+      {"RoutileMultiPolyline", Written::Of<RoutileMultiPolyline>([](auto& m) {
+         m.set_encoded_polyline("x");
+         m.add_vertex_count(-2);
+         m.add_vertex_count(-4);
+         m.set_encoded_altitudes("x");
+         m.add_polyline_without_altitudes(-4);
+         m.add_polyline_without_altitudes(-8);
+         m.set_encoded_sparse_altitudes("x");
+         m.set_sparse_altitude_mask("x");
+       }),
+       "0a017810feffffffffffffffff0110fcffffffffffffffff011a01782214fcffffffffffffffff01f8ffffffffffffffff012a017832017"
+       "8"},
+      {"RoutileNoteSet", Written::Of<RoutileNoteSet>([](auto& m) {
+         m.add_note_index(-1);
+         m.add_note_index(-2);
+       }),
+       "08ffffffffffffffffff0108feffffffffffffffff01"},
+      {"RoutileNote", Written::Of<RoutileNote>([](auto& m) {
+         m.add_subpath_segment(-1);
+         m.add_subpath_segment(-2);
+         m.add_backward_arc(-2);
+         m.add_backward_arc(-4);
+         m.add_forward_arc(-3);
+         m.add_forward_arc(-6);
+         m.set_cost_model_mask(-4);
+         m.set_type(static_cast<decltype(m.type())>(1));
+         m.mutable_cost_modifier();
+         m.mutable_route_name();
+         m.mutable_sign();
+         m.mutable_border_location_name();
+         m.add_maneuver_attributes();
+         m.mutable_intersection_name();
+         m.set_segment_usage(-12);
+         m.mutable_toll();
+         m.mutable_port_name();
+         m.mutable_snaptile_segment_data();
+         m.set_elevation(-16);
+         m.set_lane_count(-17);
+         m.set_opposite_lane_count(-18);
+         m.set_speed_limit_kph(-19);
+         m.set_priority(-20);
+         m.set_surface(-21);
+         m.mutable_endpoint();
+         m.mutable_segment_speed_limit();
+         m.mutable_upcoming_object_buffer();
+         m.mutable_positioned_sign();
+         m.mutable_segment_safety_camera();
+         m.mutable_roadside_facility();
+         m.mutable_retraction();
+         m.set_retraction_tangent(-78);
+         m.mutable_slope();
+         m.mutable_built_up_area();
+       }),
+       "08ffffffffffffffffff0108feffffffffffffffff0110feffffffffffffffff0110fcffffffffffffffff0118fdffffffffffffffff011"
+       "8faffffffffffffffff0120fcffffffffffffffff01280132003a0042004a0052005a0060f4ffffffffffffffff016a0072007a008001f0"
+       "ffffffffffffffff018801efffffffffffffffff019001eeffffffffffffffff019801edffffffffffffffff01a001ecfffffffffffffff"
+       "f01a801ebffffffffffffffff01d20100a20200e20300f20300aa0400e20400ea0400f004b2ffffffffffffffff01fa0400820500"},
+      {"RoutileRetraction", Written::Of<RoutileRetraction>([](auto& m) {
+         m.set_vertices(-1);
+         m.set_meters(-2);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff01"},
+      {"RoutileLaneData", Written::Of<RoutileLaneData>([](auto& m) { m.add_lane(); }), "0a00"},
+      {"RoutileLane", Written::Of<RoutileLane>([](auto& m) {
+         m.set_flag_1(true);
+         m.set_value_2(-2);
+         m.add_connection();
+         m.set_lateral_offset(-4);
+         m.set_value_5(-5);
+         m.add_restriction();
+       }),
+       "080110feffffffffffffffff011a00200728fbffffffffffffffff013200"},
+      {"RoutileLaneConnection", Written::Of<RoutileLaneConnection>([](auto& m) {
+         m.set_target_lane(-1);
+         m.set_arc_number(-2);
+         m.set_target_segment(-3);
+         m.set_target_global_id(16);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff0118fdffffffffffffffff01800110"},
+  });
+}
+
+TEST(TileMessages, SnaptileGraphAndGeometryFieldByField) {
+  using namespace pathfinder;
+  ExpectBytes({
+      {"Snaptile", Written::Of<Snaptile>([](auto& m) {
+         m.add_segment();
+         m.add_shared_segment();
+         m.add_external_ref();
+         m.add_name_set();
+         m.add_multipolyline();
+         m.mutable_header();
+         m.add_country();
+         m.add_cost_model();
+         m.mutable_beacons();
+         m.mutable_dev_addendum();
+         m.set_lane_offset_scale(0.5f);
+         m.set_value_26(-26);
+         m.set_value_27(-27);
+         m.add_segment_experiment_table();
+       }),
+       "12001a00220032004a008a01009a0100a20100aa0100ba0100cd010000003fd001e6ffffffffffffffff01d801e5ffffffffffffffff01e"
+       "20100"},
+      {"SnaptileHeader", Written::Of<SnaptileHeader>([](auto& m) {
+         m.mutable_tile_id();
+         m.set_level(-2);
+         m.set_num_local_segments(-3);
+         m.set_cell_zoom_level(-4);
+       }),
+       "0a0010feffffffffffffffff0118fdffffffffffffffff0120fcffffffffffffffff01"},
+      {"SnaptileIdProto", Written::Of<SnaptileIdProto>([](auto& m) {
+         m.set_x(-1);
+         m.set_y(-2);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff01"},
+      {"SnaptileSegment", Written::Of<SnaptileSegment>([](auto& m) {
+         m.add_outgoing_arc();
+         m.set_is_shadow(true);
+         m.set_shared_segment_index(-3);
+         m.set_reversed(true);
+         m.set_non_driving_flags(-5);
+         m.mutable_segment_data();
+         m.set_name_set_index(-7);
+         m.add_formatted_name();
+         m.set_speed_limit_kph(-9);
+         m.set_surface(-10);
+         m.set_estimated_speed(0.5f);
+         m.add_speed_limits();
+         m.add_safety_cameras();
+         m.add_upcoming_object_buffers();
+         m.add_positioned_signs();
+         m.set_has_incoming_external_arc(true);
+         m.add_lane();
+         m.add_slope();
+         m.mutable_built_up_area();
+         m.set_experiment_index(-20);
+         m.add_incoming_external_arc();
+       }),
+       "0a00100118fdffffffffffffffff01200128fbffffffffffffffff01320038f9ffffffffffffffff01420048f7ffffffffffffffff0150f"
+       "6ffffffffffffffff015d0000003f62006a0072007a008001018a01009201009a0100a001ecffffffffffffffff01aa0100"},
+      {"SnaptileArc", Written::Of<SnaptileArc>([](auto& m) {
+         m.set_target(-1);
+         m.set_not_followable(-5);
+       }),
+       "08ffffffffffffffffff0128fbffffffffffffffff01"},
+      {"SnaptileSharedSegment", Written::Of<SnaptileSharedSegment>([](auto& m) {
+         m.set_country_index(-2);
+         m.set_elevation(-3);
+         m.set_forward_lane_count(-4);
+         m.set_backward_lane_count(-5);
+         m.set_priority(-6);
+         m.set_usage(-7);
+         m.set_is_separated_roadway(true);
+         m.set_fully_retracted(true);
+         m.set_start_retraction_vertices(-10);
+         m.set_end_retraction_vertices(-12);
+         m.set_start_retraction_tangent(-14);
+         m.set_end_retraction_tangent(-15);
+         m.set_value_16(-16);
+         m.set_value_17(-17);
+       }),
+       "10feffffffffffffffff0118fdffffffffffffffff0120fcffffffffffffffff0128fbffffffffffffffff0130faffffffffffffffff013"
+       "8f9ffffffffffffffff014001480150f6ffffffffffffffff0160f4ffffffffffffffff0170f2ffffffffffffffff0178f1ffffffffffff"
+       "ffff018001f0ffffffffffffffff018801efffffffffffffffff01"},
+      {"SnaptileSharedSegment.start_retraction_meters",
+       Written::Of<SnaptileSharedSegment>([](auto& m) { m.set_start_retraction_meters(-11); }),
+       "58f5ffffffffffffffff01"},
+      {"SnaptileSharedSegment.end_retraction_meters",
+       Written::Of<SnaptileSharedSegment>([](auto& m) { m.set_end_retraction_meters(-13); }), "68f3ffffffffffffffff01"},
+      {"SnaptileExternalRef", Written::Of<SnaptileExternalRef>([](auto& m) {
+         m.mutable_tile_id();
+         m.set_segment_index(-2);
+         m.mutable_retraction();
+       }),
+       "0a0010feffffffffffffffff013200"},
+      {"SnaptileExternalRetractionData", Written::Of<SnaptileExternalRetractionData>([](auto& m) {
+         m.set_lat_e5_delta(-1);
+         m.set_lng_e5_delta(-2);
+         m.set_value_3(-3);
+       }),
+       "0801100318fdffffffffffffffff01"},
+      {"SnaptileMultiPolyline", Written::Of<SnaptileMultiPolyline>([](auto& m) {
+         m.set_encoded_polyline("x");
+         m.add_vertex_count(-2);
+         m.add_vertex_count(-4);
+         m.set_encoded_altitudes("x");
+         m.add_polyline_without_altitudes(-4);
+         m.add_polyline_without_altitudes(-8);
+         m.set_encoded_sparse_altitudes("x");
+         m.set_sparse_altitude_mask("x");
+       }),
+       "0a017810feffffffffffffffff0110fcffffffffffffffff011a017820fcffffffffffffffff0120f8ffffffffffffffff012a017832017"
+       "8"},
+      {"SnaptileCostModel", Written::Of<SnaptileCostModel>([](auto& m) {
+         m.set_boolean_option(static_cast<decltype(m.boolean_option())>(1));
+       }),
+       "0801"},
+  });
+}
+
+TEST(DirectionsMessages, RouteDecorationsFieldByField) {
+  using namespace maps_ferrow::shared::directions::decorations;
+  ExpectBytes({
+      {"RouteDecorations", Written::Of<RouteDecorations>([](auto& m) { m.add_polyline_decoration(); }), "0a00"},
+      {"PolylineDecoration", Written::Of<PolylineDecoration>([](auto& m) {
+         m.mutable_polyline_stretch();
+         m.mutable_polyline_decoration_type();
+       }),
+       "0a004a00"},
+      {"PolylineDecoration.PolylineStretch", Written::Of<PolylineDecoration_PolylineStretch>([](auto& m) {
+         m.set_start_offset_meters(-1);
+         m.set_length_meters(-2);
+       }),
+       "08ffffffffffffffffff0110feffffffffffffffff01"},
+  });
+
+  // Each kind of decoration is the member of its own number.
+  using Type = vorbel_serving_proto::directions::decorations::PolylineDecorationType;
+  const Type::TypeCase kinds[] = {Type::kHeightRestriction,
+                                  Type::kWeightRestriction,
+                                  Type::kMarkedBikeLane,
+                                  Type::kCombinedBikeLane,
+                                  Type::kStairway,
+                                  Type::kTrucksProhibitedRestriction,
+                                  Type::kHazardousGoodsRestriction,
+                                  Type::kHighOccupancyVehicle,
+                                  Type::kUnpavedRoad,
+                                  Type::kFlyover,
+                                  Type::kLowDataQualityZone,
+                                  Type::kRoadWeatherCondition,
+                                  Type::kNarrowRoad,
+                                  Type::kTollGate};
+  for (int number = 1; number <= 14; ++number) {
+    Type type;
+    ASSERT_TRUE(type.ParseFromString({char(number << 3 | 2), 0}));
+    EXPECT_EQ(type.type_case(), kinds[number - 1]) << number;
+  }
+}
+
+TEST(SnappingMessages, TheParametersThatTheIntegratorsRead) {
+  ExpectBytes({
+      {"SnappingParameters", Written::Of<prw::SnappingParameters>([](auto& m) {
+         m.set_use_atmospheric_pressure(true);
+         m.set_use_flow_tiles(true);
+         m.set_route_lookahead_meters(-10);
+         m.set_use_lane_boundary_observations(true);
+         m.set_always_project_onto_routes(true);
+         m.set_max_missing_tile_backoff(-15);
+       }),
+       "1001300150f6ffffffffffffffff0158016001"
+       "78f1ffffffffffffffff01"},
   });
 }
 
