@@ -29,12 +29,20 @@ TEST(InlineExecutor, RunsTasksInOrderAndIsCurrentOnlyMeanwhile) {
   Executor* const inner = SingletonInlineExecutor();
   std::vector<Executor*> seen;
   const auto record = [&] { seen.push_back(Executor::CurrentExecutor()); };
-  std::array<Task, 4> tasks = {record, [&] { EXPECT_TRUE(inner->ScheduleIfReadyToRun(record)); }, nullptr, record};
+  const auto nested = [&] {
+    EXPECT_TRUE(inner->ScheduleIfReadyToRun(record));
+    record();  // The outer executor is current again.
+  };
+  std::array<Task, 4> tasks = {record, nested, nullptr, record};
   outer->ScheduleMany(tasks);
   record();
-  EXPECT_THAT(seen, ElementsAre(outer.get(), inner, outer.get(), nullptr));
+  EXPECT_THAT(seen, ElementsAre(outer.get(), inner, outer.get(), outer.get(), nullptr));
+  EXPECT_EQ(outer->num_pending_closures(), 0);
   EXPECT_TRUE(InlineExecutorInternal::IsInlineExecutor(outer.get()));
+  EXPECT_TRUE(InlineExecutorInternal::IsInlineExecutor(NewInlineExecutor().get()));
+  EXPECT_TRUE(InlineExecutorInternal::IsInlineExecutor(inner));
   EXPECT_FALSE(InlineExecutorInternal::IsInlineExecutor(nullptr));
+  EXPECT_FALSE(InlineExecutorInternal::IsInlineExecutor(std::make_unique<ThreadPool>(1).get()));
 }
 
 TEST(InlineExecutor, RunsManyInSpanOrderAndAllowsNestingOnTheUnsynchronizedOnes) {
@@ -78,7 +86,8 @@ TEST(InlineExecutor, RunsDelayedTasksOnTheTimerThread) {
   });
   done.WaitForNotification();
   absl::Notification at;
-  SingletonInlineExecutor()->ScheduleAt(absl::Now(), [&] {
+  SingletonInlineExecutor()->ScheduleAt(absl::Now(), [&, caller = std::this_thread::get_id()] {
+    EXPECT_NE(std::this_thread::get_id(), caller);
     EXPECT_EQ(Executor::CurrentExecutor(), SingletonInlineExecutor());
     at.Notify();
   });
@@ -97,7 +106,10 @@ TEST(DefaultExecutorDeathTest, FollowsTheFlagsUnlessOneWasSet) {
         absl::SetFlag(&FLAGS_default_executor_threads, 5);
         const auto& pool = dynamic_cast<ThreadPool&>(*with_flag("eventmanager2"));
         const bool named = pool.thread_name_prefix() == "DefaultExecutor";
-        std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" && named ? pool.num_threads() : 0);
+        absl::Notification ran;  // Its workers are started.
+        Executor::DefaultExecutor()->Schedule([&] { ran.Notify(); });
+        const bool started = ran.WaitForNotificationWithTimeout(absl::Seconds(30));
+        std::_Exit(absl::GetFlag(FLAGS_default_executor) == "threadpool" && named && started ? pool.num_threads() : 0);
       },
       ExitedWithCode(5), "");
   // One worker a flag of 1, otherwise one a processor up to 32.
