@@ -524,7 +524,7 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   EXPECT_EQ(calls[7].f(), nullptr);
 }
 
-TEST(TimedCall, IsWithdrawnFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
+TEST(TimedCall, IsWithdrawnOrDestroyedFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
   Gate gate;
   TimedCall call(1, gate.task());
   gate.entered.wait();
@@ -539,6 +539,26 @@ TEST(TimedCall, IsWithdrawnFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
   gate.open.count_down();
   remover.join();
   EXPECT_EQ(seen, TimedCall::kRan);
+
+  // Destroying it waits the same way.
+  Gate held;
+  std::atomic<bool> returned = false;
+  auto doomed = std::make_unique<TimedCall>(1, [&] {
+    held.task()();
+    returned = true;
+  });
+  held.entered.wait();
+  std::latch destroying(1);
+  bool returned_first = false;
+  std::thread destroyer([&] {
+    destroying.count_down();
+    doomed.reset();
+    returned_first = returned;
+  });
+  destroying.wait();
+  held.open.count_down();
+  destroyer.join();
+  EXPECT_TRUE(returned_first);
 }
 
 }  // namespace
