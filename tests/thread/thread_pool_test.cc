@@ -8,6 +8,7 @@
 #include <future>
 #include <latch>
 #include <memory>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +33,7 @@ namespace thread {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ExitedWithCode;
 using util::callback::CancellableClosure;
 using util::functional::ToCallback;
 
@@ -331,6 +333,49 @@ TEST(Cancel, NamesClosuresByShardAndKeyForAsLongAsTheyWait) {
     EXPECT_TRUE(Cancel(handle, absl::ZeroDuration(), &returned));
     EXPECT_EQ(returned, nullptr);
   }
+}
+
+// Each case runs in a fresh process, where the calling thread's shard has issued nothing yet.
+TEST(CancelDeathTest, AFreshShardIssuesKeysFromOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto first_two_from_one = [] {
+    HeldTimer timer;
+    std::array<ExecutorHandle, 2> handles;
+    for (ExecutorHandle& handle : handles) AddCancellable(&timer, absl::Hours(1), ToCallback([] {}), &handle);
+    const uint64_t shard = static_cast<uint64_t>(handles[0]) & 0xFF;
+    return static_cast<uint64_t>(handles[0]) == (1 << 8 | shard) &&
+           static_cast<uint64_t>(handles[1]) == (2 << 8 | shard);
+  };
+  EXPECT_EXIT(std::_Exit(first_two_from_one() ? 0 : 1), ExitedWithCode(0), "");
+}
+
+TEST(Cancel, TellsTheClosuresOfManyThreadsApartByShard) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 1000;
+  std::vector<std::vector<ExecutorHandle>> handles(kThreads, std::vector<ExecutorHandle>(kEach));
+  std::atomic<int> runs = 0;
+  ThreadPool pool(1);
+  pool.StartWorkers();
+  std::vector<std::thread> schedulers;
+  // Threads that meet on a shard move on to others, so their handles must carry the shard.
+  for (std::vector<ExecutorHandle>& mine : handles) {
+    schedulers.emplace_back([&] {
+      for (ExecutorHandle& handle : mine) AddCancellable(&pool, absl::Hours(1), ToCallback([&] { ++runs; }), &handle);
+    });
+  }
+  for (std::thread& scheduler : schedulers) scheduler.join();
+  std::set<uint64_t> distinct;
+  for (const std::vector<ExecutorHandle>& mine : handles) {
+    for (ExecutorHandle handle : mine) {
+      distinct.insert(static_cast<uint64_t>(handle));
+      TKVx_Closure* returned = nullptr;
+      ASSERT_TRUE(Cancel(handle, absl::ZeroDuration(), &returned));
+      ASSERT_NE(returned, nullptr);
+      returned->Run();
+    }
+  }
+  EXPECT_EQ(distinct.size(), size_t{kThreads * kEach});
+  EXPECT_EQ(runs, kThreads * kEach);
 }
 
 TEST(Cancel, LeavesARepeatableClosureWithItsOwnerWhenItsTaskIsDropped) {
