@@ -540,6 +540,24 @@ TEST(TimedCallDeathTest, RunsOnlyAtAPositiveWallTime) {
   EXPECT_DEATH(Executor::DelayUntil(absl::UnixEpoch() - absl::Seconds(1), [] {}), "deadline > 0");
 }
 
+TEST(TimedCallDeathTest, RunsOnAThreadOfItsOwnNameWithA64KiBStack) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // In a fresh process, where the timer thread is new and no ended thread has left it a larger stack.
+  const auto timer_thread_fits = [] {
+    std::promise<bool> fits;
+    TimedCall::RunAt(1, [&] {
+      pthread_attr_t attributes;
+      pthread_getattr_np(pthread_self(), &attributes);
+      size_t stack = 0;
+      pthread_attr_getstacksize(&attributes, &stack);
+      pthread_attr_destroy(&attributes);
+      fits.set_value(stack == 65536 && DebugName().starts_with("timedcall/"));
+    });
+    return fits.get_future().get();
+  };
+  EXPECT_EXIT(std::_Exit(timer_thread_fits() ? 0 : 1), ExitedWithCode(0), "");
+}
+
 TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   Gate gate;
   TimedCall::RunAt(1, gate.task());
