@@ -572,6 +572,10 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   calls[0].Set(3.5, [&] { calls[0].Set(7, [&] { done.count_down(); }); });
   const double later = base::TKVx_ToWallTime(absl::Now() + absl::Hours(1));
   calls[7].Set(3.7, [&] { calls[7].Set(later, [&] { order.push_back(7); }); });
+  {
+    TimedCall destroyed(0.5, [&] { order.push_back(-1); });  // Withdrawn with it.
+    EXPECT_EQ(TimedCall::Top(), &destroyed);
+  }
   EXPECT_EQ(TimedCall::Top(), &calls[1]);
 
   gate.open.count_down();
@@ -599,6 +603,7 @@ TEST(TimedCall, IsWithdrawnOrDestroyedFromAnotherThreadOnlyOnceItsFunctionHasRet
     seen = call.deadline();
   });
   removing.wait();
+  EXPECT_EQ(call.deadline(), TimedCall::kRunning);
   gate.open.count_down();
   remover.join();
   EXPECT_EQ(seen, TimedCall::kRan);
