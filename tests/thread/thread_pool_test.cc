@@ -587,6 +587,9 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   EXPECT_EQ(calls[7].deadline(), later);  // Re-armed by its own function.
   calls[0].Initialize();
   EXPECT_EQ(calls[0].deadline(), TimedCall::kIdle);
+  EXPECT_EQ(calls[5].f(), nullptr) << "replaced by the empty function";
+  calls[2].Initialize();
+  EXPECT_EQ(calls[2].f(), nullptr) << "destroyed by the reset";
   EXPECT_FALSE(calls[7].f() == nullptr);
   EXPECT_EQ(calls[7].f(), nullptr);
 }
