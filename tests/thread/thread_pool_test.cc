@@ -594,7 +594,29 @@ TEST(TimedCall, RunsInDeadlineOrderAndCanBeWithdrawnOrRearmed) {
   EXPECT_EQ(calls[7].f(), nullptr);
 }
 
-TEST(TimedCall, IsWithdrawnOrDestroyedFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
+/// Whether `act`, done from another thread while the call's function runs, returns only once the function has.
+bool WaitsForTheRunningFunction(const std::function<void(std::unique_ptr<TimedCall>&)>& act) {
+  Gate gate;
+  std::atomic<bool> returned = false;
+  auto call = std::make_unique<TimedCall>(1, [&] {
+    gate.task()();
+    returned = true;
+  });
+  gate.entered.wait();
+  std::latch acting(1);
+  bool returned_first = false;
+  std::thread actor([&] {
+    acting.count_down();
+    act(call);
+    returned_first = returned;
+  });
+  acting.wait();
+  gate.open.count_down();
+  actor.join();
+  return returned_first;
+}
+
+TEST(TimedCall, IsWithdrawnSetOrDestroyedFromAnotherThreadOnlyOnceItsFunctionHasReturned) {
   Gate gate;
   TimedCall call(1, gate.task());
   gate.entered.wait();
@@ -611,25 +633,8 @@ TEST(TimedCall, IsWithdrawnOrDestroyedFromAnotherThreadOnlyOnceItsFunctionHasRet
   remover.join();
   EXPECT_EQ(seen, TimedCall::kRan);
 
-  // Destroying it waits the same way.
-  Gate held;
-  std::atomic<bool> returned = false;
-  auto doomed = std::make_unique<TimedCall>(1, [&] {
-    held.task()();
-    returned = true;
-  });
-  held.entered.wait();
-  std::latch destroying(1);
-  bool returned_first = false;
-  std::thread destroyer([&] {
-    destroying.count_down();
-    doomed.reset();
-    returned_first = returned;
-  });
-  destroying.wait();
-  held.open.count_down();
-  destroyer.join();
-  EXPECT_TRUE(returned_first);
+  EXPECT_TRUE(WaitsForTheRunningFunction([](std::unique_ptr<TimedCall>& call) { call->Set(0, nullptr); }));
+  EXPECT_TRUE(WaitsForTheRunningFunction([](std::unique_ptr<TimedCall>& call) { call.reset(); }));
 }
 
 }  // namespace
