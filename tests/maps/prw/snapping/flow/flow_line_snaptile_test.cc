@@ -325,6 +325,8 @@ TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
   town.AddLanes();
   pathfinder::Snaptile& message = town.message();
   message.mutable_shared_segment(1)->set_fully_retracted(true);
+  // Inside the junction the lanes cross: each lane in leads to the other lane out.
+  message.mutable_segment(1)->mutable_lane(0)->mutable_connection(0)->set_target_lane(1);
   message.mutable_segment(1)->mutable_lane(1)->mutable_connection(0)->set_target_lane(0);
   *message.add_segment() = message.segment(2);
   message.mutable_segment(3)->set_is_shadow(true);
@@ -334,6 +336,7 @@ TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
 
   EXPECT_TRUE(town.Road(1).IsNull());
   EXPECT_EQ(town.Road(3), town.Road(2));
+  EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(2, 1)));
   EXPECT_THAT(AllAcross(town.Road(0, 1)), ElementsAre(town.Road(2, 0)));
   EXPECT_FALSE(town.Road(0).Connection(0)->IsFullyRetracted());
   EXPECT_TRUE(town.Road(0).Connection(0).Connection(0)->IsFullyRetracted());
@@ -386,6 +389,7 @@ TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeeps
     for (const int i : {0, 1, 2}) {
       const MapSegmentRef lane = town.Road(0, i);
       EXPECT_EQ(lane->GetLaneNumber(), i);
+      EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, i)));
       EXPECT_THAT(town.From('A', lane->GetStart()).y, Near(inner_north * (1 - i)));
       const int left = on_right ? i - 1 : i + 1, right = on_right ? i + 1 : i - 1;
       EXPECT_EQ(lane.GetAdjacentLaneLeft(0).segment, left >= 0 && left < 3 ? town.Road(0, left) : MapSegmentRef());
@@ -451,7 +455,7 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
   const struct {
     int lanes_before, lanes_after;
     std::vector<std::vector<int>> reached;  // By lane before.
-  } cases[] = {{2, 3, {{0}, {1, 2}}}, {3, 1, {{0}, {0}, {0}}}};
+  } cases[] = {{2, 3, {{0}, {1, 2}}}, {3, 1, {{0}, {0}, {0}}}, {3, 2, {{0}, {1}, {1}}}};
   for (const auto& [lanes_before, lanes_after, reached] : cases) {
     Town town("A------B----C", {{"AB", "", lanes_before, 0}, {"BC", "", lanes_after, 0}});
     town.AddLanes();
@@ -555,6 +559,87 @@ TEST(FlowTile, LeadsALaneToTheSegmentItsConnectionNamesRatherThanItsArc) {
   EXPECT_THAT(reached, testing::Not(testing::Contains(town.Road(1, 1))));
 }
 
+/// Replaces the connections of a lane of the first road by `times` that name a segment and a lane of it.
+void NameWayOn(pathfinder::Snaptile& message, int lane, int segment, int to_lane, int times = 1) {
+  pathfinder::SnaptileLane& record = *message.mutable_segment(0)->mutable_lane(lane);
+  record.clear_connection();
+  for (int i = 0; i < times; ++i) {
+    auto* connection = record.add_connection();
+    connection->set_target_segment(segment);
+    connection->set_target_lane(to_lane);
+  }
+}
+
+TEST(FlowTile, LeadsALaneToARoadThatItsTileNamesBeyondAJunctionOrInsideIt) {
+  Town town("A----BCD----E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+  town.AddLanes();
+  for (const int inside : {1, 2}) town.message().mutable_shared_segment(inside)->set_fully_retracted(true);
+  // The first road's arc leads to neither: one lies beyond the junction (named twice, linked once), one inside it.
+  NameWayOn(town.message(), 0, 3, 1, 2);
+  NameWayOn(town.message(), 1, 2, 0);
+  town.Build(kWithLanes);
+  EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(3, 1)));
+  EXPECT_THAT(AllAcross(town.Road(0, 1)), ElementsAre(town.Road(3, 0)));
+}
+
+TEST(FlowTile, LeadsALaneToARoadTwoJunctionsAheadButNoFurther) {
+  Town town("A---B---C---D---E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+  town.AddLanes();
+  NameWayOn(town.message(), 1, 2, 1);
+  NameWayOn(town.message(), 0, 3, 0);
+  town.Build(kWithLanes);
+  EXPECT_THAT(AllAcross(town.Road(0, 1)), ElementsAre(town.Road(1, 1))) << "by the lane of the road between";
+  // Three junctions ahead is too far: the lane links to nothing, and has the ways on of its road.
+  EXPECT_FALSE(town.Road(0, 0).Connection(0)->IsLane());
+}
+
+TEST(FlowTile, LeadsALaneOutOfTheTileWhereItsTileSaysEvenWithoutAnArc) {
+  Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
+  town.AddLanes();
+  pathfinder::Snaptile& message = town.message();
+  // The road's only arc leaves by the tile's one external reference; its lane names a second, and a third beyond
+  // the list.
+  ASSERT_EQ(message.external_ref_size(), 1);
+  *message.add_external_ref() = message.external_ref(0);
+  const int first_external = message.header().num_local_segments();
+  for (const int named : {first_external + 1, first_external + 2}) {
+    message.mutable_segment(0)->mutable_lane(0)->add_connection()->set_target_segment(named);
+  }
+  const FlowLineSnaptile& tile = town.Build(kWithLanes);
+  ASSERT_TRUE(tile.IsLoadedSuccessfully());
+  EXPECT_EQ(town.Road(0).ConnectionCount(), 2);
+  EXPECT_EQ(town.Road(0, 0).ConnectionCount(), 2);
+}
+
+TEST(FlowTile, ReachesEachRoadBeyondAJunctionOnceByTheFewestCrossings) {
+  // The first road leads to the second directly, and across the third, which lies inside the junction.
+  Town town("A----B----C\n     D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}});
+  town.message().mutable_shared_segment(2)->set_fully_retracted(true);
+  town.message().mutable_segment(2)->add_outgoing_arc()->set_target(1);
+  town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  const MapSegmentRef road = town.Road(0);
+  ASSERT_EQ(road.ConnectionCount(), 1);
+  EXPECT_EQ(Across(road, 0), town.Road(1));
+  for (MapSegmentRef piece = road.Connection(0); IsConnectorPolylineId(piece.PolylineId()); piece = piece.Connection(0))
+    EXPECT_FALSE(piece->IsFullyRetracted());
+}
+
+TEST(FlowTile, BoundsTheWaysOnOfARoadByTheJunctionsTheyCross) {
+  // Each way on costs two, and one more for each road inside a junction that it crosses; a road spends under 200.
+  for (const bool across : {false, true}) {
+    Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+    pathfinder::Snaptile& message = town.message();
+    if (across) message.mutable_shared_segment(1)->set_fully_retracted(true);
+    pathfinder::SnaptileSegment& leaving = *message.mutable_segment(across ? 1 : 0);
+    for (int i = 0; i < 150; ++i) {
+      leaving.add_outgoing_arc()->set_target(message.header().num_local_segments() + message.external_ref_size());
+      message.add_external_ref()->set_segment_index(i);
+    }
+    town.Build();
+    EXPECT_EQ(town.Road(0).ConnectionCount(), across ? 66 : 99) << across;
+  }
+}
+
 TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   for (const int lane : {-1, 0}) {
     Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
@@ -587,6 +672,11 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   second->set_direction(lanes::FlowLane::BACKWARD);
   town.Survey(second->mutable_line_of_extrusion(), 'B', {{100, 2}, {10, 2}});
   town.Survey(add_lane(99)->mutable_line_of_extrusion(), 'B', {{0, 0}, {10, 0}});
+  // Neither a lane that is not for driving nor one without a centre line is a lane of its road.
+  lanes::FlowLane* verge = add_lane(0);
+  verge->set_lane_type(2);
+  town.Survey(verge->mutable_line_of_extrusion(), 'A', {{0, -2}, {95, -2}});
+  add_lane(0);
 
   auto* stripes = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern();
   stripes->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::DASHED);
@@ -594,14 +684,25 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, 4}, {90, 4}});
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, -1}, {90, -1}});
 
+  const auto has_one_lane = [&] {
+    return town.Road(0, 0).GetAdjacentLaneLeft(0).segment.IsNull() &&
+           town.Road(0, 0).GetAdjacentLaneRight(0).segment.IsNull();
+  };
   town.Build({.use_lane_tile = true, .keep_redundant_connectors = true});
   EXPECT_THAT(town.From('A', town.Road(0, 0)->GetEnd()).y, Near(2));
   EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(1, 0)));
+  EXPECT_TRUE(has_one_lane());
   EXPECT_THAT(town.MarksAt('A', 40), UnorderedElementsAre(Pair(36, Near(-4)), Pair(36, Near(1))));
 
   // With the connector merged into the road, its surveyed line has no pieces to lie beside.
   town.Build({.use_lane_tile = true});
   EXPECT_EQ(town.Road(0, 0).Connection(0), town.Road(1, 0));
+
+  // The tile's own lane records add nothing to a road that the lane tile gives lanes.
+  town.AddLanes();
+  town.Build({.use_lane_tile = true, .decode_snaptile_lanes = true});
+  EXPECT_THAT(town.From('A', town.Road(0, 0)->GetStart()).y, Near(2));
+  EXPECT_TRUE(has_one_lane());
 }
 
 TEST(FlowTile, TakesALaneConnectorThatNamesNoTileIntoItsOwnTile) {
