@@ -129,6 +129,17 @@ std::vector<MapSegmentRef> AllAcross(const MapSegmentRef& from) {
   return roads;
 }
 
+/// Replaces the connections of a lane of the first road by `times` that name a segment and a lane of it.
+void NameWayOn(pathfinder::Snaptile& message, int lane, int segment, int to_lane, int times = 1) {
+  pathfinder::SnaptileLane& record = *message.mutable_segment(0)->mutable_lane(lane);
+  record.clear_connection();
+  for (int i = 0; i < times; ++i) {
+    auto* connection = record.add_connection();
+    connection->set_target_segment(segment);
+    connection->set_target_lane(to_lane);
+  }
+}
+
 constexpr char kCrossroads[] = R"(
          N
          |
@@ -332,6 +343,7 @@ TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
   message.mutable_segment(3)->set_is_shadow(true);
   message.mutable_segment(1)->mutable_outgoing_arc(0)->set_target(3);
   message.mutable_header()->set_num_local_segments(4);
+  NameWayOn(message, 0, 3, 1);  // By the shadow, which stands for the road that it repeats.
   town.Build(kWithLanes);
 
   EXPECT_TRUE(town.Road(1).IsNull());
@@ -559,17 +571,6 @@ TEST(FlowTile, LeadsALaneToTheSegmentItsConnectionNamesRatherThanItsArc) {
   EXPECT_THAT(reached, testing::Not(testing::Contains(town.Road(1, 1))));
 }
 
-/// Replaces the connections of a lane of the first road by `times` that name a segment and a lane of it.
-void NameWayOn(pathfinder::Snaptile& message, int lane, int segment, int to_lane, int times = 1) {
-  pathfinder::SnaptileLane& record = *message.mutable_segment(0)->mutable_lane(lane);
-  record.clear_connection();
-  for (int i = 0; i < times; ++i) {
-    auto* connection = record.add_connection();
-    connection->set_target_segment(segment);
-    connection->set_target_lane(to_lane);
-  }
-}
-
 TEST(FlowTile, LeadsALaneToARoadThatItsTileNamesBeyondAJunctionOrInsideIt) {
   Town town("A----BCD----E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
   town.AddLanes();
@@ -597,12 +598,12 @@ TEST(FlowTile, LeadsALaneOutOfTheTileWhereItsTileSaysEvenWithoutAnArc) {
   Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
   town.AddLanes();
   pathfinder::Snaptile& message = town.message();
-  // The road's only arc leaves by the tile's one external reference; its lane names a second, and a third beyond
-  // the list.
+  // The road's only arc leaves by the tile's one external reference; its lane names a second, a third beyond the
+  // list, and a negative segment.
   ASSERT_EQ(message.external_ref_size(), 1);
   *message.add_external_ref() = message.external_ref(0);
   const int first_external = message.header().num_local_segments();
-  for (const int named : {first_external + 1, first_external + 2}) {
+  for (const int named : {first_external + 1, first_external + 2, -1}) {
     message.mutable_segment(0)->mutable_lane(0)->add_connection()->set_target_segment(named);
   }
   const FlowLineSnaptile& tile = town.Build(kWithLanes);
@@ -616,6 +617,8 @@ TEST(FlowTile, ReachesEachRoadBeyondAJunctionOnceByTheFewestCrossings) {
   Town town("A----B----C\n     D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}});
   town.message().mutable_shared_segment(2)->set_fully_retracted(true);
   town.message().mutable_segment(2)->add_outgoing_arc()->set_target(1);
+  auto& arcs = *town.message().mutable_segment(0)->mutable_outgoing_arc();
+  if (arcs[0].target() == 1) arcs.SwapElements(0, 1);  // The way across the junction is met first.
   town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
   const MapSegmentRef road = town.Road(0);
   ASSERT_EQ(road.ConnectionCount(), 1);
@@ -637,6 +640,82 @@ TEST(FlowTile, BoundsTheWaysOnOfARoadByTheJunctionsTheyCross) {
     }
     town.Build();
     EXPECT_EQ(town.Road(0).ConnectionCount(), across ? 66 : 99) << across;
+  }
+}
+
+TEST(FlowTile, LaysOnlyTheLanesThatTheRoadHasWhereItsTileListsMore) {
+  Town town("A------B----C", {{"AB", "", 1, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  pathfinder::SnaptileSegment& first = *town.message().mutable_segment(0);
+  first.mutable_lane(0)->clear_connection();
+  first.add_lane();  // One more than the road has; the first lane is then not the outermost.
+  town.Build(kWithLanes);
+  const MapSegmentRef lane = town.Road(0, 0);
+  EXPECT_TRUE(lane.GetAdjacentLaneLeft(0).segment.IsNull());
+  EXPECT_TRUE(lane.GetAdjacentLaneRight(0).segment.IsNull());
+  EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, 0)));
+}
+
+TEST(FlowTile, PlacesALaneAtTheOffsetThatItsTileGivesToTheLeftOnEitherSide) {
+  for (const float scale : {0.1f, 0.2f}) {
+    for (const bool on_right : {true, false}) {
+      Town town("A------B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+      town.message().add_country()->set_drive_on_right(on_right);
+      town.AddLanes();
+      if (scale != 0.1f) town.message().set_lane_offset_scale(scale);
+      town.message().mutable_segment(0)->mutable_lane(0)->set_lateral_offset(25);
+      town.Build(kWithLanes);
+      EXPECT_THAT(town.From('A', town.Road(0, 0)->GetStart()).y, Near(25 * scale)) << scale << " " << on_right;
+    }
+  }
+}
+
+TEST(FlowTile, LeadsALaneThatNamesNoWayOnOutOfTheTileToTheFirstLaneBeyond) {
+  Town town("A-------B-C", {{"AB", "", 2, 0}, {"BC", "Beyond", 2, 0}}, 100);
+  town.AddLanes();
+  town.message().mutable_segment(0)->mutable_lane(1)->clear_connection();
+  for (auto& [id, tile] : town.messages) {  // So that the road beyond, which leads nowhere, has lanes too.
+    for (pathfinder::SnaptileSegment& road : *tile.mutable_segment()) {
+      if (id != kHome && road.lane_size() > 0) road.mutable_lane(0)->add_connection();
+    }
+  }
+  town.Build(kWithLanes);
+  MapSegmentRef next = town.Road(0, 1).Connection(0);
+  while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+  EXPECT_EQ(next.GetName(), "Beyond");
+  EXPECT_EQ(next->GetLaneNumber(), 0);
+}
+
+TEST(FlowTile, TakesALaneConnectorIntoANeighbouringTileOnlyWhereItNamesThatTileAndSegment) {
+  const struct {
+    int dx, dy, dsegment;
+    bool extra;
+    bool taken;
+  } cases[] = {{0, 0, 0, false, true},
+               {0, 0, 0, true, true},
+               {1, 0, 0, false, false},
+               {0, 1, 0, false, false},
+               {0, 0, 1, false, false}};
+  for (const auto& [dx, dy, dsegment, extra, taken] : cases) {
+    Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
+    const pathfinder::SnaptileExternalRef& ref = town.message().external_ref(0);
+    // The lane tile numbers the first road 0 and the road beyond 1; it names the neighbour second among its tiles.
+    town.lane_tile.mutable_header()->add_snaptile_segment_indices(0);
+    town.lane_tile.mutable_header()->add_snaptile_segment_indices(ref.segment_index() + dsegment);
+    town.lane_tile.add_tile_coordinates();
+    lanes::CellId* neighbour = town.lane_tile.add_tile_coordinates();
+    neighbour->set_x(ref.tile_id().x() + dx);
+    neighbour->set_y(ref.tile_id().y() + dy);
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    town.Survey(lane->mutable_line_of_extrusion(), 'A', {{0, 0}, {690, 0}});
+    lanes::FlowConnector* connector = extra ? lane->add_extra_connectors() : lane->add_connectors();
+    town.Survey(connector->mutable_line_of_extrusion(), 'B', {{-10, 30}, {10, 30}});
+    connector->mutable_destination()->set_tile_index(1);
+    connector->mutable_destination()->set_segment_index(1);
+    town.Build({.use_lane_tile = true});
+    const MapSegmentRef onward = town.Road(0, 0).Connection(0);
+    EXPECT_THAT(town.From('B', onward->GetStart()).y, Near(taken ? 30 : 0)) << dx << dy << dsegment << extra;
   }
 }
 

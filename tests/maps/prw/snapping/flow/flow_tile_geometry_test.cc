@@ -74,6 +74,127 @@ TEST(FlowTileGeometry, DropsTheVerticesThatTheTileAsksFor) {
   }
 }
 
+TEST(FlowTileGeometry, TrimsTheMetresThatTheTileAsksForKeepingAMetreOfEachRoad) {
+  // The lone one-way road's end is cut back by the width rule, 10 m, unless the tile gives that end too.
+  const struct {
+    const char* drawing;
+    double meters_per_character;
+    int start_meters, end_meters;
+    char start_node;
+    double start_east;  // Of the start node.
+    double end_east;    // Of the last node.
+  } cases[] = {
+      {"A-B-C-D", 10, 19, 0, 'B', -1, -10},  // A metre short of the second vertex, which stays.
+      {"A-B-C-D", 10, 20, 0, 'B', 0, -10},   // Within a metre of it: the vertex goes.
+      {"A-B-C-D", 10, 30, 0, 'B', 10, -10},  // Past it: the rest is cut from the next stretch.
+      // Cuts that leave less than 2 m are scaled to leave half a metre, and then the last metre is kept.
+      {"AB", 21.5, 12, 12, 'A', 10.5, -10},
+      {"AB", 21.5, 10, 10, 'A', 10.5, -10},
+  };
+  for (const auto& [drawing, meters_per_character, start_meters, end_meters, start_node, start_east, end_east] :
+       cases) {
+    SCOPED_TRACE(testing::Message() << drawing << " " << start_meters << " " << end_meters);
+    std::string nodes(drawing);
+    std::erase(nodes, '-');
+    Drawing town(drawing, {{.nodes = nodes, .backward_lanes = 0}}, meters_per_character);
+    town.shared(0).set_start_retraction_meters(start_meters);
+    if (end_meters > 0) town.shared(0).set_end_retraction_meters(end_meters);
+    const FlowTileContents contents = town.Build();
+    ASSERT_FALSE(contents.map_segments.empty());
+    // Nodes lie a little off the metres drawn.
+    EXPECT_THAT(town.From(start_node, contents.map_segments.front().GetStart()).x, DoubleNear(start_east, 0.2));
+    EXPECT_THAT(town.From(nodes.back(), contents.map_segments.back().GetEnd()).x, DoubleNear(end_east, 0.2));
+  }
+}
+
+/// The first and last pieces of a road's own curve, leaving out its lead-ins and connectors.
+std::pair<const FlowLineMapSegment*, const FlowLineMapSegment*> EndPieces(const FlowTileContents& contents, int road) {
+  const FlowLineMapSegment* first = nullptr;
+  const FlowLineMapSegment* last = nullptr;
+  for (const FlowLineMapSegment& piece : contents.map_segments) {
+    if (piece.segment_index() != road || piece.connector_index() != 0) continue;
+    if (!first) first = &piece;
+    last = &piece;
+  }
+  return {first, last};
+}
+
+TEST(FlowTileGeometry, CollapsesARoadWithNoRoomBetweenItsJunctionsToAMetreBesideItsMiddle) {
+  // A lone one-way road keeps its start, where nothing leads in, and is cut back 10 m at its end. Where that leaves
+  // under a metre, its end is half a metre past its middle, moved aside as far as its farthest vertex lies off the
+  // line between its ends (the first such on a tie).
+  const struct {
+    const char* drawing;
+    const char* nodes;
+    double meters_per_character;
+    char farthest;  // Or none.
+  } cases[] = {
+      {" B\nA C", "ABC", 2, 'B'},
+      {"A C\n B", "ABC", 2, 'B'},
+      {" B\nA  D\n  C", "ABCD", 1, 'B'},
+      {"AB", "AB", 10.5, 0},  // Within a metre of room it collapses too.
+  };
+  for (const auto& [drawing, nodes, meters_per_character, farthest] : cases) {
+    SCOPED_TRACE(drawing);
+    Drawing town(drawing, {{.nodes = nodes, .backward_lanes = 0}}, meters_per_character);
+    const FlowTileContents contents = town.Build();
+    ASSERT_EQ(contents.map_segments.size(), 1);
+    const FlowLineMapSegment& road = contents.map_segments[0];
+    const auto last = town.From('A', town.network.PointOf(std::string_view(nodes).back()));
+    const auto along = last / last.Norm();
+    const auto left = geometry3d::Vector2<double>(-along.y, along.x);
+    const double aside = farthest ? town.From('A', town.network.PointOf(farthest)).DotProd(left) : 0;
+    const auto end = last * 0.5 + left * aside + along * 0.5;
+    EXPECT_THAT(town.From('A', road.GetStart()).Norm(), DoubleNear(0, 0.1));
+    EXPECT_THAT((town.From('A', road.GetEnd()) - end).Norm(), DoubleNear(0, 0.1));
+  }
+}
+
+TEST(FlowTileGeometry, KeepsBothEndsWhereTheOnlyWayOnIsBackAlongTheSameRoad) {
+  for (const double meters_per_character : {20.0, 5.0}) {
+    SCOPED_TRACE(meters_per_character);
+    Drawing town("A----B", {{"AB"}}, meters_per_character);
+    pathfinder::Snaptile& message = town.message();
+    message.mutable_segment(0)->add_outgoing_arc()->set_target(1);  // A U-turn at B.
+    // Entered from another tile, the short road has no room to cut its start back and collapses, keeping its end.
+    message.mutable_segment(0)->set_has_incoming_external_arc(true);
+    const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+    EXPECT_THAT(town.From('B', EndPieces(contents, 0).second->GetEnd()).x, DoubleNear(0, 0.1));
+    EXPECT_THAT(town.From('B', EndPieces(contents, 1).first->GetStart()).x, DoubleNear(0, 0.1));
+  }
+}
+
+TEST(FlowTileGeometry, DropsTheFirstAndLastVertexOfARoadThatLeadsIntoItself) {
+  Drawing town("A--B\n|  |\nD--C", {{.nodes = "ABCDA", .backward_lanes = 0}}, 10);
+  ASSERT_EQ(town.message().segment(0).outgoing_arc(0).target(), 0);
+  const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+  const auto [first, last] = EndPieces(contents, 0);
+  EXPECT_THAT(town.From('B', first->GetStart()).Norm(), DoubleNear(0, 0.1));
+  EXPECT_THAT(town.From('D', last->GetEnd()).Norm(), DoubleNear(0, 0.1));
+}
+
+TEST(FlowTileGeometry, DropsTheVerticesOfTheFarEndOfItsPolylineFromTheStartOfARoadAgainstIt) {
+  Drawing town("A-B-C-D", {{"ABCD"}}, 10);
+  town.shared(0).set_start_retraction_vertices(2);
+  const FlowTileContents contents = town.Build();
+  const auto [first, last] = EndPieces(contents, 1);
+  EXPECT_THAT(town.From('D', first->GetStart()).x, DoubleNear(0, 0.1)) << "nothing leads in";
+  EXPECT_THAT(town.From('C', last->GetEnd()).x, DoubleNear(0, 0.1));
+}
+
+TEST(FlowTileGeometry, CountsAConnectorAsPartOfTheRoadAheadByTheVerticesDroppedFromIt) {
+  // The first road is cut back 10 m, the second by two vertices, 40 m: the connector is shared out 10 to 40.
+  Drawing town("A---B-C-D---E", {{.nodes = "AB", .backward_lanes = 0}, {.nodes = "BCDE", .backward_lanes = 0}}, 10);
+  town.shared(1).set_start_retraction_vertices(2);
+  const FlowTileContents contents =
+      town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  const auto ahead = std::ranges::find_if(contents.map_segments, [](const FlowLineMapSegment& piece) {
+    return piece.connector_index() != 0 && piece.segment_index() == 1;
+  });
+  ASSERT_NE(ahead, contents.map_segments.end());
+  EXPECT_THAT(town.From('B', ahead->GetStart()).x, DoubleNear(0, 0.2));
+}
+
 TEST(FlowTileGeometry, TurnsAShortRoadToItsStoredBearings) {
   const struct {
     int start_bearing;
