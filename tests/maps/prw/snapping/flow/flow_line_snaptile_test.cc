@@ -649,8 +649,10 @@ TEST(FlowTile, LaysOnlyTheLanesThatTheRoadHasWhereItsTileListsMore) {
   pathfinder::SnaptileSegment& first = *town.message().mutable_segment(0);
   first.mutable_lane(0)->clear_connection();
   first.add_lane();  // One more than the road has; the first lane is then not the outermost.
+  town.message().mutable_segment(1)->mutable_lane(0)->add_connection();  // So that the tile's lanes count.
   town.Build(kWithLanes);
   const MapSegmentRef lane = town.Road(0, 0);
+  ASSERT_TRUE(lane->IsLane());
   EXPECT_TRUE(lane.GetAdjacentLaneLeft(0).segment.IsNull());
   EXPECT_TRUE(lane.GetAdjacentLaneRight(0).segment.IsNull());
   EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, 0)));

@@ -90,6 +90,9 @@ TEST(FlowTileGeometry, TrimsTheMetresThatTheTileAsksForKeepingAMetreOfEachRoad) 
       // Cuts that leave less than 2 m are scaled to leave half a metre, and then the last metre is kept.
       {"AB", 21.5, 12, 12, 'A', 10.5, -10},
       {"AB", 21.5, 10, 10, 'A', 10.5, -10},
+      // A road with cuts of its own never collapses: here its end is cut by the width rule, at most to its middle
+      // less a metre.
+      {"AB", 10.5, 1, 0, 'A', 1, -4},
   };
   for (const auto& [drawing, meters_per_character, start_meters, end_meters, start_node, start_east, end_east] :
        cases) {
@@ -151,7 +154,7 @@ TEST(FlowTileGeometry, CollapsesARoadWithNoRoomBetweenItsJunctionsToAMetreBeside
 }
 
 TEST(FlowTileGeometry, KeepsBothEndsWhereTheOnlyWayOnIsBackAlongTheSameRoad) {
-  for (const double meters_per_character : {20.0, 5.0}) {
+  for (const double meters_per_character : {20.0, 1.0}) {
     SCOPED_TRACE(meters_per_character);
     Drawing town("A----B", {{"AB"}}, meters_per_character);
     pathfinder::Snaptile& message = town.message();
@@ -164,13 +167,18 @@ TEST(FlowTileGeometry, KeepsBothEndsWhereTheOnlyWayOnIsBackAlongTheSameRoad) {
   }
 }
 
-TEST(FlowTileGeometry, DropsTheFirstAndLastVertexOfARoadThatLeadsIntoItself) {
-  Drawing town("A--B\n|  |\nD--C", {{.nodes = "ABCDA", .backward_lanes = 0}}, 10);
-  ASSERT_EQ(town.message().segment(0).outgoing_arc(0).target(), 0);
-  const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
-  const auto [first, last] = EndPieces(contents, 0);
-  EXPECT_THAT(town.From('B', first->GetStart()).Norm(), DoubleNear(0, 0.1));
-  EXPECT_THAT(town.From('D', last->GetEnd()).Norm(), DoubleNear(0, 0.1));
+TEST(FlowTileGeometry, DropsTheFirstAndLastVertexOfARoadThatLeadsIntoItselfUnlessItsTileSaysOtherwise) {
+  for (const bool formal : {false, true}) {
+    Drawing town("A--B\n|  |\nD--C", {{.nodes = "ABCDA", .backward_lanes = 0}}, 10);
+    ASSERT_EQ(town.message().segment(0).outgoing_arc(0).target(), 0);
+    if (formal) town.shared(0).set_start_retraction_vertices(2);
+    const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+    const auto [first, last] = EndPieces(contents, 0);
+    EXPECT_THAT(town.From(formal ? 'C' : 'B', first->GetStart()).Norm(), DoubleNear(0, 0.1));
+    if (!formal) {
+      EXPECT_THAT(town.From('D', last->GetEnd()).Norm(), DoubleNear(0, 0.1));
+    }
+  }
 }
 
 TEST(FlowTileGeometry, DropsTheVerticesOfTheFarEndOfItsPolylineFromTheStartOfARoadAgainstIt) {
