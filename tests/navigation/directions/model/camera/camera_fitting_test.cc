@@ -67,7 +67,7 @@ TEST(CameraAltitude, SeesAnArcOfARoundEarth) {
   EXPECT_NEAR(TKVDAltitudeForSpan(90, 90), r * (std::sqrt(2) - 1), 1);
   EXPECT_TRUE(std::isnan(TKVDAltitudeForSpan(0, 90)));
   EXPECT_TRUE(std::isnan(TKVDAltitudeForSpan(1, 0)));
-  // The width is measured at the edge nearer the equator, or on it when the span crosses it.
+  // The width is measured at the southern edge, or on the equator when the span crosses it.
   const struct {
     double latitude, latitudeSpan, longitudeSpan, widthLatitude;
   } cases[] = {{40, 40, 80, 20}, {-40, 40, 80, -60}, {0, 20, 80, 0}};

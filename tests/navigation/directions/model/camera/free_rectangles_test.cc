@@ -25,6 +25,10 @@ TEST(FreeRectangles, FindsTheWidestUncoveredStrip) {
   for (const auto& [covered, free] : cases) {
     EXPECT_EQ(TKVx_MaxRectInRect(Columns(0, 1000), covered, IntervalDirection::kHorizontal), free);
   }
+  // A rectangle of no width covers nothing, and leaves no mark at the origin outside the bounds.
+  EXPECT_EQ(
+      TKVx_MaxRectInRect(Columns(100, 1000), {{Columns(500, 500), Columns(300, 950)}}, IntervalDirection::kHorizontal),
+      Columns(100, 300));
 }
 
 TEST(FreeRectangles, PrefersTheLargerStripThenTheWider) {
