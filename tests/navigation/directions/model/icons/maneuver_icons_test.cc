@@ -108,6 +108,7 @@ TEST(ManeuverIcons, ArrivalsAndStationsHaveTheirOwnPictures) {
   const UIImage exit = TKVDManeuverImageForTransitEntranceExit(TKVDTransitIconKind::kExit, kWhite);
   ASSERT_TRUE(entrance && exit);
   EXPECT_FALSE(SamePixels(entrance, exit));
+  EXPECT_EQ(entrance.size(), (CGSize{24, 24})) << "half the size of the 48-point station artwork";
 }
 
 TEST(ManeuverIcons, EachTypeHasItsTint) {
