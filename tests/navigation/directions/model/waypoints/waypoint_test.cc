@@ -28,8 +28,16 @@ TEST(Waypoint, EqualityGoesByFeatureThenByTitleAndPosition) {
       {{.query = "a"}, {.query = "b"}, false},
       {{.title = "A"}, {.title = "A", .source = kHome}, false},
       {{.query = "a"}, {.query = "a", .source = kHome}, false},
+      {{.title = "A"}, {.title = "B"}, false},
+      {{.title = "A"}, {}, false},
   };
   for (const auto& [a, b, equal] : cases) EXPECT_EQ(a.isEqual(b), equal) << a.description() << b.description();
+}
+
+TEST(Waypoint, DescribesItsSourceTitlePositionFeatureAndAddress) {
+  const Waypoint hall{.title = "Hall", .singleLineAddress = "1 Quay", .source = kHome, .featureID = {1, 2}};
+  EXPECT_EQ(hall.shortDescription(), "[source:7 title:Hall coord:" + TKVCoordinateToDebugString(hall.coordinate) +
+                                         " featureID:0x1:0x2 addr:1 Quay]");
 }
 
 TEST(Waypoint, AsksTheServerInTheWayThatSuitsItsSource) {
@@ -208,6 +216,9 @@ TEST(WaypointOptions, AreFoundOnlyByAWaypointThatHashesAlike) {
   options.setWaypointQueryOptions({{.locationFilters = 1}}, Waypoint::create({.placeID = "p"}));
   EXPECT_FALSE(options.waypointQueryOptionsForWaypoint(Waypoint::create({})));
   EXPECT_TRUE(options.waypointQueryOptionsForWaypoint(Waypoint::create({.placeID = "p"})));
+  // A titled one hashes by its title, so the same place without its place ID finds its options.
+  options.setWaypointQueryOptions({{.locationFilters = 2}}, Waypoint::waypointWithPlaceID("north", "Bakery"));
+  EXPECT_TRUE(options.waypointQueryOptionsForWaypoint(Waypoint::create({.title = "Bakery"})));
 }
 
 TEST(WaypointOptions, ReturnFromAnArchiveWithTheirParking) {
