@@ -1,6 +1,12 @@
+#include <array>
+#include <iostream>
+#include <optional>
+
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
 
 #include "kits/style/appearance/style.h"
+#include "kits/style/rtl/layout_direction.h"
 #include "kits/style/views/background_layer_manager.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/style/views/buttons/left_right_image_button.h"
@@ -13,6 +19,7 @@
 #include "map_framework/appearance/colors.h"
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/components/support/text_measuring.h"
+#include "map_framework/components/support/view_helpers.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/scripted_network.h"
 #include "support/views/test_window.h"
@@ -613,6 +620,239 @@ TEST_F(StyleViewsTest, AButtonWorksOutItsInsetsFromThePlacementAndAddsTheCallers
   EXPECT_TRUE(button->description().ends_with("; veType = 12>")) << button->description();
 }
 
+/// What a button with a 20-point image (when it has one) and the title "Stop" (when it has one) is given as insets,
+/// set up in this order: placement, padding, the caller's insets, title, image.
+struct OverrideButtonInsets {
+  XEJButtonImagePlacement placement;
+  bool hasTitle = true, hasImage = true;
+  std::optional<CGFloat> padding = 8;
+  UIEdgeInsets extraImage = {}, extraTitle = {}, extraContent = {};
+};
+
+std::array<UIEdgeInsets, 3> InsetsOf(const OverrideButtonInsets& setup) {
+  const auto button = MakeView<TKVx_XEJPrivateOverrideButton>();
+  button->setImagePlacement(setup.placement);
+  if (setup.padding) button->setPaddingBetweenImageAndText(*setup.padding);
+  button->setImageEdgeInsets(setup.extraImage);
+  button->setTitleEdgeInsets(setup.extraTitle);
+  button->setContentEdgeInsets(setup.extraContent);
+  if (setup.hasTitle) button->setTitle("Stop");
+  if (setup.hasImage) button->setImage(RedSquare(20));
+  return {button->imageEdgeInsets(), button->titleEdgeInsets(), button->contentEdgeInsets()};
+}
+
+/// The width of the title "Stop" as the button shows it.
+CGFloat StopWidth() {
+  const auto button = MakeView<TKVx_XEJPrivateOverrideButton>();
+  button->setTitle("Stop");
+  return TKVx_drux_sizeWithFont(button->titleForState(UIControlStateNormal), button->titleLabel()->font()).width;
+}
+
+TEST_F(StyleViewsTest, AButtonsInsetsFollowItsPlacementAndWhatItHas) {
+  using enum XEJButtonImagePlacement;
+  const CGFloat tw = StopWidth();
+  const struct {
+    OverrideButtonInsets setup;
+    UIEdgeInsets image, title, content;
+  } cases[] = {
+      // On the right without a padding of its own; any unknown placement is the left.
+      {{kRight}, {0, tw, 0, -tw}, {0, -20, 0, 20}, {}},
+      {{kLeft}, {0, -4, 0, 4}, {0, 4, 0, -4}, {0, 4, 0, 4}},
+      {{.placement = static_cast<XEJButtonImagePlacement>(7)}, {0, -4, 0, 4}, {0, 4, 0, -4}, {0, 4, 0, 4}},
+      {{.placement = kTrailing, .padding = 0}, {0, tw, 0, -tw}, {0, -20, 0, 20}, {}},
+      // Without an image or a title only the caller's insets count, and only for what is there.
+      {{.placement = kTrailing, .hasImage = false, .extraContent = {1, 2, 3, 4}}, {}, {}, {1, 2, 3, 4}},
+      {{.placement = kTrailing, .hasTitle = false}, {}, {}, {}},
+      {{.placement = kLeading, .padding = {}, .extraImage = {0, 0, 0, 3}, .extraTitle = {0, 2, 0, 0}},
+       {0, 0, 0, 3},
+       {0, 2, 0, 0},
+       {}},
+      {{.placement = kLeading,
+        .hasImage = false,
+        .padding = {},
+        .extraImage = {0, 2, 0, 0},
+        .extraTitle = {0, 1, 0, 0}},
+       {},
+       {0, 1, 0, 0},
+       {}},
+      {{.placement = kLeading,
+        .hasTitle = false,
+        .padding = {},
+        .extraImage = {0, 2, 0, 0},
+        .extraTitle = {0, 1, 0, 0}},
+       {0, 2, 0, 0},
+       {},
+       {}},
+  };
+  for (const auto& [setup, image, title, content] : cases) {
+    const auto [givenImage, givenTitle, givenContent] = InsetsOf(setup);
+    const std::string row = absl::StrCat(static_cast<int>(setup.placement), " title ", setup.hasTitle, " image ",
+                                         setup.hasImage, " padding ", setup.padding.value_or(-1));
+    EXPECT_EQ(givenImage, image) << row;
+    EXPECT_EQ(givenTitle, title) << row;
+    EXPECT_EQ(givenContent, content) << row;
+  }
+
+  // An attributed title is measured as it is drawn.
+  const auto button = MakeView<TKVx_XEJPrivateOverrideButton>();
+  const NSAttributedString large("Stop", {.font = UIFont::systemFontOfSize(30)});
+  button->setAttributedTitle(large);
+  button->setImage(RedSquare(20));
+  button->setImagePlacement(kRight);
+  const CGFloat width = TKVx_drux_sizeConstrainedToSize(button->attributedTitleForState(UIControlStateNormal), {},
+                                                        false, button->titleLabel()->font())
+                            .width;
+  EXPECT_GT(width, tw + 10);
+  EXPECT_EQ(button->imageEdgeInsets(), (UIEdgeInsets{0, width, 0, -width}));
+}
+
+TEST_F(StyleViewsTest, AButtonTakesInsetsOrAPaddingWhicheverCameFirstAndRoundsItsCornersWhenAsked) {
+  const auto padded = MakeView<TKVx_XEJPrivateOverrideButton>();
+  padded->setTitle("Stop");
+  padded->setImage(RedSquare(20));
+  padded->setPaddingBetweenImageAndText(8);
+  const UIEdgeInsets image = padded->imageEdgeInsets();
+  padded->setImageEdgeInsets({0, 50, 0, 0});
+  EXPECT_EQ(padded->imageEdgeInsets(), image);
+
+  // A padding of 0 counts as one, so insets are refused afterwards, but taking them back is always allowed.
+  const auto button = MakeView<TKVx_XEJPrivateOverrideButton>();
+  button->setTitle("Stop");
+  button->setImage(RedSquare(20));
+  const UIEdgeInsets title = button->titleEdgeInsets();
+  button->setTitleEdgeInsets({0, 2, 0, 0});
+  button->setImageEdgeInsets({0, 3, 0, 0});
+  button->setPaddingBetweenImageAndText(0);
+  button->setTitleEdgeInsets({});
+  button->setImageEdgeInsets({});
+  EXPECT_EQ(button->titleEdgeInsets(), title);
+  EXPECT_EQ(button->imageEdgeInsets(), title.mirrored());
+  button->setTitleEdgeInsets({0, 2, 0, 0});
+  EXPECT_EQ(button->titleEdgeInsets(), title);
+
+  // An image equal to the normal one changes nothing, whatever the state.
+  const UIImage square = button->imageForState(UIControlStateNormal);
+  button->setImage(RedSquare(10), UIControlStateHighlighted);
+  const UIImage highlighted = button->imageForState(UIControlStateHighlighted);
+  button->setImage(square, UIControlStateHighlighted);
+  EXPECT_EQ(button->imageForState(UIControlStateHighlighted), highlighted);
+
+  EXPECT_EQ(button->titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingTail);
+  EXPECT_EQ(button->cornerRadius(), 2);
+  screen.show(button, {0, 0, 100, 40});
+  button->setFullyRoundCorners(true);
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->cornerRadius(), 20);
+  EXPECT_EQ(button->layer().cornerRadius(), 20);
+  button->setFullyRoundCorners(false);
+  EXPECT_EQ(button->cornerRadius(), 2);
+  button->setFullyRoundCorners(true);
+  button->setCornerRadius(6);
+  button->layoutIfNeeded();
+  EXPECT_FALSE(button->fullyRoundCorners());
+  EXPECT_EQ(button->cornerRadius(), 6);
+}
+
+/// In a right-to-left interface, the rows whose insets come out wrong, written to standard error.
+int WrongRightToLeftInsets() {
+  using enum XEJButtonImagePlacement;
+  const CGFloat tw = StopWidth();
+  const CGFloat ascender = MakeView<TKVx_XEJPrivateOverrideButton>()->titleLabel()->font().ascender();
+  const struct {
+    OverrideButtonInsets setup;
+    UIEdgeInsets image, title, content;
+  } cases[] = {
+      // The platform already puts a leading image on the right: only the padding is mirrored.
+      {{.placement = kLeading, .extraContent = {1, 2, 3, 4}}, {0, 4, 0, -4}, {0, -4, 0, 4}, {1, 8, 3, 6}},
+      {{.placement = kTrailing}, {0, -(8 + tw), 0, 8 + tw}, {0, 20, 0, -20}, {}},
+      {{.placement = kTop, .padding = {}}, {0, -tw, ascender, 0}, {20, 0, 0, -20}, {}},
+      {{.placement = kLeading, .padding = {}, .extraImage = {0, 3, 0, 0}, .extraTitle = {0, 0, 0, 2}},
+       {0, 0, 0, 3},
+       {0, 2, 0, 0},
+       {}},
+  };
+  int wrong = 0;
+  for (const auto& [setup, image, title, content] : cases) {
+    const auto given = InsetsOf(setup);
+    if (given == std::array{image, title, content}) continue;
+    ++wrong;
+    std::cerr << static_cast<int>(setup.placement) << ": " << given[0] << " " << given[1] << " " << given[2] << "\n";
+  }
+  // A button with an image on either side mirrors its subviews and images, but a kind of its own lays itself out.
+  struct Subclass : TKVx_XEJLeftRightImageButton {};
+  for (const bool exactly : {true, false}) {
+    const std::shared_ptr<TKVx_XEJLeftRightImageButton> button =
+        exactly ? MakeView<TKVx_XEJLeftRightImageButton>() : MakeView<Subclass>();
+    const UIImage left = RedSquare(10), right = RedSquare(20);
+    button->setLeftImage(left);
+    button->setRightImage(right);
+    button->setFrame({0, 0, 200, 40});
+    button->layoutIfNeeded();
+    const auto images = FindViews<UIImageView>(*button);
+    const bool flipped =
+        std::ranges::none_of(images, [&](const auto& view) { return view->image() == left || view->image() == right; });
+    const bool mirrored = std::ranges::any_of(images, [](const auto& view) { return view->frame().minX() == 184; });
+    if (!flipped || mirrored != exactly) {
+      ++wrong;
+      std::cerr << "two images, exactly " << exactly << ": flipped " << flipped << " mirrored " << mirrored << "\n";
+    }
+  }
+  return wrong;
+}
+
+// The interface's direction is decided once per process, so this runs in a process of its own.
+TEST(StyleViewsDeathTest, InARightToLeftInterfaceAButtonMirrorsAllButTheSwappedInsets) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const TestPlatform platform;
+        UITraitCollection::setSystem(
+            UITraitCollection::system().overriddenBy({.layoutDirection = UITraitLayoutDirection::kRightToLeft}));
+        std::cerr << "right to left " << TKVx_XEJUseRTL() << ", wrong " << WrongRightToLeftInsets() << "\n";
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "right to left 1, wrong 0");
+}
+
+TEST_F(StyleViewsTest, AButtonWithTwoImagesSetsThemBesideItsTitleCentredUpAndDown) {
+  const auto button = MakeView<TKVx_XEJLeftRightImageButton>();
+  EXPECT_EQ(button->cornerRadius(), 0);
+  EXPECT_EQ(button->titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingTail);
+  button->setTitle("Go");
+  button->setLeftImage(RedSquare(10));
+  button->setRightImage(RedSquare(20));
+  button->setRightImageEdgeInsets({0, 3, 0, 4});
+  screen.show(button, {0, 0, 200, 41});
+  const CGSize title = button->titleLabel()->sizeThatFits({kCGFloatMax, kCGFloatMax});
+  const auto images = FindViews<UIImageView>(*button);
+  const auto imageSized = [&](CGFloat side) {
+    return *std::ranges::find_if(images, [&](const auto& view) { return view->image().size().width == side; });
+  };
+  EXPECT_EQ(imageSized(10)->frame(), CGRect(6, 16, 10, 10));
+  EXPECT_EQ(button->titleLabel()->frame(), CGRect({25, std::ceil((41 - title.height) / 2)}, title));
+  EXPECT_EQ(imageSized(20)->frame(), CGRect(25 + title.width + 3, 11, 20, 20));
+  EXPECT_EQ(button->sizeThatFits({kCGFloatMax, kCGFloatMax}),
+            CGSize(6 + 10 + 9 + title.width + 3 + 20 + 4, title.height));
+  EXPECT_EQ(button->extraPadding(), 27);
+
+  button->setRightImagePlacement(XEJRightImagePlacement::kAtEdge);
+  button->layoutIfNeeded();
+  EXPECT_EQ(imageSized(20)->frame().minX(), 200 - 4 - 20 - 3);
+}
+
+TEST_F(StyleViewsTest, TheKitsButtonsTakeTheirShapeAndKeepTheirBorderColourOnTheLayer) {
+  const auto mini = TKVx_XEJButton::floatingButtonWithMiniSize(true);
+  const auto full = TKVx_XEJButton::floatingButtonWithMiniSize(false);
+  const auto raised = TKVx_XEJButton::raisedButton();
+  EXPECT_EQ(mini->sizeThatFits({}),
+            CGSize(TKVx_HWQButton::floatingButtonMiniDimension(), TKVx_HWQButton::floatingButtonMiniDimension()));
+  EXPECT_GT(full->sizeThatFits({}).width, TKVx_HWQButton::floatingButtonMiniDimension());
+  raised->setFrame({0, 0, 100, 40});
+  EXPECT_EQ(raised->cornerRadius(), 2) << "rectangular";
+  raised->setBorderColor(UIColor::redColor());
+  EXPECT_EQ(raised->layer().borderColor(), UIColor::redColor());
+}
+
 TEST_F(StyleViewsTest, ALongTitleStopsShortOfAnImageAtTheEdge) {
   const auto button = MakeView<TKVx_XEJLeftRightImageButton>();
   button->setTitle("A title that is far too long");
@@ -646,15 +886,26 @@ TEST_F(StyleViewsTest, AFloatingButtonFillsItsOutlineThroughALayerOfItsOwn) {
 TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
   const auto button = TKVx_XEJButton::raisedButton();
   button->setTitleColor(UIColor::redColor(), UIControlStateDisabled);
-  button->setLoading(true);
+  button->setImage(RedSquare(10));
+  button->setLoading(true, UIColor::greenColor());
   button->setLoading(true);
   ASSERT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).size(), 1u);
+  const auto spinner = FindViews<TKVx_FLXActivityIndicator>(*button).at(0);
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_THAT(spinner->cycleColors(), testing::ElementsAre(UIColor::greenColor()));
+  EXPECT_TRUE(button->imageView()->isHidden());
   screen.show(button, {10, 10, 120, 40});  // Laid out only after loading began.
-  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).at(0)->center(), CGPoint(60, 20));
+  EXPECT_EQ(spinner->center(), CGPoint(60, 20));
   EXPECT_EQ(button->currentTitleColor().alpha(), 0);
   button->setLoading(false);
   EXPECT_TRUE(button->isEnabled());
+  EXPECT_FALSE(button->imageView()->isHidden());
   EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), UIColor::redColor());
+  button->setLoading(true);  // Already laid out, and without a colour of its own.
+  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).at(0)->center(), CGPoint(60, 20));
+  EXPECT_EQ(FindViews<TKVx_FLXActivityIndicator>(*button).at(0)->cycleColors(),
+            TKVx_FLXActivityIndicator::drux_activityIndicator()->cycleColors());
+  button->setLoading(false);
 
   const auto classic = TKVx_XEJFLXButton::raisedButton();
   classic->setTitle("Send");
@@ -663,6 +914,92 @@ TEST_F(StyleViewsTest, LoadingShowsOneSpinnerAndPutsEverythingBack) {
   classic->setLoading(false);
   EXPECT_EQ(classic->currentTitle(), "SEND");
   EXPECT_TRUE(FindViews<TKVx_FLXActivityIndicator>(*classic).empty());
+}
+
+TEST_F(StyleViewsTest, AClassicButtonsSpinnerTakesTheImagesPlaceWhenGivenATextEvenAnEmptyOne) {
+  const auto classic = screen.show(TKVx_XEJFLXButton::raisedButton(), {0, 0, 160, 48});
+  EXPECT_FALSE(classic->backgroundColorForState(UIControlStateNormal));
+  classic->setTitle("Send");
+  classic->setImage(RedSquare(24));
+  classic->setImageEdgeInsets({3, 5, 0, 0});
+  classic->layoutIfNeeded();
+  const CGPoint imageCentre = classic->imageView()->center();
+  const UIColor disabled = classic->titleColorForState(UIControlStateDisabled);
+  const auto spinner = [&] { return FindViews<TKVx_FLXActivityIndicator>(*classic).at(0); };
+
+  classic->setLoading(true, "");
+  EXPECT_EQ(classic->currentTitle(), "SEND");
+  EXPECT_EQ(classic->titleColorForState(UIControlStateDisabled), TKVx_InjectWEFColor()->transparentSurface());
+  EXPECT_EQ(spinner()->center(), (imageCentre - CGPoint{5, 3}));
+  EXPECT_EQ(spinner()->radius(), TKVx_FLXActivityIndicator::drux_activityIndicator()->radius());
+  classic->setLoading(false);
+
+  classic->setLoading(true, "Sending");
+  EXPECT_EQ(classic->titleColorForState(UIControlStateDisabled), disabled);
+  EXPECT_EQ(spinner()->radius(), classic->imageView()->frame().width() / 3);
+  classic->setLoading(false);
+
+  classic->setLoading(true);
+  EXPECT_EQ(spinner()->center(), classic->bounds().center());
+}
+
+TEST_F(StyleViewsTest, ButtonsFollowTheKitsDirectionAndRiseByTheirCategory) {
+  const bool rightToLeft = TKVx_XEJUseRTL();
+  const UITraitCollection system = UITraitCollection::system();
+  UITraitCollection::setSystem(system.overriddenBy(
+      {.layoutDirection = rightToLeft ? UITraitLayoutDirection::kLeftToRight : UITraitLayoutDirection::kRightToLeft}));
+  const auto kit = TKVx_XEJButton::raisedButton();
+  const auto floating = MakeView<TKVx_XEJFloatingButton>();
+  UITraitCollection::setSystem(system);
+  EXPECT_EQ(kit->isRightToLeft(), rightToLeft);
+  EXPECT_EQ(floating->isRightToLeft(), rightToLeft);
+
+  const auto classic = TKVx_XEJFLXButton::raisedButton();
+  const std::pair<CGFloat, CGFloat> rises[] = {
+      {kit->elevationForState(UIControlStateNormal), kit->elevationForState(UIControlStateHighlighted)},
+      {classic->elevationForState(UIControlStateNormal), classic->elevationForState(UIControlStateHighlighted)},
+      {floating->elevationForState(UIControlStateNormal), floating->elevationForState(UIControlStateHighlighted)},
+  };
+  for (const auto& [normal, highlighted] : rises) {
+    EXPECT_EQ(normal, TKVx_XEJElevationForCategory(XEJElevationCategory::kLow, UIControlStateNormal));
+    EXPECT_EQ(highlighted, TKVx_XEJElevationForCategory(XEJElevationCategory::kLow, UIControlStateHighlighted));
+  }
+}
+
+TEST_F(StyleViewsTest, ANewKindOfSplashDropsTheInkAndTheSameKeepsIt) {
+  const auto kit = MakeView<TKVx_XEJButton>();
+  const auto classic = MakeView<TKVx_XEJFLXButton>();
+  for (InkButton* const button : {static_cast<InkButton*>(kit.get()), static_cast<InkButton*>(classic.get())}) {
+    const auto ink = MakeView<TKVx_FLXInkView>();
+    button->addSubview(ink);
+    button->setInkView(ink);
+    const auto setSplash = [&](uint64_t type) {
+      kit.get() == button ? kit->setSplashType(type) : classic->setSplashType(type);
+    };
+    setSplash(0);
+    EXPECT_EQ(button->inkView(), ink);
+    setSplash(1);
+    EXPECT_EQ(button->inkView(), nullptr);
+    EXPECT_EQ(ink->superview() == nullptr, button == classic.get()) << "only the classic button removes it";
+  }
+}
+
+TEST_F(StyleViewsTest, SmallButtonsAreTouchedOverTheLeastTappableSizeAndOverlaysAreOutlinedOnlyInTheDark) {
+  const auto button = MakeView<TKVx_XEJButton>(CGRect(0, 0, 20, 30));
+  TKVx_XEJConfigureHitAreaInsetsForMinimumTappability(button.get());
+  EXPECT_EQ(button->hitAreaInsets(), TKVx_DRUXFrameInsetsForMinimumTappability(*button));
+  EXPECT_NE(button->hitAreaInsets(), UIEdgeInsetsZero);
+  TKVx_XEJConfigureHitAreaInsetsForMinimumTappability(nullptr);
+
+  const auto overlay = MakeView<TKVx_FLXButton>();
+  for (const bool dark : {true, false}) {
+    XEJConfigureMapOverlayElementForDynamicColorScheme(*overlay,
+                                                       dark ? UITraitCollection::dark() : UITraitCollection::light());
+    for (const UIControlState state : {UIControlStateNormal, UIControlStateHighlighted}) {
+      EXPECT_EQ(overlay->borderColorForState(state), TKVx_DRUXDynamicPalette::sharedInstance().grey950());
+      EXPECT_EQ(overlay->borderWidthForState(state), dark ? 1 : 0) << dark;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/style/environment/probes.h"
 #include "kits/style/rtl/layout_direction.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/tokens/design_system.h"
@@ -37,10 +38,23 @@ struct Owner : TKVx_TKVNPromptOverlayHost, TKVx_TKVNPromptControllerDelegate {
   void navPromptDidDismiss(Controller&, TKVNPromptDismissalReason reason) override {
     events.push_back("gone " + std::to_string(static_cast<int>(reason)));
   }
+  std::optional<UIEdgeInsets> navPromptMarginsForFooterFrame(const CGRect& frame) override {
+    footerFrames.push_back(frame);
+    return footerMargins;
+  }
 
   std::shared_ptr<UIView> map = MakeView(CGRect(0, 0, 390, 844));
   LayoutBlock layout;
   std::vector<std::string> events;
+  std::optional<UIEdgeInsets> footerMargins;
+  std::vector<CGRect> footerFrames;
+};
+
+/// A view with a safe area of its own.
+struct SafeAreaView : UIView {
+  using UIView::UIView;
+  UIEdgeInsets safeAreaInsets() const override { return safeArea; }
+  UIEdgeInsets safeArea;
 };
 
 class PromptTest : public ViewTest {
@@ -72,6 +86,17 @@ class PromptTest : public ViewTest {
     return actions;
   }
 
+  /// The type and ei of each prefetch upgrade sent.
+  std::vector<std::pair<int32_t, std::string>> prefetchUpgrades() const {
+    dispatch::RunUntilIdle();
+    std::vector<std::pair<int32_t, std::string>> upgrades;
+    for (const auto& event : transport->queuedEventsCopy()) {
+      if (event.has_prefetch_upgrade())
+        upgrades.emplace_back(event.prefetch_upgrade().type(), event.prefetch_upgrade().ei());
+    }
+    return upgrades;
+  }
+
   VoiceRig voice;
   std::shared_ptr<TKVTimingClock> clock = TKVx_InjectTKVTimingClock();
   std::shared_ptr<TKVUserEvent3Transport> transport = TKVCreateUserEvent3Transport(voice.connection, clock);
@@ -85,17 +110,20 @@ class PromptTest : public ViewTest {
 };
 
 TEST_F(PromptTest, SlidesInCountsDownAndDismissesItselfOnce) {
+  model->ei = "prompt-ei";
+  model->promptDisplayedHandler = [this] { owner->events.push_back("displayed"); };
   present();
+  EXPECT_THAT(prefetchUpgrades(), ElementsAre(std::pair(1, "prompt-ei")));
   dispatch::RunFor(0.2);
   EXPECT_NEAR(card().layer().presentation().position.y, 844, 1);
-  EXPECT_THAT(owner->events, ElementsAre());
+  EXPECT_THAT(owner->events, ElementsAre("displayed"));
   dispatch::RunFor(2.31);
   EXPECT_EQ(card().frame().maxY(), 844);
   EXPECT_FLOAT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).front()->progressRatio(), 0.25);
 
   dispatch::RunFor(30);
   prompt->dismiss();
-  EXPECT_THAT(owner->events, ElementsAre("seen", "dismiss timed out", "gone 4"));
+  EXPECT_THAT(owner->events, ElementsAre("displayed", "seen", "dismiss timed out", "gone 4"));
   EXPECT_THAT(interactions(), ElementsAre(7));
   EXPECT_THAT(owner->map->subviews(), ElementsAre());
 }
@@ -112,6 +140,61 @@ TEST_F(PromptTest, ATapCancelsThePlainTimeout) {
   present();
   dispatch::RunFor(30);
   EXPECT_THAT(owner->events, ElementsAre("seen", "gone 4"));
+
+  owner->events.clear();
+  model->promptType = TKVNPromptType::kCarPlayRouteCompleted;  // Stays until it is answered.
+  ASSERT_EQ(model->promptViewTimeoutInterval(), 0);
+  present();
+  dispatch::RunFor(60);
+  EXPECT_THAT(owner->events, ElementsAre("seen"));
+}
+
+TEST_F(PromptTest, AButtonNeedsBothATitleAndAHandlerAndWithoutItsCountdownThePromptStillTimesOut) {
+  const struct {
+    std::string title;
+    bool hasHandler;
+  } cases[] = {{"", true}, {"No thanks", false}};
+  for (const auto& [title, hasHandler] : cases) {
+    model->dismissButton.title = title;
+    if (!hasHandler) model->dismissButton.handler = {};
+    owner->events.clear();
+    presentAndWait();
+    EXPECT_THAT(buttons(), ElementsAre()) << title;
+    dispatch::RunFor(model->promptViewTimeoutInterval());
+    EXPECT_THAT(owner->events, ElementsAre("seen", "gone 4")) << title;
+  }
+}
+
+TEST_F(PromptTest, EachButtonIsNamedAndTintedByItsTitleAndItsCountdownTakesTheColourOfItsRole) {
+  // The red, green and blue of an image's most opaque pixel.
+  const auto inkOf = [](const UIImage& image) {
+    const CGImage& bitmap = image.bitmap();
+    uint32_t ink = 0;
+    for (int y = 0; y < bitmap->height(); ++y) {
+      for (int x = 0; x < bitmap->width(); ++x) {
+        if (bitmap->alphaAt(x, y) > ink >> 24) ink = bitmap->argbAt(x, y);
+      }
+    }
+    return ink & 0xFFFFFF;
+  };
+  using Palette = XEJNavPromptCountdownPalette;
+  for (const auto& [acceptIsDefault, palette] : {std::pair(false, Palette::kBlue), std::pair(true, Palette::kGreen)}) {
+    model = TKVNPromptModel::create(NSAttributedString("Faster route"), {}, {});
+    model->dismissButton = {"No thanks", TKVNPromptIcon::dismissButtonIcon(), handler("dismiss"), kDismissVeType};
+    offer(acceptIsDefault);
+    presentAndWait();
+    for (const auto& button : buttons()) {
+      EXPECT_EQ(button->accessibilityLabel(), button->titleForState(UIControlStateNormal));
+      for (const UIControlState state : {UIControlStateNormal, UIControlStateSelected}) {
+        EXPECT_EQ(inkOf(button->imageForState(state)), button->titleColorForState(state).components().argb() & 0xFFFFFF)
+            << button->accessibilityLabel() << " " << state;
+      }
+    }
+    const auto countdowns = FindViews<TKVx_XEJNavPromptCountdownButton>(card());
+    ASSERT_EQ(countdowns.size(), 1u);
+    EXPECT_EQ(countdowns[0]->titleForState(UIControlStateNormal), acceptIsDefault ? "Reroute" : "No thanks");
+    EXPECT_EQ(countdowns[0]->palette(), palette);
+  }
 }
 
 TEST_F(PromptTest, ATouchOutsideDismissesAMessageButNotAnOffer) {
@@ -125,6 +208,70 @@ TEST_F(PromptTest, ATouchOutsideDismissesAMessageButNotAnOffer) {
   screen.tap({200, 200});
   dispatch::RunFor(1);
   EXPECT_THAT(owner->events, ElementsAre("seen"));
+}
+
+TEST_F(PromptTest, ATouchOutsideAPromptWithoutHandlersSaysNothingWasDecided) {
+  model->dismissButton.handler = {};
+  presentAndWait();
+  screen.tap({200, 200});
+  dispatch::RunFor(1);
+  EXPECT_THAT(owner->events, ElementsAre("seen", "gone 0"));
+  EXPECT_THAT(interactions(), ElementsAre());
+}
+
+TEST_F(PromptTest, AnAnswerIsLoggedForItsButtonAndThePromptsIdsUnlessTheCarIsToldNotTo) {
+  struct Car : XEJCarPlayConnectionReporter {
+    bool isCarPlayConnected() const override { return true; }
+    bool isCarPlaySceneActive() const override { return true; }
+  };
+  const auto car = std::make_shared<Car>();
+  TKVx_XEJSetCarPlayConnectionReporter(car);
+  model->ei = "prompt-ei";
+  model->ved = "prompt-ved";
+  model->veType = 700;
+  presentAndWait();
+  logger->queueImpressions();  // Else the answer is linked to the prompt's impression in place of its ids.
+  screen.tap(*buttons().front());
+  dispatch::RunUntilIdle();
+  std::vector<TKVx_LOGPRWUserInteraction> logged;
+  for (const auto& event : transport->queuedEventsCopy()) {
+    if (event.logged_ue3().has_user_interaction()) logged.push_back(event.logged_ue3().user_interaction());
+  }
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].client_leaf_ve().ui_type(), kDismissVeType);
+  EXPECT_EQ(logged[0].content_ei(), "prompt-ei");
+  EXPECT_EQ(logged[0].content_ve().server_ved(), "prompt-ved");
+
+  // Told not to log while the car is connected, the prompt still logs itself but not its buttons or answers.
+  prompt = Controller::create(model, clock, false, true);
+  prompt->setShouldLogUserEventsWhenCarPlayConnected(false);
+  prompt->showWithOverlayHost(owner, voice.controller, logger, false);
+  EXPECT_TRUE(logger->pendingImpressions().indexOfImpression("prompt-ei", "prompt-ved", 700));
+  EXPECT_FALSE(logger->pendingImpressions().indexOfImpression("", "", kDismissVeType));
+  dispatch::RunFor(0.5);
+  screen.tap(*buttons().front());
+  EXPECT_THAT(interactions(), ElementsAre(1));
+  TKVx_XEJSetCarPlayConnectionReporter({});
+}
+
+TEST_F(PromptTest, APromptSpeaksItsMessageBeforeItsSoundAndLogsAMessageThatCouldNotBeSpoken) {
+  model->ei = "prompt-ei";
+  model->ved = "prompt-ved";
+  model->audioURL = *TKVNErrorGuidanceEventChimeURL();
+  model->speechMessage = TKVx_SpeechMessage::speechMessageForNavigationPrompt(
+      {"Faster route"}, TKVx_TTSConfiguration{"https://speech.test/?$TEXT", "", {}, true});
+  const auto unspoken = [&] {
+    return logger->pendingImpressions().indexOfImpression("prompt-ei", "prompt-ved", 11139);
+  };
+  const auto job = Controller::playAudioAlertForNavPromptModel(*model, logger.get(), voice.controller.get());
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->speechMessage(), model->speechMessage);
+  EXPECT_FALSE(unspoken());
+  voice.controller->cancelNavigationPromptAlert(job);
+
+  voice.controller->setEnabled(false);
+  EXPECT_FALSE(Controller::playAudioAlertForNavPromptModel(*model, logger.get(), voice.controller.get()));
+  EXPECT_TRUE(unspoken());
 }
 
 TEST_F(PromptTest, AnAnswerKeepsItsReasonWhenItsHandlerDropsThePrompt) {
@@ -158,12 +305,17 @@ TEST_F(PromptTest, AnAudioPromptThatCannotPlayNeverAppears) {
 TEST_F(PromptTest, AnAudioPromptIsThereForAsLongAsItSounds) {
   model->audioOnly = true;
   model->audioURL = *TKVNErrorGuidanceEventChimeURL();
+  model->ei = "prompt-ei";
+  model->veType = 700;
+  model->promptDisplayedHandler = [this] { owner->events.push_back("displayed"); };
   present();
-  EXPECT_THAT(owner->events, ElementsAre("heard"));
+  EXPECT_THAT(owner->events, ElementsAre("displayed", "heard"));
+  EXPECT_TRUE(logger->pendingImpressions().indexOfImpression("prompt-ei", "", 700));
+  EXPECT_THAT(prefetchUpgrades(), ElementsAre(std::pair(1, "prompt-ei")));
   EXPECT_EQ(prompt->promptView(), nullptr);
   dispatch::RunFor(5);
   EXPECT_THAT(voice.sink->heard(), ElementsAre("chime"));
-  EXPECT_THAT(owner->events, ElementsAre("heard", "gone 0"));
+  EXPECT_THAT(owner->events, ElementsAre("displayed", "heard", "gone 0"));
 }
 
 TEST_F(PromptTest, InTheBackgroundOnlyThePromptItselfIsSeenInTheLog) {
@@ -247,6 +399,42 @@ TEST_F(PromptTest, TheHostMayGiveTheCardItsMarginsAndItsAccessoryButton) {
   card().layoutIfNeeded();
   EXPECT_EQ(button->superview(), &card());
   EXPECT_EQ(button->frame().size, (CGSize{15, 15})) << "placed as the card's own";
+}
+
+TEST_F(PromptTest, TheSecondDesignTakesItsMarginsFromTheHostAndSettlesOnTheBottomOfItsView) {
+  const auto map = MakeView<SafeAreaView>(CGRect(0, 0, 390, 844));
+  map->safeArea.bottom = 20;
+  owner->map = map;
+  screen.show(map);
+  owner->footerMargins = UIEdgeInsets{.left = 12, .bottom = 30, .right = 12};
+  present();
+  EXPECT_EQ(owner->layout(card().frame(), map->frame()), card().frame()) << "left alone while it slides";
+  dispatch::RunFor(0.5);
+  EXPECT_THAT(owner->footerFrames, Contains(map->frame()));
+  EXPECT_EQ(card().frame().minX(), 12);
+  EXPECT_EQ(card().frame().maxX(), 378);
+  EXPECT_EQ(card().frame().maxY(), 814);
+  const CGRect relaidOut = owner->layout(card().frame(), map->frame());
+  EXPECT_EQ(relaidOut.minX(), 12);
+  EXPECT_EQ(relaidOut.width(), 366);
+  EXPECT_EQ(relaidOut.maxY(), 844) << "on the view's own bottom edge";
+  EXPECT_EQ(relaidOut.height(), card().frame().height());
+  prompt->dismiss();
+
+  // A border card keeps clear of the safe area or its own margin, whichever is more, but only with the host's margins.
+  model->promptType = TKVNPromptType::kNavigationPopup;
+  const struct {
+    std::optional<UIEdgeInsets> footer;
+    CGFloat safeBottom, cardBottom;
+  } cases[] = {{UIEdgeInsets{.bottom = 30}, 20, 824}, {UIEdgeInsets{.bottom = 30}, 0, 836}, {std::nullopt, 20, 844}};
+  for (const auto& [footer, safeBottom, cardBottom] : cases) {
+    owner->footerMargins = footer;
+    map->safeArea.bottom = safeBottom;
+    presentAndWait();
+    EXPECT_EQ(card().frame().maxY(), cardBottom) << safeBottom;
+    EXPECT_FALSE(card().isCompressed());
+    prompt->dismiss();
+  }
 }
 
 TEST_F(PromptTest, ABorderCardTakesItsMarginsFromTheHostsInsetsAndCompression) {
