@@ -950,9 +950,9 @@ TEST_F(StyleViewsTest, ButtonsFollowTheKitsDirectionAndRiseByTheirCategory) {
       {.layoutDirection = rightToLeft ? UITraitLayoutDirection::kLeftToRight : UITraitLayoutDirection::kRightToLeft}));
   const auto kit = TKVx_XEJButton::raisedButton();
   const auto floating = MakeView<TKVx_XEJFloatingButton>();
-  UITraitCollection::setSystem(system);
   EXPECT_EQ(kit->isRightToLeft(), rightToLeft);
   EXPECT_EQ(floating->isRightToLeft(), rightToLeft);
+  UITraitCollection::setSystem(system);
 
   const auto classic = TKVx_XEJFLXButton::raisedButton();
   const std::pair<CGFloat, CGFloat> rises[] = {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "kits/style/appearance/style.h"
+#include "kits/style/appearance/style_colors.h"
 #include "kits/style/environment/probes.h"
 #include "kits/style/rtl/layout_direction.h"
 #include "kits/style/views/buttons/buttons.h"
@@ -126,6 +128,37 @@ TEST_F(PromptTest, SlidesInCountsDownAndDismissesItselfOnce) {
   EXPECT_THAT(owner->events, ElementsAre("displayed", "seen", "dismiss timed out", "gone 4"));
   EXPECT_THAT(interactions(), ElementsAre(7));
   EXPECT_THAT(owner->map->subviews(), ElementsAre());
+}
+
+TEST_F(PromptTest, ACardThatComesAndGoesMovesTheReaderAndALeavingOneStopsItsSoundAndCountdown) {
+  using Kind = UIAccessibilityNotification::Kind;
+  model->audioURL = *TKVNErrorGuidanceEventChimeURL();
+  present();
+  const auto chime = voice.controller->currentPlayJob();
+  ASSERT_TRUE(chime);
+  const auto shield = owner->map->subviews().at(0);
+  EXPECT_FALSE(shield->isAccessibilityElement()) << "the invisible button behind the card";
+  dispatch::RunFor(1);
+  const auto layoutChanges = [&] {
+    std::vector<std::shared_ptr<UIAccessibilityElement>> moves;
+    for (const auto& note : screen.accessibilityNotifications()) {
+      if (note.kind == Kind::kLayoutChanged) moves.push_back(note.element.lock());
+    }
+    return moves;
+  };
+  EXPECT_THAT(layoutChanges(), ElementsAre(prompt->promptView()));
+
+  const auto countdown = FindViews<TKVx_XEJNavPromptCountdownButton>(card()).at(0);
+  const CGFloat restingY = card().frame().minY();
+  screen.tap(*countdown);
+  EXPECT_TRUE(prompt->hasShown());
+  dispatch::RunFor(0.2);
+  EXPECT_GT(card().layer().presentation().frame().minY(), restingY + 10) << "slides down";
+  const float progress = countdown->progressRatio();
+  dispatch::RunFor(3);
+  EXPECT_EQ(countdown->progressRatio(), progress);
+  EXPECT_THAT(layoutChanges(), ElementsAre(prompt->promptView(), nullptr));
+  EXPECT_TRUE(chime->cancelled());
 }
 
 TEST_F(PromptTest, ATapCancelsThePlainTimeout) {
@@ -414,6 +447,8 @@ TEST_F(PromptTest, TheSecondDesignTakesItsMarginsFromTheHostAndSettlesOnTheBotto
   EXPECT_EQ(card().frame().minX(), 12);
   EXPECT_EQ(card().frame().maxX(), 378);
   EXPECT_EQ(card().frame().maxY(), 814);
+  EXPECT_EQ(prompt->promptHeight(), card().frame().height());
+  EXPECT_GT(prompt->promptHeight(), 0);
   const CGRect relaidOut = owner->layout(card().frame(), map->frame());
   EXPECT_EQ(relaidOut.minX(), 12);
   EXPECT_EQ(relaidOut.width(), 366);
@@ -459,6 +494,43 @@ TEST_F(PromptTest, ASubtitleThatIsShrunkToFitTakesTwoOfItsNewLines) {
   EXPECT_EQ(subtitle.frame().height(), 2 * std::ceil(subtitle.font().lineHeight()));
 }
 
+TEST_F(PromptTest, APromptButtonIsAnOutlinedPillInTheKitsTitleFontAndPadsItsContent) {
+  const auto button = MakeView<TKVx_XEJNavPromptButton>();
+  EXPECT_EQ(button->backgroundColor(), TKVx_InjectWEFColor()->transparentSurface());
+  EXPECT_EQ(button->titleColorForState(UIControlStateNormal),
+            XEJStyleMediumTextColorForColorScheme(XEJColorScheme::kLight));
+  EXPECT_EQ(button->titleColorForState(UIControlStateSelected),
+            XEJStyleMediumTextColorForColorScheme(XEJColorScheme::kNight));
+  EXPECT_EQ(button->titleLabel()->numberOfLines(), 1);
+  EXPECT_EQ(button->titleLabel()->font(), TKVx_InjectWEFFont()->titleMedium());
+  EXPECT_EQ(button->paddingBetweenImageAndText(), 4);
+  EXPECT_TRUE(button->clipsToBounds());
+  EXPECT_EQ(button->contentEdgeInsets(), (UIEdgeInsets{0, 16, 0, 16})) << "nothing in it";
+  button->setTitle("Reroute");
+  EXPECT_EQ(button->titleForState(UIControlStateNormal), "Reroute") << "not in capitals";
+  EXPECT_EQ(button->contentEdgeInsets().left, 16) << "a title alone";
+  const UIImage day = TKVNPromptIcon::acceptButtonIcon().dayIcon, night = day.withTintColor(UIColor::whiteColor());
+  button->setDayImage(day, night);
+  EXPECT_EQ(button->imageForState(UIControlStateSelected), night);
+  const auto iconOnly = MakeView<TKVx_XEJNavPromptButton>();
+  iconOnly->setImage(day);
+  EXPECT_EQ(iconOnly->contentEdgeInsets().left, 16) << "an image alone";
+
+  screen.show(button, {0, 0, 120, 36});
+  for (const bool nightMode : {false, true}) {
+    button->setNightMode(nightMode);
+    button->layoutIfNeeded();
+    // With both an image and a title the content moves over to balance the image, and half the padding is added.
+    EXPECT_EQ(button->contentEdgeInsets(), (UIEdgeInsets{0, 14 + 2, 0, 18 + 2}));
+    EXPECT_EQ(button->layer().cornerRadius(), 18);
+    EXPECT_EQ(button->layer().borderWidth(), nightMode ? 2 : 1);
+    EXPECT_EQ(button->layer().borderColor(), button->titleLabel()->textColor());
+  }
+  EXPECT_EQ(Controller::fontAttributesForNightMode(true).font, TKVx_InjectWEFFont()->titleMedium());
+  EXPECT_EQ(Controller::fontAttributesForNightMode(true).foregroundColor,
+            TKVx_XEJStyleMediumTextColorForNightMode(true));
+}
+
 TEST_F(PromptTest, ACountdownFillsInItsPalettesColoursByDayAndByNight) {
   using Palette = XEJNavPromptCountdownPalette;
   const auto& colors = TKVx_DRUXNonDynamicPalette::sharedInstance();
@@ -493,6 +565,46 @@ TEST_F(PromptTest, ACountdownFillsInItsPalettesColoursByDayAndByNight) {
   model->countdownButtonColorPaletteOverride = 3;
   presentAndWait();
   EXPECT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).at(0)->palette(), Palette::kRed);
+}
+
+TEST_F(PromptTest, ACountdownButtonFillsBehindItsTitleAndActsOnceWhenItIsFull) {
+  const auto button = MakeView<TKVx_XEJNavPromptCountdownButton>(clock);
+  EXPECT_FALSE(button->shouldRaiseOnTouch());
+  EXPECT_FALSE(button->backgroundColor());
+  EXPECT_EQ(button->titleColorForState(UIControlStateNormal),
+            TKVx_XEJStyle::countdownButtonTextColorForNightMode(false));
+  EXPECT_EQ(button->titleColorForState(UIControlStateSelected),
+            TKVx_XEJStyle::countdownButtonTextColorForNightMode(true));
+  button->setTitle("Reroute");
+  screen.show(button, {10, 10, 120, 40});
+  const auto bar = FindViews<UIProgressView>(*button).at(0);
+  EXPECT_EQ(button->subviews().front(), bar) << "behind the title and image";
+  EXPECT_FALSE(bar->isUserInteractionEnabled());
+  EXPECT_EQ(bar->layer().cornerRadius(), 5);
+  EXPECT_EQ(bar->frame(), button->bounds());
+  EXPECT_EQ(button->layer().borderWidth(), 0);
+
+  int actions = 0;
+  button->setTimeoutAction([&] { ++actions; });
+  button->startCountdown();  // No time set: no countdown.
+  dispatch::RunFor(1);
+  EXPECT_EQ(actions, 0);
+  button->setTimeoutInterval(2);
+  button->startCountdown();
+  dispatch::RunFor(1.05);
+  EXPECT_NEAR(button->progressRatio(), 0.5, 0.03);
+  EXPECT_EQ(actions, 0);
+  dispatch::RunFor(1.1);
+  EXPECT_EQ(actions, 1);
+  dispatch::RunFor(2);
+  EXPECT_EQ(actions, 1);
+
+  // A screen reader's user gets more time, but still none where there was none.
+  TKVx_SetVoiceOverOverrideActive(true);
+  EXPECT_EQ(button->timeoutInterval(), 30);
+  button->setTimeoutInterval(0);
+  EXPECT_EQ(button->timeoutInterval(), 0);
+  TKVx_SetVoiceOverOverrideActive(false);
 }
 
 TEST_F(PromptTest, ACountdownFillsTheWayTheKitLaysOutWhateverTheSystemSays) {
