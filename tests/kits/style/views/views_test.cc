@@ -776,7 +776,8 @@ int WrongRightToLeftInsets() {
     const auto given = InsetsOf(setup);
     if (given == std::array{image, title, content}) continue;
     ++wrong;
-    std::cerr << static_cast<int>(setup.placement) << ": " << given[0] << " " << given[1] << " " << given[2] << "\n";
+    std::cerr << "placement " << static_cast<int>(setup.placement) << ": " << given[0] << " " << given[1] << " "
+              << given[2] << "\n";
   }
   // A button with an image on either side mirrors its subviews and images, but a kind of its own lays itself out.
   struct Subclass : TKVx_XEJLeftRightImageButton {};
@@ -808,10 +809,11 @@ TEST(StyleViewsDeathTest, InARightToLeftInterfaceAButtonMirrorsAllButTheSwappedI
         const TestPlatform platform;
         UITraitCollection::setSystem(
             UITraitCollection::system().overriddenBy({.layoutDirection = UITraitLayoutDirection::kRightToLeft}));
-        std::cerr << "right to left " << TKVx_XEJUseRTL() << ", wrong " << WrongRightToLeftInsets() << "\n";
+        const int wrong = WrongRightToLeftInsets();
+        std::cerr << "right to left " << TKVx_XEJUseRTL() << ", rows wrong: " << wrong << ".\n";
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "right to left 1, wrong 0");
+      testing::ExitedWithCode(0), "right to left 1, rows wrong: 0\\.");
 }
 
 TEST_F(StyleViewsTest, AButtonWithTwoImagesSetsThemBesideItsTitleCentredUpAndDown) {
