@@ -3,14 +3,21 @@
 #include <functional>
 #include <memory>
 
+#include "kits/navcontroller/navigation/navigation_state.h"
 #include "kits/style/views/buttons/private_override_button.h"
 #include "map_framework/services/timing_clock.h"
 #include "platform/views/controls/progress_view.h"
 
 /// An outlined pill on a prompt's card. Its selected state is its night look.
-class TKVx_XEJNavPromptButton : public TKVx_XEJPrivateOverrideButton {
+class TKVx_XEJNavPromptButton : public TKVx_XEJPrivateOverrideButton, public TKVx_XUBUINavigationOverlayView {
  public:
   explicit TKVx_XEJNavPromptButton(const CGRect& frame = {});
+
+  /// A prompt belongs to the screen it was shown on.
+  bool shouldBePreservedBetweenViewController(const UIViewController* /*from*/,
+                                              const UIViewController* /*to*/) const override {
+    return false;
+  }
 
   /// Runs on a tap. May be unset.
   void setAction(std::function<void()> action) { action_ = std::move(action); }

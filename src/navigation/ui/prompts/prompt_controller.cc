@@ -196,6 +196,11 @@ void TKVx_XEJNavPromptController::stopCountdown() {
   if (countdownButton_) countdownButton_->stopCountdown();
 }
 
+void TKVx_XEJNavPromptController::setProgressForTesting(float progress) {
+  if (countdownButton_) countdownButton_->setProgressRatio(progress);
+  if (promptView_) promptView_->layoutIfNeeded();
+}
+
 UIEdgeInsets TKVx_XEJNavPromptController::promptMarginsKV8ForHostView(const UIView* hostView) const {
   const auto listener = delegate();
   auto margins =

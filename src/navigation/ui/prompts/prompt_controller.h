@@ -78,6 +78,8 @@ class TKVx_XEJNavPromptController : public TKVNavigationShownPrompt,
   void dismissAnimated(bool animated, Reason reason);
   void dismiss() override { dismissAnimated(false, Reason::kNoDecision); }
   void stopCountdown();
+  /// Fills the countdown that far, from 0 to 1, and lays the card out.
+  void setProgressForTesting(float progress);
 
   const TKVNPromptModel::Ptr& model() const { return model_; }
   bool hasShown() const { return hasShown_; }

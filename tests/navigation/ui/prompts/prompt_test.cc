@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iostream>
 
 #include <gmock/gmock.h>
 
@@ -122,6 +123,8 @@ TEST_F(PromptTest, SlidesInCountsDownAndDismissesItselfOnce) {
   dispatch::RunFor(2.31);
   EXPECT_EQ(card().frame().maxY(), 844);
   EXPECT_FLOAT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).front()->progressRatio(), 0.25);
+  prompt->setProgressForTesting(0.75);
+  EXPECT_FLOAT_EQ(FindViews<TKVx_XEJNavPromptCountdownButton>(card()).front()->progressRatio(), 0.75);
 
   dispatch::RunFor(30);
   prompt->dismiss();
@@ -512,6 +515,7 @@ TEST_F(PromptTest, APromptButtonIsAnOutlinedPillInTheKitsTitleFontAndPadsItsCont
   const UIImage day = TKVNPromptIcon::acceptButtonIcon().dayIcon, night = day.withTintColor(UIColor::whiteColor());
   button->setDayImage(day, night);
   EXPECT_EQ(button->imageForState(UIControlStateSelected), night);
+  EXPECT_FALSE(button->shouldBePreservedBetweenViewController(nullptr, nullptr)) << "it goes with its screen";
   const auto iconOnly = MakeView<TKVx_XEJNavPromptButton>();
   iconOnly->setImage(day);
   EXPECT_EQ(iconOnly->contentEdgeInsets().left, 16) << "an image alone";
@@ -556,6 +560,9 @@ TEST_F(PromptTest, ACountdownFillsInItsPalettesColoursByDayAndByNight) {
     EXPECT_EQ(bar->progressTintColor(), progress) << static_cast<int>(palette) << night;
     EXPECT_EQ(bar->trackTintColor(), track) << static_cast<int>(palette) << night;
   }
+  button->setPalette(Palette::kBlue);  // A new palette alone is enough.
+  button->layoutIfNeeded();
+  EXPECT_EQ(bar->progressTintColor(), colors.blue800());
   EXPECT_THAT(platform.reportedErrors(), ElementsAre());
   button->setPalette(Palette::kUndefined);
   EXPECT_EQ(button->progressTintColorForNightMode(false), TKVx_InjectWEFColor()->onConstantDarkVariant());
@@ -616,6 +623,25 @@ TEST_F(PromptTest, ACountdownFillsTheWayTheKitLaysOutWhateverTheSystemSays) {
   EXPECT_EQ(FindViews<UIProgressView>(*button).at(0)->isRightToLeft(), rightToLeft);
   EXPECT_EQ(button->isRightToLeft(), rightToLeft);
   UITraitCollection::setSystem(system);
+}
+
+// The interface's direction is decided once per process, so this runs in a process of its own.
+TEST(PromptDeathTest, InARightToLeftInterfaceACountdownFillsFromTheRightWhateverTheSystemSaysLater) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const TestPlatform platform;
+        UITraitCollection::setSystem(
+            UITraitCollection::system().overriddenBy({.layoutDirection = UITraitLayoutDirection::kRightToLeft}));
+        const bool rightToLeft = TKVx_XEJUseRTL();
+        UITraitCollection::setSystem(
+            UITraitCollection::system().overriddenBy({.layoutDirection = UITraitLayoutDirection::kLeftToRight}));
+        const auto button = MakeView<TKVx_XEJNavPromptCountdownButton>(TKVx_InjectTKVTimingClock());
+        std::cerr << "interface " << rightToLeft << ", bar "
+                  << FindViews<UIProgressView>(*button).at(0)->isRightToLeft() << ".\n";
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "interface 1, bar 1\\.");
 }
 
 }  // namespace
