@@ -23,6 +23,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::Not;
 using Controller = TKVx_XEJNavPromptController;
 
 constexpr int32_t kDismissVeType = 501;
@@ -322,6 +323,13 @@ TEST_F(PromptTest, AnAnswerKeepsItsReasonWhenItsHandlerDropsThePrompt) {
 TEST_F(PromptTest, AnOfferThatAcceptsItselfSaysSoBeforeItLeaves) {
   offer(true);
   model->countdownConfirmationDescription = "Taking the faster route";
+  presentAndWait();
+  screen.tap(*buttons().back());
+  dispatch::RunFor(0.1);
+  EXPECT_THAT(VisibleTexts(card()), Not(Contains("Taking the faster route"))) << "a tap needs no confirmation";
+  dispatch::RunFor(1);
+  owner->events.clear();
+
   present();
   dispatch::RunFor(model->promptViewTimeoutInterval() + 1);
   EXPECT_THAT(VisibleTexts(card()), ElementsAre("Taking the faster route"));
@@ -470,9 +478,22 @@ TEST_F(PromptTest, TheSecondDesignTakesItsMarginsFromTheHostAndSettlesOnTheBotto
     map->safeArea.bottom = safeBottom;
     presentAndWait();
     EXPECT_EQ(card().frame().maxY(), cardBottom) << safeBottom;
-    EXPECT_FALSE(card().isCompressed());
     prompt->dismiss();
   }
+
+  // Nor does the second design compress the card in a low view, as the first does.
+  map->setFrame({0, 0, 568, 300});
+  presentAndWait();
+  EXPECT_FALSE(card().isCompressed());
+}
+
+TEST_F(PromptTest, APromptWhoseCardIsSuppressedIsReportedShownAtOnce) {
+  prompt = Controller::create(model, clock, /*suppressPromptView=*/true, /*navKV8Enabled=*/true);
+  prompt->setDelegate(owner);
+  prompt->showWithOverlayHost(owner, voice.controller, logger, false);
+  EXPECT_EQ(prompt->promptView(), nullptr);
+  EXPECT_THAT(owner->map->subviews(), ElementsAre());
+  EXPECT_THAT(owner->events, ElementsAre("seen"));
 }
 
 TEST_F(PromptTest, ABorderCardTakesItsMarginsFromTheHostsInsetsAndCompression) {
