@@ -62,6 +62,8 @@ class TKVx_XEJButton : public TKVx_HWQButton, public XEJButtonExtras {
     return raised<T>(mini ? HWQButtonShape::kFloatingMini : HWQButtonShape::kFloating);
   }
 
+  /// Nothing to do: the shadow is always drawn along the button's outline.
+  void enableOptimizedShadows() {}
   /// Any change turns the ink off.
   void setSplashType(uint64_t type);
   void setLoading(bool loading, const UIColor& spinnerColor = {});
