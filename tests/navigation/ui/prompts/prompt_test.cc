@@ -37,7 +37,7 @@ struct Owner : TKVx_TKVNPromptOverlayHost, TKVx_TKVNPromptControllerDelegate {
     layout = block;
     overlay->setFrame(layout(overlay->frame(), map->frame()));
   }
-  void removeOverlayView(const std::shared_ptr<UIView>&) override {}
+  void removeOverlayView(const std::shared_ptr<UIView>& overlay) override { removedOverlays.push_back(overlay.get()); }
   void navPromptDidAppear(Controller&, bool isAudioOnly) override { events.push_back(isAudioOnly ? "heard" : "seen"); }
   void navPromptDidDismiss(Controller&, TKVNPromptDismissalReason reason) override {
     events.push_back("gone " + std::to_string(static_cast<int>(reason)));
@@ -50,6 +50,7 @@ struct Owner : TKVx_TKVNPromptOverlayHost, TKVx_TKVNPromptControllerDelegate {
   std::shared_ptr<UIView> map = MakeView(CGRect(0, 0, 390, 844));
   LayoutBlock layout;
   std::vector<std::string> events;
+  std::vector<const UIView*> removedOverlays;
   std::optional<UIEdgeInsets> footerMargins;
   std::vector<CGRect> footerFrames;
 };
@@ -130,6 +131,7 @@ TEST_F(PromptTest, SlidesInCountsDownAndDismissesItselfOnce) {
   dispatch::RunFor(30);
   prompt->dismiss();
   EXPECT_THAT(owner->events, ElementsAre("displayed", "seen", "dismiss timed out", "gone 4"));
+  EXPECT_THAT(owner->removedOverlays, ElementsAre(prompt->promptView().get()));
   EXPECT_THAT(interactions(), ElementsAre(7));
   EXPECT_THAT(owner->map->subviews(), ElementsAre());
 }
@@ -379,6 +381,7 @@ TEST_F(PromptTest, TheFirstDesignCompressesInALowViewAndDropsIconsThatDoNotFit) 
   offer(false);
   prompt = Controller::create(model, clock, false, /*navKV8Enabled=*/false);
   prompt->setNightMode(true);
+  EXPECT_TRUE(card().isNightMode());
   owner->map->setFrame({0, 0, 568, 420});
   prompt->showWithOverlayHost(owner, nullptr, nullptr, false);
   dispatch::RunFor(0.5);
@@ -540,6 +543,8 @@ TEST_F(PromptTest, APromptButtonIsAnOutlinedPillInTheKitsTitleFontAndPadsItsCont
   const auto iconOnly = MakeView<TKVx_XEJNavPromptButton>();
   iconOnly->setImage(day);
   EXPECT_EQ(iconOnly->contentEdgeInsets().left, 16) << "an image alone";
+  iconOnly->setTitle("Go");
+  EXPECT_EQ(iconOnly->contentEdgeInsets(), (UIEdgeInsets{0, 14 + 2, 0, 18 + 2})) << "and then a title";
 
   screen.show(button, {0, 0, 120, 36});
   for (const bool nightMode : {false, true}) {
