@@ -257,6 +257,7 @@ TEST(FlowTile, CutsRoadsBackFromTheirJunctions) {
   EXPECT_THAT(cramped.Road(2)->GetLengthMeters(), Near(1));
   cramped.Build();
   EXPECT_EQ(cramped.Road(0).Connection(0), cramped.Road(2)) << "the connector merges into the road";
+  EXPECT_EQ(Across(cramped.Road(0), 0), cramped.Road(2)) << "which now meets the next";
 }
 
 TEST(FlowTile, CarriesEveryArcAcrossACrossroads) {

@@ -288,5 +288,105 @@ TEST(FlowTileGeometry, LinksTheBendsOfAConnectorThatStepsSideways) {
   EXPECT_EQ(contents.LanesOf(0)[0].GetEnd(), contents.LanesOf(1)[0].GetStart());
 }
 
+/// The connector pieces from the end of a road, for each of its ways on in turn.
+std::vector<std::vector<const FlowLineMapSegment*>> ConnectorsOf(const FlowTileContents& contents, int road) {
+  std::vector<std::vector<const FlowLineMapSegment*>> ways_on;
+  for (const auto& way_on : EndPieces(contents, road).second->internal_connections()) {
+    std::vector<const FlowLineMapSegment*>& pieces = ways_on.emplace_back();
+    for (const FlowLineMapSegment* piece = &contents.map_segments[way_on.segment_index];
+         piece->connector_index() != 0;) {
+      pieces.push_back(piece);
+      if (piece->internal_connections().empty()) break;  // It leaves the tile.
+      piece = &contents.map_segments[piece->internal_connections()[0].segment_index];
+    }
+  }
+  return ways_on;
+}
+
+TEST(FlowTileGeometry, BendsAConnectorTwiceWhereLanesOnlyPartOrJoinAndMarksNoEdgesAcrossASharpFork) {
+  // The first road's ways on, each with its number of pieces and whether it draws no lane edges.
+  struct WayOn {
+    size_t pieces;
+    bool no_edge_marks;
+    bool operator==(const WayOn&) const = default;
+  };
+  const struct {
+    const char* drawing;
+    std::vector<support::Way> ways;
+    std::vector<WayOn> ways_on;
+  } cases[] = {
+      // Two lanes part into one each, or do not: the shallow fork is forced into two bends or not.
+      {"A-----B------C\n\n              D",
+       {{"AB", "", 2, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}},
+       {{2, false}, {2, false}}},
+      {"A-----B------C\n\n              D",
+       {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}},
+       {{1, false}, {1, false}}},
+      // A branch that turns by more than 20 degrees is neither forced nor marked at its edges.
+      {"A-----B------C\n\n\n\n            D",
+       {{"AB", "", 2, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}},
+       {{2, false}, {1, true}}},
+      {"A-----B\n\n\n\n\n\n      D", {{"AB", "", 1, 0}, {"BD", "", 1, 0}}, {{1, false}}},  // No fork.
+      // Two roads join into as many lanes as they bring, or into fewer.
+      {"A-----B------C\n\nD", {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 2, 0}}, {{2, false}}},
+      {"A-----B------C\n\nD", {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 1, 0}}, {{1, false}}},
+      {"A-----B------C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, {{1, false}}},
+  };
+  for (const auto& [drawing, ways, ways_on] : cases) {
+    SCOPED_TRACE(drawing);
+    Drawing town(drawing, ways, 10);
+    const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+    std::vector<WayOn> found;
+    for (const auto& pieces : ConnectorsOf(contents, 0)) {
+      found.push_back({pieces.size(), !pieces.empty() && pieces[0]->no_lane_edge_marks()});
+    }
+    EXPECT_EQ(found, ways_on) << ways[0].forward_lanes;
+  }
+}
+
+TEST(FlowTileGeometry, LeadsInAndOutHalfWayAlongTheTangent) {
+  // Entered from another tile, the road starts 10 m in, or where its tile forbids a cut, at its first vertex; the
+  // control point is half that distance back along its start, but at least a metre.
+  for (const int start_meters : {0, -1}) {
+    Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+    town.message().mutable_segment(0)->set_has_incoming_external_arc(true);
+    if (start_meters != 0) town.shared(0).set_start_retraction_meters(start_meters);
+    const FlowTileContents contents = town.Build();
+    const FlowLineMapSegment& lead_in = contents.map_segments[0];
+    ASSERT_NE(lead_in.connector_index(), 0);
+    EXPECT_THAT(town.From('A', lead_in.GetStart()).x, DoubleNear(0, 0.1));
+    EXPECT_THAT(town.From('A', lead_in.GetControl()).x, DoubleNear(start_meters == 0 ? 5 : -1, 0.1));
+  }
+
+  // Leaving the tile, the road runs on to its last vertex with its control point half-way.
+  Drawing town("A-------B-C", {{.nodes = "AB", .backward_lanes = 0}, {.nodes = "BC", .backward_lanes = 0}}, 100);
+  const FlowTileContents contents = town.Build();
+  const std::vector<const FlowLineMapSegment*> lead_out = ConnectorsOf(contents, 0).at(0);
+  ASSERT_EQ(lead_out.size(), 1);
+  const geometry3d::Vector2<double> start = town.From('A', lead_out[0]->GetStart());
+  const geometry3d::Vector2<double> end = town.From('A', lead_out[0]->GetEnd());
+  EXPECT_THAT((town.From('A', lead_out[0]->GetControl()) - (start + end) * 0.5).Norm(), DoubleNear(0, 0.1));
+  EXPECT_THAT((end - start).Norm(), DoubleNear(10, 0.2));
+}
+
+TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadAheadOnlyWhereNothingElseEntersIt) {
+  for (const bool lead_in : {false, true}) {
+    Drawing town("A-----B------C\n\n              D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}}, 10);
+    town.message().mutable_segment(1)->set_has_incoming_external_arc(lead_in);
+    const FlowTileContents contents = town.Build();
+    EXPECT_EQ(ConnectorsOf(contents, 0).at(0).size(), lead_in ? 1 : 0) << lead_in;
+  }
+}
+
+TEST(FlowTileGeometry, CountsAConnectorAsPartOfTheRoadAheadWhereTheRoadBeforeIsNotCutBack) {
+  Drawing town("A-----B------C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, 10);
+  town.shared(0).set_end_retraction_meters(-1);
+  const FlowTileContents contents =
+      town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  const std::vector<const FlowLineMapSegment*> pieces = ConnectorsOf(contents, 0).at(0);
+  ASSERT_EQ(pieces.size(), 1);
+  EXPECT_EQ(pieces[0]->segment_index(), 1);
+}
+
 }  // namespace
 }  // namespace maps_prw_snapping
