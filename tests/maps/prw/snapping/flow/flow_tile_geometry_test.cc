@@ -303,6 +303,25 @@ std::vector<std::vector<const FlowLineMapSegment*>> ConnectorsOf(const FlowTileC
   return ways_on;
 }
 
+TEST(FlowTileGeometry, SmoothsARoadWithinAMetreOfItsVerticesLeavingAlongItsFirstStretch) {
+  Drawing town("      B\n\nA            C", {{.nodes = "ABC", .backward_lanes = 0}}, 5);
+  const FlowTileContents contents = town.Build();
+  const auto from_a = [&](MapSegment::Point point) { return town.From('A', point); };
+  const geometry3d::Vector2<double> b = from_a(town.network.PointOf('B'));
+  double nearest = INFINITY;
+  for (const FlowLineMapSegment& piece : contents.map_segments) {
+    const geometry3d::Vector2<double> start = from_a(piece.GetStart()), control = from_a(piece.GetControl()),
+                                      end = from_a(piece.GetEnd());
+    for (double t = 0; t <= 1; t += 0.005) {
+      const auto at = start * ((1 - t) * (1 - t)) + control * (2 * t * (1 - t)) + end * (t * t);
+      nearest = std::min(nearest, (at - b).Norm());
+    }
+  }
+  EXPECT_LE(nearest, 1.05);
+  const FlowLineMapSegment& first = contents.map_segments.front();
+  EXPECT_GT((from_a(first.GetControl()) - from_a(first.GetStart())).DotProd(b), 0);
+}
+
 TEST(FlowTileGeometry, BendsAConnectorTwiceWhereLanesOnlyPartOrJoinAndMarksNoEdgesAcrossASharpFork) {
   // The first road's ways on, each with its number of pieces and whether it draws no lane edges.
   struct WayOn {
@@ -369,12 +388,29 @@ TEST(FlowTileGeometry, LeadsInAndOutHalfWayAlongTheTangent) {
   EXPECT_THAT((end - start).Norm(), DoubleNear(10, 0.2));
 }
 
-TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadAheadOnlyWhereNothingElseEntersIt) {
-  for (const bool lead_in : {false, true}) {
-    Drawing town("A-----B------C\n\n              D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}}, 10);
+TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesIt) {
+  constexpr char kFork[] = "A-----B------C\n\n              D";
+  constexpr char kJoin[] = "A-----B------C\n\nD";
+  const std::vector<support::Way> fork = {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}};
+  const std::vector<support::Way> join = {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 1, 0}};
+  const struct {
+    const char* drawing;
+    const std::vector<support::Way>& ways;
+    bool lead_in;  // Into the second road.
+    bool divided;  // With the first road's end not cut back, so that its connector counts as the road ahead.
+    size_t pieces;
+  } cases[] = {
+      {kFork, fork, false, false, 0},  // Into the road ahead, its only way in.
+      {kFork, fork, true, false, 1},   // Not where it is entered from another tile too.
+      {kJoin, join, false, false, 0},  // Into the road before, its only way on.
+      {kJoin, join, false, true, 1},   // Not where it counts as the road ahead.
+  };
+  for (const auto& [drawing, ways, lead_in, divided, pieces] : cases) {
+    Drawing town(drawing, ways, 10);
     town.message().mutable_segment(1)->set_has_incoming_external_arc(lead_in);
-    const FlowTileContents contents = town.Build();
-    EXPECT_EQ(ConnectorsOf(contents, 0).at(0).size(), lead_in ? 1 : 0) << lead_in;
+    if (divided) town.shared(0).set_end_retraction_meters(-1);
+    const FlowTileContents contents = town.Build({.divide_connectors_to_base_segments = divided});
+    EXPECT_EQ(ConnectorsOf(contents, 0).at(0).size(), pieces) << drawing << lead_in << divided;
   }
 }
 
