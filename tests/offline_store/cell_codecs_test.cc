@@ -22,6 +22,7 @@ TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
       {{.target = 1, .shared_modifier = 29}, {0x000100E9}},
       {{.inline_modifiers = {toll}}, {0xF9, 500 << 5 | 2}},
       {{.target = 1, .cost = 256}, {0x7E02, 0x0403FFFF}},
+      {{.cost = 0x3FFF, .shared_modifier = 30}, {0x1E02, 0xFFFFFFFF}},
       {{.flag_b = true, .expansion = 7, .shared_modifier = 30}, {0x1E0A, 7}},
       {{.target = 0x40000, .cost = 1, .expansion = 0x3FFFF, .inline_modifiers = {toll, {}}},
        {0x40000FE8, 0x1001, toll.word, 30, 0x3FFFF}},
@@ -38,6 +39,12 @@ TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
   std::vector<uint32_t> words;
   EXPECT_FALSE(RCellArc{.cost = 0x100000}.AppendTo(words));
   EXPECT_FALSE(RCellSharedSegment::Pack(16, {}, {}));
+  EXPECT_FALSE(RCellSharedSegment::Pack(0, 512, {}));
+  EXPECT_FALSE(RCellSharedSegment::Pack(0, {}, 512));
+  EXPECT_TRUE(RCellSharedSegment::Pack(15, 511, 511));
+  EXPECT_FALSE(RGraphCostModifier::Pack(16, false, 1));
+  EXPECT_FALSE(RGraphCostModifier::Pack(1, false, 1u << 27));
+  EXPECT_EQ(RGraphCostModifier::Pack(RGraphCostModifier::kUnconditional, true, 2)->word, 2u << 5 | 15u << 1 | 1u);
 }
 
 TEST(RCellExternalRef, GroupsReferencesToOneCell) {
@@ -127,6 +134,20 @@ TEST(LayeredArray, LoadsOnlyTheLayerThatIsAskedFor) {
   EXPECT_EQ(array.Get(7), nullptr);
   EXPECT_THAT(loads, ElementsAre(2));
   EXPECT_EQ(array.Get(-1), nullptr);
+}
+
+TEST(LayeredArray, TriesALayerThatFailedAgainAndKeepsOneThatLoaded) {
+  int loads = 0;
+  const OnDemandLoadedLayeredArray<int> array(std::vector{3}, [&](int, int count) -> std::optional<std::vector<int>> {
+    if (loads++ == 0) return std::nullopt;
+    return std::vector(count, 7);
+  });
+  EXPECT_EQ(array.Get(1), nullptr);
+  EXPECT_EQ(*array.Get(2), 7);
+  EXPECT_EQ(*array.Get(0), 7);
+  EXPECT_EQ(loads, 2);
+  EXPECT_EQ(array.GetLayeredIndex(4), (LayeredIndex{1, 1}));  // Past the end: the layer after the last.
+  EXPECT_EQ(array.Get(3), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "maps/prw/offline/common/flate.h"
 #include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
+#include "offline_store/cells/message_encoding.h"
 #include "offline_store/conversion/dataset_conversion.h"
 #include "offline_store/conversion/rcell_builder.h"
 #include "offline_store/conversion/snaptile_converter.h"
@@ -262,10 +263,14 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
     return std::make_unique<RCell>(header, graph, 0);
   };
   const auto large = cell_at(10), small = cell_at(std::nullopt);
-  EXPECT_TRUE(large->ContainsCoords({47, 55}));
-  EXPECT_FALSE(large->ContainsCoords({48, 55}));
-  EXPECT_TRUE(small->ContainsCoords({40, 48}));
-  EXPECT_FALSE(small->ContainsCoords({41, 48}));
+  const std::tuple<pathfinder::RoutileGridCoords, bool, bool> cases[] = {
+      {{40, 48}, true, true},   {{47, 55}, true, false},  {{48, 55}, false, false}, {{47, 56}, false, false},
+      {{39, 50}, false, false}, {{41, 47}, false, false}, {{41, 48}, true, false},  {{40, 49}, true, false},
+  };
+  for (const auto& [coords, in_large, in_small] : cases) {
+    EXPECT_EQ(large->ContainsCoords(coords), in_large) << coords.x << "," << coords.y;
+    EXPECT_EQ(small->ContainsCoords(coords), in_small) << coords.x << "," << coords.y;
+  }
   const auto [low, high] = large->GetRectAtMaxZoom();
   EXPECT_EQ(std::tuple(low.x, low.y, high.x, high.y), std::tuple(160, 192, 192, 224));
   const auto [small_low, small_high] = small->GetRectAtMaxZoom();
@@ -283,6 +288,133 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
     const auto [odd_low, odd_high] = odd->GetRectAtMaxZoom();
     EXPECT_EQ(std::tuple(odd_low.x, odd_low.y, odd_high.x, odd_high.y), std::tuple(0, 0, 0, 0));
   }
+}
+
+/// A cell whose regions are laid out by hand over plain slices of one data file.
+class HandMadeCellTest : public ::testing::Test {
+ protected:
+  HandMadeCellTest() {
+    pathfinder::RoutileCellId(40, 48).ToProto(header_->mutable_header()->mutable_cell());
+    header_->mutable_header()->set_level(13);
+    header_->add_data_file_ids("hand");
+    EXPECT_EQ(*graph_.GetOrLoadDatasetForVersion(1), 0);
+  }
+
+  /// Gives the number of a new slice holding `bytes`.
+  int AddSlice(std::string_view bytes) {
+    RCellSliceProto& slice = *header_->add_slices();
+    slice.set_file_index(0);
+    slice.set_begin_offset(std::ssize(data_));
+    slice.set_end_offset(std::ssize(data_ += bytes));
+    return header_->slices_size() - 1;
+  }
+  static void AddLayer(MemoryRegionProto& region, int slice, int begin, int end) {
+    region.add_layer_begin_offset(begin);
+    region.add_layer_end_offset(end);
+    region.add_layer_slice(slice);
+  }
+  const RCell& Open() {
+    EXPECT_TRUE(common::SetFileContents(common::PosixIO::instance(), db_->DataFilename("hand"), data_).ok());
+    cell_ = std::make_unique<RCell>(header_, graph_, 0);
+    return *cell_;
+  }
+
+  const TemporaryFolder folder_;
+  const std::shared_ptr<RoutingDB> db_ = MutableDatabaseOnGrid(folder_, 13);
+  GlobalRGraph graph_{db_};
+  const std::shared_ptr<RCellHeader> header_ = std::make_shared<RCellHeader>();
+  std::string data_;
+  std::unique_ptr<RCell> cell_;
+};
+
+TEST(RCellId, HoldsSlotRowAndColumnInOneWord) {
+  const RCellId id(1, 17, 9);
+  EXPECT_EQ(id.word(), 1u << 30 | 9u << 15 | 17u);
+  EXPECT_EQ(std::tuple(id.slot(), id.x(), id.y()), std::tuple(1, 17, 9));
+  const GlobalNodeId node{id, 4};
+  EXPECT_EQ(node.value(), uint64_t{4} << 32 | id.word());
+  EXPECT_EQ(node.ToString(), "1-17:9,4");
+}
+
+TEST_F(HandMadeCellTest, ACellTakesTheGridOfItsDatasetsSlotOrNoneBeyondTheLoadedOnes) {
+  pathfinder::RoutileDatasetMetadata dataset;
+  dataset.set_version(2);
+  dataset.mutable_tiling()->set_level(10);
+  db_->SetRoutileDatasetMetadata(dataset);
+  ASSERT_EQ(*graph_.GetOrLoadDatasetForVersion(2), 1);
+  for (const auto& [slot, grid_zoom] : {std::pair(0, 13), {1, 10}, {2, 0}}) {
+    EXPECT_EQ(RCell(header_, graph_, slot).grid_zoom(), grid_zoom) << slot;
+  }
+}
+
+TEST_F(HandMadeCellTest, APatchIsTheWholeOfItsNamedSliceWhenThatHoldsAnything) {
+  AddSlice("first");
+  AddSlice("patch");
+  AddSlice("");
+  EXPECT_FALSE(Open().ReadPatch());  // None named.
+  const struct {
+    int slice;
+    std::optional<std::string_view> expected;
+  } cases[] = {{1, "patch"}, {0, "first"}, {2, std::nullopt}, {3, std::nullopt}};
+  for (const auto& [slice, expected] : cases) {
+    header_->set_patch_slice_index(slice);
+    EXPECT_TRUE(Open().PatchAvailable());
+    EXPECT_EQ(cell_->ReadPatch(), expected) << slice;
+  }
+  header_->clear_slices();  // Named, but the cell lists no slice at all.
+  EXPECT_FALSE(Open().ReadPatch());
+}
+
+TEST_F(HandMadeCellTest, KdTreesAndTheSnaptileAreLayersOfTheirSlices) {
+  const int plain = AddSlice("0123456789"), other = AddSlice("abcdef");
+  MemoryRegionProto& trees = *header_->mutable_kd_tree();
+  AddLayer(trees, plain, 2, 5);
+  AddLayer(trees, other, 4, 4);
+  AddLayer(trees, other, 1, 3);
+  const RCell& cell = Open();
+  EXPECT_FALSE(cell.ReadSnaptile());
+  const std::pair<int, std::optional<std::string_view>> cases[] = {
+      {0, "234"}, {1, ""}, {2, "bc"}, {-1, std::nullopt}, {3, std::nullopt}};
+  for (const auto& [index, expected] : cases) {
+    const std::optional<RCell::KdTree> tree = cell.ReadKdTree(index);
+    EXPECT_EQ(tree ? std::optional(tree->bytes) : std::nullopt, expected) << index;
+    if (tree) {
+      EXPECT_EQ(tree->format, 3);
+    }
+  }
+
+  MemoryRegionProto& snaptile = *header_->mutable_snaptile();
+  AddLayer(snaptile, other, 0, 2);
+  AddLayer(snaptile, plain, 0, 1);  // Only the first layer counts.
+  EXPECT_EQ(Open().ReadSnaptile(), "ab");
+  snaptile.set_layer_end_offset(0, 0);
+  EXPECT_EQ(Open().ReadSnaptile(), "");
+}
+
+TEST_F(HandMadeCellTest, FeatureIdsAreHeldWhenAnyLayerHasBytes) {
+  EXPECT_FALSE(Open().has_feature_ids());
+  MemoryRegionProto& ids = *header_->mutable_feature_ids();
+  AddLayer(ids, 0, 16, 16);
+  EXPECT_FALSE(Open().has_feature_ids());
+  AddLayer(ids, 0, 0, 16);
+  EXPECT_TRUE(Open().has_feature_ids());
+}
+
+TEST_F(HandMadeCellTest, SmallDataIsReadOnlyForACellWithSegments) {
+  RCellSmallData small;
+  small.add_country()->set_country_code("FR");
+  std::string bytes;
+  proto_encoding::Encode(small, &bytes);
+  AddLayer(*header_->mutable_note_data(), AddSlice(bytes), 0, std::ssize(bytes));
+  EXPECT_EQ(Open().small_data().country_size(), 0);
+  EXPECT_EQ(graph_.stats().slices_loaded, 0);
+
+  AddLayer(*header_->mutable_segments(), AddSlice(""), 0, 0);
+  header_->mutable_segments()->add_layer_num_elements(1);
+  const RCell& cell = Open();
+  ASSERT_EQ(cell.small_data().country_size(), 1);
+  EXPECT_EQ(cell.small_data().country(0).country_code(), "FR");
+  EXPECT_EQ(&cell.small_data(), &cell.small_data());
 }
 
 /// The lines "Slice 0 of a stored cell, compressed with XZ." to "Slice 39 ...", as the xz tool writes them at -9.
