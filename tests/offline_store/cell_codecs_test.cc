@@ -47,6 +47,20 @@ TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
   EXPECT_EQ(RGraphCostModifier::Pack(RGraphCostModifier::kUnconditional, true, 2)->word, 2u << 5 | 15u << 1 | 1u);
 }
 
+TEST(FixedRecords, PutEachFieldWhereTheStoredWordHasIt) {
+  EXPECT_EQ(RCellSharedSegment::Pack(3, 5, std::nullopt)->word, 3u | 5u << 4 | 1u << 22);
+  EXPECT_EQ(RCellSharedSegment::Pack(0, std::nullopt, 7)->word, 7u << 13 | 1u << 23);
+  const RCellSharedSegment stored{2u | 9u << 13 | 1u << 23};
+  EXPECT_EQ(std::tuple(stored.country_index(), stored.value_113(), stored.value_114()),
+            std::tuple(2, std::nullopt, std::optional(9)));
+
+  EXPECT_TRUE(RCellNoteSetEntry{0x7FFFFFFF}.is_empty_set());
+  EXPECT_EQ(RCellNoteSetEntry().word, 0x7FFFFFFFu);
+  const RCellNoteSetEntry followed{1u << 31 | 5}, last{6};
+  EXPECT_EQ(std::tuple(followed.has_next(), followed.position()), std::tuple(true, 5));
+  EXPECT_EQ(std::tuple(last.has_next(), last.position(), last.is_empty_set()), std::tuple(false, 6, false));
+}
+
 TEST(RCellExternalRef, GroupsReferencesToOneCell) {
   const std::vector<RCellExternalRef> refs = {{7, 1, 0}, {9, 1, 0}, {2, 0, -1}};
   std::string bytes;

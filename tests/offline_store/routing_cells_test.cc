@@ -369,7 +369,7 @@ TEST_F(HandMadeCellTest, KdTreesAndTheSnaptileAreLayersOfTheirSlices) {
   const int plain = AddSlice("0123456789"), other = AddSlice("abcdef");
   MemoryRegionProto& trees = *header_->mutable_kd_tree();
   AddLayer(trees, plain, 2, 5);
-  AddLayer(trees, other, 4, 4);
+  AddLayer(trees, 9, 4, 4);  // Empty, so its slice, which the cell lacks, is never asked for.
   AddLayer(trees, other, 1, 3);
   const RCell& cell = Open();
   EXPECT_FALSE(cell.ReadSnaptile());
