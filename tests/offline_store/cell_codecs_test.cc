@@ -68,6 +68,12 @@ TEST(RCellExternalRef, GroupsReferencesToOneCell) {
   EXPECT_EQ(bytes, "\x02\x00\x01\x0E\x04\x00\x01\x00\x04"s);
   EXPECT_EQ(RCellExternalRef::Decode(bytes, 3), refs);
   for (int wrong_count : {-1, 1, 4, 1 << 30}) EXPECT_FALSE(RCellExternalRef::Decode(bytes, wrong_count));
+
+  const std::vector<RCellExternalRef> same_column = {{3, 1, 0}, {4, 1, 1}};  // A group shares dx and dy.
+  bytes.clear();
+  RCellExternalRef::Encode(same_column, &bytes);
+  EXPECT_EQ(bytes, "\x02\x00\x00\x06\x02\x02\x00\x08"s);
+  EXPECT_EQ(RCellExternalRef::Decode(bytes, 2), same_column);
 }
 
 TEST(RCellSegment, StoresAFieldAtATimeAndReadsOlderLayers) {
