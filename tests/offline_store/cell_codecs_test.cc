@@ -74,6 +74,9 @@ TEST(RCellExternalRef, GroupsReferencesToOneCell) {
   RCellExternalRef::Encode(same_column, &bytes);
   EXPECT_EQ(bytes, "\x02\x00\x00\x06\x02\x02\x00\x08"s);
   EXPECT_EQ(RCellExternalRef::Decode(bytes, 2), same_column);
+  // A group size of all ones, the five-byte form, is an empty group, passed over.
+  EXPECT_EQ(RCellExternalRef::Decode("\x00\x00\xF0\xFF\xFF\xFF\xFF\x02\x00\x00\x06"s, 1),
+            (std::vector<RCellExternalRef>{{3, 1, 0}}));
 }
 
 TEST(RCellSegment, StoresAFieldAtATimeAndReadsOlderLayers) {

@@ -119,6 +119,23 @@ TEST_F(RoutingCellsTest, ReadsOnlyTheLayerOfTheSegmentAskedFor) {
             std::tuple(0, 0, 0, absl::ZeroDuration()));
 }
 
+TEST_F(RoutingCellsTest, ASharedSegmentTakesThePolylineAtItsPlaceAmongItsLayersMultipolylines) {
+  using pathfinder::routile_polyline::LatLng;
+  RoutilesForCell source = EmptyCell(5, 5, 3);
+  Routile& tile = AddLayer(source, {{}, {}, {}});
+  tile.clear_multipolyline();
+  pathfinder::RoutileMultiPolyline& first_two = *tile.add_multipolyline();  // 0.001 and 0.003 degrees long.
+  pathfinder::routile_polyline::Encode(std::vector<LatLng>{{0, 0}, {100, 0}, {0, 0}, {0, 200}, {0, 300}},
+                                       first_two.mutable_encoded_polyline());
+  first_two.add_vertex_count(2);
+  pathfinder::routile_polyline::Encode(std::vector<LatLng>{{0, 0}, {400, 0}},
+                                       tile.add_multipolyline()->mutable_encoded_polyline());
+  const RCell& cell = Load(source);
+  for (const auto& [index, meters] : {std::pair(0, 111.2), {1, 333.6}, {2, 444.8}}) {
+    EXPECT_NEAR(RGraphSegment(&cell, index).length_meters(), meters, 0.1) << index;
+  }
+}
+
 TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {
   RoutilesForCell west = EmptyCell(32767, 5, 1), east = EmptyCell(0, 5, 5);
   AddLayer(west, {{}});
