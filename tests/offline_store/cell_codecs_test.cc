@@ -143,6 +143,37 @@ TEST(NoteEncoding, PutsTheTypeFirst) {
   ASSERT_TRUE(routile_note_encoding::Decode(bytes, &decoded).ok());
   EXPECT_EQ(decoded.SerializeAsString(), note.SerializeAsString());
   EXPECT_FALSE(routile_note_encoding::Decode(bytes.substr(0, 3), &decoded).ok());
+
+  std::string earlier = "earlier";
+  ASSERT_TRUE(routile_note_encoding::Encode(note, &earlier).ok());
+  EXPECT_EQ(earlier, bytes);  // Replaced, not appended to.
+  note.set_type(pathfinder::RoutileNote::TYPE_INVALID);
+  EXPECT_EQ(routile_note_encoding::Encode(note, &earlier).code(), StatusCode::kError);
+  EXPECT_EQ(earlier, bytes);  // Left as it was.
+  // The type byte is signed: all ones is the invalid type, which a reader still takes.
+  ASSERT_TRUE(routile_note_encoding::Decode("\xFF\x00"s, &decoded).ok());
+  EXPECT_EQ(decoded.type(), pathfinder::RoutileNote::TYPE_INVALID);
+}
+
+TEST(SizePrefixedMessage, TakesExactlyItsSizeAndRefusesWhatDoesNotParse) {
+  pathfinder::RoutileNote first, second, decoded;
+  first.add_forward_arc(9);
+  second.add_backward_arc(3);
+  std::string bytes;
+  proto_encoding::Encode(first, &bytes);
+  proto_encoding::Encode(second, &bytes);
+  EXPECT_EQ(bytes, "\x02\x18\x09\x02\x10\x03"s);
+  EXPECT_EQ(proto_encoding::GetEncodedSize(bytes), 3);
+  std::string_view rest = bytes;
+  ASSERT_TRUE(proto_encoding::Decode(rest, &decoded).ok());
+  EXPECT_EQ(decoded.SerializeAsString(), first.SerializeAsString());
+  EXPECT_EQ(rest, "\x02\x10\x03"s);
+
+  for (const std::string& bad : {"\x03\x18\x09"s, "\x02\xFF\xFF"s}) {  // Cut short; not a message.
+    std::string_view view = bad;
+    EXPECT_EQ(proto_encoding::Decode(view, &decoded).code(), StatusCode::kError);
+  }
+  EXPECT_FALSE(proto_encoding::GetEncodedSize("\x03\x18\x09"s));
 }
 
 TEST(LayeredArray, LoadsOnlyTheLayerThatIsAskedFor) {
