@@ -10,6 +10,7 @@ namespace maps_prw_offline::routing {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using namespace std::string_literals;
 
 TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
@@ -174,6 +175,12 @@ TEST(SizePrefixedMessage, TakesExactlyItsSizeAndRefusesWhatDoesNotParse) {
     EXPECT_EQ(proto_encoding::Decode(view, &decoded).code(), StatusCode::kError);
   }
   EXPECT_FALSE(proto_encoding::GetEncodedSize("\x03\x18\x09"s));
+
+  // A layer: an empty one holds no messages, and one that does not parse leaves the next to be read.
+  EXPECT_THAT(*proto_encoding::DecodeLayer<pathfinder::RoutileNote>("", 2), IsEmpty());
+  const auto layer = proto_encoding::DecodeLayer<pathfinder::RoutileNote>("\x02\xFF\xFF"s + bytes.substr(3), 2);
+  ASSERT_EQ(layer->size(), 2);
+  EXPECT_EQ(layer->at(1).SerializeAsString(), second.SerializeAsString());
 }
 
 TEST(LayeredArray, LoadsOnlyTheLayerThatIsAskedFor) {
