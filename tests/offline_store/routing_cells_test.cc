@@ -3,6 +3,7 @@
 #include <absl/strings/escaping.h>
 #include <gmock/gmock.h>
 #include <lzma.h>
+#include <s2/s2latlng.h>
 
 #include "maps/prw/offline/common/flate.h"
 #include "maps/prw/snapping/tiles/patchwork_snaptile_map.h"
@@ -22,6 +23,7 @@ namespace {
 using pathfinder::Routile;
 using pathfinder::RoutilesForCell;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Note = pathfinder::RoutileNote;
 
 RoutilesForCell EmptyCell(int x, int y, int num_segments) {
@@ -134,6 +136,59 @@ TEST_F(RoutingCellsTest, ASharedSegmentTakesThePolylineAtItsPlaceAmongItsLayersM
   for (const auto& [index, meters] : {std::pair(0, 111.2), {1, 333.6}, {2, 444.8}}) {
     EXPECT_NEAR(RGraphSegment(&cell, index).length_meters(), meters, 0.1) << index;
   }
+}
+
+TEST_F(RoutingCellsTest, ASegmentGivesItsRoadsPointsAltitudesAndFeatureInItsDirection) {
+  using pathfinder::routile_polyline::LatLng;
+  RoutilesForCell source = EmptyCell(5, 5, 3);
+  Routile& tile = AddLayer(source, {{}, {}, {}});
+  tile.mutable_segment(1)->set_shared_segment_index(0);
+  tile.mutable_segment(1)->set_reversed(true);
+  pathfinder::RoutileMultiPolyline& road = *tile.mutable_multipolyline(0);
+  road.clear_encoded_polyline();
+  pathfinder::routile_polyline::Encode(std::vector<LatLng>{{0, 0}, {100, 0}, {300, 0}},
+                                       road.mutable_encoded_polyline());
+  pathfinder::routile_polyline::EncodeAltitudesInMeters(std::vector<float>{1, 2, 3}, road.mutable_encoded_altitudes());
+  for (int i = 0; i < 3; ++i) {
+    tile.mutable_shared_segment(i)->mutable_feature_id()->set_first_word(10 + i);
+    tile.mutable_shared_segment(i)->mutable_feature_id()->set_second_word(100 + i);
+  }
+  tile.add_country()->set_country_code("FR");
+  tile.mutable_shared_segment(2)->set_country_index(2);  // Beyond the cell's countries.
+  const RCell& cell = Load(source);
+
+  const auto read = [&](int index) {
+    std::vector<S2LatLng> points = {S2LatLng::FromE5(9, 9)};  // Kept; appended to.
+    std::vector<double> altitudes = {7};
+    RGraphSegment(&cell, index).AppendPolylineWithAltitudes(&points, &altitudes);
+    std::vector<std::pair<int, double>> read;
+    for (size_t i = 1; i < points.size(); ++i) read.emplace_back(points[i].lat().e5(), altitudes[i]);
+    EXPECT_EQ(altitudes.size(), points.size());
+    return read;
+  };
+  EXPECT_THAT(read(0), ElementsAre(std::pair(0, 1.0), std::pair(100, 2.0), std::pair(300, 3.0)));
+  EXPECT_THAT(read(1), ElementsAre(std::pair(300, 3.0), std::pair(100, 2.0), std::pair(0, 1.0)));
+  EXPECT_THAT(read(2), ElementsAre(std::pair(0, 0.0), std::pair(100, 0.0)));  // A road without altitudes.
+
+  EXPECT_EQ(RGraphSegment(&cell, 1).GetFeatureId(), (FeatureId{10, 100}));
+  EXPECT_EQ(RGraphSegment(&cell, 2).GetFeatureFprint(), 102u);
+  EXPECT_EQ(RGraphSegment(&cell, 0).country_code(), "FR");
+  EXPECT_EQ(RGraphSegment(&cell, 2).country_code(), "");
+  EXPECT_EQ(RGraphSegment(&cell, 2).name_set_country_unique_id(), uint64_t{cell.id().word()} << 4 | 2);
+}
+
+TEST_F(RoutingCellsTest, AnArcIsSeenFromItsTargetInALaterLayer) {
+  RoutilesForCell source = EmptyCell(5, 5, 3);
+  AddLayer(source, {{2}});
+  AddLayer(source, {{}, {}});
+  const RCell& cell = Load(source);
+  const RGraphNode target{&cell, 2}, other{&cell, 1};
+  const std::vector<RGraphArc> arriving = target.OriginalArcs(Direction::kIncoming);
+  ASSERT_EQ(arriving.size(), 1);
+  EXPECT_EQ(arriving[0].owner, 0);
+  EXPECT_THAT(other.OriginalArcs(Direction::kIncoming), IsEmpty());
+  EXPECT_TRUE(target.FindOriginalArc({cell.id(), 0}, Direction::kIncoming));
+  EXPECT_FALSE(target.FindOriginalArc({cell.id(), 1}, Direction::kIncoming));
 }
 
 TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {
