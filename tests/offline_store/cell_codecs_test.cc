@@ -209,6 +209,11 @@ TEST(LayeredArray, TriesALayerThatFailedAgainAndKeepsOneThatLoaded) {
   EXPECT_EQ(loads, 2);
   EXPECT_EQ(array.GetLayeredIndex(4), (LayeredIndex{1, 1}));  // Past the end: the layer after the last.
   EXPECT_EQ(array.Get(3), nullptr);
+
+  // A layer that decodes to fewer elements than it was said to hold has none past them.
+  const OnDemandLoadedLayeredArray<int> short_layer(std::vector{3}, [](int, int) { return std::vector{1, 2}; });
+  EXPECT_EQ(*short_layer.Get(1), 2);
+  EXPECT_EQ(short_layer.Get(2), nullptr);
 }
 
 }  // namespace

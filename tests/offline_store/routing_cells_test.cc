@@ -417,6 +417,10 @@ TEST_F(HandMadeCellTest, ACellTakesTheGridOfItsDatasetsSlotOrNoneBeyondTheLoaded
   for (const auto& [slot, grid_zoom] : {std::pair(0, 13), {1, 10}, {2, 0}}) {
     EXPECT_EQ(RCell(header_, graph_, slot).grid_zoom(), grid_zoom) << slot;
   }
+  // Neighbours keep the slot, also the stand-in for one off the grid.
+  const RCell second(header_, graph_, 1);
+  EXPECT_EQ(second.NeighborId({.node = 0, .dx = 1, .dy = 0}).ToString(), "1-41:48");
+  EXPECT_EQ(second.NeighborId({.node = 0, .dx = 0, .dy = -49}).ToString(), "1-0:0");
 }
 
 TEST_F(HandMadeCellTest, APatchIsTheWholeOfItsNamedSliceWhenThatHoldsAnything) {
