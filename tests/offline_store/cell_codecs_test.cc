@@ -191,6 +191,7 @@ TEST(LayeredArray, LoadsOnlyTheLayerThatIsAskedFor) {
   });
   EXPECT_EQ(array.GetLayeredIndex(5), (LayeredIndex{2, 0}));
   EXPECT_EQ(array.IndexOf(array.Get(6)), 6);
+  EXPECT_EQ(array.IndexOf(array.Get(6) + 1), -1);  // Just past the layer.
   EXPECT_EQ(*array.Get(5), 2);
   EXPECT_EQ(array.Get(7), nullptr);
   EXPECT_THAT(loads, ElementsAre(2));

@@ -476,6 +476,15 @@ TEST_F(HandMadeCellTest, FeatureIdsAreHeldWhenAnyLayerHasBytes) {
   EXPECT_TRUE(Open().has_feature_ids());
 }
 
+TEST_F(HandMadeCellTest, ALayerOfRecordsShorterThanItsCountIsRefusedAndTheFailureKept) {
+  MemoryRegionProto& modifiers = *header_->mutable_cost_modifiers();
+  AddLayer(modifiers, AddSlice(std::string(8, '\0')), 0, 8);
+  modifiers.add_layer_num_elements(3);
+  const RCell& cell = Open();
+  EXPECT_EQ(cell.cost_modifiers().Get(0), nullptr);
+  EXPECT_FALSE(graph_.first_error().ok());
+}
+
 TEST_F(HandMadeCellTest, SmallDataIsReadOnlyForACellWithSegments) {
   RCellSmallData small;
   small.add_country()->set_country_code("FR");
