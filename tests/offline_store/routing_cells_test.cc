@@ -485,6 +485,21 @@ TEST_F(HandMadeCellTest, ALayerOfRecordsShorterThanItsCountIsRefusedAndTheFailur
   EXPECT_FALSE(graph_.first_error().ok());
 }
 
+TEST_F(HandMadeCellTest, BeaconsAndAddendaAreOneMessageALayerAndNoneForAnEmptyLayer) {
+  pathfinder::RoutileCellAddendum addendum;
+  std::string bytes;
+  proto_encoding::Encode(addendum, &bytes);
+  bytes += "later bytes";
+  const int slice = AddSlice(bytes);
+  MemoryRegionProto& addenda = *header_->mutable_cell_addendums();
+  AddLayer(addenda, slice, 0, std::ssize(bytes));
+  AddLayer(addenda, slice, 0, 0);
+  const RCell& cell = Open();
+  EXPECT_NE(cell.cell_addendums().layer_begin(0), nullptr);
+  EXPECT_EQ(cell.cell_addendums().layer_begin(1), nullptr);
+  EXPECT_EQ(cell.cell_addendums().size(), 2);
+}
+
 TEST_F(HandMadeCellTest, SmallDataIsReadOnlyForACellWithSegments) {
   RCellSmallData small;
   small.add_country()->set_country_code("FR");
