@@ -193,7 +193,7 @@ TEST_F(RoutingCellsTest, AnArcIsSeenFromItsTargetInALaterLayer) {
 
 TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {
   RoutilesForCell west = EmptyCell(32767, 5, 1), east = EmptyCell(0, 5, 5);
-  AddLayer(west, {{}});
+  AddLayer(west, {{}}).mutable_segment(0)->set_reversed(true);  // Not the way back: that is a road of this cell.
   Store(west);
   Routile& tile = AddLayer(east, {{1, 2, 5, 3}, {}, {}, {}, {}});
   tile.mutable_segment(1)->set_shared_segment_index(0);
@@ -267,6 +267,8 @@ TEST_F(RoutingCellsTest, AShadowHasTheManeuverNotesOfItsMainSegmentInThatSegment
   EXPECT_EQ(id >> 4 & 0xFFFFFFFF, cell.id().word());
   EXPECT_EQ(maneuvers->field_country_unique_id(0), id + (uint64_t{1} << 36));
   EXPECT_EQ(maneuvers->cost_model_mask(), 255);
+  EXPECT_EQ(main.name_set_country_unique_id(), main.CountryUniqueId(main.record()->route_name_note_set));
+  EXPECT_NE(main.record()->route_name_note_set, main.record()->other_note_set);
   maneuvers->Next();
   EXPECT_TRUE(maneuvers->done());
   EXPECT_EQ(shadow.country_code(), "MC");
