@@ -177,16 +177,21 @@ TEST_F(RoutingCellsTest, ASegmentGivesItsRoadsPointsAltitudesAndFeatureInItsDire
   EXPECT_EQ(RGraphSegment(&cell, 2).name_set_country_unique_id(), uint64_t{cell.id().word()} << 4 | 2);
 }
 
-TEST_F(RoutingCellsTest, AnArcIsSeenFromItsTargetInALaterLayer) {
+TEST_F(RoutingCellsTest, AnArcIsSeenOnceFromItsTargetAlsoInALaterLayer) {
   RoutilesForCell source = EmptyCell(5, 5, 3);
-  AddLayer(source, {{2}});
-  AddLayer(source, {{}, {}});
+  AddLayer(source, {{1, 2}, {}});
+  AddLayer(source, {{}});
   const RCell& cell = Load(source);
-  const RGraphNode target{&cell, 2}, other{&cell, 1};
-  const std::vector<RGraphArc> arriving = target.OriginalArcs(Direction::kIncoming);
-  ASSERT_EQ(arriving.size(), 1);
-  EXPECT_EQ(arriving[0].owner, 0);
-  EXPECT_THAT(other.OriginalArcs(Direction::kIncoming), IsEmpty());
+  const auto owners = [&](int node) {
+    std::vector<int> owners;
+    for (const RGraphArc& arc : RGraphNode{&cell, node}.OriginalArcs(Direction::kIncoming)) owners.push_back(arc.owner);
+    return owners;
+  };
+  EXPECT_THAT(owners(1), ElementsAre(0));
+  EXPECT_THAT(owners(2), ElementsAre(0));
+  EXPECT_THAT(owners(1), ElementsAre(0));  // Not again when a later layer is taken in.
+  EXPECT_THAT(owners(0), IsEmpty());
+  const RGraphNode target{&cell, 2};
   EXPECT_TRUE(target.FindOriginalArc({cell.id(), 0}, Direction::kIncoming));
   EXPECT_FALSE(target.FindOriginalArc({cell.id(), 1}, Direction::kIncoming));
 }
