@@ -25,6 +25,11 @@ TEST(FeatureCategory, MembershipFollowsHexadecimalDigits) {
   EXPECT_FALSE(AllInCategory(codes, 0x2));
   EXPECT_TRUE(AllInCategories(codes, std::vector{0x2, 0x1A}));
   EXPECT_FALSE(AllInCategories(codes, {}));
+  // Of no codes, none lies in a category and all do.
+  EXPECT_FALSE(InCategory(std::span<const Category>(), 0));
+  EXPECT_TRUE(AllInCategory({}, 0x2));
+  EXPECT_TRUE(AllInCategories({}, std::vector{0x2}));
+  EXPECT_EQ(GetParentCategory(-1), 0x0FFFFFFF);  // The shift brings in no sign.
 }
 
 TEST(FeatureCategory, CommonParentClimbsUntilAccepted) {
@@ -38,6 +43,7 @@ TEST(FeatureCategory, CommonParentClimbsUntilAccepted) {
   EXPECT_EQ(FindCommonParent(0x1A3, 0x1A57, [](Category) { return true; }), 0x1A);
   EXPECT_EQ(FindCommonParent(-1, 0x1A, refuse), 0);
   EXPECT_EQ(CategoryDebugDescription(0x2F, [](Category) { return std::string(); }), "0x2f");
+  EXPECT_EQ(CategoryDebugDescription(0x2F, [](Category) { return std::string("road"); }), "road");
 }
 
 }  // namespace
