@@ -220,6 +220,7 @@ TEST(SearchOptions, AnchorATripAsItsModeAllows) {
       {kArrival, {}, kWalking, {}, false, 0, TKVx_QELVDAnchoredTime::DEPARTURE},
       {kLastAvailable, date, kDriving, {}, false, 0, TKVx_QELVDAnchoredTime::DEPARTURE},
       {kLastAvailable, date, kTransit, {}, false, 5, TKVx_QELVDAnchoredTime::DEPARTURE},
+      {kLastAvailable, date, XEJTravelMode::kMixed, {}, false, 5, TKVx_QELVDAnchoredTime::DEPARTURE},
       {kLastAvailable, {}, kDriving, Aggregation::kDepartureWindow, true, 7, TKVx_QELVDAnchoredTime::DEPARTURE},
   };
   for (const Case& c : cases) {
@@ -250,6 +251,11 @@ TEST(SearchOptions, UpdatesAreStrictAndLeaveOutWhatIsUnknown) {
   EXPECT_EQ(early.travel_mode_options().filtering(), TKVx_QELVDTravelModeOptions::STRICT);
   EXPECT_EQ(early.driving_options().traffic_report_options().report_history_token(), "history");
   EXPECT_FALSE(early.trip_update_input().has_distance_from_start_meters());
+  EXPECT_EQ(early.trip_update_input().trip_update_token(), "token");
+  const auto reroute = options.optionsProtoForRerouteWithTravelMode(kDriving, "again", "history");
+  EXPECT_EQ(reroute.reroute_input().reroute_token(), "again");
+  EXPECT_EQ(reroute.travel_mode_options().filtering(), TKVx_QELVDTravelModeOptions::STRICT);
+  EXPECT_EQ(reroute.driving_options().traffic_report_options().report_history_token(), "history");
   EXPECT_FALSE(early.has_max_trips());
   EXPECT_TRUE(options.optionsProtoForTripUpdateWithTravelMode(kDriving, "token", 0, {})
                   .trip_update_input()
@@ -384,6 +390,9 @@ TEST(SearchOptions, AskForEverythingTheyHold) {
   const auto cycling = EveryOptionSet().optionsProtoWithTravelMode(XEJTravelMode::kBicycling);
   EXPECT_TRUE(cycling.is_trusted_partner_request());
   EXPECT_TRUE(cycling.include_elevation_profile());
+  const auto mixed = EveryOptionSet().optionsProtoWithTravelMode(XEJTravelMode::kMixed);
+  EXPECT_TRUE(mixed.include_elevation_profile());
+  EXPECT_FALSE(mixed.has_is_trusted_partner_request());
   const auto driving = TKVDSearchOptions{.transitTripAggregation = TKVDTransitTripAggregation::kLastAvailable}
                            .optionsProtoWithTravelMode(kDriving);
   EXPECT_FALSE(driving.has_is_trusted_partner_request());
@@ -457,6 +466,7 @@ TEST(SearchOptions, NeverOfferAWalkWhileTheCarDisplayIsConnected) {
 TEST(SearchOptions, DifferByTimeAndTakeNewPartnerApps) {
   EXPECT_NE(TKVDSearchOptions{.time = absl::FromUnixSeconds(60)},
             TKVDSearchOptions{.time = absl::FromUnixSeconds(120)});
+  EXPECT_NE(TKVDSearchOptions{.desireTabDurations = true}, TKVDSearchOptions{});
   const auto copy = EveryOptionSet().copyWithSupportedPartnerApps({7}, "cab");
   EXPECT_EQ(copy.supportedPartnerAppIDs, (std::vector<int32_t>{7}));
   EXPECT_EQ(copy.preferredProviderToken, "cab");
