@@ -74,6 +74,7 @@ TEST(Search, DiffersInEveryFieldButTheDevicesPosition) {
       with([](TKVDSearch& s) { s.transitRouteStartSpecifier = "platform 2"; }),
       with([](TKVDSearch& s) { s.startingPoint = TKVDWaypoint::create({.query = "station"}); }),
       with([](TKVDSearch& s) { s.camera = ShareMessage(TKVx_QELVCamera()); }),
+      with([](TKVDSearch& s) { s.waypoints.push_back(TKVDWaypoint::create({.query = "mill"})); }),
   };
   for (const TKVDSearch& other : differing) {
     EXPECT_NE(other, base) << other.description();
