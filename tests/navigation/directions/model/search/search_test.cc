@@ -91,6 +91,8 @@ TEST(Search, ReturnsFromAnArchiveWhole) {
   search.waypointOptions.setWaypointQueryOptions({{.locationFilters = 2}}, search.waypoints[0]);
   search.preferredTransitPatternToken = "pattern";
   search.transitRouteStartSpecifier = "platform 2";
+  search.options.avoidTolls = true;
+  search.transitPatternMatchingMode = 2;
   const auto read = foundation::UnarchiveObject<TKVDSearch::Ptr>(foundation::ArchiveObject(TKVDSearch::create(search)));
   ASSERT_TRUE(read.ok()) << read.status();
   EXPECT_EQ(**read, search);
