@@ -787,6 +787,37 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   EXPECT_TRUE(has_one_lane());
 }
 
+TEST(FlowTile, BendsALaneOfALaneTileAtTheCornerOfItsLineOrRunsStraightWhereTheTangentsMeetOffTheChord) {
+  // The lone road is one straight piece, cut back 10 m at its end; its lane follows the surveyed line from its start to
+  // the point abreast of the road's end, with the control point where the first and last stretches cross.
+  const struct {
+    std::vector<std::pair<double, double>> line;  // Metres east and north of A.
+    bool straight;
+  } cases[] = {
+      {{{0, 2}, {40, 2}, {80, 10}}, false},
+      {{{0, 2}, {40, 2}, {50, 8}, {90, 6}}, true},  // They cross beyond the end,
+      {{{0, 6}, {10, 4}, {50, 8}, {90, 8}}, true},  // or behind the start.
+  };
+  for (const auto& [line, straight] : cases) {
+    Town town("A----B", {{"AB", "", 1, 0}});
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    town.Survey(lane->mutable_line_of_extrusion(), 'A', line);
+    town.Build({.use_lane_tile = true});
+    const MapSegmentRef curve = town.Road(0, 0);
+    ASSERT_TRUE(curve->IsLane());
+    EXPECT_THAT(town.From('A', curve->GetStart()).x, Near(line[0].first));
+    EXPECT_THAT(town.From('A', curve->GetStart()).y, Near(line[0].second));
+    const auto control = town.From('A', curve->GetControl());
+    if (straight) {
+      EXPECT_EQ(curve->GetControl(), curve->GetStart()) << line[1].first;
+    } else {
+      EXPECT_THAT(control.x, Near(line[1].first));
+      EXPECT_THAT(control.y, Near(line[1].second));
+    }
+  }
+}
+
 TEST(FlowTile, TakesALaneConnectorThatNamesNoTileIntoItsOwnTile) {
   Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
   // The only way on leaves the tile, and is numbered 0 among the tile's external references.
