@@ -7,7 +7,10 @@
 
 #include "maps/pathfinder/offline/client/prefix_varint.h"
 #include "maps/pathfinder/offline/client/rcell_multipolyline.h"
+#include "maps/pathfinder/offline/client/routile_cell_id.h"
 #include "maps/pathfinder/offline/client/routile_multipolyline.h"
+#include "maps/pathfinder/offline/client/routile_polyline.h"
+#include "proto/tiles/lat_lng_e5.pb.h"
 #include "proto/tiles/routile.pb.h"
 
 namespace pathfinder {
@@ -64,6 +67,24 @@ TEST(RoutilePolyline, RoundTripsAcrossTheAntimeridian) {
   EXPECT_TRUE(Encoded({points[0], points[1]}).ends_with(absl::HexStringToBytes("0004")));
   EXPECT_EQ(points[0].DebugString(), "-0.12345,179.99999");
   EXPECT_EQ(absl::BytesToHexString(EncodedMeters({12.34f, 12.36f})), "b60302");
+
+  // A step of exactly half a turn east is stored as it is.
+  std::string half_turn("\0\0\0", 3);
+  TKVx_PrefixVarint::AppendSigned32(18000000, &half_turn);
+  EXPECT_EQ(Encoded({{0, 0}, {0, 18000000}}), half_turn);
+  std::vector<float> meters;
+  EXPECT_FALSE(routile_polyline::AppendAltitudesInMeters("\x04\x80", &meters));  // The second value is cut.
+  EXPECT_THAT(meters, ElementsAre(0.2f));
+
+  EXPECT_EQ(routile_polyline::FormatE5(0), "0.00000");
+  EXPECT_EQ(routile_polyline::FormatE5(100000), "1.00000");
+  LatLngProto proto;
+  routile_polyline::LatLng{4, 5}.ToProto(&proto);
+  EXPECT_EQ(std::pair(proto.latitude(), proto.longitude()), std::pair(4, 5));
+  RoutileCellIdProto cell;
+  cell.set_x(3);
+  cell.set_y(4);
+  EXPECT_EQ(RoutileCellId(cell), RoutileCellId(3, 4));
 }
 
 TEST(RoutilePolyline, ValidityNeedsADirectionForEachStep) {
@@ -113,6 +134,14 @@ TEST(RoutileMultipolyline, InterpolatesMaskedAltitudesByDistance) {
               ElementsAre(ElementsAre(10, FloatNear(20, 1e-4)), IsEmpty(), ElementsAre(40, 7)));
   EXPECT_THAT(altitudes({10, 40}, 0b11001), ElementsAre(ElementsAre(10, 10), IsEmpty(), ElementsAre(40, 40)));
   EXPECT_THAT(altitudes({10, 40}, 0b0010), IsEmpty());
+  EXPECT_THAT(altitudes({10, 40, 7, 9}, 0b0010), IsEmpty());  // One value more than unmasked points.
+
+  // Dense altitudes, when there are any, are taken over sparse ones.
+  std::vector<std::vector<float>> both;
+  char mask = 0;
+  ASSERT_TRUE(routile_multipolyline::AppendAltitudes(std::vector{1}, EncodedMeters({1, 2, 3, 4}),
+                                                     EncodedMeters({10, 40, 7, 9}), {&mask, 1}, polylines, &both));
+  EXPECT_THAT(both, ElementsAre(ElementsAre(1, 2), IsEmpty(), ElementsAre(3, 4)));
 }
 
 TEST(RCellMultiPolyline, ServesPolylinesAndAltitudesAndNothingOutOfRange) {
@@ -137,6 +166,11 @@ TEST(RCellMultiPolyline, ServesPolylinesAndAltitudesAndNothingOutOfRange) {
   group.Extract(&bytes, &lengths);
   EXPECT_EQ(bytes, points);
   EXPECT_THAT(lengths, ElementsAre(1, 1, 1));
+
+  const RCellMultiPolyline none({.polyline_count = 0, .lengths = "\1", .polylines = points});
+  none.Extract(&bytes, &lengths);
+  EXPECT_EQ(bytes, "");
+  EXPECT_THAT(lengths, IsEmpty());
 }
 
 }  // namespace
