@@ -73,7 +73,8 @@ void Watcher::beginJourney() {
   stale.clear();
 }
 
-void Watcher::navigatorDidRequestReroute(TKVNavigator& navigator, const TKVNavigatorRerouteRequestEventMetadata&) {
+void Watcher::navigatorDidRequestRerouteWithMetadata(TKVNavigator& navigator,
+                                                     const TKVNavigatorRerouteRequestEventMetadata&) {
   constexpr int kMostReroutesAtOnce = 20;
   rerouteSeconds.push_back(absl::ToDoubleSeconds(dispatch::Now() - absl::UnixEpoch()));
   // On the stepped clock a local server answers at once, so a reroute that leads to another never lets time pass.

@@ -52,7 +52,7 @@ class Watcher final : public TKVNavigatorListener,
   std::vector<std::string> stale;  ///< What it said, of this journey.
 
   void navigatorDidArriveAtWaypoint(TKVNavigator&, const TKVNavigationWaypoint&) override { ++arrivals; }
-  void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override;
+  void navigatorDidRequestRerouteWithMetadata(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override;
   void navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInfo& info) override;
   void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation&) override { ++locations; }
   bool play(PlaybackID, const AudioClip::Ptr& clip, float gain) override;

@@ -102,7 +102,7 @@ void Journey::navigatorDidUpdateNavInfo(TKVNavigator& navigator, const TKVNaviga
   if (std::exchange(reportedStep_, step) != step) report_.step(step.second);
 }
 
-void Journey::navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {
+void Journey::navigatorDidRequestRerouteWithMetadata(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {
   report_.reroute();
 }
 

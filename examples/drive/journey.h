@@ -38,7 +38,7 @@ class Journey : public TKVNavigatorListener,
   void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& location) override;
   void navigatorDidChangeRoute(TKVNavigator& navigator) override;
   void navigatorDidUpdateNavInfo(TKVNavigator& navigator, const TKVNavigationNavInfo& info) override;
-  void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override;
+  void navigatorDidRequestRerouteWithMetadata(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override;
   void navigatorDidArriveAtWaypoint(TKVNavigator& navigator, const TKVNavigationWaypoint& waypoint) override;
 
   const std::shared_ptr<TKVNavigationSession> session_;

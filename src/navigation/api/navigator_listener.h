@@ -27,7 +27,7 @@ class TKVNavigatorListener {
   /// Routes were found, replaced, dropped or chosen among, or the next leg has begun. A trip update that keeps the
   /// route is no change of it.
   virtual void navigatorDidChangeRoute(TKVNavigator&) {}
-  virtual void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {}
+  virtual void navigatorDidRequestRerouteWithMetadata(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) {}
   /// The route is kept, but the stretches of slow traffic and jams along it changed: a trip update found others, or
   /// traffic too old to trust was dropped.
   virtual void navigatorDidUpdateTrafficData(TKVNavigator&) {}

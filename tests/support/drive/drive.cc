@@ -40,7 +40,7 @@ class Drive::Recorder final : public TKVNavigatorListener,
     navigator.setGuidanceActive(true);
   }
 
-  void navigatorDidRequestReroute(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override {
+  void navigatorDidRequestRerouteWithMetadata(TKVNavigator&, const TKVNavigatorRerouteRequestEventMetadata&) override {
     ++drive_.reroutes_;
   }
   void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& location) override {

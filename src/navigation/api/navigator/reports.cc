@@ -86,7 +86,7 @@ void TKVNavigator::Reports::navGuidanceManagerDidRequestRerouteWithState(
             TKVNavigator& navigator) {
     navigator.isRerouting_ = navigator.state_ == TKVNavigatorState::kNavigating;
     navigator.parts_->serviceLevelLog.rerouteDidStart();
-    navigator.notify(&Listener::navigatorDidRequestReroute, metadata);
+    navigator.notify(&Listener::navigatorDidRequestRerouteWithMetadata, metadata);
   });
 }
 
