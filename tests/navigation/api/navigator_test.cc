@@ -42,6 +42,8 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   int routeChanges = 0;
   int newSessions = 0;
   double speeding = -1;
+  int speedingReports = 0;
+  std::vector<std::pair<TKVNavigationSpeedAlertSeverity, double>> severities;
   std::optional<CLLocation> location;
   std::function<void(std::string_view)> onEvent = [](auto) {};
 
@@ -62,7 +64,14 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   void navigatorDidUpdateRemainingDistance(TKVNavigator&, double meters) override { distances.push_back(meters); }
   void navigatorDidUpdateRemainingTime(TKVNavigator&, double) override { ++timeReports; }
   bool wantsRemainingTime() const override { return false; }
-  void navigatorDidUpdateSpeedingPercentage(TKVNavigator&, double percentage) override { speeding = percentage; }
+  void navigatorDidUpdateSpeedingPercentage(TKVNavigator&, double percentage) override {
+    speeding = percentage;
+    ++speedingReports;
+  }
+  void navigatorDidUpdateSpeedAlertSeverity(TKVNavigator&, TKVNavigationSpeedAlertSeverity severity,
+                                            double percentage) override {
+    severities.emplace_back(severity, percentage);
+  }
   void navigatorDidUpdateNavInfo(TKVNavigator&, const TKVNavigationNavInfo& info) override {
     if (info.currentStep()) roads.push_back(info.currentStep()->simpleRoadName());
     onEvent("info");
@@ -222,6 +231,17 @@ TEST_F(Navigator, GuidesASimulatedDriveToItsEnd) {
   EXPECT_EQ(host->newSessions, 0) << "nothing is recorded unless the servers ask for it";
   EXPECT_EQ(navigator->continueToNextDestination(), std::nullopt);
   EXPECT_EQ(navigator->navigatorState(), kNoRoute);
+}
+
+TEST_F(Navigator, KeepsEachListenerOnceAndSaysWhetherOneWasThereToRemove) {
+  navigator->addListener(host);
+  navigator->addListener(nullptr);
+  ASSERT_EQ(route({stop('C')}), TKVRouteStatus::kOK);
+  navigator->clearDestinations();
+  EXPECT_THAT(host->events, ElementsAre("cleared"));
+  EXPECT_TRUE(navigator->removeListener(host.get()));
+  EXPECT_FALSE(navigator->removeListener(host.get()));
+  EXPECT_FALSE(navigator->removeListener(nullptr));
 }
 
 TEST_F(Navigator, ContinuingWithoutARouteAnswersNothingAndChangesNothing) {
@@ -414,6 +434,21 @@ TEST_F(Navigator, LogsHowPromptlyEachStepWasAnnouncedAndTheProgressHeartbeatAtAr
   EXPECT_EQ(heartbeats[0].second, 1);
   EXPECT_GT(heartbeats[0].first, 0);
   EXPECT_LT(heartbeats[0].first, 5000) << "the mean time between progress reports, not the whole drive";
+}
+
+TEST_F(Navigator, LogsTheProgressHeartbeatWhenGuidanceIsSwitchedOff) {
+  const auto logger = TKVServices::sharedServicesSync()->logger();
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('C')}), TKVRouteStatus::kOK);
+  const TKVCoordinate start = map.at('A');
+  const double degreesPerMeter = (map.at('B').longitude - start.longitude) / 400;
+  for (int second = 1; second <= 5; ++second)
+    report({start.latitude, start.longitude + second * 10 * degreesPerMeter}, 10);
+  logger->takeEvents();
+  navigator->setGuidanceActive(false);
+  dispatch::RunFor(1);
+  EXPECT_THAT(logger->takeEvents(), Contains(testing::AllOf(testing::Field(&TKVMXLogEvent::eventType, 3008),
+                                                            testing::Field(&TKVMXLogEvent::status, 1))));
 }
 
 TEST_F(Navigator, RecordsTheGuidedDriveWhenTheServersAskForIt) {
@@ -669,6 +704,28 @@ TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
   for (int second = 1; second <= 10; ++second)
     report({start.latitude, start.longitude + (165 + second * 5) * degreesPerMeter}, 5);
   EXPECT_EQ(host->speeding, 0) << "below the limit is no speeding, not less";
+  EXPECT_EQ(host->severities.back(), std::pair(TKVNavigationSpeedAlertSeverity::kNotSpeeding, 0.0));
+}
+
+TEST_F(Navigator, TellsSpeedingOnlyWithAlertOptionsAndAsUnknownUntilTheSpeedIsKnown) {
+  navigator->setGuidanceActive(true);
+  route({stop('C')});
+  const TKVCoordinate start = map.at('A');
+  const double degreesPerMeter = (map.at('B').longitude - start.longitude) / 400;
+  navigator->setSpeedAlertOptions(TKVNavigationSpeedAlertOptions());
+  // A receiver that gives no speed: it is known only once snapping has seen the driver move.
+  for (int second = 1; second <= 5; ++second)
+    report({start.latitude, start.longitude + second * 11 * degreesPerMeter}, -1);
+  ASSERT_GT(host->speedingReports, 0);
+  ASSERT_EQ(std::ssize(host->severities), host->speedingReports) << "each report is told both ways";
+  EXPECT_EQ(host->severities.front(), std::pair(TKVNavigationSpeedAlertSeverity::kUnknown, -1.0));
+  EXPECT_GE(host->severities.back().second, 0);
+
+  navigator->setSpeedAlertOptions(std::nullopt);
+  const int reports = host->speedingReports;
+  for (int second = 6; second <= 10; ++second)
+    report({start.latitude, start.longitude + second * 11 * degreesPerMeter}, 11);
+  EXPECT_EQ(host->speedingReports, reports) << "nothing is told without alert options";
 }
 
 TEST_F(Navigator, PostsManeuversOnlyInTheBackground) {
@@ -681,8 +738,9 @@ TEST_F(Navigator, PostsManeuversOnlyInTheBackground) {
 
   foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
   ASSERT_TRUE(hears("at E"));
-  EXPECT_THAT(host->notifications, Contains(testing::HasSubstr("Quay")));
-  EXPECT_THAT(host->notifications, Contains("E"));
+  // One ahead of each maneuver and one at it; the destination by its name.
+  EXPECT_THAT(host->notifications, ElementsAre("Turn right onto Mill Lane", "Turn right onto Mill Lane",
+                                               "Turn left onto Quay", "Turn left onto Quay", "E", "E"));
   const std::string title = TKVDLocalizedString(directions_strings::kNavigationGuidanceNotificationTitle);
   EXPECT_FALSE(title.empty());
   EXPECT_THAT(host->notificationTitles, testing::Each(title));
@@ -923,6 +981,32 @@ TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
 }
 
 /// Two ways round a block, so that a route comes with an alternate.
+/// A turn, then a stretch long enough for the guidance to say how far it goes on just after the turn.
+class NavigatorBeforeALongStretch : public NavigatorOver {
+ protected:
+  NavigatorBeforeALongStretch()
+      : NavigatorOver(local_service::Drawing(
+            R"(
+      A---B
+          |
+          |
+          C-------------D )",
+            {{"AB", "High Street"}, {"BCD", "Quay"}}, /*metersPerCharacter=*/100)) {}
+};
+
+TEST_F(NavigatorBeforeALongStretch, APostedManeuverIsTakenDownOnceItHasBeenDriven) {
+  TKVx_QNVRegistry::shared().install<LocalNotificationPresenter>(host);
+  foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+  bool takenDown = false;
+  host->onEvent = [&](auto) { takenDown = takenDown || (!host->notifications.empty() && host->notificationsUp == 0); };
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('D')}), TKVRouteStatus::kOK);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at D"));
+  EXPECT_TRUE(takenDown);
+  foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+}
+
 class NavigatorRoundABlock : public NavigatorOver {
  protected:
   NavigatorRoundABlock()

@@ -9,6 +9,8 @@
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
+#include "navigation/api/state/state_dispatcher.h"
+#include "platform/foundation/application.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
@@ -53,10 +55,30 @@ TEST(WholeDrive, TwoSessionsGuidedAtOnceEachSpeakTheirOwnWords) {
 }
 
 TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
+  struct Listener : TKVNavigatorListener {
+    void navigatorDidRequestRerouteWithMetadata(TKVNavigator&,
+                                                const TKVNavigatorRerouteRequestEventMetadata& metadata) override {
+      causedByDivergence.push_back(metadata.rerouteRequestWasCausedByDivergence);
+    }
+    std::vector<bool> causedByDivergence;
+  };
   Drive drive(kBlock, kBlockWays);
   drive.navigate("A", "F");
+  const auto listener = std::make_shared<Listener>();
+  drive.navigator().addListener(listener);
+  std::vector<TKVNavigationNavState> states;  // Each change of it.
+  std::vector<bool> publishedBeforeTold;      // With each changed route, whether the session's state already has it.
+  drive.onNavInfo = [&](const TKVNavigationNavInfo& info) {
+    if (states.empty() || states.back() != info.navState()) states.push_back(info.navState());
+    if (info.routeChanged())
+      publishedBeforeTold.push_back(drive.session()->stateDispatcher()->navGuidanceState() == info.guidanceState());
+  };
   drive.follow("ABDECF");
   EXPECT_EQ(drive.reroutes(), 1);
+  EXPECT_THAT(listener->causedByDivergence, ElementsAre(true));
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states.back(), TKVNavigationNavState::kEnroute) << "rerouting ends with the new route";
+  EXPECT_THAT(publishedBeforeTold, testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(true)));
   EXPECT_THAT(drive.roadNames(), ElementsAre("High Street", "Mill Lane", "Quay", "Bridge Road", "High Street"));
   EXPECT_TRUE(drive.arrived());
   EXPECT_FALSE(drive.navigator().isReroutePending());
@@ -68,6 +90,32 @@ TEST(WholeDrive, FollowsTheDriverOntoAnotherStreet) {
   EXPECT_THAT(logged, Contains(event(3004, 1))) << "the reroute, timed";
   EXPECT_THAT(logged, Contains(event(3006, 1))) << "a step announced ahead of it";
   EXPECT_THAT(logged, Contains(event(3008, 1))) << "the heartbeat at arrival";
+}
+
+// The reroute's time then holds time in the background, which says little of how long the servers took.
+TEST(WholeDrive, ARerouteAnsweredAfterTheApplicationCameBackIsLoggedAsInterrupted) {
+  struct Listener : TKVNavigatorListener {
+    void navigatorDidRequestRerouteWithMetadata(TKVNavigator&,
+                                                const TKVNavigatorRerouteRequestEventMetadata&) override {
+      foundation::Application::shared().setState(foundation::ApplicationState::kBackground);
+    }
+  };
+  Drive drive(kBlock, kBlockWays);
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  drive.service().setFault(kTKVRequestIDDirections, {.delaySeconds = 3});
+  const auto listener = std::make_shared<Listener>();
+  drive.navigator().addListener(listener);
+  drive.onNavInfo = [](const TKVNavigationNavInfo&) {
+    foundation::Application::shared().setState(foundation::ApplicationState::kActive);
+  };
+  const auto logger = TKVServices::sharedServicesSync()->logger();
+  logger->takeEvents();
+  drive.follow("ABDECF");
+  ASSERT_EQ(drive.reroutes(), 1);
+  std::vector<int32_t> statuses;
+  for (const auto& event : logger->takeEvents())
+    if (event.eventType == 3004) statuses.push_back(event.status);
+  EXPECT_THAT(statuses, ElementsAre(2));
 }
 
 TEST(WholeDrive, ADriverWhoSetsOffAgainstTheFirstRouteIsRoutedOnceTheWayTheyGo) {
@@ -241,6 +289,49 @@ TEST(WholeDrive, ATripUpdateThatKeepsTheRouteIsTrafficNewsNotANewRoute) {
   EXPECT_THAT(sameStepNewObject, testing::Each(true));
   EXPECT_THAT(listener->heard, ElementsAre("route", "traffic")) << "the route as it came, then the jam";
   EXPECT_EQ(drive.reroutes(), 0);
+}
+
+TEST(WholeDrive, EachTripUpdateIsTimedAndFollowedByTheProgressHeartbeatSinceTheOneBefore) {
+  Drive drive(kBlock, kBlockWays);
+  drive.metersPerSecond = 5;  // Slow enough for trip updates to fall due.
+  int updates = 0;
+  local_service::LocalService& service = drive.service();
+  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
+    TKVx_PRWDFerrowDirectionsRequestProto message;
+    if (!message.ParseFromString(request.body)) return std::nullopt;
+    const bool tripUpdate =
+        message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE;
+    if (tripUpdate && ++updates == 2) return std::nullopt;  // The second one fails.
+    return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+  });
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  const auto logger = TKVServices::sharedServicesSync()->logger();
+  logger->takeEvents();
+  drive.follow("ABCF");
+  ASSERT_GE(updates, 3);
+  std::vector<TKVMXLogEvent> timed;
+  for (const auto& event : logger->takeEvents())
+    if (event.logType == TKVMXLogEvent::kServiceLevelLogType) timed.push_back(event);
+  std::vector<int32_t> tripStatuses;
+  std::vector<std::pair<int32_t, int32_t>> heartbeats;  // Latency and status.
+  for (size_t i = 0; i < timed.size(); ++i) {
+    if (timed[i].eventType == 3008) heartbeats.emplace_back(timed[i].latencyMs, timed[i].status);
+    if (timed[i].eventType != 3005) continue;
+    tripStatuses.push_back(timed[i].status);
+    ASSERT_LT(i + 1, timed.size());
+    EXPECT_EQ(timed[i + 1].eventType, 3008) << "after trip update " << tripStatuses.size();
+  }
+  EXPECT_THAT(tripStatuses, Contains(0)) << "the failed one";
+  EXPECT_EQ(std::ranges::count(tripStatuses, 1), std::ssize(tripStatuses) - 1);
+  // Each heartbeat is the mean time between progress reports since the one before, a fix a second here; the last,
+  // as guidance stops at the arrival just logged, has had none.
+  ASSERT_GE(heartbeats.size(), 3u);
+  EXPECT_EQ(heartbeats.back(), std::pair(0, 0));
+  heartbeats.pop_back();
+  for (const auto& [latency, status] : heartbeats) {
+    EXPECT_NEAR(latency, 1000, 100);
+    EXPECT_EQ(status, 1);
+  }
 }
 
 TEST(WholeDrive, AListenerMayClearTheDestinationsFromItsCallback) {
