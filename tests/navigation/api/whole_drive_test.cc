@@ -10,6 +10,7 @@
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/state/state_dispatcher.h"
+#include "platform/audio/audio_device.h"
 #include "platform/foundation/application.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
@@ -332,6 +333,33 @@ TEST(WholeDrive, EachTripUpdateIsTimedAndFollowedByTheProgressHeartbeatSinceTheO
     EXPECT_NEAR(latency, 1000, 100);
     EXPECT_EQ(status, 1);
   }
+}
+
+// A route that takes another line makes what is being said out of date.
+TEST(WholeDrive, ANewRouteCutsOffTheWordsBeingSpoken) {
+  struct Speaker : AudioSink {
+    std::vector<std::string> heard;
+    std::function<void()> onSecondWords;
+    bool play(PlaybackID, const AudioClip::Ptr& clip, float) override {
+      heard.push_back(clip->title());
+      if (heard.size() == 2) dispatch::MainQueue().async(onSecondWords);
+      return true;
+    }
+    void setGain(PlaybackID, float gain) override {
+      if (gain == 0) heard.push_back("(silenced)");
+    }
+    void stop(PlaybackID) override { heard.push_back("(stopped)"); }
+  };
+  Drive drive(kBlock, kBlockWays);
+  const auto speaker = std::make_shared<Speaker>();
+  AudioDevice::shared().setSink(speaker);
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  speaker->onSecondWords = [&] {
+    drive.navigator().setDestinations({*TKVNavigationWaypoint::create(drive.at('F'))}, nullptr);
+  };
+  drive.follow("ABCF");
+  ASSERT_GE(speaker->heard.size(), 3u);
+  EXPECT_EQ(speaker->heard[2], "(silenced)") << speaker->heard[1];
 }
 
 TEST(WholeDrive, AListenerMayClearTheDestinationsFromItsCallback) {
