@@ -3,12 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include "local_service/directions/directions.h"
 #include "local_service/local_service.h"
 #include "local_service/maps/drawing.h"
 #include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
+#include "map_framework/services/error_reporter.h"
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/usage_events.h"
 #include "navigation/api/vorbel_navigation.h"
@@ -20,6 +22,7 @@
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
+#include "navigation/location/tracks/pseudotrack.h"
 #include "navigation/voice/alert_controller.h"
 #include "platform/dispatch/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -704,6 +707,7 @@ TEST_F(Navigator, ReportsSpeedingAsAFractionOfTheLimit) {
   for (int second = 1; second <= 10; ++second)
     report({start.latitude, start.longitude + (165 + second * 5) * degreesPerMeter}, 5);
   EXPECT_EQ(host->speeding, 0) << "below the limit is no speeding, not less";
+  ASSERT_FALSE(host->severities.empty());
   EXPECT_EQ(host->severities.back(), std::pair(TKVNavigationSpeedAlertSeverity::kNotSpeeding, 0.0));
 }
 
@@ -951,6 +955,299 @@ TEST_F(Navigator, LocationsGoOnInTheBackgroundOnlyWhenAllowed) {
   EXPECT_TRUE(host->location);
   EXPECT_TRUE(provider->removeListener(host.get()));
   EXPECT_FALSE(provider->removeListener(host.get()));
+}
+
+// Locations flow while updates are on and the application is active, or in the background where that is allowed.
+TEST_F(Navigator, SnappedLocationsFlowWhileStartedInTheForegroundOrAllowedInTheBackground) {
+  const auto provider = session->roadSnappedLocationProvider();
+  EXPECT_EQ(provider->roadSnapperType(), TKVRoadSnapperType::kRoadGraph);
+  provider->addListener(host);
+  auto& application = foundation::Application::shared();
+  const struct {
+    bool started;
+    bool active;
+    bool background;
+    bool flows;
+  } rows[] = {
+      {false, true, false, false}, {true, true, false, true},  {false, true, false, false}, {true, false, false, false},
+      {true, false, true, true},   {true, true, true, true},   {true, false, false, false}, {true, true, false, true},
+      {false, false, true, false}, {false, true, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.started << row.active << row.background);
+    row.started ? provider->startUpdatingLocation() : provider->stopUpdatingLocation();
+    provider->setAllowsBackgroundLocationUpdates(row.background);
+    application.setState(row.active ? foundation::ApplicationState::kActive
+                                    : foundation::ApplicationState::kBackground);
+    dispatch::RunFor(1);
+    host->location.reset();
+    // Two fixes: the receiver restarts with a change of the application's state, and may lose the first.
+    report(map.at('A'));
+    report(map.at('A'));
+    EXPECT_EQ(host->location.has_value(), row.flows);
+  }
+  application.setState(foundation::ApplicationState::kActive);
+}
+
+// Each listener hears a location as the platform's and then as the navigation's, even when updates stop before it
+// arrives; one that wants only the second hears only that.
+TEST_F(Navigator, ALocationOnItsWayReachesEachListenerBothWays) {
+  struct Listener : TKVRoadSnappedLocationProviderListener {
+    std::vector<std::string> heard;
+    void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation&) override {
+      heard.push_back("location");
+    }
+    void locationProviderDidUpdateNavigationLocation(TKVRoadSnappedLocationProvider&,
+                                                     const TKVNavigationLocation&) override {
+      heard.push_back("navigation");
+    }
+  };
+  struct NavigationOnly : TKVRoadSnappedLocationProviderListener {
+    int heard = 0;
+    void locationProviderDidUpdateNavigationLocation(TKVRoadSnappedLocationProvider&,
+                                                     const TKVNavigationLocation&) override {
+      ++heard;
+    }
+  };
+  const auto provider = session->roadSnappedLocationProvider();
+  const auto both = std::make_shared<Listener>();
+  const auto navigationOnly = std::make_shared<NavigationOnly>();
+  provider->addListener(both);
+  provider->addListener(navigationOnly);
+  provider->startUpdatingLocation();
+  bool stopped = false;
+  const Observation stopper = session->locationPipeline()->observeOutput([&](const TKVDLocation::Ptr&) {
+    if (!std::exchange(stopped, true)) provider->stopUpdatingLocation();
+  });
+  report(map.at('A'));
+  report(map.at('A'));
+  EXPECT_THAT(both->heard, ElementsAre("location", "navigation"));
+  EXPECT_EQ(navigationOnly->heard, 1);
+}
+
+// On foot the compass gives the course; in a car the movement does.
+TEST_F(Navigator, ASnappedLocationOnFootTakesItsCourseFromTheCompass) {
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  const struct {
+    TKVNavigationTravelMode mode;
+    double course;
+  } rows[] = {{TKVNavigationTravelMode::kWalking, 200}, {TKVNavigationTravelMode::kDriving, 90}};
+  for (const auto& [mode, course] : rows) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    session->setTravelMode(mode);
+    for (int second = 0; second < 3; ++second) {
+      LocationDevice::shared().reportHeading(
+          {.magneticHeading = 200, .trueHeading = 200, .headingAccuracy = 5, .timestamp = dispatch::Now()});
+      report(map.at('A'));
+    }
+    ASSERT_TRUE(host->location);
+    EXPECT_EQ(host->location->course, course);
+  }
+}
+
+TEST_F(Navigator, CountsEachCallOfTheRoadSnappedProviderWithTheNextThatSends) {
+  const auto provider = session->roadSnappedLocationProvider();
+  captureInteractions();
+  provider->addListener(host);
+  EXPECT_TRUE(provider->removeListener(host.get()));
+  provider->startUpdatingLocation();
+  provider->stopUpdatingLocation();
+  provider->setAllowsBackgroundLocationUpdates(true);
+  provider->setAllowsBackgroundLocationUpdates(true);
+  provider->setAllowsBackgroundLocationUpdates(false);
+  session->isStarted();
+  EXPECT_THAT(sentInteractions(), ElementsAre(Interaction{8, 47290}, Interaction{8, 191647}, Interaction{8, 191648},
+                                              Interaction{8, 191649}, Interaction{8, 191650}, Interaction{8, 191651},
+                                              Interaction{8, 191651}, Interaction{8, 191652}, Interaction{8, 172822}));
+}
+
+TEST_F(Navigator, SendsEachSimulatorCallAtOnceAndAPauseOnlyWhenItChanges) {
+  const auto simulator = session->locationSimulator();
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  captureInteractions();
+  sentInteractions();
+  const struct {
+    std::function<void()> call;
+    std::vector<Interaction> sent;
+  } calls[] = {
+      {[&] { simulator->simulateLocationAtCoordinate(map.at('B')); }, {{8, 47330}}},
+      {[&] { simulator->simulateTrafficIncidentReport(); }, {{8, 47331}}},
+      {[&] { simulator->simulateLocationsAlongExistingRoute(); }, {{8, 47332}}},
+      {[&] { simulator->simulateAlongNewRouteToDestinations({stop('H')}, nullptr); }, {{8, 47333}}},
+      {[&] { simulator->stopSimulation(); }, {{8, 47334}}},
+      {[&] { simulator->setPaused(true); }, {{8, 47328}}},
+      {[&] { simulator->setPaused(true); }, {}},
+      {[&] { simulator->setPaused(false); }, {{8, 47329}}},
+      {[&] { simulator->setPaused(false); }, {}},
+      {[&] { simulator->simulateNavigationPrompt(); }, {}},
+      {[&] { simulator->setLocationJitteringEnabled(true); }, {}},
+  };
+  for (const auto& each : calls) {
+    each.call();
+    EXPECT_EQ(sentInteractions(), each.sent) << (each.sent.empty() ? 0 : each.sent[0].veType);
+  }
+}
+
+// The simulator's route is asked for with its own avoidances and plate, never the navigator's notices, in the
+// session's travel mode and with the routing options given.
+TEST_F(Navigator, ASimulatedRouteIsAskedForWithTheSimulatorsOwnChoices) {
+  std::vector<TKVx_PRWDOptions> asked;
+  server->setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
+    TKVx_PRWDFerrowDirectionsRequestProto message;
+    if (!message.ParseFromString(request.body)) return std::nullopt;
+    asked.push_back(message.request().options());
+    return local_service::AnswerDirections(server->network(), message, request.locations).SerializeAsString();
+  });
+  const auto simulator = session->locationSimulator();
+  EXPECT_TRUE(simulator->avoidsFerries());
+  EXPECT_FALSE(simulator->avoidsHighways() || simulator->avoidsTolls());
+  navigator->setIncludeTrafficLightNotices(true);
+  navigator->setIncludeStopSignNotices(true);
+  navigator->setAvoidsTolls(true);
+  std::vector<TKVRouteStatus> statuses;
+  const auto note = [&](TKVRouteStatus status) { statuses.push_back(status); };
+
+  simulator->simulateAlongNewRouteToDestinations({stop('H')}, note);
+  ASSERT_TRUE(dispatch::RunUntil([&] { return !statuses.empty(); }, 60));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].avoid_ferries());
+  EXPECT_FALSE(asked[0].driving_options().avoid_highways() || asked[0].driving_options().avoid_tolls());
+  EXPECT_FALSE(asked[0].include_traffic_light_notices() || asked[0].include_stop_sign_notices());
+  EXPECT_FALSE(asked[0].has_max_trips());
+  EXPECT_EQ(asked[0].travel_mode_options().preferred_travel_mode(), TKVx_QELVDTravelMode::DRIVE);
+
+  simulator->setAvoidsFerries(false);
+  simulator->setAvoidsHighways(true);
+  simulator->setLicensePlateRestriction(TKVNavigationLicensePlateRestriction::create(3, "ID"));
+  session->setTravelMode(TKVNavigationTravelMode::kWalking);
+  simulator->simulateAlongNewRouteToDestinations(
+      {stop('H')}, {.alternateRoutesStrategy = TKVNavigationAlternateRoutesStrategy::kNone}, note);
+  ASSERT_TRUE(dispatch::RunUntil([&] { return statuses.size() == 2; }, 60));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(asked[1].avoid_ferries());
+  EXPECT_TRUE(asked[1].driving_options().avoid_highways());
+  EXPECT_EQ(asked[1].driving_options().license_plate_restriction_size(), 1);
+  EXPECT_EQ(asked[1].max_trips(), 1);
+  EXPECT_EQ(asked[1].travel_mode_options().preferred_travel_mode(), TKVx_QELVDTravelMode::WALK);
+}
+
+// Only a route found is driven; the host hears every answer.
+TEST_F(Navigator, AFailedSimulatedRouteIsToldAndDrivesNothing) {
+  server->setFault(kTKVRequestIDDirections, {.error = foundation::MakeURLError(foundation::URLError::kTimedOut)});
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  std::optional<TKVRouteStatus> status;
+  session->locationSimulator()->simulateAlongNewRouteToDestinations({stop('H')},
+                                                                    [&](TKVRouteStatus answer) { status = answer; });
+  ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
+  EXPECT_NE(status, TKVRouteStatus::kOK);
+  server->setFault(kTKVRequestIDDirections, {});
+  dispatch::RunFor(20);
+  ASSERT_TRUE(host->location);
+  EXPECT_LT(host->location->distanceFromLocation({.coordinate = map.at('A')}), 30) << "still where it was";
+}
+
+TEST_F(Navigator, TheSimulatorsSamplesAreATrafficPromptOverTheJourneyAndAnIncidentCard) {
+  struct Cards : TKVNavigationIncidentPresenter {
+    std::vector<TKVDIncident> shown;
+    void showDetailsForIncident(const TKVDIncident& incident) override { shown.push_back(incident); }
+  };
+  const auto simulator = session->locationSimulator();
+  const auto prompts = std::make_shared<PromptHost>();
+  navigator->setNavigationPromptHost(prompts);
+  simulator->simulateNavigationPrompt();
+  ASSERT_EQ(prompts->shown.size(), 1u);
+  ASSERT_TRUE(prompts->shown[0]->presentation.prompt->routeStateToDisplay);
+  EXPECT_EQ(prompts->shown[0]->presentation.prompt->routeStateToDisplay->count(), 0) << "without a journey";
+
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  // A faster route is never offered in place of the best: the sample is a traffic report.
+  session->stateDispatcher()->setRoutingOptions(
+      TKVNavigationRoutingOptions{.routingStrategy = TKVNavigationRoutingStrategy::kShorter});
+  simulator->simulateNavigationPrompt();
+  ASSERT_EQ(prompts->shown.size(), 2u);
+  const TKVNPromptModel& prompt = *prompts->shown[1]->presentation.prompt;
+  EXPECT_EQ(prompt.promptType, TKVNPromptType::kTrafficReport);
+  EXPECT_EQ(prompt.title().string(), "Simulated Prompt Title");
+  EXPECT_EQ(prompt.subtitle().string(), "Simulated Prompt Subtitle");
+  EXPECT_EQ(prompt.routeStateToDisplay, session->stateDispatcher()->journeyPlan()->routeState);
+
+  simulator->simulateTrafficIncidentReport();  // Nowhere to show it.
+  const auto cards = std::make_shared<Cards>();
+  simulator->setNavigationMapController(cards);
+  simulator->simulateTrafficIncidentReport();
+  ASSERT_EQ(cards->shown.size(), 1u);
+  const TKVDIncident& incident = cards->shown[0];
+  EXPECT_EQ(incident.title, "Title");
+  EXPECT_EQ(incident.subtitle, "Subtitle");
+  EXPECT_TRUE(incident.detailsResolved);
+  EXPECT_FALSE(TKVCoordinateIsValid(incident.coordinate) || TKVCoordinateIsValid(incident.alongTheRouteCoordinate));
+}
+
+TEST_F(Navigator, TheSimulatorSaysWhichSpeedItIgnoresAndKeepsTheRest) {
+  std::vector<std::string> advice;
+  const Observation observed = TKVObserveDiagnostics(TKVDiagnosticKind::kDeveloperMessage,
+                                                     [&](const std::string& message) { advice.push_back(message); });
+  const auto simulator = session->locationSimulator();
+  simulator->setSpeedMultiplier(0.5);
+  simulator->setSpeedMultiplier(-2);
+  EXPECT_EQ(simulator->speedMultiplier(), 0.5);
+  simulator->setTravelSpeedMultiplier(-1);
+  EXPECT_EQ(simulator->travelSpeedMultiplier(), 1);
+  EXPECT_THAT(advice, ElementsAre("Navigation SDK error: Cannot set non-positive speed multiplier: -2.000000",
+                                  "Navigation SDK error: Cannot set negative travelSpeedMultiplier: -1.000000"));
+  EXPECT_FALSE(simulator->isLocationJitteringEnabled());
+  simulator->setLocationJitteringEnabled(true);
+  EXPECT_TRUE(simulator->isLocationJitteringEnabled());
+}
+
+// Whatever takes the simulator elsewhere ends the route request it still has open; a recorded track does not.
+TEST_F(Navigator, EachNewSimulationCancelsTheSimulatorsPendingRouteRequest) {
+  ASSERT_EQ(route({stop('E')}), TKVRouteStatus::kOK);
+  const auto simulator = session->locationSimulator();
+  const std::string track = "<event-track>" + TKVDPseudotrackEventFromCoordinate(map.at('H'))->XML() + "</event-track>";
+  const struct {
+    std::string_view name;
+    std::function<void()> call;
+    bool cancels;
+  } calls[] = {
+      {"coordinate", [&] { simulator->simulateLocationAtCoordinate(map.at('B')); }, true},
+      {"invalid coordinate",
+       [&] {
+         EXPECT_THROW(simulator->simulateLocationAtCoordinate(kCLLocationCoordinate2DInvalid),
+                      foundation::InvalidArgumentException);
+       },
+       true},
+      {"existing route", [&] { simulator->simulateLocationsAlongExistingRoute(); }, true},
+      {"stop", [&] { simulator->stopSimulation(); }, true},
+      {"track", [&] { simulator->simulateLocationsWithXmlString(track); }, false},
+  };
+  for (const auto& each : calls) {
+    SCOPED_TRACE(each.name);
+    std::optional<TKVRouteStatus> status;
+    server->setFault(kTKVRequestIDDirections, {.delaySeconds = 2});
+    simulator->simulateAlongNewRouteToDestinations({stop('H')}, [&](TKVRouteStatus answer) { status = answer; });
+    dispatch::RunFor(0.5);
+    each.call();
+    ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
+    EXPECT_EQ(*status == TKVRouteStatus::kCancelled, each.cancels);
+    simulator->stopSimulation();
+  }
+  server->setFault(kTKVRequestIDDirections, {});
+}
+
+TEST_F(Navigator, ReplaysARecordedTrack) {
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  session->locationSimulator()->simulateLocationsWithXmlString(
+      "<event-track>" + TKVDPseudotrackEventFromCoordinate(map.at('H'))->XML() + "</event-track>");
+  dispatch::RunFor(5);
+  ASSERT_TRUE(host->location);
+  EXPECT_LT(host->location->distanceFromLocation({.coordinate = map.at('H')}), 30);
 }
 
 TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
