@@ -1,3 +1,4 @@
+#include <absl/container/flat_hash_set.h>
 #include <gmock/gmock.h>
 
 #include "offline_store/cells/fixed_records.h"
@@ -11,6 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using namespace std::string_literals;
 
 TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
@@ -46,6 +48,9 @@ TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
   EXPECT_FALSE(RGraphCostModifier::Pack(16, false, 1));
   EXPECT_FALSE(RGraphCostModifier::Pack(1, false, 1u << 27));
   EXPECT_EQ(RGraphCostModifier::Pack(RGraphCostModifier::kUnconditional, true, 2)->word, 2u << 5 | 15u << 1 | 1u);
+  EXPECT_EQ(toll.Hash(), toll.word);
+  EXPECT_THAT((absl::flat_hash_set<RGraphCostModifier>{toll, {}, *RGraphCostModifier::Pack(1, false, 500)}),
+              UnorderedElementsAre(toll, RGraphCostModifier()));
 }
 
 TEST(FixedRecords, PutEachFieldWhereTheStoredWordHasIt) {

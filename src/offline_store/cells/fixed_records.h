@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The elements that a cell stores as little-endian words.
@@ -35,7 +36,13 @@ struct RGraphCostModifier {
     return kOption.Get(word) == kOption.max() ? kUnconditional : static_cast<int>(kOption.Get(word));
   }
   uint32_t delta() const { return kDelta.Get(word); }  ///< 0 makes the arc impassable.
+  /// The word tells modifiers apart whole, so it is its own hash.
+  uint32_t Hash() const { return word; }
   bool operator==(const RGraphCostModifier&) const = default;
+  template <typename H>
+  friend H AbslHashValue(H h, RGraphCostModifier modifier) {
+    return H::combine(std::move(h), modifier.Hash());
+  }
 
   uint32_t word = kOption.Put(kOption.max());
 };
