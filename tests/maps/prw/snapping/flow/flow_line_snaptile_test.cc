@@ -737,6 +737,33 @@ TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   }
 }
 
+TEST(FlowTile, LeadsEachLaneOutOfTheTileFreelyAndMeetsItsOwnLaneBeyond) {
+  Town town("A-------B-C", {{"AB", "", 2, 0}, {"BC", "Beyond", 2, 0}}, 100);
+  town.AddLanes();
+  for (auto& [id, tile] : town.messages) {  // So that the road beyond, which leads nowhere, has lanes too.
+    for (pathfinder::SnaptileSegment& road : *tile.mutable_segment()) {
+      if (id != kHome && road.lane_size() > 0) road.mutable_lane(0)->add_connection();
+    }
+  }
+  town.Build(kWithLanes);
+  for (const int lane : {0, 1}) {
+    SCOPED_TRACE(lane);
+    MapSegmentRef lead_out = town.Road(0, lane).Connection(0);
+    ASSERT_TRUE(lead_out->IsLane());
+    // Its end has no direction imposed: it leaves straight on and takes half the chord to turn.
+    const auto start = town.From('B', lead_out->GetStart()), control = town.From('B', lead_out->GetControl()),
+               end = town.From('B', lead_out->GetEnd());
+    EXPECT_THAT((control - start).Norm(), Near((end - start).Norm() / 2));
+    EXPECT_THAT(control.y - start.y, Near(0));
+    EXPECT_THAT(start.y, Near(1.8 - 3.6 * lane));
+    const MapSegmentRef lead_in = lead_out.Connection(0);
+    EXPECT_EQ(lead_in.GetName(), "Beyond");
+    EXPECT_EQ(lead_in->GetLaneNumber(), lane);
+    EXPECT_EQ(lead_out->GetEnd(), lead_in->GetStart()) << "moved to meet";
+    EXPECT_THAT(town.From('B', lead_in->GetEnd()).y, Near(1.8 - 3.6 * lane));
+  }
+}
+
 TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
   const auto add_lane = [&](int segment) {
