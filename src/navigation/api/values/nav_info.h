@@ -26,6 +26,9 @@ struct TKVNavigationRoundedDistance {
 class TKVNavigationNavInfo {
  public:
   TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool routeChanged, bool isRerouting);
+  /// With the route unchanged.
+  TKVNavigationNavInfo(std::shared_ptr<const TKVNavGuidanceState> guidanceState, bool isRerouting)
+      : TKVNavigationNavInfo(std::move(guidanceState), /*routeChanged=*/false, isRerouting) {}
 
   TKVNavigationNavState navState() const { return navState_; }
   /// Since the information before this, a route has come, another has been chosen or driven onto, or the traffic along

@@ -49,11 +49,15 @@ struct StepInfoCache {
 
 }  // namespace
 
+TKVNavigationLaneDirection TKVNavigationLaneDirection::withLaneTurn(const TKVDLaneTurn& turn, bool recommended) {
+  return {LaneShape(turn), recommended};
+}
+
 TKVNavigationLane TKVNavigationLane::withLaneGuide(const TKVDLaneGuide& guide) {
   TKVNavigationLane lane;
   for (const TKVDLaneTurn& turn : guide.laneTurns) {
     const bool recommended = lane.laneDirections.empty() && guide.guidance == TKVDLaneGuidance::kRecommended;
-    lane.laneDirections.push_back({LaneShape(turn), recommended});
+    lane.laneDirections.push_back(TKVNavigationLaneDirection::withLaneTurn(turn, recommended));
   }
   return lane;
 }

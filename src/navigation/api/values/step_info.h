@@ -12,6 +12,7 @@
 
 class TKVDTrip;
 struct TKVDLaneGuide;
+struct TKVDLaneTurn;
 
 /// The shape of one arrow painted on a lane.
 enum class TKVNavigationLaneShape : int64_t {
@@ -31,6 +32,8 @@ struct TKVNavigationLaneDirection {
   TKVNavigationLaneShape laneShape = TKVNavigationLaneShape::kStraight;
   /// It is the way to go, and this is a good lane for it.
   bool recommended = false;
+
+  static TKVNavigationLaneDirection withLaneTurn(const TKVDLaneTurn& turn, bool recommended);
 
   bool operator==(const TKVNavigationLaneDirection&) const = default;
 };
