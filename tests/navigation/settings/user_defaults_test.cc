@@ -1,5 +1,7 @@
 #include "navigation/settings/user_defaults.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "support/platform/test_platform.h"
@@ -24,6 +26,102 @@ TEST(NavigationUserDefaults, PersistsThroughTheStoreExceptWhatLivesInMemory) {
   EXPECT_EQ(store->stringForKey("kXEJDefaultKeyNavigationVoiceGuidanceLanguage"), "fr");
   second.setNavigationVoiceGuidanceLanguage(std::nullopt);
   EXPECT_FALSE(first.navigationVoiceGuidanceLanguage());
+}
+
+TEST(NavigationUserDefaults, KeepEachSettingUnderItsOwnKeyAndNothingElse) {
+  using foundation::Value;
+  using D = TKVNUserDefaults;
+  const auto text = [](const std::optional<std::string>& value) { return value ? Value(*value) : Value(); };
+  const auto dictionary = [](const std::optional<Value::Dictionary>& value) { return value ? Value(*value) : Value(); };
+  const Value::Dictionary entries = {{"avoid", Value(true)}};
+  const struct {
+    const char* key;
+    Value fresh;    // What a store that never had the key answers.
+    Value written;  // What `set` stores.
+    std::function<void(D&)> set;
+    std::function<Value(const D&)> get;
+    std::function<void(D&)> clear = {};
+  } rows[] = {
+      {"kTKVDefaultKeyAudioOn", true, false, [](D& d) { d.setAudioOn(false); },
+       [](const D& d) { return Value(d.isAudioOn()); }},
+      {"kTKVDefaultKeyNetworkTTSEnabled", true, false, [](D& d) { d.setNetworkTTSEnabled(false); },
+       [](const D& d) { return Value(d.isNetworkTTSEnabled()); }},
+      {"kTKVDefaultKeyAudioPlaybackDevice", 0, 1, [](D& d) { d.setAudioPlaybackDevice(1); },
+       [](const D& d) { return Value(d.audioPlaybackDevice()); }},
+      {"kTKVDefaultKeyCannedVoiceBundleMap", Value(), "bundles", [](D& d) { d.setCannedVoiceBundleMap("bundles"); },
+       [&](const D& d) { return text(d.cannedVoiceBundleMap()); },
+       [](D& d) { d.setCannedVoiceBundleMap(std::nullopt); }},
+      {"kTKVDefaultKeyDistanceUnitPreference", 0, 2, [](D& d) { d.setDistanceUnitPreference(2); },
+       [](const D& d) { return Value(d.distanceUnitPreference()); }},
+      {"kXEJDefaultKeyLastLocation", Value(), entries, [&](D& d) { d.setLastLocation(entries); },
+       [](const D& d) { return d.lastLocation(); }, [](D& d) { d.setLastLocation({}); }},
+      {"kTKVDefaultKeyMicrophonePermissionState", 0, 3, [](D& d) { d.setMicrophonePermissionState(3); },
+       [](const D& d) { return Value(d.microphonePermissionState()); }},
+      {"kTKVDefaultKeyMuteState", 0, 4, [](D& d) { d.setMuteState(4); },
+       [](const D& d) { return Value(d.muteState()); }},
+      {"kTKVDefaultKeyNavigationRelativeVolume", 0, 5, [](D& d) { d.setNavigationRelativeVolume(5); },
+       [](const D& d) { return Value(d.navigationRelativeVolume()); }},
+      {"kTKVDefaultKeyNavigationColorScheme", 0, 6, [](D& d) { d.setNavigationColorScheme(6); },
+       [](const D& d) { return Value(d.navigationColorScheme()); }},
+      {"kTKVDefaultKeyNavigationPopupHistory", Value(), entries, [&](D& d) { d.setNavigationPopupHistory(entries); },
+       [&](const D& d) { return dictionary(d.navigationPopupHistory()); },
+       [](D& d) { d.setNavigationPopupHistory(std::nullopt); }},
+      {"kXEJDefaultKeyNavigationVoiceGuidanceLanguage", Value(), "fr",
+       [](D& d) { d.setNavigationVoiceGuidanceLanguage("fr"); },
+       [&](const D& d) { return text(d.navigationVoiceGuidanceLanguage()); },
+       [](D& d) { d.setNavigationVoiceGuidanceLanguage(std::nullopt); }},
+      {"kTKVDefaultKeyNextLoggerSequenceID", 0, 7, [](D& d) { d.setNextLoggerSequenceID(7); },
+       [](const D& d) { return Value(d.nextLoggerSequenceID()); }},
+      {"kTKVDefaultKeyLoggerClientCounter", 0, 8, [](D& d) { d.setLoggerClientCounter(8); },
+       [](const D& d) { return Value(d.loggerClientCounter()); }},
+      {"kTKVDefaultKeyRecentServerEventID", Value(), "e9", [](D& d) { d.setRecentServerEventID("e9"); },
+       [&](const D& d) { return text(d.recentServerEventID()); }, [](D& d) { d.setRecentServerEventID(std::nullopt); }},
+      {"kTKVDefaultKeySavedDirectionsOptions", Value(), entries, [&](D& d) { d.setSavedDirectionsOptions(entries); },
+       [&](const D& d) { return dictionary(d.savedDirectionsOptions()); },
+       [](D& d) { d.setSavedDirectionsOptions(std::nullopt); }},
+      {"kTKVDefaultKeyTermsAccepted", false, true, [](D& d) { d.setTermsAccepted(true); },
+       [](const D& d) { return Value(d.isTermsAccepted()); }},
+      {"kTKVDefaultKeyTravelMode", 0, 9, [](D& d) { d.setTravelMode(9); },
+       [](const D& d) { return Value(d.travelMode()); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    const auto store = foundation::UserDefaults::create();
+    D writer(store);
+    row.set(writer);
+    EXPECT_EQ(store->value(row.key), row.written);
+    EXPECT_EQ(row.get(D(store)), row.written) << "read back by another object over the store";
+    for (const auto& other : rows) {
+      if (&other == &row) continue;
+      EXPECT_EQ(other.get(writer), other.fresh) << "changed by the setter: " << other.key;
+    }
+    if (!row.clear) continue;
+    row.clear(writer);
+    EXPECT_TRUE(store->value(row.key).isNull());
+  }
+
+  const auto store = foundation::UserDefaults::create();
+  store->set("kTKVDefaultKeyTravelMode", (int64_t{1} << 32) + 70000);
+  store->set("kTKVDefaultKeyRecentServerEventID", 42);
+  const D reader(store);
+  EXPECT_EQ(reader.travelMode(), 70000) << "cut to 32 bits";
+  EXPECT_EQ(reader.recentServerEventID(), "42");
+  EXPECT_TRUE(store->value("kTKVDefaultKeyTermsAccepted").isNull()) << "only audio and network speech are registered";
+}
+
+TEST(NavigationUserDefaults, KeepPermissionsAndTheDataVersionInEachObjectAlone) {
+  const auto store = foundation::UserDefaults::create();
+  TKVNUserDefaults first(store);
+  first.setRequestedAlwaysLocationPermission(true);
+  first.setLocationSystemPermissionLastKnownState(3);
+  first.setLatestCachedRoadGraphV2DataVersion(5);
+  EXPECT_TRUE(first.requestedAlwaysLocationPermission());
+  EXPECT_EQ(first.locationSystemPermissionLastKnownState(), 3);
+  EXPECT_EQ(first.latestCachedRoadGraphV2DataVersion(), 5);
+  const TKVNUserDefaults second(store);
+  EXPECT_FALSE(second.requestedAlwaysLocationPermission());
+  EXPECT_EQ(second.locationSystemPermissionLastKnownState(), 0);
+  EXPECT_EQ(second.latestCachedRoadGraphV2DataVersion(), 0);
 }
 
 TEST(InjectedUserDefaults, AreOneObjectForEachSession) {

@@ -100,6 +100,16 @@ TEST_F(NavInfo, RoundsAsTheDisplayDoes) {
   EXPECT_EQ(TKVNavigationNavInfo::roundedTime(150), 180) << "halves round up";
   EXPECT_EQ(at(0, 1, 0).roundedDistance(2520),
             (TKVNavigationRoundedDistance{2.5, TKVNavigationRoundedDistance::Unit::kKilometers}));
+  const auto imperial = TripBuilder()
+                            .depart("A")
+                            .drive(500)
+                            .arrive()
+                            .edit([](TKVDTripValues& t) { t.recommendedDistanceUnits = XEJDistanceUnit::kImperial; })
+                            .build();
+  const TKVNavMutableGuidanceState state{.routeState = TKVx_RouteState::stateWithRoutes({imperial}, 0, {0})};
+  const TKVNavigationNavInfo info(state.copy(), /*isRerouting=*/false);
+  EXPECT_EQ(info.roundedDistance(8000).unit, TKVNavigationRoundedDistance::Unit::kMiles);
+  EXPECT_EQ(info.roundedDistance(100).unit, TKVNavigationRoundedDistance::Unit::kFeet);
 }
 
 TEST_F(NavInfo, DrawsAManeuverAtEachSize) {

@@ -44,6 +44,70 @@ TEST(Waypoint, SideAndHeadingExcludeEachOtherAndBecomeQueryOptions) {
   EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, TKVDSideOfRoadOptionSegmentHeadingNotSet, 15}));
 }
 
+TEST(Waypoint, IsMadeFromACoordinateOrAPlaceWithoutPreferences) {
+  using Waypoint = TKVNavigationWaypoint;
+  const struct {
+    const char* name;
+    std::optional<Waypoint> waypoint;
+    bool sameSide;
+    int32_t heading;
+  } made[] = {
+      {"coordinate", Waypoint::create({0, 0}, "Mill"), false, Waypoint::kNoPreferredHeading},
+      {"same side", Waypoint::createPreferringSameSideOfRoad({0, 0}, "Mill"), true, Waypoint::kNoPreferredHeading},
+      {"either side", Waypoint::createPreferringSameSideOfRoad({0, 0}, "Mill", false), false,
+       Waypoint::kNoPreferredHeading},
+      {"heading", Waypoint::createWithPreferredSegmentHeading({0, 0}, "Mill", 0), false, 0},
+      {"place", Waypoint::createWithPlaceID("ChIJ", "Mill"), false, Waypoint::kNoPreferredHeading},
+  };
+  for (const auto& each : made) {
+    SCOPED_TRACE(each.name);
+    ASSERT_TRUE(each.waypoint);
+    EXPECT_EQ(each.waypoint->title(), "Mill");
+    EXPECT_EQ(each.waypoint->waypoint()->title, "Mill");
+    EXPECT_EQ(each.waypoint->preferSameSideOfRoad(), each.sameSide);
+    EXPECT_EQ(each.waypoint->preferredHeading(), each.heading);
+    EXPECT_FALSE(each.waypoint->vehicleStopover());
+  }
+  const auto place = *Waypoint::createWithPlaceID("ChIJ");
+  EXPECT_EQ(place.placeID(), "ChIJ");
+  EXPECT_EQ(place.waypoint()->placeID, "ChIJ");
+  EXPECT_FALSE(CLLocationCoordinate2DIsValid(place.coordinate()));
+  EXPECT_EQ(place.title(), "");
+  const auto at = *Waypoint::create({47.5, 8.25});
+  EXPECT_EQ(at.coordinate().latitude, 47.5);
+  EXPECT_EQ(at.coordinate().longitude, 8.25);
+  EXPECT_EQ(at.placeID(), std::nullopt);
+  EXPECT_EQ(at.waypoint()->source, TKVDWaypointSource::kApplication);
+}
+
+TEST(Waypoint, KeepsASideOrAHeadingAndAStopoverAsTheyAreSet) {
+  auto waypoint = *TKVNavigationWaypoint::create({1, 2});
+  const auto options = [&] { return TKVDWaypointQueryOptionsFromTKVNavigationWaypoint(waypoint); };
+  constexpr int32_t kNotSet = TKVDSideOfRoadOptionSegmentHeadingNotSet;
+
+  waypoint.setPreferredHeading(0);
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, 0}));
+  waypoint.setPreferSameSideOfRoad(false);
+  EXPECT_EQ(waypoint.preferredHeading(), 0) << "not preferring a side keeps the heading";
+  waypoint.setPreferSameSideOfRoad(true);
+  EXPECT_EQ(waypoint.preferredHeading(), kNotSet);
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, kNotSet}));
+  waypoint.setPreferredHeading(-1);
+  waypoint.setPreferredHeading(360);
+  EXPECT_TRUE(waypoint.preferSameSideOfRoad()) << "an ignored heading leaves the side";
+  EXPECT_EQ(waypoint.preferredHeading(), kNotSet);
+  waypoint.setPreferredHeading(359);
+  EXPECT_FALSE(waypoint.preferSameSideOfRoad());
+  EXPECT_EQ(waypoint.preferredHeading(), 359);
+
+  waypoint.setPreferredHeading(90);
+  waypoint.setVehicleStopover(true);
+  EXPECT_TRUE(waypoint.vehicleStopover());
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, 90, 15}));
+  waypoint.setVehicleStopover(false);
+  EXPECT_EQ(options(), (TKVDWaypointQueryOptions{true, 90}));
+}
+
 TEST(LicensePlate, MapsDigitsToTheCitysRule) {
   const std::tuple<int, const char*, int> cases[] = {
       {1, "BR", 3}, {2, "BR", 3},  {3, "BR", 4},   {4, "BR", 4},   {5, "BR", 5},  {6, "BR", 5}, {7, "BR", 6},
