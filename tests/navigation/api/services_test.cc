@@ -460,10 +460,22 @@ TEST(ServicesID, AllAreEqualAndOnlyTheirOwnArchiveDecodes) {
   EXPECT_EQ(TKVNavigationServicesIDMake(), TKVNavigationServicesIDMake());
 
   const std::string archived = foundation::ArchiveObject(tag);
+  EXPECT_THAT(archived, testing::HasSubstr("CheckValueKey"));
   EXPECT_TRUE(foundation::UnarchiveObject<TKVNavigationServicesID>(archived).ok());
   std::string forged = archived;
   forged.replace(forged.find("Services ID"), 11, "Services Id");
   EXPECT_FALSE(foundation::UnarchiveObject<TKVNavigationServicesID>(forged).ok());
+
+  // Written by another class under the same key: only the check value decides.
+  struct CheckValue {
+    std::string value;
+    void fields(foundation::Archive& archive) { archive("CheckValueKey", value); }
+  };
+  EXPECT_TRUE(foundation::UnarchiveObject<TKVNavigationServicesID>(
+                  foundation::ArchiveObject(CheckValue{"Vorbel Navigation Services ID"}))
+                  .ok());
+  EXPECT_FALSE(
+      foundation::UnarchiveObject<TKVNavigationServicesID>(foundation::ArchiveObject(CheckValue{"Vorbel"})).ok());
 }
 
 TEST_F(Session, SetsTheLocationSourceUpForTheTravelMode) {

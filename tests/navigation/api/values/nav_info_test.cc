@@ -92,6 +92,36 @@ TEST_F(NavInfo, KeepsTheStepsAheadWhileReroutingAndStartsALaterLegUnplaced) {
   EXPECT_EQ(unplaced.remainingSteps().front()->step(), trip->paths[1]->steps[0]);
 }
 
+TEST_F(NavInfo, TheLibrarysTextsAreFoundByTheirIDs) {
+  using namespace navigation_strings;
+  const std::pair<ID, std::string> texts[] = {{kDialogAcknowledgeAction, "I understand"},
+                                              {kDisclaimerAcceptButton, "Accept"},
+                                              {kDisclaimerDescriptionPrivacyPolicyLinkLabel, "Privacy Policy"},
+                                              {kDisclaimerDescriptionTermsLinkLabel, "Terms of Service"},
+                                              {kDisclaimerRejectButton, "Decline"},
+                                              {kUpdatedDisclaimerDescriptionPrivacyPolicyLinkLabel, "Privacy Policy"},
+                                              {kUpdatedDisclaimerDescriptionTermsLinkLabel, "Terms of Service"},
+                                              {kYourLocationLabel, "Your location"}};
+  for (const auto& [id, text] : texts) EXPECT_EQ(TKVNavigationLocalizedString(id), text) << id;
+  EXPECT_THAT(TKVNavigationLocalizedString(kDisclaimerDescriptionLabel), testing::HasSubstr("By continuing"));
+  EXPECT_THAT(TKVNavigationLocalizedString(kDriverAwarenessDisclaimerDescriptionLabel),
+              testing::StartsWith("Keep your eyes on the road"));
+  EXPECT_THAT(TKVNavigationLocalizedString(kUpdatedDisclaimerDescriptionLabel), testing::HasSubstr("which needs"));
+  EXPECT_EQ(TKVNavigationAccessibilityString(kAccDialogAcceptBtn), "Accept");
+  EXPECT_EQ(TKVNavigationAccessibilityString(kAccDialogCancelBtn), "Cancel");
+
+  const auto named = [](std::optional<std::string> title, std::optional<std::string> address) {
+    TKVDWaypoint waypoint;
+    waypoint.title = std::move(title);
+    waypoint.singleLineAddress = std::move(address);
+    return TKVNavigationWaypointDisplayName(&waypoint);
+  };
+  EXPECT_EQ(named("Mill", "1 Quay"), "Mill");
+  EXPECT_EQ(named("", "1 Quay"), "1 Quay");
+  EXPECT_EQ(named(std::nullopt, ""), "Your location");
+  EXPECT_EQ(TKVNavigationWaypointDisplayName(nullptr), "Your location");
+}
+
 TEST_F(NavInfo, RoundsAsTheDisplayDoes) {
   EXPECT_EQ(TKVNavigationNavInfo::roundedTime(0), 60);
   EXPECT_EQ(TKVNavigationNavInfo::roundedTime(170), 180);

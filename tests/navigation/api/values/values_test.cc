@@ -5,11 +5,14 @@
 #include "navigation/api/values/conversions.h"
 #include "navigation/api/values/display_options.h"
 #include "navigation/api/values/instruction_options.h"
+#include "navigation/api/values/resources.h"
 #include "navigation/api/values/routing_options.h"
 #include "navigation/api/values/speed_alert_options.h"
 #include "navigation/api/values/step_info.h"
+#include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/directions/model/icons/maneuver_icons.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
+#include "navigation/guidance/speed_limit/speed_limit_info.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/ui/instructions/instruction_formatter.h"
 #include "navigation/ui/style/navigation_metrics.h"
@@ -425,6 +428,68 @@ TEST(InstructionOptions, DrawTheLongDistanceFormsPictureAsTheImageOptionsSay) {
 
   options.setImageOptions(std::nullopt);
   EXPECT_EQ(options.imageOptions(), TKVNavigationStepInfoImageOptions());
+}
+
+TEST(Conversions, MapEachPublicValueToTheLibrarysAndBack) {
+  using Delay = TKVNavigationDelayCategory;
+  const std::pair<int, Delay> delays[] = {{-1, Delay::kNoData}, {0, Delay::kNoData}, {1, Delay::kHeavy},
+                                          {2, Delay::kMedium},  {3, Delay::kLight},  {4, Delay::kNoData}};
+  for (const auto& [internal, expected] : delays) {
+    EXPECT_EQ(TKVNavigationDelayCategoryFromDelayCategory(TKVDDelayCategory{internal}), expected) << internal;
+  }
+  const std::pair<Delay, std::optional<std::string_view>> names[] = {{Delay::kNoData, "No Data"},
+                                                                     {Delay::kHeavy, "Heavy"},
+                                                                     {Delay::kMedium, "Medium"},
+                                                                     {Delay::kLight, "Light"},
+                                                                     {Delay{4}, std::nullopt}};
+  for (const auto& [delay, name] : names) {
+    EXPECT_EQ(TKVNavigationDelayCategoryStringFromEnum(delay), name) << static_cast<int>(delay);
+  }
+  const std::pair<int, int> styles[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}};
+  for (const auto& [internal, expected] : styles) {
+    EXPECT_EQ(static_cast<int>(TKVNavigationRoadStretchStyleFromRoadStretchStyle(internal)), expected) << internal;
+  }
+  const std::tuple<int, int, int> strategies[] = {{0, 1, 0}, {1, 2, 1}, {2, 3, 0}, {3, 0, 0}, {-1, 0, 0}};
+  for (const auto& [strategy, order, callout] : strategies) {
+    const TKVNavigationRoutingStrategy routing{strategy};
+    EXPECT_EQ(static_cast<int>(TKVDTripOrderFromTKVNavigationRoutingStrategy(routing)), order) << strategy;
+    EXPECT_EQ(TKVDRouteCalloutFormatFromTKVNavigationRoutingStrategy(routing), callout) << strategy;
+  }
+  const std::pair<int, int> severities[] = {{-1, 1}, {0, 2}, {1, 3}, {-2, 0}, {2, 0}};
+  for (const auto& [severity, speeding] : severities) {
+    EXPECT_EQ(static_cast<int>(TKVNSpeedingTypeFromTKVNavigationSpeedAlertSeverity(Severity{severity})), speeding)
+        << severity;
+  }
+  const std::pair<int, int> speedings[] = {{1, -1}, {2, 0}, {3, 1}, {0, -2}, {4, -2}};
+  for (const auto& [speeding, severity] : speedings) {
+    EXPECT_EQ(static_cast<int>(TKVNavigationSpeedAlertSeverityFromTKVNSpeedingType(TKVNSpeedingType(speeding))),
+              severity)
+        << speeding;
+  }
+  const std::pair<XEJTravelMode, bool> modes[] = {{XEJTravelMode::kBicycling, true},
+                                                  {XEJTravelMode::kWalking, true},
+                                                  {XEJTravelMode::kDriving, false},
+                                                  {XEJTravelMode::kTwoWheeler, false},
+                                                  {XEJTravelMode::kTransit, false}};
+  for (const auto& [mode, compass] : modes) {
+    EXPECT_EQ(TKVShouldUseDeviceHeadingForTravelMode(mode), compass) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(TKVDConvertManeuverImageSize(TKVNavigationManeuverImageSize::kSmall), TKVDManeuverUtilsImageSize::kRegular);
+  EXPECT_EQ(TKVDConvertManeuverImageSize(TKVNavigationManeuverImageSize::kLarge), TKVDManeuverUtilsImageSize::kLarge);
+  EXPECT_EQ(TKVDConvertManeuverImageSize(TKVNavigationManeuverImageSize{2}), TKVDManeuverUtilsImageSize::kLarge);
+}
+
+TEST(Conversions, RestoreBase64FromItsURLForm) {
+  const std::pair<std::string, std::string> cases[] = {{"ab-_", "ab+/"},   {"a-_", "a+/="}, {"-_", "+/=="},
+                                                       {"abcd-", "abcd+"}, {"", ""},        {"a_c-e_gh", "a/c+e/gh"}};
+  for (const auto& [url, base64] : cases) EXPECT_EQ(TKVNavigationBase64StringFromBase64URLString(url), base64) << url;
+}
+
+TEST(Conversions, AStopoverKeepsOffElevatedFerryLimitedAccessAndUndergroundRoads) {
+  EXPECT_EQ(TKVNavigationLocationFilterOptionsForStopover(), 15);
+  const auto formatter = TKVNavigationDistanceFormatterCreate(InjectTKVNUserDefaults(TKVMapSessionIDMake()));
+  EXPECT_EQ(formatter->rounding().metersCoarseRoundingThreshold, 100);
+  EXPECT_EQ(formatter->rounding().feetRoundingGranularity, 50);
 }
 
 TEST(RouteInfo, TheBestIsTheFirstAndTheShorterTheFirstOfTheShortest) {

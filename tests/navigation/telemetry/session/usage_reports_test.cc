@@ -18,6 +18,7 @@
 #include "navigation/telemetry/session/performance_metrics.pb.h"
 #include "navigation/telemetry/session/set_destinations_metric_logger.h"
 #include "navigation/telemetry/session/summary/session_summary_logger.h"
+#include "navigation/telemetry/session/transactions/transaction_ids.h"
 #include "navigation/telemetry/session/transactions/transaction_recorder.h"
 #include "navigation/voice/alert_controller.h"
 #include "platform/foundation/application.h"
@@ -184,6 +185,21 @@ TEST_F(UsageReports, BadTransactionIDsRecordNothing) {
   EXPECT_THAT(errors, ElementsAre("No transaction IDs provided", "Too many transaction IDs",
                                   "Invalid Transaction ID: ''", "Invalid Transaction ID: '" + tooLong + "'"));
   EXPECT_TRUE(TKVNavigationVerifyTransactionIDs(TransactionIDs(100, std::string(64, 'x')), false, "", nullptr));
+}
+
+TEST(TransactionIDs, WithoutAPlaceForTheErrorAreSkippedOneByOne) {
+  const std::string tooLong(65, 'x');
+  EXPECT_EQ(TKVNavigationVerifyTransactionIDs({"a", "", tooLong, "b"}, false, "d", nullptr),
+            (TransactionIDs{"a", "b"}));
+  EXPECT_EQ(TKVNavigationVerifyTransactionIDs({"", tooLong}, false, "d", nullptr), std::nullopt) << "none left";
+  EXPECT_EQ(TKVNavigationVerifyTransactionIDs({"", tooLong}, true, "d", nullptr), TransactionIDs());
+  EXPECT_EQ(TKVNavigationVerifyTransactionIDs({}, true, "d", nullptr), TransactionIDs());
+
+  std::optional<foundation::Error> error;
+  EXPECT_EQ(TKVNavigationVerifyTransactionIDs({"a", ""}, true, "com.vorbel.maps.TKVNavigator", &error), std::nullopt);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->domain, "com.vorbel.maps.TKVNavigator");
+  EXPECT_EQ(error->code, 0);
 }
 
 TEST_F(UsageReports, AFailedRequestIsTimedWithItsOptions) {
