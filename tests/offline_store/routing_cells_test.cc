@@ -1,4 +1,5 @@
 #include <fstream>
+#include <functional>
 
 #include <absl/strings/escaping.h>
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include "offline_store/conversion/dataset_conversion.h"
 #include "offline_store/conversion/rcell_builder.h"
 #include "offline_store/conversion/snaptile_converter.h"
+#include "offline_store/graph/cost_evaluator.h"
 #include "offline_store/graph/global_rgraph.h"
 #include "offline_store/graph/notes.h"
 #include "offline_store/tiles/snaptile_store.h"
@@ -326,6 +328,69 @@ TEST_F(RoutingCellsTest, NotesAndCostsBecomeSnaptileAttributes) {
   EXPECT_EQ(segment.outgoing_arc(1).not_followable(), 0);
   EXPECT_EQ((*converted)->name_set(segment.name_set_index()).name(0).flags(), 0);
   EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1);
+}
+
+TEST(RGraphCostEvaluator, AppliesAModifierOnlyWhenItsAvoidanceIsAskedFor) {
+  for (const int option :
+       {pathfinder::RoutileCostModifier::AVOID_HIGHWAYS, pathfinder::RoutileCostModifier::AVOID_TOLLS,
+        pathfinder::RoutileCostModifier::AVOID_FERRIES}) {
+    for (const int asked : {0, 1, 2}) {
+      int64_t cost = 10;
+      RGraphCostEvaluator{.avoidances = 1u << asked}.ApplyCostModifier(*RGraphCostModifier::Pack(option, false, 5),
+                                                                       cost);
+      EXPECT_EQ(cost, option == asked ? 15 : 10) << option << " asked " << asked;
+    }
+  }
+}
+
+TEST_F(RoutingCellsTest, ARoadIsClosedByItsTravelTimeWithPenaltiesAndByCostModifierNotesOnItself) {
+  using Modifier = pathfinder::RoutileCostModifier;
+  const struct {
+    const char* road;
+    std::function<void(RoutilesForCell&)> add;
+    bool routable, routable_without_penalties;
+  } cases[] = {
+      {"plain", [](RoutilesForCell&) {}, true, true},
+      {"with a penalty that fills the cost",
+       [](RoutilesForCell& cell) { cell.mutable_routile(0)->mutable_node(0)->set_penalty(0xFFFFF - 10); }, false, true},
+      {"closed by a note without a delta",
+       [](RoutilesForCell& cell) {
+         AddNote(cell, Note::COST_MODIFIER).mutable_cost_modifier()->set_boolean_option(Modifier::UNCONDITIONAL);
+       },
+       false, false},
+      {"closed only along a path",
+       [](RoutilesForCell& cell) {
+         Note& note = AddNote(cell, Note::COST_MODIFIER);
+         note.mutable_cost_modifier()->set_boolean_option(Modifier::UNCONDITIONAL);
+         note.add_subpath_segment(0);
+       },
+       true, true},
+      {"given a note whose delta is 0",
+       [](RoutilesForCell& cell) {
+         Modifier& modifier = *AddNote(cell, Note::COST_MODIFIER).mutable_cost_modifier();
+         modifier.set_boolean_option(Modifier::UNCONDITIONAL);
+         modifier.set_cost_delta(0);
+       },
+       true, true},
+      {"closed by a penalty note",
+       [](RoutilesForCell& cell) {
+         Modifier& modifier = *AddNote(cell, Note::COST_MODIFIER).mutable_cost_modifier();
+         modifier.set_boolean_option(Modifier::UNCONDITIONAL);
+         modifier.set_is_penalty(true);
+       },
+       false, true},
+  };
+  for (const auto& [road, add, routable, routable_without_penalties] : cases) {
+    SCOPED_TRACE(road);
+    RoutilesForCell source = EmptyCell(5, 5, 2);
+    Routile& tile = AddLayer(source, {{1}, {}});
+    tile.mutable_segment(0)->set_other_note_set(0);
+    tile.add_note_set();
+    add(source);
+    const RGraphSegment segment(&Load(source), 0);
+    EXPECT_EQ(RGraphCostEvaluator().IsRoutable(segment), routable) << road;
+    EXPECT_EQ(RGraphCostEvaluator{.ignores_penalties = true}.IsRoutable(segment), routable_without_penalties) << road;
+  }
 }
 
 TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
@@ -745,6 +810,75 @@ TEST(BuildRCell, RefusesTilesThatContradictThemselves) {
     RoutilesForCell source = EmptyCell(5, 5, 2);
     fault(AddLayer(source, {{1}, {}}));
     EXPECT_FALSE(BuildRCell(source).ok()) << &fault - faults;
+  }
+
+  const struct {
+    const char* fault;
+    std::function<void(RoutilesForCell&, Routile&)> make;
+  } cell_faults[] = {
+      {"no header", [](RoutilesForCell& cell, Routile&) { cell.clear_header(); }},
+      {"a cell beyond its level", [](RoutilesForCell& cell, Routile&) { cell.mutable_header()->set_level(2); }},
+      {"a neighbour beyond the grid",
+       [](RoutilesForCell&, Routile& tile) {
+         pathfinder::RoutileCellId(5, 1 << 15).ToProto(tile.add_external_ref()->mutable_cell());
+       }},
+      {"more nodes than segments", [](RoutilesForCell&, Routile& tile) { tile.add_node(); }},
+      {"a cost model with more nodes than segments",
+       [](RoutilesForCell&, Routile& tile) { tile.add_cost_model()->set_num_nodes(3); }},
+      {"a shadow with maneuvers",
+       [](RoutilesForCell&, Routile& tile) {
+         pathfinder::RoutileSegment& shadow = *tile.mutable_segment(1);
+         shadow.set_shared_segment_index(0);
+         shadow.set_shadow_of(0);
+         shadow.set_maneuver_note_set(0);
+         tile.add_note_set();
+       }},
+      {"both expansions",
+       [](RoutilesForCell&, Routile& tile) {
+         pathfinder::RoutileArc& arc = *tile.mutable_node(0)->mutable_outgoing_arc(0);
+         arc.set_expansion_plus_one(1);
+         arc.set_expansion_minus_255(0);
+       }},
+      {"an expansion plus one of 0",
+       [](RoutilesForCell&, Routile& tile) {
+         tile.mutable_node(0)->mutable_outgoing_arc(0)->set_expansion_plus_one(0);
+       }},
+      {"a modifier with a float cost",
+       [](RoutilesForCell&, Routile& tile) {
+         tile.mutable_node(0)->mutable_outgoing_arc(0)->add_cost_modifier()->set_float_cost(1);
+       }},
+  };
+  for (const auto& [fault, make] : cell_faults) {
+    RoutilesForCell source = EmptyCell(5, 5, 2);
+    make(source, AddLayer(source, {{1}, {}}));
+    EXPECT_FALSE(BuildRCell(source).ok()) << fault;
+  }
+  RoutilesForCell sound = EmptyCell(5, 5, 2);
+  AddLayer(sound, {{1}, {}}).add_cost_model()->set_num_nodes(2);
+  EXPECT_TRUE(BuildRCell(sound).ok());
+}
+
+TEST_F(RoutingCellsTest, NodesPastTheCostModelsCountAreEmpty) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  AddLayer(source, {{1}, {0}}).add_cost_model()->set_num_nodes(1);
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  EXPECT_EQ((*converted)->segment(0).outgoing_arc_size(), 1);
+  EXPECT_EQ((*converted)->segment(1).outgoing_arc_size(), 0);
+  EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1) << "no travel time";
+}
+
+TEST_F(RoutingCellsTest, RetractionsReachTheNeighboursOnlyWhenThereIsOneForEach) {
+  for (const int retractions : {1, 2}) {
+    RoutilesForCell source = EmptyCell(5, 5, 2);
+    Routile& tile = AddLayer(source, {{2}, {}});
+    pathfinder::RoutileExternalRef& west = *tile.add_external_ref();
+    pathfinder::RoutileCellId(4, 5).ToProto(west.mutable_cell());
+    for (int i = 0; i < retractions; ++i) tile.mutable_cell_addendum()->add_external_retraction()->set_lat_e5_delta(3);
+    const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+    ASSERT_TRUE(converted.ok());
+    ASSERT_EQ((*converted)->external_ref_size(), 1);
+    EXPECT_EQ((*converted)->external_ref(0).retraction().lat_e5_delta(), retractions == 1 ? 3 : 0) << retractions;
   }
 }
 
