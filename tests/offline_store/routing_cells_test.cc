@@ -866,6 +866,20 @@ TEST_F(RoutingCellsTest, NodesPastTheCostModelsCountAreEmpty) {
   EXPECT_EQ((*converted)->segment(0).outgoing_arc_size(), 1);
   EXPECT_EQ((*converted)->segment(1).outgoing_arc_size(), 0);
   EXPECT_EQ((*converted)->segment(1).non_driving_flags(), 1) << "no travel time";
+  EXPECT_FALSE((*converted)->segment(0).has_estimated_speed()) << "only routing data of type 1 gives speeds";
+}
+
+TEST_F(RoutingCellsTest, ASegmentsExperimentCountsOnlyWhereSomeTileOfTheCellHasATable) {
+  for (const bool table : {false, true}) {
+    RoutilesForCell source = EmptyCell(5, 5, 3);
+    AddLayer(source, {{1}, {}}).mutable_segment(0)->set_experiment_index(1);
+    Routile& second = AddLayer(source, {{}});
+    if (table) second.add_segment_experiment_table()->add_experiments(7);
+    const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+    ASSERT_TRUE(converted.ok());
+    EXPECT_EQ((*converted)->segment(0).has_experiment_index(), table);
+    EXPECT_EQ((*converted)->segment_experiment_table_size(), table ? 1 : 0);
+  }
 }
 
 TEST_F(RoutingCellsTest, RetractionsReachTheNeighboursOnlyWhenThereIsOneForEach) {
