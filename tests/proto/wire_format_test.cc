@@ -1,5 +1,7 @@
 // The bytes here are written by hand, so that a changed field number, type or default shows.
 
+#include <map>
+
 #include <absl/strings/escaping.h>
 #include <absl/strings/str_replace.h>
 #include <gmock/gmock.h>
@@ -182,6 +184,79 @@ TEST(TileBytes, UnknownEnumValuesAndExtensionsAreWrittenBack) {
   const auto options = RoundTrip<prw::directions::Options>("b00304");  // Field 54 holds only 0 to 3.
   EXPECT_FALSE(options.has_value_54());
   EXPECT_EQ(options.value_54(), prw::directions::Options::VALUE54_1);
+}
+
+/// The names of an enum's values over a stretch of numbers, "" for a number that is not a value.
+template <typename IsValid, typename Name>
+std::map<int, std::string> ValuesOf(IsValid is_valid, Name name, int from, int to) {
+  std::map<int, std::string> values;
+  for (int value = from; value <= to; ++value) {
+    if (is_valid(value)) values[value] = name(value);
+  }
+  return values;
+}
+
+TEST(TileBytes, RoutingTileEnumsHoldTheirValuesUnderTheirNames) {
+  using namespace pathfinder;
+  const auto note_type = [](int value) { return RoutileNote_Type_Name(static_cast<RoutileNote_Type>(value)); };
+  EXPECT_EQ(ValuesOf(RoutileNote_Type_IsValid, note_type, -2, 200),
+            (std::map<int, std::string>{{-1, "TYPE_INVALID"},
+                                        {0, "COST_MODIFIER"},
+                                        {1, "ROUTE_NAME"},
+                                        {2, "SIGN"},
+                                        {3, "BORDER_LOCATION"},
+                                        {4, "TOLL"},
+                                        {6, "FERRY_BOAT"},
+                                        {7, "FERRY_TRAIN"},
+                                        {8, "PORT_NAME"},
+                                        {12, "INTERSECTION_NAME"},
+                                        {16, "PRIVATE_ROAD"},
+                                        {22, "MANEUVER_ATTRIBUTES"},
+                                        {23, "SEGMENT_USAGE"},
+                                        {24, "LICENSE_PLATE_RESTRICTION"},
+                                        {28, "ENDPOINT"},
+                                        {29, "ROADSIDE_FACILITY"},
+                                        {33, "ROAD_BEACON"},
+                                        {100, "SNAPTILE_SEGMENT_DATA"},
+                                        {101, "SEGMENT_ELEVATION"},
+                                        {102, "DRIVING_LANES"},
+                                        {103, "SEGMENT_SPEED_LIMIT_KPH"},
+                                        {104, "SEGMENT_PRIORITY"},
+                                        {105, "SEGMENT_SURFACE"},
+                                        {106, "IS_SEPARATED_ROADWAY"},
+                                        {107, "SEGMENT_SPEED_LIMIT"},
+                                        {108, "SEGMENT_SAFETY_CAMERA"},
+                                        {109, "UPCOMING_OBJECT_BUFFER"},
+                                        {110, "POSITIONED_SIGN"},
+                                        {111, "FULLY_RETRACTED"},
+                                        {112, "START_RETRACTION"},
+                                        {113, "END_RETRACTION"},
+                                        {114, "START_RETRACTION_TANGENT"},
+                                        {115, "END_RETRACTION_TANGENT"},
+                                        {116, "SEGMENT_SLOPE"},
+                                        {117, "SEGMENT_BUILT_UP_AREA"}}));
+  const auto units = [](int value) {
+    return RoutileCountry_DistanceUnits_Name(static_cast<RoutileCountry_DistanceUnits>(value));
+  };
+  EXPECT_EQ(
+      ValuesOf(RoutileCountry_DistanceUnits_IsValid, units, -2, 10),
+      (std::map<int, std::string>{{0, "DISTANCE_KILOMETERS"}, {1, "DISTANCE_MILES"}, {3, "DISTANCE_MILES_YARDS"}}));
+  const auto option = [](int value) {
+    return RoutileCostModifier_BooleanOption_Name(static_cast<RoutileCostModifier_BooleanOption>(value));
+  };
+  EXPECT_EQ(ValuesOf(RoutileCostModifier_BooleanOption_IsValid, option, -2, 10),
+            (std::map<int, std::string>{
+                {-1, "UNCONDITIONAL"}, {0, "AVOID_HIGHWAYS"}, {1, "AVOID_TOLLS"}, {2, "AVOID_FERRIES"}}));
+  EXPECT_EQ(RoutileNote_ElevationCategory_Name(RoutileNote::ELEVATION_TUNNEL), "ELEVATION_TUNNEL");
+  EXPECT_EQ(RoutileNote_Type_Name(static_cast<RoutileNote_Type>(5)), "");
+  RoutileNote_Type parsed;
+  EXPECT_TRUE(RoutileNote_Type_Parse("ROAD_BEACON", &parsed));
+  EXPECT_EQ(parsed, 33);
+  EXPECT_FALSE(RoutileNote_Type_Parse("ROAD_BEACONS", &parsed));
+  // The directions options' closed enum holds 0 to 3.
+  EXPECT_EQ(ValuesOf(prw::directions::Options_Value54_IsValid, [](int) { return std::string(); }, -2, 10).size(), 4u);
+  EXPECT_TRUE(prw::directions::Options_Value54_IsValid(3));
+  EXPECT_FALSE(prw::directions::Options_Value54_IsValid(4));
 }
 
 TEST(TileBytes, EnumsKnowExactlyTheirValues) {
