@@ -393,6 +393,78 @@ TEST_F(RoutingCellsTest, ARoadIsClosedByItsTravelTimeWithPenaltiesAndByCostModif
   }
 }
 
+TEST_F(RoutingCellsTest, EveryNoteOfAListKindAndTheFirstOfEachOtherKindReachTheSnaptile) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  AddLayer(source, {{1}, {}}).mutable_segment(0)->set_other_note_set(0);
+  for (const int first : {1, 0}) {
+    AddNote(source, Note::SEGMENT_SLOPE).mutable_slope()->set_value_1(7 + first);
+    AddNote(source, Note::SEGMENT_PRIORITY).set_priority(60 + first);
+    AddNote(source, Note::SEGMENT_SURFACE).set_surface(2 + first);
+    AddNote(source, Note::SEGMENT_SPEED_LIMIT_KPH).set_speed_limit_kph(30 + first);
+    AddNote(source, Note::SEGMENT_USAGE).set_segment_usage(5 + first);
+    AddNote(source, Note::SEGMENT_BUILT_UP_AREA).mutable_built_up_area()->set_in_built_up_area(first == 1);
+    AddNote(source, Note::SEGMENT_SPEED_LIMIT).mutable_segment_speed_limit();
+    AddNote(source, Note::SEGMENT_SAFETY_CAMERA).mutable_segment_safety_camera();
+    AddNote(source, Note::UPCOMING_OBJECT_BUFFER).mutable_upcoming_object_buffer();
+    AddNote(source, Note::POSITIONED_SIGN).mutable_positioned_sign();
+  }
+  AddNote(source, Note::IS_SEPARATED_ROADWAY);
+  AddNote(source, Note::SEGMENT_PRIORITY).clear_type();  // A note of no kind is left out.
+
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const pathfinder::SnaptileSegment& segment = (*converted)->segment(0);
+  const pathfinder::SnaptileSharedSegment& road = (*converted)->shared_segment(0);
+  ASSERT_EQ(segment.slope_size(), 1);
+  EXPECT_EQ(segment.slope(0).value_1(), 8u);
+  EXPECT_EQ(segment.surface(), 3);
+  EXPECT_EQ(segment.speed_limit_kph(), 31);
+  EXPECT_TRUE(segment.built_up_area().in_built_up_area());
+  EXPECT_EQ(road.priority(), 61);
+  EXPECT_EQ(road.usage(), 6);
+  EXPECT_TRUE(road.is_separated_roadway());
+  EXPECT_EQ(segment.speed_limits_size(), 2);
+  EXPECT_EQ(segment.safety_cameras_size(), 2);
+  EXPECT_EQ(segment.upcoming_object_buffers_size(), 2);
+  EXPECT_EQ(segment.positioned_signs_size(), 2);
+}
+
+TEST_F(RoutingCellsTest, RetractionNotesLandOnTheRoadInTheOrderOfItsPolyline) {
+  for (const bool reversed : {false, true}) {
+    RoutilesForCell source = EmptyCell(5, 5, 1);
+    pathfinder::RoutileSegment& segment = *AddLayer(source, {{}}).mutable_segment(0);
+    segment.set_reversed(reversed);
+    segment.set_other_note_set(0);
+    pathfinder::RoutileRetraction& start = *AddNote(source, Note::START_RETRACTION).mutable_retraction();
+    start.set_vertices(2);
+    start.set_meters(40);  // Read only without vertices.
+    AddNote(source, Note::END_RETRACTION).mutable_retraction()->set_meters(9);
+    AddNote(source, Note::START_RETRACTION_TANGENT).set_retraction_tangent(4);
+    AddNote(source, Note::END_RETRACTION_TANGENT).set_retraction_tangent(5);
+
+    const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+    ASSERT_TRUE(converted.ok());
+    const pathfinder::SnaptileSharedSegment& road = (*converted)->shared_segment(0);
+    EXPECT_EQ(std::tuple(road.start_retraction_vertices(), road.start_retraction_meters(),
+                         road.end_retraction_vertices(), road.end_retraction_meters()),
+              reversed ? std::tuple(0, 9, 2, 0) : std::tuple(2, 0, 0, 9));
+    EXPECT_EQ(std::pair(road.start_retraction_tangent(), road.end_retraction_tangent()),
+              reversed ? std::pair(5, 4) : std::pair(4, 5));
+    // One lane, the default, is left out; the way nobody drives has none.
+    EXPECT_EQ(std::pair(road.has_forward_lane_count(), road.has_backward_lane_count()), std::pair(reversed, !reversed));
+    EXPECT_EQ(road.forward_lane_count() + road.backward_lane_count(), 1);
+
+    AddNote(source, Note::FULLY_RETRACTED);
+    const auto retracted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+    ASSERT_TRUE(retracted.ok());
+    const pathfinder::SnaptileSharedSegment& gone = (*retracted)->shared_segment(0);
+    EXPECT_TRUE(gone.fully_retracted());
+    EXPECT_EQ(gone.start_retraction_case(), pathfinder::SnaptileSharedSegment::START_RETRACTION_NOT_SET);
+    EXPECT_EQ(gone.end_retraction_case(), pathfinder::SnaptileSharedSegment::END_RETRACTION_NOT_SET);
+    EXPECT_FALSE(gone.has_start_retraction_tangent());
+  }
+}
+
 TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   const TemporaryFolder folder;
   const auto db = MutableDatabaseOnGrid(folder, 13);
