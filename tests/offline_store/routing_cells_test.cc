@@ -279,6 +279,10 @@ TEST_F(RoutingCellsTest, AShadowHasTheManeuverNotesOfItsMainSegmentInThatSegment
   maneuvers->Next();
   EXPECT_TRUE(maneuvers->done());
   EXPECT_EQ(shadow.country_code(), "MC");
+  const auto converted = SnaptileConverter(cell, pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  EXPECT_EQ(std::pair((*converted)->segment(0).is_shadow(), (*converted)->segment(1).is_shadow()),
+            std::pair(false, true));
 
   EXPECT_TRUE(main.UsageInCategory(0x1A));
   EXPECT_FALSE(main.UsageInCategory(0x1B));
@@ -954,6 +958,22 @@ TEST_F(RoutingCellsTest, ASegmentsExperimentCountsOnlyWhereSomeTileOfTheCellHasA
   }
 }
 
+TEST_F(RoutingCellsTest, ASnaptileSegmentListsOnlyTheWaysInFromOtherCells) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{1}, {}});
+  pathfinder::RoutileCellId(4, 5).ToProto(tile.add_external_ref()->mutable_cell());
+  tile.mutable_node(0)->add_incoming_arc()->set_target(2);  // From the neighbour.
+  tile.mutable_node(0)->add_incoming_arc()->set_target(1);
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const pathfinder::SnaptileSegment& entered = (*converted)->segment(0);
+  ASSERT_EQ(entered.incoming_external_arc_size(), 1);
+  EXPECT_EQ(entered.incoming_external_arc(0).target(), 2);
+  EXPECT_TRUE(entered.has_incoming_external_arc());
+  EXPECT_EQ((*converted)->segment(1).incoming_external_arc_size(), 0);
+  EXPECT_FALSE((*converted)->segment(1).has_has_incoming_external_arc());
+}
+
 TEST_F(RoutingCellsTest, RetractionsReachTheNeighboursOnlyWhenThereIsOneForEach) {
   for (const int retractions : {1, 2}) {
     RoutilesForCell source = EmptyCell(5, 5, 2);
@@ -1027,6 +1047,9 @@ TEST_F(RoutingCellsTest, ALaneRecordReadBackNamesTheSegmentsItsConnectionsLeadTo
   lane.add_connection()->set_arc_number(2);
   lane.add_connection()->set_target_segment(1);
   lane.add_connection()->set_arc_number(9);  // There is no such arc.
+  auto& both = *lane.add_connection();       // The segment it names counts over the arc.
+  both.set_arc_number(0);
+  both.set_target_segment(3);
 
   const RCell& cell = Load(source);
   const auto lanes = RGraphSegment(&cell, 0).GetLaneData();
@@ -1040,6 +1063,7 @@ TEST_F(RoutingCellsTest, ALaneRecordReadBackNamesTheSegmentsItsConnectionsLeadTo
   }
   EXPECT_FALSE(lanes->lane(0).connection(4).has_target_segment());
   EXPECT_FALSE(lanes->lane(0).connection(4).has_target_global_id());
+  EXPECT_EQ(lanes->lane(0).connection(5).target_segment(), 3);
   EXPECT_FALSE(RGraphSegment(&cell, 1).GetLaneData());
 }
 
