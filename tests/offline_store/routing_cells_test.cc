@@ -18,6 +18,7 @@
 #include "offline_store/tiles/snaptile_store.h"
 #include "support/platform/test_platform.h"
 #include "support/tiles/loaded_map.h"
+#include "support/tiles/road_network.h"
 
 namespace maps_prw_offline::routing {
 namespace {
@@ -1030,6 +1031,39 @@ TEST_F(RoutingCellsTest, GivesTheMapTheSameRoadsAsDeliveredTilesDo) {
   };
   EXPECT_EQ(describe(converted).size(), 9);
   EXPECT_EQ(describe(converted), describe(delivered.map));
+}
+
+TEST_F(RoutingCellsTest, KeepsTheGeometryAndAltitudesOfDeliveredTiles) {
+  const support::RoadNetwork network("A----B----C", {{.nodes = "AB", .altitudes = {10, 20}}, {"BC"}});
+  const pathfinder::Snaptile delivered = network.MakeSnaptiles().at(support::Layout().tile);
+  const auto converted = SnaptileConverter(Load(AsRoutiles(delivered)), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const auto values = [](const pathfinder::SnaptileMultiPolyline& group) {
+    return std::tuple(group.encoded_polyline(), std::vector(group.vertex_count().begin(), group.vertex_count().end()),
+                      group.encoded_altitudes(),
+                      std::vector(group.polyline_without_altitudes().begin(), group.polyline_without_altitudes().end()),
+                      group.encoded_sparse_altitudes(), group.sparse_altitude_mask());
+  };
+  ASSERT_EQ((*converted)->multipolyline_size(), delivered.multipolyline_size());
+  for (int i = 0; i < delivered.multipolyline_size(); ++i)
+    EXPECT_EQ(values((*converted)->multipolyline(i)), values(delivered.multipolyline(i))) << i;
+  EXPECT_FALSE(delivered.multipolyline(0).encoded_altitudes().empty());
+}
+
+TEST_F(RoutingCellsTest, AShadowLeavesTheRoadToItsMainSegment) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{}, {}});
+  tile.mutable_segment(1)->set_shared_segment_index(0);
+  tile.mutable_segment(1)->set_shadow_of(0);
+  tile.mutable_segment(1)->set_other_note_set(0);
+  AddNote(source, Note::DRIVING_LANES).set_lane_count(3);
+  tile.mutable_shared_segment(0)->set_value_113(300);
+  tile.mutable_shared_segment(0)->set_value_114(5);
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  const pathfinder::SnaptileSharedSegment& road = (*converted)->shared_segment(0);
+  EXPECT_FALSE(road.has_forward_lane_count()) << "one lane, from the main segment";
+  EXPECT_EQ(std::pair(road.value_16(), road.value_17()), std::pair(300, 5));
 }
 
 TEST_F(RoutingCellsTest, ALaneRecordReadBackNamesTheSegmentsItsConnectionsLeadTo) {
