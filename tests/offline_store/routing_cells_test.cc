@@ -1050,6 +1050,27 @@ TEST_F(RoutingCellsTest, KeepsTheGeometryAndAltitudesOfDeliveredTiles) {
   EXPECT_FALSE(delivered.multipolyline(0).encoded_altitudes().empty());
 }
 
+TEST_F(RoutingCellsTest, KeepsWhichPolylinesOfAGroupHaveAltitudes) {
+  RoutilesForCell source = EmptyCell(5, 5, 2);
+  Routile& tile = AddLayer(source, {{1}, {}});
+  tile.clear_multipolyline();
+  pathfinder::RoutileMultiPolyline& group = *tile.add_multipolyline();
+  namespace polyline = pathfinder::routile_polyline;
+  polyline::Encode(std::vector<polyline::LatLng>{{0, 0}, {100, 0}, {100, 0}, {200, 0}},
+                   group.mutable_encoded_polyline());
+  group.add_vertex_count(2);
+  group.add_polyline_without_altitudes(0);
+  // The altitudes of the second polyline, 10 m and 20 m: their differences in decimetres, coded as a vertex pair is.
+  polyline::Encode(std::vector<polyline::LatLng>{{100, 100}}, group.mutable_encoded_altitudes());
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  ASSERT_EQ((*converted)->multipolyline_size(), 1);
+  const pathfinder::SnaptileMultiPolyline& out = (*converted)->multipolyline(0);
+  EXPECT_THAT(out.vertex_count(), ElementsAre(2));
+  EXPECT_THAT(out.polyline_without_altitudes(), ElementsAre(0));
+  EXPECT_EQ(out.encoded_altitudes(), group.encoded_altitudes());
+}
+
 TEST_F(RoutingCellsTest, AShadowLeavesTheRoadToItsMainSegment) {
   RoutilesForCell source = EmptyCell(5, 5, 2);
   Routile& tile = AddLayer(source, {{}, {}});
