@@ -509,6 +509,17 @@ TEST(FlowTile, LeadsNowhereByAnArcThatMayNotBeFollowedOrIntoARoadThatMayNotBeDri
             }),
             0);
   EXPECT_EQ(ways_on([](pathfinder::Snaptile& tile) { tile.mutable_segment(1)->set_non_driving_flags(1); }), 0);
+  // Only bit 0 bars an arc.
+  EXPECT_EQ(ways_on([](pathfinder::Snaptile& tile) {
+              tile.mutable_segment(0)->mutable_outgoing_arc(0)->set_not_followable(2);
+            }),
+            1);
+  // Below the count of local segments, an index past the tile's own segments names nothing.
+  EXPECT_EQ(ways_on([](pathfinder::Snaptile& tile) {
+              tile.mutable_header()->set_num_local_segments(3);
+              tile.mutable_segment(0)->add_outgoing_arc()->set_target(2);
+            }),
+            1);
 }
 
 TEST(FlowTile, EachDirectionIsAsWideAsItsOwnLanes) {
@@ -992,6 +1003,10 @@ TEST(FlowTile, AnswersWithNothingForWhatItDoesNotHold) {
   EXPECT_THAT(town.Road(0).GetSegmentExperiment()->experiments(), ElementsAre(1));
   EXPECT_EQ(town.Road(1).GetSegmentExperiment(), nullptr);
   EXPECT_EQ(tile.GetSegmentExperiment(99), &*town.Road(0).GetSegmentExperiment());
+  // The index is read in 16 bits.
+  town.message().mutable_segment(1)->set_experiment_index(65537);
+  town.Build();
+  EXPECT_THAT(town.Road(1).GetSegmentExperiment()->experiments(), ElementsAre(2));
 }
 
 TEST(FlowTile, FailsToLoadUnsoundData) {
