@@ -15,6 +15,7 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Pair;
+using testing::SizeIs;
 using enum TKVNamedStyle;
 
 /// Passes resolved decorations to a presenter, and keeps what it shows.
@@ -106,6 +107,21 @@ struct Resolutions : TKVDRouteDecorationsListener {
   }
   std::vector<TKVDResolvedDecorations> heard;
 };
+
+TEST_F(DecorationsTest, DecorationsThatDoNotParseGiveTheRouteNone) {
+  addHeight(4100, 2);
+  auto message = std::make_shared<TKVx_QELVSHDDRouteDecorations>();
+  // A decoration the map framework carries unread, whose contents are no decoration.
+  ASSERT_TRUE(message->ParseFromString(route.SerializeAsString() + std::string("\x0a\x02\xff\xff", 4)));
+  const auto unreadable = TownTrip().edit([=](TKVDTripValues& values) { values.routeDecorations = message; }).build();
+  const auto readable = decorated(TownTrip());
+  const auto resolutions = std::make_shared<Resolutions>();
+  TKVDRouteDecorationsController controller;
+  controller.addListener(resolutions);
+  controller.resolveRouteDecorationsForRouteState(TKVx_RouteState::stateWithRoutes({unreadable, readable}), {0, 0});
+  EXPECT_THAT(resolutions->heard.back().at(unreadable->tripId), IsEmpty());
+  EXPECT_THAT(resolutions->heard.back().at(readable->tripId).at(0), SizeIs(1));
+}
 
 TEST_F(DecorationsTest, EachRouteWithAnOffsetIsResolvedWithWhereTheUserIs) {
   addHeight(4100, 2);
