@@ -933,6 +933,26 @@ TEST(BuildRCell, RefusesTilesThatContradictThemselves) {
   RoutilesForCell sound = EmptyCell(5, 5, 2);
   AddLayer(sound, {{1}, {}}).add_cost_model()->set_num_nodes(2);
   EXPECT_TRUE(BuildRCell(sound).ok());
+
+  // Even a cell without roads needs its header.
+  RoutilesForCell empty = EmptyCell(5, 5, 0);
+  AddLayer(empty, {});
+  EXPECT_TRUE(BuildRCell(empty).ok());
+  empty.clear_header();
+  EXPECT_FALSE(BuildRCell(empty).ok());
+}
+
+TEST_F(RoutingCellsTest, ANeighbourInTheLastColumnOfTheWorldLiesWestOfTheFirst) {
+  RoutilesForCell source = EmptyCell(0, 5, 2);
+  Routile& tile = AddLayer(source, {{2}, {}});
+  pathfinder::RoutileExternalRef& west = *tile.add_external_ref();
+  pathfinder::RoutileCellId((1 << 15) - 1, 5).ToProto(west.mutable_cell());
+  west.set_segment_index(4);
+  const auto converted = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(converted.ok());
+  ASSERT_EQ((*converted)->external_ref_size(), 1);
+  const pathfinder::SnaptileExternalRef& ref = (*converted)->external_ref(0);
+  EXPECT_EQ(std::tuple(ref.tile_id().x(), ref.tile_id().y(), ref.segment_index()), std::tuple((1 << 15) - 1, 5, 4));
 }
 
 TEST_F(RoutingCellsTest, NodesPastTheCostModelsCountAreEmpty) {

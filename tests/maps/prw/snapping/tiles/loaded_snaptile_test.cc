@@ -267,6 +267,10 @@ TEST_F(LoadedSnaptileTest, LeavesOutWhatCannotBeDrivenAndEntersShadowsByTheirRoa
   EXPECT_TRUE(tile->GetHeadSegment(2, 0).IsNull());
   EXPECT_EQ(tile->GetAllSegments()[1].ConnectionCount(), 1);
   EXPECT_EQ(tile->GetAllSegments()[1].Connection(0), tile->GetHeadSegment(4, 0));
+
+  // Only bit 0 bars an arc.
+  message_.mutable_segment(0)->mutable_outgoing_arc(1)->set_not_followable(2);
+  EXPECT_EQ(Decode(message_)->GetAllSegments()[1].ConnectionCount(), 2);
 }
 
 TEST_F(LoadedSnaptileTest, AShadowIsEnteredByTheFirstRoadItRepeats) {

@@ -164,6 +164,15 @@ TEST_F(PatchworkSnaptileMapTest, ReportsTilesThatStayMissingEverLessOften) {
     if (!map().GetAndClearOnlineTilesNeededButMissing().empty()) reported.push_back(query);
   }
   EXPECT_THAT(reported, ElementsAre(1, 3, 7, 15, 23, 26));
+
+  // Each delivery starts the gap again from one query.
+  reported.clear();
+  for (int query = 27; query <= 34; ++query) {
+    if (query == 27) Store(kEast, 7);
+    Load(query == 27 ? kWest : kFarAway);
+    if (!map().GetAndClearOnlineTilesNeededButMissing().empty()) reported.push_back(query);
+  }
+  EXPECT_THAT(reported, ElementsAre(27, 29, 33));
 }
 
 TEST_F(PatchworkSnaptileMapTest, WithoutABackOffEveryQueryReportsAfreshEvenNothing) {
