@@ -1003,10 +1003,11 @@ TEST(FlowTile, AnswersWithNothingForWhatItDoesNotHold) {
   EXPECT_THAT(town.Road(0).GetSegmentExperiment()->experiments(), ElementsAre(1));
   EXPECT_EQ(town.Road(1).GetSegmentExperiment(), nullptr);
   EXPECT_EQ(tile.GetSegmentExperiment(99), &*town.Road(0).GetSegmentExperiment());
-  // The index is read in 16 bits.
-  town.message().mutable_segment(1)->set_experiment_index(65537);
+  // The index is read in 16 bits, so this one is -1, which is none of its own.
+  town.message().mutable_segment(1)->set_experiment_index(65535);
   town.Build();
-  EXPECT_THAT(town.Road(1).GetSegmentExperiment()->experiments(), ElementsAre(2));
+  ASSERT_NE(town.Road(1).GetSegmentExperiment(), nullptr);
+  EXPECT_THAT(town.Road(1).GetSegmentExperiment()->experiments(), ElementsAre(1));
 }
 
 TEST(FlowTile, FailsToLoadUnsoundData) {
