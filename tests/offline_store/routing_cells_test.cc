@@ -1089,6 +1089,14 @@ TEST_F(RoutingCellsTest, KeepsWhichPolylinesOfAGroupHaveAltitudes) {
   EXPECT_THAT(out.vertex_count(), ElementsAre(2));
   EXPECT_THAT(out.polyline_without_altitudes(), ElementsAre(0));
   EXPECT_EQ(out.encoded_altitudes(), group.encoded_altitudes());
+
+  // Altitudes given sparsely, with the mask that says which vertices have none stored.
+  group.mutable_encoded_sparse_altitudes()->swap(*group.mutable_encoded_altitudes());
+  group.set_sparse_altitude_mask(std::string(1, '\0'));
+  const auto sparse = SnaptileConverter(Load(source), pathfinder::ROUTILE_TYPE_0).Convert();
+  ASSERT_TRUE(sparse.ok());
+  EXPECT_EQ((*sparse)->multipolyline(0).encoded_sparse_altitudes(), group.encoded_sparse_altitudes());
+  EXPECT_EQ((*sparse)->multipolyline(0).sparse_altitude_mask(), group.sparse_altitude_mask());
 }
 
 TEST_F(RoutingCellsTest, AShadowLeavesTheRoadToItsMainSegment) {
