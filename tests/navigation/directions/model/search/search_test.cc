@@ -477,8 +477,16 @@ TEST(SearchOptions, DifferByTimeAndTakeNewPartnerApps) {
 }
 
 TEST(SearchOptions, ReturnFromAnArchiveWhole) {
-  const auto read = foundation::UnarchiveObject<TKVDSearchOptions>(foundation::ArchiveObject(EveryOptionSet()));
+  TKVDSearchOptions options = EveryOptionSet();
+  options.vehicleRerouteToken = "vehicle";
+  options.pickUpStationRerouteToken = "pick up";
+  options.dropOffStationRerouteToken = "drop off";
+  options.supportedMultimodalTripTypes = 3;
+  options.requestedMultimodalTripTypes = 1;
+  options.reachabilityDriveArrivalBufferSeconds = 90;
+  options.allowCancelledTrips = true;
+  const auto read = foundation::UnarchiveObject<TKVDSearchOptions>(foundation::ArchiveObject(options));
   ASSERT_TRUE(read.ok()) << read.status();
-  EXPECT_EQ(*read, EveryOptionSet());
+  EXPECT_EQ(*read, options);
 }
 }  // namespace
