@@ -247,6 +247,55 @@ TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
   EXPECT_FALSE(RGraphSegment(cell, 0).HasPDataNotes(PDataNoteType::kToll));
 }
 
+TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) {
+  // 9 shadows 0 and 7 and 10 shadow 4; the carrier 1 is entered only from the shadow 9, and its first arc expands.
+  RoutilesForCell source = EmptyCell(5, 5, 11);
+  Routile& tile = AddLayer(source, {{}, {2, 3}, {0}, {7}, {8}, {0}, {}, {}, {}, {1}, {}});
+  tile.mutable_node(1)->mutable_outgoing_arc(0)->set_expansion_plus_one(1);
+  for (const auto& [shadow, main] : {std::pair(9, 0), {7, 4}, {10, 4}}) {
+    tile.mutable_segment(shadow)->set_shared_segment_index(main);
+    tile.mutable_segment(shadow)->set_shadow_of(main);
+  }
+  tile.mutable_segment(1)->set_other_note_set(0);
+  Note& toll = AddNote(source, Note::TOLL);
+  for (int arc : {0, 1}) toll.add_backward_arc(arc);    // Nearest first: 1 from 9, that is 0; 0 from its second, 5.
+  for (int arc : {0, 0, 0}) toll.add_forward_arc(arc);  // 3, then the shadow 7, then from its main 4, 8.
+  const RCell* cell = &Load(source);
+  const auto notes = RGraphSegment(cell, 1).CreateNoteIterator(PDataNoteType::kToll);
+  const Subpath& subpath = notes->subpath();
+  std::vector<int> nodes;
+  for (int position = 0; position < subpath.size(); ++position) nodes.push_back(subpath.Get(position));
+  EXPECT_THAT(nodes, ElementsAre(5, 0, 1, 3, 4, 8));
+
+  const auto path = [&](std::vector<int> indices) {
+    std::vector<RGraphSegment> segments;
+    for (int index : indices) segments.emplace_back(cell, index);
+    return segments;
+  };
+  const std::pair<std::vector<int>, bool> cases[] = {
+      {{5, 0, 1, 3, 7, 8}, true},
+      {{5, 9, 1, 3, 10, 8}, true},  // A shadow stands for its main road behind; another shadow for the one named ahead.
+      {{5, 0, 1, 3, 4, 8}, false},  // Ahead, a main road does not stand for a shadow the note names.
+      {{5, 0, 1, 2, 7, 8}, false},  // The arc that expands is passed over.
+  };
+  for (const auto& [indices, matches] : cases) {
+    EXPECT_EQ(subpath.MatchesPath(path(indices), 2, 2, false), matches) << testing::PrintToString(indices);
+  }
+
+  Note listed;
+  for (int segment : {0, 1}) listed.add_subpath_segment(segment);
+  EXPECT_TRUE(SimpleSubpath(listed).MatchesPath(path({9, 1}), 1, 1, false));  // 9 is a shadow of 0.
+  EXPECT_FALSE(SimpleSubpath(listed).MatchesPath(path({5, 1}), 1, 1, false));
+}
+
+TEST(SimpleSubpath, ListsItsSegmentsAndAnEmptyOneMatchesAnything) {
+  Note note;
+  EXPECT_TRUE(SimpleSubpath(note).MatchesPath({}, 0, 0, false));  // An empty subpath matches anything.
+  for (int segment : {0, 1}) note.add_subpath_segment(segment);
+  const SimpleSubpath subpath(note);
+  EXPECT_EQ(std::tuple(subpath.size(), subpath.Get(1), subpath.Get(2), subpath.Get(-1)), std::tuple(2, 1, -1, -1));
+}
+
 TEST_F(RoutingCellsTest, AShadowHasTheManeuverNotesOfItsMainSegmentInThatSegmentsCountry) {
   RoutilesForCell source = EmptyCell(5, 5, 2);
   Routile& tile = AddLayer(source, {{}, {}});
