@@ -260,6 +260,7 @@ TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) 
   Note& toll = AddNote(source, Note::TOLL);
   for (int arc : {0, 1}) toll.add_backward_arc(arc);    // Nearest first: 1 from 9, that is 0; 0 from its second, 5.
   for (int arc : {0, 0, 0}) toll.add_forward_arc(arc);  // 3, then the shadow 7, then from its main 4, 8.
+  AddNote(source, Note::TOLL).add_forward_arc(0);       // Only ahead.
   const RCell* cell = &Load(source);
   const auto notes = RGraphSegment(cell, 1).CreateNoteIterator(PDataNoteType::kToll);
   const Subpath& subpath = notes->subpath();
@@ -286,6 +287,10 @@ TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) 
   for (int segment : {0, 1}) listed.add_subpath_segment(segment);
   EXPECT_TRUE(SimpleSubpath(listed).MatchesPath(path({9, 1}), 1, 1, false));  // 9 is a shadow of 0.
   EXPECT_FALSE(SimpleSubpath(listed).MatchesPath(path({5, 1}), 1, 1, false));
+
+  notes->Next();
+  ASSERT_FALSE(notes->done());
+  EXPECT_EQ(std::tuple(notes->subpath().size(), notes->subpath().Get(0), notes->subpath().Get(1)), std::tuple(2, 1, 3));
 }
 
 TEST(SimpleSubpath, ListsItsSegmentsAndAnEmptyOneMatchesAnything) {
@@ -696,6 +701,59 @@ TEST_F(HandMadeCellTest, BeaconsAndAddendaAreOneMessageALayerAndNoneForAnEmptyLa
   EXPECT_NE(cell.cell_addendums().layer_begin(0), nullptr);
   EXPECT_EQ(cell.cell_addendums().layer_begin(1), nullptr);
   EXPECT_EQ(cell.cell_addendums().size(), 2);
+}
+
+TEST_F(HandMadeCellTest, ASegmentsNotesAreItsSetsRunOfWantedTypeThatDecode) {
+  std::string bytes = "\x00";  // No small data.
+  std::vector<int> positions;
+  const auto add = [&](Note::Type type, int tag) {
+    Note note;
+    note.set_type(type);
+    note.add_subpath_segment(tag);
+    note.mutable_intersection_name()->set_text("crossing " + std::to_string(tag));
+    note.mutable_port_name()->set_text("port " + std::to_string(tag));
+    std::string encoded;
+    ASSERT_TRUE(routile_note_encoding::Encode(note, &encoded).ok());
+    positions.push_back(std::ssize(bytes));
+    bytes += encoded;
+  };
+  positions.push_back(std::ssize(bytes));
+  bytes += "\x04\x02\xFF\xFF";  // A toll note that does not decode.
+  add(Note::SIGN, 1);
+  add(Note::TOLL, 2);
+  add(Note::TOLL, 3);  // The set of the second segment, right after the first's.
+  const int slice = AddSlice(bytes);
+  AddLayer(*header_->mutable_note_data(), slice, 0, std::ssize(bytes));
+
+  constexpr uint32_t kNext = 1u << 31;
+  const std::vector<uint32_t> entries = {RCellNoteSetEntry::kEmptySet, kNext | positions[0], kNext | positions[1],
+                                         static_cast<uint32_t>(positions[2]), static_cast<uint32_t>(positions[3])};
+  const std::string words(reinterpret_cast<const char*>(entries.data()), entries.size() * 4);
+  AddLayer(*header_->mutable_note_sets(), AddSlice(words), 0, std::ssize(words));
+
+  std::string records;
+  RCellSegment::Encode(std::vector<RCellSegment>{{.other_note_set = 1}, {.other_note_set = 4}}, &records);
+  AddLayer(*header_->mutable_segments(), AddSlice(records), 0, std::ssize(records));
+  header_->mutable_segments()->add_layer_num_elements(2);
+  const RCell& cell = Open();
+
+  const auto tags = [&](int segment, Note::Type type) {
+    std::vector<int> tags;
+    for (RGraphNoteIterator notes(RGraphSegment(&cell, segment), type); !notes.done(); notes.Next())
+      tags.push_back(notes.note().subpath_segment(0));
+    return tags;
+  };
+  EXPECT_THAT(tags(0, Note::TOLL), ElementsAre(2));
+  EXPECT_THAT(tags(1, Note::TOLL), ElementsAre(3));
+  EXPECT_THAT(tags(0, Note::SIGN), ElementsAre(1));
+  EXPECT_THAT(tags(0, Note::ROUTE_NAME), IsEmpty());
+  EXPECT_TRUE(RGraphSegment(&cell, 0).HasPDataNotes(PDataNoteType::kSign));
+  EXPECT_FALSE(RGraphSegment(&cell, 1).HasPDataNotes(PDataNoteType::kSign));
+
+  const auto tolls = RGraphSegment(&cell, 1).CreateNoteIterator(PDataNoteType::kToll);
+  EXPECT_EQ(tolls->intersection_name().text(), "crossing 3");
+  EXPECT_EQ(tolls->port_name().text(), "port 3");
+  EXPECT_EQ(tolls->serialized_step_icon(), "");
 }
 
 TEST_F(HandMadeCellTest, SmallDataIsReadOnlyForACellWithSegments) {
