@@ -183,7 +183,7 @@ TEST_F(RoutingCellsTest, ASegmentGivesItsRoadsPointsAltitudesAndFeatureInItsDire
 TEST_F(RoutingCellsTest, AnArcIsSeenOnceFromItsTargetAlsoInALaterLayer) {
   RoutilesForCell source = EmptyCell(5, 5, 3);
   AddLayer(source, {{1, 2}, {}});
-  AddLayer(source, {{}});
+  AddLayer(source, {{0}});
   const RCell& cell = Load(source);
   const auto owners = [&](int node) {
     std::vector<int> owners;
@@ -193,7 +193,10 @@ TEST_F(RoutingCellsTest, AnArcIsSeenOnceFromItsTargetAlsoInALaterLayer) {
   EXPECT_THAT(owners(1), ElementsAre(0));
   EXPECT_THAT(owners(2), ElementsAre(0));
   EXPECT_THAT(owners(1), ElementsAre(0));  // Not again when a later layer is taken in.
-  EXPECT_THAT(owners(0), IsEmpty());
+  EXPECT_THAT(owners(0), IsEmpty());       // Only arcs into the nodes of a newly taken-in layer are seen from there.
+  const std::vector<RGraphArc> leaving = RGraphNode{&cell, 2}.OriginalArcs(Direction::kOutgoing);
+  ASSERT_EQ(leaving.size(), 1);
+  EXPECT_EQ(leaving[0].endpoint(), 0);  // The later layer's nodes have their own layer's arcs.
   const RGraphNode target{&cell, 2};
   EXPECT_TRUE(target.FindOriginalArc({cell.id(), 0}, Direction::kIncoming));
   EXPECT_FALSE(target.FindOriginalArc({cell.id(), 1}, Direction::kIncoming));
@@ -627,10 +630,14 @@ TEST_F(HandMadeCellTest, ACellTakesTheGridOfItsDatasetsSlotOrNoneBeyondTheLoaded
 }
 
 TEST_F(HandMadeCellTest, APatchIsTheWholeOfItsNamedSliceWhenThatHoldsAnything) {
+  header_->set_patch_slice_index(0);
+  EXPECT_FALSE(Open().ReadPatch());  // Named, but the cell lists no slice at all: nothing to read, nothing wrong.
+  header_->clear_patch_slice_index();
   AddSlice("first");
   AddSlice("patch");
   AddSlice("");
   EXPECT_FALSE(Open().ReadPatch());  // None named.
+  EXPECT_TRUE(graph_.first_error().ok());
   const struct {
     int slice;
     std::optional<std::string_view> expected;
@@ -640,8 +647,6 @@ TEST_F(HandMadeCellTest, APatchIsTheWholeOfItsNamedSliceWhenThatHoldsAnything) {
     EXPECT_TRUE(Open().PatchAvailable());
     EXPECT_EQ(cell_->ReadPatch(), expected) << slice;
   }
-  header_->clear_slices();  // Named, but the cell lists no slice at all.
-  EXPECT_FALSE(Open().ReadPatch());
 }
 
 TEST_F(HandMadeCellTest, KdTreesAndTheSnaptileAreLayersOfTheirSlices) {
