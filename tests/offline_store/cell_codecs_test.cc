@@ -26,6 +26,7 @@ TEST(RCellArc, TakesTheSmallestLayoutThatHoldsIt) {
       {{.inline_modifiers = {toll}}, {0xF9, 500 << 5 | 2}},
       {{.target = 1, .cost = 256}, {0x7E02, 0x0403FFFF}},
       {{.cost = 0x3FFF, .shared_modifier = 30}, {0x1E02, 0xFFFFFFFF}},
+      {{.target = 1, .shared_modifier = 30}, {0x5E02, 0x3FFFF}},  // 30 would read as no inline modifier in 4 bytes.
       {{.flag_b = true, .expansion = 7, .shared_modifier = 30}, {0x1E0A, 7}},
       {{.target = 0x40000, .cost = 1, .expansion = 0x3FFFF, .inline_modifiers = {toll, {}}},
        {0x40000FE8, 0x1001, toll.word, 30, 0x3FFFF}},
@@ -126,6 +127,12 @@ TEST(RCellMultiPolyline, RoundTripsAndRefusesRangesBeyondTheLayer) {
   std::string bytes, encoded, mask;
   rcell_multipolyline::Encode(groups, &bytes);
   EXPECT_EQ(bytes, "\1\3\1\0\0\0\2abc\0\0\0\0\0\0\0\1m"s);
+  google::protobuf::RepeatedPtrField<pathfinder::RoutileMultiPolyline> with_altitudes;
+  with_altitudes.Add()->set_encoded_altitudes("AB");
+  with_altitudes[0].add_polyline_without_altitudes(1);
+  std::string altitude_bytes;
+  rcell_multipolyline::Encode(with_altitudes, &altitude_bytes);
+  EXPECT_EQ(altitude_bytes, "\0\0\0\1\2\1AB\0\0"s);  // The indices' length, then the altitudes'.
 
   const auto decoded = rcell_multipolyline::Decode(bytes, 2).value();
   std::vector<int32_t> lengths;
