@@ -1,6 +1,13 @@
+#include "map_framework/appearance/text.h"
+
+#include <thread>
+
+#include <absl/strings/str_cat.h>
 #include <gmock/gmock.h>
+#include <re2/re2.h>
 #include <zlib.h>
 
+#include "kits/style/environment/probes.h"
 #include "kits/style/resources/app_resources.h"
 #include "kits/style/rtl/text_direction.h"
 #include "kits/style/strings/app_string_ids.h"
@@ -8,6 +15,8 @@
 #include "kits/style/text/accessibility_text.h"
 #include "kits/style/text/attributed_text.h"
 #include "kits/style/text/plain_text.h"
+#include "kits/style/text/separators.h"
+#include "kits/style/travel/delay_category.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/context.h"
@@ -174,6 +183,137 @@ TEST_F(Text, PlainTextsAreReshaped) {
   EXPECT_EQ(TKVx_SHA2HashForStringWithSalt("c", ""), std::nullopt);
   EXPECT_EQ(TKVx_XEJNSStringByFormattingFloat(2, 1234.5), "1,234.50");
   EXPECT_EQ(TKVx_XEJNSStringPercentByFormattingFloat(0.25), "25%");
+}
+
+TEST_F(Text, ScreenReaderTextsPauseWhereTheTextShowsSeparatorsAndAppendOnlyWhatThereIs) {
+  EXPECT_EQ(XEJAccessibilityStringByReplacingUnreadableCharactersWithLongPause("A · B"),
+            absl::StrCat("A ", TKVx_kDRUXAccessibilitySeparatorForLongPause, " B"));
+  const struct {
+    std::string text, fragment, appended;
+  } cases[] = {
+      {"", "", ""},
+      {"", "Exit 4", "Exit 4"},
+      {"Turn left", "", "Turn left"},
+      {"Turn left", "Exit 4", absl::StrCat("Turn left", TKVx_kDRUXAccessibilitySeparator, "Exit 4")},
+  };
+  for (auto [text, fragment, appended] : cases) {
+    TKVx_XEJAccessibilityAppendToMutableStringIfNonEmpty(text, fragment);
+    EXPECT_EQ(text, appended) << fragment;
+  }
+  EXPECT_EQ(TKVx_XEJStringByReplacingSpacesWithNBSpaces("High St  4"), "High\u00A0St\u00A0\u00A04");
+}
+
+TEST_F(Text, ArgumentsKeepTheirLooksWhereTheirTextFirstOccursAndJoinedTextsKeepTheirOrder) {
+  const NSAttributedString road("M4", {.font = kBold});
+  const auto both = TKVx_XEJAttributedStringWithFormatString("M4 or %@", road, kRegular, {});
+  EXPECT_EQ(both.attributesAt(0).font, kBold);
+  EXPECT_EQ(both.attributesAt(6).font, kRegular);
+  EXPECT_THAT(BoldParts(TKVx_XEJAttributedStringWithFormatString("Stay", road, kRegular, {})), ElementsAre())
+      << "an argument that is not in the text";
+  EXPECT_TRUE(TKVx_XEJNSAttributedStringWithBoldDigitsFromString("", kRegular, kBold) == std::nullopt);
+
+  const NSAttributedString a("a"), b("b"), comma(", ");
+  EXPECT_EQ(TKVx_XEJJoinAttributedStrings(a, b, comma)->string(), "a, b");
+  EXPECT_EQ(TKVx_XEJJoinAttributedStrings(a, std::nullopt, comma)->string(), "a");
+  EXPECT_EQ(TKVx_XEJJoinAttributedStrings(std::nullopt, b, comma)->string(), "b");
+  EXPECT_EQ(TKVx_XEJJoinAttributedStrings(std::nullopt, std::nullopt, comma), std::nullopt);
+  const NSAttributedString parts[] = {NSAttributedString(), b, a};
+  EXPECT_EQ(TKVx_XEJAttributedStringComponentsJoinedByString(parts, comma).string(), ", b, a");
+  EXPECT_EQ(TKVx_XEJAttributedStringComponentsJoinedByString({}, comma).string(), "");
+}
+
+TEST_F(Text, ParagraphsTakeTheirLinesBreaksAndHyphensAsAsked) {
+  const auto fixed = TKVx_XEJAttributedStringWithProperties("Ring road", kRegular, UIColor::redColor(),
+                                                            NSLineBreakMode::kTruncatingMiddle, 18);
+  EXPECT_EQ(fixed.attributesAt(0).paragraphStyle, (NSParagraphStyle{.alignment = TKVx_XEJNaturalTextAlignment(),
+                                                                    .lineBreakMode = NSLineBreakMode::kTruncatingMiddle,
+                                                                    .minimumLineHeight = 18,
+                                                                    .maximumLineHeight = 18}));
+  EXPECT_EQ(fixed.attributesAt(0).foregroundColor, UIColor::redColor());
+  EXPECT_EQ(TKVx_XEJParagraphStyleForAttributedString(),
+            NSParagraphStyle{.lineBreakMode = NSLineBreakMode::kWordWrapping});
+  EXPECT_EQ(TKVx_XEJHyphenationFormattedString("Autobahnkreuz").attributesAt(0).paragraphStyle,
+            (NSParagraphStyle{.alignment = NSTextAlignment::kLeft,
+                              .lineBreakMode = NSLineBreakMode::kTruncatingTail,
+                              .hyphenationFactor = 0.1}));
+
+  const auto struck = TKVx_XEJStrikethroughAttributedString("12:40", UIColor::redColor());
+  EXPECT_EQ(struck.attributesAt(0).strikethrough, true);
+  EXPECT_EQ(struck.attributesAt(4).foregroundColor, UIColor::redColor());
+  NSAttributedString linked("See ");
+  EXPECT_FALSE(TKVx_XEJCIsAttributedStringContainsLink(linked));
+  linked.append("terms", {.link = "https://example.test/terms"});
+  EXPECT_TRUE(TKVx_XEJCIsAttributedStringContainsLink(linked));
+}
+
+TEST_F(Text, IconsInTextAreRoundedOntoTheCapitalsAndScaledToTheHeight) {
+  EXPECT_TRUE(TKVx_XEJAttributedStringWithIcon(UIImage(), kRegular).empty());
+  for (const int side : {1, 2, 3, 4, 5, 6}) {
+    const auto icon = TKVx_XEJAttributedStringWithIcon(UIImage(Bitmap::create(side, side)), kRegular);
+    EXPECT_EQ(icon.attributesAt(0).attachment->bounds.minY(), std::round((kRegular.capHeight() - side) / 2)) << side;
+  }
+  const NSAttributedString toll("Toll");
+  EXPECT_EQ(TKVx_XEJPrefixAttributedStringWithIcon(UIImage(), toll, {.font = kRegular}), toll);
+  const UIImage square(Bitmap::create(4, 4));
+  EXPECT_EQ(TKVx_XEJPrefixAttributedStringWithIcon(square, {}, {.font = kRegular}).string(), "\uFFFC");
+  const auto prefixed = TKVx_XEJPrefixAttributedStringWithIcon(square, toll, {.font = kBold});
+  EXPECT_EQ(prefixed.attributesAt(std::string_view("\uFFFC").size()).font, kBold) << "the space takes the attributes";
+
+  const std::shared_ptr<Bitmap> white = Bitmap::create(30, 20);
+  std::ranges::fill(white->bytes(), 0xFF);
+  const auto drawn = TKVx_XEJStringFromImage(UIImage(white), UIColor::blueColor(), 15);
+  const UIImage& image = drawn.attributesAt(0).attachment->image;
+  EXPECT_EQ(image.size(), CGSize(22, 15));
+  EXPECT_EQ(image.bitmap()->argbAt(5, 5), 0xFF0000FF);
+}
+
+TEST_F(Text, PlainTextsDropOnlyWhatTheyAreMeantTo) {
+  EXPECT_EQ(TKVx_XEJNSStringByStrippingSearchOperatorsFromQueryString("refresh ref:9"), "refresh");
+  EXPECT_EQ(TKVx_XEJNSStringByExpandingFilenameUnsafeChars("a b"), "a20b");
+  EXPECT_TRUE(RE2::FullMatch(XEJCurrentDateStringForFilename(), R"(\d{8}_\d{6})")) << XEJCurrentDateStringForFilename();
+  EXPECT_EQ(TKVx_SHA2HashForStringWithSalt("", "ab"), std::nullopt);
+  EXPECT_EQ(TKVx_XEJNSStringByFormattingFloatWithFractionDigitsRange(0, 2, 1.5), "1.5");
+  std::optional<std::string> elsewhere = "not run";
+  std::thread([&] { elsewhere = TKVx_XEJNSStringByFormattingFloat(2, 1.5); }).join();
+  EXPECT_EQ(elsewhere, std::nullopt) << "the shared formatter is the main thread's";
+}
+
+TEST_F(Text, TheScreenReaderAndTheCarAreWhatTheHostSays) {
+  EXPECT_FALSE(TKVx_IsVoiceOverRunning());
+  TKVx_SetVoiceOverOverrideActive(true);
+  EXPECT_TRUE(TKVx_IsVoiceOverOverrideActive());
+  EXPECT_TRUE(TKVx_IsVoiceOverRunning());
+  TKVx_SetVoiceOverOverrideActive(false);
+  EXPECT_FALSE(TKVx_IsVoiceOverRunning());
+
+  struct Car : XEJCarPlayConnectionReporter {
+    bool isCarPlayConnected() const override { return connected; }
+    bool isCarPlaySceneActive() const override { return active; }
+    bool connected = false, active = false;
+  };
+  EXPECT_FALSE(TKVx_XEJIsCarPlayConnected());
+  const auto car = std::make_shared<Car>();
+  TKVx_XEJSetCarPlayConnectionReporter(car);
+  for (const auto& [connected, active] : {std::pair(true, false), std::pair(false, true)}) {
+    car->connected = connected;
+    car->active = active;
+    EXPECT_EQ(TKVx_XEJIsCarPlayConnected(), connected);
+    EXPECT_EQ(TKVx_XEJIsCarPlaySceneActive(), active);
+  }
+  TKVx_XEJSetCarPlayConnectionReporter({});
+}
+
+TEST_F(Text, EachDelayCategoryHasItsTrafficText) {
+  const std::pair<XEJDelayCategory, std::optional<std::string>> cases[] = {
+      {XEJDelayCategory::kHeavy, TKVx_XEJLocalizedString(app_strings::kTrafficLevelRedDescriptionLabel)},
+      {XEJDelayCategory::kMedium, TKVx_XEJLocalizedString(app_strings::kTrafficLevelYellowDescriptionLabel)},
+      {XEJDelayCategory::kLight, TKVx_XEJLocalizedString(app_strings::kTrafficLevelGreenDescriptionLabel)},
+      {XEJDelayCategory::kUnknown, std::nullopt},
+      {XEJDelayCategory{4}, std::nullopt},
+  };
+  for (const auto& [category, text] : cases) EXPECT_EQ(TKVx_XEJLocalizedStringForDelayCategory(category), text);
+  EXPECT_NE(TKVx_XEJLocalizedString(app_strings::kTrafficLevelRedDescriptionLabel),
+            TKVx_XEJLocalizedString(app_strings::kTrafficLevelYellowDescriptionLabel));
 }
 
 TEST_F(Text, IsEmbeddedInTheDirectionOfMostOfItsLetters) {

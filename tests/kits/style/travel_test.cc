@@ -121,10 +121,17 @@ TEST_F(Travel, UnitsModesAndFeasibilitiesConvertBothWays) {
               testing::ElementsAre(kDriving, kBicycling, kWalking, kTransit, kTaxi, kBikesharing));
   const std::pair<XEJTravelMode, uint32_t> spoken[] = {{kInvalid, 0},
                                                        {kDriving, app_strings::kTravelModeDriving},
+                                                       {kBicycling, app_strings::kTravelModeBicycling},
+                                                       {kWalking, app_strings::kTravelModeWalking},
                                                        {kTransit, app_strings::kTravelModeTransit},
+                                                       {XEJTravelMode{4}, 0},
                                                        {kMixed, 0},
+                                                       {XEJTravelMode{7}, 0},
+                                                       {kTaxi, app_strings::kTravelModeTaxi},
+                                                       {kTwoWheeler, app_strings::kTravelModeTwoWheeler},
                                                        {kTaxiDriver, 0},
-                                                       {kBikesharing, app_strings::kTravelModeBikesharing}};
+                                                       {kBikesharing, app_strings::kTravelModeBikesharing},
+                                                       {XEJTravelMode{12}, 0}};
   for (const auto& [mode, id] : spoken) EXPECT_EQ(TKVx_AccessibilityIDForTravelMode(mode), id);
   EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(kTransit), "Public transit");
 
