@@ -7,6 +7,9 @@
 
 #include "kits/style/appearance/style.h"
 #include "kits/style/rtl/layout_direction.h"
+#include "kits/style/strings/app_string_ids.h"
+#include "kits/style/strings/localized_strings.h"
+#include "kits/style/text/accessibility_text.h"
 #include "kits/style/views/background_layer_manager.h"
 #include "kits/style/views/buttons/buttons.h"
 #include "kits/style/views/buttons/left_right_image_button.h"
@@ -143,6 +146,56 @@ TEST_F(StyleViewsTest, TheFirstKeyWindowDecidesWhetherTheDeviceHasSafeAreas) {
   EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 0);
   platform.restart();
   EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 20);
+
+  // A plain status bar alone is no safe area; any other inset is. Once decided, only the top inset counts.
+  const std::pair<UIEdgeInsets, bool> firstInsets[] = {
+      {{20, 0, 0, 0}, false}, {{20, 5, 0, 0}, true}, {{20, 0, 34, 0}, true}, {{20, 0, 0, 5}, true}};
+  for (const auto& [insets, hardware] : firstInsets) {
+    platform.restart();
+    const TestWindow window;
+    UIScreen::main().setGeometry({.safeAreaInsets = insets});
+    EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), 20) << insets;
+    UIScreen::main().setGeometry({.safeAreaInsets = {10, 0, 0, 0}});
+    EXPECT_EQ(TKVx_FLXDeviceTopSafeAreaInset(), hardware ? 10 : 20) << insets;
+  }
+}
+
+TEST_F(StyleViewsTest, ElementsAreNamedHintedAndValuedForTheScreenReader) {
+  const auto view = MakeView();
+  constexpr uint32_t kId = app_strings::kTravelModeWalking;
+  TKVx_SetAccessibilityForElement(*view, kId);
+  EXPECT_EQ(view->accessibilityIdentifier(), "TravelModeWalking");
+  EXPECT_EQ(view->accessibilityLabel(), TKVx_XEJLocalizedString(kId));
+  EXPECT_TRUE(view->isAccessibilityElement());
+  TKVx_XEJSetAccessibilityHintForElement(*view, kId);
+  EXPECT_EQ(view->accessibilityHint(), TKVx_XEJAccessibilityString(kId));
+  TKVx_SetAccessibilityForElement(*view, 0);
+  TKVx_XEJSetAccessibilityHintForElement(*view, 0);
+  EXPECT_EQ(view->accessibilityIdentifier(), "");
+  EXPECT_EQ(view->accessibilityLabel(), "");
+  EXPECT_EQ(view->accessibilityHint(), "");
+
+  const auto valued = MakeView();
+  TKVx_SetAccessibilityValueForElement(*valued, "3 of 5");
+  EXPECT_EQ(valued->accessibilityValue(), "3 of 5");
+  EXPECT_TRUE(valued->isAccessibilityElement());
+
+  const auto label = MakeView<UILabel>();
+  label->setText("12 min \u00B7 4 km");
+  TKVx_XEJSetAccessibilityLabelForLabel(*label);
+  EXPECT_EQ(label->accessibilityLabel(), XEJCAccessibilityStringByReplacingUnreadableCharacters("12 min \u00B7 4 km"));
+  EXPECT_NE(label->accessibilityLabel(), label->text());
+  TKVx_XEJSetAccessibilityLabelForLabelAndString(*label, "Arrive in 12 minutes");
+  EXPECT_EQ(label->accessibilityLabel(), "Arrive in 12 minutes");
+
+  const auto row = MakeView();
+  const auto parts = std::array{MakeView(), MakeView()};
+  for (const auto& part : parts) {
+    part->setIsAccessibilityElement(true);
+    row->addSubview(part);
+  }
+  TKVx_XEJDisableSubviewAccessibilityForView(*row);
+  for (const auto& part : parts) EXPECT_FALSE(part->isAccessibilityElement());
 }
 
 TEST_F(StyleViewsTest, ATravelModeNamesAnElementUnlessItHasNoName) {
