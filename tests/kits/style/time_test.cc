@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/resources/app_resources.h"
+#include "kits/style/strings/localized_strings.h"
 #include "kits/style/time/dates.h"
 #include "kits/style/time/durations.h"
 #include "kits/style/time/relative_dates.h"
 #include "kits/style/time/sun_calculator.h"
 #include "kits/style/time/transit_date.h"
 #include "map_framework/messages/common.pb.h"
+#include "map_framework/resources/core_resources.h"
 #include "platform/foundation/archive.h"
 #include "support/platform/test_platform.h"
 
@@ -38,13 +40,27 @@ TEST_F(Durations, RoundToMinutesAndShowTwoUnitsAtMost) {
       {3590, kFull, "1 hour"},        {3900, kFull, "1 hour 5 minutes"},
       {90300, kFull, "1 day 1 hour"}, {3900, kAbbreviated, "1 hr 5 min"},
       {3900, kBareMinutes, "1 hr 5"}, {300, kBareMinutes, "5 min"},
-      {3900, kCompact, "1h 5m"},
+      {3900, kCompact, "1h 5m"},      {90000, kCompact, "1d 1h"},
   };
   for (const auto& [seconds, style, text] : cases) {
     EXPECT_EQ(TKVx_XEJCStringFromDurationSecondsAbbreviated(TKVx_XEJCTimeFormattingResources(), seconds, style), text)
         << seconds;
   }
   EXPECT_EQ(TKVx_XEJNSStringLargestComponentFromDurationSeconds(3900, kFull), "1 hour");
+}
+
+TEST_F(Durations, LookupsFallBackAsTheyAreToldAndChooseThePluralOfTheWholeNumber) {
+  constexpr std::string_view kKeys[] = {"HoursFormat", "%@ km", "Untranslated"};
+  TKVResources resources(TKVCoreResources().bundle(), 0);
+  resources.registerStringTable(kKeys, 100, "Duration");
+  // The form for the whole number 1, filled with 1.7 as "%d" writes it.
+  EXPECT_EQ(TKVx_XEJCLocalizedStringWithFloatQuantity(resources, 100, 1.7f), "2 hour");
+  EXPECT_EQ(TKVx_XEJCLocalizedStringWithFloatQuantity(resources, 101, 1.5f), "1.5 km");
+  EXPECT_EQ(TKVx_XEJCLocalizedStringWithDefault(resources, 102, std::nullopt), "Untranslated");
+  EXPECT_EQ(TKVx_XEJCFormatStringWithQuantityDefault(resources, 102, 2, "%d things"), "%d things");
+  EXPECT_EQ(TKVx_XEJAccessibilityStringWithDefault(1, "Foo"), "\u2022Foo\u2022");
+  EXPECT_EQ(TKVx_XEJCLocalizedAttributedStringWithHighlightedQuantity(resources, 100, 3, UIFont(), UIFont()),
+            std::nullopt);
 }
 
 TEST_F(Durations, AreAsRoughAsTheTravelModeMakesThem) {
@@ -67,10 +83,19 @@ TEST_F(Durations, AreAsRoughAsTheTravelModeMakesThem) {
       {kWalking, 43200, kFull, "12 hours"},
       {kWalking, 50000, kFull, "1 day"},
       {kTransit, 40000, kFull, "11 hours 7 minutes"},
+      {kWalking, 45000, kFull, "1 day"},
+      {kBicycling, 20000, kFull, "6 hours"},
+      {kBicycling, 50000, kFull, "1 day"},
+      {kDriving, 37000, kFull, "10 hours"},
+      {kTaxi, 40000, kFull, "11 hours"},
+      {kTwoWheeler, 40000, kFull, "11 hours"},
+      {kBikesharing, 40000, kFull, "11 hours 7 minutes"},
+      {kBikesharing, 50000, kFull, "13 hours 53 minutes"},
       {kTransit, std::numeric_limits<int>::max(), kFull, "24,855 days"},
   };
   for (const auto& [mode, seconds, style, text] : cases) {
-    EXPECT_EQ(TKVx_XEJNSStringFromDurationSecondsForTravelMode(seconds, mode, style), text);
+    EXPECT_EQ(TKVx_XEJNSStringFromDurationSecondsForTravelMode(seconds, mode, style), text)
+        << static_cast<int>(mode) << " " << seconds;
   }
 }
 
