@@ -107,6 +107,7 @@ TEST_F(Durations, HighlightTheirNumbers) {
   expected.append("15", bold);
   expected.append(" min", regular);
   EXPECT_EQ(TKVx_XEJNSAttributedStringFromDurationSeconds(4500, true, regular.font, bold.font), expected);
+  EXPECT_EQ(TKVx_XEJNSAttributedStringFromDurationSeconds(-1, true, regular.font, bold.font), std::nullopt);
 }
 
 TEST_F(Dates, SayHowLongAgoInTheLargestUnit) {
@@ -124,6 +125,13 @@ TEST_F(Dates, SayHowLongAgoInTheLargestUnit) {
   EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3599), "Just now");
   EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3900), "1 hr 5 min ago");
   EXPECT_EQ(TKVx_XEJRelativeDateStringFromInterval(-1), std::nullopt);
+  EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3600), "1 hr ago");
+
+  // Dates given as their fields are measured up to now.
+  const foundation::DateComponents threeDaysAgo = foundation::Calendar().components(now - absl::Hours(3 * 24));
+  const foundation::DateComponents twoHoursAgo = foundation::Calendar().components(now - absl::Hours(2));
+  EXPECT_EQ(TKVx_XEJRelativeDateStringFromDateComponents(threeDaysAgo), "3 days ago");
+  EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromDateComponents(twoHoursAgo), "2 hr ago");
 }
 
 TEST_F(Dates, NameTodayAndTomorrowByTheCallersClockAndZone) {
