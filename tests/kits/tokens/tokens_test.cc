@@ -244,8 +244,38 @@ TEST(DesignSystemRegistry, AHostAddressesEachServiceByItsRecordAndName) {
     EXPECT_EQ(registry.internalService(api, TKVx_QNVScopeTagSetCreateWithZeroTags()), service.injected);
   }
   EXPECT_EQ(registry.apiNamed("WEFColor"), nullptr);
-  EXPECT_EQ(QNVGenerated_WEFOpacity_WEFOpacity_Identifier(), registry.implementationFor(&QNVGenerated_WEFOpacity_API));
-  EXPECT_EQ(QNVGenerated_WEFColor_API_Protocol(), typeid(TKVx_WEFColor));
+
+  // What each record names and holds, and the generated functions that answer for it.
+  const struct {
+    const TKVx_QNVAPI& api;
+    std::string_view protocolName;
+    const TKVx_QNVImplementation* identified;
+    const std::type_info& protocol;
+    const std::type_info& interface;
+    uint64_t scopeFlags;
+  } records[] = {
+      {TKVx_QNVGenerated_WEFColor_API, "TKVx_WEFColor", TKVx_QNVGenerated_WEFKV8Color_WEFColor_Identifier(),
+       QNVGenerated_WEFColor_API_Protocol(), typeid(TKVx_WEFColor), 0},
+      {TKVx_QNVGenerated_WEFFont_API, "TKVx_WEFFont", QNVGenerated_WEFSystemFont_WEFFont_Identifier(),
+       QNVGenerated_WEFFont_API_Protocol(), typeid(TKVx_WEFFont), 0},
+      {QNVGenerated_WEFOpacity_API, "TKVx_WEFOpacity", QNVGenerated_WEFOpacity_WEFOpacity_Identifier(),
+       QNVGenerated_WEFOpacity_API_Protocol(), typeid(TKVx_WEFOpacity), 0},
+      {QNVGenerated_WEFNavigationColor_API, "TKVx_WEFNavigationColor",
+       QNVGenerated_WEFKV9NavigationColor_WEFNavigationColor_Identifier(),
+       QNVGenerated_WEFNavigationColor_API_Protocol(), typeid(TKVx_WEFNavigationColor), kTKVx_QNVScopeFlagMapSession},
+      {QNVGenerated_WEFMigrationColor_API, "TKVx_WEFMigrationColor",
+       QNVGenerated_WEFKV8MigrationColor_WEFMigrationColor_Identifier(), QNVGenerated_WEFMigrationColor_API_Protocol(),
+       typeid(TKVx_WEFMigrationColor), 0},
+  };
+  for (const auto& record : records) {
+    SCOPED_TRACE(record.protocolName);
+    EXPECT_EQ(std::string_view(record.api.protocolName), record.protocolName);
+    EXPECT_EQ(record.api.reserved, nullptr);
+    EXPECT_EQ(record.identified, registry.implementationFor(&record.api));
+    EXPECT_EQ(record.identified->reserved, nullptr);
+    EXPECT_EQ(record.identified->scopeFlags, record.scopeFlags);
+    EXPECT_EQ(record.protocol, record.interface);
+  }
 }
 
 TEST(DesignSystemRegistry, NavigationColoursAreOnlyForASession) {
