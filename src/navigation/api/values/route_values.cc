@@ -34,6 +34,19 @@ std::optional<TKVNavigationRoadStretch> TKVNavigationRoadStretch::create(TKVNavi
   return TKVNavigationRoadStretch{style, offsetMeters, lengthMeters};
 }
 
+TKVNavigationRoadStretch TKVNavigationRoadStretch::fromRoadStretchProto(
+    const TKVx_QELVDTrafficData_VisualTrafficReportPolylineRendering_RoadStretch& message) {
+  return {TKVNavigationRoadStretchStyleFromRoadStretchStyle(message.style()), message.offset_meters(),
+          message.length_meters()};
+}
+
+uint64_t TKVNavigationRoadStretch::hash() const {
+  // Wrapping, with the offset and length sign-extended.
+  constexpr uint64_t kPrime = 31;
+  const auto wide = [](int32_t value) { return static_cast<uint64_t>(static_cast<int64_t>(value)); };
+  return (static_cast<uint64_t>(style) * kPrime + wide(offsetMeters)) * kPrime + wide(lengthMeters);
+}
+
 TKVNavigationTrafficData TKVNavigationTrafficData::withTrafficDataFromProto(const TKVx_QELVDTrafficData& message,
                                                                             double startIntervalMeters,
                                                                             double endIntervalMeters) {

@@ -11,6 +11,7 @@
 
 class TKVDTrip;
 class TKVx_QELVDTrafficData;
+class TKVx_QELVDTrafficData_VisualTrafficReportPolylineRendering_RoadStretch;
 
 /// How long a route takes and how long it is.
 struct TKVNavigationTimeAndDistance {
@@ -46,8 +47,12 @@ struct TKVNavigationRoadStretch {
   /// Nothing for a negative offset or length.
   static std::optional<TKVNavigationRoadStretch> create(TKVNavigationRoadStretchStyle style, int32_t offsetMeters,
                                                         int32_t lengthMeters);
+  /// The message's offset and length as they are, its style in public form.
+  static TKVNavigationRoadStretch fromRoadStretchProto(
+      const TKVx_QELVDTrafficData_VisualTrafficReportPolylineRendering_RoadStretch& message);
 
   bool operator==(const TKVNavigationRoadStretch&) const = default;
+  uint64_t hash() const;
 };
 
 /// The traffic along a leg, as stretches of one kind each.
