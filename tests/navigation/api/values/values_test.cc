@@ -5,12 +5,14 @@
 #include "navigation/api/values/conversions.h"
 #include "navigation/api/values/display_options.h"
 #include "navigation/api/values/instruction_options.h"
+#include "navigation/api/values/navigation_location.h"
 #include "navigation/api/values/resources.h"
 #include "navigation/api/values/routing_options.h"
 #include "navigation/api/values/speed_alert_options.h"
 #include "navigation/api/values/step_info.h"
 #include "navigation/directions/model/formatting/distance_formatter.h"
 #include "navigation/directions/model/icons/maneuver_icons.h"
+#include "navigation/directions/model/location/location.h"
 #include "navigation/directions/model/waypoints/waypoint_options.h"
 #include "navigation/guidance/speed_limit/speed_limit_info.h"
 #include "navigation/settings/user_defaults.h"
@@ -514,14 +516,88 @@ TEST(StepInfo, ATripHasOneForEachStepInOrderMadeOnce) {
 TEST(TrafficData, IsCutToAnInterval) {
   const auto message = MessageFromText<TKVx_QELVDTrafficData>(
       "visual_traffic_report_polyline_rendering { road_stretch { offset_meters: 100 length_meters: 300 style: "
-      "TRAFFIC_JAM } }");
+      "TRAFFIC_JAM } road_stretch { offset_meters: 400 length_meters: 100 style: SLOWER_TRAFFIC } road_stretch { "
+      "offset_meters: 500 length_meters: 100 } }");
   const auto cut = [&](double from, double to) {
     return TKVNavigationTrafficData::withTrafficDataFromProto(message, from, to).roadStretches;
   };
+  using Stretch = TKVNavigationRoadStretch;
   constexpr auto kJam = TKVNavigationRoadStretchStyle::kTrafficJam;
-  EXPECT_THAT(cut(200, 1000), ElementsAre(TKVNavigationRoadStretch{kJam, 0, 200}));
-  EXPECT_THAT(cut(0, 150), ElementsAre(TKVNavigationRoadStretch{kJam, 100, 50}));
-  EXPECT_THAT(cut(400, 1000), ElementsAre());
+  constexpr auto kSlower = TKVNavigationRoadStretchStyle::kSlowerTraffic;
+  constexpr auto kUnknown = TKVNavigationRoadStretchStyle::kUnknown;
+  EXPECT_THAT(cut(200, 1000),
+              ElementsAre(Stretch{kJam, 0, 200}, Stretch{kSlower, 200, 100}, Stretch{kUnknown, 300, 100}));
+  EXPECT_THAT(cut(0, 150), ElementsAre(Stretch{kJam, 100, 50}));
+  EXPECT_THAT(cut(0, 100), ElementsAre()) << "a stretch beginning at the end is left out";
+  EXPECT_THAT(cut(400, 500), ElementsAre(Stretch{kSlower, 0, 100})) << "one ending at the start too";
+  EXPECT_THAT(cut(150.7, 250.9), ElementsAre(Stretch{kJam, 0, 100})) << "whole metres, cut toward zero";
+  EXPECT_THAT(cut(99.5, 150.9), ElementsAre(Stretch{kJam, 0, 50}));
+}
+
+TEST(RoadStretch, NeedsNoNegativeNumbersAndComparesAndHashesItsThreeFields) {
+  constexpr auto kJam = TKVNavigationRoadStretchStyle::kTrafficJam;
+  EXPECT_FALSE(TKVNavigationRoadStretch::create(kJam, -1, 5));
+  EXPECT_FALSE(TKVNavigationRoadStretch::create(kJam, 5, -1));
+  const auto stretch = TKVNavigationRoadStretch::create(kJam, 100, 50);
+  ASSERT_TRUE(stretch);
+  EXPECT_EQ(*stretch, (TKVNavigationRoadStretch{kJam, 100, 50}));
+  EXPECT_TRUE(TKVNavigationRoadStretch::create(kJam, 0, 0));
+  EXPECT_EQ(stretch->hash(), (2 * 31 + 100) * 31 + 50);
+  EXPECT_EQ((TKVNavigationRoadStretch{TKVNavigationRoadStretchStyle::kSlowerTraffic, -1, 0}).hash(), 30 * 31)
+      << "the offset sign-extended, the sum wrapping";
+
+  const auto message = MessageFromText<TKVx_QELVDTrafficData>(
+      "visual_traffic_report_polyline_rendering { road_stretch { offset_meters: -7 length_meters: 3 style: "
+      "TRAFFIC_JAM } }");
+  EXPECT_EQ(TKVNavigationRoadStretch::fromRoadStretchProto(
+                message.visual_traffic_report_polyline_rendering().road_stretch(0)),
+            (TKVNavigationRoadStretch{kJam, -7, 3}));
+}
+
+TEST(RouteValues, AnswerTheRouteForEachStrategyAndTheLegsEnd) {
+  EXPECT_EQ(TKVNavigationTimeAndDistance(), (TKVNavigationTimeAndDistance{0, 0}));
+  EXPECT_FALSE(TKVNavigationRouteInfo::withRoutes({}));
+  const TKVNavigationRouteInfo info{{600, 12000}, {700, 9000}};
+  const std::pair<int, std::optional<TKVNavigationTimeAndDistance>> strategies[] = {
+      {0, info.defaultBestRoute}, {1, info.shorterRoute}, {2, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [strategy, expected] : strategies) {
+    EXPECT_EQ(info.timeAndDistanceForRoutingStrategy(TKVNavigationRoutingStrategy{strategy}), expected) << strategy;
+  }
+
+  const TKVRouteLeg leg{*TKVNavigationWaypoint::create({48, 11}), TKVPath({{48.2, 11.2}, {48.1, 11.1}, {48, 11.01}})};
+  EXPECT_EQ(leg.destinationCoordinate().longitude, 11.01);
+  EXPECT_EQ(leg.trafficData, std::nullopt);
+}
+
+TEST(NavigationLocation, IsTheSnappedFixWithItsRawOneAndTheCompassWhereAsked) {
+  TKVDLocation raw;
+  raw.setPosition(48, 11);
+  raw.altitude = 500;  // Absent is NaN, which equals nothing.
+  raw.bearing = 20;
+  raw.heading = 200;
+  TKVDLocation snapped;
+  snapped.setPosition(48.001, 11);
+  snapped.altitude = 500;
+  snapped.bearing = 10;
+  snapped.heading = 90;
+  snapped.rawLocation = std::make_shared<TKVDLocation>(raw);
+  for (const auto& [status, onRoad] :
+       {std::pair{TKVDRoadSnappingStatus::kOnRoad, true}, std::pair{TKVDRoadSnappingStatus::kNotSnapped, false},
+        std::pair{TKVDRoadSnappingStatus::kOffRoad, false}}) {
+    snapped.roadSnappingStatus = status;
+    EXPECT_EQ(TKVNavigationLocation::withTKVDLocation(snapped, false).isSnappedToRoad, onRoad)
+        << static_cast<int>(status);
+  }
+  for (const bool compass : {false, true}) {
+    SCOPED_TRACE(compass);
+    const auto location = TKVNavigationLocation::withTKVDLocation(snapped, compass);
+    EXPECT_EQ(location.location, snapped.clLocationValueWithHeadingAsCourse(compass));
+    EXPECT_EQ(location.location.course, compass ? 90 : 10);
+    ASSERT_TRUE(location.rawLocation);
+    EXPECT_EQ(*location.rawLocation, raw.clLocationValueWithHeadingAsCourse(compass));
+  }
+  snapped.rawLocation = nullptr;
+  EXPECT_EQ(TKVNavigationLocation::withTKVDLocation(snapped, true).rawLocation, std::nullopt);
 }
 
 }  // namespace
