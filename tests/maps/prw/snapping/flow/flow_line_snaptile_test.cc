@@ -748,6 +748,75 @@ TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   }
 }
 
+TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheNext) {
+  Town town("      B\n\nA            C", {{"ABC", "", 2, 0}}, 5);
+  town.AddLanes();
+  town.message().mutable_segment(0)->mutable_lane(0)->add_connection();  // So that the tile's lanes count.
+  const FlowLineSnaptile& tile = town.Build(kWithLanes);
+  std::set<EdgeSegmentId> ids;
+  for (const MapSegmentRef& piece : tile.GetAllSegments()) EXPECT_TRUE(ids.insert(piece.GetEdgeSegmentId()).second);
+  for (const int lane : {-1, 0, 1}) {
+    int pieces = 1;
+    for (MapSegmentRef piece = town.Road(0, lane); piece.ConnectionCount() > 0; ++pieces) {
+      const MapSegmentRef next = piece.Connection(0);
+      EXPECT_EQ(next->GetStart(), piece->GetEnd());
+      EXPECT_EQ(next->GetLaneNumber(), lane);
+      piece = next;
+    }
+    EXPECT_GE(pieces, 2) << lane;
+  }
+}
+
+TEST(FlowTile, WritesARoadInsideAJunctionWhereItIsEnteredFromAnotherTile) {
+  Town town("A----BC----D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}});
+  town.message().mutable_shared_segment(1)->set_fully_retracted(true);
+  town.message().mutable_segment(1)->set_has_incoming_external_arc(true);
+  town.Build();
+  ASSERT_FALSE(town.Road(1).IsNull());
+  EXPECT_TRUE(town.Road(1)->IsFullyRetracted());
+}
+
+TEST(FlowTile, DescribesAConnectorByTheRoadItLeavesTheRoadUnderItAndTheRoadItEnters) {
+  Town town("A----B------C", {{.nodes = "AB", .backward_lanes = 0, .altitudes = {10, 20}},
+                              {.nodes = "BC", .forward_lanes = 2, .backward_lanes = 0, .altitudes = {20, 30}}});
+  pathfinder::Snaptile& message = town.message();
+  message.mutable_shared_segment(0)->set_elevation(3);  // The road left is a tunnel.
+  message.mutable_shared_segment(1)->set_priority(7);
+  message.mutable_shared_segment(1)->set_usage(19);  // The road entered is an enclosed traffic area.
+  town.Build({.decode_altitudes = true, .keep_redundant_connectors = true});
+  const MapSegmentRef connector = town.Road(0).Connection(0);
+  ASSERT_TRUE(IsConnectorPolylineId(connector.PolylineId()));
+  EXPECT_EQ(connector->GetTunnelness(0), Tunnelness::kTunnel);
+  EXPECT_EQ(connector.GetPriority(), town.Road(1).GetPriority());
+  EXPECT_NE(connector.GetPriority(), town.Road(0).GetPriority());
+  EXPECT_TRUE(connector->IsEnclosedTrafficArea());
+  EXPECT_THAT(connector.RoadWidth(), Near(3.6)) << "the width of the road left";
+  EXPECT_THAT(connector.DistanceAlongPolyline(), DoubleNear(90, 0.5))
+      << "where it leaves the road, 10 m before its end";
+  EXPECT_THAT(connector->GetAltitude(0), Near(town.Road(0)->GetAltitude(town.Road(0)->GetLengthMeters())));
+}
+
+TEST(FlowTile, MarksTheLongConnectorsOfAForkLessSure) {
+  // A fork's branches are cut back by what the tile says: a connector over 40 m long is a guess.
+  const struct {
+    bool fork;
+    int branch_retraction;
+    double deviation;
+  } cases[] = {{true, 40, 15}, {true, 10, 5}, {false, 40, 5}};
+  for (const auto& [fork, branch_retraction, deviation] : cases) {
+    std::vector<support::Way> ways = {{"AB", "", 1, 0}, {"BC", "", 1, 0}};
+    if (fork) ways.push_back({"BD", "", 1, 0});
+    Town town("A-----B------C\n\n              D", ways, 10);
+    for (int i = 1; i < std::ssize(ways); ++i)
+      town.message().mutable_shared_segment(i)->set_start_retraction_meters(branch_retraction);
+    town.Build({.keep_redundant_connectors = true});
+    const MapSegmentRef road = town.Road(0);
+    for (int i = 0; i < road.ConnectionCount(); ++i) {
+      EXPECT_EQ(road.Connection(i).GetPositionStandardDeviation(), deviation) << fork << branch_retraction;
+    }
+  }
+}
+
 TEST(FlowTile, LeadsEachLaneOutOfTheTileFreelyAndMeetsItsOwnLaneBeyond) {
   Town town("A-------B-C", {{"AB", "", 2, 0}, {"BC", "Beyond", 2, 0}}, 100);
   town.AddLanes();
@@ -770,6 +839,7 @@ TEST(FlowTile, LeadsEachLaneOutOfTheTileFreelyAndMeetsItsOwnLaneBeyond) {
     const MapSegmentRef lead_in = lead_out.Connection(0);
     EXPECT_EQ(lead_in.GetName(), "Beyond");
     EXPECT_EQ(lead_in->GetLaneNumber(), lane);
+    EXPECT_EQ(lead_in.Connection(0)->GetLaneNumber(), lane);
     EXPECT_EQ(lead_out->GetEnd(), lead_in->GetStart()) << "moved to meet";
     EXPECT_THAT(town.From('B', lead_in->GetEnd()).y, Near(1.8 - 3.6 * lane));
   }

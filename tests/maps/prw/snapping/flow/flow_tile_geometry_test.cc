@@ -241,6 +241,7 @@ TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
     ref->set_segment_index(5 * x);
     message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
   }
+  message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external);  // Again: the first is kept.
   message.mutable_segment(0)->set_has_incoming_external_arc(true);
   const FlowTileContents contents = town.Build();
 
@@ -249,15 +250,15 @@ TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
   };
   EXPECT_THAT(contents.lead_in_index, UnorderedElementsAre(Pair(from(1, 5), 0), Pair(from(2, 10), 1)));
   EXPECT_EQ(contents.first_map_segment[0], 0);
-  ASSERT_EQ(contents.map_segments.size(), 3);
-  for (const int lead_in : {0, 1}) {
+  ASSERT_EQ(contents.map_segments.size(), 4);
+  for (const int lead_in : {0, 1, 2}) {
     const FlowLineMapSegment& piece = contents.map_segments[lead_in];
     EXPECT_EQ(piece.GetStart(), town.network.PointOf('A'));
     ASSERT_EQ(piece.internal_connections().size(), 1);
-    EXPECT_EQ(piece.internal_connections()[0].segment_index, 2);
+    EXPECT_EQ(piece.internal_connections()[0].segment_index, 3);
     EXPECT_EQ(piece.connector_index(), lead_in + 1) << "numbered among the pieces of its polyline";
   }
-  EXPECT_THAT(town.From('A', contents.map_segments[2].GetStart()).x, Near(10));
+  EXPECT_THAT(town.From('A', contents.map_segments[3].GetStart()).x, Near(10));
 }
 
 TEST(FlowTileGeometry, LinksTheBendsOfAConnectorThatStepsSideways) {
