@@ -377,6 +377,12 @@ TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
   std::vector<MapSegmentRef> found;
   tile.AppendSegmentsStartingInBounds(town.network.BoundsAround('A', 5), &found);
   EXPECT_THAT(found, ElementsAre(town.Road(0, 0), town.Road(0, 1), town.Road(0, 2)));
+  const auto beyond_connector = [&] {
+    MapSegmentRef next = town.Road(0).Connection(0);
+    while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+    return next;
+  };
+  EXPECT_TRUE(beyond_connector()->IsLane()) << "the road's connector leads to lanes too";
   EXPECT_THAT(town.MarksAt('A', 60),
               ElementsAre(Pair(17, Near(-5.45)), Pair(18, Near(-1.85)), Pair(18, Near(1.75)), Pair(17, Near(5.45))));
 
@@ -384,6 +390,7 @@ TEST(FlowTile, LaysLanesSideBySideAndDrawsTheirEdges) {
   found.clear();
   town.Build({.decode_snaptile_lanes = true}).AppendSegmentsStartingInBounds(town.network.BoundsAround('A', 5), &found);
   EXPECT_THAT(found, ElementsAre(town.Road(0)));
+  EXPECT_FALSE(beyond_connector()->IsLane());
 }
 
 TEST(FlowTile, OrdersLanesInnerToOuterAndMirrorsTheirNeighboursWhereTrafficKeepsLeft) {
@@ -783,7 +790,10 @@ TEST(FlowTile, DescribesAConnectorByTheRoadItLeavesTheRoadUnderItAndTheRoadItEnt
   message.mutable_shared_segment(0)->set_elevation(3);  // The road left is a tunnel.
   message.mutable_shared_segment(1)->set_priority(7);
   message.mutable_shared_segment(1)->set_usage(19);  // The road entered is an enclosed traffic area.
+  message.mutable_segment(1)->set_has_incoming_external_arc(true);
   town.Build({.decode_altitudes = true, .keep_redundant_connectors = true});
+  // Its lead-in lies at the height of its start.
+  EXPECT_THAT(town.Road(1)->GetAltitude(0), Near(town.Road(1).Connection(0)->GetAltitude(0)));
   const MapSegmentRef connector = town.Road(0).Connection(0);
   ASSERT_TRUE(IsConnectorPolylineId(connector.PolylineId()));
   EXPECT_EQ(connector->GetTunnelness(0), Tunnelness::kTunnel);
@@ -794,6 +804,20 @@ TEST(FlowTile, DescribesAConnectorByTheRoadItLeavesTheRoadUnderItAndTheRoadItEnt
   EXPECT_THAT(connector.DistanceAlongPolyline(), DoubleNear(90, 0.5))
       << "where it leaves the road, 10 m before its end";
   EXPECT_THAT(connector->GetAltitude(0), Near(town.Road(0)->GetAltitude(town.Road(0)->GetLengthMeters())));
+}
+
+TEST(FlowTile, MovesAConnectorAcrossToTheSideOfTheRoadItEntersAsItGoes) {
+  Town town("A-B-C", {{"AB", "", 1, 0}, {"BC"}}, 10);
+  town.Build({.keep_redundant_connectors = true});
+  std::vector<double> offsets;
+  for (MapSegmentRef piece = town.Road(0).Connection(0); IsConnectorPolylineId(piece.PolylineId());
+       piece = piece.Connection(0)) {
+    offsets.push_back(piece.DistanceLeftOfCenterlineWu() / piece->GetWupm());
+  }
+  ASSERT_GE(offsets.size(), 2);
+  EXPECT_THAT(offsets.front(), Near(0)) << "as the one-way road it leaves";
+  EXPECT_LT(offsets.back(), -0.1);
+  EXPECT_GT(offsets.back(), -1.8) << "not yet as far as the two-way road it enters";
 }
 
 TEST(FlowTile, MarksTheLongConnectorsOfAForkLessSure) {
