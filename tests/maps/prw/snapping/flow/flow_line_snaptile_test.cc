@@ -791,7 +791,9 @@ TEST(FlowTile, DescribesAConnectorByTheRoadItLeavesTheRoadUnderItAndTheRoadItEnt
   message.mutable_shared_segment(1)->set_priority(7);
   message.mutable_shared_segment(1)->set_usage(19);  // The road entered is an enclosed traffic area.
   message.mutable_segment(1)->set_has_incoming_external_arc(true);
-  town.Build({.decode_altitudes = true, .keep_redundant_connectors = true});
+  // Cut back 30 m, the road entered lies under the later part of the connector.
+  message.mutable_shared_segment(1)->set_start_retraction_meters(30);
+  town.Build({.decode_altitudes = true, .divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
   // Its lead-in lies at the height of its start.
   EXPECT_THAT(town.Road(1)->GetAltitude(0), Near(town.Road(1).Connection(0)->GetAltitude(0)));
   const MapSegmentRef connector = town.Road(0).Connection(0);
@@ -804,6 +806,11 @@ TEST(FlowTile, DescribesAConnectorByTheRoadItLeavesTheRoadUnderItAndTheRoadItEnt
   EXPECT_THAT(connector.DistanceAlongPolyline(), DoubleNear(90, 0.5))
       << "where it leaves the road, 10 m before its end";
   EXPECT_THAT(connector->GetAltitude(0), Near(town.Road(0)->GetAltitude(town.Road(0)->GetLengthMeters())));
+  MapSegmentRef over_entered = connector;
+  while (IsConnectorPolylineId(over_entered.Connection(0).PolylineId())) over_entered = over_entered.Connection(0);
+  ASSERT_NE(over_entered, connector);
+  EXPECT_EQ(over_entered->GetTunnelness(0), Tunnelness::kNotTunnel);
+  EXPECT_THAT(over_entered.RoadWidth(), Near(3.6));
 }
 
 TEST(FlowTile, MovesAConnectorAcrossToTheSideOfTheRoadItEntersAsItGoes) {

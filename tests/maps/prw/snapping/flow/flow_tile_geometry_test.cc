@@ -231,34 +231,38 @@ TEST(FlowTileGeometry, TurnsAShortRoadToItsStoredBearings) {
 }
 
 TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
-  Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
-  pathfinder::Snaptile& message = town.message();
-  const int first_external = message.header().num_local_segments() + message.external_ref_size();
-  for (const int x : {1, 2}) {
-    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
-    ref->mutable_tile_id()->set_x(kHome.x - x);
-    ref->mutable_tile_id()->set_y(kHome.y);
-    ref->set_segment_index(5 * x);
-    message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
-  }
-  message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external);  // Again: the first is kept.
-  message.mutable_segment(0)->set_has_incoming_external_arc(true);
-  const FlowTileContents contents = town.Build();
+  for (const bool repeated : {false, true}) {  // A lead-in from the first neighbour again keeps the first's entry.
+    SCOPED_TRACE(repeated);
+    Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+    pathfinder::Snaptile& message = town.message();
+    const int first_external = message.header().num_local_segments() + message.external_ref_size();
+    for (const int x : {1, 2}) {
+      pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
+      ref->mutable_tile_id()->set_x(kHome.x - x);
+      ref->mutable_tile_id()->set_y(kHome.y);
+      ref->set_segment_index(5 * x);
+      message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
+    }
+    if (repeated) message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external);
+    message.mutable_segment(0)->set_has_incoming_external_arc(true);
+    const FlowTileContents contents = town.Build();
 
-  const auto from = [&](int x, int segment) {
-    return FlowTileContents::LeadInKey(0, {{TileId(kHome.x - x, kHome.y, kHome.zoom), kVersion}, segment});
-  };
-  EXPECT_THAT(contents.lead_in_index, UnorderedElementsAre(Pair(from(1, 5), 0), Pair(from(2, 10), 1)));
-  EXPECT_EQ(contents.first_map_segment[0], 0);
-  ASSERT_EQ(contents.map_segments.size(), 4);
-  for (const int lead_in : {0, 1, 2}) {
-    const FlowLineMapSegment& piece = contents.map_segments[lead_in];
-    EXPECT_EQ(piece.GetStart(), town.network.PointOf('A'));
-    ASSERT_EQ(piece.internal_connections().size(), 1);
-    EXPECT_EQ(piece.internal_connections()[0].segment_index, 3);
-    EXPECT_EQ(piece.connector_index(), lead_in + 1) << "numbered among the pieces of its polyline";
+    const auto from = [&](int x, int segment) {
+      return FlowTileContents::LeadInKey(0, {{TileId(kHome.x - x, kHome.y, kHome.zoom), kVersion}, segment});
+    };
+    EXPECT_THAT(contents.lead_in_index, UnorderedElementsAre(Pair(from(1, 5), 0), Pair(from(2, 10), 1)));
+    EXPECT_EQ(contents.first_map_segment[0], 0);
+    const int lead_ins = repeated ? 3 : 2;
+    ASSERT_EQ(contents.map_segments.size(), lead_ins + 1);
+    for (int lead_in = 0; lead_in < lead_ins; ++lead_in) {
+      const FlowLineMapSegment& piece = contents.map_segments[lead_in];
+      EXPECT_EQ(piece.GetStart(), town.network.PointOf('A'));
+      ASSERT_EQ(piece.internal_connections().size(), 1);
+      EXPECT_EQ(piece.internal_connections()[0].segment_index, lead_ins);
+      EXPECT_EQ(piece.connector_index(), lead_in + 1) << "numbered among the pieces of its polyline";
+    }
+    EXPECT_THAT(town.From('A', contents.map_segments[lead_ins].GetStart()).x, Near(10));
   }
-  EXPECT_THAT(town.From('A', contents.map_segments[3].GetStart()).x, Near(10));
 }
 
 TEST(FlowTileGeometry, LinksTheBendsOfAConnectorThatStepsSideways) {
