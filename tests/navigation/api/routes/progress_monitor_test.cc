@@ -78,6 +78,20 @@ TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_EQ(monitor->distanceToNextDestination(), CLLocationDistanceMax) << "past the destination";
 }
 
+TEST_F(ProgressMonitor, MeasuresToTheFirstOfEqualDestinationsAndEndsEachLegOnItsDestination) {
+  dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create(
+      {.waypoints = {mill, mill}, .routeState = TKVx_RouteState::stateWithRoute(trip)}));
+  progress(trip, 400, 70);
+  EXPECT_EQ(monitor->distanceToWaypoint(mill), 600);
+  EXPECT_EQ(monitor->timeToWaypoint(mill), 70);
+  const auto legs = monitor->routeLegs();
+  ASSERT_EQ(legs.size(), 2u);
+  for (size_t i = 0; i < legs.size(); ++i) {
+    const TKVDPath& path = *trip->paths.at(i);
+    EXPECT_EQ(legs[i].path.count(), static_cast<size_t>(path.endPointIndex() - path.startPointIndex() + 1)) << i;
+  }
+}
+
 TEST_F(ProgressMonitor, TellsTheDelayOfTheLegAndThenOfTheLatestStateWhichOutlastsGuidance) {
   TKVDTripValues slow = trip->values();
   TKVDPath leg = *slow.paths.at(0);
