@@ -487,7 +487,7 @@ TEST(Conversions, RestoreBase64FromItsURLForm) {
   for (const auto& [url, base64] : cases) EXPECT_EQ(TKVNavigationBase64StringFromBase64URLString(url), base64) << url;
 }
 
-TEST(Conversions, AStopoverKeepsOffElevatedFerryLimitedAccessAndUndergroundRoads) {
+TEST(Conversions, AStopoverHasItsFourRoadFiltersAndTheDisplaysFormatterItsCoarserRounding) {
   EXPECT_EQ(TKVNavigationLocationFilterOptionsForStopover(), 15);
   const auto formatter = TKVNavigationDistanceFormatterCreate(InjectTKVNUserDefaults(TKVMapSessionIDMake()));
   EXPECT_EQ(formatter->rounding().metersCoarseRoundingThreshold, 100);
