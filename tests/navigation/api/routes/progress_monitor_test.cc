@@ -186,10 +186,12 @@ TEST_F(ProgressMonitor, MeasuresTheNextLegFromItsStartUntilAStateForItComes) {
   EXPECT_EQ(monitor->distanceToNextDestination(), 2000) << "the state of the leg before counts for nothing";
 }
 
-TEST_F(ProgressMonitor, TheCurrentLegEndsAtTheNextDestination) {
+TEST_F(ProgressMonitor, TheCurrentLegEndsAtTheNextDestinationAndIsNoneOncePassed) {
   plan(trip);
   progress(trip, 400, 60);
   EXPECT_EQ(monitor->currentRouteLeg()->destinationWaypoint, mill);
+  progress(trip, 3000, 10);
+  EXPECT_FALSE(monitor->currentRouteLeg()) << "driven past the leg's last vertex";
 }
 
 TEST_F(ProgressMonitor, SimplifiesThePathTravelledToWithinFourMetres) {
