@@ -214,7 +214,16 @@ TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndSha
   tile.mutable_node(0)->mutable_outgoing_arc(3)->set_expansion_plus_one(1);
   tile.mutable_node(4)->add_incoming_arc()->set_target(0);
   *tile.add_external_ref()->mutable_cell() = west.header().cell();
-  EXPECT_THAT(Ids(RGraphSegment(&Load(east), 0).GetOutgoingSegments()), ElementsAre("0-32767:5,0", "0-0:5,4"));
+  tile.mutable_segment(0)->set_other_note_set(0);
+  AddNote(east, Note::TOLL).add_forward_arc(2);  // Into the other cell.
+  const RCell& cell = Load(east);
+  EXPECT_THAT(Ids(RGraphSegment(&cell, 0).GetOutgoingSegments()), ElementsAre("0-32767:5,0", "0-0:5,4"));
+
+  const auto notes = RGraphSegment(&cell, 0).CreateNoteIterator(PDataNoteType::kToll);
+  EXPECT_EQ(notes->subpath().Get(1), 5);  // The external reference, as it stands.
+  const std::vector<RGraphSegment> across = {{&cell, 0}, {graph->GetOrLoadRCell({0, 32767, 5}), 0}};
+  EXPECT_TRUE(notes->subpath().MatchesPath(across, 0, 0, false));
+  EXPECT_FALSE(notes->subpath().MatchesPath(std::vector<RGraphSegment>{{&cell, 0}, {&cell, 4}}, 0, 0, false));
 }
 
 TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
@@ -261,9 +270,13 @@ TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) 
   }
   tile.mutable_segment(1)->set_other_note_set(0);
   Note& toll = AddNote(source, Note::TOLL);
-  for (int arc : {0, 1}) toll.add_backward_arc(arc);    // Nearest first: 1 from 9, that is 0; 0 from its second, 5.
-  for (int arc : {0, 0, 0}) toll.add_forward_arc(arc);  // 3, then the shadow 7, then from its main 4, 8.
-  AddNote(source, Note::TOLL).add_forward_arc(0);       // Only ahead.
+  for (int arc : {0, 1}) toll.add_backward_arc(arc);      // Nearest first: 1 from 9, that is 0; 0 from its second, 5.
+  for (int arc : {0, 0, 0}) toll.add_forward_arc(arc);    // 3, then the shadow 7, then from its main 4, 8.
+  AddNote(source, Note::TOLL).add_forward_arc(0);         // Only ahead.
+  tile.add_note_set()->add_note_index(tile.note_size());  // The shadow 9 carries one of its own, from 0's second.
+  tile.add_note()->set_type(Note::TOLL);
+  tile.mutable_note(tile.note_size() - 1)->add_backward_arc(1);
+  tile.mutable_segment(9)->set_other_note_set(1);
   const RCell* cell = &Load(source);
   const auto notes = RGraphSegment(cell, 1).CreateNoteIterator(PDataNoteType::kToll);
   const Subpath& subpath = notes->subpath();
@@ -294,6 +307,11 @@ TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) 
   notes->Next();
   ASSERT_FALSE(notes->done());
   EXPECT_EQ(std::tuple(notes->subpath().size(), notes->subpath().Get(0), notes->subpath().Get(1)), std::tuple(2, 1, 3));
+
+  // A note on a shadow is anchored at its main road.
+  const auto carried = RGraphSegment(cell, 9).CreateNoteIterator(PDataNoteType::kToll);
+  ASSERT_FALSE(carried->done());
+  EXPECT_TRUE(carried->subpath().MatchesPath(path({5, 0}), 0, 0, false));
 }
 
 TEST(SimpleSubpath, ListsItsSegmentsAndAnEmptyOneMatchesAnything) {
