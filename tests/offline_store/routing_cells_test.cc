@@ -261,13 +261,17 @@ TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
 
 TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) {
   // 9 shadows 0 and 7 and 10 shadow 4; the carrier 1 is entered only from the shadow 9, and its first arc expands.
-  RoutilesForCell source = EmptyCell(5, 5, 11);
-  Routile& tile = AddLayer(source, {{}, {2, 3}, {0}, {7}, {8}, {0}, {}, {}, {}, {1}, {}});
+  // 11 is 4 the other way, and 12 its shadow.
+  RoutilesForCell source = EmptyCell(5, 5, 13);
+  Routile& tile = AddLayer(source, {{}, {2, 3}, {0}, {7}, {8}, {0}, {}, {}, {}, {1}, {}, {}, {}});
   tile.mutable_node(1)->mutable_outgoing_arc(0)->set_expansion_plus_one(1);
-  for (const auto& [shadow, main] : {std::pair(9, 0), {7, 4}, {10, 4}}) {
-    tile.mutable_segment(shadow)->set_shared_segment_index(main);
+  for (const auto& [shadow, main] : {std::pair(9, 0), {7, 4}, {10, 4}, {12, 11}}) {
     tile.mutable_segment(shadow)->set_shadow_of(main);
   }
+  for (const auto& [road, shared] : {std::pair(9, 0), {7, 4}, {10, 4}, {11, 4}, {12, 4}}) {
+    tile.mutable_segment(road)->set_shared_segment_index(shared);
+  }
+  for (int other_way : {11, 12}) tile.mutable_segment(other_way)->set_reversed(true);
   tile.mutable_segment(1)->set_other_note_set(0);
   Note& toll = AddNote(source, Note::TOLL);
   for (int arc : {0, 1}) toll.add_backward_arc(arc);      // Nearest first: 1 from 9, that is 0; 0 from its second, 5.
@@ -293,7 +297,8 @@ TEST_F(RoutingCellsTest, ACompactSubpathWalksMainRoadsPastShadowsAndExpansions) 
       {{5, 0, 1, 3, 7, 8}, true},
       {{5, 9, 1, 3, 10, 8}, true},  // A shadow stands for its main road behind; another shadow for the one named ahead.
       {{5, 0, 1, 3, 4, 8}, false},  // Ahead, a main road does not stand for a shadow the note names.
-      {{5, 0, 1, 2, 7, 8}, false},  // The arc that expands is passed over.
+      {{5, 0, 1, 3, 12, 8}, false},  // Nor does a shadow of the road the other way.
+      {{5, 0, 1, 2, 7, 8}, false},   // The arc that expands is passed over.
   };
   for (const auto& [indices, matches] : cases) {
     EXPECT_EQ(subpath.MatchesPath(path(indices), 2, 2, false), matches) << testing::PrintToString(indices);
