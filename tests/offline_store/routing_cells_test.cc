@@ -27,6 +27,7 @@ using pathfinder::Routile;
 using pathfinder::RoutilesForCell;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using Note = pathfinder::RoutileNote;
 
 RoutilesForCell EmptyCell(int x, int y, int num_segments) {
@@ -119,9 +120,19 @@ TEST_F(RoutingCellsTest, ReadsOnlyTheLayerOfTheSegmentAskedFor) {
                                  &stats.slice_reading, &stats.slice_unpacking}) {
     EXPECT_FALSE(timer->running());
   }
+  // The first failure is the one kept.
+  EXPECT_EQ(graph->GetOrLoadContainingRCell({-1, 0}, 0), nullptr);
+  EXPECT_EQ(graph->first_error().error().logged_code, kUnnamedPlace);
   graph->Reset();
   EXPECT_EQ(std::tuple(stats.cells_loaded, stats.slices_loaded, stats.slice_bytes, stats.cell_loading.total),
             std::tuple(0, 0, 0, absl::ZeroDuration()));
+  // Everything is read again: datasets, cells and slices; the failure is forgotten.
+  EXPECT_TRUE(graph->first_error().ok());
+  EXPECT_EQ(graph->dataset(0).data_version(), 0);
+  EXPECT_EQ(graph->GetOrLoadRCell({0, 5, 5}), nullptr);
+  ASSERT_EQ(*graph->GetOrLoadDatasetForVersion(1), 0);
+  EXPECT_NEAR(RGraphSegment(graph->GetOrLoadRCell({0, 5, 5}), 5).length_meters(), 111.2, 0.05);
+  EXPECT_EQ(std::tuple(stats.datasets_loaded, stats.cells_loaded, stats.slices_loaded), std::tuple(1, 2, 1));
 }
 
 TEST_F(RoutingCellsTest, ASharedSegmentTakesThePolylineAtItsPlaceAmongItsLayersMultipolylines) {
@@ -591,6 +602,42 @@ TEST(RCell, CoversTheSquareOfItsCellZoomOrOneGridSquare) {
   }
 }
 
+TEST(GlobalRGraph, FindsTheFirstCellOfTheDatasetAtAPointAndListsCellsBySlot) {
+  const TemporaryFolder folder;
+  const auto db = MutableDatabaseOnGrid(folder, 13);
+  pathfinder::RoutileDatasetMetadata second;
+  second.set_version(2);
+  second.mutable_tiling()->set_level(13);
+  db->SetRoutileDatasetMetadata(second);
+  const auto add = [&](int version, int x, int y, std::optional<int> cell_zoom) {
+    RCellHeader header;
+    pathfinder::RoutileCellId(x, y).ToProto(header.mutable_header()->mutable_cell());
+    header.mutable_header()->set_level(13);
+    if (cell_zoom) header.mutable_header()->set_cell_zoom_level(*cell_zoom);
+    header.set_format_version(kCellFormatVersion);
+    ASSERT_TRUE(db->SetRCellHeader({{x, y}, 13, version, 1}, header).ok());
+  };
+  add(1, 40, 48, 11);  // Covers 40 to 43 and 48 to 51.
+  add(1, 41, 49, std::nullopt);
+  add(2, 42, 50, std::nullopt);
+  GlobalRGraph graph(db);
+  ASSERT_EQ(*graph.GetOrLoadDatasetForVersion(1), 0);
+  ASSERT_EQ(*graph.GetOrLoadDatasetForVersion(2), 1);
+
+  std::vector<std::string> ids;
+  for (const RCellId id : graph.GetAllRCellIdsForTest()) ids.push_back(id.ToString());
+  EXPECT_THAT(ids, UnorderedElementsAre("0-40:48", "0-41:49", "1-42:50"));
+  const auto containing = [&](int x, int y, int slot) {
+    const RCell* cell = graph.GetOrLoadContainingRCell({x, y}, slot);
+    return cell ? cell->id().ToString() : "none";
+  };
+  EXPECT_EQ(containing(42, 50, 0), "0-40:48");
+  EXPECT_EQ(containing(42, 50, 1), "1-42:50");
+  EXPECT_EQ(containing(41, 49, 0), "0-40:48");  // Both hold it: the first the walk meets.
+  EXPECT_EQ(containing(44, 48, 0), "none");
+  EXPECT_TRUE(graph.first_error().ok());
+}
+
 /// A cell whose regions are laid out by hand over plain slices of one data file.
 class HandMadeCellTest : public ::testing::Test {
  protected:
@@ -782,6 +829,22 @@ TEST_F(HandMadeCellTest, ASegmentsNotesAreItsSetsRunOfWantedTypeThatDecode) {
   EXPECT_EQ(tolls->intersection_name().text(), "crossing 3");
   EXPECT_EQ(tolls->port_name().text(), "port 3");
   EXPECT_EQ(tolls->serialized_step_icon(), "");
+}
+
+TEST_F(HandMadeCellTest, SlicesOfTwoFilesAtOneOffsetAreKeptApart) {
+  AddSlice("in the first file");
+  header_->add_data_file_ids("second");
+  RCellSliceProto& other = *header_->add_slices();
+  other.set_file_index(1);
+  other.set_begin_offset(0);
+  other.set_end_offset(6);
+  ASSERT_TRUE(common::SetFileContents(common::PosixIO::instance(), db_->DataFilename("second"), "second").ok());
+  MemoryRegionProto& trees = *header_->mutable_kd_tree();
+  AddLayer(trees, 0, 0, 6);
+  AddLayer(trees, 1, 0, 6);
+  const RCell& cell = Open();
+  EXPECT_EQ(cell.ReadKdTree(0)->bytes, "in the");
+  EXPECT_EQ(cell.ReadKdTree(1)->bytes, "second");
 }
 
 TEST_F(HandMadeCellTest, SmallDataIsReadOnlyForACellWithSegments) {
