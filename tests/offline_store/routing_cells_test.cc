@@ -636,6 +636,16 @@ TEST(GlobalRGraph, FindsTheFirstCellOfTheDatasetAtAPointAndListsCellsBySlot) {
   EXPECT_EQ(containing(41, 49, 0), "0-40:48");  // Both hold it: the first the walk meets.
   EXPECT_EQ(containing(44, 48, 0), "none");
   EXPECT_TRUE(graph.first_error().ok());
+
+  // A dataset already loaded keeps its slot; a graph holds three at most.
+  EXPECT_EQ(*graph.GetOrLoadDatasetForVersion(1), 0);
+  for (int version : {3, 4}) {
+    second.set_version(version);
+    db->SetRoutileDatasetMetadata(second);
+  }
+  EXPECT_EQ(*graph.GetOrLoadDatasetForVersion(3), 2);
+  EXPECT_FALSE(graph.GetOrLoadDatasetForVersion(4).ok());
+  EXPECT_EQ(graph.stats().datasets_loaded, 3);
 }
 
 /// A cell whose regions are laid out by hand over plain slices of one data file.
