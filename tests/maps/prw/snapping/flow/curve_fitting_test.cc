@@ -36,10 +36,17 @@ TEST(CurveFitting, ChoosesTheShapeThatTheRaysAndOptionsAllow) {
       {"S-bend, refused", side_step, {}, 0},
       {"S-bend", side_step, {.allow_inflection = true}, 5},
       {"S-bend in three", side_step, {.allow_three_piece = true}, 6},
+      // One quadratic only where the turn is under 100 degrees and the rays cross ahead of both ends.
+      {"turn of 110 degrees", {{10, 10}, {0.342f, -0.9397f}}, {}, 5},
+      {"crossing behind the start", {{0, 10}, {-0.1961f, -0.9806f}}, {}, 0},
   };
   for (const auto& [name, end, options, points] : cases) {
     SCOPED_TRACE(name);
     const CurveChain chain = QuadraticBeziersFromRays(east, end, options);
+    if (std::string_view(name) == "crossing behind the start") {
+      // Seen from the other end, the rays cross behind the end.
+      EXPECT_NE(QuadraticBeziersFromRays(end, east, options).size(), 3);
+    }
     ASSERT_EQ(chain.size(), points);
     if (points < 3) continue;
     EXPECT_GT(DirectionFrom(east.origin, chain[1]).DotProd(east.direction), 0.999);
@@ -58,6 +65,18 @@ TEST(CurveFitting, PlacesTheControlPointsOfEachShape) {
   // Controls 5 m off the chord come in to a third of the chord times 2 m over 5 m, and meet half way between.
   EXPECT_THAT(QuadraticBeziersFromRays(east, {{10, 10}, {0, -1}}, {.tolerance = 2}),
               ElementsAre(IsNear(0, 0), IsNear(1.886, 0), IsNear(5.943, 4.057), IsNear(10, 8.114), IsNear(10, 10)));
+  // Each control point of two quadratics reaches out along its ray by the chord times how square the ray stands to it,
+  // held to between 0.2 and 0.7.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{20, 6}, {-1, 0}}, {.allow_inflection = true}),
+              ElementsAre(IsNear(0, 0), IsNear(4.176, 0), IsNear(10, 3), IsNear(15.824, 6), IsNear(20, 6)));
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{0, 8}, {1, 0}}, {}),
+              ElementsAre(IsNear(0, 0), IsNear(5.6, 0), IsNear(5.6, 4), IsNear(5.6, 8), IsNear(0, 8)));
+  // Where both would lie on the chord, one quadratic takes the middle of the feet of the chord's middle on both rays.
+  const Vector nearly_west = Vector{-1, 0.008f}.Normalize();
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{20, 0}, nearly_west}, {}),
+              ElementsAre(IsNear(0, 0), IsNear(10, 0.04), IsNear(20, 0)));
+  // Three pieces bend with the radius of the nearer end's room, unless the chord allows less.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{40, 10}, {0, -1}}, {.force_three_piece = true})[1], IsNear(10, 0));
   // The line between two bends heads where both bends turn the same way as the road ...
   const CurveChain corner = QuadraticBeziersFromRays(east, {{10, 10}, {0, -1}}, {.force_three_piece = true});
   ASSERT_EQ(corner.size(), 6);
@@ -183,6 +202,16 @@ TEST(CurveFitting, SplitsARunOneFloatStepLongAsAnyOtherWhereTheSplitChangesItsHe
   const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(split.second, split.heading, end_heading, 1);
   expected.insert(expected.end(), rest.begin() + 1, rest.end());
   EXPECT_EQ(Locations(SimplifyToQuadraticBezierFlowPoints(points, start_heading, end_heading, 1)), Locations(expected));
+}
+
+TEST(CurveFitting, ApproximatesARunByCurvesThatHoldToItAndWeighTheirHeightsByTheNearerEnd) {
+  // Two points take one curve only where its control point lies within 2 m of the chord.
+  const FlowPoints line = {{{0, 0}, 10}, {{20, 0}, 20}};
+  const double up = std::numbers::pi / 6;
+  EXPECT_EQ(SimplifyToQuadraticBezierFlowPoints(line, up, -up, 1).size(), 5);
+  const FlowPoints gentle = SimplifyToQuadraticBezierFlowPoints(line, 0.1, -0.1, 1);
+  ASSERT_EQ(gentle.size(), 3);
+  EXPECT_NEAR(gentle[1].alt, 15, 0.1);
 }
 
 TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
