@@ -153,6 +153,7 @@ TEST_F(MessagesTest, EveryRequestAsksForTrafficIconsAndNoticesAndSaysWhatCausedI
   request.isPrefetch = true;
   request.ei = "request-ei";
   request.ved = "request-ved";
+  request.veType = 7;
   const auto initial = TKVx_DirectionsProtoUtil::directionsRequestProtoWithDirectionsRequest(
       request, XEJDistanceUnit::kAutomatic, *services->clientParameters());
 
@@ -188,6 +189,8 @@ TEST_F(MessagesTest, EveryRequestAsksForTrafficIconsAndNoticesAndSaysWhatCausedI
   EXPECT_TRUE(asking.logging_params().is_prefetch());
   EXPECT_EQ(asking.logging_params().ei(), "request-ei");
   EXPECT_EQ(asking.logging_params().ved(), "request-ved");
+  ASSERT_EQ(asking.logging_params().client_ve_tree_size(), 1);
+  EXPECT_EQ(asking.logging_params().client_ve_tree(0).ui_type(), 7) << "the element's type";
   EXPECT_FALSE(initial.has_request_reporting_params());
 
   const auto& updating = update.request();
