@@ -330,7 +330,7 @@ TEST_F(MessagesTest, AnAnswerKeepsWhatItSaysBesideItsRoutes) {
       response_reporting_params { sequence_number: 4 }
       response { directions {
         waypoint_result {} waypoint_result { waypoint { waypoint_query { position { lat: 48.1 lng: 11.1 } } } }
-        trip {} trip_update_action { better_route_prompt_details {} } tab {} tab {} notice { headline: 'Strike' }
+        trip {} trip_update_action { better_route_prompt_details {} } tab {} tab {} notice { headline: 'Strike' chrome_icon {} }
         partial_transit_coverage: true extended_transit_schedules: true navigation_intent: true debug_url: 'why'
         offline_info { extended_status: IGNORED_ROUTE_OPTIONS } } })"));
   const auto request = RequestTo(TKVDWaypoint::waypointWithPlaceID("a", "Cafe"));
@@ -355,6 +355,9 @@ TEST_F(MessagesTest, AnAnswerKeepsWhatItSaysBesideItsRoutes) {
     ASSERT_EQ(response.notices.size(), 1u);
     EXPECT_EQ(response.notices[0]->headline, "Strike");
     EXPECT_TRUE(response.notices[0]->isResponseLevel);
+    ASSERT_TRUE(response.notices[0]->calloutIcon);
+    EXPECT_EQ(response.notices[0]->calloutIcon->travelMode(), XEJTravelMode::kTransit)
+        << "an answer's notices are hinted as transit";
     EXPECT_TRUE(response.partialTransitCoverage);
     EXPECT_TRUE(response.extendedTransitSchedules);
     EXPECT_TRUE(response.navigationIntent);
