@@ -671,6 +671,24 @@ TEST(StepGroup, KeepsEachRideDetailUnderItsOwnKeyAndTheRestOfTheGroup) {
   EXPECT_EQ(plain->stepGroupWithTransit("line", "vehicles")->extensions,
             (Value::Dictionary{{"kTransitKey", "line"}, {"kTransitVehicleGroupKey", "vehicles"}}));
   EXPECT_EQ(plain->stepGroupWithTransit("line", "vehicles")->transitVehicleGroup(), "vehicles");
+
+  // The rest of a group goes into the copy, but not its links.
+  const auto parsed = Group::createWithProto(
+      MessageFromText<TKVx_QELVDStepGroup>("summary { travel_mode: WALK text: 'Walk' notice { headline: 'Steps' } } "
+                                           "preferred_transit_route_start_specifier: 'S' ved: 'w'"),
+      4, XEJDistanceUnit::kMetric, nullptr);
+  const auto step = TKVDStep::create({});
+  parsed->setNextStepGroup(plain);
+  parsed->setFirstStep(step);
+  const auto copy = parsed->stepGroupWithOnlineTaxiDetails("taxi");
+  ASSERT_EQ(copy->notices.size(), 1u);
+  EXPECT_EQ(copy->notices, parsed->notices);
+  ASSERT_TRUE(copy->stepGroupSummary);
+  EXPECT_EQ(copy->stepGroupSummary->instruction, "Walk");
+  EXPECT_EQ(copy->preferredTransitRouteStartSpecifier, "S");
+  EXPECT_FALSE(copy->nextStepGroup());
+  EXPECT_FALSE(copy->firstStep());
+  EXPECT_EQ(parsed->nextStepGroup(), plain);
 }
 
 }  // namespace
