@@ -56,6 +56,15 @@ const support::RoadNetwork& Town() {
   return town;
 }
 
+TEST(BackgroundExecutor, TakesEveryTaskItIsOffered) {
+  BackgroundExecutor executor;
+  int runs = 0;
+  EXPECT_TRUE(executor.TrySchedule([&] { ++runs; }));
+  EXPECT_TRUE(executor.ScheduleIfReadyToRun([&] { ++runs; }));
+  EXPECT_EQ(executor.ExecuteQueue(), 2);
+  EXPECT_EQ(runs, 2);
+}
+
 TEST(UnloadableExecutor, ForwardsUntilUnloadedAndThenRunsTasksAtOnce) {
   BackgroundExecutor inner;
   UnloadableExecutor executor(&inner);
