@@ -867,6 +867,7 @@ TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
   result.map_complete_nearby = true;
   result.state_for_replay.emplace();
   result.valid = true;
+  result.route_matchings = std::make_shared<EmptyRouteMatchings>();
   result.Clear();
   EXPECT_EQ(result.route_matching_generation, 4);
   EXPECT_EQ(result.positions_on_route.size(), 1);
@@ -879,6 +880,9 @@ TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
   EXPECT_FALSE(result.map_complete_nearby);
   EXPECT_FALSE(result.state_for_replay);
   EXPECT_FALSE(result.valid);
+  EXPECT_EQ(result.route_matchings, nullptr);
+  EXPECT_FALSE(result.WasMatchedAgainstRoute(RouteId{3}));  // Matched against nothing.
+  EXPECT_EQ(result.GetProbabilityOnRouteGivenOnSegment(RouteId{3}), 0);
 }
 
 }  // namespace
