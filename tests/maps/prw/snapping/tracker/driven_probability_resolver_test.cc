@@ -85,6 +85,8 @@ TEST_F(Resolver, ReportsWhenFlushedOrStoppedOrEveryTenSeconds) {
   resolver.Stop();
   EXPECT_FALSE(resolver.IsStarted());
   ASSERT_NE(resolver.GetResults(), nullptr);
+  resolver.Flush();  // Stopped, it has nothing more to report.
+  EXPECT_EQ(resolver.GetResults(), nullptr);
 }
 
 // Time without a modal road, and the reroutes made then, are counted apart; so is each stretch off the route.
