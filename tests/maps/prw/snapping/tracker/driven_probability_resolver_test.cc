@@ -136,6 +136,14 @@ TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
   Occupy(71, d);
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+
+  // A sleep lengthens the suppression by as long as it lasted.
+  resolver.DidFailsafe();
+  resolver.DidObservePressureBias(d.ref(), 11, 2, 0, 0);  // Suppressed until 81 s.
+  resolver.WokeFromSleep(60'000, 200'000);                // Now 131 s: until 141 s.
+  EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
+  Occupy(141, d);
+  EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
 }
 
 // Of the measurements on one road, the most certain counts.
