@@ -198,6 +198,13 @@ TEST_F(ServiceTest, ACacheHitAndARefusalAreAnsweredOnALaterTurn) {
   ASSERT_EQ(got.size(), 3);
   EXPECT_EQ(got[2].status, (TKVHybridResponseStatus{.fetchMode = kOnlineOrBothOnlineOffline}));
   EXPECT_EQ(got[2].error.value().code, -1);
+  // So is one that leads nowhere.
+  TKVDSearch nowhere = *RequestTo(cafe)->search;
+  nowhere.waypoints.clear();
+  EXPECT_FALSE(ask(TKVx_DirectionsRequest::create({TKVDSearch::create(nowhere)})));
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(got.size(), 4);
+  EXPECT_EQ(got[3].error.value().code, -1);
   EXPECT_EQ(sent().size(), 1);
 }
 
