@@ -426,6 +426,23 @@ TEST_F(ServiceTest, AnOfflineAnswerGoesOnlyToItsSenderAndNotWhenOnlineOnlyIsAske
   EXPECT_FALSE(answers[0].response->isOffline());
 }
 
+TEST_F(ServiceTest, AFailedOfflineAnswerReachesNobody) {
+  struct FailingOfflineService : TKVOfflineDirectionsService {
+    void sendOffroadDirectionsRequest(const RequestProto&, const std::optional<TKVx_LOCULocationDescriptor>&,
+                                      TKVKelvoryDirectionsService::Handler handler) override {
+      handler(ShareMessage(Directions("trip {}")), foundation::MakeURLError(foundation::URLError::kCannotFindHost));
+    }
+  };
+  hybrid->setOfflineDirectionsService(std::make_shared<FailingOfflineService>());
+  search(RequestTo(kHarbour));
+  dispatch::RunFor(3);
+  EXPECT_TRUE(answers.empty()) << "the offline router failed; the online answer is awaited";
+  sent().at(0).respond(Directions("trip {}"));
+  ASSERT_EQ(answers.size(), 1);
+  EXPECT_FALSE(answers[0].error);
+  EXPECT_FALSE(answers[0].response->isOffline());
+}
+
 TEST_F(ServiceTest, WithoutAnOfflineSourceFailuresComeAtOnceAndAnAbandonedRequestIsSilent) {
   int unreachable = 0;
   const auto observation = foundation::NotificationCenter::defaultCenter().observe(
