@@ -426,6 +426,16 @@ TEST_F(ServiceTest, AnOfflineAnswerGoesOnlyToItsSenderAndNotWhenOnlineOnlyIsAske
   EXPECT_FALSE(answers[0].response->isOffline());
 }
 
+TEST_F(ServiceTest, WithoutARefinementTheRequestItselfIsHandedBack) {
+  TKVx_DirectionsRequest::Ptr handedBack;
+  const auto request = RequestTo(kHarbour);
+  service->requestDirections(request, /*onlineOnly=*/false, XEJDistanceUnit::kMetric,
+                             [&](auto, auto refined, auto, auto, auto) { handedBack = refined; });
+  sent().at(0).respond(Directions("trip {}"));
+  ASSERT_TRUE(handedBack);
+  EXPECT_EQ(*handedBack, *request);
+}
+
 TEST_F(ServiceTest, AFailedOfflineAnswerReachesNobody) {
   struct FailingOfflineService : TKVOfflineDirectionsService {
     void sendOffroadDirectionsRequest(const RequestProto&, const std::optional<TKVx_LOCULocationDescriptor>&,
