@@ -77,6 +77,20 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
   };
   for (const auto& test : cases) EXPECT_EQ(test.token.components(test.traits).argb(), test.argb) << test.token;
   EXPECT_EQ(WEFTNonDynamicPaletteSurface2V13200().components().red, 0.1764705926179886);
+  // Alphas have single precision too.
+  EXPECT_EQ(WEFTNonDynamicColorConstantDarkImmersiveV14182().components().alpha, static_cast<double>(0.6f));
+  EXPECT_EQ(KV9V04ColorScrim().components(kDark).alpha, static_cast<double>(0.32f));
+
+  // Each mode has a fixed token of its own, which the dynamic one agrees with.
+  const std::pair<UIColor, uint32_t> outline[] = {
+      {KV9V04NonDynamicColorOutlineLightNormalContrast(), 0xFF747775},
+      {KV9V04NonDynamicColorOutlineLightHighContrast(), 0xFF5C5F5E},
+      {KV9V04NonDynamicColorOutlineDarkNormalContrast(), 0xFF8E918F},
+      {KV9V04NonDynamicColorOutlineDarkHighContrast(), 0xFFA9ACAA},
+      {KV9V04NonDynamicColorOutlineDarkElevatedNormalContrast(), 0xFF8E918F},
+      {KV9V04NonDynamicColorOutlineDarkElevatedHighContrast(), 0xFFA9ACAA},
+  };
+  for (const auto& [token, argb] : outline) EXPECT_EQ(token.components().argb(), argb) << token;
 }
 
 TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
