@@ -91,6 +91,21 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
       {KV9V04NonDynamicColorOutlineDarkElevatedHighContrast(), 0xFFA9ACAA},
   };
   for (const auto& [token, argb] : outline) EXPECT_EQ(token.components().argb(), argb) << token;
+
+  // Six roles are another role's colours under their own names.
+  const std::pair<UIColor, UIColor> aliases[] = {
+      {WEFTColorCautionContainerStateLayerV14182(), WEFTColorOnCautionContainerV14182()},
+      {WEFTColorInverseSurfaceStateLayerV14182(), WEFTColorOnInverseSurfaceV14182()},
+      {WEFTColorNegativeContainerStateLayerV14182(), WEFTColorOnNegativeContainerV14182()},
+      {WEFTColorPositiveContainerStateLayerV14182(), WEFTColorOnPositiveContainerV14182()},
+      {WEFTColorSurfaceContainerStateLayerV14182(), WEFTColorOnSurfaceV14182()},
+      {WEFTColorSurfaceStateLayerV14182(), WEFTColorOnSurfaceV14182()},
+  };
+  for (const auto& [alias, role] : aliases) {
+    for (const auto& traits : {kLight, kDark})
+      EXPECT_EQ(alias.resolvedColor(traits), role.resolvedColor(traits)) << role;
+  }
+  EXPECT_EQ(WEFTNonDynamicColorConstantDarkSurface1V14182(), WEFTNonDynamicPaletteSurface1V14182());
 }
 
 TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
