@@ -464,6 +464,50 @@ TEST(DesignSystemRegistry, NavigationColoursAreOnlyForASession) {
   }
 }
 
+TEST(FontService, EachRoleHasItsSizeAndWeightWithAndWithoutBoldText) {
+  using enum UIFontWeight;
+  const auto fonts = TKVx_InjectWEFFont();
+  const struct {
+    UIFont (TKVx_WEFFont::*role)() const;
+    const char* name;
+    CGFloat size;
+    UIFontWeight regular, bold;
+  } roles[] = {
+      {&TKVx_WEFFont::displayLarge, "displayLarge", 45, kRegular, kRegular},
+      {&TKVx_WEFFont::displayMedium, "displayMedium", 28, kRegular, kRegular},
+      {&TKVx_WEFFont::displaySmall, "displaySmall", 22, kRegular, kRegular},
+      {&TKVx_WEFFont::headlineLarge, "headlineLarge", 24, kMedium, kMedium},
+      {&TKVx_WEFFont::headlineMedium, "headlineMedium", 18, kMedium, kMedium},
+      {&TKVx_WEFFont::headlineSmall, "headlineSmall", 16, kMedium, kBold},
+      {&TKVx_WEFFont::titleLarge, "titleLarge", 20, kRegular, kRegular},
+      {&TKVx_WEFFont::titleMedium, "titleMedium", 16, kRegular, kMedium},
+      {&TKVx_WEFFont::titleSmall, "titleSmall", 14, kMedium, kBold},
+      {&TKVx_WEFFont::bodyLarge, "bodyLarge", 16, kRegular, kMedium},
+      {&TKVx_WEFFont::bodyMedium, "bodyMedium", 14, kRegular, kMedium},
+      {&TKVx_WEFFont::bodySmall, "bodySmall", 12, kRegular, kMedium},
+      {&TKVx_WEFFont::bodyExtraSmall, "bodyExtraSmall", 10, kRegular, kMedium},
+      {&TKVx_WEFFont::labelLarge, "labelLarge", 14, kMedium, kBold},
+      {&TKVx_WEFFont::labelMedium, "labelMedium", 12, kMedium, kBold},
+      {&TKVx_WEFFont::labelSmall, "labelSmall", 11, kMedium, kBold},
+      {&TKVx_WEFFont::adLabel, "adLabel", 12, kBold, kBlack},
+  };
+  for (const bool boldText : {false, true}) {
+    const ScopedTraitCollection traits(
+        {.legibilityWeight = boldText ? UILegibilityWeight::kBold : UILegibilityWeight::kRegular});
+    for (const auto& [role, name, size, regular, bold] : roles) {
+      EXPECT_EQ(((*fonts).*role)(), UIFont::systemFontOfSize(size, boldText ? bold : regular)) << name << boldText;
+    }
+  }
+  // The brand faces of the typescale, which the service replaces, and both fixed weights.
+  const ScopedTraitCollection boldText({.legibilityWeight = UILegibilityWeight::kBold});
+  const std::pair<UIFont, UIFont> brand[] = {
+      {WEFTTypescaleHeadlineMediumRegularWeightV14182(), UIFont({.family = "VorbelSans", .weight = kMedium}, 18)},
+      {WEFTTypescaleDisplaySmallV14182(), UIFont({.family = "VorbelSans", .weight = kMedium}, 22)},
+      {WEFTTypescaleTitleSmallBoldWeightV14182(), UIFont::systemFontOfSize(14, kBold)},
+  };
+  for (const auto& [font, expected] : brand) EXPECT_EQ(font, expected);
+}
+
 TEST(FontService, GrowsHeavierWithBoldText) {
   const auto fonts = TKVx_InjectWEFFont();
   EXPECT_EQ(fonts->bodyMedium(), UIFont::systemFontOfSize(14));
