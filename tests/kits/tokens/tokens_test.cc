@@ -108,6 +108,32 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
   EXPECT_EQ(WEFTNonDynamicColorConstantDarkSurface1V14182(), WEFTNonDynamicPaletteSurface1V14182());
 }
 
+TEST(ColorTokens, ThePreviousVersionsRolesThatTheServicesTakeEndInTheirTones) {
+  const struct {
+    UIColor token;
+    uint32_t light, dark;
+  } cases[] = {
+      {WEFTColorOnPrimaryContainerV13200(), 0xFFFFFFFF, 0xFF041E49},
+      {WEFTColorOnSecondaryContainerV13200(), 0xFF0B57D0, 0xFFD3E3FD},
+      {WEFTColorOnSelectedContainerDefaultV13200(), 0xFF041E49, 0xFFECF3FE},
+      {WEFTColorOnSurfaceVariantV13200(), 0xFF5E5E5E, 0xFFABABAB},
+      {WEFTColorPrimaryContainerV13200(), 0xFF1B6EF3, 0xFFA8C7FA},
+      {WEFTColorSecondaryContainerV13200(), 0xFFECF3FE, 0xFF2A3953},
+      {WEFTColorSelectedContainerDefaultV13200(), 0xFFD3E3FD, 0xFF41526D},
+      {WEFTColorSurfaceBrightV13200(), 0xFFFFFFFF, 0xFF37393B},
+      {WEFTColorSurfaceContainerHighV13200(), 0xFFE9EEF6, 0xFF282A2C},
+      {WEFTColorSurfaceContainerHighestV13200(), 0xFFDDE3EA, 0xFF333537},
+      {WEFTColorSurfaceContainerLowV13200(), 0xFFF8FAFD, 0xFF1B1B1B},
+      {WEFTColorSurfaceContainerLowestV13200(), 0xFFFFFFFF, 0xFF0E0E0E},
+      {WEFTColorSurfaceDimV13200(), 0xFFD3DBE5, 0xFF131314},
+      {WEFTColorTonalSurfaceV13200(), 0xFFFAFBFF, 0xFF31343A},
+  };
+  for (const auto& [token, light, dark] : cases) {
+    EXPECT_EQ(token.components(kLight).argb(), light) << token;
+    EXPECT_EQ(token.components(kDark).argb(), dark) << token;
+  }
+}
+
 TEST(ColorService, RolesFollowTheAppearanceWhenDrawn) {
   const auto colors = TKVx_InjectWEFColor();
   EXPECT_EQ(colors, TKVx_InjectWEFColor());
