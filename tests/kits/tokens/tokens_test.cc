@@ -105,7 +105,7 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
     for (const auto& traits : {kLight, kDark})
       EXPECT_EQ(alias.resolvedColor(traits), role.resolvedColor(traits)) << role;
   }
-  EXPECT_EQ(WEFTNonDynamicColorConstantDarkSurface1V14182(), WEFTNonDynamicPaletteSurface1V14182());
+  EXPECT_EQ(WEFTNonDynamicColorConstantDarkSurface1V14182().components().argb(), 0xFF292A2D);
 }
 
 TEST(ColorTokens, ThePreviousVersionsRolesThatTheServicesTakeEndInTheirTones) {
