@@ -291,6 +291,7 @@ TEST_F(PromptTest, AnAnswerIsLoggedForItsButtonAndThePromptsIdsUnlessTheCarIsTol
   screen.tap(*buttons().front());
   EXPECT_THAT(interactions(), ElementsAre(1));
   TKVx_XEJSetCarPlayConnectionReporter({});
+  dispatch::RunFor(1);  // Lets the card slide away.
 }
 
 TEST_F(PromptTest, APromptSpeaksItsMessageBeforeItsSoundAndLogsAMessageThatCouldNotBeSpoken) {
