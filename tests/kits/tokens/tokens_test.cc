@@ -79,7 +79,8 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
   EXPECT_EQ(WEFTNonDynamicPaletteSurface2V13200().components().red, 0.1764705926179886);
   // Alphas have single precision too.
   EXPECT_EQ(WEFTNonDynamicColorConstantDarkImmersiveV14182().components().alpha, static_cast<double>(0.6f));
-  EXPECT_EQ(KV9V04ColorScrim().components(kDark).alpha, static_cast<double>(0.32f));
+  for (const auto& traits : {kLight, HighContrast(kLight), kDark, Elevated(HighContrast(kDark))})
+    EXPECT_EQ(KV9V04ColorScrim().components(traits).alpha, static_cast<double>(0.32f));
 
   // Each mode has a fixed token of its own, which the dynamic one agrees with.
   const std::pair<UIColor, uint32_t> outline[] = {
