@@ -5,6 +5,7 @@
 #include "navigation/api/values/resources.h"
 #include "navigation/directions/model/icons/maneuver_icons.h"
 #include "navigation/guidance/guidance_state.h"
+#include "navigation/ui/lanes/lane_guidance_view.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"
 
@@ -219,7 +220,10 @@ TEST_F(NavInfo, DrawsPicturesForTheOptionsScreenAndSize) {
   EXPECT_EQ(step->maneuverImageWithOptions(options),
             TKVDManeuverImageForStepAtScale(*step->step(), TKVDManeuverUtilsImageType::kWhite,
                                             TKVDManeuverUtilsImageSize::kRegular, /*kv8=*/true, 3));
-  EXPECT_EQ(step->lanesImageWithOptions(options).scale(), 3);
+  const UIImage lanes = step->lanesImageWithOptions(options);
+  EXPECT_EQ(lanes.scale(), 3);
+  // As the lane view draws them under a 50-point cap.
+  EXPECT_EQ(lanes.size(), MakeView<TKVDLaneGuidanceView>(*step->step())->laneGuidanceImageWithMaxHeight(50, 3).size());
 }
 
 TEST(Maneuver, HasTheNumbersThatHostsKnow) {
@@ -227,15 +231,15 @@ TEST(Maneuver, HasTheNumbersThatHostsKnow) {
     int type, side, turn, drivingSide, angle;
     uint64_t expected;
   } cases[] = {
-      {3, 1, 1, 2, -1, 10},  {3, 2, 1, 2, -1, 11},   {3, 3, 2, 2, -1, 0},   {3, 1, 5, 2, -1, 1},  {3, 1, 0, 2, -1, 6},
-      {3, 0, 2, 2, -1, 7},   {3, 1, 4, 2, -1, 8},    {3, 2, 4, 2, -1, 9},   {3, 2, 3, 2, -1, 13}, {5, 2, 4, 2, -1, 25},
-      {5, 3, 2, 2, -1, 21},  {5, 1, 5, 2, -1, 21},   {6, 1, 3, 2, -1, 39},  {6, 3, 0, 2, -1, 32}, {6, 1, 5, 2, -1, 32},
-      {6, 2, 1, 2, -1, 38},  {4, 1, 0, 1, -1, 14},   {4, 1, 0, 2, -1, 15},  {7, 1, 0, 2, -1, 19}, {7, 2, 0, 2, -1, 20},
-      {8, 3, 0, 2, -1, 16},  {8, 1, 0, 2, -1, 17},   {9, 3, 0, 1, -1, 43},  {9, 3, 0, 2, -1, 44}, {10, 3, 0, 1, -1, 61},
-      {10, 3, 0, 2, -1, 62}, {11, 3, 0, 2, 360, 60}, {11, 3, 0, 2, 361, 0}, {11, 3, 0, 0, 90, 0}, {11, 3, 0, 1, -1, 0},
-      {0, 3, 0, 2, -1, 0},   {1, 3, 0, 2, -1, 1},    {2, 3, 0, 2, -1, 65},  {12, 3, 0, 2, -1, 5}, {13, 3, 0, 2, -1, 63},
-      {14, 3, 0, 2, -1, 64}, {15, 3, 0, 2, -1, 0},   {19, 3, 0, 2, -1, 0},  {29, 3, 0, 2, -1, 0}, {30, 3, 0, 2, -1, 2},
-      {31, 3, 0, 2, -1, 1},  {-1, 3, 0, 2, -1, 1}};
+      {3, 1, 1, 2, -1, 10},  {3, 2, 1, 2, -1, 11},  {3, 3, 2, 2, -1, 0},    {3, 1, 5, 2, -1, 1},   {3, 1, 0, 2, -1, 6},
+      {3, 0, 2, 2, -1, 7},   {3, 1, 4, 2, -1, 8},   {3, 2, 4, 2, -1, 9},    {3, 2, 3, 2, -1, 13},  {5, 2, 4, 2, -1, 25},
+      {5, 3, 2, 2, -1, 21},  {5, 1, 5, 2, -1, 21},  {6, 1, 3, 2, -1, 39},   {6, 3, 0, 2, -1, 32},  {6, 1, 5, 2, -1, 32},
+      {6, 2, 1, 2, -1, 38},  {4, 1, 0, 1, -1, 14},  {4, 1, 0, 2, -1, 15},   {7, 1, 0, 2, -1, 19},  {7, 2, 0, 2, -1, 20},
+      {8, 3, 0, 2, -1, 16},  {8, 1, 0, 2, -1, 17},  {8, 2, 0, 2, -1, 18},   {9, 3, 0, 1, -1, 43},  {9, 3, 0, 2, -1, 44},
+      {10, 3, 0, 1, -1, 61}, {10, 3, 0, 2, -1, 62}, {11, 3, 0, 2, 360, 60}, {11, 3, 0, 2, 361, 0}, {11, 3, 0, 0, 90, 0},
+      {11, 3, 0, 1, -1, 0},  {0, 3, 0, 2, -1, 0},   {1, 3, 0, 2, -1, 1},    {2, 3, 0, 2, -1, 65},  {12, 3, 0, 2, -1, 5},
+      {13, 3, 0, 2, -1, 63}, {14, 3, 0, 2, -1, 64}, {15, 3, 0, 2, -1, 0},   {19, 3, 0, 2, -1, 0},  {29, 3, 0, 2, -1, 0},
+      {30, 3, 0, 2, -1, 2},  {31, 3, 0, 2, -1, 1},  {-1, 3, 0, 2, -1, 1}};
   for (const auto& each : cases) {
     TKVDStepValues step;
     step.maneuverType = TKVDManeuverType{each.type};
