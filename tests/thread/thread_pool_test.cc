@@ -543,6 +543,11 @@ TEST(TimedCallDeathTest, RunsOnlyAtAPositiveWallTime) {
 TEST(TimedCallDeathTest, RunsOnAThreadOfItsOwnNameWithA64KiBStack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // In a fresh process, where the timer thread is new and no ended thread has left it a larger stack.
+#ifdef __SANITIZE_THREAD__
+  constexpr bool kStackAsAsked = false;  // The race detector lays out thread stacks itself.
+#else
+  constexpr bool kStackAsAsked = true;
+#endif
   const auto timer_thread_fits = [] {
     std::promise<bool> fits;
     TimedCall::RunAt(1, [&] {
@@ -551,7 +556,7 @@ TEST(TimedCallDeathTest, RunsOnAThreadOfItsOwnNameWithA64KiBStack) {
       size_t stack = 0;
       pthread_attr_getstacksize(&attributes, &stack);
       pthread_attr_destroy(&attributes);
-      fits.set_value(stack == 65536 && DebugName().starts_with("timedcall/"));
+      fits.set_value((!kStackAsAsked || stack == 65536) && DebugName().starts_with("timedcall/"));
     });
     return fits.get_future().get();
   };
