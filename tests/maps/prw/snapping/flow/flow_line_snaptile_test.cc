@@ -492,6 +492,10 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
         found.push_back(next->GetLaneNumber());
       }
       EXPECT_EQ(found, reached[i]) << lanes_before << " lanes into " << lanes_after << ", lane " << i;
+      // Of its ways onto the road ahead, a lane continues on the innermost.
+      const int continuation = lane.GetNaturalContinuationIndex();
+      ASSERT_GE(continuation, 0);
+      EXPECT_EQ(found[continuation], reached[i].front());
     }
   }
 }
@@ -848,6 +852,45 @@ TEST(FlowTile, MarksTheLongConnectorsOfAForkLessSure) {
   }
 }
 
+TEST(FlowTile, GivesEachPieceOfATwoWayRoadTheOppositePieceBesideItsStartAsItsSibling) {
+  Town town("      B\n\nA            C", {{"ABC"}}, 5);
+  const FlowLineSnaptile& tile = town.Build();
+  std::vector<MapSegmentRef> back;
+  for (const MapSegmentRef& piece : tile.GetAllSegments()) {
+    if (piece.PolylineId() == town.Road(1).PolylineId()) back.push_back(piece);
+  }
+  ASSERT_GE(back.size(), 2);
+  int pieces = 0;
+  for (MapSegmentRef piece = town.Road(0); !piece.IsNull(); piece = piece.Connection(0), ++pieces) {
+    const auto beside = [&](const MapSegmentRef& other) {
+      MapSegment::Point projected;
+      return std::abs(other->ProjectClampedToSegment(piece->GetStart(), projected).lateral);
+    };
+    const MapSegmentRef sibling = piece.GetSibling();
+    ASSERT_FALSE(sibling.IsNull());
+    for (const MapSegmentRef& other : back) EXPECT_LE(beside(sibling), beside(other));
+    if (piece.ConnectionCount() == 0) break;
+  }
+  EXPECT_GE(pieces, 2);
+}
+
+TEST(FlowTile, ContinuesAlongEveryLaneOfOneRoadAndLeavesTheContinuationOutOfTheTileUnknown) {
+  Town town("A------B----C", {{"AB", "", 3, 0}, {"BC", "", 3, 0}});
+  town.AddLanes();
+  town.Build(kWithLanes);
+  // The last piece of the connector leads to three lanes of one road: the road, unnamed, still continues.
+  MapSegmentRef last = town.Road(0).Connection(0);
+  while (IsConnectorPolylineId(last.Connection(0).PolylineId())) last = last.Connection(0);
+  ASSERT_EQ(last.ConnectionCount(), 3);
+  EXPECT_EQ(last.GetNaturalContinuationIndex(), 0);
+
+  Town edge("A-------B-C", {{"AB", "", 2, 0}, {"BC", "Beyond", 2, 0}}, 100);
+  edge.AddLanes();
+  edge.Build(kWithLanes);
+  const MapSegmentRef lead_out = edge.Road(0).Connection(0);
+  EXPECT_EQ(lead_out.GetRoadSegment().GetNaturalContinuationIndex(), kNaturalContinuationNotComputed);
+}
+
 TEST(FlowTile, LeadsEachLaneOutOfTheTileFreelyAndMeetsItsOwnLaneBeyond) {
   Town town("A-------B-C", {{"AB", "", 2, 0}, {"BC", "Beyond", 2, 0}}, 100);
   town.AddLanes();
@@ -904,6 +947,16 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   stripes->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::SOLID);
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, 4}, {90, 4}});
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, -1}, {90, -1}});
+  // A single solid line; a style of neither stripes nor structure; and a marking without a line.
+  town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern()->add_physical_lines()->set_dash_pattern(
+      lanes::PhysicalLine::SOLID);
+  town.lane_tile.add_lane_marker_styles();
+  for (const int style : {1, 2}) {
+    lanes::LaneMarker* marker = town.lane_tile.add_lane_markers();
+    marker->set_style_index(style);
+    town.Survey(marker->mutable_line_of_extrusion(), 'A', {{0, -6.0 - style}, {90, -6.0 - style}});
+  }
+  town.lane_tile.add_lane_markers();
 
   const auto has_one_lane = [&] {
     return town.Road(0, 0).GetAdjacentLaneLeft(0).segment.IsNull() &&
@@ -913,7 +966,7 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   EXPECT_THAT(town.From('A', town.Road(0, 0)->GetEnd()).y, Near(2));
   EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(1, 0)));
   EXPECT_TRUE(has_one_lane());
-  EXPECT_THAT(town.MarksAt('A', 40), UnorderedElementsAre(Pair(36, Near(-4)), Pair(36, Near(1))));
+  EXPECT_THAT(town.MarksAt('A', 40), UnorderedElementsAre(Pair(36, Near(-4)), Pair(36, Near(1)), Pair(17, Near(7))));
 
   // With the connector merged into the road, its surveyed line has no pieces to lie beside.
   town.Build({.use_lane_tile = true});
@@ -984,7 +1037,10 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   message.mutable_shared_segment(0)->set_country_index(1);
   message.mutable_segment(0)->set_non_driving_flags(1);
   message.mutable_segment(1)->add_speed_limits();
+  message.mutable_segment(1)->add_safety_cameras();
+  message.mutable_segment(1)->add_upcoming_object_buffers();
   message.mutable_segment(1)->set_experiment_index(1);
+  message.mutable_shared_segment(0)->set_start_retraction_tangent(270);  // Out of A, as the road runs.
   message.add_segment_experiment_table();
   message.add_segment_experiment_table()->add_experiments(42);
   town.Build({.serialise_geometry = true, .keep_flow_tile_builder = true, .decode_altitudes = true});
@@ -998,12 +1054,18 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   EXPECT_GT(road.RoadWidth(), 3) << "kept in decimetres";
   EXPECT_THAT(road.GetSegmentExperiment()->experiments(), ElementsAre(42));
   EXPECT_EQ(road.GetSnaptileSegmentProto()->speed_limits_size(), 1);
+  EXPECT_EQ(road.GetSnaptileSegmentProto()->safety_cameras_size(), 1);
+  EXPECT_EQ(road.GetSnaptileSegmentProto()->upcoming_object_buffers_size(), 1);
 
   prw::location::model::VmsForwardSnaptilePaths_GeometryCacheEntry entry;
   ASSERT_TRUE(road->FillForwardPathGeometryForPolyline(road.owner(), entry));
   EXPECT_TRUE(entry.reversed());
+  EXPECT_EQ(entry.start_bearing(), 270);
   EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(0), entry.longitudes(0)), town.network.PointOf('A'));
   EXPECT_EQ(entry.beziers_size(), 1);
+
+  town.Build({.decode_altitudes = true});
+  EXPECT_FALSE(town.Road(1)->FillForwardPathGeometryForPolyline(town.Road(1).owner(), entry)) << "only when asked";
 }
 
 TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface) {
