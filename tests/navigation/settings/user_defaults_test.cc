@@ -134,7 +134,14 @@ TEST(InjectedUserDefaults, AreOneObjectForEachSession) {
   EXPECT_NE(other, defaults);
   EXPECT_EQ(other->travelMode(), 9);
   EXPECT_EQ(InjectTKVNUserDefaults(nullptr), nullptr);
-  EXPECT_EQ(platform.reportedErrors(), std::vector<std::string>{"InjectTKVNUserDefaults() needs a map session ID"});
+  EXPECT_EQ(InjectTKVAudioUserDefaults(nullptr), nullptr);
+  EXPECT_EQ(InjectTKVNUserDefaultsTesting(nullptr), nullptr);
+  EXPECT_EQ(platform.reportedErrors(), (std::vector<std::string>{
+                                           "InjectTKVNUserDefaults() needs a map session ID",
+                                           "InjectTKVAudioUserDefaults() needs a map session ID",
+                                           "InjectTKVNUserDefaultsTesting() needs a map session ID",
+                                       }))
+      << "each lookup names itself";
 }
 
 TEST(InjectedUserDefaults, AHostFindsASessionsOneObjectUnderEachOfTheThreeRecords) {
