@@ -84,8 +84,10 @@ TEST_F(Resolver, ReportsWhenFlushedOrStoppedOrEveryTenSeconds) {
   Occupy(13, c);
   resolver.Stop();
   EXPECT_FALSE(resolver.IsStarted());
-  ASSERT_NE(resolver.GetResults(), nullptr);
-  resolver.Flush();  // Stopped, it has nothing more to report.
+  const auto stopped = resolver.GetResults();
+  ASSERT_NE(stopped, nullptr);
+  EXPECT_NEAR(stopped->on_path_seconds, 12, 1e-4);  // Also b's time, which was still open at the report at 11 s.
+  resolver.Flush();                                 // Stopped, it has nothing more to report.
   EXPECT_EQ(resolver.GetResults(), nullptr);
 }
 
