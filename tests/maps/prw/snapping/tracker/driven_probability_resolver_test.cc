@@ -124,6 +124,20 @@ TEST_F(Resolver, OfTwoWaysInOnlyAClearMajorityIsDriven) {
   }
 }
 
+TEST_F(Resolver, CountsEachRoadsTimeByItsShareOfTheProbability) {
+  const Plain on_a = On(a, 0.8), on_b = On(b, 0.2);
+  for (const int second : {1, 5}) {
+    resolver.HypothesesAtTime(1000 * second, std::array<const LocationHypothesis*, 2>{&on_a, &on_b}, a.ref());
+  }
+  Flow(a, c);
+  Occupy(6, c);
+  resolver.Flush();
+  const auto sums = resolver.GetResults();
+  ASSERT_NE(sums, nullptr);
+  EXPECT_NEAR(sums->on_path_seconds, 0.8 * 5, 1e-4);
+  EXPECT_NEAR(sums->alternate_path_seconds + sums->off_path_seconds, 0.2 * 5, 1e-4);
+}
+
 TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   b.tunnelness = Tunnelness::kTunnel;
   DriveOver(a, 10, b);
