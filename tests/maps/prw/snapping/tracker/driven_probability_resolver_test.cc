@@ -116,6 +116,7 @@ TEST_F(Resolver, OfTwoWaysInOnlyAClearMajorityIsDriven) {
     Occupy(2, b);
     Flow(a, c, share);
     Flow(b, c, 1 - share);
+    resolver.DidMerge(On(a), On(c));  // Joins the two roads, but moves no probability.
     Occupy(4, c);
     resolver.Flush();
     const auto sums = resolver.GetResults();
