@@ -309,6 +309,13 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesNearbyRoadsForAsMan
   EXPECT_THAT(ways_on(2), ElementsAre(redrawn.PointOf('P'), redrawn.PointOf('Q')));
   EXPECT_THAT(ways_on(1), ElementsAre(redrawn.PointOf('P')));
   EXPECT_TRUE(map().GetAndClearPinnedConnectionsComputed());
+
+  // A patched way on counts after those taken.
+  const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+  const std::vector<MapSegment::Point> route = {old.PointOf('C'), redrawn.PointOf('Q'), redrawn.PointOf('S')};
+  ASSERT_FALSE(
+      map().patched_segment_holder()->AddPatchedSegmentsForGap({road.get(), {{0, 0}, {1, 1}}, &route, {}}).empty());
+  EXPECT_EQ(map().GetConnectionCountOverride(1, road.get(), 1), 2);
 }
 
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesTheNearestRoadsWithinTenMetersFirst) {
