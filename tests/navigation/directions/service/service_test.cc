@@ -487,6 +487,21 @@ TEST_F(ServiceTest, IncidentCallersShareARequestAndMayRetryFromTheirCallback) {
   EXPECT_EQ(cleared, 2);
 }
 
+TEST_F(ServiceTest, IncidentCallersHearTheFirstDetailsInTheOrderTheyAsked) {
+  TKVDIncidentResolutionHelper helper({.incidentID = 7});
+  TKVDASHConnection& connection = *services->connection();
+  std::vector<std::string> heard;
+  for (const char* caller : {"first", "second"}) {
+    helper.resolveIncidentUsingConnection(connection, [&heard, caller](const auto& incident, const auto&) {
+      heard.push_back(std::string(caller) + " " + (incident ? incident->title : ""));
+    });
+  }
+  ASSERT_EQ(transport->calls(141).size(), 1);
+  transport->calls(141)[0].respond(MessageFromText<TKVx_PRWTrafficIncidentsResponseProto>(
+      "incident_details { caption_text: 'Roadworks' } incident_details { caption_text: 'Crash' }"));
+  EXPECT_THAT(heard, ElementsAre("first Roadworks", "second Roadworks"));
+}
+
 TEST_F(ServiceTest, AnIncidentAsksForItsOwnDetailsAndOneWithDetailsIsAnsweredOnALaterTurn) {
   TKVDASHConnection& connection = *services->connection();
   TKVDIncident bare;
