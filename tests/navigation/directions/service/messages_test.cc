@@ -258,12 +258,14 @@ TEST_F(MessagesTest, IconsAreDrawnForEachIdAndContextFromAGoodVariant) {
                                    [&](auto dictionary) { icons = std::move(dictionary); });
   for (const auto& call : transport->calls(kTKVRequestIDResource)) {
     const std::string url = call.message<TKVx_PRWResourceRequestProto>().url();
-    const std::string width = url.ends_with("wide.svg") ? "8" : "4";
+    // Only the wide picture is drawn in, so that the variant which supplied an icon shows in its pixels.
+    const std::string picture = url.ends_with("wide.svg")
+                                    ? "<svg width='8' height='4'><rect width='8' height='4' fill='black'/></svg>"
+                                    : "<svg width='4' height='4'/>";
     call.respond(MessageFromText<TKVx_PRWResourceResponseProto>(
         url.ends_with("missing.svg")
             ? std::string("response { response_code: 404 }")
-            : "response { response_code: 200 content_type: 'image/svg+xml' body: \"<svg width='" + width +
-                  "' height='4'/>\" }"));
+            : "response { response_code: 200 content_type: 'image/svg+xml' body: \"" + picture + "\" }"));
   }
   dispatch::RunUntilIdle();
   ASSERT_TRUE(icons);
@@ -273,6 +275,11 @@ TEST_F(MessagesTest, IconsAreDrawnForEachIdAndContextFromAGoodVariant) {
     EXPECT_TRUE(icons->iconResourceForIconID("bus", type, IconUIContext::kDark)) << type;
     EXPECT_TRUE(icons->iconResourceForIconID("https://x/square.svg", type, IconUIContext::kDefault)) << type;
   }
+  const auto dark = icons->iconResourceForIconID("bus", TKVx_kIconTypeTransitRegular, IconUIContext::kDark);
+  ASSERT_TRUE(dark && dark->image());
+  const CGImage bitmap = dark->image().bitmap();
+  EXPECT_EQ(bitmap->argbAt(bitmap->width() / 2, bitmap->height() / 2) >> 24, 0xffu)
+      << "the first good variant of a context, the wide one, supplies its icons";
 }
 
 TEST_F(MessagesTest, StatusesBecomeErrorCodes) {
