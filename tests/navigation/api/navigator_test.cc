@@ -13,6 +13,7 @@
 #include "map_framework/services/error_reporter.h"
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/usage_events.h"
+#include "navigation/api/values/conversions.h"
 #include "navigation/api/vorbel_navigation.h"
 #include "navigation/directions/model/resources/directions_resources.h"
 #include "navigation/directions/service/directions_service.h"
@@ -158,6 +159,17 @@ class NavigatorOver : public PlatformTest {
     return std::exchange(interactions, {});
   }
 
+  /// From now on, the options of each directions request go into `askedOptions` before it is answered.
+  void captureDirectionsOptions() {
+    server->setHandler(
+        kTKVRequestIDDirections, [this](const TKVTransportRequest& request) -> std::optional<std::string> {
+          TKVx_PRWDFerrowDirectionsRequestProto message;
+          if (!message.ParseFromString(request.body)) return std::nullopt;
+          askedOptions.push_back(message.request().options());
+          return local_service::AnswerDirections(server->network(), message, request.locations).SerializeAsString();
+        });
+  }
+
   const local_service::Drawing map;
   const std::shared_ptr<local_service::LocalService> server = std::make_shared<local_service::LocalService>(map.map());
   const std::shared_ptr<Host> host = std::make_shared<Host>();
@@ -165,6 +177,7 @@ class NavigatorOver : public PlatformTest {
   std::shared_ptr<TKVNavigator> navigator;
   std::mutex interactionsMutex;
   std::vector<Interaction> interactions;
+  std::vector<TKVx_PRWDOptions> askedOptions;
 };
 
 /// A town of streets without a loop, so that every route comes alone.
@@ -639,6 +652,51 @@ TEST_F(Navigator, RouteInformationDoesNotDisturbARequest) {
   EXPECT_NEAR(info->shorterRoute.distanceMeters, 600, 5);
 }
 
+// Route information compares the best route with the shorter one, whatever the options ask; a route token is only
+// for the modes that have them.
+TEST_F(Navigator, RouteInformationAsksForTheBestRouteAndEveryAlternate) {
+  captureDirectionsOptions();
+  const TKVNavigationRoutingOptions options{.routingStrategy = TKVNavigationRoutingStrategy::kShorter,
+                                            .alternateRoutesStrategy = TKVNavigationAlternateRoutesStrategy::kNone};
+  std::optional<TKVNavigationRouteInfo> info;
+  navigator->getRouteInfoForDestination(stop('E'), options, [&](const auto& answer) { info = answer; });
+  ASSERT_TRUE(dispatch::RunUntil([&] { return info.has_value(); }, 60));
+  std::optional<TKVRouteStatus> status;
+  navigator->setDestinations({stop('E')}, options, [&](TKVRouteStatus answer) { status = answer; });
+  ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
+  ASSERT_EQ(askedOptions.size(), 2u);
+  EXPECT_FALSE(askedOptions[0].has_max_trips());
+  EXPECT_EQ(
+      askedOptions[0].trip_order(),
+      static_cast<int32_t>(TKVDTripOrderFromTKVNavigationRoutingStrategy(TKVNavigationRoutingStrategy::kDefaultBest)));
+  EXPECT_EQ(askedOptions[1].max_trips(), 1) << "the destinations keep theirs";
+  EXPECT_NE(askedOptions[1].trip_order(), askedOptions[0].trip_order());
+
+  session->setTravelMode(TKVNavigationTravelMode::kWalking);
+  status.reset();
+  navigator->setDestinationsWithRouteToken({stop('E')}, "token", [&](TKVRouteStatus answer) { status = answer; });
+  dispatch::RunFor(1);
+  EXPECT_EQ(status, TKVRouteStatus::kTravelModeUnsupported);
+  EXPECT_EQ(askedOptions.size(), 2u);
+}
+
+// After an arrival that kept guidance on, the next leg restarts guidance; new destinations begin afresh, so that
+// their next leg follows without a break.
+TEST_F(Navigator, NewDestinationsAfterAnArrivalContinueWithoutRestartingGuidance) {
+  navigator->setStopGuidanceAtArrival(false);
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('C')}), TKVRouteStatus::kOK);
+  session->locationSimulator()->simulateLocationsAlongExistingRoute();
+  ASSERT_TRUE(hears("at C"));
+  session->locationSimulator()->stopSimulation();
+  ASSERT_EQ(route({stop('B'), stop('A')}), TKVRouteStatus::kOK);
+  host->events.clear();
+  ASSERT_TRUE(navigator->continueToNextDestination());
+  dispatch::RunFor(1);
+  EXPECT_THAT(host->events, ElementsAre());
+  EXPECT_EQ(navigator->navigatorState(), kNavigating);
+}
+
 TEST_F(Navigator, AListenerMayClearTheDestinationsFromAnyCallback) {
   for (const std::string trigger : {"info", "on", "off", "at C"}) {
     SCOPED_TRACE(trigger);
@@ -1093,13 +1151,8 @@ TEST_F(Navigator, SendsEachSimulatorCallAtOnceAndAPauseOnlyWhenItChanges) {
 // The simulator's route is asked for with its own avoidances and plate, never the navigator's notices, in the
 // session's travel mode and with the routing options given.
 TEST_F(Navigator, ASimulatedRouteIsAskedForWithTheSimulatorsOwnChoices) {
-  std::vector<TKVx_PRWDOptions> asked;
-  server->setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
-    TKVx_PRWDFerrowDirectionsRequestProto message;
-    if (!message.ParseFromString(request.body)) return std::nullopt;
-    asked.push_back(message.request().options());
-    return local_service::AnswerDirections(server->network(), message, request.locations).SerializeAsString();
-  });
+  captureDirectionsOptions();
+  const auto& asked = askedOptions;
   const auto simulator = session->locationSimulator();
   EXPECT_TRUE(simulator->avoidsFerries());
   EXPECT_FALSE(simulator->avoidsHighways() || simulator->avoidsTolls());
@@ -1376,6 +1429,18 @@ TEST_F(NavigatorRoundABlock, ACalloutSelectsARouteOnlyAmongTheRoutesItWasMadeFor
   EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), first) << "a callout of other routes";
   navigator->userDidTapCallout(*offered, 1);
   EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), second);
+}
+
+TEST_F(NavigatorRoundABlock, ARouteTappedDuringGuidanceIsTheOneGuided) {
+  navigator->setGuidanceActive(true);
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
+  const auto offered = session->stateDispatcher()->journeyPlan()->routeState;
+  ASSERT_EQ(offered->count(), 2);
+  const TKVDTrip::Ptr second = (*offered)[1];
+  navigator->userDidTapCallout(*offered, 1);
+  dispatch::RunFor(1);
+  EXPECT_EQ(navigator->navGuidanceManager()->navGuidanceState()->currentRoute(), second);
+  EXPECT_EQ(session->stateDispatcher()->navGuidanceState()->currentRoute(), second);
 }
 
 }  // namespace
