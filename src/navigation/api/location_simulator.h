@@ -62,7 +62,8 @@ class TKVLocationSimulator : public TKVNavigationRouteAvoidances,
                        std::shared_ptr<const TKVNavigationGuidanceStateProvider> stateProvider,
                        std::shared_ptr<TKVNavigator> navigator);
 
-  /// The map that shows the cards of the incidents the simulator meets.
+  /// The map that shows the cards of the incidents the simulator meets, held weakly.
+  std::shared_ptr<TKVNavigationIncidentPresenter> navigationMapController() const { return mapController_.lock(); }
   void setNavigationMapController(std::weak_ptr<TKVNavigationIncidentPresenter> controller) {
     mapController_ = std::move(controller);
   }

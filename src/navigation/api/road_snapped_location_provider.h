@@ -58,6 +58,7 @@ class TKVRoadSnappedLocationProvider : public std::enable_shared_from_this<TKVRo
         ue3Logger_(std::move(ue3Logger)) {}
 
   /// Out of the foreground, updates stop unless background updates are allowed.
+  bool isApplicationActive() const { return applicationActive_; }
   void setApplicationActive(bool active);
   Signal<> allowsBackgroundLocationUpdatesDidChange;
 

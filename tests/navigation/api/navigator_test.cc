@@ -1042,6 +1042,7 @@ TEST_F(Navigator, SnappedLocationsFlowWhileStartedInTheForegroundOrAllowedInTheB
     // Two fixes: the receiver restarts with a change of the application's state, and may lose the first.
     report(map.at('A'));
     report(map.at('A'));
+    EXPECT_EQ(provider->isApplicationActive(), row.active);
     EXPECT_EQ(host->location.has_value(), row.flows);
   }
   application.setState(foundation::ApplicationState::kActive);
@@ -1231,6 +1232,7 @@ TEST_F(Navigator, TheSimulatorsSamplesAreATrafficPromptOverTheJourneyAndAnIncide
   simulator->simulateTrafficIncidentReport();  // Nowhere to show it.
   const auto cards = std::make_shared<Cards>();
   simulator->setNavigationMapController(cards);
+  EXPECT_EQ(simulator->navigationMapController(), cards);
   simulator->simulateTrafficIncidentReport();
   ASSERT_EQ(cards->shown.size(), 1u);
   const TKVDIncident& incident = cards->shown[0];
