@@ -1433,6 +1433,37 @@ TEST_F(NavigatorRoundABlock, ACalloutSelectsARouteOnlyAmongTheRoutesItWasMadeFor
   EXPECT_EQ(dispatcher.journeyPlan()->selectedRoute(), second);
 }
 
+TEST_F(NavigatorRoundABlock, ASimulatedRouteFollowsTheFirstOfTheRoutesFound) {
+  ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
+  const auto found = session->stateDispatcher()->journeyPlan()->routeState;
+  ASSERT_EQ(found->count(), 2);
+  const auto passes = [](const TKVPolyline2D& line, TKVCoordinate node) {
+    for (int i = 0; i < line.numberOfVertices(); ++i) {
+      if (CLLocation{.coordinate = line.coordinateAtIndex(i)}.distanceFromLocation({.coordinate = node}) < 5)
+        return true;
+    }
+    return false;
+  };
+  const bool firstViaC = passes(*(*found)[0]->polyline, map.at('C'));
+  ASSERT_NE(firstViaC, passes(*(*found)[1]->polyline, map.at('C')));
+  const TKVCoordinate taken = map.at(firstViaC ? 'C' : 'D'), other = map.at(firstViaC ? 'D' : 'C');
+  navigator->clearDestinations();
+
+  const auto provider = session->roadSnappedLocationProvider();
+  provider->addListener(host);
+  provider->startUpdatingLocation();
+  double nearestTaken = 1e9, nearestOther = 1e9;
+  session->locationSimulator()->simulateAlongNewRouteToDestinations({stop('G')}, nullptr);
+  for (int second = 0; second < 120; ++second) {
+    dispatch::RunFor(1);
+    if (!host->location) continue;
+    nearestTaken = std::min(nearestTaken, host->location->distanceFromLocation({.coordinate = taken}));
+    nearestOther = std::min(nearestOther, host->location->distanceFromLocation({.coordinate = other}));
+  }
+  EXPECT_LT(nearestTaken, 30);
+  EXPECT_GT(nearestOther, 60);
+}
+
 TEST_F(NavigatorRoundABlock, ARouteTappedDuringGuidanceIsTheOneGuided) {
   navigator->setGuidanceActive(true);
   ASSERT_EQ(route({stop('G')}), TKVRouteStatus::kOK);
