@@ -570,6 +570,20 @@ TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
   EXPECT_TRUE(Locate(integrator).route_positions.empty());
 }
 
+TEST_F(IntegratorTest, RouteIntegratorFavoursTheSelectedOfTwoRoutesAlongTheWayTheyShare) {
+  const RouteId other{8};
+  RouteLocationIntegrator integrator{RouteLocationIntegrator::Options()};
+  integrator.ReplaceRoutes(
+      now_ms, std::make_shared<RouteList>(
+                  kRoute, 0,
+                  std::map<RouteId, Route>{{kRoute, {maps_prw_geometry::Route(town.PolylineOf("GHBCDE"))}},
+                                           {other, {maps_prw_geometry::Route(town.PolylineOf("GHBCDF"))}}}));
+  const Answer last = Drive(integrator, "GHBC").back();
+  // Each step onto the selected route weighs 20, onto another 2.
+  EXPECT_NEAR(last.GetProbabilityOnRouteGivenOnSegment(kRoute), 20.0 / 22, 1e-3);
+  EXPECT_NEAR(last.GetProbabilityOnRouteGivenOnSegment(other), 2.0 / 22, 1e-3);
+}
+
 TEST(RouteLocationIntegrator, MakesOneSegmentPerStepOfEachRouteLeadingOnlyToTheNext) {
   const RouteId other{8};
   Route three_points{maps_prw_geometry::Route({At(0, 0), At(75, 0), At(76, 0)})};
