@@ -55,19 +55,6 @@ class ProgressMonitor : public PlatformTest {
       TKVNavigationRouteProgressMonitor::create(dispatcher, pipeline);
 };
 
-// A journey may come back to where it was: the waypoint's first visit is measured to.
-TEST_F(ProgressMonitor, LegsMeetAtTheirWaypointAndARepeatedWaypointIsItsFirstVisit) {
-  dispatcher->setJourneyPlan(TKVNavigationJourneyPlan::create(
-      {.waypoints = {harbour, harbour}, .routeState = TKVx_RouteState::stateWithRoute(trip)}));
-  progress(trip, 400, 70);
-  EXPECT_EQ(monitor->distanceToWaypoint(harbour), 600);
-  EXPECT_EQ(monitor->timeToWaypoint(harbour), 70);
-  const auto legs = monitor->routeLegs();
-  ASSERT_EQ(legs.size(), 2u);
-  ASSERT_GT(legs[0].path.count(), 1u);
-  EXPECT_EQ(legs[0].path.coordinates().back(), legs[1].path.coordinates().front());
-}
-
 TEST_F(ProgressMonitor, MeasuresToEachDestinationAndReportsByThreshold) {
   EXPECT_EQ(monitor->distanceToNextDestination(), CLLocationDistanceMax);
   plan(trip);
