@@ -83,6 +83,9 @@ TEST(Route, ProjectsOntoTheNearestAcceptableSegment) {
   EXPECT_EQ(route.GetClosestProjection({-10, 0})->bearing, std::nullopt);
   EXPECT_FALSE(route.GetClosestProjectionWithinDistanceMeters({300, 400}, Meters(99)));
   EXPECT_FALSE(Route().GetClosestProjection({0, 0}));
+  // A lone vertex projects onto itself but gives no position: there is no segment to hold one.
+  EXPECT_TRUE(Route({{5, 5}}).GetClosestProjection({0, 0}));
+  EXPECT_FALSE(Route({{5, 5}}).GetClosestProjectionAsRoutePosition({0, 0}));
   EXPECT_TRUE(route.GetClosestProjectionWithinDistanceMeters({300, 400},
                                                              DistanceBetweenInS2EarthMeters({300, 500}, {300, 400})));
   // The projected point is cut towards zero, not rounded: (3.5, 3.5) becomes (3, 3).
