@@ -392,6 +392,32 @@ TEST_F(Navigator, PassesItsAudioSettingsOnAndCountsThem) {
   EXPECT_EQ(sentInteractions(), expected) << "an unchanged stop at arrival is not counted";
 }
 
+TEST_F(Navigator, CountsEachPublicCallUnderTheServersNumberForIt) {
+  const TKVNavigationWaypoint pier = stop('E');
+  ASSERT_EQ(route({pier}), TKVRouteStatus::kOK);
+  captureInteractions();
+  (void)sentInteractions();  // Those of the route.
+  (void)navigator->timeToNextDestination();
+  (void)navigator->distanceToNextDestination();
+  (void)navigator->timeToWaypoint(pier);
+  (void)navigator->distanceToWaypoint(pier);
+  (void)navigator->delayCategoryToNextDestination();
+  (void)navigator->currentRouteLeg();
+  (void)navigator->routeLegs();
+  (void)navigator->traveledPath();
+  navigator->setSendsBackgroundNotifications(false);
+  navigator->setShouldDisplayPrompts(false);
+  navigator->setGuidanceActive(true);
+  navigator->setGuidanceActive(false);
+  navigator->clearDestinations();
+  (void)navigator->continueToNextDestination();
+  std::vector<int> counted;
+  for (const Interaction& each : sentInteractions()) counted.push_back(each.veType);
+  // Switching guidance on or off first asks whether it is on; the start also counts the route it starts on.
+  EXPECT_THAT(counted, ElementsAre(50563, 50564, 50565, 50566, 59552, 47283, 47284, 47282, 50567, 47326, 47275, 47271,
+                                   20564, 47275, 47274, 47273, 47272));
+}
+
 TEST_F(Navigator, IgnoresAThresholdChangeTooSmallToTellAndTakesOneSecondForANegativeOne) {
   navigator->setTimeUpdateThreshold(5);
   navigator->setTimeUpdateThreshold(5 + 1e-7);
