@@ -71,6 +71,7 @@ TEST_F(AlertTest, ADialogFadesInOverAScrimClearOfTheSafeAreaAndKeyboard) {
 
   present(dialog, 0.1);
   EXPECT_NEAR(dialog->view()->layer().presentation().opacity, 0.5, 0.01);
+  EXPECT_EQ(dialog->view()->layer().presentation().transform.a, 1) << "by default it only fades";
   RunFor(0.1);
   EXPECT_FALSE(dialog->isBeingPresented());
   EXPECT_EQ(dialog->view()->frame(), CGRect(55, 328, 280, 200));
