@@ -424,6 +424,8 @@ TEST(AlertActionTest, EqualityGoesByTitleAndEmphasisAndACopyAlwaysDismisses) {
   EXPECT_EQ(copy->accessibilityIdentifier(), "ok-button");
   copy->tapHandler()(*copy);
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(TKVx_FLXAlertAction::actionWithTitle("Go", FLXActionEmphasis::kHigh, {})->copy()->emphasis(),
+            FLXActionEmphasis::kHigh);
 
   const struct {
     std::string title;
@@ -446,6 +448,7 @@ TEST_F(AlertTest, TheManagerListsTheMadeButtonsInActionOrderAndLooksThemUpByIden
   const auto first = TKVx_FLXAlertAction::actionWithTitle("OK");
   const auto second = TKVx_FLXAlertAction::actionWithTitle("OK");
   const auto third = TKVx_FLXAlertAction::actionWithTitle("Cancel");
+  third->setAccessibilityIdentifier("cancel-button");
   for (const auto& action : {first, second, third}) manager.addAction(action);
   EXPECT_TRUE(manager.buttonsInActionOrder().empty());
   EXPECT_FALSE(manager.hasAction(first->copy()));
@@ -458,6 +461,7 @@ TEST_F(AlertTest, TheManagerListsTheMadeButtonsInActionOrderAndLooksThemUpByIden
   EXPECT_THAT(manager.buttonsInActionOrder(), ElementsAre(firstButton, thirdButton));
   EXPECT_EQ(manager.buttonForAction(second), nullptr);
   EXPECT_EQ(manager.actionForButton(*thirdButton), third);
+  EXPECT_EQ(thirdButton->accessibilityIdentifier(), "cancel-button");
 
   manager.setPYXButtonEnabled(true);
   const auto secondButton = manager.createButtonForAction(second, didTap);
