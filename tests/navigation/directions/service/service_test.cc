@@ -307,6 +307,23 @@ TEST_F(ServiceTest, ARerouteThatFailsToBuildHasNoStatus) {
   EXPECT_EQ(statuses[1].fetchMode, kOnlineOrOffline) << "a built one keeps the status it came with";
 }
 
+TEST_F(ServiceTest, ARerouteKeepsTheJourneysOptionsAndATripUpdateStartsAtTheDriverOnlyWhenAsked) {
+  TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  journey.options.avoidTolls = true;
+  service->requestRerouteWithLocation(
+      location, journey, {}, [&](auto response, auto, auto, auto error) { answers.push_back({response, error}); });
+  sent().back().respond(Directions("trip {}"));
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(answers.size(), 1);
+  ASSERT_TRUE(answers[0].response && !answers[0].response->routes.empty());
+  EXPECT_TRUE(answers[0].response->routes[0]->options.avoidTolls) << "the routes carry the options asked with";
+
+  update(journey, {.tripUpdateToken = "t", .addMyLocationWaypoint = false});
+  const auto asked = sent().back().message<RequestProto>().request();
+  ASSERT_EQ(asked.waypoint_size(), 1);
+  EXPECT_NE(asked.waypoint(0).query_type(), TKVx_QELVDWaypointQuery::USER_LOCATION);
+}
+
 TEST_F(ServiceTest, ARerouteHandsOnAFailureAndNoRouteOfAnAmbiguousAnswer) {
   const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
   const auto reroute = [&] {
