@@ -324,6 +324,25 @@ TEST_F(ServiceTest, ARerouteKeepsTheJourneysOptionsAndATripUpdateStartsAtTheDriv
   EXPECT_NE(asked.waypoint(0).query_type(), TKVx_QELVDWaypointQuery::USER_LOCATION);
 }
 
+TEST_F(ServiceTest, ATripUpdateMergesItsTrafficIntoTheDrivenRouteOnlyWhenTheLinesMatch) {
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
+  const int64_t driven = journey.routeState->selectedRoute()->tripId;
+  for (const bool matches : {true, false}) {
+    answers.clear();
+    update(journey, {.tripUpdateToken = "t",
+                     .reconstructedTripUpdateActionType = TKVDReconstructedTripUpdateActionType::kMergeTraffic});
+    sent().back().respond(Directions(
+        std::string("trip { is_reconstructed_from_requery_token: true summary { distance { units: KILOMETERS } } } "
+                    "trip_update_action { type: UPDATE_CURRENT_TRIP polyline_fingerprint_matches: ") +
+        (matches ? "true" : "false") + " }"));
+    dispatch::RunUntilIdle();
+    ASSERT_EQ(answers.size(), 1) << matches;
+    ASSERT_TRUE(answers[0].state) << matches;
+    EXPECT_EQ(answers[0].state->selectedRoute()->tripId == driven, matches)
+        << "the driven route takes the new traffic only when the lines match";
+  }
+}
+
 TEST_F(ServiceTest, ARerouteHandsOnAFailureAndNoRouteOfAnAmbiguousAnswer) {
   const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
   const auto reroute = [&] {
