@@ -373,6 +373,7 @@ TEST(RouteList, RoutesDifferInEveryPartAndACopyOfTheSelectedKeepsAllButItsSteps)
   const std::shared_ptr<RouteList> copy = list.CopyWithSelectedOnly();
   ASSERT_THAT(copy->route_ids(), ElementsAre(kFirst));
   const Route& kept = copy->routes().at(kFirst);
+  EXPECT_TRUE(kept.geometry == base.geometry);
   EXPECT_EQ(kept.eta_points, base.eta_points);
   EXPECT_EQ(kept.indoor_level_references, base.indoor_level_references);
   EXPECT_TRUE(kept.steps.empty());
