@@ -175,6 +175,22 @@ TEST_F(PatchworkSnaptileMapTest, ReportsTilesThatStayMissingEverLessOften) {
   EXPECT_THAT(reported, ElementsAre(27, 29, 33));
 }
 
+TEST_F(PatchworkSnaptileMapTest, QueriesThatFindNothingMissingLeaveTheGapAsItWas) {
+  options_.max_missing_tile_report_interval = 8;
+  map().UpdatePrefetchingVersion(7);
+  provider_.Add(town_, 7);
+  for (int query = 1; query <= 3; ++query) {
+    Load();
+    EXPECT_THAT(map().GetAndClearOnlineTilesNeededButMissing(), IsEmpty()) << query;
+  }
+  std::vector<int> reported;
+  for (int query = 4; query <= 10; ++query) {
+    Load(kFarAway);
+    if (!map().GetAndClearOnlineTilesNeededButMissing().empty()) reported.push_back(query);
+  }
+  EXPECT_THAT(reported, ElementsAre(4, 6, 10));
+}
+
 TEST_F(PatchworkSnaptileMapTest, WithoutABackOffEveryQueryReportsAfreshEvenNothing) {
   map().UpdatePrefetchingVersion(7);
   Load();  // Reports the whole area, which is not read.
