@@ -254,7 +254,9 @@ TEST(TileBytes, RoutingTileEnumsHoldTheirValuesUnderTheirNames) {
   EXPECT_EQ(parsed, 33);
   EXPECT_FALSE(RoutileNote_Type_Parse("ROAD_BEACONS", &parsed));
   // The directions options' closed enum holds 0 to 3.
-  EXPECT_EQ(ValuesOf(prw::directions::Options_Value54_IsValid, [](int) { return std::string(); }, -2, 10).size(), 4u);
+  EXPECT_EQ(ValuesOf(
+                prw::directions::Options_Value54_IsValid, [](int) { return std::string(); }, -2, 10),
+            (std::map<int, std::string>{{0, ""}, {1, ""}, {2, ""}, {3, ""}}));
   EXPECT_TRUE(prw::directions::Options_Value54_IsValid(3));
   EXPECT_FALSE(prw::directions::Options_Value54_IsValid(4));
 }
