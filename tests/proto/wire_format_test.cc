@@ -383,8 +383,9 @@ TEST(RoutingDatabaseBytes, IndexAndCellHeader) {
 
   const auto header = RoundTrip<RCellHeader>("9a01 0e 0a0c 00000000 28000000 28000000");
   EXPECT_THAT(header.snaptile().layer_begin_offset(), ElementsAre(0, 40, 40));
-  EXPECT_EQ(header.format_version(), 1);
-  EXPECT_EQ(header.patch_slice_index(), -1);
+  EXPECT_EQ(std::tuple(header.format_version(), header.patch_slice_index(), header.reserved_index()),
+            std::tuple(1, -1, -1));
+  EXPECT_FALSE(header.has_format_version() || header.has_patch_slice_index() || header.has_reserved_index());
 
   EXPECT_FALSE(RoundTrip<RoutileGroupIdentifier>("2802").has_variant());
 }
