@@ -126,6 +126,7 @@ TEST_F(Guidance, CountsDistanceAcrossALocationWithoutPosition) {
   EXPECT_NEAR(manager->distanceTraveled(), 30, 0.5);
   EXPECT_NEAR(manager->directionsSearch()->options.targetDistance, 70, 0.5);
   driveTo(trip, 101);
+  EXPECT_NEAR(manager->distanceTraveled(), 101, 0.5) << "each move measured from the fix before it";
   EXPECT_EQ(manager->directionsSearch()->options.tripOrder, TKVDTripOrder::kBestFirst);
 }
 
@@ -266,6 +267,9 @@ TEST_F(Guidance, KeepsAlternatesForTheFirst200MetresOfTheRouteFollowed) {
   driveTo(followed, 201);
   EXPECT_THAT(state()->routeState()->routes(), ElementsAre(followed));
   EXPECT_THAT(recorder->take(), ElementsAre("route", "progress")) << "not an alternate taken";
+  ASSERT_FALSE(recorder->changes.empty());
+  EXPECT_FALSE(recorder->changes.back().routeChangeModifiedSelectedRoutePolyline) << "the same route is followed";
+  EXPECT_FALSE(recorder->changes.back().routeChangeDroveOntoAlternate);
 }
 
 TEST_F(Guidance, PlacesTheDriverOnEveryRouteUntilTheSelectedOneIsLost) {
