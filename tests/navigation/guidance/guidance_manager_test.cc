@@ -891,6 +891,8 @@ TEST_F(Guidance, APickedRouteIsFollowedAtOnceAndNamedInRequests) {
   manager->startGuidance({});
   driveTo(first, 50);
   recorder->take();
+  manager->selectRoute(named("elsewhere"));
+  EXPECT_THAT(recorder->take(), testing::IsEmpty()) << "a route not among the journey's changes nothing";
   pipeline->calls.clear();
   const auto presenter = std::make_shared<Presenter>();
   presenter->displays = false;
