@@ -248,6 +248,21 @@ TEST(RouteMatching, ASegmentLeadingOnlyOntoTheRoutesSecondRoadLeadsToItsStart) {
             geo::RoutePosition(1, 0));
 }
 
+TEST(RouteMatching, LooksAsManyRoadsAheadAsItsTypeAllowsTowardsTheRoutesStart) {
+  MatchedTown town(R"(
+      A----B----C
+           |
+           G
+           |
+           H )",
+                   {{"ABC", "", 1, 0}, {"HGB"}});
+  const auto matching = town.Match({town.Line("ABC")});
+  const RouteMatching& route = matching->get(kFirst);
+  ASSERT_EQ(SegmentsOf(route), town.Segments("ABC"));
+  EXPECT_EQ(route.SegmentOnRouteness(town.Segment("HG"), OnRouteType{2}), 2);
+  EXPECT_EQ(route.SegmentOnRouteness(town.Segment("HG"), OnRouteType::kOneHop), kNotOnRoute);
+}
+
 TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
   const LanedRoad road({0, 1, 2}, 3.5);
   const Route route{
