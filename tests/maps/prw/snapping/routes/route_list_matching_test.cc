@@ -110,6 +110,7 @@ TEST_F(RouteListMatchingTest, ConvertsBetweenSegmentAndRoutePositions) {
   EXPECT_EQ(in_meters->polyline_segment_index(), 1);
   EXPECT_NEAR(in_meters->polyline_segment_distance_wu(), 30, 0.01);
   EXPECT_FALSE(matching_->GetPositionOnRoute(town_.Segment("BC"), 30, RouteId{9}));
+  EXPECT_TRUE(matching_->GetPositionOnRoute(town_.Segment("YA"), 0, kFirst)) << "one road short of the route";
 
   const SegmentPosition projected = matching_->GetProjectionOnSelectedRoute(town_.network.PointNear('C', 40, 9));
   EXPECT_EQ(projected.segment, town_.Segment("CD"));
@@ -144,6 +145,11 @@ TEST_F(RouteListMatchingTest, ListsPointsDownTheRouteUntilItEnds) {
   EXPECT_THAT(matching_->GetPointsDownRoute(town_.BallOn("CD"), 35, 10), ElementsAre(town_.network.PointOf('D')));
   EXPECT_TRUE(matching_->GetPointsDownRoute(town_.BallOn("PQ"), 35, 10).empty());
   EXPECT_TRUE(matching_->GetPointsDownRoute(town_.BallOn("ABC"), 35, 0).empty());
+  EXPECT_EQ(matching_->GetPointsDownRoute(town_.BallOn("ABC"), 30, 10).size(), 3) << "no step past the distance asked";
+  // The furthest of the ball's roads counts, wherever it stands in the ball.
+  LocationProbabilityBall ahead_first = town_.BallOn("BC");
+  ahead_first.hypotheses_and_segments.push_back(town_.BallOn("AB").hypotheses_and_segments.front());
+  EXPECT_EQ(matching_->GetPointsDownRoute(ahead_first, 35, 10), points);
 }
 
 TEST_F(RouteListMatchingTest, PlacesAResultByItsSegmentElseByItsDensestMode) {
@@ -167,6 +173,16 @@ TEST_F(RouteListMatchingTest, PlacesAResultByItsSegmentElseByItsDensestMode) {
   EXPECT_NEAR(MetersAlongFirst(positions.at(kFirst)), 105, 1);
   EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(messages.at(kFirst).route_position())), 120, 1);
   EXPECT_EQ(result.segment, town_.Segment("EF"));
+
+  // A later placement keeps the positions there are, but describes where the result now lies.
+  result.segment = town_.Segment("CD");
+  matching_->SetRoutePositions(result, positions, messages);
+  EXPECT_NEAR(MetersAlongFirst(positions.at(kFirst)), 105, 1);
+  EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(messages.at(kFirst).route_position())), 220, 1);
+  // Rebuilding the result starts both afresh from the projection.
+  matching_->ProjectOntoRoutes(0, result, positions, messages, /*rebuild_result=*/true);
+  EXPECT_NEAR(MetersAlongFirst(positions.at(kFirst)), 120, 1);
+  EXPECT_NEAR(MetersAlongFirst(geo::RoutePosition(messages.at(kFirst).route_position())), 120, 1);
 }
 
 TEST_F(RouteListMatchingTest, NamesTheRoadsThatLeaveTheRoute) {
@@ -261,6 +277,11 @@ TEST(RouteMatching, LooksAsManyRoadsAheadAsItsTypeAllowsTowardsTheRoutesStart) {
   ASSERT_EQ(SegmentsOf(route), town.Segments("ABC"));
   EXPECT_EQ(route.SegmentOnRouteness(town.Segment("HG"), OnRouteType{2}), 2);
   EXPECT_EQ(route.SegmentOnRouteness(town.Segment("HG"), OnRouteType::kOneHop), kNotOnRoute);
+  // A position on a road leading onto the route's start carries over as it is.
+  const SegmentPosition feeder{town.Segment("GB"), 5};
+  const SegmentPosition carried = matching->GetCorrespondingSegmentPosition(*matching, feeder);
+  EXPECT_EQ(carried.segment, feeder.segment);
+  EXPECT_EQ(carried.distance, 5);
 }
 
 TEST(RouteMatching, KeysLanesByTheirRoadAndPicksThePassLeastOffTheRoute) {
