@@ -248,6 +248,36 @@ TEST(ProjectOntoRoutes, TheBearingOutweighsNearnessAndAStaleOffRoadAnswerIsIgnor
   EXPECT_EQ(Rebuilt({there_and_back}, kFirst, result).bearing, 270);
 }
 
+TEST(ProjectOntoRoutes, TakesTheOffRoadBearingAndSpeedAndKeepsFaintNeighbours) {
+  const Polyline there_and_back = {{0, 0}, {10000, 0}, {10000, 900}, {0, 900}};
+  MapTrackingResult result = ResultAt({6000, 10});
+  result.bearing = 268;
+  result.bearing_standard_deviation = 10;
+  result.speed = 5;
+  result.speed_standard_deviation = 2;
+  result.off_road_result = {.valid = true,
+                            .position = {6000, 10},
+                            .position_standard_deviation = 10,
+                            .speed = 12,
+                            .speed_standard_deviation = 1,
+                            .bearing = 92,
+                            .bearing_standard_deviation = 10};
+  const MapTrackingResult eastwards = Rebuilt({there_and_back}, kFirst, result);
+  EXPECT_EQ(eastwards.position, (MapSegment::Point{6000, 0}));
+  EXPECT_EQ(eastwards.speed, 12);
+  EXPECT_EQ(eastwards.speed_standard_deviation, 1);
+  EXPECT_EQ(eastwards.speed_along_segment, 12);
+  EXPECT_NEAR(eastwards.distance_along_segment, 6000 / geo::WorldUnitsPerMeterAtY(10), 1e-6);
+  for (const auto& [hypothesis, segment] : eastwards.probability_ball.hypotheses_and_segments) {
+    EXPECT_FLOAT_EQ(hypothesis.distance_variance(), 100);
+  }
+
+  // Pieces of about 50 m with the vehicle half-way along the first: the third holds a share near 3e-14, still kept.
+  const MapTrackingResult faint = Rebuilt({{{0, 0}, {1340, 0}, {2680, 0}, {4020, 0}}}, kFirst, ResultAt({670, 0}));
+  ASSERT_EQ(faint.probability_ball.hypotheses_and_segments.size(), 3);
+  EXPECT_LT(faint.probability_ball.hypotheses_and_segments.back().hypothesis.probability(), 1e-10);
+}
+
 TEST(RouteMatching, ASegmentLeadingOnlyOntoTheRoutesSecondRoadLeadsToItsStart) {
   MatchedTown town(R"(
       A----B----C
