@@ -10,6 +10,8 @@
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/state/state_dispatcher.h"
+#include "navigation/guidance/guidance_manager.h"
+#include "navigation/voice/alert_controller.h"
 #include "platform/audio/audio_device.h"
 #include "platform/foundation/application.h"
 #include "proto/snapping/snapping_parameters.pb.h"
@@ -413,6 +415,117 @@ TEST(WholeDrive, ItsUsageEventsLeaveInTheOrderTheyHappenedEachNamingTheOneBefore
   }
   EXPECT_THAT(checkpoints, ElementsAre(5, 6)) << "guidance began and ended";
   EXPECT_EQ(summaries, 1);
+}
+
+// Guidance that ends at the arrival lets the arrival be said to its end; guidance switched off in silence lets go of
+// the voice at once. Either way nothing of the drive is left to be said again.
+TEST(WholeDrive, TheArrivalIsSaidToItsEndAndThenTheVoiceIsLetGo) {
+  struct Speaker : AudioSink {
+    std::vector<std::string> heard;
+    bool play(PlaybackID, const AudioClip::Ptr& clip, float) override {
+      heard.push_back(clip->title());
+      return true;
+    }
+    void setGain(PlaybackID, float gain) override {
+      if (gain == 0) heard.push_back("(silenced)");
+    }
+    void stop(PlaybackID) override { heard.push_back("(stopped)"); }
+  };
+  struct Listener : TKVNavigatorListener {
+    std::function<void()> onOff;
+    void navigatorDidChangeGuidanceActive(TKVNavigator&, bool active) override {
+      if (!active) onOff();
+    }
+  };
+  for (const bool toTheEnd : {true, false}) {
+    SCOPED_TRACE(toTheEnd ? "to the end" : "switched off");
+    Drive drive(kBlock, kBlockWays);
+    const auto listener = std::make_shared<Listener>();
+    std::optional<bool> speakingAtOff;
+    listener->onOff = [&] { speakingAtOff = drive.navigator().alertController()->isAudioPlaying(); };
+    drive.navigator().addListener(listener);
+    const auto speaker = std::make_shared<Speaker>();
+    AudioDevice::shared().setSink(speaker);
+    TKVx_AlertController& alerts = *drive.navigator().alertController();
+    const size_t listening = alerts.listeners().size();
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    if (toTheEnd) {
+      drive.follow("ABD");
+      ASSERT_TRUE(drive.arrived());
+      ASSERT_EQ(speakingAtOff, true) << "the arrival is still being said";
+    } else {
+      drive.follow("AB");
+      dispatch::RunFor(20);
+      ASSERT_FALSE(alerts.isAudioPlaying());
+      ASSERT_TRUE(alerts.lastCompletedPlayJob());
+      drive.navigator().setGuidanceActive(false);
+      EXPECT_FALSE(alerts.lastCompletedPlayJob());
+    }
+    dispatch::RunFor(20);
+    EXPECT_THAT(speaker->heard, testing::Not(Contains(HasSubstr("(")))) << testing::PrintToString(speaker->heard);
+    EXPECT_FALSE(alerts.lastCompletedPlayJob());
+    EXPECT_EQ(alerts.listeners().size(), listening);
+  }
+}
+
+// Only a journey set by a route token names its route again when asking for a new one.
+TEST(WholeDrive, AReroutePassesOnTheRoutesTokenOnlyForAJourneySetByOne) {
+  for (const bool byToken : {false, true}) {
+    SCOPED_TRACE(byToken ? "by token" : "by destinations");
+    Drive drive(kBlock, kBlockWays);
+    std::vector<std::string> tokens;  // Of each reroute.
+    local_service::LocalService& service = drive.service();
+    service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
+      TKVx_PRWDFerrowDirectionsRequestProto message;
+      if (!message.ParseFromString(request.body)) return std::nullopt;
+      if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::REROUTE)
+        tokens.push_back(message.request().options().reroute_input().reroute_token());
+      return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+    });
+    ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+    if (byToken) {
+      drive.navigator().setGuidanceActive(false);
+      std::optional<TKVRouteStatus> status;
+      drive.navigator().setDestinationsWithRouteToken({*TKVNavigationWaypoint::create(drive.at('F'))}, "token",
+                                                      [&](TKVRouteStatus answer) { status = answer; });
+      ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
+      ASSERT_EQ(status, TKVRouteStatus::kOK);
+      drive.navigator().setGuidanceActive(true);
+    }
+    const auto guided = drive.navigator().navGuidanceManager()->navGuidanceState()->currentRoute();
+    ASSERT_TRUE(guided->rerouteToken);
+    drive.follow("ABD");
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(tokens.front(), byToken ? *guided->rerouteToken : "");
+  }
+}
+
+// New destinations replace the journey that a request on its way was for, so its answer is dropped.
+TEST(WholeDrive, NewDestinationsDropTheAnswerToAReroutePending) {
+  struct Listener : TKVNavigatorListener {
+    std::function<void()> onReroute;
+    void navigatorDidRequestRerouteWithMetadata(TKVNavigator&,
+                                                const TKVNavigatorRerouteRequestEventMetadata&) override {
+      dispatch::MainQueue().async(std::exchange(onReroute, nullptr));
+    }
+  };
+  Drive drive(kBlock, kBlockWays);
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  drive.service().setFault(kTKVRequestIDDirections, {.delaySeconds = 10});
+  const auto listener = std::make_shared<Listener>();
+  std::optional<TKVRouteStatus> status;
+  listener->onReroute = [&] {
+    drive.service().setFault(kTKVRequestIDDirections, {});
+    drive.navigator().setDestinations({*TKVNavigationWaypoint::create(drive.at('E'))},
+                                      [&](TKVRouteStatus answer) { status = answer; });
+  };
+  drive.navigator().addListener(listener);
+  drive.follow("ABD");
+  ASSERT_EQ(status, TKVRouteStatus::kOK);
+  dispatch::RunFor(20);
+  const auto& line = *drive.navigator().navGuidanceManager()->navGuidanceState()->currentRoute()->polyline;
+  const TKVCoordinate end = line.coordinateAtIndex(line.numberOfVertices() - 1);
+  EXPECT_LT(CLLocation{.coordinate = end}.distanceFromLocation({.coordinate = drive.at('E')}), 30);
 }
 
 }  // namespace
