@@ -49,6 +49,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   int speedingReports = 0;
   std::vector<std::pair<TKVNavigationSpeedAlertSeverity, double>> severities;
   std::optional<CLLocation> location;
+  int locationsHeard = 0;
   std::function<void(std::string_view)> onEvent = [](auto) {};
 
   void hear(const std::string& event) {
@@ -82,6 +83,7 @@ struct Host : TKVNavigatorListener, TKVRoadSnappedLocationProviderListener, Loca
   }
   void locationProviderDidUpdateLocation(TKVRoadSnappedLocationProvider&, const CLLocation& fix) override {
     location = fix;
+    ++locationsHeard;
   }
   void presentLocalNotificationNow(const UILocalNotification& notification) override {
     notifications.push_back(notification.alertBody);
@@ -1063,13 +1065,13 @@ TEST_F(Navigator, SnappedLocationsFlowWhileStartedInTheForegroundOrAllowedInTheB
     provider->setAllowsBackgroundLocationUpdates(row.background);
     application.setState(row.active ? foundation::ApplicationState::kActive
                                     : foundation::ApplicationState::kBackground);
-    dispatch::RunFor(1);
-    host->location.reset();
-    // Two fixes: the receiver restarts with a change of the application's state, and may lose the first.
-    report(map.at('A'));
+    // A listener that starts is first handed the latest location; what comes after it is this row's fix. One fix a
+    // second keeps the snapper's heartbeat quiet, so none can share the fix's millisecond and deliver in its place.
+    dispatch::RunUntilIdle();
+    host->locationsHeard = 0;
     report(map.at('A'));
     EXPECT_EQ(provider->isApplicationActive(), row.active);
-    EXPECT_EQ(host->location.has_value(), row.flows);
+    EXPECT_EQ(host->locationsHeard, row.flows ? 1 : 0);
   }
   application.setState(foundation::ApplicationState::kActive);
 }
