@@ -21,12 +21,15 @@ TEST(Centerline, CurvesOnlyWhereTheTangentsCrossBetweenTheEnds) {
   EXPECT_EQ(GetBezierThrough(east, {{100, 100}, {1, 0}}, 1)[1], (Point{0, 0}));
   EXPECT_EQ(GetBezierThrough(east, {{100, 100}, {0, -1}}, 1)[1], (Point{0, 0}));
   EXPECT_EQ(GetBezierThrough(east, {{-100, 100}, {0, 1}}, 1)[1], (Point{0, 0})) << "the tangents cross behind";
+  EXPECT_EQ(GetBezierThrough(east, {{100.6, 100}, {0, 1}}, 1)[1], (Point{101, 0})) << "rounded to the nearest";
   EXPECT_TRUE(GetCenterline({}).empty());
 }
 
 /// A lane that lies some world units left of its road's centre line.
 struct OffsetLane : SketchedRoad {
   OffsetLane(Point start, Point end, double left_wu) : SketchedRoad(start, end), left_wu(left_wu) {}
+  OffsetLane(Point start, Point control, Point end, double left_wu)
+      : SketchedRoad(start, control, end), left_wu(left_wu) {}
   double DistanceLeftOfCenterlineWu(const OwnerPtr&) const override { return left_wu; }
   double left_wu;
 };
@@ -49,6 +52,27 @@ TEST(Centerline, MovesEachLanesStartOntoTheCentreAndClosesAtItsSuccessor) {
   const std::vector<DirectedPoint> own_end = GetCenterline(last);
   EXPECT_NEAR(own_end[1].point.x, At(100, 100).x + 20, 1e-6);
   EXPECT_NEAR(own_end[1].point.y, At(100, 100).y, 1e-6);
+
+  // A lane bending from east to north closes by the way it heads at its end.
+  OffsetLane bent(At(0, 0), At(100, 0), At(100, 100), 20);
+  const MapSegmentRef bent_alone[] = {bent.ref()};
+  const std::vector<DirectedPoint> bent_line = GetCenterline(bent_alone);
+  EXPECT_NEAR(bent_line[1].point.x, At(100, 100).x + 20, 1e-6);
+  EXPECT_NEAR(bent_line[1].point.y, At(100, 100).y, 1e-6);
+}
+
+TEST(EdgeSegments, KeepTheFirstGeometryOfAnEdge) {
+  OffsetLane east(At(0, 0), At(100, 0), 50);
+  OffsetLane north(At(100, 0), At(100, 100), 20);
+  OffsetLane onwards(At(100, 0), At(200, 0), 0);
+  east.next = {&north};
+  EdgeSegments edges;
+  const MapSegmentRef alone[] = {east.ref()};
+  const EdgeSegmentId id = edges.GenerateEdgeSegmentsForMapSegments(alone).front();
+  const float fraction = edges.GetSegmentPathPosition(id, 0, At(50, 0)).position().fraction();
+  const MapSegmentRef chained[] = {east.ref(), onwards.ref()};
+  EXPECT_EQ(edges.GenerateEdgeSegmentsForMapSegments(chained).front(), id);
+  EXPECT_EQ(edges.GetSegmentPathPosition(id, 0, At(50, 0)).position().fraction(), fraction);
 }
 
 TEST(EdgeSegments, NamesARouteSpanByItsRouteEndsAndFractions) {
@@ -61,6 +85,12 @@ TEST(EdgeSegments, NamesARouteSpanByItsRouteEndsAndFractions) {
   // Fractions beyond either end are clamped.
   const EdgeSegmentId beyond = edges.GenerateEdgeSegmentForRouteSpan(RouteId{7}, line, {0, -10}, {1, 150});
   EXPECT_EQ(beyond.high, (1ull | 65535ull << 16) << 32);
+  // The top bits of the route id join the high half; a span named twice keeps its first geometry.
+  const EdgeSegmentId high_route =
+      edges.GenerateEdgeSegmentForRouteSpan(RouteId{int64_t{3} << 48 | 7}, line, {0, 25}, {1, 50});
+  EXPECT_EQ(high_route.high, id.high | 3);
+  const Polyline doubled = {{0, 0}, {200, 0}, {400, 0}};
+  EXPECT_EQ(edges.GenerateEdgeSegmentForRouteSpan(RouteId{7}, doubled, {0, 50}, {1, 100}), id);
 
   EXPECT_FALSE(edges.GetSegmentPathPosition({99, 0}, 3, line[0]).has_segment_index()) << "unknown edge";
   const maps_edge_api::SegmentPathPosition position = edges.GetSegmentPathPosition(id, 3, {75, 0});
@@ -101,6 +131,20 @@ TEST_F(EdgeSegmentsTest, AnUnmatchedRouteKeepsItsOwnSegments) {
     EXPECT_NEAR(segment.length_meters(), 100, 0.5);
   }
   EXPECT_EQ(update.paths(0).segment_path().end().segment_index(), 1);
+}
+
+TEST_F(EdgeSegmentsTest, AStretchOffTheRoadsBetweenTwoRoadsBecomesRouteSpans) {
+  const EdgeSegmentPathsUpdate update =
+      Paths({{town_.network.PointOf('A'), town_.network.PointOf('B'), town_.network.PointNear('B', 50, 400),
+              town_.network.PointOf('C'), town_.network.PointOf('D')}});
+  ASSERT_EQ(update.paths_size(), 1);
+  const auto& segments = update.paths(0).segment_path().segments();
+  constexpr uint64_t kRouteSpan = 12;
+  std::vector<bool> spans;
+  for (const maps_edge_api::SegmentIdentifier& segment : segments)
+    spans.push_back((segment.id_low() & 0xFFFF) == kRouteSpan);
+  EXPECT_THAT(spans, testing::ElementsAre(false, true, true, false));
+  EXPECT_EQ(update.paths(0).route_positions_size(), 5);
 }
 
 TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {

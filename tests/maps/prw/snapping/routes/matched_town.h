@@ -33,10 +33,11 @@ struct MatchedTown : support::LoadedMap {
   double Meters(double wu) const { return wu / maps_prw_geometry::WorldUnitsPerMeterAtY(network.PointOf('A').y); }
 
   std::shared_ptr<const RouteListMatching> Match(const std::vector<Polyline>& polylines,
-                                                 OnRouteType type = OnRouteType::kUnbounded) {
+                                                 OnRouteType type = OnRouteType::kUnbounded,
+                                                 RouteId selected = kFirst) {
     map.ResetPatchedMapSegmentHolder();
     return PolylineRouteMatcher::ComputeMatching(
-        type, map, map.patched_segment_holder()->PatchedSegmentsForGapFunctor(true), RoutesAlong(polylines));
+        type, map, map.patched_segment_holder()->PatchedSegmentsForGapFunctor(true), RoutesAlong(polylines, selected));
   }
 
   /// The segments from each node to the next.

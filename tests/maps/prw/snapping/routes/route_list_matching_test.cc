@@ -191,6 +191,8 @@ TEST_F(RouteListMatchingTest, NamesTheRoadsThatLeaveTheRoute) {
   EXPECT_EQ(list.branches(0).name(), "Quay");
   EXPECT_NEAR(list.branches(0).exit_end_bearing(), 180, 1);
   EXPECT_EQ(static_cast<int>(list.branches(0).named_end_x_wu()), town_.network.PointOf('F').x);
+  const auto unselected = town_.Match({town_.Line("ABCD"), town_.Line("EF")}, OnRouteType::kUnbounded, RouteId{9});
+  EXPECT_EQ(unselected->GetNamedBranchFromRouteList().branches_size(), 0) << "no selected route";
 }
 
 TEST_F(RouteListMatchingTest, DescribesTripsForLaneScoring) {
