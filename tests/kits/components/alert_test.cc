@@ -544,3 +544,105 @@ TEST_F(AlertTest, ADialogsPresentationStartsWithItsOwnScrimAndShadow) {
   shadowed->setShadowColor(UIColor::redColor());
   EXPECT_EQ(shadowed->shadowColor(), UIColor::redColor());
 }
+
+TEST_F(AlertTest, ItAlwaysPresentsItselfAndItsIconFollowsTheTitleUntilAlignedOnItsOwn) {
+  const auto alert = makeAlert("Hello", {});
+  const auto other = std::make_shared<TKVx_FLXDialogTransitionController>();
+  alert->setModalPresentationStyle(UIModalPresentationStyle::kFullScreen);
+  alert->setTransitioningDelegate(other);
+  EXPECT_EQ(alert->modalPresentationStyle(), UIModalPresentationStyle::kCustom);
+  EXPECT_EQ(alert->transitioningDelegate().get(), &alert->dialogTransitionController());
+  EXPECT_EQ(alert->actionsHorizontalAlignmentInVerticalLayout(), FLXContentHorizontalAlignment::kCenter);
+
+  CGContext context({24, 24});
+  alert->setTitleIcon(context.makeImage());
+  alert->setTitleAlignment(NSTextAlignment::kCenter);
+  present(alert);
+  const auto iconCentre = [&] {
+    screen.window().layoutIfNeeded();
+    return alert->titleIconImageView()->frame().midX() - alert->view()->bounds().midX();
+  };
+  EXPECT_NEAR(iconCentre(), 0, 1);
+  alert->setTitleIconAlignment(NSTextAlignment::kRight);
+  alert->setTitleAlignment(NSTextAlignment::kLeft);
+  EXPECT_EQ(alert->titleIconAlignment(), NSTextAlignment::kRight);
+  EXPECT_GT(iconCentre(), 50);
+}
+
+TEST_F(AlertTest, AButtonAskedForBeforeShowingIsATextButtonThatTheDialogShows) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  alert->actions()[0]->setAccessibilityIdentifier("ok-button");
+  const auto stranger = TKVx_FLXAlertAction::actionWithTitle("Other", nullptr);
+  EXPECT_EQ(alert->buttonForAction(stranger), nullptr);
+  EXPECT_EQ(alert->PYXButtonForAction(alert->actions()[0]), nullptr);
+  const auto early = alert->buttonForAction(alert->actions()[0]);
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(early->inkColor(), UIColor::withWhite(0, 0.06f));
+  EXPECT_EQ(early->backgroundColorForState(UIControlStateNormal), UIColor::clearColor());
+  early->setTitleColor(UIColor::redColor());
+  present(alert);
+  EXPECT_EQ(early.get(), &button(*alert, 0));
+  EXPECT_EQ(early->superview() != nullptr, true);
+  EXPECT_EQ(early->accessibilityIdentifier(), "ok-button");
+  EXPECT_EQ(alert->PYXButtonForAction(alert->actions()[0]), nullptr);
+}
+
+TEST_F(AlertTest, ItsTextsAreBlackUnlessColouredAndAnAttributedMessageKeepsItsOwnColours) {
+  const auto plain = makeAlert("Hello", {"OK"});
+  present(plain);
+  EXPECT_EQ(viewOf(*plain).titleLabel().textColor(), UIColor::blackColor());
+  EXPECT_EQ(viewOf(*plain).messageTextView().textColor(), UIColor::blackColor());
+  plain->dismissViewController(false);
+
+  const auto attributed =
+      Alert::alertControllerWithTitle("Welcome", NSAttributedString("Red", {.foregroundColor = UIColor::redColor()}));
+  attributed->setAttributedLinkColor(UIColor::greenColor());
+  present(attributed);
+  UITextView& text = viewOf(*attributed).messageTextView();
+  EXPECT_EQ(text.attributedText().string(), "Red");
+  EXPECT_EQ(text.attributedText().attributesAt(0).foregroundColor, UIColor::redColor());
+  EXPECT_EQ(text.tintColor(), UIColor::greenColor());
+  attributed->setAttributedLinkColor(UIColor::blueColor());
+  EXPECT_EQ(text.tintColor(), UIColor::blueColor());
+}
+
+TEST_F(AlertTest, ItsPartsAreLabelledForAScreenReader) {
+  const auto alert = makeAlert("Hello", {});
+  CGContext context({24, 24});
+  alert->setTitleIcon(context.makeImage());
+  alert->setImageAccessibilityLabel("Warning");
+  present(alert);
+  EXPECT_EQ(viewOf(*alert).titleLabel().accessibilityLabel(), "Welcome");
+  EXPECT_EQ(viewOf(*alert).messageTextView().accessibilityLabel(), "Hello");
+  EXPECT_EQ(alert->titleIconImageView()->accessibilityLabel(), "Warning");
+  alert->setImageAccessibilityLabel(std::nullopt);
+  alert->titleIconImageView()->setAccessibilityLabel("Icon");
+  EXPECT_EQ(alert->imageAccessibilityLabel(), "Icon");
+}
+
+TEST_F(AlertTest, ItsDelegateHearsItComeAndGoAndATraitChangeReachesTheBlock) {
+  struct Appearances : FLXAlertControllerDelegate {
+    void alertControllerWillAppear(Alert&, bool animated) override {
+      log.push_back(absl::StrCat("will appear ", animated));
+    }
+    void alertControllerDidAppear(Alert&, bool animated) override {
+      log.push_back(absl::StrCat("did appear ", animated));
+    }
+    void alertControllerWillDisappear(Alert&, bool) override { log.push_back("will disappear"); }
+    void alertControllerDidDisappear(Alert&, bool) override { log.push_back("did disappear"); }
+    std::vector<std::string> log;
+  };
+  const auto alert = makeAlert("Hello", {"OK"});
+  const auto appearances = std::make_shared<Appearances>();
+  alert->delegate = appearances;
+  int traitChanges = 0;
+  alert->traitCollectionDidChangeBlock = [&](Alert&, const UITraitCollection&) { ++traitChanges; };
+  present(alert);
+  const CGSize measured = alert->preferredContentSize();
+  UIScreen::main().setTraits(UITraitCollection::dark());
+  EXPECT_EQ(traitChanges, 1);
+  EXPECT_EQ(alert->preferredContentSize(), measured);
+  screen.tap(button(*alert, 0));
+  RunFor(1);
+  EXPECT_THAT(appearances->log, ElementsAre("will appear 1", "did appear 1", "will disappear", "did disappear"));
+}
