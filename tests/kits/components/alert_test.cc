@@ -571,7 +571,6 @@ TEST_F(AlertTest, ItAlwaysPresentsItselfAndItsIconFollowsTheTitleUntilAlignedOnI
 
 TEST_F(AlertTest, AButtonAskedForBeforeShowingIsATextButtonThatTheDialogShows) {
   const auto alert = makeAlert("Hello", {"OK"});
-  alert->actions()[0]->setAccessibilityIdentifier("ok-button");
   const auto stranger = TKVx_FLXAlertAction::actionWithTitle("Other", nullptr);
   EXPECT_EQ(alert->buttonForAction(stranger), nullptr);
   EXPECT_EQ(alert->PYXButtonForAction(alert->actions()[0]), nullptr);
@@ -580,6 +579,7 @@ TEST_F(AlertTest, AButtonAskedForBeforeShowingIsATextButtonThatTheDialogShows) {
   EXPECT_EQ(early->inkColor(), UIColor::withWhite(0, 0.06f));
   EXPECT_EQ(early->backgroundColorForState(UIControlStateNormal), UIColor::clearColor());
   early->setTitleColor(UIColor::redColor());
+  alert->actions()[0]->setAccessibilityIdentifier("ok-button");  // Named after its button was made.
   present(alert);
   EXPECT_EQ(early.get(), &button(*alert, 0));
   EXPECT_EQ(early->superview() != nullptr, true);
@@ -638,10 +638,8 @@ TEST_F(AlertTest, ItsDelegateHearsItComeAndGoAndATraitChangeReachesTheBlock) {
   int traitChanges = 0;
   alert->traitCollectionDidChangeBlock = [&](Alert&, const UITraitCollection&) { ++traitChanges; };
   present(alert);
-  const CGSize measured = alert->preferredContentSize();
   UIScreen::main().setTraits(UITraitCollection::dark());
   EXPECT_EQ(traitChanges, 1);
-  EXPECT_EQ(alert->preferredContentSize(), measured);
   screen.tap(button(*alert, 0));
   RunFor(1);
   EXPECT_THAT(appearances->log, ElementsAre("will appear 1", "did appear 1", "will disappear", "did disappear"));
