@@ -139,9 +139,10 @@ TEST_F(AlertTest, OnlyARealChangeOfElevationIsPassedOn) {
   alert->flx_elevationDidChangeBlock = [&](CGFloat elevation) { heard.push_back(elevation); };
   alert->setElevation(8);
   alert->setElevation(8 + 1e-15);
+  alert->setElevation(9);
   alert->setElevation(0);
   alert->setElevation(1e-310);
-  EXPECT_THAT(heard, ElementsAre(8, 0));
+  EXPECT_THAT(heard, ElementsAre(8, 9, 0));
   EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dialogElevation(), 1e-310);
 }
 
@@ -643,4 +644,18 @@ TEST_F(AlertTest, ItsDelegateHearsItComeAndGoAndATraitChangeReachesTheBlock) {
   screen.tap(button(*alert, 0));
   RunFor(1);
   EXPECT_THAT(appearances->log, ElementsAre("will appear 1", "did appear 1", "will disappear", "did disappear"));
+}
+
+TEST_F(AlertTest, ItsCardCanBeRestyledWhileShown) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  present(alert);
+  alert->setScrimColor(UIColor::withWhite(0, 0.5));
+  alert->setCornerRadius(12);
+  alert->setElevation(2);
+  alert->setShadowColor(UIColor::redColor());
+  const auto presentation = TKVx_flx_dialogPresentationController(*alert);
+  EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * 0.5, 1);
+  EXPECT_EQ(presentation->dialogCornerRadius(), 12);
+  EXPECT_EQ(presentation->dialogElevation(), 2);
+  EXPECT_EQ(presentation->dialogShadowColor(), UIColor::redColor());
 }
