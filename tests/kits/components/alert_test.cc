@@ -120,10 +120,12 @@ TEST_F(AlertTest, PresentedAgainItKeepsItsCardWhileTheScrimRuleIsSetForEachShowi
   const auto alert = makeAlert("Hello", {"OK"});
   alert->setScrimColor(UIColor::withWhite(0, 0.5));
   alert->setCornerRadius(12);
+  alert->setShadowColor(UIColor::redColor());
   TKVx_flx_dialogPresentationController(*alert)->setDismissOnBackgroundTap(false);
   for (int showing = 0; showing < 2; ++showing) {
     SCOPED_TRACE(showing);
     present(alert);
+    EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dialogShadowColor(), UIColor::redColor());
     EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * 0.5, 1);
     EXPECT_EQ(alert->view()->layer().cornerRadius(), 12);
     EXPECT_EQ(TKVx_flx_dialogPresentationController(*alert)->dismissOnBackgroundTap(), showing == 1);
