@@ -598,7 +598,7 @@ TEST_F(AlertTest, ItsTextsAreBlackUnlessColouredAndAnAttributedMessageKeepsItsOw
   plain->dismissViewController(false);
 
   const auto attributed =
-      Alert::alertControllerWithTitle("Welcome", NSAttributedString("Red", {.foregroundColor = UIColor::redColor()}));
+      MakeController<Alert>("Welcome", NSAttributedString("Red", {.foregroundColor = UIColor::redColor()}));
   attributed->setAttributedLinkColor(UIColor::greenColor());
   present(attributed);
   UITextView& text = viewOf(*attributed).messageTextView();

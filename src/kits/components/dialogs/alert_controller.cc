@@ -29,6 +29,11 @@ TKVx_FLXAlertController::TKVx_FLXAlertController(const std::string& title, std::
       guarded([this](TKVx_FLXDialogPresentationController& presentation) { configurePresentation(presentation); });
 }
 
+TKVx_FLXAlertController::TKVx_FLXAlertController(const std::string& title, const NSAttributedString& message)
+    : TKVx_FLXAlertController(title) {
+  attributedMessage_ = message;
+}
+
 std::shared_ptr<TKVx_FLXAlertController> TKVx_FLXAlertController::alertControllerWithTitle(const std::string& title,
                                                                                            std::string message) {
   return MakeController<TKVx_FLXAlertController>(title, std::move(message));
@@ -36,9 +41,7 @@ std::shared_ptr<TKVx_FLXAlertController> TKVx_FLXAlertController::alertControlle
 
 std::shared_ptr<TKVx_FLXAlertController> TKVx_FLXAlertController::alertControllerWithTitle(
     const std::string& title, const NSAttributedString& message) {
-  auto alert = alertControllerWithTitle(title);
-  alert->setAttributedMessage(message);
-  return alert;
+  return MakeController<TKVx_FLXAlertController>(title, message);
 }
 
 // Settings.

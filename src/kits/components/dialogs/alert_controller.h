@@ -30,6 +30,7 @@ class TKVx_FLXAlertController : public UIViewController, public TKVx_FLXElevatab
   using View = TKVx_FLXAlertControllerView;
 
   explicit TKVx_FLXAlertController(const std::string& title = {}, std::string message = {});
+  TKVx_FLXAlertController(const std::string& title, const NSAttributedString& message);
   static std::shared_ptr<TKVx_FLXAlertController> alertControllerWithTitle(const std::string& title,
                                                                            std::string message = {});
   static std::shared_ptr<TKVx_FLXAlertController> alertControllerWithTitle(const std::string& title,
