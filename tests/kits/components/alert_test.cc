@@ -271,6 +271,7 @@ TEST_F(AlertTest, ActionsFormARowFromTheTrailingEdge) {
 
 TEST_F(AlertTest, ThirdGenerationButtonsSitInWiderInsetsAndAreFortyFourHigh) {
   const auto row = makeAlert("Hello", {"OK", "No"}, /*thirdGeneration=*/true);
+  EXPECT_EQ(row->buttonForAction(row->actions()[0]), nullptr);
   present(row);
   Alert::View& view = viewOf(*row);
   EXPECT_EQ(pyx(*row, 0).frame().height(), 44);
@@ -356,6 +357,7 @@ TEST_F(AlertTest, LaterTextsResizeItAndAreSpokenUnlessTheCallerGaveALabel) {
   alert->setTitle("Goodbye");
   alert->setMessage(Sentences(4));
   RunFor(0.1);
+  EXPECT_EQ(viewOf(*alert).titleLabel().text(), "Goodbye");
   EXPECT_THAT(screen.spokenLabels(), ElementsAre("Greeting", Sentences(4)));
   EXPECT_GT(alert->view()->frame().height(), height + 30);
   EXPECT_EQ(viewOf(*alert).contentScrollView().frame().size, viewOf(*alert).contentScrollView().contentSize());
