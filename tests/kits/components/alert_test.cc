@@ -663,3 +663,20 @@ TEST_F(AlertTest, ItsCardCanBeRestyledWhileShown) {
   EXPECT_EQ(presentation->dialogElevation(), 2);
   EXPECT_EQ(presentation->dialogShadowColor(), UIColor::redColor());
 }
+
+TEST_F(AlertTest, ButtonColoursAndRipplesSetBeforeShowingReachItsButtons) {
+  const auto plain = makeAlert("Hello", {"OK"});
+  present(plain);
+  EXPECT_EQ(button(*plain, 0).currentTitleColor(), UIColor::blackColor());
+  plain->dismissViewController(false);
+
+  const auto styled = makeAlert("Hello", {"OK"});
+  styled->setButtonTitleColor(UIColor::redColor());
+  styled->setButtonInkColor(UIColor::greenColor());
+  styled->setEnableRippleBehavior(true);
+  present(styled);
+  auto& shown = static_cast<TKVx_FLXButton&>(button(*styled, 0));
+  EXPECT_EQ(shown.currentTitleColor(), UIColor::redColor());
+  EXPECT_EQ(shown.inkColor(), UIColor::greenColor());
+  EXPECT_TRUE(shown.enableRippleBehavior());
+}
