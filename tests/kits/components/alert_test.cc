@@ -680,3 +680,13 @@ TEST_F(AlertTest, ButtonColoursAndRipplesSetBeforeShowingReachItsButtons) {
   EXPECT_EQ(shown.inkColor(), UIColor::greenColor());
   EXPECT_TRUE(shown.enableRippleBehavior());
 }
+
+TEST_F(AlertTest, ItsLookSetBeforeShowingIsTheOneShown) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  alert->setActionsHorizontalAlignment(FLXContentHorizontalAlignment::kLeading);
+  alert->setBackgroundColor(UIColor::redColor());
+  present(alert);
+  EXPECT_EQ(button(*alert, 0).frame().minX(), 8);
+  const CGRect card = alert->view()->frame();
+  EXPECT_EQ(screen.pixel({card.minX() + 6, card.midY()}), 0xFFFF0000);
+}
