@@ -690,3 +690,27 @@ TEST_F(AlertTest, ItsLookSetBeforeShowingIsTheOneShown) {
   const CGRect card = alert->view()->frame();
   EXPECT_EQ(screen.pixel({card.minX() + 6, card.midY()}), 0xFFFF0000);
 }
+
+TEST_F(AlertTest, ALargeDialogFillsTheRoomInsideTheEdgeInsetsAndTheSafeArea) {
+  const struct {
+    CGSize screen;
+    UIEdgeInsets safeArea;
+    CGRect frame;
+  } cases[] = {
+      {{390, 844}, {}, {20, 24, 350, 796}},               // The dialog's own insets.
+      {{844, 390}, {0, 44, 21, 44}, {44, 24, 756, 342}},  // The safe area where it is wider.
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.frame);
+    UIScreen::main().setGeometry({.size = test.screen, .safeAreaInsets = test.safeArea});
+    const auto transition = std::make_shared<TKVx_FLXDialogTransitionController>();
+    const auto dialog = MakeController();
+    dialog->setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+    dialog->setTransitioningDelegate(transition);
+    dialog->setPreferredContentSize({2000, 2000});
+    present(dialog);
+    EXPECT_EQ(dialog->view()->frame(), test.frame);
+    dialog->dismissViewController(false);
+    RunFor(1);
+  }
+}
