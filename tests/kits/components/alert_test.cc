@@ -568,6 +568,8 @@ TEST_F(AlertTest, ItAlwaysPresentsItselfAndItsIconFollowsTheTitleUntilAlignedOnI
     return alert->titleIconImageView()->frame().midX() - alert->view()->bounds().midX();
   };
   EXPECT_NEAR(iconCentre(), 0, 1);
+  alert->setTitleAlignment(NSTextAlignment::kLeft);
+  EXPECT_LT(iconCentre(), -50);
   alert->setTitleIconAlignment(NSTextAlignment::kRight);
   alert->setTitleAlignment(NSTextAlignment::kLeft);
   EXPECT_EQ(alert->titleIconAlignment(), NSTextAlignment::kRight);
@@ -685,8 +687,15 @@ TEST_F(AlertTest, ItsLookSetBeforeShowingIsTheOneShown) {
   const auto alert = makeAlert("Hello", {"OK"});
   alert->setActionsHorizontalAlignment(FLXContentHorizontalAlignment::kLeading);
   alert->setBackgroundColor(UIColor::redColor());
+  alert->setAdjustsFontForContentSizeCategory(true);
+  const auto accessory = MakeView<UITextView>();
+  accessory->setText("Terms");
+  alert->setAccessoryView(accessory);
+  alert->setShouldPlaceAccessoryViewAboveMessage(true);
   present(alert);
   EXPECT_EQ(button(*alert, 0).frame().minX(), 8);
+  EXPECT_TRUE(viewOf(*alert).titleLabel().adjustsFontForContentSizeCategory());
+  EXPECT_LT(screen.frameOf(*accessory).maxY(), screen.frameOf(viewOf(*alert).messageTextView()).minY());
   const CGRect card = alert->view()->frame();
   EXPECT_EQ(screen.pixel({card.minX() + 6, card.midY()}), 0xFFFF0000);
 }
@@ -713,4 +722,17 @@ TEST_F(AlertTest, ALargeDialogFillsTheRoomInsideTheEdgeInsetsAndTheSafeArea) {
     dialog->dismissViewController(false);
     RunFor(1);
   }
+}
+
+TEST_F(AlertTest, AScreenReadersEscapeDismissesAsTheScrimDoesAndRunsNoHandler) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  TKVx_flx_dialogPresentationController(*alert)->dialogPresentationControllerDelegate = recorder;
+  present(alert);
+  recorder->allows = false;
+  EXPECT_FALSE(alert->accessibilityPerformEscape());
+  recorder->allows = true;
+  EXPECT_TRUE(alert->accessibilityPerformEscape());
+  RunFor(1);
+  EXPECT_FALSE(isShown());
+  EXPECT_THAT(recorder->log, ElementsAre("gone", "dismissed"));
 }
