@@ -1087,17 +1087,26 @@ TEST_F(Guidance, KeepsWhyTheLastTripUpdateFailedUntilOneSucceeds) {
 }
 
 TEST_F(Guidance, MeasuresUpdatesFromTheStartOfTheServersRoute) {
-  for (const int offset : {1700, 2400}) {
+  // 150 m into the second leg, which follows one of 1200 m; more than 1 km before the server's start is too far.
+  const struct {
+    int offset;
+    bool sent;
+  } cases[] = {{1700, true}, {2300, true}, {2400, false}};
+  for (const auto& [offset, sent] : cases) {
+    service->updates.clear();
+    service->reroutes.clear();
     const auto trip =
         fresh(TwoLegs().edit([=](TKVDTripValues& values) { values.tripUpdateTokenStartingOffset = offset; }));
     driveTo(trip, 1350);
     manager->abandonLatestRequest();
     manager->setInitialRouteState(TKVx_RouteState::stateWithRoutes({trip}, 0, {1}), nullptr, nullptr);
     manager->requestTripUpdate();
+    ASSERT_EQ(service->updates.size(), sent ? 1u : 0u) << offset;
+    EXPECT_EQ(service->reroutes.size(), sent ? 0u : 1u) << offset;
+    if (sent) {
+      EXPECT_NEAR(service->updates[0].distanceFromStartOfServerRouteMeters, 1350.0 - offset, 1) << offset;
+    }
   }
-  ASSERT_EQ(service->updates.size(), 1u);
-  EXPECT_NEAR(service->updates[0].distanceFromStartOfServerRouteMeters, -350, 1);
-  EXPECT_EQ(service->reroutes.size(), 1u);
 }
 
 TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
