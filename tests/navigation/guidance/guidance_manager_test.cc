@@ -950,6 +950,17 @@ TEST_F(Guidance, TellsWhatChangedWithEachNewSetOfRoutes) {
   EXPECT_THAT(pipeline->calls, ElementsAre("routes 2", "start"));
 }
 
+TEST_F(Guidance, ADrivingRouteWithoutATripUpdateTokenAsksForANewRouteInstead) {
+  const auto trip =
+      TownTrip().edit([](TKVDTripValues& values) { values.lastUpdateTimeMs = dispatch::WallMillis(); }).build();
+  ASSERT_FALSE(trip->tripUpdateToken);
+  start({trip});
+  driveTo(trip, 100);
+  manager->requestTripUpdate();
+  EXPECT_TRUE(service->updates.empty());
+  EXPECT_EQ(service->reroutes.size(), 1u);
+}
+
 TEST_F(Guidance, AWalkingRouteGetsNoTripUpdates) {
   const auto walk = fresh(TownTrip().edit([](TKVDTripValues& values) {
     TKVDPath path = *values.paths[0];
