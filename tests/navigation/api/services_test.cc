@@ -16,8 +16,10 @@
 #include "navigation/location/pipeline/location_pipeline.h"
 #include "navigation/location/road_graph/routing_handler_provider.h"
 #include "navigation/location/source/core_location_source.h"
+#include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/crash_detector.h"
 #include "navigation/telemetry/usage/realtime_counter_logger.h"
+#include "navigation/voice/canned/voice_bundle_service.h"
 #include "platform/foundation/archive.h"
 #include "platform/views/controllers/view_controller.h"
 #include "platform/views/scenes/application.h"
@@ -304,6 +306,28 @@ TEST_F(Starting, TheServicesMakeAFolderForVoiceBundlesAndAskForTheDefaultOne) {
   EXPECT_TRUE(std::filesystem::is_directory(TKVDirectoryURL(foundation::Directory::kApplicationSupport) /
                                             "CannedSpeechBundles"));
   EXPECT_FALSE(server->calls(kTKVRequestIDResource).empty());
+}
+
+// A bundle stored at an earlier start and unused for over a month goes when the services start; a recent one stays.
+TEST_F(Starting, TheServicesRemoveVoiceBundlesUnusedForAMonth) {
+  const auto folder = TKVDirectoryURL(foundation::Directory::kApplicationSupport) / "CannedSpeechBundles";
+  const int64_t now = dispatch::WallMillis(), day = 86'400'000;
+  std::map<std::string, TKVx_CannedVoiceBundleInfo> stored;
+  for (const auto& [name, age] : {std::pair{"de_DE/metric/voice_instructions_ios.zip", 31 * day},
+                                  std::pair{"en_GB/imperial/voice_instructions_ios.zip", 29 * day}}) {
+    stored[name] = {.filename = name, .accessTime = now - age, .updateTime = now - age};
+    std::filesystem::create_directories((folder / name).parent_path());
+    foundation::WriteFileAtomically(folder / name, "zip");
+  }
+  InjectTKVNUserDefaults(TKVMapSessionIDMake())->setCannedVoiceBundleMap(foundation::ArchiveObject(stored));
+  const auto server = ScriptedTransport::install();
+  const auto services = Services::sharedNavigationServicesSync();
+  dispatch::RunFor(1);
+  EXPECT_FALSE(std::filesystem::exists(folder / "de_DE/metric"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "en_GB/imperial/voice_instructions_ios.zip"));
+  const auto kept = TKVx_CannedVoiceBundleService::loadBundleMap(*services->userDefaults());
+  EXPECT_FALSE(kept.contains("de_DE/metric/voice_instructions_ios.zip"));
+  EXPECT_TRUE(kept.contains("en_GB/imperial/voice_instructions_ios.zip"));
 }
 
 using ServicesForTesting = PlatformTest;
