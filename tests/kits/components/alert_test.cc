@@ -28,6 +28,9 @@ struct Recorder : FLXAlertControllerDelegate, FLXDialogPresentationControllerDel
   }
   void alertControllerDidDisappear(Alert&, bool) override { log.push_back("gone"); }
   bool dialogPresentationControllerShouldDismiss(TKVx_FLXDialogPresentationController&) override { return allows; }
+  void dialogPresentationControllerWillDismiss(TKVx_FLXDialogPresentationController&) override {
+    log.push_back("will dismiss");
+  }
   void dialogPresentationControllerDidDismiss(TKVx_FLXDialogPresentationController&) override {
     log.push_back("dismissed");
   }
@@ -205,7 +208,7 @@ TEST_F(AlertTest, TheScrimDismissesUnlessVetoedAndAnActionMayLeaveItUp) {
   recorder->allows = true;
   screen.tap({5, 5});
   RunFor(1);
-  EXPECT_THAT(recorder->log, ElementsAre("tap More", "handler", "gone", "dismissed"));
+  EXPECT_THAT(recorder->log, ElementsAre("tap More", "handler", "will dismiss", "gone", "dismissed"));
   EXPECT_FALSE(screen.rootView().accessibilityElementsHidden());
 }
 
@@ -734,5 +737,31 @@ TEST_F(AlertTest, AScreenReadersEscapeDismissesAsTheScrimDoesAndRunsNoHandler) {
   EXPECT_TRUE(alert->accessibilityPerformEscape());
   RunFor(1);
   EXPECT_FALSE(isShown());
-  EXPECT_THAT(recorder->log, ElementsAre("gone", "dismissed"));
+  EXPECT_THAT(recorder->log, ElementsAre("will dismiss", "gone", "dismissed"));
+}
+
+TEST_F(AlertTest, WhileShownOnlyTheDialogIsReadAndItsSurroundingsFadeWithIt) {
+  const auto alert = makeAlert("Hello", {"OK"});
+  alert->view()->layer().setCornerRadius(6);
+  present(alert, 0.1);
+  const auto presentation = TKVx_flx_dialogPresentationController(*alert);
+  EXPECT_EQ(presentation->dialogCornerRadius(), 6) << "the shadow follows the dialog's own rounding";
+  EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * (1 - 0.32 / 2), 2);
+  RunFor(0.2);
+  EXPECT_TRUE(screen.rootView().accessibilityElementsHidden());
+  EXPECT_TRUE(alert->view()->accessibilityViewIsModal());
+  const auto& posted = screen.accessibilityNotifications();
+  EXPECT_TRUE(std::ranges::any_of(posted, [&](const UIAccessibilityNotification& each) {
+    return each.kind == UIAccessibilityNotification::Kind::kScreenChanged && each.element.lock() == alert->view();
+  }));
+
+  UIScreen::main().setKeyboardHeight(400, 0.2);
+  RunFor(0.1);
+  const CGFloat top = alert->view()->layer().presentation().position.y;
+  RunFor(0.2);
+  EXPECT_GT(top, alert->view()->layer().position().y + 5) << "it moves with the keyboard";
+
+  alert->dismissViewController(true);
+  RunFor(0.1);
+  EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * (1 - 0.32 / 2), 2);
 }
