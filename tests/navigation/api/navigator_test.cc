@@ -1160,6 +1160,11 @@ TEST_F(Navigator, SendsEachSimulatorCallAtOnceAndAPauseOnlyWhenItChanges) {
     std::vector<Interaction> sent;
   } calls[] = {
       {[&] { simulator->simulateLocationAtCoordinate(map.at('B')); }, {{8, 47330}}},
+      {[&] {
+         EXPECT_THROW(simulator->simulateLocationAtCoordinate(kCLLocationCoordinate2DInvalid),
+                      foundation::InvalidArgumentException);
+       },
+       {{8, 47330}}},
       {[&] { simulator->simulateTrafficIncidentReport(); }, {{8, 47331}}},
       {[&] { simulator->simulateLocationsAlongExistingRoute(); }, {{8, 47332}}},
       {[&] { simulator->simulateAlongNewRouteToDestinations({stop('H')}, nullptr); }, {{8, 47333}}},
@@ -1322,15 +1327,24 @@ TEST_F(Navigator, EachNewSimulationCancelsTheSimulatorsPendingRouteRequest) {
   server->setFault(kTKVRequestIDDirections, {});
 }
 
-TEST_F(Navigator, ReplaysARecordedTrack) {
+// A recorded track is replayed, and a new simulation takes over at once rather than after the track's next wait.
+TEST_F(Navigator, ReplaysARecordedTrackUntilANewSimulationTakesOver) {
   const auto provider = session->roadSnappedLocationProvider();
   provider->addListener(host);
   provider->startUpdatingLocation();
-  session->locationSimulator()->simulateLocationsWithXmlString(
-      "<event-track>" + TKVDPseudotrackEventFromCoordinate(map.at('H'))->XML() + "</event-track>");
+  const auto simulator = session->locationSimulator();
+  const auto fix = [&](char place, int64_t ms) {
+    return TKVDLocationTrackEvent::generateXML(
+        {{.coordinate = map.at(place), .horizontalAccuracy = 5, .timestamp = TKVNSDateFromTimeMs(ms)}}, ms);
+  };
+  // Ten minutes pass between the track's two fixes.
+  simulator->simulateLocationsWithXmlString("<event-track>" + fix('H', 10000) + fix('E', 610000) + "</event-track>");
   dispatch::RunFor(5);
   ASSERT_TRUE(host->location);
   EXPECT_LT(host->location->distanceFromLocation({.coordinate = map.at('H')}), 30);
+  simulator->simulateLocationAtCoordinate(map.at('B'));
+  dispatch::RunFor(5);
+  EXPECT_LT(host->location->distanceFromLocation({.coordinate = map.at('B')}), 30);
 }
 
 TEST_F(Navigator, APausedSimulationStandsStillAndBadSpeedsAreIgnored) {
