@@ -765,3 +765,19 @@ TEST_F(AlertTest, WhileShownOnlyTheDialogIsReadAndItsSurroundingsFadeWithIt) {
   RunFor(0.1);
   EXPECT_NEAR(screen.pixel({5, 5}) & 0xFF, 255 * (1 - 0.32 / 2), 2);
 }
+
+TEST_F(AlertTest, ADialogsPresentationTakesNewInsetsAtOnceAndPassesOnTraitChanges) {
+  const auto transition = std::make_shared<TKVx_FLXDialogTransitionController>();
+  const auto dialog = MakeController();
+  dialog->setModalPresentationStyle(UIModalPresentationStyle::kCustom);
+  dialog->setTransitioningDelegate(transition);
+  dialog->setPreferredContentSize({2000, 100});
+  present(dialog);
+  const auto presentation = TKVx_flx_dialogPresentationController(*dialog);
+  int traitChanges = 0;
+  presentation->traitCollectionDidChangeBlock = [&](auto&, const UITraitCollection&) { ++traitChanges; };
+  presentation->setDialogEdgeInsets({24, 40, 24, 40});
+  EXPECT_EQ(dialog->view()->frame().minX(), 40);
+  UIScreen::main().setTraits(UITraitCollection::dark());
+  EXPECT_EQ(traitChanges, 1);
+}
