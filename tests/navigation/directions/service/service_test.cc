@@ -343,6 +343,49 @@ TEST_F(ServiceTest, ATripUpdateMergesItsTrafficIntoTheDrivenRouteOnlyWhenTheLine
   }
 }
 
+TEST_F(ServiceTest, AMergedTripUpdateKeepsTheDriversLegAndPlaceOnARouteOfSeveralLegs) {
+  // Driving the second of three legs, on a route whose token was issued 300 m from its origin.
+  const TKVDTrip::Ptr driven = TripBuilder()
+                                   .depart("A")
+                                   .drive(1000)
+                                   .arrive("Bakery")
+                                   .depart("B")
+                                   .drive(1000)
+                                   .arrive("School")
+                                   .depart("C")
+                                   .drive(1000)
+                                   .arrive("Home")
+                                   .edit([](TKVDTripValues& v) { v.tripUpdateTokenStartingOffset = 300; })
+                                   .build();
+  ASSERT_EQ(driven->paths.size(), 3u);
+  const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoutes({driven}, 0, {1}),
+                                         {driven->waypoints.begin() + 2, driven->waypoints.end()}};
+  update(journey, {.tripUpdateToken = "t",
+                   .reconstructedTripUpdateActionType = TKVDReconstructedTripUpdateActionType::kMergeTraffic,
+                   .distanceFromStartOfServerRouteMeters = 100});
+  sent().back().respond(Directions(
+      "waypoint_result {} waypoint_result {} waypoint_result {} "
+      "trip { is_reconstructed_from_requery_token: true summary { distance { units: KILOMETERS } } "
+      "route_fixture_notice { route_fixture_details { distance_ahead { meters: 30 } } } "
+      "path { summary { driving { delay_category: HEAVY } } } path { summary { driving { delay_category: LIGHT } } } } "
+      "trip_update_action { type: UPDATE_CURRENT_TRIP polyline_fingerprint_matches: true }"));
+  dispatch::RunUntilIdle();
+  ASSERT_EQ(answers.size(), 1);
+  ASSERT_FALSE(answers[0].error);
+  const TKVx_RouteState::Ptr& state = answers[0].state;
+  ASSERT_TRUE(state);
+  const TKVDTrip::Ptr merged = state->selectedRoute();
+  ASSERT_EQ(merged->tripId, driven->tripId);
+  EXPECT_EQ(state->selectedPathIndexOfSelectedRoute(), 1) << "the driver stays on the leg being driven";
+  ASSERT_EQ(merged->paths.size(), 3u);
+  EXPECT_EQ(merged->paths[0], driven->paths[0]);
+  EXPECT_EQ(merged->paths[1]->delayCategory, TKVDDelayCategory::kHeavy) << "the update starts at the leg driven";
+  EXPECT_EQ(merged->paths[2]->delayCategory, TKVDDelayCategory::kLight);
+  ASSERT_EQ(merged->routeFixtureNotices.size(), 1u);
+  EXPECT_EQ(merged->routeFixtureNotices[0]->routeFixtureMetersAhead, 430)
+      << "measured from the route's origin: the distance sent plus where the token started";
+}
+
 TEST_F(ServiceTest, ARerouteHandsOnAFailureAndNoRouteOfAnAmbiguousAnswer) {
   const TKVDJourneyParameters journey = {TKVx_RouteState::stateWithRoute(TownTrip().build()), {kHarbour}};
   const auto reroute = [&] {
