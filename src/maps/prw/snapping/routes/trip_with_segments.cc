@@ -121,10 +121,10 @@ void AddDevSegmentData(const MapSegmentRef& road, scoring::SegmentProto& out) {
   scoring::DevSegmentDataProto& dev = *out.mutable_dev_segment_data();
   if (data.has_road_fill_polygon()) *dev.mutable_road_fill_polygon() = data.road_fill_polygon();
   dev.set_enclosed_traffic_area(road->IsEnclosedTrafficArea());
-  for (int number = 0; number < data.lane_size(); ++number) {
-    const pathfinder::SnaptileSegmentData::Lane& lane = data.lane(number);
+  // Each surface record carries its own lane number; the list order is kept as it stands.
+  for (const pathfinder::SnaptileSegmentData::Lane& lane : data.lane()) {
     scoring::DevSegmentDataProto::LaneDataProto& copy = *dev.add_lanes();
-    copy.set_lane_number(number);
+    copy.set_lane_number(lane.value_3());
     if (lane.has_center_polyline()) *copy.mutable_center_polyline() = lane.center_polyline();
     if (lane.has_fill_polygon()) *copy.mutable_fill_polygon() = lane.fill_polygon();
     *copy.mutable_inner_edge_polyline() = lane.inner_edge_polyline();

@@ -27,6 +27,7 @@ support::InMemoryTileProvider WithLanes(const support::RoadNetwork& network) {
         lane->set_flag_6(i == 1);
         SnaptileSegmentData_Lane& surface = *road.mutable_segment_data()->add_lane();
         if (i > 0) surface.set_value_7(0.5 + i);
+        surface.set_value_3(20 + i);
         surface.mutable_center_polyline()->ParseFromString(Opaque(1, i));
         surface.mutable_fill_polygon()->ParseFromString(Opaque(2, i));
         surface.add_inner_edge_polyline()->ParseFromString(Opaque(3, i));
@@ -108,7 +109,7 @@ TEST(LaneTrip, DescribesTheLanesOfEachRoadAndWhereTheyLead) {
     ASSERT_EQ(surface.lanes_size(), 2);
     for (int number = 0; number < 2; ++number) {
       const auto& lane = surface.lanes(number);
-      EXPECT_EQ(lane.lane_number(), number);
+      EXPECT_EQ(lane.lane_number(), 20 + number);
       EXPECT_EQ(lane.center_polyline().SerializeAsString(), Opaque(1, number));
       EXPECT_EQ(lane.fill_polygon().SerializeAsString(), Opaque(2, number));
       ASSERT_EQ(lane.inner_edge_polyline_size(), 1);
