@@ -11,6 +11,7 @@
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/error_reporter.h"
+#include "navigation/api/navigator/service_level_log.h"
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/api/usage_events.h"
 #include "navigation/api/values/conversions.h"
@@ -478,6 +479,23 @@ TEST_F(Navigator, LogsHowPromptlyEachStepWasAnnouncedAndTheProgressHeartbeatAtAr
   EXPECT_EQ(heartbeats[0].second, 1);
   EXPECT_GT(heartbeats[0].first, 0);
   EXPECT_LT(heartbeats[0].first, 5000) << "the mean time between progress reports, not the whole drive";
+}
+
+// Only the last announcement before a change of step counts, and a step reached with nothing said since the one
+// before is logged as a failure.
+TEST_F(Navigator, LogsEachChangeOfStepWithTheDistanceOfTheAnnouncementSinceTheStepBefore) {
+  const auto logger = TKVServices::sharedServicesSync()->logger();
+  logger->takeEvents();
+  ServiceLevelLog log(std::make_shared<TKVTimingClock>());
+  log.didAnnounce(250);
+  log.didAnnounce(120);
+  log.stepDidChange();
+  log.stepDidChange();
+  std::vector<std::pair<int32_t, int32_t>> steps;
+  for (const auto& event : logger->takeEvents()) {
+    if (event.eventType == 3006) steps.emplace_back(event.latencyMs, event.status);
+  }
+  EXPECT_THAT(steps, ElementsAre(std::pair(120, 1), std::pair(0, 0)));
 }
 
 TEST_F(Navigator, LogsTheProgressHeartbeatWhenGuidanceIsSwitchedOff) {
