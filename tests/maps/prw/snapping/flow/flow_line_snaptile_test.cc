@@ -1077,6 +1077,7 @@ TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface)
     int lanes_kept;
   } cases[] = {
       {"nothing", [](Road&) {}, false, 0},
+      {"a speed limit", [](Road& road) { road.add_speed_limits(); }, true, 0},
       {"a safety camera", [](Road& road) { road.add_safety_cameras(); }, true, 0},
       {"an object buffer", [](Road& road) { road.add_upcoming_object_buffers(); }, true, 0},
       {"a marked lane", [](Road& road) { road.mutable_lane(0)->set_flag_6(true); }, true, 0},
