@@ -35,14 +35,14 @@ constexpr std::string_view kKeys[] = {
 constexpr std::string_view kAccessibilityKeys[] = {"NavigationSDKAccDialogAcceptBtn",
                                                    "NavigationSDKAccDialogCancelBtn"};
 
-foundation::Bundle FindBundle() {
-  if (auto bundle = foundation::Bundle::named(kBundleName)) return *bundle;
-  throw foundation::Exception("TKVNavigationServicesException",
-                              std::string("Vorbel Navigation requires ") + kBundleName +
-                                  " to be part of your target under 'Copy Bundle Resources'");
-}
-
 }  // namespace
+
+foundation::Bundle TKVNavigationResources::requiredBundle(std::string_view name) {
+  if (auto bundle = foundation::Bundle::named(name)) return *bundle;
+  throw foundation::Exception(
+      "TKVNavigationServicesException",
+      "Vorbel Navigation requires " + std::string(name) + " to be part of your target under 'Copy Bundle Resources'");
+}
 
 TKVNavigationResources::TKVNavigationResources(const foundation::Bundle& bundle)
     : TKVResources(bundle, kImageCacheSize) {
@@ -56,7 +56,7 @@ TKVNavigationResources::TKVNavigationResources(const foundation::Bundle& bundle)
 
 const TKVNavigationResources& TKVNavigationResources::sharedResources() {
   TKVCheckMainThread();
-  static const TKVNavigationResources* const resources = new TKVNavigationResources(FindBundle());
+  static const TKVNavigationResources* const resources = new TKVNavigationResources(requiredBundle(kBundleName));
   return *resources;
 }
 
@@ -99,21 +99,26 @@ int32_t TKVNavigationLocationFilterOptionsForStopover() {
 namespace {
 
 /// A version of the bundle's, or, reported as a fault of the build, nothing.
-std::string BundleVersion(std::string_view key, std::string_view function, std::string_view which) {
-  if (auto version = foundation::Bundle(kBundleName).infoDictionaryValue(key)) return *std::move(version);
+std::string BundleVersion(const foundation::Bundle& bundle, std::string_view key, std::string_view function,
+                          std::string_view which) {
+  if (auto version = bundle.infoDictionaryValue(key)) return *std::move(version);
   TKVReportErrorInternal(absl::StrFormat("%s: Unable to load %s SDK version!", function, which));
   return "";
 }
 
 }  // namespace
 
-std::string TKVNavigationShortVersion() {
-  return BundleVersion("CFBundleShortVersionString", "std::string TKVNavigationShortVersion()", "Short");
+std::string TKVNavigationShortVersion(const foundation::Bundle& bundle) {
+  return BundleVersion(bundle, "CFBundleShortVersionString", "std::string TKVNavigationShortVersion()", "Short");
 }
 
-std::string TKVNavigationBundleVersion() {
-  return BundleVersion("CFBundleVersion", "std::string TKVNavigationBundleVersion()", "Bundle");
+std::string TKVNavigationBundleVersion(const foundation::Bundle& bundle) {
+  return BundleVersion(bundle, "CFBundleVersion", "std::string TKVNavigationBundleVersion()", "Bundle");
 }
+
+std::string TKVNavigationShortVersion() { return TKVNavigationShortVersion(foundation::Bundle(kBundleName)); }
+
+std::string TKVNavigationBundleVersion() { return TKVNavigationBundleVersion(foundation::Bundle(kBundleName)); }
 
 std::string TKVNavigationLongVersion() {
   return TKVNavigationShortVersion() + " (" + TKVNavigationBundleVersion() + ")";

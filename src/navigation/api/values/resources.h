@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "map_framework/resources/resources.h"
 
@@ -37,6 +38,8 @@ class TKVNavigationResources : public TKVResources {
   /// The first call also readies what the layers below need of the library: their bundles, the drawing of vector
   /// images and the names of archived classes. Main thread only.
   static const TKVNavigationResources& sharedResources();
+  /// The bundle of that name; a host that left it out of its target gets a "TKVNavigationServicesException".
+  static foundation::Bundle requiredBundle(std::string_view name);
 
  private:
   explicit TKVNavigationResources(const foundation::Bundle& bundle);
@@ -66,3 +69,6 @@ std::string TKVNavigationShortVersion();
 std::string TKVNavigationBundleVersion();
 /// "1.0.0 (412)"
 std::string TKVNavigationLongVersion();
+/// The same of another bundle.
+std::string TKVNavigationShortVersion(const foundation::Bundle& bundle);
+std::string TKVNavigationBundleVersion(const foundation::Bundle& bundle);

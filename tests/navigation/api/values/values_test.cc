@@ -18,6 +18,7 @@
 #include "navigation/settings/user_defaults.h"
 #include "navigation/ui/instructions/instruction_formatter.h"
 #include "navigation/ui/style/navigation_metrics.h"
+#include "platform/foundation/exceptions.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -598,6 +599,35 @@ TEST(NavigationLocation, IsTheSnappedFixWithItsRawOneAndTheCompassWhereAsked) {
   }
   snapped.rawLocation = nullptr;
   EXPECT_EQ(TKVNavigationLocation::withTKVDLocation(snapped, true).rawLocation, std::nullopt);
+}
+
+TEST(NavigationResources, ABundleLeftOutOrWithoutItsVersionsIsReported) {
+  EXPECT_EQ(TKVNavigationResources::requiredBundle("VorbelNavigation.bundle").name(), "VorbelNavigation");
+  try {
+    TKVNavigationResources::requiredBundle("Missing.bundle");
+    ADD_FAILURE() << "a missing bundle is accepted";
+  } catch (const foundation::Exception& exception) {
+    EXPECT_EQ(exception.name(), "TKVNavigationServicesException");
+    EXPECT_EQ(exception.reason(),
+              "Vorbel Navigation requires Missing.bundle to be part of your target under 'Copy Bundle Resources'");
+  }
+
+  std::vector<std::string> reported;
+  const Observation observation = TKVObserveDiagnostics(TKVDiagnosticKind::kInternalError,
+                                                        [&](const std::string& text) { reported.push_back(text); });
+  // One bundle is there but says nothing of itself; the other is not there at all.
+  for (const foundation::Bundle& bundle : {foundation::Bundle("DirectionsResources"), foundation::Bundle("Missing")}) {
+    EXPECT_EQ(TKVNavigationShortVersion(bundle), "") << bundle.name();
+    EXPECT_EQ(TKVNavigationBundleVersion(bundle), "") << bundle.name();
+  }
+  EXPECT_THAT(reported, ElementsAre("std::string TKVNavigationShortVersion(): Unable to load Short SDK version!",
+                                    "std::string TKVNavigationBundleVersion(): Unable to load Bundle SDK version!",
+                                    "std::string TKVNavigationShortVersion(): Unable to load Short SDK version!",
+                                    "std::string TKVNavigationBundleVersion(): Unable to load Bundle SDK version!"));
+  reported.clear();
+  EXPECT_NE(TKVNavigationShortVersion(), "");
+  EXPECT_NE(TKVNavigationBundleVersion(), "");
+  EXPECT_THAT(reported, testing::IsEmpty());
 }
 
 }  // namespace
