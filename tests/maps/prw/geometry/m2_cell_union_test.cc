@@ -1,6 +1,7 @@
 #include "maps/prw/geometry/m2_cell_union.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -110,6 +111,22 @@ TEST(M2CellUnionBuilder, WalksSegmentsThroughCornersAndAcrossTheSeam) {
   EXPECT_THAT(cells({8, 8}, {24, 24}), UnorderedElementsAre(Cell({0, 0}), Cell({16, 16})));
   EXPECT_THAT(cells({24, 8}, {8, 24}), UnorderedElementsAre(Cell({0, 16}), Cell({16, 16}), Cell({16, 0})));
   EXPECT_THAT(cells({kEdge - 5, 0}, {-kEdge + 5, 0}), UnorderedElementsAre(Cell({kEdge - 1, 0}), Cell({-kEdge, 0})));
+}
+
+TEST(M2CellUnionBuilder, CoversACurveLongerThanHalfTheWorld) {
+  // A curve is split until no side of a piece could be taken the other way round the world.
+  const auto missed = [](int level, P p0, P p1, P p2) {
+    M2CellUnionBuilder builder;
+    const auto& cells = builder.AddBezier(level, p0, p1, p2).cells();
+    int count = 0;
+    for (int i = 0; i <= 2000; ++i) {
+      const Point2<double> on = quadratic_bezier::PointAtT(p0, p1, p2, i / 2000.0);
+      count += !cells.contains(Cell({int(std::floor(on.x)), int(std::floor(on.y))}, level));
+    }
+    return count;
+  };
+  EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 0}, {kEdge - 10, 0}), 0);
+  EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 1000}, {kEdge - 10, 0}), 0);
 }
 
 TEST(M2CellUnionBuilder, CoversADiscWithNineCells) {
