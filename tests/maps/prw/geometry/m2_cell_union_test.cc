@@ -127,6 +127,7 @@ TEST(M2CellUnionBuilder, CoversACurveLongerThanHalfTheWorld) {
   };
   EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 0}, {kEdge - 10, 0}), 0);
   EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 1000}, {kEdge - 10, 0}), 0);
+  EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {kEdge - 10, 0}, {kEdge - 10, 0}), 0) << "a straight curve";
 }
 
 TEST(M2CellUnionBuilder, CoversADiscWithNineCells) {
