@@ -128,6 +128,11 @@ TEST(M2CellUnionBuilder, CoversACurveLongerThanHalfTheWorld) {
   EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 0}, {kEdge - 10, 0}), 0);
   EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 1000}, {kEdge - 10, 0}), 0);
   EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {kEdge - 10, 0}, {kEdge - 10, 0}), 0) << "a straight curve";
+  // Its chord neither: taken across the seam, that would climb the seam past cells the curve is nowhere near.
+  M2CellUnionBuilder rising;
+  rising.AddBezier(8, {-kEdge + 10, 0}, {0, 25'000'000}, {kEdge - 10, 50'000'000});
+  EXPECT_EQ(missed(8, {-kEdge + 10, 0}, {0, 25'000'000}, {kEdge - 10, 50'000'000}), 0);
+  EXPECT_FALSE(rising.cells().contains(Cell({kEdge - 1, 25'000'000}, 8)));
 }
 
 TEST(M2CellUnionBuilder, CoversADiscWithNineCells) {
