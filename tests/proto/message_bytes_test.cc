@@ -55,6 +55,29 @@ void ExpectBytes(const std::vector<Case>& cases) {
   }
 }
 
+// Tile messages with the same fields share one filler; each type's own field numbers still give its own bytes.
+const auto fillXY = [](auto& m) {
+  m.set_x(-1);
+  m.set_y(-2);
+};
+
+const auto fillExternalRetractionData = [](auto& m) {
+  m.set_lat_e5_delta(-1);
+  m.set_lng_e5_delta(-2);
+  m.set_value_3(-3);
+};
+
+const auto fillMultiPolyline = [](auto& m) {
+  m.set_encoded_polyline("x");
+  m.add_vertex_count(-2);
+  m.add_vertex_count(-4);
+  m.set_encoded_altitudes("x");
+  m.add_polyline_without_altitudes(-4);
+  m.add_polyline_without_altitudes(-8);
+  m.set_encoded_sparse_altitudes("x");
+  m.set_sparse_altitude_mask("x");
+};
+
 TEST(TraceMessages, ATraceEventAndItsDetails) {
   ExpectBytes({
       {"logs_prw::SnappingTrace", Written::Of<logs_prw::SnappingTrace>([](auto& m) {
@@ -871,10 +894,7 @@ TEST(TileMessages, SnaptileQueryFieldByField) {
          m.mutable_high();
        }),
        "0a001200"},
-      {"Point", Written::Of<Point>([](auto& m) {
-         m.set_x(-1);
-         m.set_y(-2);
-       }),
+      {"Point", Written::Of<Point>(fillXY),
        "08ffffffffffffffffff01"
        "10feffffffffffffffff01"},
       {"QuerySnaptilesResult", Written::Of<QuerySnaptilesResult>([](auto& m) {
@@ -1024,11 +1044,7 @@ TEST(TileMessages, RoutingTileFieldByField) {
        }),
        "0a0010feffffffffffffffff01"},
       {"RoutileCellAddendum", Written::Of<RoutileCellAddendum>([](auto& m) { m.add_external_retraction(); }), "0a00"},
-      {"RoutileExternalRetractionData", Written::Of<RoutileExternalRetractionData>([](auto& m) {
-         m.set_lat_e5_delta(-1);
-         m.set_lng_e5_delta(-2);
-         m.set_value_3(-3);
-       }),
+      {"RoutileExternalRetractionData", Written::Of<RoutileExternalRetractionData>(fillExternalRetractionData),
        "0801100318fdffffffffffffffff01"},
       {"RoutileBeacons", Written::Of<RoutileBeacons>([](auto& m) {
          m.add_id_high_delta(-1);
@@ -1054,11 +1070,7 @@ TEST(TileMessages, RoutingTileFieldByField) {
        }),
        "0a0010feffffffffffffffff0118fdffffffffffffffff0120fcffffffffffffffff0128fbffffffffffffffff0130fafffffffffffffff"
        "f01"},
-      {"RoutileCellIdProto", Written::Of<RoutileCellIdProto>([](auto& m) {
-         m.set_x(-1);
-         m.set_y(-2);
-       }),
-       "08ffffffffffffffffff0110feffffffffffffffff01"},
+      {"RoutileCellIdProto", Written::Of<RoutileCellIdProto>(fillXY), "08ffffffffffffffffff0110feffffffffffffffff01"},
       {"RoutileSegment", Written::Of<RoutileSegment>([](auto& m) {
          m.set_shadow_of(-2);
          m.set_shared_segment_index(-3);
@@ -1102,16 +1114,7 @@ TEST(TileMessages, RoutingTileFieldByField) {
        }),
        "08ffffffffffffffffff0110feffffffffffffffff0118fdffffffffffffffff01220028fbffffffffffffffff0130fafffffffffffffff"
        "f0138f9ffffffffffffffff01"},
-      {"RoutileMultiPolyline", Written::Of<RoutileMultiPolyline>([](auto& m) {
-         m.set_encoded_polyline("x");
-         m.add_vertex_count(-2);
-         m.add_vertex_count(-4);
-         m.set_encoded_altitudes("x");
-         m.add_polyline_without_altitudes(-4);
-         m.add_polyline_without_altitudes(-8);
-         m.set_encoded_sparse_altitudes("x");
-         m.set_sparse_altitude_mask("x");
-       }),
+      {"RoutileMultiPolyline", Written::Of<RoutileMultiPolyline>(fillMultiPolyline),
        "0a017810feffffffffffffffff0110fcffffffffffffffff011a01782214fcffffffffffffffff01f8ffffffffffffffff012a017832017"
        "8"},
       {"RoutileNoteSet", Written::Of<RoutileNoteSet>([](auto& m) {
@@ -1212,11 +1215,7 @@ TEST(TileMessages, SnaptileGraphAndGeometryFieldByField) {
          m.set_cell_zoom_level(-4);
        }),
        "0a0010feffffffffffffffff0118fdffffffffffffffff0120fcffffffffffffffff01"},
-      {"SnaptileIdProto", Written::Of<SnaptileIdProto>([](auto& m) {
-         m.set_x(-1);
-         m.set_y(-2);
-       }),
-       "08ffffffffffffffffff0110feffffffffffffffff01"},
+      {"SnaptileIdProto", Written::Of<SnaptileIdProto>(fillXY), "08ffffffffffffffffff0110feffffffffffffffff01"},
       {"SnaptileSegment", Written::Of<SnaptileSegment>([](auto& m) {
          m.add_outgoing_arc();
          m.set_is_shadow(true);
@@ -1277,22 +1276,9 @@ TEST(TileMessages, SnaptileGraphAndGeometryFieldByField) {
          m.mutable_retraction();
        }),
        "0a0010feffffffffffffffff013200"},
-      {"SnaptileExternalRetractionData", Written::Of<SnaptileExternalRetractionData>([](auto& m) {
-         m.set_lat_e5_delta(-1);
-         m.set_lng_e5_delta(-2);
-         m.set_value_3(-3);
-       }),
+      {"SnaptileExternalRetractionData", Written::Of<SnaptileExternalRetractionData>(fillExternalRetractionData),
        "0801100318fdffffffffffffffff01"},
-      {"SnaptileMultiPolyline", Written::Of<SnaptileMultiPolyline>([](auto& m) {
-         m.set_encoded_polyline("x");
-         m.add_vertex_count(-2);
-         m.add_vertex_count(-4);
-         m.set_encoded_altitudes("x");
-         m.add_polyline_without_altitudes(-4);
-         m.add_polyline_without_altitudes(-8);
-         m.set_encoded_sparse_altitudes("x");
-         m.set_sparse_altitude_mask("x");
-       }),
+      {"SnaptileMultiPolyline", Written::Of<SnaptileMultiPolyline>(fillMultiPolyline),
        "0a017810feffffffffffffffff0110fcffffffffffffffff011a017820fcffffffffffffffff0120f8ffffffffffffffff012a017832017"
        "8"},
       {"SnaptileCostModel", Written::Of<SnaptileCostModel>([](auto& m) {
