@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -31,6 +32,28 @@ constexpr char kBlock[] = R"(
            D------E )";
 const std::vector<local_service::DrawnWay> kBlockWays = {
     {"ABCF", "High Street"}, {"BD", "Mill Lane"}, {"DE", "Quay"}, {"EC", "Bridge Road"}};
+
+using DirectionsRequest = TKVx_PRWDFerrowDirectionsRequestProto;
+using DirectionsAnswer = TKVx_PRWDFerrowDirectionsResponseProto;
+
+TKVx_PRWDUpdateRouteParamsProto::UpdateType UpdateType(const DirectionsRequest& request) {
+  return request.request().update_route_params().update_type();
+}
+
+// Answers each directions request from the drive's own map, first showing the request and its answer to `look`,
+// which may change the answer, or leave the request unanswered by returning false.
+void AnswerDirectionsAfter(local_service::LocalService& service,
+                           std::function<bool(const DirectionsRequest&, DirectionsAnswer&)> look) {
+  service.setHandler(
+      kTKVRequestIDDirections,
+      [&service, look = std::move(look)](const TKVTransportRequest& request) -> std::optional<std::string> {
+        DirectionsRequest message;
+        if (!message.ParseFromString(request.body)) return std::nullopt;
+        auto answer = local_service::AnswerDirections(service.network(), message, request.locations);
+        if (!look(message, answer)) return std::nullopt;
+        return answer.SerializeAsString();
+      });
+}
 
 TEST(WholeDrive, AnnouncesATurnBeforeItAndArrives) {
   Drive drive(kBlock, kBlockWays);
@@ -136,16 +159,13 @@ TEST(WholeDrive, ADriverWhoSetsOffAgainstTheFirstRouteIsRoutedOnceTheWayTheyGo) 
     return std::vector{reported};
   };
   std::vector<std::optional<int32_t>> rerouteHeadings;
-  local_service::LocalService& service = drive.service();
-  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
-    TKVx_PRWDFerrowDirectionsRequestProto message;
-    if (!message.ParseFromString(request.body)) return std::nullopt;
-    if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::REROUTE) {
+  AnswerDirectionsAfter(drive.service(), [&](const DirectionsRequest& message, DirectionsAnswer&) {
+    if (UpdateType(message) == TKVx_PRWDUpdateRouteParamsProto::REROUTE) {
       const auto& attributes = message.user_location_descriptor().attributes();
       rerouteHeadings.push_back(attributes.has_bearing_degrees() ? std::optional(attributes.bearing_degrees())
                                                                  : std::nullopt);
     }
-    return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+    return true;
   });
   ASSERT_EQ(drive.navigate("B", "D"), TKVRouteStatus::kOK);
   EXPECT_THAT(drive.steps().front(), HasSubstr("west"));
@@ -255,22 +275,17 @@ TEST(WholeDrive, ATripUpdateThatKeepsTheRouteIsTrafficNewsNotANewRoute) {
   Drive drive(kBlock, kBlockWays);
   drive.metersPerSecond = 5;  // Slow enough for trip updates to fall due.
   int updates = 0;
-  local_service::LocalService& service = drive.service();
-  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
-    TKVx_PRWDFerrowDirectionsRequestProto message;
-    if (!message.ParseFromString(request.body)) return std::nullopt;
-    auto answer = local_service::AnswerDirections(service.network(), message, request.locations);
+  AnswerDirectionsAfter(drive.service(), [&](const DirectionsRequest& message, DirectionsAnswer& answer) {
     // The second update finds a jam ahead; the third finds it as it was.
     auto& trips = *answer.mutable_response()->mutable_directions()->mutable_trip();
-    if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE &&
-        ++updates >= 2 && !trips.empty()) {
+    if (UpdateType(message) == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE && ++updates >= 2 && !trips.empty()) {
       auto& jam =
           *trips[0].mutable_traffic_data()->mutable_visual_traffic_report_polyline_rendering()->add_road_stretch();
       jam.set_offset_meters(100);
       jam.set_length_meters(50);
       jam.set_style(TKVx_QELVDTrafficData::VisualTrafficReportPolylineRendering::RoadStretch::TRAFFIC_JAM);
     }
-    return answer.SerializeAsString();
+    return true;
   });
   const auto listener = std::make_shared<Listener>();
   drive.navigator().addListener(listener);
@@ -298,14 +313,9 @@ TEST(WholeDrive, EachTripUpdateIsTimedAndFollowedByTheProgressHeartbeatSinceTheO
   Drive drive(kBlock, kBlockWays);
   drive.metersPerSecond = 5;  // Slow enough for trip updates to fall due.
   int updates = 0;
-  local_service::LocalService& service = drive.service();
-  service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
-    TKVx_PRWDFerrowDirectionsRequestProto message;
-    if (!message.ParseFromString(request.body)) return std::nullopt;
-    const bool tripUpdate =
-        message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE;
-    if (tripUpdate && ++updates == 2) return std::nullopt;  // The second one fails.
-    return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+  AnswerDirectionsAfter(drive.service(), [&](const DirectionsRequest& message, DirectionsAnswer&) {
+    // The second one fails.
+    return !(UpdateType(message) == TKVx_PRWDUpdateRouteParamsProto::TRIP_UPDATE && ++updates == 2);
   });
   ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
   const auto logger = TKVServices::sharedServicesSync()->logger();
@@ -474,13 +484,10 @@ TEST(WholeDrive, AReroutePassesOnTheRoutesTokenOnlyForAJourneySetByOne) {
     SCOPED_TRACE(byToken ? "by token" : "by destinations");
     Drive drive(kBlock, kBlockWays);
     std::vector<std::string> tokens;  // Of each reroute.
-    local_service::LocalService& service = drive.service();
-    service.setHandler(kTKVRequestIDDirections, [&](const TKVTransportRequest& request) -> std::optional<std::string> {
-      TKVx_PRWDFerrowDirectionsRequestProto message;
-      if (!message.ParseFromString(request.body)) return std::nullopt;
-      if (message.request().update_route_params().update_type() == TKVx_PRWDUpdateRouteParamsProto::REROUTE)
+    AnswerDirectionsAfter(drive.service(), [&](const DirectionsRequest& message, DirectionsAnswer&) {
+      if (UpdateType(message) == TKVx_PRWDUpdateRouteParamsProto::REROUTE)
         tokens.push_back(message.request().options().reroute_input().reroute_token());
-      return local_service::AnswerDirections(service.network(), message, request.locations).SerializeAsString();
+      return true;
     });
     ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
     if (byToken) {
