@@ -352,6 +352,54 @@ TEST_F(AlertTest, TooMuchBecomesAScrollingColumnOfAtMostHalfTheHeight) {
   EXPECT_EQ(view.contentScrollView().contentOffset().y, 30);
 }
 
+TEST_F(AlertTest, OnceShownItFlashesTheIndicatorsOfWhatScrolls) {
+  const auto alert = makeAlert(Sentences(60), std::vector<std::string>(12, "A rather long answer"));
+  present(alert);
+  Alert::View& view = viewOf(*alert);
+  const auto indicatorShows = [&](const UIScrollView& scrolling) {
+    const CGRect box = scrolling.bounds();
+    return screen.pixel(scrolling.convertPointToView({box.maxX() - 4.5, box.minY() + 12}, nullptr)) != 0xFFFFFFFFu;
+  };
+  EXPECT_TRUE(indicatorShows(view.contentScrollView()));
+  EXPECT_TRUE(indicatorShows(view.actionsScrollView()));
+  RunFor(1);
+  EXPECT_FALSE(indicatorShows(view.contentScrollView())) << "a flash, not a lasting indicator";
+  EXPECT_FALSE(indicatorShows(view.actionsScrollView()));
+}
+
+TEST_F(AlertTest, AnUnpinnedTitleScrollsWithTheMessageAndAPinnedOneStays) {
+  const struct {
+    bool pins, afterShowing, scrolls;
+  } cases[] = {{true, false, false}, {false, false, true}, {false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(absl::StrCat(c.pins, " ", c.afterShowing));
+    const auto alert = makeAlert(Sentences(60), {"OK"});
+    if (!c.afterShowing) alert->setTitlePinsToTop(c.pins);
+    present(alert);
+    if (c.afterShowing) alert->setTitlePinsToTop(c.pins);
+    screen.window().layoutIfNeeded();
+    UILabel& title = viewOf(*alert).titleLabel();
+    const CGFloat top = screen.frameOf(title).minY();
+    screen.drag({195, 450}, {195, 250});
+    EXPECT_GT(viewOf(*alert).contentScrollView().contentOffset().y, 150);
+    EXPECT_EQ(screen.frameOf(title).minY() < top - 150, c.scrolls);
+    alert->dismissViewController(false);
+    RunFor(1);
+  }
+}
+
+TEST_F(AlertTest, TurnedToThirdGenerationButtonsOnceShownItLaysOutTheirsInTheirInsets) {
+  const auto alert = makeAlert("Hello", {});
+  present(alert);
+  alert->setPYXButtonEnabled(true);
+  alert->addAction(TKVx_FLXAlertAction::actionWithTitle("OK"));
+  screen.window().layoutIfNeeded();
+  Alert::View& view = viewOf(*alert);
+  EXPECT_EQ(pyx(*alert, 0).frame().height(), 44);
+  EXPECT_EQ(view.actionsScrollView().frame().height(), 24 + 44 + 24);
+  EXPECT_EQ(pyx(*alert, 0).frame().maxX(), view.frame().width() - 24);
+}
+
 TEST_F(AlertTest, LaterTextsResizeItAndAreSpokenUnlessTheCallerGaveALabel) {
   const auto alert = makeAlert("Hello", {});
   alert->setTitleAccessibilityLabel("Greeting");
