@@ -8,13 +8,16 @@
 #include "map_framework/messages/traffic.pb.h"
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
+#include "map_framework/services/client_parameters.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/state/state_dispatcher.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/voice/alert_controller.h"
+#include "navigation/voice/canned/voice_bundle_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/foundation/application.h"
+#include "platform/foundation/locale.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
@@ -533,6 +536,32 @@ TEST(WholeDrive, NewDestinationsDropTheAnswerToAReroutePending) {
   const auto& line = *drive.navigator().navGuidanceManager()->navGuidanceState()->currentRoute()->polyline;
   const TKVCoordinate end = line.coordinateAtIndex(line.numberOfVertices() - 1);
   EXPECT_LT(CLLocation{.coordinate = end}.distanceFromLocation({.coordinate = drive.at('E')}), 30);
+}
+
+// Offline, the voice speaks the clips of the stored bundle in the route's units, even when the locale measures in
+// others: here the servers answer in kilometres a driver whose locale counts in miles, and only that bundle is there.
+TEST(WholeDrive, OfflineTheVoiceSpeaksFromTheStoredBundleInTheRoutesUnits) {
+  Drive drive(kBlock, kBlockWays);
+  foundation::Locale::setCurrent(foundation::Locale("en_GB"));
+  TKVNavigationServices::sharedNavigationServicesSync()->cannedVoiceBundleService()->voiceBundleForDistanceUnit(
+      XEJDistanceUnit::kMetric);
+  dispatch::RunFor(1);
+  drive.service().setFault(kTKVRequestIDResource,
+                           {.error = foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet)});
+  const auto parameters = TKVx_InjectTKVClientParameters();
+  TKVTextToSpeechParameters speech = parameters->textToSpeechParameters();
+  speech.synthesisMode = 0;
+  parameters->setTextToSpeechParameters(speech);
+  AnswerDirectionsAfter(drive.service(), [](const DirectionsRequest&, DirectionsAnswer& answer) {
+    for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
+      trip.mutable_summary()->mutable_distance()->set_units(TKVx_QELVDDistance::KILOMETERS);
+    return true;
+  });
+  ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+  drive.follow("ABD");
+  ASSERT_TRUE(drive.arrived());
+  dispatch::RunFor(10);
+  EXPECT_THAT(drive.speech(), testing::IsSupersetOf({"Head east", "Turn right", "You have arrived"}));
 }
 
 }  // namespace
