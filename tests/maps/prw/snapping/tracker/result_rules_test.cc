@@ -149,14 +149,35 @@ TEST(TrackerOffRoadResult, ReportsABearingOnlyWhileItIsTrusted) {
   }
 }
 
-/// A stored hypothesis at `distance` metres along `road`, eastwards at 10 m/s.
-void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state) {
+// A heading that comes without a deviation is trusted off the road once the vehicle goes faster than 7 m/s, and stays
+// trusted until it goes slower than 2 m/s.
+TEST(TrackerOffRoadResult, TrustsAHeadingOfUnknownDeviationByTheSpeed) {
+  const struct {
+    double speed;
+    bool reported;
+  } steps[] = {{5, false}, {8, true}, {3, true}, {2, true}, {1.5, false}, {3, false}, {7, false}, {7.5, true}};
+  SketchedDrive drive({});
+  for (const auto& [speed, reported] : steps) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s");
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(0, 0), 5, 1e-6f));
+    drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now, speed, 1));
+    drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 90, INFINITY));
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_FALSE(drive.result.on_road);
+    EXPECT_EQ(drive.result.bearing, reported ? 90 : MapTrackingResult::kNoBearing);
+  }
+}
+
+/// A stored hypothesis at `distance` metres along `road`, at 10 m/s towards `bearing` (east unless given).
+void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state, double bearing = 90) {
   OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
   const MapSegment::Point point = road.GetPointAtDistance(distance);
   stored.set_point_x(point.x);
   stored.set_point_y(point.y);
   stored.set_speed(10);
-  stored.set_bearing(90);
+  stored.set_bearing(bearing);
   stored.set_density_scale(static_cast<float>(density));
   stored.set_distance_variance(4);
   stored.set_speed_variance(1);
@@ -166,16 +187,24 @@ void Store(const SketchedRoad& road, double distance, double density, StateForRe
 
 // Of two roads, the answer keeps to the one that follows on from the previous answer, even where the other is somewhat
 // more probable; without a previous answer the more probable one wins. A jump is discouraged, never ruled out: a road
-// far more probable still wins.
+// far more probable still wins. Following on means staying within the distance the previous speed covers since the
+// previous answer, where the time the device slept does not count, and turning no more than 40 degrees a second from
+// the previous road's bearing.
 TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
   const struct {
     bool answered_before;
+    int64_t slept_ms;
+    bool crossing;  ///< The other road crosses the first northwards at 112 m, rather than running 40 m north of it.
     double far_density;
     bool far_wins;
-  } cases[] = {{true, 1.5, false}, {false, 1.5, true}, {true, 10, true}};
-  for (const auto& [answered_before, far_density, far_wins] : cases) {
-    SCOPED_TRACE(testing::Message() << answered_before << " " << far_density);
-    SketchedRoad near(At(0, 0), At(300, 0)), far(At(0, 40), At(300, 40));
+  } cases[] = {
+      {true, 0, false, 1.5, false},      {false, 0, false, 1.5, true}, {true, 0, false, 10, true},
+      {true, 60'000, false, 1.5, false}, {true, 0, true, 1.5, false},  {false, 0, true, 1.5, true},
+  };
+  for (const auto& [answered_before, slept_ms, crossing, far_density, far_wins] : cases) {
+    SCOPED_TRACE(testing::Message() << answered_before << " " << slept_ms << " " << crossing << " " << far_density);
+    SketchedRoad near(At(0, 0), At(300, 0));
+    SketchedRoad far = crossing ? SketchedRoad(At(112, -150), At(112, 150)) : SketchedRoad(At(0, 40), At(300, 40));
     SketchedDrive drive({&near, &far});
     const std::vector<MapSegmentRef> roads = {near.ref(), far.ref()};
     if (answered_before) {
@@ -184,18 +213,62 @@ TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
       drive.tracker.RestoreState(drive.now, before, roads);
       drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 0), 5, 1e-6f));
       drive.Update();
-      ASSERT_TRUE(drive.result.valid);
+      ASSERT_TRUE(drive.result.on_road);
       ASSERT_EQ(drive.result.segment, near.ref());
     }
+    if (slept_ms > 0) drive.tracker.WokeFromSleep(slept_ms, drive.now += slept_ms);
     drive.now += 1000;
     StateForReplay now;
     Store(near, 110, 1, now);
-    Store(far, 110, far_density, now);
+    if (crossing) {
+      Store(far, 150, far_density, now, 0);
+    } else {
+      Store(far, 110, far_density, now);
+    }
     drive.tracker.RestoreState(drive.now, now, roads);
-    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(110, 20), 30, 1e-6f));
+    drive.tracker.AddObservationVariant(
+        GaussianPositionObservation(drive.now, crossing ? At(111, 0) : At(110, 20), 30, 1e-6f));
     drive.Update();
     EXPECT_EQ(drive.result.segment, far_wins ? far.ref() : near.ref());
   }
+}
+
+// Without a previous answer, of two roads that hold an equally probable mode the first held wins: a later one must be
+// more probable to take its place.
+TEST(TrackerOnSegmentMode, KeepsTheFirstOfTwoEquallyProbableRoads) {
+  for (const bool eastwards_first : {true, false}) {
+    SCOPED_TRACE(eastwards_first);
+    // One road each way between the same two points, so that their middle is the same point.
+    const MapSegment::Point from = At(0, 0), to = {from.x + 8'000, from.y};
+    SketchedRoad east(from, to), west(to, from);
+    SketchedDrive drive({&east, &west});
+    const double middle = east.GetLengthMeters() / 2;
+    StateForReplay state;
+    Store(eastwards_first ? east : west, middle, 1, state, eastwards_first ? 90 : 270);
+    Store(eastwards_first ? west : east, middle, 1, state, eastwards_first ? 270 : 90);
+    const std::vector<MapSegmentRef> roads = {east.ref(), west.ref()};
+    drive.tracker.RestoreState(drive.now, state, roads);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, {from.x + 4'000, from.y}, 5, 1e-6f));
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_EQ(drive.result.segment, eastwards_first ? east.ref() : west.ref());
+  }
+}
+
+// Each answer says how unlikely the evidence since the previous one was: a fix beside the road costs more than one on
+// it.
+TEST(TrackerResult, CountsHowUnlikelyTheEvidenceWas) {
+  SketchedRoad road(At(0, 0), At(1000, 0));
+  std::vector<float> costs;
+  for (const double north : {0, 10}) {
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    drive.Fix(110, north, 5, true);
+    ASSERT_TRUE(drive.result.valid);
+    costs.push_back(drive.result.negative_log_likelihood);
+  }
+  EXPECT_GT(costs[0], 0);
+  EXPECT_GT(costs[1], costs[0]);
 }
 
 // Past the end of a dead end every hypothesis dangles beyond its road; the answer still holds to the end of the road.
