@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -49,19 +50,26 @@ TEST(TrackerEvidence, AppliesAnObservationOnlyWhereEveryHypothesisCanTakeIt) {
   }
 }
 
-// A speed that comes more than 5 s after the last position or bearing, while the tracker is unsure where it is, is
-// ignored; the off-road answer then has no speed.
+// A speed that comes more than 5 s after the last position or bearing, while the tracker is unsure where it is (no
+// answer better than 100 m) and where it heads (no bearing better than 30 degrees), is ignored; the off-road answer
+// then has no speed.
 TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
   const struct {
     int fix_age_ms;  // Before the speed; 0 for no fix.
     float fix_sd;
+    float bearing_sd = 0;  // Of a bearing that comes with the fix; 0 for none.
     bool speed_taken;
-  } cases[] = {{0, 0, false}, {6000, 150, false}, {4000, 150, true}, {6000, 5, true}};
-  for (const auto& [fix_age_ms, fix_sd, speed_taken] : cases) {
-    SCOPED_TRACE(testing::Message() << fix_age_ms << " ms, " << fix_sd << " m");
+  } cases[] = {{0, 0, 0, false},   {6000, 150, 0, false}, {4000, 150, 0, true},
+               {6000, 5, 0, true}, {6000, 150, 25, true}, {6000, 150, 35, false}};
+  for (const auto& [fix_age_ms, fix_sd, bearing_sd, speed_taken] : cases) {
+    SCOPED_TRACE(testing::Message() << fix_age_ms << " ms, " << fix_sd << " m, " << bearing_sd << " degrees");
     SketchedDrive drive({});
     if (fix_age_ms > 0) {
       drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now - fix_age_ms, At(0, 0), fix_sd, 1e-6f));
+      if (bearing_sd > 0) {
+        drive.tracker.AddObservationVariant(
+            GaussianSpeedAndBearingObservation(drive.now - fix_age_ms, 5, 90, 1, bearing_sd));
+      }
       drive.now -= fix_age_ms;
       drive.Update();
       drive.now += fix_age_ms;
@@ -73,6 +81,45 @@ TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
     drive.Update();
     ASSERT_TRUE(drive.result.valid);
     EXPECT_EQ(drive.result.speed == 10, speed_taken) << drive.result.speed;
+  }
+}
+
+// A bearing that no road hypothesis explains starts hypotheses on the roads that head that way, near the off-road
+// answer.
+TEST(TrackerEvidence, AStrayBearingStartsHypothesesOnTheRoadsThatHeadItsWay) {
+  SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0));
+  SketchedDrive drive({&east, &west});
+  drive.East(10, 100);
+  const auto on_west = [&] {
+    return std::ranges::count_if(drive.tracker.mixture().on_road(),
+                                 [&](const auto* hypothesis) { return hypothesis->GetSegment() == west.ref(); });
+  };
+  ASSERT_EQ(on_west(), 0);
+  drive.now += 1000;
+  drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 270, 3));
+  drive.Update();
+  EXPECT_GT(on_west(), 0);
+}
+
+// In a tunnel the fixes that still come may stray anywhere: one that no road hypothesis explains starts no hypotheses
+// near itself, even over a road.
+TEST(TrackerEvidence, AStrayFixInATunnelStartsNoHypothesesNearIt) {
+  for (const Tunnelness tunnelness : {Tunnelness::kTunnel, Tunnelness::kNotTunnel}) {
+    SCOPED_TRACE(static_cast<int>(tunnelness));
+    SketchedRoad road(At(0, 0), At(900, 0)), beside(At(0, 80), At(900, 80));
+    road.tunnelness = tunnelness;
+    SketchedDrive drive({&road, &beside});
+    drive.East(10, 400);
+    ASSERT_TRUE(drive.result.on_road);
+    drive.Fix(410, 0, 10, false);
+    drive.Fix(420, 0, 10, false);
+    const auto on_beside = [&] {
+      return std::ranges::count_if(drive.tracker.mixture().on_road(),
+                                   [&](const auto* hypothesis) { return hypothesis->GetSegment() == beside.ref(); });
+    };
+    ASSERT_EQ(on_beside(), 0);
+    drive.Fix(430, 80, 5, false);
+    EXPECT_EQ(on_beside() > 0, tunnelness != Tunnelness::kTunnel);
   }
 }
 

@@ -101,8 +101,8 @@ TEST(TrackerAreasOfInterest, BeforeAnUpdateCoverEveryQueuedFixUntilThereIsARoad)
   EXPECT_TRUE(drive.tracker.GetPreUpdateAreasOfInterest().empty());
 }
 
-// A fix that no hypothesis explains first tries the roads within 205 m along the map from the hypotheses' own; only
-// beyond them does the tracker start afresh from the map around the fix.
+// A fix that no hypothesis explains is counted as an outlier for all roads. It first tries the roads within 205 m along
+// the map from the hypotheses' own; only beyond them does the tracker start afresh from the map around the fix.
 TEST(TrackerGeneration, LooksForAStrayFixOnTheRoadsAheadBeforeStartingAfresh) {
   for (const auto& [jump_to, afresh] : {std::pair(350.0, false), std::pair(700.0, true)}) {
     SCOPED_TRACE(jump_to);
@@ -110,11 +110,20 @@ TEST(TrackerGeneration, LooksForAStrayFixOnTheRoadsAheadBeforeStartingAfresh) {
     first.next = {&second};
     second.next = {&third};
     SketchedDrive drive({&first, &second, &third});
+    Metrics metrics;
+    drive.metrics = &metrics;
+    const auto outliers = [&] {
+      using maps_prw_snapping_metrics::MetricsHistogram, maps_prw_snapping_metrics::SnappingEvent;
+      return metrics
+          .histograms[MetricsHistogram::kSnappingEvents][static_cast<int>(SnappingEvent::kOutlierForAllRoads)];
+    };
     drive.East(10, 100);
     ASSERT_TRUE(drive.result.on_road);
     ASSERT_FALSE(drive.result.regenerated_while_on_road);
+    const int before = outliers();
     drive.Fix(jump_to, 0, 5, true);
     EXPECT_EQ(drive.result.regenerated_while_on_road, afresh);
+    EXPECT_EQ(outliers(), before + 1);
   }
 }
 

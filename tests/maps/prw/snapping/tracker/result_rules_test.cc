@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -146,6 +147,23 @@ TEST(TrackerOffRoadResult, ReportsABearingOnlyWhileItIsTrusted) {
     ASSERT_TRUE(drive.result.valid);
     EXPECT_FALSE(drive.result.on_road);
     EXPECT_EQ(drive.result.bearing, reported ? 90 : MapTrackingResult::kNoBearing);
+  }
+}
+
+// Off the road, the speed and the bearing are reported while they are less than 2 s old.
+TEST(TrackerOffRoadResult, ReportsTheSpeedAndBearingOnlyWhileCurrent) {
+  SketchedDrive drive({});
+  drive.now += 1000;
+  drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, 90, 1, 5));
+  for (const int seconds : {0, 1, 2}) {
+    SCOPED_TRACE(seconds);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(10.0 * seconds, 0), 5, 1e-6f));
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_FALSE(drive.result.on_road);
+    EXPECT_EQ(std::isnan(drive.result.speed), seconds == 2);
+    EXPECT_EQ(drive.result.bearing, seconds < 2 ? 90 : MapTrackingResult::kNoBearing);
+    drive.now += 1000;
   }
 }
 

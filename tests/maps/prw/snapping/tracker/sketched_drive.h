@@ -19,7 +19,8 @@ struct SketchedDrive {
       for (const SketchedRoad* road : roads) segments.push_back(road->ref());
       return segments;
     };
-    tracker.Update(now, [](auto&, auto&) { return 1.0; }, load, &result);
+    tracker.Update(
+        now, [](auto&, auto&) { return 1.0; }, load, &result, MapLocationTracker::kDefaultTrafficSpeed, metrics);
   }
 
   /// A second later, a fix `north` metres beside the road and a good bearing, with or without a satellite signal.
@@ -39,6 +40,7 @@ struct SketchedDrive {
   std::vector<const SketchedRoad*> roads;
   MapLocationTracker tracker;
   MapTrackingResult result;
+  Metrics* metrics = nullptr;
   int64_t now = 1'000'000;
 };
 
