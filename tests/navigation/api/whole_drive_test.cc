@@ -9,6 +9,8 @@
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/client_parameters.h"
+#include "map_framework/services/network/http_client.h"
+#include "map_framework/services/registry.h"
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/api/state/state_dispatcher.h"
@@ -16,8 +18,10 @@
 #include "navigation/voice/alert_controller.h"
 #include "navigation/voice/canned/voice_bundle_service.h"
 #include "platform/audio/audio_device.h"
+#include "platform/dispatch/queue.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/url.h"
 #include "proto/snapping/snapping_parameters.pb.h"
 #include "support/drive/drive.h"
 
@@ -562,6 +566,61 @@ TEST(WholeDrive, OfflineTheVoiceSpeaksFromTheStoredBundleInTheRoutesUnits) {
   ASSERT_TRUE(drive.arrived());
   dispatch::RunFor(10);
   EXPECT_THAT(drive.speech(), testing::IsSupersetOf({"Head east", "Turn right", "You have arrived"}));
+}
+
+// Passes each request to the speech server on after a delay, and writes down its words.
+class SpeechRequests : public TKVHTTPClient {
+ public:
+  static std::shared_ptr<SpeechRequests> install(double delaySeconds) {
+    auto requests = std::make_shared<SpeechRequests>(
+        delaySeconds, TKVx_QNVRegistry::shared().serviceOrDefault<TKVHTTPClient, TKVCurlHTTPClient>());
+    TKVx_QNVRegistry::shared().install<TKVHTTPClient>(requests);
+    return requests;
+  }
+  SpeechRequests(double delaySeconds, std::shared_ptr<TKVHTTPClient> server)
+      : delaySeconds_(delaySeconds), server_(std::move(server)) {}
+
+  void perform(const TKVHTTPRequest& request, std::stop_token stop, Completion completion) override {
+    const size_t text = request.url.find("text=");
+    if (text != std::string::npos) words.push_back(foundation::PercentDecode(request.url.substr(text + 5)));
+    dispatch::GlobalQueue().after(delaySeconds_, [server = server_, request, stop, completion = std::move(completion)] {
+      server->perform(request, stop, completion);
+    });
+  }
+
+  std::vector<std::string> words;
+
+ private:
+  const double delaySeconds_;
+  const std::shared_ptr<TKVHTTPClient> server_;
+};
+
+// A turn is synthesised as it comes near, so that a speech server slower than the 2 s that an announcement waits for
+// is still heard in full rather than in the recorded clips.
+TEST(WholeDrive, ATurnIsSynthesisedAheadSoThatASlowSpeechServerIsHeardInFull) {
+  Drive drive(kBlock, kBlockWays);
+  SpeechRequests::install(/*delaySeconds=*/3);
+  ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+  drive.follow("ABD");
+  EXPECT_THAT(drive.speech(),
+              testing::IsSupersetOf({"In 500 feet, turn right onto Mill Lane", "Turn right onto Mill Lane"}));
+}
+
+// A failed reroute lets go of the speech made ahead for the route: back on it, the words still to come are made again.
+TEST(WholeDrive, AFailedRerouteLetsGoOfTheSpeechMadeAhead) {
+  Drive drive(kBlock, kBlockWays);
+  const auto speech = SpeechRequests::install(/*delaySeconds=*/0);
+  ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
+  drive.follow("AB");
+  ASSERT_EQ(std::ranges::count(speech->words, "You have arrived"), 1) << "made ahead";
+  drive.service().setFault(kTKVRequestIDDirections, {.body = "garbage"});
+  drive.follow("BDB");
+  ASSERT_GE(drive.reroutes(), 1);
+  drive.service().setFault(kTKVRequestIDDirections, {});
+  drive.follow("BCF");
+  ASSERT_TRUE(drive.arrived());
+  EXPECT_EQ(std::ranges::count(speech->words, "In 500 feet, you will reach your destination"), 2);
+  EXPECT_EQ(std::ranges::count(speech->words, "You have arrived"), 2);
 }
 
 }  // namespace
