@@ -3,6 +3,7 @@
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/navcontroller/controls/multi_line_view.h"
 #include "platform/foundation/archive.h"
+#include "platform/graphics/archiving.h"
 #include "platform/views/collections/collection_view.h"
 #include "support/views/test_window.h"
 
@@ -136,6 +137,183 @@ TEST_F(KitButtonTest, SurvivesArchiving) {
   ASSERT_TRUE(older);
   EXPECT_EQ(older->elevationForState(UIControlStateNormal), 2);
   EXPECT_EQ(older->elevationForState(UIControlStateSelected), 8);
+}
+
+// The ripple that the button's ink holds under the finger; null when it holds none.
+std::shared_ptr<CALayer> HeldRipple(const TKVx_HWQButton& button) {
+  if (!button.inkView()->isInked()) return nullptr;
+  return button.inkView()->layer().sublayers().front()->sublayers().back();
+}
+
+TEST_F(KitButtonTest, TheInkStartsUnderTheFingerAndGathersInTheMiddleOfTheContent) {
+  const auto button = TKVx_HWQButton::raisedButton();
+  button->setContentEdgeInsets({8, 40, 8, 16});  // The content's middle lies right of the button's.
+  screen.show(button, {20, 20, 100, 40});
+  screen.touch(UITouchPhase::kBegan, {30, 30});
+  ASSERT_TRUE(HeldRipple(*button));
+  EXPECT_EQ(HeldRipple(*button)->presentation().position, CGPoint(10, 10));
+  RunFor(0.25);
+  EXPECT_EQ(HeldRipple(*button)->presentation().position, CGPoint(62, 20));
+
+  screen.touch(UITouchPhase::kMoved, {300, 300});  // Far off, the ink lets go and the button comes down.
+  EXPECT_FALSE(HeldRipple(*button));
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 2);
+  screen.touch(UITouchPhase::kMoved, {100, 50});  // Back on it somewhere else: it starts again from there.
+  ASSERT_TRUE(HeldRipple(*button));
+  EXPECT_EQ(HeldRipple(*button)->presentation().position, CGPoint(80, 30));
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 8);
+  screen.touch(UITouchPhase::kEnded, {100, 50});
+  EXPECT_FALSE(HeldRipple(*button));
+}
+
+TEST_F(KitButtonTest, EveryWayOfLettingGoBringsTheButtonDownAndTheInkAway) {
+  const struct {
+    const char* way;
+    std::function<void(TKVx_HWQButton&)> letGo;
+  } cases[] = {
+      {"lifted on it", [&](TKVx_HWQButton&) { screen.touch(UITouchPhase::kEnded, {50, 40}); }},
+      {"lifted far off", [&](TKVx_HWQButton&) { screen.touch(UITouchPhase::kEnded, {400, 400}); }},
+      {"cancelled", [&](TKVx_HWQButton&) { screen.touch(UITouchPhase::kCancelled, {50, 40}); }},
+      {"disabled while held", [](TKVx_HWQButton& button) { button.setEnabled(false); }},
+  };
+  for (const auto& [way, letGo] : cases) {
+    SCOPED_TRACE(way);
+    const auto button = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+    screen.touch(UITouchPhase::kBegan, {50, 40});
+    RunFor(0.2);
+    ASSERT_EQ(button->shadowLayer().shownElevation(), 8);
+    letGo(*button);
+    EXPECT_FALSE(HeldRipple(*button));
+    RunFor(0.2);
+    EXPECT_EQ(button->shadowLayer().shownElevation(), 2);
+    button->removeFromSuperview();
+  }
+}
+
+TEST_F(KitButtonTest, TakesATouchWhileItsShadowIsStillMoving) {
+  const auto button = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+  screen.tap({50, 40});
+  screen.touch(UITouchPhase::kBegan, {50, 40});
+  RunFor(0.2);
+  EXPECT_EQ(button->shadowLayer().shownElevation(), 8);
+  screen.touch(UITouchPhase::kEnded, {50, 40});
+}
+
+TEST_F(KitButtonTest, TheTouchAreaIsTheBoundsMovedByEachOfItsInsets) {
+  const auto button = MakeView<TKVx_HWQButton>(CGRect(0, 0, 100, 40));
+  button->setHitAreaInsets({-10, -20, 0, 5});
+  const struct {
+    CGPoint point;
+    bool inside;
+  } cases[] = {
+      {{-15, 20}, true}, {{-25, 20}, false}, {{94, 20}, true}, {{96, 20}, false},
+      {{50, -8}, true},  {{50, -12}, false}, {{50, 39}, true}, {{50, 41}, false},
+  };
+  for (const auto& [point, inside] : cases) EXPECT_EQ(button->pointInside(point), inside) << point;
+}
+
+TEST_F(KitButtonTest, LayoutShapesTheShadowAndCornersToTheButton) {
+  const auto rectangular = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+  EXPECT_EQ(rectangular->layer().cornerRadius(), 2);
+  EXPECT_EQ(rectangular->layer().shadowPath(), CGPath::withRoundedRect({0, 0, 100, 40}, 2));
+  const auto floating = screen.show(TKVx_HWQButton::floatingButtonMiniSize(false), {20, 80, 56, 56});
+  EXPECT_EQ(floating->layer().cornerRadius(), 28);
+  EXPECT_EQ(floating->layer().shadowPath(), CGPath::withEllipse({0, 0, 56, 56}));
+}
+
+TEST_F(KitButtonTest, TheTitlesBaselineIsWhereItsLabelIsLaidOut) {
+  const auto button = TKVx_HWQButton::flatButton();
+  button->setContentEdgeInsets({4, 16, 20, 16});  // The content sits high in the button.
+  button->setTitle("Go");
+  screen.show(button, {20, 20, 100, 60});
+  const UILabel& label = *button->titleLabel();
+  EXPECT_DOUBLE_EQ(button->textBaselineForBounds(button->bounds()), label.frame().maxY() + label.font().descender());
+  EXPECT_LT(button->textBaselineForBounds(button->bounds()), 40);
+}
+
+TEST_F(KitButtonTest, SpeaksItsOwnLabelFirstThenTheTitleOfItsStateAsGiven) {
+  const auto button = TKVx_HWQButton::flatButton();
+  EXPECT_TRUE(button->accessibilityTraits() & UIAccessibilityTraitButton);
+  button->setTitle("Go");
+  button->setTitle("Wait", UIControlStateDisabled);
+  button->setEnabled(false);
+  EXPECT_EQ(button->accessibilityLabel(), "Wait");
+  button->setAccessibilityLabel("Start");
+  EXPECT_EQ(button->accessibilityLabel(), "Start");
+
+  const auto attributed = TKVx_HWQButton::flatButton();
+  attributed->setAttributedTitle(NSAttributedString("Fin x"));
+  EXPECT_EQ(attributed->accessibilityLabel(), "Fin x");
+  // Turned off, upper-casing leaves earlier titles in capitals and the label is what is shown.
+  attributed->setUppercaseTitle(false);
+  EXPECT_EQ(attributed->accessibilityLabel(), "FIN X");
+
+  const auto asGiven = TKVx_HWQButton::flatButton();
+  asGiven->setUppercaseTitle(false);
+  asGiven->setTitle("Go");
+  EXPECT_EQ(asGiven->titleLabel()->text(), "Go");
+  asGiven->setAttributedTitle(NSAttributedString("Fin x"));
+  EXPECT_EQ(asGiven->titleLabel()->text(), "Fin x");
+}
+
+TEST_F(KitButtonTest, ReadsAndWritesEachOfItsStoredKeys) {
+  struct Stored {  // Spelled as archives hold them, older and newer.
+    void fields(foundation::Archive& archive) {
+      archive("kHWQButtonShapeKey", shape);
+      archive("kHWQButtonEnabledBackgroundColorKey", enabled);
+      archive("kHWQButtonDisabledBackgroundColorLightKey", disabledLight);
+      archive("kHWQButtonDisabledBackgroundColorDarkKey", disabledDark);
+      archive("kHWQButtonFlatButtonHasOpaqueBackground", opaqueWhenFlat);
+      archive("kHWQButtonShouldRaiseOnTouchKey", raises);
+      archive("kHWQButtonUppercaseTitleKey", uppercase);
+      archive("kHWQButtonUnderlyingColorKey", underlying);
+      archive("kHWQButtonUserElevationsKey", elevations);
+      archive("kHWQButtonUserZIndicesKey", exponents);
+    }
+    int64_t shape = 0;
+    UIColor enabled, disabledLight, disabledDark, underlying;
+    bool opaqueWhenFlat = false, raises = true, uppercase = true;
+    std::map<UIControlState, float> elevations, exponents;
+  };
+  const auto button = TKVx_HWQButton::fromArchivedData(foundation::ArchiveObject(Stored{
+      .shape = 2,
+      .enabled = UIColor::redColor(),
+      .disabledLight = UIColor::greenColor(),
+      .disabledDark = UIColor::blueColor(),
+      .underlying = UIColor::blackColor(),
+      .opaqueWhenFlat = true,
+      .raises = false,
+      .uppercase = false,
+      .elevations = {{UIControlStateNormal, 3}, {UIControlStateSelected, 5}},
+      .exponents = {{UIControlStateSelected, 2}},  // Takes the place of the elevation above.
+  }));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->sizeThatFits({}), CGSize(40, 40));
+  EXPECT_EQ(button->enabledBackgroundColor(), UIColor::redColor());
+  EXPECT_EQ(button->disabledBackgroundColorLight(), UIColor::greenColor());
+  EXPECT_EQ(button->disabledBackgroundColorDark(), UIColor::blueColor());
+  EXPECT_EQ(button->underlyingColor(), UIColor::blackColor());
+  EXPECT_TRUE(button->flatButtonHasOpaqueBackground());
+  EXPECT_FALSE(button->shouldRaiseOnTouch());
+  EXPECT_FALSE(button->isUppercaseTitle());
+  EXPECT_EQ(button->elevationForState(UIControlStateNormal), 3);
+  EXPECT_EQ(button->elevationForState(UIControlStateSelected), 4);
+
+  const auto written = foundation::UnarchiveObject<Stored>(button->archivedData());
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(written->shape, 2);
+  EXPECT_EQ(written->enabled, UIColor::redColor());
+  EXPECT_EQ(written->disabledLight, UIColor::greenColor());
+  EXPECT_EQ(written->disabledDark, UIColor::blueColor());
+  EXPECT_EQ(written->underlying, UIColor::blackColor());
+  EXPECT_TRUE(written->opaqueWhenFlat);
+  EXPECT_FALSE(written->raises);
+  EXPECT_FALSE(written->uppercase);
+  EXPECT_EQ(written->elevations,
+            (std::map<UIControlState, float>{{UIControlStateNormal, 3}, {UIControlStateSelected, 4}}));
+  EXPECT_TRUE(written->exponents.empty());  // Only read.
 }
 
 class MultiLineViewTest : public ViewTest {
