@@ -89,7 +89,7 @@ std::shared_ptr<TKVx_XUBTableView> TKVx_XUBAlertView::tableViewWithModel(
 CGFloat TKVx_XUBAlertView::tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) {
   const TKVx_XUBTableViewModel* model = table.model();
   const auto object = model ? model->contentObjectAtIndexPath(path) : nullptr;
-  return object ? TKVx_XUBCardTableViewCell::heightForObject(*object, table, table.accessoryTypeForRow(path)) : 0;
+  return object ? TKVx_XUBCardTableViewCell::heightForObject(*object, path, table) : 0;
 }
 
 // Geometry.

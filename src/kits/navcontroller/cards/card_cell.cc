@@ -50,10 +50,10 @@ CGRect TKVx_XUBCardTableViewCell::contentBoundsWithTableView(const TKVx_XUBTable
   return bounds;
 }
 
-CGFloat TKVx_XUBCardTableViewCell::heightForObject(const TKVx_DRUXContentViewObject& object,
-                                                   const TKVx_XUBTableView& table, XUBCellAccessoryType accessory) {
-  return std::max(kMinimumCellHeight,
-                  HeightOfContentViewObject(object, contentBoundsWithTableView(table, accessory).width()));
+CGFloat TKVx_XUBCardTableViewCell::heightForObject(const TKVx_DRUXContentViewObject& object, NSIndexPath path,
+                                                   const TKVx_XUBTableView& table) {
+  const CGRect bounds = contentBoundsWithTableView(table, table.accessoryTypeForRow(path));
+  return std::max(kMinimumCellHeight, HeightOfContentViewObject(object, bounds.width()));
 }
 
 bool TKVx_XUBCardTableViewCell::cellIsActionable() const {

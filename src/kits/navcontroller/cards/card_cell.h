@@ -4,6 +4,7 @@
 
 #include "kits/content/rows/content_view.h"
 #include "platform/views/collections/collection_cell.h"
+#include "platform/views/collections/index_path.h"
 #include "platform/views/controls/image_view.h"
 
 /// What a row shows at its trailing edge.
@@ -20,6 +21,7 @@ inline constexpr CGFloat TKVx_kXUBCardTableViewCellEditingInset = 14;
 class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
  public:
   static constexpr CGFloat kMinimumCellHeight = 50;
+  static constexpr CGFloat minimumCellHeight() { return kMinimumCellHeight; }
 
   /// Cards never show their selected background.
   explicit TKVx_XUBCardTableViewCell(const CGRect& frame = {});
@@ -37,9 +39,10 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
   /// Where a row's content goes in the table: inside the card's border, short of the room an accessory takes.
   static CGRect contentBoundsWithTableView(const class TKVx_XUBTableView& table,
                                            XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
-  /// At least the minimum height, as the object's view class measures it in the width of the content bounds.
-  static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, const class TKVx_XUBTableView& table,
-                                 XUBCellAccessoryType accessory = XUBCellAccessoryType::kNone);
+  /// At least the minimum height, as the object's view class measures it in the width of the content bounds, short
+  /// of the accessory that the table's actions give the row.
+  static CGFloat heightForObject(const TKVx_DRUXContentViewObject& object, NSIndexPath path,
+                                 const class TKVx_XUBTableView& table);
 
   /// Whether a tap on the row does something; only such a row shows selection.
   bool cellIsActionable() const;

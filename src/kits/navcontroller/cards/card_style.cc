@@ -157,8 +157,11 @@ CGFloat TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath(NSIndexPath path, 
 }
 
 void TKVx_XUBTableCellStyle::layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell) {
-  const TKVx_XUBTableView* table = parentTableViewForCell(cell);
-  if (table) layoutSubviewsOfCell(cell, *table, /*hasCellDivider=*/true);
+  layoutSubviewsOfCell(cell, /*hasCellDivider=*/true);
+}
+
+void TKVx_XUBTableCellStyle::layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell, bool hasCellDivider) {
+  if (const TKVx_XUBTableView* table = parentTableViewForCell(cell)) layoutSubviewsOfCell(cell, *table, hasCellDivider);
 }
 
 void TKVx_XUBTableCellStyle::layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell, const TKVx_XUBTableView& table,

@@ -86,7 +86,9 @@ class TKVx_XUBTableCellStyle : public TKVx_XUBCardStyle {
   static CGFloat hairline();
   static void layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell, const TKVx_XUBTableView& table,
                                    bool hasCellDivider);
+  /// In the table that holds the cell; with a divider unless the cell says it draws none.
   static void layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell);
+  static void layoutSubviewsOfCell(TKVx_XUBCardTableViewCell& cell, bool hasCellDivider);
   static CGFloat tableViewHeightForHeaderInSection(const TKVx_XUBTableView& table, int section,
                                                    const std::string& sectionTitle);
   static CGFloat tableViewHeightForFooterInSection(const TKVx_XUBTableView& table, int section);

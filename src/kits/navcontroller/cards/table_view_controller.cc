@@ -142,9 +142,8 @@ UIEdgeInsets TKVx_XUBTableViewController::fixedInsetsForSnapshotRotation(UISnaps
 
 CGFloat TKVx_XUBTableViewController::tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) {
   const auto object = model_ ? model_->contentObjectAtIndexPath(path) : nullptr;
-  const CGFloat height =
-      object ? TKVx_XUBCardTableViewCell::heightForObject(*object, table, table.accessoryTypeForRow(path))
-             : TKVx_XUBCardTableViewCell::kMinimumCellHeight;
+  const CGFloat height = object ? TKVx_XUBCardTableViewCell::heightForObject(*object, path, table)
+                                : TKVx_XUBCardTableViewCell::minimumCellHeight();
   return height + TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath(path, table);
 }
 

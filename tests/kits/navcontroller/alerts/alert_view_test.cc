@@ -248,7 +248,7 @@ TEST_F(AlertViewTest, ATableInTheAlertTakesItsRowHeightsFromTheKitsCells) {
   ASSERT_EQ(table->model(), model.get());
   const CGFloat height = alert->tableViewHeightForRow(*table, {0, 1});
   EXPECT_GT(height, 0);
-  EXPECT_EQ(height, TKVx_XUBCardTableViewCell::heightForObject(*row, *table));
+  EXPECT_EQ(height, TKVx_XUBCardTableViewCell::heightForObject(*row, {0, 1}, *table));
 
   // Rows of any other data source have no height.
   const auto other = TKVx_XUBAlertView::tableViewWithModel(nullptr, nullptr, alert);
