@@ -235,7 +235,8 @@ TEST_F(KitButtonTest, TheTitlesBaselineIsWhereItsLabelIsLaidOut) {
 
 TEST_F(KitButtonTest, SpeaksItsOwnLabelFirstThenTheTitleOfItsStateAsGiven) {
   const auto button = TKVx_HWQButton::flatButton();
-  EXPECT_TRUE(button->accessibilityTraits() & UIAccessibilityTraitButton);
+  button->setAccessibilityTraits(UIAccessibilityTraitHeader);  // Still a button, whatever else it is.
+  EXPECT_EQ(button->accessibilityTraits(), UIAccessibilityTraitHeader | UIAccessibilityTraitButton);
   button->setTitle("Go");
   button->setTitle("Wait", UIControlStateDisabled);
   button->setEnabled(false);
