@@ -484,8 +484,8 @@ TEST_F(Guidance, AWalkerArrivesOnlyOnTheDestinationsFloor) {
                                 path.travelMode = values.travelMode = XEJTravelMode::kWalking;
                                 values.paths[0] = TKVDPath::create(path);
                               }));
-  const auto walkTo = [&](double meters, TKVFeatureID level) {
-    TKVDLocation fix = fixAt(walk, meters);
+  const auto walkTo = [&](double meters, TKVFeatureID level, bool placedOnTheRoute = false) {
+    TKVDLocation fix = fixAt(walk, meters, {.onRouteConfidence = placedOnTheRoute ? std::optional(1.0) : std::nullopt});
     fix.speed = 1.5;
     fix.levelFeatureID = level;
     pipeline->send(fix);
@@ -496,6 +496,9 @@ TEST_F(Guidance, AWalkerArrivesOnlyOnTheDestinationsFloor) {
   recorder->take();
   walkTo(960, ground);  // Beneath the shop.
   EXPECT_THAT(recorder->take(), testing::Not(Contains("completed")));
+  EXPECT_FALSE(state()->isOnRoute()) << "on another floor than the route there";
+  walkTo(960, ground, /*placedOnTheRoute=*/true);
+  EXPECT_THAT(recorder->take(), testing::Not(Contains("completed"))) << "even where the route is said to be followed";
   walkTo(960, gallery);
   EXPECT_THAT(recorder->take(), Contains("completed"));
 }

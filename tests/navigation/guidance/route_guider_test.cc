@@ -27,6 +27,19 @@ TripBuilder WalkingLongTurn() {
   });
 }
 
+/// The trip with the place asked for at its start (its first step) or at its end (its last step) that far east of
+/// where the line begins or ends, as for a place away from the roads.
+TripBuilder WithPlaceMovedEast(TripBuilder trip, bool destination, double meters) {
+  return trip.edit([=](TKVDTripValues& values) {
+    TKVDPath path = *values.paths[0];
+    TKVDStep::Ptr& step = destination ? path.steps.back() : path.steps.front();
+    TKVDStepValues moved = *step;
+    moved.coordinate.longitude += meters / (111'195 * std::cos(moved.coordinate.latitude * M_PI / 180));
+    step = TKVDStep::create(std::move(moved));
+    values.paths[0] = TKVDPath::create(path);
+  });
+}
+
 TEST_F(Guider, PreparesOnceWithinFiveSecondsAndGivesOnlyAnnouncementsStillInRange) {
   const auto trip = fresh(LongTurn());
   start({trip});
@@ -49,9 +62,9 @@ TEST_F(Guider, AnAnnouncementPassedOverIsNotGivenAndNoSpeedMeansNoPreparing) {
   recorder->given.clear();
   driveTo(trip, 1550, {.speed = -1});
   EXPECT_THAT(recorder->approached, IsEmpty());
-  driveTo(trip, 1850);  // The prepare range ended at 1800 m.
+  driveTo(trip, 1850, {.speed = -1});  // The prepare range ended at 1800 m.
   EXPECT_THAT(recorder->given, IsEmpty());
-  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{2, -1}));
+  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{2, -1})) << "an act event needs no speed";
   EXPECT_EQ(state()->currentStepIndex(), 1);
 }
 
@@ -93,14 +106,30 @@ TEST_F(Guider, TellsWhetherTheDriverIsOnTheRoute) {
     std::optional<double> confidence;
     bool walking;
     bool onRoute;
+    /// How far the route's line may stray from the road.
+    double simplifiedMeters = 0;
   } cases[] = {
-      {49, 5, std::nullopt, false, true}, {51, 5, std::nullopt, false, false}, {79, 40, std::nullopt, false, true},
-      {3, 5, 0.4, false, false},          {1.5, 5, 0.4, false, true},          {300, 5, 0.6, false, true},
-      {24, 5, std::nullopt, true, true},  {26, 5, std::nullopt, true, false},  {49, 12, std::nullopt, true, true},
-      {300, 5, 0.5, false, true},         {26, 9, std::nullopt, true, false},
+      {49, 5, std::nullopt, false, true},
+      {51, 5, std::nullopt, false, false},
+      {79, 40, std::nullopt, false, true},
+      {3, 5, 0.4, false, false},
+      {1.5, 5, 0.4, false, true},
+      {300, 5, 0.6, false, true},
+      {24, 5, std::nullopt, true, true},
+      {26, 5, std::nullopt, true, false},
+      {49, 12, std::nullopt, true, true},
+      {300, 5, 0.5, false, true},
+      {26, 9, std::nullopt, true, false},
+      {59, 5, std::nullopt, false, true, 10},
+      {61, 5, std::nullopt, false, false, 10},
+      {11, 5, 0.4, false, true, 10},
   };
   for (const auto& each : cases) {
-    const auto trip = fresh(each.walking ? WalkingLongTurn() : LongTurn());
+    const auto trip = fresh((each.walking ? WalkingLongTurn() : LongTurn()).edit([&](TKVDTripValues& values) {
+      values.polyline = std::make_shared<TKVPolyline2D>(
+          values.polyline->vertices(),
+          each.simplifiedMeters * TKVPoint2DWorldUnitsPerMeter(TripBuilder::kOrigin.latitude));
+    }));
     start({trip});
     driveTo(trip, 500,
             {.sidewaysMeters = each.sideways, .hAccuracy = each.hAccuracy, .onRouteConfidence = each.confidence});
@@ -344,7 +373,7 @@ TEST_F(Guider, TheDepartureEndsAtMost20MetresOnOrHalfWayToTheFirstTurn) {
 TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
   using enum TKVDRoadSnappingStatus;
   /// The fix's closest road: none, where the fix is, or that far to the side of the route.
-  enum class Road { kNone, kAtFix, kBetween };
+  enum class Road { kNone, kAtFix, kBetween, kNearer };
   const struct {
     const char* what;
     double meters;
@@ -359,6 +388,8 @@ TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
       {"off road without a road", 1000, -300, kOffRoad, Road::kNone, false, true},
       {"off road by another road", 1000, -300, kOffRoad, Road::kAtFix, false, false},
       {"off road, the route 40 m further than a road", 1000, -300, kOffRoad, Road::kBetween, false, true},
+      {"off road, the route 60 m further than a road", 1000, -300, kOffRoad, Road::kNearer, false, false},
+      {"off road by a road, the route out of reach", 1000, -11'000, kOffRoad, Road::kAtFix, false, false},
       {"on another road", 1000, -300, kOnRoad, Road::kNone, false, false},
       {"on foot without a road", 1000, -300, kOffRoad, Road::kNone, true, false},
   };
@@ -371,6 +402,7 @@ TEST_F(Guider, OffTheRouteItStaysViableNearTheOriginOrWhereNoRoadIsMuchNearer) {
     TKVDLocation fix = fixAt(trip, each.meters, {.sidewaysMeters = each.sideways, .snapping = each.snapping});
     if (each.road == Road::kAtFix) fix.pointOnClosestRoad = fix.point();
     if (each.road == Road::kBetween) fix.pointOnClosestRoad = fixAt(trip, each.meters, {.sidewaysMeters = -40}).point();
+    if (each.road == Road::kNearer) fix.pointOnClosestRoad = fixAt(trip, each.meters, {.sidewaysMeters = -60}).point();
     guider.updateLocation(fix.copy());
     EXPECT_EQ(guider.viable(), each.viable) << each.what;
   }
@@ -404,6 +436,7 @@ TEST_F(Guider, OnlyAtTheDepartureIsADriverOffTheRouteCloseToIt) {
     guider.startRouteGuidanceAtLocation(fixAt(trip, 0).copy());
     guider.startEventDispatchAndDispatchCurrentEvents();
     guider.updateLocation(fixAt(trip, meters).copy());
+    EXPECT_FALSE(guider.isOffRouteButCloseToDepartureStep()) << "on the route, at " << meters;
     guider.updateLocation(fixAt(trip, meters, {.sidewaysMeters = 100}).copy());  // Within the grace of a moment ago.
     ASSERT_TRUE(guider.viable());
     EXPECT_EQ(guider.isOffRouteButCloseToDepartureStep(), meters == 0) << meters;
@@ -431,6 +464,7 @@ TEST_F(Guider, ALostGuiderForgetsItsPlaceAndPreparesAgainOnReturn) {
   dispatch::RunFor(4);
   guider.updateLocation(fixAt(trip, 1560, {.sidewaysMeters = 2000}).copy());
   ASSERT_FALSE(guider.viable());
+  EXPECT_EQ(delegate->lost, 1);
   EXPECT_EQ(guider.previousGuidanceEvent(), nullptr);
   EXPECT_EQ(guider.metersFromPreviousStep(), -1);
   EXPECT_EQ(guider.metersRemaining(), 3000) << "counted from the start, the place being unknown";
@@ -483,19 +517,108 @@ TEST_F(Guider, ExpectsTheNextAnnouncementAtTheDriversSpeedOrElseAtAFastOne) {
 
 TEST_F(Guider, TheDepartureIsToldAtOnceOnlyFromTheStart) {
   struct Told : Steps {
-    void routeGuiderDispatchingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr& event, double) override {
-      given.push_back(event->guidanceIndex);
+    void routeGuiderDispatchingGuidanceEvent(TKVx_RouteGuider&, const TKVDGuidanceEvent::Ptr& event,
+                                             double metersToStep) override {
+      given.emplace_back(event->guidanceIndex, metersToStep);
     }
-    std::vector<int32_t> given;
+    std::vector<std::pair<int32_t, double>> given;
   };
   const auto trip = fresh(LongTurn());
-  for (const double meters : {0, 1000}) {
+  using Given = std::vector<std::pair<int32_t, double>>;
+  // The departure ends 20 m on; told from further on it counts from where the driver is.
+  for (const auto& [meters, given] : {std::pair{0.0, Given{{0, 20}}}, {10.0, Given{{0, 10}}}, {1000.0, Given{}}}) {
     const auto told = std::make_shared<Told>();
     TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
     guider.setDelegate(told);
     guider.startRouteGuidanceAtLocation(fixAt(trip, meters).copy());
     guider.startEventDispatchAndDispatchCurrentEvents();
-    EXPECT_EQ(told->given, meters == 0 ? std::vector<int32_t>{0} : std::vector<int32_t>{}) << meters;
+    ASSERT_EQ(told->given.size(), given.size()) << meters;
+    for (size_t i = 0; i < given.size(); ++i) {
+      EXPECT_EQ(told->given[i].first, given[i].first) << meters;
+      EXPECT_NEAR(told->given[i].second, given[i].second, 0.5) << meters;
+    }
+  }
+}
+
+TEST_F(Guider, AGuiderStartedPastAnAnnouncementLooksToTheNextAndOneStartedOutOfReachToNone) {
+  const auto trip = fresh(LongTurn());
+  TKVx_RouteGuider guider(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+  guider.startRouteGuidanceAtLocation(fixAt(trip, 1850).copy());
+  guider.startEventDispatchAndDispatchCurrentEvents();
+  ASSERT_NE(guider.previousGuidanceEvent(), nullptr);
+  EXPECT_EQ(guider.previousGuidanceEvent()->guidanceIndex, 1) << "the turn's prepare ended at 1800 m";
+  EXPECT_NEAR(guider.expectedSecondsUntilNextRelevantEvent(), 10, 0.05) << "its act begins at 1950 m";
+
+  TKVx_RouteGuider far(*TKVx_RouteState::stateWithRoute(trip), 0, true, *TKVx_InjectTKVClientParameters());
+  far.startRouteGuidanceAtLocation(fixAt(trip, 1000, {.sidewaysMeters = 11'000}).copy());
+  EXPECT_FALSE(far.isGuiding());
+  EXPECT_EQ(far.metersFromStart(), -1);
+}
+
+TEST_F(Guider, APrepareWhoseRangeBeginsPastItsManeuverIsNotApproached) {
+  const auto trip = fresh(TripBuilder()
+                              .depart("Long Road")
+                              .drive(2000)
+                              .turnRight("Far Lane")
+                              .withoutEvents()
+                              .with(R"(guidance_event { type: PREPARE relevance_range_end_meters: 100
+                                                        min_relevance_meters: 50 })")
+                              .drive(1000)
+                              .arrive());
+  start({trip});
+  driveTo(trip, 1000);
+  driveTo(trip, 2010);  // 4 s before its range begins at 2050 m, yet past the turn.
+  driveTo(trip, 2060);
+  EXPECT_THAT(recorder->approached, IsEmpty());
+  EXPECT_THAT(recorder->given, ElementsAre(Announcement{0, 20}, Announcement{1, -60}));
+}
+
+TEST_F(Guider, AJumpOverAStepApproachesTheAnnouncementItLandsBefore) {
+  const auto trip =
+      fresh(TripBuilder().depart("A").drive(2000).turnRight("B").drive(1000).turnLeft("C").drive(1000).arrive());
+  start({trip});
+  driveTo(trip, 1560);
+  dispatch::RunFor(200);
+  driveTo(trip, 3560);  // Past the turn into C, 4 s before the arrival's prepare begins at 3600 m.
+  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{1, 400}, Announcement{5, 400}));
+}
+
+TEST_F(Guider, StartedPastItsLastAnnouncementARouteFinishesAtOnceOnlyWithin100MetresOfItsDestination) {
+  // Off the roads and too unsure to move along the route, so that only the rule for a destination off the roads
+  // finishes it: near the destination asked for, or near the end of the route.
+  const Fix offRoad{.confidence = TKVDAccuracyConfidence::kMedium, .snapping = TKVDRoadSnappingStatus::kOffRoad};
+  for (const auto& [destinationEast, finishedAtFirst] : {std::pair{90.0, true}, {150.0, false}}) {
+    const auto trip = fresh(WithPlaceMovedEast(LongTurn(), /*destination=*/true, destinationEast));
+    const auto steps = std::make_shared<Steps>();
+    const auto started = GuiderStartedAt(fixAt(trip, 3000, offRoad), trip, steps);
+    started->updateLocation(fixAt(trip, 3000, offRoad).copy());
+    EXPECT_EQ(steps->finished, finishedAtFirst ? 1 : 0) << destinationEast;
+    started->updateLocation(fixAt(trip, 3000, offRoad).copy());
+    EXPECT_EQ(steps->finished, 1) << destinationEast;
+  }
+}
+
+TEST_F(Guider, NearAnOriginAwayFromTheRouteTheDriverMayStillBeOnTheWayToIt) {
+  // The origin asked for is 300 m east of where the route begins; each fix is that far east of the start.
+  const auto trip = fresh(WithPlaceMovedEast(LongTurn(), /*destination=*/false, 300));
+  const auto at = [&](double east) { return fixAt(trip, 0, {.sidewaysMeters = east}).copy(); };
+  const auto steps = std::make_shared<Steps>();
+  const auto started = GuiderStartedAt(*at(300), trip, steps);
+  TKVx_RouteGuider& guider = *started;
+  guider.updateLocation(at(250));
+  EXPECT_TRUE(guider.viable()) << "within as far of the origin as the route was at its nearest";
+  guider.updateLocation(at(10));
+  dispatch::RunFor(4);
+  guider.updateLocation(at(250));
+  EXPECT_FALSE(guider.viable()) << "once the driver was 10 m from the route, only that far";
+
+  const auto walk = fresh(WithPlaceMovedEast(WalkingLongTurn(), /*destination=*/false, 300));
+  for (const bool indoors : {false, true}) {
+    TKVDLocation fix = fixAt(walk, 0, {.sidewaysMeters = 300});
+    const auto walker = GuiderStartedAt(fix, walk, steps);
+    if (indoors) fix.levelFeatureID = TKVFeatureIDMake(7, 1);
+    walker->updateLocation(fix.copy());
+    EXPECT_EQ(walker->viable(), !indoors) << "a walker indoors is on no floor of the origin";
   }
 }
 
@@ -522,9 +645,15 @@ TEST_F(Guider, AtTheDestinationTheArrivalStaysTheStepOnlyIfGuidanceGoesOn) {
     ASSERT_EQ(steps->finished, 1);
     EXPECT_EQ(guider.isGuiding(), !stop) << stop;
     EXPECT_EQ(guider.previousGuidanceEvent(), nullptr) << "every announcement is behind";
-    if (stop) {
-      EXPECT_EQ(guider.metersFromPreviousStep(), -1);
-    }
+    if (!stop) continue;
+    EXPECT_EQ(guider.metersFromPreviousStep(), -1);
+    TKVNavMutableGuidanceState state{.metersToNextStep = 5,
+                                     .metersRemaining = 5,
+                                     .secondsRemaining = 5,
+                                     .delayCategory = TKVDDelayCategory::kHeavy,
+                                     .onRoute = true};
+    guider.updateStepFieldsInNavGuidanceState(state);
+    EXPECT_EQ(state, TKVNavMutableGuidanceState()) << "no step, nor its distances";
   }
 }
 
