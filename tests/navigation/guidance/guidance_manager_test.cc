@@ -484,10 +484,17 @@ TEST_F(Guidance, AWalkerArrivesOnlyOnTheDestinationsFloor) {
                                 path.travelMode = values.travelMode = XEJTravelMode::kWalking;
                                 values.paths[0] = TKVDPath::create(path);
                               }));
-  const auto walkTo = [&](double meters, TKVFeatureID level, bool placedOnTheRoute = false) {
-    TKVDLocation fix = fixAt(walk, meters, {.onRouteConfidence = placedOnTheRoute ? std::optional(1.0) : std::nullopt});
+  /// Placed: the pipeline places the walker on the route where they are (past the last turn, on the gallery), or is
+  /// also sure that they follow it.
+  enum class Placed { kNot, kThere, kSurely };
+  const auto walkTo = [&](double meters, TKVFeatureID level, Placed placed = Placed::kNot) {
+    TKVDLocation fix = fixAt(walk, meters);
     fix.speed = 1.5;
     fix.levelFeatureID = level;
+    if (placed != Placed::kNot) {
+      fix.projectionsOnRoutes[walk->tripId] = {.position = fix.point(), .bearing = 90, .distance = 0, .index = 2};
+    }
+    if (placed == Placed::kSurely) fix.onRouteConfidences[walk->tripId] = 1;
     pipeline->send(fix);
   };
   start({walk});
@@ -496,9 +503,10 @@ TEST_F(Guidance, AWalkerArrivesOnlyOnTheDestinationsFloor) {
   recorder->take();
   walkTo(960, ground);  // Beneath the shop.
   EXPECT_THAT(recorder->take(), testing::Not(Contains("completed")));
+  walkTo(960, ground, Placed::kThere);
   EXPECT_FALSE(state()->isOnRoute()) << "on another floor than the route there";
-  walkTo(960, ground, /*placedOnTheRoute=*/true);
-  EXPECT_THAT(recorder->take(), testing::Not(Contains("completed"))) << "even where the route is said to be followed";
+  walkTo(960, ground, Placed::kSurely);
+  EXPECT_THAT(recorder->take(), testing::Not(Contains("completed"))) << "even where the route is surely followed";
   walkTo(960, gallery);
   EXPECT_THAT(recorder->take(), Contains("completed"));
 }
