@@ -596,6 +596,15 @@ TEST_F(Guider, StartedPastItsLastAnnouncementARouteFinishesAtOnceOnlyWithin100Me
     started->updateLocation(fixAt(trip, 3000, offRoad).copy());
     EXPECT_EQ(steps->finished, 1) << destinationEast;
   }
+
+  // With every announcement behind, only the rules for a driver off the route keep it until the finish: being on it
+  // is not enough.
+  const auto trip = fresh(WithPlaceMovedEast(LongTurn(), /*destination=*/true, 150));
+  const auto steps = std::make_shared<Steps>();
+  const auto started = GuiderStartedAt(fixAt(trip, 3000), trip, steps);
+  started->updateLocation(fixAt(trip, 3000).copy());
+  EXPECT_FALSE(started->viable());
+  EXPECT_EQ(steps->finished, 0);
 }
 
 TEST_F(Guider, NearAnOriginAwayFromTheRouteTheDriverMayStillBeOnTheWayToIt) {
