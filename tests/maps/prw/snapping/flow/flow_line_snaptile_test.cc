@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "maps/pathfinder/offline/client/routile_polyline.h"
 #include "maps/prw/snapping/hypotheses/fuzzer.h"
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
 #include "proto/snapping/geometry_cache.pb.h"
@@ -19,8 +20,12 @@ namespace {
 
 namespace geo = maps_prw_geometry;
 namespace lanes = vorbel::vehicle::datalayers::proto::schema;
+using ::testing::AllOf;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
+using ::testing::Gt;
+using ::testing::IsEmpty;
+using ::testing::Le;
 using ::testing::Pair;
 using ::testing::UnorderedElementsAre;
 using Point = MapSegment::Point;
@@ -557,6 +562,64 @@ TEST(FlowTile, DrawsTheCentreLineOnce) {
   }
 }
 
+TEST(FlowTile, DrawsTheEdgesOfALaneAlongItsCurveAndAtItsHeight) {
+  for (const bool with_altitudes : {false, true}) {
+    Town town("    B\n\n\n\nA       C",
+              {{.nodes = "ABC",
+                .backward_lanes = 0,
+                .altitudes = with_altitudes ? std::vector<float>{10, 10, 10} : std::vector<float>{}}},
+              5);
+    const FlowLineSnaptile& tile = town.Build({.decode_altitudes = with_altitudes});
+    LocalRoadMarks marks(town.network.PointOf('B'));
+    tile.AddLocalRoadMarks(&marks);
+    const std::vector<RoadMarkPoint>& points = marks.road_mark_vectors();
+    ASSERT_FALSE(points.empty());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_TRUE(points[i].synthetic);
+      if (with_altitudes) {
+        EXPECT_NEAR(points[i].altitude(), 10, 0.2);
+      } else {
+        EXPECT_TRUE(std::isnan(points[i].altitude())) << "no height of its own";
+      }
+      if (points[i].is_terminal) continue;
+      // Half-way along each stretch, the line still lies half a lane from the road.
+      const Point half_way = points[i].position + (points[i + 1].position - points[i].position) / 2;
+      double nearest = INFINITY;
+      for (const MapSegmentRef& piece : tile.GetAllSegments()) {
+        Point projected;
+        piece->ProjectClampedToSegment(half_way, projected);
+        nearest = std::min(nearest, geo::DistanceBetweenInMercatorMeters(half_way, projected));
+      }
+      EXPECT_NEAR(nearest, 1.85, 0.35);
+    }
+  }
+}
+
+TEST(FlowTile, DrawsNoLaneEdgesAlongAnEnclosedTrafficAreaNorAcrossASharpFork) {
+  Town area("A------B", {{"AB", "", 1, 0}});
+  area.message().mutable_shared_segment(0)->set_usage(19);
+  area.Build();
+  EXPECT_THAT(area.MarksAt('A', 60), IsEmpty());
+
+  // Of the two ways on from the first road, the one that turns sharply is drawn without edges.
+  Town fork("A-----B------C\n\n\n\n            D", {{"AB", "", 2, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}}, 10);
+  const FlowLineSnaptile& tile = fork.Build({.keep_redundant_connectors = true});
+  const MapSegmentRef sharp = fork.Road(0).Connection(1);
+  ASSERT_TRUE(static_cast<const FlowLineMapSegment&>(*sharp).no_lane_edge_marks());
+  LocalRoadMarks marks(sharp->GetPointAtDistance(sharp->GetLengthMeters() / 2));
+  tile.AddLocalRoadMarks(&marks);
+  const std::vector<RoadMarkPoint>& points = marks.road_mark_vectors();
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    if (points[i].is_terminal) continue;
+    Point projected;
+    const SegmentProjection beside = sharp->ProjectClampedToSegment(
+        points[i].position + (points[i + 1].position - points[i].position) / 2, projected);
+    const bool along_middle =
+        beside.along > 0.25 * sharp->GetLengthMeters() && beside.along < 0.75 * sharp->GetLengthMeters();
+    EXPECT_FALSE(along_middle && std::abs(std::abs(beside.lateral) - 1.85) < 0.3) << beside.lateral;
+  }
+}
+
 TEST(FlowTile, KeepsLanesOnTheirWayWhenAnotherWayHasNoConnector) {
   Town town("A---B---C\n\n\n    D", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"BD", "", 2, 0}});
   town.AddLanes();
@@ -968,6 +1031,10 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   EXPECT_TRUE(has_one_lane());
   EXPECT_THAT(town.MarksAt('A', 40), UnorderedElementsAre(Pair(36, Near(-4)), Pair(36, Near(1)), Pair(17, Near(7))));
 
+  // Unless asked to, the tile reads nothing of the lane tile.
+  town.Build({.keep_redundant_connectors = true});
+  EXPECT_FALSE(town.Road(0, 0)->IsLane());
+
   // With the connector merged into the road, its surveyed line has no pieces to lie beside.
   town.Build({.use_lane_tile = true});
   EXPECT_EQ(town.Road(0, 0).Connection(0), town.Road(1, 0));
@@ -1096,6 +1163,48 @@ TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface)
   }
 }
 
+TEST(FlowTile, WritesTheSourceGeometryOfARoadWithEachOfItsOwnPieces) {
+  Town town("      B\n\nA            C----D", {{"ABC", "", 1, 0}, {"CD", "", 1, 0}}, 5);
+  town.Build({.serialise_geometry = true, .keep_flow_tile_builder = true});
+  const MapSegmentRef road = town.Road(0);
+  std::vector<MapSegmentRef> pieces;
+  for (MapSegmentRef piece = road; piece.PolylineId() == road.PolylineId(); piece = piece.Connection(0)) {
+    pieces.push_back(piece);
+  }
+  ASSERT_GE(pieces.size(), 2u);
+
+  prw::location::model::VmsForwardSnaptilePaths_GeometryCacheEntry entry;
+  ASSERT_TRUE(road->FillForwardPathGeometryForPolyline(road.owner(), entry));
+  ASSERT_EQ(entry.beziers_size(), std::ssize(pieces)) << "from the road's first piece to its last, and no further";
+  for (int i = 0; i < entry.beziers_size(); ++i) {
+    const auto& points = entry.beziers(i).points();
+    EXPECT_EQ(Point(points[0], points[1]), pieces[i]->GetStart());
+    EXPECT_EQ(Point(points[points.size() - 2], points[points.size() - 1]), pieces[i]->GetEnd());
+  }
+}
+
+TEST(FlowTile, AnswersABoundsQueryWithTheRoadsThatMayCrossItAndNotTheirNeighbours) {
+  Town town("A------B\n  P", {{"AB", "", 1, 0}}, 5);  // P lies 5 m off the road.
+  const FlowLineSnaptile& tile = town.Build();
+  std::vector<MapSegmentRef> found;
+  tile.AppendSegmentsInBounds(town.network.BoundsAround('P', 1), &found);
+  EXPECT_THAT(found, IsEmpty());
+  tile.AppendSegmentsInBounds(town.network.BoundsAround('A', 1), &found);
+  EXPECT_THAT(found, ElementsAre(town.Road(0)));
+}
+
+TEST(FlowTile, SpreadsItsUncertaintiesAsFarAsTheFuzzerAllows) {
+  Town town("A----B", {{"AB"}});
+  double position_spread = 0, bearing_spread = 0;
+  for (int seed = 1; seed <= 50; ++seed) {
+    const FlowLineSnaptile tile(SnaptileId{kHome, kVersion}, town.message(), nullptr, {}, Fuzzer(seed, ""));
+    position_spread = std::max(position_spread, std::abs(tile.position_standard_deviation() - 5));
+    bearing_spread = std::max(bearing_spread, std::abs(tile.bearing_standard_deviation() - 10));
+  }
+  EXPECT_THAT(position_spread, AllOf(Gt(0.4), Le(0.5)));  // Metres.
+  EXPECT_THAT(bearing_spread, AllOf(Gt(2.4), Le(3)));     // Degrees.
+}
+
 TEST(FlowTile, RoadsShareAnIdByTheirFirstNameWhenItIsNotEmpty) {
   Town town("A----B----C----D----E", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}, {"DE", "", 1, 0}});
   const std::vector<std::vector<std::string>> names = {{""}, {""}, {"Mill Lane"}, {"Quay", "Mill Lane"}};
@@ -1186,6 +1295,15 @@ TEST(FlowTile, FailsToLoadUnsoundData) {
       [](Snaptile& tile) { tile.mutable_header()->set_cell_zoom_level(40); },
       [](Snaptile& tile) { tile.mutable_shared_segment(0)->set_backward_lane_count(INT_MAX); },
       [](Snaptile& tile) { tile.mutable_shared_segment(1)->set_forward_lane_count(-1); },
+      [](Snaptile& tile) {  // A road running on for 2000 km, further than the tile can index.
+        const auto [lat, lng] = geo::LatLngFromWorldUnits(kHome.GetCenterPoint());
+        const pathfinder::routile_polyline::LatLng start = {static_cast<int32_t>(lat * 1e5),
+                                                            static_cast<int32_t>(lng * 1e5)};
+        tile.mutable_multipolyline(0)->clear_encoded_polyline();
+        pathfinder::routile_polyline::Encode(
+            std::vector<pathfinder::routile_polyline::LatLng>{start, {start.lat, start.lng + 2'000'000}},
+            tile.mutable_multipolyline(0)->mutable_encoded_polyline());
+      },
   };
   for (const auto& fault : faults) {
     Town town(kCrossroads, {{"WXE"}, {"NXS"}});
