@@ -841,6 +841,30 @@ TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheN
   }
 }
 
+TEST(FlowTile, EntersARoadByTheLeadInOfTheNeighbourComingIn) {
+  Town town("A----B", {{"AB", "", 1, 0}});
+  pathfinder::Snaptile& message = town.message();
+  const int first_external = message.header().num_local_segments() + message.external_ref_size();
+  const auto neighbour = [&](int x, int segment) -> SnaptileMap::ExternalSegmentRef {
+    return {{TileId(kHome.x - x, kHome.y, kHome.zoom), kVersion}, segment};
+  };
+  for (const int x : {1, 2}) {
+    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
+    ref->mutable_tile_id()->set_x(kHome.x - x);
+    ref->mutable_tile_id()->set_y(kHome.y);
+    ref->set_segment_index(5 * x);
+    message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
+  }
+  message.mutable_segment(0)->set_has_incoming_external_arc(true);
+  const FlowLineSnaptile& tile = town.Build();
+  for (const int x : {1, 2}) {
+    const SnaptileMap::ExternalSegmentRef from = neighbour(x, 5 * x);
+    EXPECT_EQ(tile.GetHeadSegment(0, -1, &from), tile.GetLaneSegment(x - 1, -1)) << x;
+  }
+  const SnaptileMap::ExternalSegmentRef elsewhere = neighbour(1, 6);
+  EXPECT_EQ(tile.GetHeadSegment(0, -1, &elsewhere), town.Road(0));
+}
+
 TEST(FlowTile, WritesARoadInsideAJunctionWhereItIsEnteredFromAnotherTile) {
   Town town("A----BC----D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}});
   town.message().mutable_shared_segment(1)->set_fully_retracted(true);
@@ -1184,7 +1208,8 @@ TEST(FlowTile, WritesTheSourceGeometryOfARoadWithEachOfItsOwnPieces) {
 }
 
 TEST(FlowTile, AnswersABoundsQueryWithTheRoadsThatMayCrossItAndNotTheirNeighbours) {
-  Town town("A------B\n  P", {{"AB", "", 1, 0}}, 5);  // P lies 5 m off the road.
+  // P lies 5 m off the road, in the same cell of the tile's grid; Z only places them there.
+  Town town("Z\n\n    P\n  A-----B", {{"AB", "", 1, 0}}, 5);
   const FlowLineSnaptile& tile = town.Build();
   std::vector<MapSegmentRef> found;
   tile.AppendSegmentsInBounds(town.network.BoundsAround('P', 1), &found);
