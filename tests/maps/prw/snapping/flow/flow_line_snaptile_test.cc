@@ -1034,6 +1034,8 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   stripes->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::SOLID);
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, 4}, {90, 4}});
   town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, -1}, {90, -1}});
+  // Beyond the reach of the marks gathered round a place.
+  town.Survey(town.lane_tile.add_lane_markers()->mutable_line_of_extrusion(), 'A', {{0, 75}, {90, 75}});
   // A single solid line; a style of neither stripes nor structure; and a marking without a line.
   town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern()->add_physical_lines()->set_dash_pattern(
       lanes::PhysicalLine::SOLID);
