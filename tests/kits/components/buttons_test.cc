@@ -97,6 +97,53 @@ TEST_F(ThemingTest, EmphasisChoosesTheLookOfAnAlertsButtons) {
   EXPECT_EQ(button(2)->currentTitleColor(), UIColor::redColor());
 }
 
+TEST_F(ThemingTest, AnAlertTakesItsCardTextsAndFontsFromTheSchemeOrItsDefaults) {
+  const TKVx_FLXSemanticColorScheme colors{.primaryColor = UIColor::redColor(),
+                                           .surfaceColor = UIColor::greenColor(),
+                                           .onSurfaceColor = UIColor::blueColor()};
+  const TKVx_FLXTypographyScheme fonts{.headline6 = UIFont::systemFontOfSize(30),
+                                       .body1 = UIFont::systemFontOfSize(11)};
+  for (const TKVx_FLXContainerScheme& scheme :
+       {TKVx_FLXContainerScheme{.colorScheme = colors, .typographyScheme = fonts}, TKVx_FLXContainerScheme{}}) {
+    const TKVx_FLXSemanticColorScheme expected = scheme.colorScheme.value_or(TKVx_FLXSemanticColorScheme());
+    const TKVx_FLXTypographyScheme expectedFonts = scheme.typographyScheme.value_or(TKVx_FLXTypographyScheme());
+    SCOPED_TRACE(scheme.colorScheme.has_value());
+    const auto alert = TKVx_FLXAlertController::alertControllerWithTitle("Title", "Message");
+    const auto presentation = TKVx_flx_dialogPresentationController(*alert);
+    applyThemeWithScheme(*alert, scheme);
+    EXPECT_TRUE(alert->isViewLoaded());
+    EXPECT_EQ(alert->titleColor(), expected.onSurfaceColor.withAlphaComponent(0.87));
+    EXPECT_EQ(alert->messageColor(), expected.onSurfaceColor.withAlphaComponent(0.6));
+    EXPECT_EQ(alert->attributedLinkColor(), expected.primaryColor);
+    EXPECT_EQ(alert->titleIconTintColor(), expected.primaryColor);
+    EXPECT_EQ(alert->backgroundColor(), expected.surfaceColor);
+    EXPECT_EQ(alert->titleFont(), expectedFonts.headline6);
+    EXPECT_EQ(alert->messageFont(), expectedFonts.body1);
+    EXPECT_EQ(presentation->scrimColor(), expected.onSurfaceColor.withAlphaComponent(0.32));
+    EXPECT_EQ(presentation->dialogCornerRadius(), 4);
+    EXPECT_EQ(alert->cornerRadius(), 4);
+    EXPECT_EQ(presentation->dialogElevation(), 24);
+    EXPECT_EQ(alert->elevation(), 24);
+
+    presentation->setScrimColor(UIColor::redColor());
+    presentation->setDialogCornerRadius(9);
+    presentation->setDialogElevation(3);
+    applyThemeWithScheme(*presentation, scheme);
+    EXPECT_EQ(presentation->scrimColor(), expected.onSurfaceColor.withAlphaComponent(0.32));
+    EXPECT_EQ(presentation->dialogCornerRadius(), 4);
+    EXPECT_EQ(presentation->dialogElevation(), 24);
+  }
+
+  // Third-generation buttons are left as they were made.
+  const auto later = TKVx_FLXAlertController::alertControllerWithTitle("Title");
+  later->setPYXButtonEnabled(true);
+  later->addAction(TKVx_FLXAlertAction::actionWithTitle("A", FLXActionEmphasis::kHigh, {}));
+  const auto made = later->PYXButtonForAction(later->actions()[0]);
+  const UIColor background = made->backgroundColorForState(UIControlStateNormal);
+  applyThemeWithScheme(*later, {.colorScheme = colors});
+  EXPECT_EQ(made->backgroundColorForState(UIControlStateNormal), background);
+}
+
 TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
   const TKVx_FLXSemanticColorScheme colors{.primaryColor = UIColor::redColor(),
                                            .onPrimaryColor = UIColor::greenColor()};
@@ -106,6 +153,8 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
     Theme theme;
     UIColor normalBackground, disabledBackground, normalTitle, ink, normalBorder;
     CGFloat border, normalElevation, highlightedElevation;
+    bool clearsTintsAndBorders;  // Of the states it does not set; every theme clears backgrounds and titles.
+    CGFloat selectedBorder, selectedElevation;  // Set to 3 and 5 beforehand.
   } cases[] = {
       {applyContainedThemeWithScheme,
        UIColor::redColor(),
@@ -115,9 +164,12 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
        {},
        0,
        2,
-       8},
+       8,
+       true,
+       3,
+       5},
       {applyOutlinedThemeWithScheme, UIColor::clearColor(), UIColor::clearColor(), UIColor::redColor(),
-       UIColor::redColor().withAlphaComponent(0.12), onSurface.withAlphaComponent(0.12), 1, 0, 0},
+       UIColor::redColor().withAlphaComponent(0.12), onSurface.withAlphaComponent(0.12), 1, 0, 0, true, 1, 5},
       {applyTextThemeWithScheme,
        UIColor::clearColor(),
        UIColor::clearColor(),
@@ -126,11 +178,22 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
        {},
        0,
        0,
+       0,
+       false,
+       3,
        0},
   };
   for (const auto& test : cases) {
     const auto button = MakeView<TKVx_FLXButton>();
-    button->setBorderColor(UIColor::blueColor(), UIControlStateHighlighted);
+    for (const UIControlState state : {UIControlStateHighlighted, UIControlStateSelected}) {
+      button->setBackgroundColor(UIColor::blueColor(), state);
+      button->setTitleColor(UIColor::blueColor(), state);
+      button->setImageTintColor(UIColor::blueColor(), state);
+      button->setBorderColor(UIColor::blueColor(), state);
+    }
+    button->setBorderWidth(3, UIControlStateSelected);
+    button->setElevation(5, UIControlStateSelected);
+    button->setDisabledAlpha(0.5);
     test.theme(*button, {.colorScheme = colors});
     EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.normalBackground);
     EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground);
@@ -139,7 +202,16 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
     EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), onSurface.withAlphaComponent(0.38));
     EXPECT_EQ(button->inkColor(), test.ink);
     EXPECT_EQ(button->borderColorForState(UIControlStateNormal), test.normalBorder);
-    EXPECT_EQ(button->borderWidthForState(UIControlStateSelected), test.border);
+    EXPECT_EQ(button->imageTintColorForState(UIControlStateDisabled), onSurface.withAlphaComponent(0.38));
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateHighlighted), test.normalBackground);
+    EXPECT_EQ(button->titleColorForState(UIControlStateHighlighted), test.normalTitle);
+    EXPECT_EQ(button->imageTintColorForState(UIControlStateHighlighted),
+              test.clearsTintsAndBorders ? test.normalTitle : UIColor::blueColor());
+    EXPECT_EQ(button->borderColorForState(UIControlStateHighlighted),
+              test.clearsTintsAndBorders ? test.normalBorder : UIColor::blueColor());
+    EXPECT_EQ(button->borderWidthForState(UIControlStateNormal), test.border);
+    EXPECT_EQ(button->borderWidthForState(UIControlStateSelected), test.selectedBorder);
+    EXPECT_EQ(button->elevationForState(UIControlStateSelected), test.selectedElevation);
     EXPECT_EQ(button->elevationForState(UIControlStateNormal), test.normalElevation);
     EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), test.highlightedElevation);
     EXPECT_EQ(button->elevationForState(UIControlStateDisabled), 0);
@@ -154,8 +226,33 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
   applyTextThemeWithScheme(*shaped, {.shapeScheme = shapes});
   EXPECT_EQ(shaped->shapeGenerator(), shapes.smallComponentShape);
 
+  // The button font, for the normal state only where the button keeps fonts by state.
+  const TKVx_FLXTypographyScheme fonts{.button = UIFont::systemFontOfSize(13)};
+  for (const bool byState : {false, true}) {
+    const auto lettered = MakeView<TKVx_FLXButton>();
+    lettered->setEnableTitleFontForState(byState);
+    lettered->setTitleFont(UIFont::systemFontOfSize(30), UIControlStateHighlighted);
+    applyOutlinedThemeWithScheme(*lettered, {.typographyScheme = fonts});
+    EXPECT_EQ(lettered->titleLabel()->font(), fonts.button) << byState;
+    if (byState) {
+      EXPECT_EQ(lettered->titleFontForState(UIControlStateHighlighted), fonts.button);
+    }
+  }
+
   const auto floating = MakeView<TKVx_FLXFloatingButton>();
-  applySecondaryThemeWithScheme(*floating, {.shapeScheme = shapes});
+  floating->setBackgroundColor(UIColor::blueColor(), UIControlStateHighlighted);
+  floating->setTitleColor(UIColor::blueColor(), UIControlStateHighlighted);
+  floating->setTitleFont(UIFont::systemFontOfSize(30), UIControlStateHighlighted);
+  floating->setDisabledAlpha(0.5);
+  applySecondaryThemeWithScheme(*floating, {.typographyScheme = fonts, .shapeScheme = shapes});
+  const TKVx_FLXSemanticColorScheme defaults;
+  EXPECT_EQ(floating->backgroundColorForState(UIControlStateHighlighted), defaults.secondaryColor);
+  EXPECT_EQ(floating->titleColorForState(UIControlStateHighlighted), defaults.onSecondaryColor);
+  EXPECT_EQ(floating->imageTintColorForState(UIControlStateNormal), defaults.onSecondaryColor);
+  EXPECT_EQ(floating->disabledAlpha(), 1);
+  EXPECT_EQ(floating->titleFontForState(UIControlStateHighlighted), fonts.button);
+  EXPECT_EQ(floating->elevationForState(UIControlStateNormal), 6);
+  EXPECT_EQ(floating->elevationForState(UIControlStateDisabled), 0);
   EXPECT_EQ(floating->shapeGenerator(),
             TKVx_FLXRectangleShapeGenerator::withCorners({0.5, TKVx_FLXCornerTreatment::ValueType::kFractionOfHeight}));
   EXPECT_EQ(floating->contentEdgeInsets(), UIEdgeInsets::all(16));
