@@ -260,6 +260,38 @@ TEST_F(ThemingTest, EachButtonThemeSetsItsColoursElevationsAndShape) {
   EXPECT_EQ(floating->elevationForState(UIControlStateHighlighted), 12);
 }
 
+TEST_F(ThemingTest, AThemesFontAndOutlineCanBeGivenAlone) {
+  const TKVx_FLXTypographyScheme fonts{.button = UIFont::systemFontOfSize(13)};
+  const TKVx_FLXShapeScheme shapes{.smallComponentShape = TKVx_FLXRectangleShapeGenerator::withCorners({.radius = 9})};
+  using Fonts = void (*)(TKVx_FLXButton&, const TKVx_FLXTypographyScheme&);
+  using Shapes = void (*)(TKVx_FLXButton&, const TKVx_FLXShapeScheme&);
+  const std::pair<Fonts, Shapes> themes[] = {
+      {applyContainedThemeWithTypographyScheme, applyContainedThemeWithShapeScheme},
+      {applyOutlinedThemeWithTypographyScheme, applyOutlinedThemeWithShapeScheme},
+      {applyTextThemeWithTypographyScheme, applyTextThemeWithShapeScheme},
+  };
+  for (const auto& [withFonts, withShapes] : themes) {
+    const auto button = MakeView<TKVx_FLXButton>();
+    button->setBackgroundColor(UIColor::redColor(), UIControlStateNormal);
+    withFonts(*button, fonts);
+    withShapes(*button, shapes);
+    EXPECT_EQ(button->titleLabel()->font(), fonts.button);
+    EXPECT_EQ(button->shapeGenerator(), shapes.smallComponentShape);
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), UIColor::redColor()) << "colours are left alone";
+  }
+
+  const auto floating = MakeView<TKVx_FLXFloatingButton>();
+  floating->setEnableTitleFontForState(true);
+  floating->setTitleFont(UIFont::systemFontOfSize(30), UIControlStateHighlighted);
+  applySecondaryThemeWithTypographyScheme(*floating, fonts);
+  EXPECT_EQ(floating->titleFontForState(UIControlStateHighlighted), fonts.button);
+  applySecondaryThemeWithShapeScheme(*floating, shapes);
+  EXPECT_EQ(floating->shapeGenerator(),
+            TKVx_FLXRectangleShapeGenerator::withCorners({0.5, TKVx_FLXCornerTreatment::ValueType::kFractionOfHeight}));
+  resetTitleFontForAllStates(*floating);
+  EXPECT_EQ(floating->titleFontForState(UIControlStateNormal), TKVx_FLXTypography::buttonFont());
+}
+
 TEST_F(ThemingTest, ElevationLightensOnlyInTheDark) {
   const CGFloat grey = TKVx_HOPNKVPalette::vorbelGreyPalette().tint200.components().red;
   for (const auto& [elevation, percent] : {std::pair(-1.0, 0.0), {0.5, 1.28}, {1, 5.12}, {8, 11.89}}) {

@@ -25,8 +25,13 @@ void ApplyContentColors(TKVx_FLXButton& button, const Colors& colors, const UICo
   button.setInkColor(content.withAlphaComponent(inkAlpha));
 }
 
+void ApplyFont(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts) {
+  if (button.enableTitleFontForState()) return SetTitleFontForAllStates(button, fonts.button);
+  button.titleLabel()->setFont(fonts.button);
+}
+
 void ApplyFontAndShape(TKVx_FLXButton& button, const TKVx_FLXContainerScheme& scheme) {
-  applyThemeWithTypographyScheme(button, FontsOf(scheme));
+  ApplyFont(button, FontsOf(scheme));
   if (scheme.shapeScheme) {
     TKVx_FLXButtonShapeThemer::applyShapeScheme(*scheme.shapeScheme, button);
   } else {
@@ -121,15 +126,34 @@ void applyTextThemeWithColorScheme(TKVx_FLXButton& button, const Colors& colors)
   ApplyContentColors(button, colors, colors.primaryColor, 0.16);
 }
 
-void applyThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts) {
-  if (button.enableTitleFontForState()) return SetTitleFontForAllStates(button, fonts.button);
-  button.titleLabel()->setFont(fonts.button);
+void applyContainedThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts) {
+  ApplyFont(button, fonts);
+}
+
+void applyOutlinedThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts) {
+  ApplyFont(button, fonts);
+}
+
+void applyTextThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts) {
+  ApplyFont(button, fonts);
+}
+
+void applyContainedThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes) {
+  TKVx_FLXButtonShapeThemer::applyShapeScheme(shapes, button);
+}
+
+void applyOutlinedThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes) {
+  TKVx_FLXButtonShapeThemer::applyShapeScheme(shapes, button);
+}
+
+void applyTextThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes) {
+  TKVx_FLXButtonShapeThemer::applyShapeScheme(shapes, button);
 }
 
 void applySecondaryThemeWithScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXContainerScheme& scheme) {
   applySecondaryThemeWithColorScheme(button, ColorsOf(scheme));
-  applySecondaryThemeShape(button);
-  SetTitleFontForAllStates(button, FontsOf(scheme).button);
+  applySecondaryThemeWithShapeScheme(button);
+  applySecondaryThemeWithTypographyScheme(button, FontsOf(scheme));
   SetElevations(button, 6, 12);
 }
 
@@ -140,14 +164,22 @@ void applySecondaryThemeWithColorScheme(TKVx_FLXFloatingButton& button, const Co
   button.setDisabledAlpha(1);
 }
 
-void applySecondaryThemeShape(TKVx_FLXFloatingButton& button) {
+void applySecondaryThemeWithShapeScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXShapeScheme&) {
   button.setShapeGenerator(
       TKVx_FLXRectangleShapeGenerator::withCorners({0.5, TKVx_FLXCornerTreatment::ValueType::kFractionOfHeight}));
   button.setContentEdgeInsets(UIEdgeInsets::all(16), FLXFloatingButtonShape::kDefault, FLXFloatingButtonMode::kNormal);
 }
 
-void SetTitleFontForAllStates(TKVx_FLXButton& button, const UIFont& font) {
+void applySecondaryThemeWithTypographyScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXTypographyScheme& fonts) {
+  SetTitleFontForAllStates(button, fonts.button);
+}
+
+void resetTitleFontForAllStates(TKVx_FLXButton& button) {
   for (const UIControlState state : kAllControlStates) button.setTitleFont({}, state);
+}
+
+void SetTitleFontForAllStates(TKVx_FLXButton& button, const UIFont& font) {
+  resetTitleFontForAllStates(button);
   button.setTitleFont(font, UIControlStateNormal);
 }
 

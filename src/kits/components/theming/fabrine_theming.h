@@ -22,8 +22,6 @@ void applyOutlinedThemeWithColorScheme(TKVx_FLXButton& button, const TKVx_FLXSem
 void applyTextThemeWithScheme(TKVx_FLXButton& button, const TKVx_FLXContainerScheme& scheme);
 void applyTextThemeWithColorScheme(TKVx_FLXButton& button, const TKVx_FLXSemanticColorScheme& colors);
 
-/// The font and the shape are the same for all three themes.
-void applyThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts);
 /// Gives a button the outline of the small components of a shape scheme.
 struct TKVx_FLXButtonShapeThemer {
   static void applyShapeScheme(const TKVx_FLXShapeScheme& shapes, TKVx_FLXButton& button) {
@@ -31,11 +29,24 @@ struct TKVx_FLXButtonShapeThemer {
   }
 };
 
+// The three themes share their font and their outline.
+void applyContainedThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts);
+void applyOutlinedThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts);
+void applyTextThemeWithTypographyScheme(TKVx_FLXButton& button, const TKVx_FLXTypographyScheme& fonts);
+void applyContainedThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes);
+void applyOutlinedThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes);
+void applyTextThemeWithShapeScheme(TKVx_FLXButton& button, const TKVx_FLXShapeScheme& shapes);
+
 void applySecondaryThemeWithScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXContainerScheme& scheme);
 void applySecondaryThemeWithColorScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXSemanticColorScheme& colors);
 /// Fully round, whatever the scheme's shapes are.
-void applySecondaryThemeShape(TKVx_FLXFloatingButton& button);
+void applySecondaryThemeWithShapeScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXShapeScheme& shapes = {});
+void applySecondaryThemeWithTypographyScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXTypographyScheme& fonts);
+/// Leaves the button as it is: a floating button takes its colours from a whole theme.
+inline void applySemanticColorScheme(const TKVx_FLXSemanticColorScheme&, TKVx_FLXFloatingButton&) {}
 
+/// Clears the title font of every state.
+void resetTitleFontForAllStates(TKVx_FLXButton& button);
 /// Leaves the button with this one font.
 void SetTitleFontForAllStates(TKVx_FLXButton& button, const UIFont& font);
 /// The colour of both the title and the image.
