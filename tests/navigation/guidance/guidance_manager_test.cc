@@ -261,10 +261,13 @@ TEST_F(Guidance, KeepsAlternatesForTheFirst200MetresOfTheRouteFollowed) {
   const auto followed = fresh(Straight(90, 300)), north = fresh(Straight(0, 300));
   start({followed, north});
   dispatch::RunFor(4);
-  driveTo(followed, 199);
+  // Fixes fall on whole world units, about 2.5 cm apart here: the last place short of 200 m and the first past it.
+  driveTo(followed, 199.99);
+  ASSERT_EQ(state()->metersFromStart(), 199);
   EXPECT_EQ(state()->routeState()->count(), 2);
   recorder->take();
-  driveTo(followed, 201);
+  driveTo(followed, 200.02);
+  ASSERT_EQ(state()->metersFromStart(), 200);
   EXPECT_THAT(state()->routeState()->routes(), ElementsAre(followed));
   EXPECT_THAT(recorder->take(), ElementsAre("route", "progress")) << "not an alternate taken";
   ASSERT_FALSE(recorder->changes.empty());
@@ -556,6 +559,31 @@ TEST_F(Guidance, ADriverOnTwoFasterAlternatesFollowsTheFastestAndTheFirstOfEqual
     manager->requestTripUpdate();
     ASSERT_FALSE(service->updates.empty());
     EXPECT_EQ(service->updates.back().tripUpdateToken, expected->tripUpdateToken);
+    manager->abandonLatestRequest();
+    manager->stopGuidance();
+  }
+}
+
+TEST_F(Guidance, AnAlternateNoFasterThanTheRouteLeftDoesNotTakeOver) {
+  for (const double alternateSeconds : {699, 700}) {
+    SCOPED_TRACE(alternateSeconds);
+    // Heading east, with a step 100 m on, where the time left is exactly that of the second stretch.
+    const auto alternate = fresh(TripBuilder(TripBuilder::kOrigin, 90)
+                                     .depart("Long Road")
+                                     .drive(100, 10)
+                                     .maneuver(TKVDManeuverType::kNameChange, "Continue onto Far Road", "Far Road")
+                                     .drive(2900, alternateSeconds)
+                                     .arrive());
+    service->reroutes.clear();
+    start({fresh(Straight(0, 700)), alternate});
+    dispatch::RunFor(4);
+    driveTo(alternate, alternate->polyline->metersAlongPolylineToVertexIndex(1));  // The first route is left.
+    if (alternateSeconds < 700) {
+      EXPECT_THAT(state()->routeState()->routes(), ElementsAre(alternate));
+      EXPECT_TRUE(service->reroutes.empty());
+    } else {
+      EXPECT_EQ(service->reroutes.size(), 1u) << "a tie leaves no route";
+    }
     manager->abandonLatestRequest();
     manager->stopGuidance();
   }
