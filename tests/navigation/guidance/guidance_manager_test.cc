@@ -564,21 +564,27 @@ TEST_F(Guidance, ADriverOnTwoFasterAlternatesFollowsTheFastestAndTheFirstOfEqual
   }
 }
 
-TEST_F(Guidance, AnAlternateNoFasterThanTheRouteLeftDoesNotTakeOver) {
-  for (const double alternateSeconds : {699, 700}) {
-    SCOPED_TRACE(alternateSeconds);
-    // Heading east, with a step 100 m on, where the time left is exactly that of the second stretch.
-    const auto alternate = fresh(TripBuilder(TripBuilder::kOrigin, 90)
-                                     .depart("Long Road")
-                                     .drive(100, 10)
-                                     .maneuver(TKVDManeuverType::kNameChange, "Continue onto Far Road", "Far Road")
-                                     .drive(2900, alternateSeconds)
-                                     .arrive());
+TEST_F(Guidance, AnAlternateNoBetterThanTheRouteLeftDoesNotTakeOver) {
+  struct Case {
+    TKVDTripOrder order;
+    double seconds, meters;
+    bool takesOver;
+  };
+  for (const auto& [order, seconds, meters, takesOver] : std::vector<Case>{
+           {TKVDTripOrder::kBestFirst, 699, 4000, true},
+           {TKVDTripOrder::kBestFirst, 700, 2000, false},
+           {TKVDTripOrder::kShortestFirst, 600, 2999, true},
+           {TKVDTripOrder::kShortestFirst, 600, 3000, false},
+       }) {
+    SCOPED_TRACE(testing::Message() << "order " << int(order) << ", " << seconds << " s, " << meters << " m");
+    // The alternate begins 300 m east of the route left, where its whole time and length are still to go.
+    const TKVCoordinate begin = CoordinateAlongTrip(*Straight(90, 30).build(), 300);
+    const auto alternate = fresh(TripBuilder(begin, 90).depart("Far Road").drive(meters, seconds).arrive());
     service->reroutes.clear();
-    start({fresh(Straight(0, 700)), alternate});
+    start({fresh(Straight(0, 700, 3000)), alternate}, {.tripOrder = order});
     dispatch::RunFor(4);
-    driveTo(alternate, alternate->polyline->metersAlongPolylineToVertexIndex(1));  // The first route is left.
-    if (alternateSeconds < 700) {
+    driveTo(alternate, 0);
+    if (takesOver) {
       EXPECT_THAT(state()->routeState()->routes(), ElementsAre(alternate));
       EXPECT_TRUE(service->reroutes.empty());
     } else {
