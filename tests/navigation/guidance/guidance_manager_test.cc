@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/messages/directions.pb.h"
+#include "map_framework/services/client_parameters.h"
 #include "navigation/guidance/prompts/prompt_model.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/notification_center.h"
@@ -1168,6 +1169,9 @@ TEST_F(Guidance, MeasuresUpdatesFromTheStartOfTheServersRoute) {
 TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   const auto trip = fresh(TownTrip());
   const auto better = fresh(TownTrip());
+  TKVNavigationParameters parameters = TKVx_InjectTKVClientParameters()->navigationParameters();
+  parameters.betterTripPromptTimeoutSeconds = 45;
+  TKVx_InjectTKVClientParameters()->setNavigationParameters(parameters);
   start({trip});
   manager->requestTripUpdate();
   const auto offer = MessageFromText<BetterRoutePromptDetails>(
@@ -1179,6 +1183,7 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   EXPECT_TRUE(recorder->prompts[0]->acceptButton.icon);
   EXPECT_THAT(recorder->prompts[0]->routeStateToDisplay->routes(), ElementsAre(better, trip));
   EXPECT_EQ(recorder->prompts[0]->routeStateToDisplay->selectedRouteIndex(), 0);
+  EXPECT_EQ(recorder->prompts[0]->countdownInterval(), 45) << "the server's countdown";
   manager->requestTripUpdate();
   recorder->prompts[0]->acceptButton.handler(true);
   EXPECT_FALSE(manager->isAnyRequestInFlight());
