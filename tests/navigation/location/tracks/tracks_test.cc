@@ -181,7 +181,7 @@ TEST(TrackParser, KeepsNoTrackOfMoreThanTwiceADaysFixesAndHeadingsAndGrowsLittle
   std::string fault = "unset";
   {  // First, while the process has not yet grown.
     const std::string large = track((uint64_t{64} << 20) / fix.size() - 1, fix);  // As large as a track may be.
-    const int64_t peak = PeakResidentBytes();
+    [[maybe_unused]] const int64_t peak = PeakResidentBytes();                    // Not compared under the sanitizers.
     EXPECT_EQ(TKVx_TrackParser::eventsFromString(large, &fault).size(), 0u);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // They hold freed memory back for a while.
     EXPECT_LT(PeakResidentBytes() - peak, 2 * std::ssize(large));    // 4 times its size when it was all kept.
