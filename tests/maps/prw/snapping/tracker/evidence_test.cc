@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../hypotheses/recording_resolver.h"
 #include "sketched_drive.h"
 
 namespace maps_prw_snapping {
@@ -120,6 +121,62 @@ TEST(TrackerEvidence, AStrayFixInATunnelStartsNoHypothesesNearIt) {
     ASSERT_EQ(on_beside(), 0);
     drive.Fix(430, 80, 5, false);
     EXPECT_EQ(on_beside() > 0, tunnelness != Tunnelness::kTunnel);
+  }
+}
+
+// A pressure reading tells the resolver the barometer's bias against the road under each hypothesis, whether or not
+// the tracker applies the reading itself.
+TEST(TrackerEvidence, TellsTheResolverWhatEachPressureReadingSaysOfTheRoad) {
+  for (const bool use_pressure : {false, true}) {
+    SCOPED_TRACE(use_pressure);
+    SketchedRoad road(At(0, 0), At(1000, 0));
+    road.slope = 0.05;
+    MapLocationTrackerOptions options;
+    options.use_pressure_observations = use_pressure;
+    auto owned = std::make_unique<RecordingResolver>();
+    const RecordingResolver& resolver = *owned;
+    SketchedDrive drive({&road}, options, std::move(owned));
+    drive.East(10, 100);
+    ASSERT_TRUE(resolver.pressure_biases.empty());
+    drive.now += 1000;
+    const AtmosphericPressureObservation pressure(drive.now, 101325, 0, 2);
+    drive.tracker.AddObservationVariant(pressure);
+    drive.Update();
+    ASSERT_FALSE(resolver.pressure_biases.empty());
+    for (const RecordingResolver::PressureBias& told : resolver.pressure_biases) {
+      EXPECT_EQ(told.segment, road.ref());
+      EXPECT_NEAR(told.map_altitude, 0.05 * told.distance_along, 1e-3);
+      EXPECT_NEAR(told.bias, told.map_altitude - pressure.BarometricAltitude(), 1e-3);
+    }
+  }
+}
+
+// An altitude reading is weighed only where the roads under the hypotheses differ in height by more than the reading's
+// own deviation; there it tells a road climbing onto a bridge from one going down below it.
+TEST(TrackerEvidence, WeighsAnAltitudeOnlyWhereTheRoadsDifferByMoreThanItsDeviation) {
+  for (const auto& [sd, weighed] : {std::pair(2.0, true), std::pair(40.0, false)}) {
+    SCOPED_TRACE(sd);
+    SketchedRoad up(At(0, 0), At(1000, 0)), down(At(0, 3), At(1000, 3));
+    up.slope = 0.1;
+    down.slope = -0.1;
+    SketchedDrive drive({&up, &down});
+    for (double east = 10; east <= 100; east += 10) drive.Fix(east, 1.5, 5, true);
+    const auto on_up = [&] {
+      double probability = 0;
+      for (const auto* hypothesis : drive.tracker.mixture().on_road()) {
+        if (hypothesis->GetSegment() == up.ref()) probability += hypothesis->GetHypothesisProbability();
+      }
+      return probability;
+    };
+    ASSERT_NEAR(on_up(), 0.5, 0.05);
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(AltitudeObservation(drive.now, 11, sd, 1e-6));
+    drive.Update();
+    if (weighed) {
+      EXPECT_GT(on_up(), 0.99);
+    } else {
+      EXPECT_NEAR(on_up(), 0.5, 0.05);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "../hypotheses/sketched_roads.h"
@@ -10,8 +11,9 @@ namespace maps_prw_snapping {
 /// A tracker over roads sketched in metres east of the origin, fed at 1 Hz.
 struct SketchedDrive {
   explicit SketchedDrive(std::vector<const SketchedRoad*> roads,
-                         MapLocationTrackerOptions options = MapLocationTrackerOptions())
-      : roads(std::move(roads)), tracker(nullptr, options) {}
+                         MapLocationTrackerOptions options = MapLocationTrackerOptions(),
+                         std::unique_ptr<AcausalResolver> resolver = nullptr)
+      : roads(std::move(roads)), tracker(std::move(resolver), options) {}
 
   void Update() {
     const auto load = [&](const maps_prw_geometry::M2CellUnion&) {
