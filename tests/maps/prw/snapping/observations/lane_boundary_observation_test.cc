@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "lane_packets.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/records/side_information.h"
 #include "maps/prw/snapping/records/tracker_options.h"
@@ -19,35 +20,6 @@ namespace vms = vorbel::vms::v1;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Algorithm = LaneBoundaryObservation::Algorithm;
-
-/// A solid line straight ahead.
-struct Stripe {
-  float right;
-  float from_ahead;
-  float to_ahead;
-  int type = 33;
-};
-
-vms::VmsPhysicalLaneDetailPacket PacketOf(std::initializer_list<Stripe> stripes) {
-  vms::VmsPhysicalLaneDetailPacket packet;
-  for (const Stripe& stripe : stripes) {
-    vms::PhysicalLaneDetailElement& element = *packet.add_lane_detail_groups()->add_elements();
-    element.set_physical_element_type(stripe.type);
-    element.mutable_lane_stripe_element_detail()->set_pattern(vms::SINGLE_SOLID);
-    for (const float ahead : {stripe.from_ahead, stripe.to_ahead}) {
-      auto& points = *element.mutable_line_of_extrusion()->mutable_body_frame_coordinate_sequence();
-      points.add_x_meters(ahead);
-      points.add_y_meters(-stripe.right);
-    }
-  }
-  return packet;
-}
-
-LaneBoundaryObservation Observe(const vms::VmsPhysicalLaneDetailPacket& packet) {
-  return {0, packet.SerializeAsString(), LaneBoundaryObservation::kPacketTypeName};
-}
-
-LaneBoundaryObservation Seeing(std::initializer_list<Stripe> stripes) { return Observe(PacketOf(stripes)); }
 
 // The points of the packet's first line, emptied for a test to lay out its own.
 auto& EmptiedPointsOf(vms::VmsPhysicalLaneDetailPacket& packet) {

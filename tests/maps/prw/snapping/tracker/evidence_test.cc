@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "../hypotheses/recording_resolver.h"
+#include "../observations/lane_packets.h"
+#include "maps/prw/snapping/road_marks/local_road_marks.h"
 #include "sketched_drive.h"
 
 namespace maps_prw_snapping {
@@ -151,14 +153,26 @@ TEST(TrackerEvidence, TellsTheResolverWhatEachPressureReadingSaysOfTheRoad) {
   }
 }
 
+/// A road whose altitudes are known only to within `altitude_sd` metres.
+struct SurveyedRoad : SketchedRoad {
+  using SketchedRoad::SketchedRoad;
+  double GetAltitudeStandardDeviation(const OwnerPtr&) const override { return altitude_sd; }
+  double altitude_sd = 0;
+};
+
 // An altitude reading is weighed only where the roads under the hypotheses differ in height by more than the reading's
-// own deviation; there it tells a road climbing onto a bridge from one going down below it.
+// deviation and the map's together; there it tells a road climbing onto a bridge from one going down below it.
 TEST(TrackerEvidence, WeighsAnAltitudeOnlyWhereTheRoadsDifferByMoreThanItsDeviation) {
-  for (const auto& [sd, weighed] : {std::pair(2.0, true), std::pair(40.0, false)}) {
-    SCOPED_TRACE(sd);
-    SketchedRoad up(At(0, 0), At(1000, 0)), down(At(0, 3), At(1000, 3));
+  const struct {
+    double sd, map_sd;
+    bool weighed;
+  } cases[] = {{2, 0, true}, {40, 0, false}, {2, 15, true}, {18, 15, false}};
+  for (const auto& [sd, map_sd, weighed] : cases) {
+    SCOPED_TRACE(testing::Message() << sd << " " << map_sd);
+    SurveyedRoad up(At(0, 0), At(1000, 0)), down(At(0, 3), At(1000, 3));
     up.slope = 0.1;
     down.slope = -0.1;
+    up.altitude_sd = down.altitude_sd = map_sd;
     SketchedDrive drive({&up, &down});
     for (double east = 10; east <= 100; east += 10) drive.Fix(east, 1.5, 5, true);
     const auto on_up = [&] {
@@ -169,13 +183,93 @@ TEST(TrackerEvidence, WeighsAnAltitudeOnlyWhereTheRoadsDifferByMoreThanItsDeviat
       return probability;
     };
     ASSERT_NEAR(on_up(), 0.5, 0.05);
-    drive.now += 1000;
+    drive.now += 1000;  // 110 m along: 11 m up or down.
     drive.tracker.AddObservationVariant(AltitudeObservation(drive.now, 11, sd, 1e-6));
     drive.Update();
     if (weighed) {
-      EXPECT_GT(on_up(), 0.99);
+      EXPECT_GT(on_up(), map_sd == 0 ? 0.99 : 0.7);
     } else {
       EXPECT_NEAR(on_up(), 0.5, 0.05);
+    }
+  }
+}
+
+/// Lane-level tracking along an eastbound road 4 m wide between two solid lines, whose marks the tracker may look up.
+struct LinedRoadDrive {
+  static MapLocationTrackerOptions LaneLevel() {
+    MapLocationTrackerOptions options;
+    options.lane_level_hypotheses = true;
+    return options;
+  }
+  explicit LinedRoadDrive(bool marks_known = true) : marks_known(marks_known) {
+    for (const double north : {-2, 2}) {
+      marks.StartPolyline(At(0, north), NAN, vorbel::vms::v1::SINGLE_SOLID, 0, 0, /*synthetic=*/false);
+      marks.ContinuePolylineTo(At(300, north));
+    }
+    marks.BuildRoadMarkVectorSpatialIndex();
+    drive.metrics = &metrics;
+  }
+  void See(std::initializer_list<Stripe> stripes) {
+    drive.now += 500;
+    drive.tracker.AddObservationVariant(Seeing(stripes, drive.now));
+    drive.Update();
+    drive.now -= 500;
+  }
+  int Outliers() {
+    using maps_prw_snapping_metrics::MetricsHistogram, maps_prw_snapping_metrics::SnappingEvent;
+    return metrics.histograms[MetricsHistogram::kSnappingEvents][static_cast<int>(SnappingEvent::kOutlierForAllRoads)];
+  }
+
+  bool marks_known;
+  SketchedRoad road{At(0, 0), At(300, 0)};
+  LocalRoadMarks marks{At(150, 0)};
+  Metrics metrics;
+  SketchedDrive drive{
+      {&road}, LaneLevel(), nullptr, [this](MapSegment::Point) { return marks_known ? &marks : nullptr; }};
+};
+
+// Lines seen beside the vehicle move the hypotheses across the road to where they fit the marks, when there are marks
+// to look up; otherwise they are not applied.
+TEST(TrackerLaneLines, MoveTheHypothesesAcrossWhereTheMarksAreKnown) {
+  for (const bool marks_known : {true, false}) {
+    SCOPED_TRACE(marks_known);
+    LinedRoadDrive lined(marks_known);
+    lined.drive.East(10, 100);
+    ASSERT_NEAR(lined.drive.result.distance_across_segment, 0, 0.2);
+    lined.See({{1, 0, 15}});
+    EXPECT_NEAR(lined.drive.result.distance_across_segment, marks_known ? 1 : 0, 0.2);
+  }
+}
+
+// Lines are never taken for an outlier: lines that fit no marks at all are applied all the same.
+TEST(TrackerLaneLines, AreNeverOutliers) {
+  LinedRoadDrive lined;
+  lined.drive.East(10, 100);
+  lined.marks.ResetAround(At(150, 0));
+  const int outliers = lined.Outliers();
+  lined.See({{1, 0, 15}});
+  EXPECT_EQ(lined.Outliers(), outliers);
+  EXPECT_GT(lined.drive.result.negative_log_likelihood, 10) << "applied, at a cost";
+}
+
+// For 3 s after lines were seen, a fix moves the hypotheses across the road only by what it lies beyond its own
+// deviation and a 2 m margin: the lines know the lane better. A fix 2.5 m off, of 1 m, then leaves them in their lane.
+TEST(TrackerLaneLines, HoldTheHypothesesInTheirLaneAgainstFixesForThreeSeconds) {
+  for (const double seen_before_s : {0.5, 3.5}) {
+    SCOPED_TRACE(seen_before_s);
+    LinedRoadDrive lined;
+    lined.drive.East(10, 100);
+    const auto see = [&] { lined.See({{-2, 0, 15}, {2, 0, 15}}); };
+    if (seen_before_s > 3) see();
+    for (const double east : {110, 120, 130}) lined.drive.Fix(east, 0, 5, true);
+    if (seen_before_s < 3) see();
+    const double across = lined.drive.result.distance_across_segment;
+    lined.drive.Fix(140, 2.5, 1, true);
+    const double moved = std::abs(lined.drive.result.distance_across_segment - across);
+    if (seen_before_s < 3) {
+      EXPECT_LT(moved, 0.05);
+    } else {
+      EXPECT_GT(moved, 0.3);
     }
   }
 }

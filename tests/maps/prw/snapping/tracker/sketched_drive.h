@@ -12,8 +12,9 @@ namespace maps_prw_snapping {
 struct SketchedDrive {
   explicit SketchedDrive(std::vector<const SketchedRoad*> roads,
                          MapLocationTrackerOptions options = MapLocationTrackerOptions(),
-                         std::unique_ptr<AcausalResolver> resolver = nullptr)
-      : roads(std::move(roads)), tracker(std::move(resolver), options) {}
+                         std::unique_ptr<AcausalResolver> resolver = nullptr,
+                         MapLocationTracker::RoadMarksLookup road_marks = nullptr)
+      : roads(std::move(roads)), tracker(std::move(resolver), std::move(road_marks), Fuzzer(), options) {}
 
   void Update() {
     const auto load = [&](const maps_prw_geometry::M2CellUnion&) {
