@@ -153,11 +153,13 @@ TEST(TrackerEvidence, TellsTheResolverWhatEachPressureReadingSaysOfTheRoad) {
   }
 }
 
-/// A road whose altitudes are known only to within `altitude_sd` metres.
+/// A road whose altitudes are known only to within `altitude_sd` metres and its bearing to within `bearing_sd` degrees.
 struct SurveyedRoad : SketchedRoad {
   using SketchedRoad::SketchedRoad;
   double GetAltitudeStandardDeviation(const OwnerPtr&) const override { return altitude_sd; }
+  double GetBearingStandardDeviation(const OwnerPtr&) const override { return bearing_sd; }
   double altitude_sd = 0;
+  double bearing_sd = 3;
 };
 
 // An altitude reading is weighed only where the roads under the hypotheses differ in height by more than the reading's
@@ -192,6 +194,24 @@ TEST(TrackerEvidence, WeighsAnAltitudeOnlyWhereTheRoadsDifferByMoreThanItsDeviat
       EXPECT_NEAR(on_up(), 0.5, 0.05);
     }
   }
+}
+
+// A heading is judged allowing for how well the map knows the road's bearing: one 20 degrees off costs less on a road
+// whose bearing is known to 30 degrees than on one known to 3.
+TEST(TrackerEvidence, JudgesAHeadingAllowingForTheMapsBearingDeviation) {
+  std::vector<float> costs;
+  for (const double bearing_sd : {3, 30}) {
+    SurveyedRoad road(At(0, 0), At(1000, 0));
+    road.bearing_sd = bearing_sd;
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 110, 3));
+    drive.Update();
+    ASSERT_TRUE(drive.result.on_road);
+    costs.push_back(drive.result.negative_log_likelihood);
+  }
+  EXPECT_GT(costs[0], costs[1] + 1);
 }
 
 /// Lane-level tracking along an eastbound road 4 m wide between two solid lines, whose marks the tracker may look up.
