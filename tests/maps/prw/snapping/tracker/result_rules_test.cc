@@ -188,6 +188,25 @@ TEST(TrackerOffRoadResult, TrustsAHeadingOfUnknownDeviationByTheSpeed) {
   }
 }
 
+// When the evidence lapses, the off-road hypotheses no longer trust their velocity: the vehicle may have stopped, so
+// the speed's deviation grows by the speed itself.
+TEST(TrackerOffRoadResult, StopsTrustingTheVelocityWhenTheEvidenceLapses) {
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  SketchedDrive drive({}, options);
+  for (int second = 0; second < 6; ++second) {
+    drive.now += 1000;
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(10.0 * second, 0), 5, 1e-6f));
+    drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, 90, 1, 5));
+    drive.Update();
+  }
+  ASSERT_LT(drive.result.speed_standard_deviation, 2);
+  drive.now += 4000;
+  drive.Update();
+  ASSERT_TRUE(drive.result.valid);
+  EXPECT_GT(drive.result.speed_standard_deviation, 10);
+}
+
 /// A stored hypothesis at `distance` metres along `road`, at 10 m/s towards `bearing` (east unless given).
 void Store(const SketchedRoad& road, double distance, double density, StateForReplay& state, double bearing = 90) {
   OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
