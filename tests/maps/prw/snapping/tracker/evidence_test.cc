@@ -87,21 +87,24 @@ TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
   }
 }
 
-// A bearing that no road hypothesis explains starts hypotheses on the roads that head that way, near the off-road
-// answer.
+// A bearing that no road hypothesis explains starts hypotheses on the roads that head within 20 degrees of it, near
+// the off-road answer; having to look beyond the roads ahead counts as starting afresh.
 TEST(TrackerEvidence, AStrayBearingStartsHypothesesOnTheRoadsThatHeadItsWay) {
-  SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0));
-  SketchedDrive drive({&east, &west});
+  SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0)), crossing(At(100, -100), At(100, 100));
+  SketchedDrive drive({&east, &west, &crossing});
   drive.East(10, 100);
-  const auto on_west = [&] {
+  const auto count_on = [&](const SketchedRoad& road) {
     return std::ranges::count_if(drive.tracker.mixture().on_road(),
-                                 [&](const auto* hypothesis) { return hypothesis->GetSegment() == west.ref(); });
+                                 [&](const auto* hypothesis) { return hypothesis->GetSegment() == road.ref(); });
   };
-  ASSERT_EQ(on_west(), 0);
+  ASSERT_EQ(count_on(west), 0);
+  ASSERT_EQ(count_on(crossing), 0);
   drive.now += 1000;
   drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 270, 3));
   drive.Update();
-  EXPECT_GT(on_west(), 0);
+  EXPECT_GT(count_on(west), 0);
+  EXPECT_EQ(count_on(crossing), 0);
+  EXPECT_TRUE(drive.result.regenerated_while_on_road);
 }
 
 // In a tunnel the fixes that still come may stray anywhere: one that no road hypothesis explains starts no hypotheses

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "../hypotheses/recording_resolver.h"
+#include "maps/prw/geometry/world_units.h"
+#include "proto/snapping/state_for_replay.pb.h"
 #include "sketched_drive.h"
 
 namespace maps_prw_snapping {
@@ -39,6 +42,23 @@ bool Covers(const maps_prw_geometry::M2CellUnion& areas, MapSegment::Point point
   return areas.Contains(around.Build());
 }
 
+// Starting afresh, the tracker puts its hypotheses near the latest of the queued fixes, where the vehicle is now.
+TEST(TrackerGeneration, StartsNearTheLatestQueuedFix) {
+  for (const bool south_first : {true, false}) {
+    SCOPED_TRACE(south_first);
+    const SketchedRoad south(At(0, 0), At(2000, 0)), north(At(0, 300), At(2000, 300));
+    SketchedDrive drive({&south, &north});
+    for (const bool at_south : {south_first, !south_first}) {
+      drive.now += 500;
+      drive.tracker.AddObservationVariant(
+          GaussianPositionObservation(drive.now, At(100, at_south ? 0 : 300), 10, 1e-6f));
+    }
+    drive.Update();
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_EQ(drive.result.segment, south_first ? north.ref() : south.ref());
+  }
+}
+
 // Where the integrator should have roads loaded: around the first queued fix, however poor, and around later ones
 // that are useful (better than 100 m, outlier probability below 2e-6); around the last fix; and at the end of each
 // road the hypotheses are on.
@@ -65,6 +85,43 @@ TEST(TrackerAreasOfInterest, CoverTheUsefulFixesTheLastFixAndTheEndsOfTheRoads) 
     EXPECT_TRUE(Covers(areas, At(2000, 0)));
     EXPECT_FALSE(Covers(areas, At(1200, 0)));
     EXPECT_FALSE(Covers(areas, At(2150, 0)));  // Only 50 m around each.
+  }
+}
+
+// An off-road hypothesis that no road hypothesis explains, as a position known to 25 m, wants the roads around it
+// loaded too.
+TEST(TrackerAreasOfInterest, CoverTheOffRoadHypothesesThatNoRoadExplains) {
+  for (const auto& [north, covered] : {std::pair(0.0, false), std::pair(60.0, false), std::pair(150.0, true)}) {
+    SCOPED_TRACE(north);
+    const SketchedRoad road(At(0, 0), At(2000, 0));
+    MapLocationTrackerOptions options;
+    options.use_off_segment_hypotheses = true;
+    SketchedDrive drive({&road}, options);
+    StateForReplay state;
+    OnSegmentHypothesisReplayProto& on_road = *state.add_on_segment_hypotheses();
+    const MapSegment::Point here = road.GetPointAtDistance(100);
+    on_road.set_point_x(here.x);
+    on_road.set_point_y(here.y);
+    on_road.set_density_scale(1);
+    on_road.set_distance_variance(4);
+    on_road.set_speed_variance(1);
+    on_road.set_distance_along_segment(100);
+    on_road.set_upper_distance_truncation(static_cast<float>(road.GetLengthMeters()));
+    OffSegmentHypothesisReplayProto& off_road = *state.add_off_segment_hypotheses();
+    const MapSegment::Point there = At(100, north);
+    off_road.set_point_x(there.x);
+    off_road.set_point_y(there.y);
+    off_road.set_probability(0.5);
+    const double variance = 25 * std::pow(maps_prw_geometry::WorldUnitsPerMeterAtY(there.y), 2);  // 5 m.
+    for (const double value : {variance, 0.0, 0.0, 0.0, variance, 0.0, 0.0, 1.0, 0.0, 1.0}) {
+      off_road.add_covariance(static_cast<float>(value));
+    }
+    const std::vector<MapSegmentRef> roads = {road.ref()};
+    drive.tracker.RestoreState(drive.now, state, roads);
+    ASSERT_EQ(drive.tracker.mixture().off_road().size(), 1);
+    drive.now += 1000;
+    drive.Update();
+    EXPECT_EQ(Covers(drive.result.areas_of_interest, there), covered);
   }
 }
 
