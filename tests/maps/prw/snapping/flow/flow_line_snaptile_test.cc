@@ -69,6 +69,11 @@ class Town : public SnaptileMap {
   }
 
   MapSegmentRef Road(int index, int lane = -1) const { return tiles_.at(kHome)->GetHeadSegment(index, lane); }
+  TileId TileOf(char node) const {
+    const Point point = network.PointOf(node);
+    return TileId::GetTileIdClosestToPoint(point.x, point.y, kHome.zoom);
+  }
+  MapSegmentRef RoadAt(char node, int index) const { return tiles_.at(TileOf(node))->GetHeadSegment(index, -1); }
 
   /// Metres east and north of a node.
   geometry3d::Vector2<double> From(char node, Point point) const {
@@ -822,6 +827,29 @@ TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   }
 }
 
+TEST(FlowTile, LeadsIntoARoadOfAnotherTileByTheLeadInForTheTileItComesFrom) {
+  // X lies in the tile south of A's, and C in the tile south of X's.
+  Town town("A\n|\n|\n|\n|\n|\n|\n|\nX-----Y\n|\n|\n|\n|\n|\n|\n|\nC",
+            {{"AX", "", 1, 0}, {"CX", "", 1, 0}, {"XY", "Beyond", 1, 0}}, 100);
+  pathfinder::Snaptile& middle = town.messages.at(town.TileOf('X'));
+  const int first_external = middle.header().num_local_segments() + middle.external_ref_size();
+  for (const char from : {'A', 'C'}) {
+    pathfinder::SnaptileExternalRef* ref = middle.add_external_ref();
+    ref->mutable_tile_id()->set_x(town.TileOf(from).x);
+    ref->mutable_tile_id()->set_y(town.TileOf(from).y);
+    middle.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + (from == 'C'));
+  }
+  town.Build();
+  std::vector<MapSegmentRef> lead_ins;
+  for (const char from : {'A', 'C'}) {
+    MapSegmentRef lead_out = town.RoadAt(from, 0);
+    while (lead_out.Connection(0).GetName() != "Beyond") lead_out = lead_out.Connection(0);
+    lead_ins.push_back(lead_out.Connection(0));
+    EXPECT_EQ(lead_ins.back()->GetStart(), lead_out->GetEnd()) << from;
+  }
+  EXPECT_NE(lead_ins[0], lead_ins[1]);
+}
+
 TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheNext) {
   Town town("      B\n\nA            C", {{"ABC", "", 2, 0}}, 5);
   town.AddLanes();
@@ -835,6 +863,9 @@ TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheN
       const MapSegmentRef next = piece.Connection(0);
       EXPECT_EQ(next->GetStart(), piece->GetEnd());
       EXPECT_EQ(next->GetLaneNumber(), lane);
+      if (lane < 0) {  // Exported places are measured along the whole road.
+        EXPECT_NEAR(next.GetExportId(0).distance, piece.GetExportId(0).distance + piece->GetLengthMeters(), 0.5);
+      }
       piece = next;
     }
     EXPECT_GE(pieces, 2) << lane;
@@ -935,6 +966,7 @@ TEST(FlowTile, MarksTheLongConnectorsOfAForkLessSure) {
     const MapSegmentRef road = town.Road(0);
     for (int i = 0; i < road.ConnectionCount(); ++i) {
       EXPECT_EQ(road.Connection(i).GetPositionStandardDeviation(), deviation) << fork << branch_retraction;
+      EXPECT_EQ(road.Connection(i).GetBearingStandardDeviation(), deviation * 2) << "degrees";
     }
   }
 }

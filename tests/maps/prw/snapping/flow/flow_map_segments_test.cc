@@ -73,6 +73,7 @@ TEST(FlowLineMapSegment, MeetsTheNextTilesLeadInHalfWayBetweenTheControlPoints) 
   EXPECT_TRUE(piece.TweakCrossTileConnection(next_start, {3, 5}));
   EXPECT_EQ(next_start, Point(1, 2));
   EXPECT_EQ(piece.GetEnd(), Point(1, 2));
+  EXPECT_FLOAT_EQ(piece.GetLengthMeters(), piece.MapSegment::GetLengthMeters()) << "measured to the new end";
   EXPECT_FALSE(piece.TweakCrossTileConnection(next_start, {3, 5})) << "already joined";
 
   const auto move_start = [](Point& start, const Point&) {
@@ -87,6 +88,15 @@ TEST(FlowLineMapSegment, MeetsTheNextTilesLeadInHalfWayBetweenTheControlPoints) 
   lead_in.MaybeTweakLeadInGeometry(move_start);
   EXPECT_EQ(lead_in.GetStart(), Point(-20, 0));
   EXPECT_GT(lead_in.GetLengthMeters(), length);
+}
+
+TEST(FlowLineMapSegment, KeepsEachWayOnWithinTheTileOnce) {
+  FlowLineMapSegment piece({.start = {0, 0}, .end = {9, 0}});
+  for (const auto& [segment, lane] : {std::pair{3, -1}, {3, 0}, {3, -1}, {4, -1}})
+    piece.AddInternalConnection(segment, lane);
+  ASSERT_EQ(piece.internal_connections().size(), 3u);
+  EXPECT_EQ(piece.internal_connections()[1].lane, 0);
+  EXPECT_EQ(piece.internal_connections()[2].segment_index, 4);
 }
 
 TEST(FlowLaneMapSegment, LiesBesideItsRoadOrOnItWhereItIsTooFarAway) {
