@@ -107,7 +107,7 @@ class Town : public SnaptileMap {
   double GetAltitudeStandardDeviation() const override { return 3; }
   bool GetPlotwispRainbowAltitudes() const override { return false; }
   int GetConnectionCountOverride(int, const MapSegment*, int) override { return kNoOverride; }
-  MapSegmentRef GetConnectionOverride(int, const MapSegment*, int, int) override { return {}; }
+  MapSegmentRef GetConnectionOverride(int, const MapSegment*, int, int) override { return connection_override; }
   MapSegmentRef GetRemoteConnection(const SnaptileId& id, int segment, int lane,
                                     const ExternalSegmentRef* from) override {
     return tiles_.at(id.tile)->GetHeadSegment(segment, lane, from);
@@ -116,6 +116,7 @@ class Town : public SnaptileMap {
   support::RoadNetwork network;
   support::RoadNetwork::Snaptiles messages;
   LaneTile lane_tile;
+  MapSegmentRef connection_override;  ///< Every way on of every road, when set.
 
  private:
   std::map<TileId, std::shared_ptr<FlowLineSnaptile>> tiles_;
@@ -848,6 +849,15 @@ TEST(FlowTile, LeadsIntoARoadOfAnotherTileByTheLeadInForTheTileItComesFrom) {
     EXPECT_EQ(lead_ins.back()->GetStart(), lead_out->GetEnd()) << from;
   }
   EXPECT_NE(lead_ins[0], lead_ins[1]);
+}
+
+TEST(FlowTile, TakesTheWayOnThatTheMapPutsInPlaceOfItsOwn) {
+  Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+  town.Build();
+  const MapSegmentRef road = town.Road(0);
+  ASSERT_EQ(road.Connection(0), town.Road(1));
+  town.connection_override = road;
+  EXPECT_EQ(road.Connection(0), road);
 }
 
 TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheNext) {
