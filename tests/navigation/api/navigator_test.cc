@@ -27,6 +27,7 @@
 #include "navigation/location/tracks/pseudotrack.h"
 #include "navigation/voice/alert_controller.h"
 #include "platform/dispatch/clock.h"
+#include "platform/foundation/archive.h"
 #include "platform/foundation/notification_center.h"
 #include "support/platform/test_platform.h"
 
@@ -1233,7 +1234,9 @@ TEST_F(Navigator, ASimulatedRouteIsAskedForWithTheSimulatorsOwnChoices) {
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_FALSE(asked[1].avoid_ferries());
   EXPECT_TRUE(asked[1].driving_options().avoid_highways());
-  EXPECT_EQ(asked[1].driving_options().license_plate_restriction_size(), 1);
+  ASSERT_EQ(asked[1].driving_options().license_plate_restriction_size(), 1);
+  EXPECT_EQ(asked[1].driving_options().license_plate_restriction(0).license_plate_type(),
+            TKVx_QELVDDrivingOptions::LicensePlateRestriction::ODD);
   EXPECT_EQ(asked[1].max_trips(), 1);
   EXPECT_EQ(asked[1].travel_mode_options().preferred_travel_mode(), TKVx_QELVDTravelMode::WALK);
 }
@@ -1248,7 +1251,7 @@ TEST_F(Navigator, AFailedSimulatedRouteIsToldAndDrivesNothing) {
   session->locationSimulator()->simulateAlongNewRouteToDestinations({stop('H')},
                                                                     [&](TKVRouteStatus answer) { status = answer; });
   ASSERT_TRUE(dispatch::RunUntil([&] { return status.has_value(); }, 60));
-  EXPECT_NE(status, TKVRouteStatus::kOK);
+  EXPECT_EQ(status, TKVRouteStatus::kNetworkError);
   server->setFault(kTKVRequestIDDirections, {});
   dispatch::RunFor(20);
   ASSERT_TRUE(host->location);
@@ -1291,6 +1294,9 @@ TEST_F(Navigator, TheSimulatorsSamplesAreATrafficPromptOverTheJourneyAndAnIncide
   EXPECT_EQ(incident.subtitle, "Subtitle");
   EXPECT_TRUE(incident.detailsResolved);
   EXPECT_FALSE(TKVCoordinateIsValid(incident.coordinate) || TKVCoordinateIsValid(incident.alongTheRouteCoordinate));
+  EXPECT_EQ(foundation::ArchiveObject(incident),
+            foundation::ArchiveObject(TKVDIncident{.title = "Title", .subtitle = "Subtitle", .detailsResolved = true}))
+      << "every other field is empty";
 }
 
 TEST_F(Navigator, TheSimulatorSaysWhichSpeedItIgnoresAndKeepsTheRest) {
