@@ -552,10 +552,35 @@ TEST(FlowTile, EachDirectionIsAsWideAsItsOwnLanes) {
 }
 
 TEST(FlowTile, ALanesSiblingIsTheInnermostLaneTheOtherWay) {
-  Town town("A------B", {{"AB", "", 2, 2}});
+  Town town("A------B----C", {{"AB", "", 2, 2}, {"BC", "", 2, 2}});
   town.AddLanes();
   town.Build(kWithLanes);
+  ASSERT_TRUE(town.Road(1, 1)->IsLane());
   for (const int i : {0, 1}) EXPECT_EQ(town.Road(0, i).GetSibling(), town.Road(1, 0)) << i;
+
+  // Nor is a road the sibling of a lane.
+  town.message().mutable_shared_segment(0)->set_backward_lane_count(0);
+  town.Build(kWithLanes);
+  ASSERT_TRUE(town.Road(0, 0)->IsLane());
+  ASSERT_FALSE(town.Road(1, 0)->IsLane());
+  ASSERT_FALSE(town.Road(0).GetSibling().IsNull());
+  EXPECT_TRUE(town.Road(0, 0).GetSibling().IsNull());
+}
+
+TEST(FlowTile, ALaneOfTheLaneTileWithoutConnectorsGoesOnAsItsRoadDoes) {
+  Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+  for (const int segment : {0, 1}) {
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    lane->set_segment_index(segment);
+    town.Survey(lane->mutable_line_of_extrusion(), segment == 0 ? 'A' : 'B', {{0, 2}, {95, 2}});
+  }
+  town.Build({.use_lane_tile = true});
+  const MapSegmentRef lane = town.Road(0, 0);
+  ASSERT_TRUE(lane->IsLane());
+  ASSERT_EQ(town.Road(0).ConnectionCount(), 1);
+  EXPECT_EQ(lane.ConnectionCount(), 1);
+  EXPECT_EQ(lane.Connection(0), town.Road(0).Connection(0));
 }
 
 TEST(FlowTile, DrawsTheCentreLineOnce) {
@@ -760,6 +785,8 @@ TEST(FlowTile, PlacesALaneAtTheOffsetThatItsTileGivesToTheLeftOnEitherSide) {
       town.message().mutable_segment(0)->mutable_lane(0)->set_lateral_offset(25);
       town.Build(kWithLanes);
       EXPECT_THAT(town.From('A', town.Road(0, 0)->GetStart()).y, Near(25 * scale)) << scale << " " << on_right;
+      EXPECT_EQ(town.Road(0, 0)->GetLaneGeometrySource(), LaneGeometrySource::kExplicitOffset);
+      EXPECT_EQ(town.Road(1, 0)->GetLaneGeometrySource(), LaneGeometrySource::kDerived);
     }
   }
 }

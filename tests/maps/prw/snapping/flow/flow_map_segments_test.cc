@@ -107,10 +107,16 @@ TEST(FlowLaneMapSegment, LiesBesideItsRoadOrOnItWhereItIsTooFarAway) {
   EXPECT_EQ(beside.GetEnd(), Point(1000, 40));
   EXPECT_EQ(beside.RoadWidth({}), 3.6);
 
-  const FlowLaneMapSegment far({0, 40}, {500, 140}, {41000, 40}, &road, 1, false, false);
-  EXPECT_EQ(far.GetStart(), road.GetStart());
-  EXPECT_EQ(far.GetControl(), road.GetControl());
-  EXPECT_EQ(far.GetEnd(), road.GetEnd());
+  for (const Point end : {Point(41000, 40), Point(1000, 40040), Point(1000, -40000)}) {
+    const FlowLaneMapSegment far({0, 40}, {500, 140}, end, &road, 1, false, false);
+    EXPECT_EQ(far.GetStart(), road.GetStart());
+    EXPECT_EQ(far.GetControl(), road.GetControl());
+    EXPECT_EQ(far.GetEnd(), road.GetEnd());
+  }
+
+  // Curved only where its control point leaves the line between its ends.
+  EXPECT_TRUE(beside.IsCurved());
+  EXPECT_FALSE(FlowLaneMapSegment({0, 40}, {250, 40}, {1000, 40}, &road, 1, false, false).IsCurved());
 
   const FlowLaneMapSegment point({0, 40}, {0, 40}, {0, 40}, &road, 0, false, false);
   EXPECT_EQ(point.GetEnd(), point.GetStart() + geometry3d::Vector2<int>(1, 0));
