@@ -57,6 +57,7 @@ TEST(GuidanceState, IsTheEmptyStateForARouteWithoutALine) {
   EXPECT_EQ(empty.currentGuidanceIndex(), -1);
   EXPECT_EQ(empty.currentRoadName(), "");
   EXPECT_EQ(empty.stringValue(), "[curStep:-1]");
+  EXPECT_THAT(empty.description(), testing::MatchesRegex(R"(TKVNavGuidanceState 0x[0-9a-f]+: \[curStep:-1\])"));
 }
 
 TEST(DestinationWaypointToDisplay, IsWhereTheCarIsParkedWhenThereIsParking) {

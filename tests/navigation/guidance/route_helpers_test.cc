@@ -56,6 +56,21 @@ TEST(OffsetsAlongRoutes, SearchAsFarAsTheDriverCanHaveGoneEitherWay) {
   }
 }
 
+TEST(OffsetsAlongRoutes, ARouteWithoutAnOffsetBeforeIsSearchedFromItsStart) {
+  TripBuilder builder;
+  builder.depart("Long Road");
+  for (int i = 0; i < 10; ++i) builder.drive(100);
+  builder.arrive();
+  const auto first = builder.build(), second = builder.build();
+  const double tolerance = DistanceAlong(*first, 1) * 0.01;
+  // Only the first route had an offset, far along; the driver moves 10 m near the start of both.
+  const auto offsets =
+      TKVNOffsetsAlongRoutes(*TKVx_RouteState::stateWithRoutes({first, second}), CoordinateAlongTrip(*first, 50),
+                             CoordinateAlongTrip(*first, 40), {DistanceAlong(*first, 800)});
+  ASSERT_EQ(offsets.size(), 2u);
+  EXPECT_NEAR(offsets[1], DistanceAlong(*second, 50), tolerance);
+}
+
 TEST(OffsetsAlongRoutes, KeepToThePassOfARouteThatCrossesItself) {
   // Out and back along one road: the point 900 m along is the point 100 m along.
   TripBuilder builder;
