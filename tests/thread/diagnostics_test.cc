@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -582,6 +583,34 @@ TEST_F(WatchDogTest, PrintsAtMost32FramesOfItsOwnThreadOnly) {
   finish.count_down();
   worker.Join();
   EXPECT_EQ(std::ranges::count(frames.text, '@'), 32);
+}
+
+TEST_F(WatchDogTest, SaysWhenTheStuckThreadsStackCannotBeFetched) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A host that keeps the request signal for itself leaves no way into another thread.
+        struct sigaction host{};
+        host.sa_handler = [](int) {};
+        sigaction(SIGRTMIN + 4, &host, nullptr);
+        std::latch guarding(1);
+        std::latch finish(1);
+        std::unique_ptr<WatchDog> dog;
+        ClosureThread worker({.joinable = true}, "stuck", [&] {
+          dog = std::make_unique<WatchDog>("stuck", absl::Seconds(1));
+          guarding.count_down();
+          finish.wait();
+        });
+        worker.Start();
+        guarding.wait();
+        StringWriter text;
+        dog->PrintStackTraceTo(text);
+        finish.count_down();
+        worker.Join();
+        std::fputs(text.text.c_str(), stderr);
+        std::_Exit(text.text == "Unable to extract user stack.\nKernel stack unavailable.\n" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "Unable to extract user stack");
 }
 
 TEST_F(WatchDogTest, DogsLeaveTheListInAnyOrder) {
