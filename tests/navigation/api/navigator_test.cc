@@ -472,7 +472,9 @@ TEST_F(Navigator, LogsHowPromptlyEachStepWasAnnouncedAndTheProgressHeartbeatAtAr
   }
   ASSERT_FALSE(steps.empty());
   for (const auto& [meters, status] : steps) {
-    EXPECT_EQ(status, meters > 0 ? 1 : 0) << meters;
+    if (status == 0) {
+      EXPECT_EQ(meters, 0) << "a step with nothing said has no distance";
+    }
   }
   EXPECT_TRUE(std::ranges::any_of(steps, [](const auto& step) { return step.second == 1; }))
       << "steps announced ahead are told with their distance";
@@ -492,11 +494,13 @@ TEST_F(Navigator, LogsEachChangeOfStepWithTheDistanceOfTheAnnouncementSinceTheSt
   log.didAnnounce(120);
   log.stepDidChange();
   log.stepDidChange();
+  log.didAnnounce(0);  // Said at the step itself, which still counts as said.
+  log.stepDidChange();
   std::vector<std::pair<int32_t, int32_t>> steps;
   for (const auto& event : logger->takeEvents()) {
     if (event.eventType == 3006) steps.emplace_back(event.latencyMs, event.status);
   }
-  EXPECT_THAT(steps, ElementsAre(std::pair(120, 1), std::pair(0, 0)));
+  EXPECT_THAT(steps, ElementsAre(std::pair(120, 1), std::pair(0, 0), std::pair(0, 1)));
 }
 
 TEST_F(Navigator, LogsTheProgressHeartbeatWhenGuidanceIsSwitchedOff) {
