@@ -135,6 +135,44 @@ TEST(M2CellUnionBuilder, CoversACurveLongerThanHalfTheWorld) {
   EXPECT_FALSE(rising.cells().contains(Cell({kEdge - 1, 25'000'000}, 8)));
 }
 
+// Halves meet between whole units, and at the finest levels a unit is a whole cell.
+TEST(M2CellUnionBuilder, CoversEveryCellACurvePassesThroughAndNoneFurtherThanTheNextCell) {
+  const auto check = [](int level, P p0, P p1, P p2) {
+    const absl::flat_hash_set<M2CellId> cells = M2CellUnionBuilder().AddBezier(level, p0, p1, p2).cells();
+    absl::flat_hash_set<M2CellId> near;
+    int missed = 0;
+    for (int i = 0; i <= 4000; ++i) {
+      const Point2<double> on = quadratic_bezier::PointAtT(p0, p1, p2, i / 4000.0);
+      const M2CellId cell = Cell({int(std::floor(on.x)), int(std::floor(on.y))}, level);
+      missed += !cells.contains(cell);
+      near.insert(cell);
+      std::vector<M2CellId> ring;
+      cell.AppendAllS2Neighbors(level, &ring);
+      near.insert(ring.begin(), ring.end());
+    }
+    const int far = std::ranges::count_if(cells, [&](M2CellId cell) { return !near.contains(cell); });
+    return std::pair(missed, far);
+  };
+  const struct {
+    int level;
+    P p0, p1, p2;
+  } cases[] = {
+      {30, {0, 0}, {10, 0}, {10, 10}},    {30, {10, 10}, {10, 0}, {0, 0}}, {30, {0, 0}, {5, 8}, {10, 0}},
+      {30, {-3, 7}, {-40, -25}, {31, 2}}, {28, {0, 0}, {60, 0}, {60, 60}}, {kLevel, {0, 0}, {500, -300}, {900, 700}},
+  };
+  for (const auto& [level, p0, p1, p2] : cases) {
+    EXPECT_EQ(check(level, p0, p1, p2), std::pair(0, 0)) << level << p0 << p1 << p2;
+  }
+  std::mt19937 random(7);
+  for (const int level : {30, 28}) {
+    for (int i = 0; i < 100; ++i) {
+      const auto point = [&] { return P{int(random() % 400) - 200, int(random() % 400) - 200}; };
+      const P p0 = point(), p1 = point(), p2 = point();
+      EXPECT_EQ(check(level, p0, p1, p2), std::pair(0, 0)) << level << p0 << p1 << p2;
+    }
+  }
+}
+
 TEST(M2CellUnionBuilder, CoversADiscWithNineCells) {
   const P center = WorldUnitPointFromLatLng(60, 10);
   const int radius = static_cast<int>(50 * WorldUnitsPerMeterAtY(center.y));
