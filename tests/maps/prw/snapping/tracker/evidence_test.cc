@@ -300,20 +300,26 @@ TEST(TrackerLaneLines, HoldTheHypothesesInTheirLaneAgainstFixesForThreeSeconds) 
 // Without evidence, a lane-level hypothesis drifts back towards the middle of its road: with a half-life of 3 s, or of
 // 15 s while a good satellite signal or seen lines constrain it, less than 3 s ago.
 TEST(TrackerLaneLines, LetTheHypothesesDriftToTheMiddleOfTheRoadSlowlyWhileConstrained) {
-  for (const bool signal : {true, false}) {
-    SCOPED_TRACE(signal);
-    LinedRoadDrive lined(/*marks_known=*/false);
+  const struct {
+    bool signal, lines;
+    bool constrained;
+  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
+  for (const auto& [signal, lines, constrained] : cases) {
+    SCOPED_TRACE(testing::Message() << signal << " " << lines);
+    LinedRoadDrive lined;
     for (double east = 10; east <= 100; east += 10) lined.drive.Fix(east, 1.5, 1, signal);
+    if (lines) lined.See({{1, 0, 15}});
     const double across = lined.drive.result.distance_across_segment;
     ASSERT_GT(std::abs(across), 0.3);
-    lined.drive.now += 1000;
+    lined.drive.now += lines ? 2000 : 1000;  // The lines were seen half a second after the last fix.
+    const double seconds = lines ? 1.5 : 1;
     lined.drive.Update();
-    // A second keeps 95 % of the offset with the slow half-life, 79 % with the fast one.
     const double kept = lined.drive.result.distance_across_segment / across;
-    if (signal) {
-      EXPECT_GT(kept, 0.93);
+    const double between = (std::exp2(-seconds / 15) + std::exp2(-seconds / 3)) / 2;
+    if (constrained) {
+      EXPECT_GT(kept, between);
     } else {
-      EXPECT_LT(kept, 0.88);
+      EXPECT_LT(kept, between);
     }
   }
 }
