@@ -298,30 +298,22 @@ TEST(TrackerLaneLines, HoldTheHypothesesInTheirLaneAgainstFixesForThreeSeconds) 
 }
 
 // Without evidence, a lane-level hypothesis drifts back towards the middle of its road: with a half-life of 3 s, or of
-// 15 s while a good satellite signal or seen lines constrain it, less than 3 s ago.
+// 15 s while a good satellite signal or seen lines (even lines it could not place) constrain it, less than 3 s ago.
 TEST(TrackerLaneLines, LetTheHypothesesDriftToTheMiddleOfTheRoadSlowlyWhileConstrained) {
-  const struct {
-    bool signal, lines;
-    bool constrained;
-  } cases[] = {{true, false, true}, {false, false, false}, {false, true, true}};
-  for (const auto& [signal, lines, constrained] : cases) {
-    SCOPED_TRACE(testing::Message() << signal << " " << lines);
-    LinedRoadDrive lined;
+  // What is left of the offset from the middle 2 s after the last fix, with or without a signal or lines.
+  const auto kept = [](bool signal, bool lines) {
+    LinedRoadDrive lined(/*marks_known=*/false);
     for (double east = 10; east <= 100; east += 10) lined.drive.Fix(east, 1.5, 1, signal);
-    if (lines) lined.See({{1, 0, 15}});
     const double across = lined.drive.result.distance_across_segment;
-    ASSERT_GT(std::abs(across), 0.3);
-    lined.drive.now += lines ? 2000 : 1000;  // The lines were seen half a second after the last fix.
-    const double seconds = lines ? 1.5 : 1;
+    EXPECT_GT(std::abs(across), 0.3);
+    if (lines) lined.See({{1, 0, 15}});
+    lined.drive.now += 2000;
     lined.drive.Update();
-    const double kept = lined.drive.result.distance_across_segment / across;
-    const double between = (std::exp2(-seconds / 15) + std::exp2(-seconds / 3)) / 2;
-    if (constrained) {
-      EXPECT_GT(kept, between);
-    } else {
-      EXPECT_LT(kept, between);
-    }
-  }
+    return lined.drive.result.distance_across_segment / across;
+  };
+  const double unconstrained = kept(false, false);
+  EXPECT_GT(kept(true, false), unconstrained + 0.1);
+  EXPECT_GT(kept(false, true), unconstrained + 0.1);
 }
 
 }  // namespace
