@@ -131,6 +131,34 @@ TEST(TrackerOnRoadDecision, AStrayFixDoesNotTakeTheAnswerOffAFastMajorRoad) {
   }
 }
 
+// Fixes beside the road take the answer off it only once no road hypothesis could explain them as known to the larger
+// of 7.5 m and their own accuracy; a fix that may well be an outlier (above 2e-6) never does.
+TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAndAHalfMetres) {
+  const struct {
+    double north;
+    float sd, outlier_probability;
+    bool leaves;
+  } cases[] = {{20, 1, 1e-6f, false}, {20, 3, 1e-6f, false}, {40, 1, 1e-6f, true}, {80, 1, 3e-6f, false}};
+  for (const auto& [north, sd, outlier_probability, leaves] : cases) {
+    SCOPED_TRACE(testing::Message() << north << " m, " << sd << " m, " << outlier_probability);
+    SketchedRoad road(At(0, 0), At(3000, 0));
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    ASSERT_TRUE(drive.result.on_road);
+    bool left = false;
+    for (int second = 1; second <= 5; ++second) {
+      drive.now += 1000;
+      drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(drive.now, 1));
+      drive.tracker.AddObservationVariant(
+          GaussianPositionObservation(drive.now, At(100 + 10 * second, north), sd, outlier_probability));
+      drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, 90, 1, 5));
+      drive.Update();
+      left |= !drive.result.on_road;
+    }
+    EXPECT_EQ(left, leaves);
+  }
+}
+
 // Off the road, a bearing is reported only while it is known better than 50 degrees.
 TEST(TrackerOffRoadResult, ReportsABearingOnlyWhileItIsTrusted) {
   const struct {
