@@ -132,17 +132,26 @@ TEST(TrackerOnRoadDecision, AStrayFixDoesNotTakeTheAnswerOffAFastMajorRoad) {
 }
 
 // Fixes beside the road take the answer off it only once no road hypothesis could explain them as known to the larger
-// of 7.5 m and their own accuracy; a fix that may well be an outlier (above 2e-6) never does.
+// of 7.5 m and their own accuracy, together with their heading where that is weighed; a fix that may well be an outlier
+// (above 2e-6) never does.
 TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAndAHalfMetres) {
   const struct {
     double north;
     float sd, outlier_probability;
     bool leaves;
-  } cases[] = {{20, 1, 1e-6f, false}, {20, 3, 1e-6f, false}, {40, 1, 1e-6f, true}, {80, 1, 3e-6f, false}};
-  for (const auto& [north, sd, outlier_probability, leaves] : cases) {
-    SCOPED_TRACE(testing::Message() << north << " m, " << sd << " m, " << outlier_probability);
+    float bearing = 90;
+    bool weigh_heading = true;  // `use_heading_for_on_road_likelihood`.
+  } cases[] = {
+      {20, 1, 1e-6f, false}, {20, 3, 1e-6f, false},     {40, 1, 1e-6f, true},
+      {80, 1, 3e-6f, false}, {25, 1, 1e-6f, true, 150}, {25, 1, 1e-6f, false, 150, false},
+  };
+  for (const auto& [north, sd, outlier_probability, leaves, bearing, weigh_heading] : cases) {
+    SCOPED_TRACE(testing::Message() << north << " m, " << sd << " m, " << outlier_probability << ", " << bearing
+                                    << " degrees, " << weigh_heading);
     SketchedRoad road(At(0, 0), At(3000, 0));
-    SketchedDrive drive({&road});
+    MapLocationTrackerOptions options;
+    options.use_heading_for_on_road_likelihood = weigh_heading;
+    SketchedDrive drive({&road}, options);
     drive.East(10, 100);
     ASSERT_TRUE(drive.result.on_road);
     bool left = false;
@@ -151,7 +160,7 @@ TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAn
       drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(drive.now, 1));
       drive.tracker.AddObservationVariant(
           GaussianPositionObservation(drive.now, At(100 + 10 * second, north), sd, outlier_probability));
-      drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, 90, 1, 5));
+      drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, bearing, 1, 5));
       drive.Update();
       left |= !drive.result.on_road;
     }
