@@ -132,8 +132,8 @@ TEST(TrackerOnRoadDecision, AStrayFixDoesNotTakeTheAnswerOffAFastMajorRoad) {
 }
 
 // Fixes beside the road take the answer off it only once no road hypothesis could explain them as known to the larger
-// of 7.5 m and their own accuracy, together with their heading where that is weighed; a fix that may well be an outlier
-// (above 2e-6) never does.
+// of 7.5 m and their own accuracy, together with their heading where that is weighed and the level last reported; a
+// fix that may well be an outlier (above 2e-6) never does.
 TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAndAHalfMetres) {
   const struct {
     double north;
@@ -141,14 +141,22 @@ TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAn
     bool leaves;
     float bearing = 90;
     bool weigh_heading = true;  // `use_heading_for_on_road_likelihood`.
+    uint64_t level = 0;         // Reported with each fix, where the road is on level 1; 0 for none.
   } cases[] = {
-      {20, 1, 1e-6f, false}, {20, 3, 1e-6f, false},     {40, 1, 1e-6f, true},
-      {80, 1, 3e-6f, false}, {25, 1, 1e-6f, true, 150}, {25, 1, 1e-6f, false, 150, false},
+      {20, 1, 1e-6f, false},
+      {20, 3, 1e-6f, false},
+      {40, 1, 1e-6f, true},
+      {80, 1, 3e-6f, false},
+      {25, 1, 1e-6f, true, 150},
+      {25, 1, 1e-6f, false, 150, false},
+      {30, 1, 1e-6f, true, 90, true, 2},
+      {30, 1, 1e-6f, false, 90, true, 1},
   };
-  for (const auto& [north, sd, outlier_probability, leaves, bearing, weigh_heading] : cases) {
+  for (const auto& [north, sd, outlier_probability, leaves, bearing, weigh_heading, level] : cases) {
     SCOPED_TRACE(testing::Message() << north << " m, " << sd << " m, " << outlier_probability << ", " << bearing
-                                    << " degrees, " << weigh_heading);
+                                    << " degrees, " << weigh_heading << ", level " << level);
     SketchedRoad road(At(0, 0), At(3000, 0));
+    road.level.level_id = 1;
     MapLocationTrackerOptions options;
     options.use_heading_for_on_road_likelihood = weigh_heading;
     SketchedDrive drive({&road}, options);
@@ -161,6 +169,8 @@ TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAn
       drive.tracker.AddObservationVariant(
           GaussianPositionObservation(drive.now, At(100 + 10 * second, north), sd, outlier_probability));
       drive.tracker.AddObservationVariant(GaussianSpeedAndBearingObservation(drive.now, 10, bearing, 1, 5));
+      if (level != 0)
+        drive.tracker.AddObservationVariant(LevelObservation(drive.now, {.level_id = level, .outdoors = false}, 0.9f));
       drive.Update();
       left |= !drive.result.on_road;
     }
