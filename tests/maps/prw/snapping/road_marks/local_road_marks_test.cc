@@ -63,18 +63,61 @@ TEST_F(LocalRoadMarksTest, WithoutMarksAlignmentKnowsNothing) {
   }
 }
 
+TEST_F(LocalRoadMarksTest, RefinesAHeadingFromEnoughSamplesAndSpreadsItOverTwoThirdsOfThem) {
+  Paint(At(2, -50), At(2, 50));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  std::vector<LaneLineObservationSample> few = SamplesOf({2});
+  few.resize(3);
+  const LocalRoadMarks::RefinedHeading unknown = marks.RefineHeading(At(0, 0), 4, few);
+  EXPECT_EQ(unknown.heading, 4) << "too few to tell";
+  EXPECT_EQ(unknown.sd, 90);
+
+  // The line seen turned by up to 10 degrees either way, most views nearly straight: two thirds of them lie within
+  // about 5 degrees, half within 2.5.
+  std::vector<LaneLineObservationSample> spread;
+  for (int step = -10; step <= 10; ++step) {
+    const double degrees = step * std::abs(step) / 10.0;
+    spread.push_back(
+        {2, static_cast<float>(step + 10) * 0.5f, static_cast<float>(degrees * kRadiansPerDegree), 1, 33, 0, kSolid});
+  }
+  EXPECT_NEAR(marks.RefineHeading(At(0, 0), 0, spread).sd, 4, 0.5);
+  // Seen straight, it is known to the bin of 2 degrees.
+  for (LaneLineObservationSample& sample : spread) sample.angle = 0;
+  EXPECT_NEAR(marks.RefineHeading(At(0, 0), 0, spread).sd, 2, 0.01);
+}
+
+TEST_F(LocalRoadMarksTest, RefinesAnOffsetOfUpToFiveMetresFromMarksThatRunAlongTheLineAndReachTheSamples) {
+  Paint(At(2, -50), At(2, 8));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  for (const float shift : {-4.5f, 0.3f, 4.5f}) {
+    EXPECT_NEAR(marks.RefineOffset(At(0, 0), 0, 0, SamplesOf({2 - shift})).x, shift, 0.1) << shift;
+  }
+  EXPECT_TRUE(std::isnan(marks.RefineOffset(At(0, 0), 0, 0, SamplesOf({8})).x)) << "six metres off";
+  std::vector<LaneLineObservationSample> ahead = SamplesOf({2.5});
+  std::erase_if(ahead, [](const LaneLineObservationSample& sample) { return sample.forward < 10; });
+  EXPECT_TRUE(std::isnan(marks.RefineOffset(At(0, 0), 0, 0, ahead).x)) << "seen beyond the mark's end";
+
+  // A mark 30 degrees off the line.
+  marks.ResetAround(At(0, 0));
+  Paint(At(0, -10), At(11.5, 10));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  EXPECT_TRUE(std::isnan(marks.RefineOffset(At(0, 0), 0, 0, SamplesOf({3})).x));
+}
+
 TEST_F(LocalRoadMarksTest, ExpectsTheParallelMarkingsThatPassTheVehicle) {
   Paint(At(3, -10), At(3, 0), kDashed);
   Paint(At(-2, 10), At(-2, -10));
   Paint(At(1, 5), At(1, 10));
   Paint(At(0, -10), At(10, 10));
   Paint(At(5, 0), At(5, 0));
-  Paint(At(4, -10), At(4, -5));  // Ends before it reaches the vehicle.
+  Paint(At(4, -10), At(4, -5));      // Ends before it reaches the vehicle.
+  Paint(At(6, -10), At(11.36, 10));  // 15 degrees off: still parallel enough.
   const std::vector<LaneMarking> expected = marks.GetExpectedMarkings(At(0, 0), 0);
-  ASSERT_EQ(expected.size(), 2u);
+  ASSERT_EQ(expected.size(), 3u);
   EXPECT_NEAR(expected[0].right_m, -2, 0.03);
   EXPECT_NEAR(expected[1].right_m, 3, 0.03);
   EXPECT_EQ(expected[1].pattern, kDashed);
+  EXPECT_NEAR(expected[2].right_m, 8.68, 0.03);
 }
 
 TEST_F(LocalRoadMarksTest, FindsTheNearestParallelMarkAmongMoreThanSixteenBitsOfThem) {
