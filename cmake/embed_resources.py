@@ -17,7 +17,7 @@ def main(output, *folders):
     rows = "".join(f"{{{literal(name)},\n{literal(path.read_bytes())}}},\n" for name, path in files)
     output.write_text(f"""#include "util/embedded_resources.h"
 using namespace std::string_view_literals;
-std::span<const util::Resource> util::AllResources() {{
+std::span<const util::Resource> util::BuiltInResources() {{
 static constexpr std::array<Resource, {len(files)}> kResources = {{{{
 {rows}}}}};
 return kResources;

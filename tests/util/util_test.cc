@@ -102,5 +102,22 @@ TEST(EmbeddedResources, AreFoundByTheirWholePathOnly) {
   EXPECT_FALSE(FindResource(""));
 }
 
+TEST(EmbeddedResources, AddedOnesAreFoundBesideTheBuiltInOnesAndTakeTheirPathsPlace) {
+  static constexpr Resource kAdded[] = {
+      {"zz-added/b.txt", "first"}, {"zz-added/a.txt", "a"}, {"zz-added/b.txt", "last"}};
+  static const Resource kReplacement[] = {{BuiltInResources().front().path, "replaced"}};
+  const std::string_view builtInBytes = BuiltInResources().front().bytes;
+  AddResources(kAdded);
+  AddResources(kReplacement);
+  const auto added = ResourcesWithPrefix("zz-added/");
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0].path, "zz-added/a.txt");
+  EXPECT_EQ(added[1].bytes, "last") << "the last given of a path";
+  EXPECT_EQ(FindResource(kReplacement[0].path), "replaced");
+  EXPECT_EQ(BuiltInResources().front().bytes, builtInBytes);
+  EXPECT_EQ(AllResources().size(), BuiltInResources().size() + 2);
+  EXPECT_TRUE(std::ranges::is_sorted(AllResources(), {}, &Resource::path));
+}
+
 }  // namespace
 }  // namespace util

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/embedded_resources.h"
+
 namespace {
 
 using namespace directions_strings;
@@ -44,6 +46,17 @@ TEST(DirectionsResources, ReadingBeforeTheyAreInitialisedLeavesTheInitialisation
 
   TKVDResources::initializeRelativeToBundle(foundation::Bundle("Another"));
   EXPECT_EQ(TKVDResources::sharedResources(), shared) << "the first initialisation holds";
+}
+
+// A host's own directions bundle within the one that the resources are made relative to comes before the library's.
+TEST(DirectionsResources, TakeTheDirectionsBundleWithinTheGivenOneFirst) {
+  static constexpr util::Resource kHostTexts[] = {
+      {"HostApp/DirectionsResources/strings/en/Directions.json", R"({"AcceptAction": "Take it"})"}};
+  util::AddResources(kHostTexts);
+  const TKVDResources withOwn(foundation::Bundle("HostApp"));
+  EXPECT_EQ(withOwn.bundle()->name(), "HostApp/DirectionsResources");
+  EXPECT_EQ(withOwn.stringForID(kAcceptAction), "Take it");
+  EXPECT_EQ(TKVDResources(foundation::Bundle("OtherApp")).stringForID(kAcceptAction), "Accept");
 }
 
 }  // namespace
