@@ -45,6 +45,36 @@ class Drawing {
 
 auto Near(double meters) { return DoubleNear(meters, 0.1); }
 
+TEST(FlowTileGeometry, TakesOnlyPolylinesOfTwoPointsOrMoreWithAnAltitudeForEachOrNone) {
+  Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+  const SnaptilePolyline road = DecodePolylines(town.message(), AltitudeDecoding::kNone)->at(0);
+  ASSERT_EQ(road.points.size(), 2u);
+  const struct {
+    std::vector<Point> points;
+    std::vector<float> altitudes;
+    bool taken;
+  } cases[] = {
+      {road.points, {}, true},       {road.points, {10, 20}, true},
+      {road.points, {10}, false},    {road.points, {10, 20, 30}, false},
+      {{road.points[0]}, {}, false},
+  };
+  for (const auto& [points, altitudes, taken] : cases) {
+    FlowTileBuilder builder(SnaptileId{kHome, kVersion}, town.message(), nullptr, {});
+    EXPECT_EQ(builder.SetPolylines({{points, altitudes}}), taken) << points.size() << " " << altitudes.size();
+  }
+}
+
+TEST(FlowTileGeometry, LengthensALonePointToALongitudeStep) {
+  Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+  town.message() = support::OnePolylineUnderManyRoads(town.message(), town.network.PointOf('A'), 1, 1);
+  const FlowTileContents contents = town.Build();
+  ASSERT_EQ(contents.map_segments.size(), 1u);
+  const FlowLineMapSegment& road = contents.map_segments[0];
+  // Not the single unit east that the decoder gives it, but the 30 or so of a step of the stored longitude.
+  EXPECT_GE(road.GetEnd().x - road.GetStart().x, 30);
+  EXPECT_EQ(road.GetEnd().y, road.GetStart().y);
+}
+
 TEST(FlowTileGeometry, DropsTheVerticesThatTheTileAsksFor) {
   // A lone one-way road: nothing leads in, so only its end is cut back by the width rule, 10 m.
   const struct {
