@@ -1228,6 +1228,13 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
 
   town.Build({.decode_altitudes = true});
   EXPECT_FALSE(town.Road(1)->FillForwardPathGeometryForPolyline(town.Road(1).owner(), entry)) << "only when asked";
+
+  // A country that the tile does not list is its first.
+  message.mutable_country(0)->set_drive_on_right(false);
+  message.mutable_shared_segment(0)->set_country_index(-1);
+  town.Build();
+  EXPECT_EQ(town.Road(1).GetCountryCode(), "CH");
+  EXPECT_FALSE(town.Road(1).DriveOnRight());
 }
 
 TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface) {
