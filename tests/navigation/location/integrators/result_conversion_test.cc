@@ -102,16 +102,12 @@ TEST_F(ResultConversion, CarriesTheEnginesDiagnosticsAndItsLikelyPath) {
   LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
   result.bearing = 91;
   result.snaptile_version = 7;
-  result.regenerated_while_on_road = true;
-  result.transition_without_path = true;
-  result.transition_reversed = true;
   result.acausal_sums = std::make_shared<maps_prw_snapping::AcausalSums>();
   result.likely_future_path = std::make_shared<maps_prw_snapping::RouteSnappedLikelyFuturePath>(
       std::vector<maps_prw_snapping::LikelyPathSegment>{{{0, 0}, {1000, 0}, nullptr}});
   const TKVDLocation::Ptr snapped = convert(result);
   EXPECT_EQ(snapped->bearing, 91);
   EXPECT_EQ(snapped->activeRoadSnappingDataVersion, 7);
-  EXPECT_TRUE(snapped->failsafesGenerated && snapped->jumpedDisconnectedSegments && snapped->jumpedBackwardsAndSpun);
   EXPECT_EQ(snapped->acausalStats, result.acausal_sums);
   EXPECT_EQ(snapped->mostLikelyFuturePath(), result.likely_future_path);
   EXPECT_EQ(snapped->timeToComputeSnappingMs, 2);
@@ -123,6 +119,24 @@ TEST_F(ResultConversion, CarriesTheEnginesDiagnosticsAndItsLikelyPath) {
   EXPECT_EQ(convert(result)->mostLikelyFuturePath(), nullptr) << "an empty path is none";
   result.on_road = false;
   EXPECT_EQ(convert(result)->mostLikelyFuturePath(), nullptr) << "off the road";
+}
+
+TEST_F(ResultConversion, EachOfTheEnginesWarningsSetsItsOwnFlag) {
+  const struct {
+    const char* what;
+    bool LocationIntegratorResult::* set;
+    bool TKVDLocation::* flag;
+  } cases[] = {
+      {"failsafes", &LocationIntegratorResult::regenerated_while_on_road, &TKVDLocation::failsafesGenerated},
+      {"disconnected", &LocationIntegratorResult::transition_without_path, &TKVDLocation::jumpedDisconnectedSegments},
+      {"spun", &LocationIntegratorResult::transition_reversed, &TKVDLocation::jumpedBackwardsAndSpun},
+  };
+  for (const auto& each : cases) {
+    LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+    result.*each.set = true;
+    const TKVDLocation::Ptr snapped = convert(result);
+    for (const auto& other : cases) EXPECT_EQ((*snapped).*other.flag, other.flag == each.flag) << each.what;
+  }
 }
 
 TEST_F(ResultConversion, ProjectsOntoEachRouteByItsOwnLine) {
