@@ -93,6 +93,9 @@ TEST(TrackEvents, WriteTheirExactText) {
   EXPECT_EQ(TKVDTrackHeadingDescription(TKVDTrackHeadingMake(90, absl::FromUnixMicros(7'900))),
             R"(<heading magnetic="90.000000" true="90.000000" accuracy="0.200000" x="0.000000" y="0.000000" )"
             R"(z="0.000000" time="7"/>)");
+  EXPECT_EQ(TKVDTrackHeadingDescription(heading),
+            R"(<heading magnetic="1.000000" true="2.000000" accuracy="3.000000" x="4.000000" y="5.000000" )"
+            R"(z="6.000000" time="7"/>)");
   EXPECT_EQ(TKVDHeadingTrackEvent(heading, 8).XML(),
             "<event time=\"8\"><heading magnetic=\"1.000000\" true=\"2.000000\" accuracy=\"3.000000\" "
             "x=\"4.000000\" y=\"5.000000\" z=\"6.000000\" time=\"7\"/></event>\n");
