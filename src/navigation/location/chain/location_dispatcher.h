@@ -36,7 +36,8 @@ class TKVx_LocationDispatcher : public std::enable_shared_from_this<TKVx_Locatio
  public:
   /// A new listener gets the provider's last location at once, if that has a position.
   void addListener(const std::shared_ptr<TKVx_LocationListener>& listener, TKVx_LocationProviderID providerID);
-  /// The last location of a provider that is left without listeners is forgotten.
+  /// Only the named provider's table loses the listener, so one that listens to two providers keeps the other. The
+  /// last location of a provider that is left without listeners is forgotten.
   void removeListener(const TKVx_LocationListener* listener, TKVx_LocationProviderID providerID);
   void removeAllListeners();
 
