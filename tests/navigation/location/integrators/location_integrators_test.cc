@@ -307,6 +307,37 @@ TEST(EngineSupport, ReportsTheEnginesCountsUnderTheirCountersAndEverySnapsTime) 
   EXPECT_EQ(snaps, 1) << "an unknown time is not";
 }
 
+TEST(EngineSupport, TheFixFilterTakesItsDeviationsFromTheClientParameters) {
+  const struct {
+    bool applyReportedAccuracies;
+    double bearingAccuracy;
+  } cases[] = {{false, 2 * 10 + 7}, {true, 4}};
+  for (const auto& [applyReportedAccuracies, bearingAccuracy] : cases) {
+    TKVCoreClientParameters parameters;
+    TKVNavigationParameters navigation = parameters.navigationParameters();
+    TKVGaussianMixtureFilterParams& filter = navigation.gaussianMixtureFilterParams;
+    filter.positionMinimumAccuracyMeters = 1;
+    filter.positionAccuracyScale = 3;
+    filter.bearingMinimumAccuracyDeg = 1;
+    filter.bearingAccuracyScale = 2;
+    filter.applySpeedAndBearingAccuracy = applyReportedAccuracies;
+    navigation.hmmRoadNetworkBearingErrorStdDeg = 7;
+    parameters.setNavigationParameters(navigation);
+    maps_prw_snapping::CoreLocationFilter made =
+        directions_location_roadsnapping::CoreLocationFilterForClientParams(parameters);
+    const maps_prw_snapping::CoreLocationObservation used =
+        made.AddObservation({.time_ms = 1000,
+                             .position = {{10, 20}},
+                             .horizontal_accuracy_meters = 10,
+                             .speed = 5,
+                             .bearing = 90,
+                             .bearing_accuracy = 4},
+                            100, [](const maps_prw_snapping::ObservationVariant&) {});
+    EXPECT_EQ(used.horizontal_accuracy_meters, 30) << "ten metres of accuracy, three times over";
+    EXPECT_EQ(used.bearing_accuracy, bearingAccuracy) << "the reported one only when it is to be believed";
+  }
+}
+
 TEST(EngineSupport, SnappingParametersThatDoNotParseGiveTheDefaultsAndSaySo) {
   std::vector<std::string> logged;
   const util::LogSink previous =
