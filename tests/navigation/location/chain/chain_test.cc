@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -167,7 +168,9 @@ TEST_F(ChainTest, TheNeighbourhoodOfATransformReachesAcrossTheDateLine) {
 }
 
 TEST_F(ChainTest, TheSquareAroundTheReferenceLeavesOutItsEdge) {
-  EXPECT_FALSE(shift->isInsideSquare({40, 100}, 1'000'000)) << "no reference point yet";
+  for (const int32_t lengthE6 : {1'000'000, std::numeric_limits<int32_t>::max()}) {
+    EXPECT_FALSE(shift->isInsideSquare({40, 100}, lengthE6)) << "no reference point yet, however large the square";
+  }
   TKVx_PRWLocationShiftResponseProto response;
   response.mutable_coefficient()->Add(service->coefficients.begin(), service->coefficients.end());
   *response.mutable_original_point() = TKVMapPointProtoFromCoordinate({40, 100});
