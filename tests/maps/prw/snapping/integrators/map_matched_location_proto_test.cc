@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "support/tiles/loaded_map.h"
+
 namespace maps_prw_snapping {
 namespace {
 
@@ -67,6 +69,72 @@ TEST(CreateMapMatchedLocationProto, WritesOnlyWhatTheResultKnows) {
     each.change(result);
     EXPECT_TRUE(each.holds(CreateMapMatchedLocationProto(result))) << each.what;
   }
+}
+
+TEST(CreateMapMatchedLocationProto, DescribesTheClosestRoadOnItOrOffIt) {
+  const support::LoadedMap town("A----B----C----D\n          E", {{"ABCD"}, {"CE"}});
+  const MapSegmentRef road = town.Segment("AB");
+  for (const bool onRoad : {true, false}) {
+    SCOPED_TRACE(onRoad ? "on the road" : "off the road");
+    LocationIntegratorResult result = OnRoad();
+    result.on_road = onRoad;
+    result.segment = road;
+    result.distance_along_segment = 3;
+    const SnappedRoadInfo info = CreateMapMatchedLocationProto(result).snapped_road_info();
+    EXPECT_EQ(info.has_on_road(), onRoad) << "set only when true";
+    // Along its road up to the first turn to choose.
+    EXPECT_THAT(info.connected_non_branching_segment_ids(),
+                testing::ElementsAre(road->SegmentId(), town.Segment("BC")->SegmentId()));
+    EXPECT_TRUE(info.has_drive_on_right());
+    EXPECT_EQ(info.drive_on_right(), road.DriveOnRight());
+    const MapSegment::Point closest = road->GetPointAtDistance(3);
+    EXPECT_EQ(info.has_closest_road_x_wu(), !onRoad);
+    if (!onRoad) {
+      EXPECT_EQ((std::pair{info.closest_road_x_wu(), info.closest_road_y_wu()}), (std::pair{closest.x, closest.y}));
+    }
+  }
+}
+
+TEST(CreateMapMatchedLocationProto, CarriesTheHypothesesAndWhereEachRouteIs) {
+  struct TwoRoutes : EmptyRouteMatchings {
+    RouteIds MatchedRoutes() const override { return {RouteId{7}, RouteId{9}}; }
+  };
+  OnSegmentHypothesisProto hypothesis;
+  hypothesis.set_probability(0.5);
+  PositionOnRoute placed;
+  placed.set_route_id(7);
+  placed.set_edge_segment_fraction(0.25);
+
+  LocationIntegratorResult alone = OnRoad();
+  alone.probability_ball.hypotheses_and_segments = {{hypothesis, {}}};
+  const PolylineBasedProbabilityBall unmatched = CreateMapMatchedLocationProto(alone).probability_ball();
+  ASSERT_EQ(unmatched.on_segment_hypotheses_size(), 1) << "a ball without routes";
+  EXPECT_EQ(unmatched.on_segment_hypotheses(0).probability(), 0.5f);
+  EXPECT_EQ(unmatched.matched_route_ids_size(), 0);
+
+  LocationIntegratorResult routed = OnRoad();
+  routed.route_matchings = std::make_shared<TwoRoutes>();
+  routed.route_positions[RouteId{7}] = maps_prw_geometry::RoutePosition(3, 12.5);
+  routed.positions_on_route[RouteId{7}] = placed;
+  const MapMatchedLocationProto proto = CreateMapMatchedLocationProto(routed);
+  ASSERT_TRUE(proto.has_probability_ball()) << "routes without hypotheses";
+  const PolylineBasedProbabilityBall& ball = proto.probability_ball();
+  ASSERT_TRUE(ball.modal_route_position().contains(7));
+  EXPECT_EQ(ball.modal_route_position().at(7).route_polyline_segment_index(), 3);
+  EXPECT_EQ(ball.modal_route_position().at(7).route_polyline_segment_distance_wu(), 12.5f);
+  ASSERT_EQ(ball.positions_on_routes_size(), 1);
+  EXPECT_EQ(ball.positions_on_routes(0).edge_segment_fraction(), 0.25f);
+  EXPECT_THAT(ball.matched_route_ids(), testing::ElementsAre(7, 9));
+}
+
+TEST(CreateMapMatchedLocationProto, CarriesTheLevelAndEachLanesNudge) {
+  using Eligibility = MapTrackingResult::LaneEligibility;
+  LocationIntegratorResult result = OnRoad();
+  result.level = {.level_id = 42};
+  result.lane_eligibility = {static_cast<Eligibility>(2), static_cast<Eligibility>(0)};
+  const MapMatchedLocationProto proto = CreateMapMatchedLocationProto(result);
+  EXPECT_EQ(proto.level().level_id(), 42u);
+  EXPECT_THAT(proto.lane_nudging(), testing::ElementsAre(LANE_NUDGING_NOT_RECOMMENDED, LANE_NUDGING_RECOMMENDED));
 }
 
 }  // namespace
