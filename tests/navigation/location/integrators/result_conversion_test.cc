@@ -10,6 +10,7 @@
 #include "maps/prw/snapping/location/likely_future_path.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
 #include "maps/prw/snapping/records/acausal_resolver.h"
+#include "maps/prw/snapping/segments/segment_bases.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
@@ -136,6 +137,29 @@ TEST_F(ResultConversion, EachOfTheEnginesWarningsSetsItsOwnFlag) {
     result.*each.set = true;
     const TKVDLocation::Ptr snapped = convert(result);
     for (const auto& other : cases) EXPECT_EQ((*snapped).*other.flag, other.flag == each.flag) << each.what;
+  }
+}
+
+TEST_F(ResultConversion, TellsWhetherTheClosestRoadIsATunnel) {
+  using maps_prw_snapping::Tunnelness;
+  struct Road final : maps_prw_snapping::StraightMapSegment<maps_prw_snapping::MapSegmentRef> {
+    using StraightMapSegment::StraightMapSegment;
+    int ConnectionCount(const OwnerPtr&) const override { return 0; }
+    maps_prw_snapping::MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
+    int RoadId(const OwnerPtr&) const override { return 0; }
+    maps_prw_snapping::EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+    double RoadWidth(const OwnerPtr&) const override { return 7; }
+    Tunnelness GetTunnelness(double) const override { return tunnelness; }
+    Tunnelness tunnelness = Tunnelness::kUnknown;
+  };
+  for (const auto& [tunnelness, tunnel] :
+       {std::pair{Tunnelness::kTunnel, true}, std::pair{Tunnelness::kNotTunnel, false},
+        std::pair{Tunnelness::kUnknown, false}}) {
+    LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+    Road road({result.position.x, result.position.y}, {result.position.x + 1000, result.position.y});
+    road.tunnelness = tunnelness;
+    result.segment = {nullptr, &road};
+    EXPECT_EQ(convert(result)->closestRoadIsTunnel, tunnel) << static_cast<int>(tunnelness);
   }
 }
 
