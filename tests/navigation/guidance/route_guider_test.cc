@@ -573,6 +573,30 @@ TEST_F(Guider, APrepareWhoseRangeBeginsPastItsManeuverIsNotApproached) {
   EXPECT_THAT(recorder->given, ElementsAre(Announcement{0, 20}, Announcement{1, -60}));
 }
 
+TEST_F(Guider, ListenersHearTheMetresToAStepCutTowardZero) {
+  const auto trip = fresh(TripBuilder()
+                              .depart("Long Road")
+                              .drive(2000)
+                              .turnRight("Far Lane")
+                              .withoutEvents()
+                              .with(R"(guidance_event { type: PREPARE relevance_range_end_meters: -100
+                                                        min_relevance_seconds: 30 })")
+                              .with(R"(guidance_event { type: ACT relevance_range_end_meters: 10
+                                                        min_relevance_meters: 20 })")
+                              .drive(1000)
+                              .arrive());
+  // At 10.33 m/s the prepare's range begins 309.9 m before its end, 409.9 m before the turn.
+  const Fix fix{.speed = 10.33};
+  start({trip});
+  driveTo(trip, 1000, fix);
+  driveTo(trip, 1560, fix);
+  driveTo(trip, 1847.4, fix);
+  driveTo(trip, 2000.7, fix);
+  EXPECT_THAT(recorder->approached, ElementsAre(Announcement{1, 409}, Announcement{2, -1}));
+  EXPECT_THAT(recorder->given, ElementsAre(Announcement{0, 20}, Announcement{1, 152}, Announcement{2, 0}))
+      << "some 152.9 m before the turn, and 0.7 m past it";
+}
+
 TEST_F(Guider, AJumpOverAStepApproachesTheAnnouncementItLandsBefore) {
   const auto trip =
       fresh(TripBuilder().depart("A").drive(2000).turnRight("B").drive(1000).turnLeft("C").drive(1000).arrive());
