@@ -70,6 +70,7 @@ TKVDLocation::Ptr TKVDLocation::shiftedLocationWithLocation(const TKVDLocation& 
   moved.latitude = latitude;
   moved.longitude = longitude;
   moved.shifted = true;
+  // The deviation widens only an accuracy that was measured; an absent one stays absent.
   if (moved.hasHAccuracy()) moved.hAccuracy += extraDeviation;
   if (moved.hasVAccuracy()) moved.vAccuracy += extraDeviation;
   return moved.copy();
