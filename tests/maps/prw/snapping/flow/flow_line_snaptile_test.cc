@@ -511,6 +511,37 @@ TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEver
   }
 }
 
+TEST(FlowTile, EntersAShadowByTheFirstRoadAlongItsPolylineAndCutsThatBackWhereTheShadowIsEnteredFromAfar) {
+  Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+  pathfinder::Snaptile& message = town.message();
+  *message.add_segment() = message.segment(1);  // A second road along the same polyline,
+  pathfinder::SnaptileSegment& shadow = *message.add_segment() = message.segment(1);  // and its shadow.
+  shadow.set_is_shadow(true);
+  message.mutable_header()->set_num_local_segments(message.segment_size());
+  message.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(3);
+  town.Build();
+  EXPECT_EQ(Across(town.Road(0), 0), town.Road(1));
+
+  // Nothing leads into the lone road but what leads into its shadow from another tile.
+  Town lone("A----B", {{"AB", "", 1, 0}});
+  *lone.message().add_segment() = lone.message().segment(0);
+  lone.message().mutable_segment(1)->set_is_shadow(true);
+  lone.message().mutable_header()->set_num_local_segments(2);
+  lone.Build();
+  const double uncut = lone.From('A', lone.Road(0)->GetStart()).x;
+  lone.message().mutable_segment(1)->set_has_incoming_external_arc(true);
+  lone.Build();
+  EXPECT_GT(lone.From('A', lone.Road(0)->GetStart()).x, uncut + 5);
+}
+
+TEST(FlowTile, ARoadsSiblingIsTheLastRoadTheOtherWayAlongItsPolyline) {
+  Town town("A----B", {{"AB"}});
+  *town.message().add_segment() = town.message().segment(0);
+  town.message().mutable_header()->set_num_local_segments(3);
+  town.Build();
+  EXPECT_EQ(town.Road(1).GetSibling(), town.Road(2));
+}
+
 TEST(FlowTile, LeadsNowhereByAnArcThatMayNotBeFollowedOrIntoARoadThatMayNotBeDriven) {
   // The ways on from the first road, counted over all of its pieces.
   const auto ways_on = [](const std::function<void(pathfinder::Snaptile&)>& change) {

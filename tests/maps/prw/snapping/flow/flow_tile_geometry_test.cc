@@ -75,6 +75,34 @@ TEST(FlowTileGeometry, LengthensALonePointToALongitudeStep) {
   EXPECT_EQ(road.GetEnd().y, road.GetStart().y);
 }
 
+TEST(FlowTileGeometry, LeadsInOnlyByArcsThatMayBeFollowed) {
+  Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
+  pathfinder::Snaptile& message = town.message();
+  const int first_external = message.header().num_local_segments() + message.external_ref_size();
+  for (const int x : {1, 2}) {
+    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
+    ref->mutable_tile_id()->set_x(kHome.x - x);
+    ref->mutable_tile_id()->set_y(kHome.y);
+    pathfinder::SnaptileArc* arc = message.mutable_segment(0)->add_incoming_external_arc();
+    arc->set_target(first_external + x - 1);
+    if (x == 2) arc->set_not_followable(1);
+  }
+  message.mutable_segment(0)->set_has_incoming_external_arc(true);
+  const FlowTileContents contents = town.Build();
+  EXPECT_EQ(contents.map_segments.size(), 2u) << "one lead-in and the road";
+  EXPECT_TRUE(contents.lead_in_index.empty());
+}
+
+TEST(FlowTileGeometry, TakesAnArcToOneOfItsOwnRoadsAsItsOwnWhereItsHeaderCountsFewer) {
+  Drawing town("A----B----C", {{.nodes = "AB", .backward_lanes = 0}, {.nodes = "BC", .backward_lanes = 0}}, 20);
+  town.message().mutable_header()->set_num_local_segments(1);
+  const FlowTileContents contents = town.Build();
+  ASSERT_FALSE(contents.map_segments.empty());
+  const FlowLineMapSegment& last = contents.map_segments[contents.first_map_segment[1] - 1];
+  ASSERT_EQ(last.internal_connections().size(), 1u);
+  EXPECT_EQ(last.internal_connections()[0].segment_index, contents.first_map_segment[1]);
+}
+
 TEST(FlowTileGeometry, DropsTheVerticesThatTheTileAsksFor) {
   // A lone one-way road: nothing leads in, so only its end is cut back by the width rule, 10 m.
   const struct {
