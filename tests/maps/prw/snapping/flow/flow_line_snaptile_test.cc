@@ -719,6 +719,16 @@ TEST(FlowTile, LeadsALaneToTheSegmentItsConnectionNamesRatherThanItsArc) {
   EXPECT_THAT(reached, testing::Not(testing::Contains(town.Road(1, 1))));
 }
 
+TEST(FlowTile, IgnoresALaneConnectionThatNamesASegmentBelowZero) {
+  Town town("A---B---C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
+  town.AddLanes();
+  auto* link = town.message().mutable_segment(0)->mutable_lane(0)->add_connection();
+  link->set_target_segment(-1'000'000);
+  link->set_target_lane(0);
+  town.Build(kWithLanes);
+  EXPECT_THAT(AllAcross(town.Road(0, 0)), ElementsAre(town.Road(1, 0)));
+}
+
 TEST(FlowTile, LeadsALaneToARoadThatItsTileNamesBeyondAJunctionOrInsideIt) {
   Town town("A----BCD----E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
   town.AddLanes();
