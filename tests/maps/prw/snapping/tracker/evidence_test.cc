@@ -88,7 +88,7 @@ TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
 }
 
 // A bearing that no road hypothesis explains starts hypotheses on the roads that head within 20 degrees of it, near
-// the off-road answer; having to look beyond the roads ahead counts as starting afresh.
+// the off-road answer, and that counts as starting afresh.
 TEST(TrackerEvidence, AStrayBearingStartsHypothesesOnTheRoadsThatHeadItsWay) {
   SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0)), crossing(At(100, -100), At(100, 100));
   SketchedDrive drive({&east, &west, &crossing});
