@@ -374,6 +374,21 @@ TEST_F(IntegratorTest, RestoresAStateOnceItsTilesHaveLoaded) {
   EXPECT_GT(Locate(*integrator).state_for_replay->on_segment_hypotheses_size(), 0);
 }
 
+// Where the tiles of a state are loaded already, restoring it takes effect at once: the next answer weighs the
+// restored hypotheses.
+TEST_F(IntegratorTest, RestoresAStateAtOnceWhereItsTilesAreLoaded) {
+  const auto integrator = MakeIntegrator();
+  const std::vector<Answer> answers = Drive(*integrator, "ABC");
+  const Answer& earlier = answers[5];
+  ASSERT_TRUE(earlier.on_road);
+  integrator->RestoreState(now_ms, *earlier.state_for_replay);
+  Answer answer;
+  integrator->GetLocation(now_ms, &answer);
+  ASSERT_FALSE(answer.probability_ball.hypotheses_and_segments.empty());
+  EXPECT_EQ(answer.probability_ball.hypotheses_and_segments.front().segment, earlier.segment);
+  EXPECT_NE(answers.back().segment, earlier.segment);
+}
+
 TEST_F(IntegratorTest, WaitsFiveSecondsAtMostForTheTilesOfAStateToRestore) {
   const Answer stored = Drive(*MakeIntegrator(), "BC")[20];
   tiles.snaptiles.clear();
@@ -408,6 +423,7 @@ TEST_F(IntegratorTest, NamesTheTileAndTheRoutesOfEachAnswerAndCountsWhatItMet) {
   EXPECT_EQ(spy.valid.size(), answers.size() + 1);
   EXPECT_EQ(on_route.snaptile_version, tiles.kDefaultVersion);
   EXPECT_GE(on_route.segment_index, 0);
+  EXPECT_TRUE(on_route.segment_modes.empty());  // The tracker's own statistics stay inside.
   EXPECT_FALSE(on_route.segment_debug_info);
   // The tile set changes only while the first tiles load.
   EXPECT_FALSE(answers.front().tile_state_debug_string.empty() && answers[1].tile_state_debug_string.empty());
@@ -452,6 +468,27 @@ TEST_F(IntegratorTest, NamesTheTileAndTheRoutesOfEachAnswerAndCountsWhatItMet) {
   Locate(*integrator);
   EXPECT_EQ(events(SnappingEvent::kNoSegmentsYet), 1);
   EXPECT_GT(events(SnappingEvent::kNoSegmentsAnyMore), 0);
+}
+
+// An answer off every road takes its tile version from the map under it; each answer not on the best version is
+// counted.
+TEST_F(IntegratorTest, NamesTheTileUnderAnAnswerOffTheRoads) {
+  const auto integrator = MakeIntegrator();
+  std::vector<Answer> answers;
+  for (int second = 0; second < 5; ++second) {
+    filter.AddObservation({.time_ms = now_ms, .position = town.PointNear('B', 0, 150), .horizontal_accuracy_meters = 5},
+                          100, integrator.get());
+    answers.push_back(Locate(*integrator));
+  }
+  const Answer& last = answers.back();
+  ASSERT_TRUE(last.valid);
+  ASSERT_TRUE(last.segment.IsNull());
+  EXPECT_EQ(last.snaptile_version, tiles.kDefaultVersion);
+  const auto& events = integrator->GetMutableMetrics()->histograms[MetricsHistogram::kSnappingEvents];
+  const int elsewhere = static_cast<int>(std::ranges::count_if(
+      answers, [&](const Answer& answer) { return answer.valid && answer.snaptile_version != tiles.kDefaultVersion; }));
+  EXPECT_GT(elsewhere, 0);  // Before the tile had loaded.
+  EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)), elsewhere);
 }
 
 TEST_F(IntegratorTest, MarksTheRoadsInATunnel) {
@@ -531,12 +568,26 @@ TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
   EXPECT_LT(score('B'), 10);
   EXPECT_NEAR(score('F'), -std::log(1e-20), 1e-9);
 
-  // An expected location is used once.
-  const auto integrator = MakeIntegrator();
-  Drive(*integrator, "AB");
-  integrator->AddExpectedLocationObservation(now_ms - 500, town.PointOf('B'));
-  EXPECT_NE(Locate(*integrator).replay_score, 0);
-  EXPECT_EQ(Locate(*integrator).replay_score, 0);
+  // An expected location is used once, and the answer is still for the time asked: where an integrator told of none
+  // puts the driver then.
+  const CoreLocationFilter fresh_filter = filter;
+  const int64_t start_ms = now_ms;
+  const auto drive_afresh = [&](LocationIntegrator& integrator) {
+    filter = fresh_filter;
+    random.seed(1);
+    now_ms = start_ms;
+    Drive(integrator, "AB");
+  };
+  const auto told = MakeIntegrator();
+  const auto untold = MakeIntegrator();
+  drive_afresh(*untold);
+  const Point expected = Locate(*untold).position;
+  drive_afresh(*told);
+  told->AddExpectedLocationObservation(now_ms - 500, town.PointOf('B'));
+  const Answer scored = Locate(*told);
+  EXPECT_NE(scored.replay_score, 0);
+  EXPECT_LT(DistanceBetweenInMercatorMeters(scored.position, expected), 0.5);
+  EXPECT_EQ(Locate(*told).replay_score, 0);
 }
 
 TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
