@@ -580,13 +580,19 @@ TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
   };
   const auto told = MakeIntegrator();
   const auto untold = MakeIntegrator();
+  const auto leading = [](const Answer& answer) {
+    const auto& ball = answer.probability_ball.hypotheses_and_segments;
+    return ball.empty() ? std::pair(Point(), NAN)
+                        : std::pair(ball.front().segment->GetStart(), ball.front().hypothesis.distance_mean_meters());
+  };
   drive_afresh(*untold);
-  const Point expected = Locate(*untold).position;
+  const auto [road_start, distance] = leading(Locate(*untold));
   drive_afresh(*told);
   told->AddExpectedLocationObservation(now_ms - 500, town.PointOf('B'));
   const Answer scored = Locate(*told);
   EXPECT_NE(scored.replay_score, 0);
-  EXPECT_LT(DistanceBetweenInMercatorMeters(scored.position, expected), 0.5);
+  EXPECT_EQ(leading(scored).first, road_start);
+  EXPECT_NEAR(leading(scored).second, distance, 0.1);
   EXPECT_EQ(Locate(*told).replay_score, 0);
 }
 
