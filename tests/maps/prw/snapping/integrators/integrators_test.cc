@@ -556,6 +556,15 @@ TEST_F(IntegratorTest, AsksForTheMapAheadAlongTheRouteOrAllRound) {
   EXPECT_TRUE(ahead(RouteThrough("ABCDF"), 'C', 100, 0));
   EXPECT_TRUE(ahead(RouteThrough("ABCDF"), 'F', 0, 0));
   EXPECT_FALSE(ahead(RouteThrough("ABCDF"), 'B', 0, 380));
+  // The points are close enough together to leave no gap along the route.
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const Answer last = Drive(*integrator, "AB").back();
+  const maps_prw_geometry::Route way(town.PolylineOf("CDF"));
+  for (double meters = 0; meters < way.length_meters(); meters += 10) {
+    const Point point = way.GetPositionFromMetersFromStart(meters, true)->ToPoint(way.polyline());
+    EXPECT_TRUE(last.areas_of_interest.Contains(maps_prw_geometry::M2CellId::FromPoint(point))) << meters;
+  }
 }
 
 TEST_F(IntegratorTest, ScoresAgainstAnExpectedLocation) {
