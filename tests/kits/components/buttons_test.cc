@@ -33,6 +33,101 @@ TEST_F(PYXButtonTest, IsACapsuleThatIsNeverNarrowerThanHigh) {
     EXPECT_EQ(plain->intrinsicContentSize(), test.size) << test.insets;
     EXPECT_EQ(plain->sizeThatFits({}), test.size) << test.insets;
   }
+
+  const auto low = MakeView<TKVx_PYXButton>();
+  low->setMinimumHeight(20);
+  low->setContentEdgeInsets(UIEdgeInsets::all(5));
+  EXPECT_EQ(low->sizeThatFits({}), CGSize(44, 20)) << "still the least width";
+  EXPECT_EQ(low->layer().cornerRadius(), 0) << "only a capsule is rounded";
+
+  const auto laidOut = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 100, 30});
+  laidOut->setIsCapsuleShape(true);
+  laidOut->setNeedsLayout();
+  laidOut->layoutIfNeeded();
+  EXPECT_EQ(laidOut->layer().cornerRadius(), 15);
+}
+
+TEST_F(PYXButtonTest, ItsTintBorderAndShadowFollowTheState) {
+  const auto button = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 60, 60});
+  CGContext context({24, 24});
+  context.setFillColor(UIColor::blackColor());
+  context.fillRect({0, 0, 24, 24});
+  button->setImage(context.makeImage().withRenderingMode(UIImageRenderingMode::kAlwaysTemplate));
+  button->setTintColor(UIColor::redColor(), UIControlStateNormal);
+  button->setTintColor(UIColor::blueColor(), UIControlStateHighlighted);
+  button->setBorderColor(UIColor::greenColor(), UIControlStateHighlighted);
+  button->setShadow(TKVx_FLXShadow{.color = UIColor::blackColor(), .opacity = 0.2, .radius = 2}, UIControlStateNormal);
+  EXPECT_DOUBLE_EQ(button->layer().shadowOpacity(), 0.2) << "at once";
+  button->setShadow(TKVx_FLXShadow{.color = UIColor::blackColor(), .opacity = 0.5, .radius = 8},
+                    UIControlStateHighlighted);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(screen.pixel({30, 30}), 0xFFFF0000);
+
+  button->setHighlighted(true);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(button->tintColor(), UIColor::blueColor());
+  const uint32_t pressed = screen.pixel({30, 30});
+  EXPECT_GT(pressed & 0xFF, (pressed >> 16) & 0xFF) << "the image is drawn in the pressed tint";
+  EXPECT_EQ(button->layer().borderColor(), UIColor::greenColor());
+  EXPECT_DOUBLE_EQ(button->layer().shadowOpacity(), 0.5);
+  EXPECT_EQ(button->layer().shadowRadius(), 8);
+  button->setHighlighted(false);
+  RunFor(1);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(screen.pixel({30, 30}), 0xFFFF0000);
+  EXPECT_DOUBLE_EQ(button->layer().shadowOpacity(), 0.2);
+
+  button->setBackgroundColor(UIColor::greenColor(), UIControlStateNormal);
+  EXPECT_EQ(screen.pixel({2, 2}), 0xFF00FF00) << "a colour set while shown shows at once";
+}
+
+TEST_F(PYXButtonTest, HeldDownItKeepsOtherFingersAway) {
+  const auto held = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 100, 50});
+  const auto other = screen.show(MakeView<UIButton>(), {200, 0, 100, 50});
+  int taps = 0;
+  const Observation tapped = other->tapped.observe([&] { ++taps; });
+  using enum UITouchPhase;
+  screen.touch(kBegan, screen.centerOf(*held));
+  screen.touch(kBegan, screen.centerOf(*other), 1);
+  screen.touch(kEnded, screen.centerOf(*other), 1);
+  screen.touch(kEnded, screen.centerOf(*held));
+  EXPECT_EQ(taps, 0);
+}
+
+TEST_F(PYXButtonTest, AWrappingTitleSizesItWithinItsWidth) {
+  const auto button = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 120, 44});
+  button->setEdgeInsetsWithTitleOnly({10, 8, 10, 8});
+  button->setTitle("Continue without the voice guidance");
+  const CGSize oneLine = button->sizeThatFits({});
+  EXPECT_GT(oneLine.width, 120);
+  EXPECT_EQ(button->titleLabel()->numberOfLines(), 1);
+  EXPECT_EQ(button->titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
+
+  button->setTextCanWrap(true);
+  EXPECT_EQ(button->titleLabel()->numberOfLines(), 0);
+  EXPECT_EQ(button->titleLabel()->lineBreakMode(), NSLineBreakMode::kWordWrapping);
+  const CGSize wrapped = button->sizeThatFits({1000, 1000});
+  const CGSize label = button->titleLabel()->sizeThatFits({104, 0});
+  EXPECT_EQ(wrapped, CGSize(label.width + 16, label.height + 20));
+  EXPECT_GT(label.height, 2 * button->titleLabel()->font().lineHeight());
+  EXPECT_EQ(button->intrinsicContentSize(), wrapped);
+  EXPECT_EQ(button->titleLabel()->preferredMaxLayoutWidth(), 0);
+
+  button->titleLabel()->setPreferredMaxLayoutWidth(60);
+  const CGSize narrow = button->titleLabel()->sizeThatFits({60, 0});
+  EXPECT_EQ(button->sizeThatFits({}), CGSize(std::max(narrow.width + 16, narrow.height + 20), narrow.height + 20));
+  EXPECT_EQ(button->titleLabel()->preferredMaxLayoutWidth(), 60);
+
+  // An image takes its width from the title's room.
+  button->titleLabel()->setPreferredMaxLayoutWidth(0);
+  button->setEdgeInsetsWithImageAndTitle({10, 8, 10, 8});
+  CGContext context({24, 24});
+  button->setImage(context.makeImage());
+  button->layoutIfNeeded();
+  const CGFloat image = button->imageView()->frame().width();
+  ASSERT_GT(image, 0);
+  const CGSize beside = button->titleLabel()->sizeThatFits({104 - image, 0});
+  EXPECT_EQ(button->sizeThatFits({}), CGSize(beside.width + 16 + image, beside.height + 20));
 }
 
 TEST_F(PYXButtonTest, AStateWithoutItsOwnColoursShowsThoseOfTheNormalState) {
@@ -63,6 +158,40 @@ TEST_F(PYXButtonTest, InsetsFollowItsContentUntilTheCallerSetsThem) {
   button->setLayoutTitleWithConstraints(true);
   button->layoutIfNeeded();
   EXPECT_EQ(button->titleLabel()->frame(), CGRect(12, 10, 76, 30));
+  button->setContentEdgeInsets({4, 6, 8, 20});
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->titleLabel()->frame(), CGRect(6, 4, 74, 38));
+  button->setLayoutTitleWithConstraints(false);
+  button->setContentEdgeInsets({});
+  button->layoutIfNeeded();
+  EXPECT_NE(button->titleLabel()->frame(), CGRect(6, 4, 74, 38)) << "no longer pinned";
+
+  // A content inset of its own goes back to following the content.
+  button->setEdgeInsetsWithTitleOnly(UIEdgeInsets::all(3));
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets::all(3));
+}
+
+TEST_F(PYXButtonTest, EachKindOfContentHasItsInsets) {
+  const auto button = screen.show(MakeView<TKVx_PYXButton>(), {0, 0, 100, 50});
+  button->setEdgeInsetsWithTitleOnly(UIEdgeInsets::all(1));
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets()) << "nothing shown, nothing changed";
+  button->setEdgeInsetsWithImageOnly(UIEdgeInsets::all(2));
+  button->setEdgeInsetsWithImageAndTitle(UIEdgeInsets::all(3));
+  button->setImageEdgeInsetsWithImageAndTitle({0, -4, 0, 4});
+
+  CGContext context({24, 24});
+  button->setImage(context.makeImage());
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets::all(2));
+  button->setTitle("On", UIControlStateSelected);
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets::all(2));
+  button->setSelected(true);
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets::all(3));
+  EXPECT_EQ(button->imageEdgeInsets(), UIEdgeInsets(0, -4, 0, 4));
+  button->setSelected(false);
+  button->setImage({});
+  button->setAttributedTitle(NSAttributedString("Go"));
+  EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets::all(1));
+  EXPECT_EQ(button->imageEdgeInsets(), UIEdgeInsets());
 }
 
 TEST_F(PYXButtonTest, APressShowsAtOnceAndFadesBack) {
