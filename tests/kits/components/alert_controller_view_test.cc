@@ -89,6 +89,8 @@ TEST_F(AlertControllerViewTest, ACustomIconViewOrAGrowingIconHeadsTheTitle) {
   view->setTitleIconView(custom);  // Takes the place of the image.
   screen.show(view, {0, 0, 280, 300});
   EXPECT_EQ(view->titleIconImageView(), nullptr);
+  EXPECT_FALSE(view->titleIcon());
+  EXPECT_EQ(view->titleIconView(), custom);
   EXPECT_EQ(custom->superview(), view->titleLabel().superview());
   EXPECT_EQ(custom->frame(), CGRect(24, 24, 40, 30));
   EXPECT_EQ(view->titleLabel().frame().minY(), 24 + 30 + 12);

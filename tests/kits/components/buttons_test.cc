@@ -128,6 +128,16 @@ TEST_F(PYXButtonTest, AWrappingTitleSizesItWithinItsWidth) {
   ASSERT_GT(image, 0);
   const CGSize beside = button->titleLabel()->sizeThatFits({104 - image, 0});
   EXPECT_EQ(button->sizeThatFits({}), CGSize(beside.width + 16 + image, beside.height + 20));
+
+  button->setTextCanWrap(false);
+  EXPECT_EQ(button->titleLabel()->numberOfLines(), 1);
+  EXPECT_EQ(button->titleLabel()->lineBreakMode(), NSLineBreakMode::kTruncatingMiddle);
+
+  // Not wrapping, it is measured as a plain button, image and all, before any layout.
+  const auto plain = MakeView<TKVx_PYXButton>();
+  plain->setTitle("Continue");
+  plain->setImage(context.makeImage());
+  EXPECT_GE(plain->sizeThatFits({}).width, plain->titleLabel()->sizeThatFits({}).width + 24);
 }
 
 TEST_F(PYXButtonTest, AStateWithoutItsOwnColoursShowsThoseOfTheNormalState) {

@@ -41,52 +41,82 @@ class TKVx_FLXAlertControllerView : public UIView {
   const std::shared_ptr<UIImageView>& titleIconImageView() const { return iconImageView_; }
 
   // Title.
+  std::string title() const { return titleLabel_->text(); }
   void setTitle(const std::string& title);
+  /// Unset, the label shows the default title font.
+  const UIFont& titleFont() const { return titleFont_; }
   void setTitleFont(const UIFont& font);
+  UIColor titleColor() const { return titleLabel_->textColor(); }
   void setTitleColor(const UIColor& color) { titleLabel_->setTextColor(color); }
+  NSTextAlignment titleAlignment() const { return titleLabel_->textAlignment(); }
   void setTitleAlignment(NSTextAlignment alignment) { titleLabel_->setTextAlignment(alignment); }
+  UIImage titleIcon() const { return iconImageView_ ? iconImageView_->image() : UIImage(); }
   void setTitleIcon(const UIImage& icon);
+  const UIColor& titleIconTintColor() const { return iconTintColor_; }
   void setTitleIconTintColor(const UIColor& color);
+  NSTextAlignment titleIconAlignment() const { return iconAlignment_; }
   void setTitleIconAlignment(NSTextAlignment alignment) { updateLayout(iconAlignment_, alignment); }
+  const std::shared_ptr<UIView>& titleIconView() const { return iconView_; }
   /// Takes the place of an icon.
   void setTitleIconView(std::shared_ptr<UIView> view);
+  bool titlePinsToTop() const { return titlePinsToTop_; }
   /// A title that is not pinned scrolls with the content.
   void setTitlePinsToTop(bool pins);
 
   // Content.
+  std::string message() const { return messageTextView_->text(); }
   void setMessage(const NSAttributedString& message);
+  /// Unset, the text view shows the default message font.
+  const UIFont& messageFont() const { return messageFont_; }
   void setMessageFont(const UIFont& font);
+  UIColor messageColor() const { return messageTextView_->textColor(); }
   /// Also replaces the colours of the present message.
   void setMessageColor(const UIColor& color);
+  NSTextAlignment messageAlignment() const { return messageTextView_->textAlignment(); }
   void setMessageAlignment(NSTextAlignment alignment) { messageTextView_->setTextAlignment(alignment); }
+  const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
   /// It is measured by its `sizeThatFits`.
   void setAccessoryView(std::shared_ptr<UIView> view);
+  bool shouldPlaceAccessoryViewAboveMessage() const { return accessoryAboveMessage_; }
   void setShouldPlaceAccessoryViewAboveMessage(bool above) { updateLayout(accessoryAboveMessage_, above); }
 
   // Actions. Only classic buttons are styled.
+  std::shared_ptr<const TKVx_FLXAlertActionManager> actionManager() const { return actionManager_.lock(); }
   void setActionManager(std::weak_ptr<const TKVx_FLXAlertActionManager> manager) {
     actionManager_ = std::move(manager);
   }
+  bool isPYXButtonEnabled() const { return pyxButtonEnabled_; }
   void setPYXButtonEnabled(bool enabled) { pyxButtonEnabled_ = enabled; }
   /// Ignores a button that is in a view already.
   void addActionButton(const std::shared_ptr<UIButton>& button);
+  const UIColor& buttonColor() const { return buttonColor_; }
   void setButtonColor(const UIColor& color);
+  const UIColor& buttonInkColor() const { return buttonInkColor_; }
   void setButtonInkColor(const UIColor& color);
+  bool enableRippleBehavior() const { return enableRippleBehavior_; }
   void setEnableRippleBehavior(bool enable);
+  bool orderVerticalActionsByEmphasis() const { return firstActionOnTop_; }
   /// In a column, puts the first action on top instead of at the bottom.
   void setOrderVerticalActionsByEmphasis(bool order) { updateLayout(firstActionOnTop_, order); }
+  FLXContentHorizontalAlignment actionsHorizontalAlignment() const { return rowAlignment_; }
   void setActionsHorizontalAlignment(FLXContentHorizontalAlignment alignment) {
     updateLayout(rowAlignment_, alignment);
   }
+  FLXContentHorizontalAlignment actionsHorizontalAlignmentInVerticalLayout() const { return columnAlignment_; }
   void setActionsHorizontalAlignmentInVerticalLayout(FLXContentHorizontalAlignment alignment) {
     updateLayout(columnAlignment_, alignment);
   }
   /// As the latest measurement or layout decided.
   bool isVerticalActionsLayout() const { return verticalActionsLayout_; }
 
+  CGFloat cornerRadius() const { return layer().cornerRadius(); }
   /// Lays out again only for a radius that differs by more than rounding.
   void setCornerRadius(CGFloat radius);
+  bool adjustsFontForContentSizeCategory() const { return titleLabel_->adjustsFontForContentSizeCategory(); }
   void setAdjustsFontForContentSizeCategory(bool adjusts);
+  /// Where a screen reader last left the content, put back when it would scroll it out of range.
+  const CGPoint& contentScrollViewLastValidVoiceOverContentOffset() const { return lastValidContentOffset_; }
+  void setContentScrollViewLastValidVoiceOverContentOffset(CGPoint offset) { lastValidContentOffset_ = offset; }
   void updateFonts();
 
   /// Measures at the given width, held between 280 and 560 points.
