@@ -171,7 +171,12 @@ TEST_F(PYXButtonTest, InsetsFollowItsContentUntilTheCallerSetsThem) {
   button->setContentEdgeInsets({4, 6, 8, 20});
   button->layoutIfNeeded();
   EXPECT_EQ(button->titleLabel()->frame(), CGRect(6, 4, 74, 38));
+  EXPECT_EQ(button->titleTopConstraint()->constant(), 4);
+  EXPECT_EQ(button->titleBottomConstraint()->constant(), -8);
+  EXPECT_EQ(button->titleLeadingConstraint()->constant(), 6);
+  EXPECT_EQ(button->titleTrailingConstraint()->constant(), -20);
   button->setLayoutTitleWithConstraints(false);
+  EXPECT_EQ(button->titleTopConstraint(), nullptr);
   button->setContentEdgeInsets({});
   button->layoutIfNeeded();
   EXPECT_NE(button->titleLabel()->frame(), CGRect(6, 4, 74, 38)) << "no longer pinned";

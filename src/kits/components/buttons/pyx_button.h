@@ -38,6 +38,11 @@ class TKVx_PYXButton : public UIButton {
   /// Pins the title label to the content insets.
   bool layoutTitleWithConstraints() const { return titleConstraints_.front() != nullptr; }
   void setLayoutTitleWithConstraints(bool constrains);
+  // The four that pin the title label to the content insets; null while the title is laid out without them.
+  const std::shared_ptr<NSLayoutConstraint>& titleTopConstraint() const { return titleConstraints_[0]; }
+  const std::shared_ptr<NSLayoutConstraint>& titleBottomConstraint() const { return titleConstraints_[1]; }
+  const std::shared_ptr<NSLayoutConstraint>& titleLeadingConstraint() const { return titleConstraints_[2]; }
+  const std::shared_ptr<NSLayoutConstraint>& titleTrailingConstraint() const { return titleConstraints_[3]; }
 
   // Setting one of these undoes a `setContentEdgeInsets`.
   const UIEdgeInsets& edgeInsetsWithImageAndTitle() const { return bothInsets_; }
