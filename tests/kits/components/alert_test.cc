@@ -346,6 +346,8 @@ TEST_F(AlertTest, TooMuchBecomesAScrollingColumnOfAtMostHalfTheHeight) {
 
   screen.drag({195, 350}, {195, 150});
   EXPECT_GT(view.contentScrollView().contentOffset().y, 150);
+  view.contentScrollView().setContentOffset({0, -30});
+  EXPECT_EQ(view.contentScrollView().contentOffset().y, -30) << "only a screen reader is held in range";
   UIAccessibility::shared().setVoiceOverRunning(true);
   view.contentScrollView().setContentOffset({0, 30});
   view.contentScrollView().setContentOffset({0, -30});
@@ -636,6 +638,8 @@ TEST_F(AlertTest, AButtonAskedForBeforeShowingIsATextButtonThatTheDialogShows) {
   ASSERT_NE(early, nullptr);
   EXPECT_EQ(early->inkColor(), UIColor::withWhite(0, 0.06f));
   EXPECT_EQ(early->backgroundColorForState(UIControlStateNormal), UIColor::clearColor());
+  EXPECT_EQ(early->imageTintColorForState(UIControlStateNormal), UIColor::blackColor());
+  EXPECT_EQ(early->disabledAlpha(), 1) << "a disabled action stays opaque";
   early->setTitleColor(UIColor::redColor());
   alert->actions()[0]->setAccessibilityIdentifier("ok-button");  // Named after its button was made.
   present(alert);
