@@ -111,6 +111,8 @@ TEST(M2CellUnionBuilder, WalksSegmentsThroughCornersAndAcrossTheSeam) {
   EXPECT_THAT(cells({8, 8}, {24, 24}), UnorderedElementsAre(Cell({0, 0}), Cell({16, 16})));
   EXPECT_THAT(cells({24, 8}, {8, 24}), UnorderedElementsAre(Cell({0, 16}), Cell({16, 16}), Cell({16, 0})));
   EXPECT_THAT(cells({kEdge - 5, 0}, {-kEdge + 5, 0}), UnorderedElementsAre(Cell({kEdge - 1, 0}), Cell({-kEdge, 0})));
+  // At the finest level every unit the segment advances is a cell of its own.
+  EXPECT_EQ(M2CellUnionBuilder().AddLineSegment(30, {0, 0}, {7, -3}).cells().size(), 11);
 }
 
 TEST(M2CellUnionBuilder, CoversACurveLongerThanHalfTheWorld) {
