@@ -103,6 +103,20 @@ TEST(FlowTileGeometry, TakesAnArcToOneOfItsOwnRoadsAsItsOwnWhereItsHeaderCountsF
   EXPECT_EQ(last.internal_connections()[0].segment_index, contents.first_map_segment[1]);
 }
 
+TEST(FlowTileGeometry, TurnsAShortRoadToTheBearingItsTileGivesOnlyWhereItIsOneStretch) {
+  // 6 m long and never cut back, the road is told it leaves A to the north-east.
+  for (const char* nodes : {"AC", "ABC"}) {
+    Drawing town("A-B-C", {{.nodes = nodes, .backward_lanes = 0}}, 1.5);
+    town.shared(0).set_start_retraction_meters(-1);
+    town.shared(0).set_end_retraction_meters(-1);
+    town.shared(0).set_start_retraction_tangent(45);
+    const FlowTileContents contents = town.Build();
+    ASSERT_FALSE(contents.map_segments.empty());
+    const auto start = town.From('A', contents.map_segments.front().GetStart());
+    EXPECT_EQ(std::hypot(start.x, start.y) > 1, std::string_view(nodes) == "AC") << nodes;
+  }
+}
+
 TEST(FlowTileGeometry, DropsTheVerticesThatTheTileAsksFor) {
   // A lone one-way road: nothing leads in, so only its end is cut back by the width rule, 10 m.
   const struct {
