@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../hypotheses/sketched_roads.h"
+#include "laned_road.h"
 #include "maps/prw/snapping/hypotheses/fuzzer.h"
 
 namespace maps_prw_snapping {
@@ -161,6 +162,47 @@ TEST_F(Resolver, CalibratesTheBarometerOnAKilometreOfOpenRoad) {
   EXPECT_THAT(resolver.GetPressureBiasAndSd(), Pair(0, 0));
   Occupy(141, d);
   EXPECT_NEAR(resolver.GetPressureBiasAndSd().first, 11, 1e-6);
+}
+
+// Probability that moves between the lanes of one road stays on that road: it takes no weight from the roads that led
+// there.
+TEST_F(Resolver, IgnoresFlowsBetweenTheLanesOfOneRoad) {
+  const LanedRoad road;
+  const auto in_lane = [&](int lane, double probability) {
+    Plain hypothesis = PlainOn(road.lanes[lane], {150, 10}, {1, 1});
+    hypothesis.ScaleProbabilityDensity(probability / hypothesis.GetHypothesisProbability());
+    return hypothesis;
+  };
+  Occupy(1, a);
+  resolver.DidClone(a.ref(), in_lane(0, 1));
+  resolver.DidClone(road.lanes[0].ref(), in_lane(1, 0.5));
+  const Plain there = in_lane(1, 1);
+  resolver.HypothesesAtTime(3000, std::array<const LocationHypothesis*, 1>{&there}, road.lanes[1].ref());
+  resolver.Flush();
+  const auto sums = resolver.GetResults();
+  ASSERT_NE(sums, nullptr);
+  EXPECT_NEAR(sums->on_path_seconds, 2, 1e-4);
+  EXPECT_EQ(sums->alternate_path_seconds, 0);
+}
+
+// Driven roads are judged in the order the resolver first met them: of two driven one after the other that disagree
+// about the barometer, the one met first sets the estimate and the other's measurement is then an outlier.
+TEST_F(Resolver, JudgesTheRoadsInTheOrderItFirstMetThem) {
+  for (const bool a_first : {true, false}) {
+    SCOPED_TRACE(a_first);
+    DrivenProbabilityResolver fresh{Fuzzer(), true, [](const MapSegmentRef&) { return false; }};
+    fresh.Start();
+    const SketchedRoad long_a(At(0, 0), At(1200, 0)), long_b(At(1200, 0), At(2400, 0));
+    for (const SketchedRoad* road : a_first ? std::array{&long_a, &long_b} : std::array{&long_b, &long_a}) {
+      fresh.DidObservePressureBias(road->ref(), road == &long_a ? 0 : 20, 2, 0, 0);
+    }
+    fresh.DidClone(long_a.ref(), On(long_b));
+    fresh.DidClone(long_b.ref(), On(c));
+    const Plain there = On(c);
+    fresh.HypothesesAtTime(1000, std::array<const LocationHypothesis*, 1>{&there}, c.ref());
+    fresh.Flush();
+    EXPECT_NEAR(fresh.GetPressureBiasAndSd().first, a_first ? 0 : 20, 1e-6);
+  }
 }
 
 // Of the measurements on one road, the most certain counts.
