@@ -140,7 +140,7 @@ TEST_F(ResultConversion, EachOfTheEnginesWarningsSetsItsOwnFlag) {
   }
 }
 
-TEST_F(ResultConversion, TellsWhetherTheClosestRoadIsATunnel) {
+TEST_F(ResultConversion, TellsWhereTheClosestRoadIsAndWhetherItIsATunnel) {
   using maps_prw_snapping::Tunnelness;
   struct Road final : maps_prw_snapping::StraightMapSegment<maps_prw_snapping::MapSegmentRef> {
     using StraightMapSegment::StraightMapSegment;
@@ -161,6 +161,16 @@ TEST_F(ResultConversion, TellsWhetherTheClosestRoadIsATunnel) {
     result.segment = {nullptr, &road};
     EXPECT_EQ(convert(result)->closestRoadIsTunnel, tunnel) << static_cast<int>(tunnelness);
   }
+
+  // On the road the snap is the road's point, even where it lies off the segment's centre line; off it, the segment's.
+  LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
+  Road road({result.position.x - 100, result.position.y + 40}, {result.position.x + 900, result.position.y + 40});
+  result.segment = {nullptr, &road};
+  result.distance_along_segment = 2;
+  EXPECT_EQ(convert(result)->pointOnClosestRoad, (TKVPoint2D{result.position.x, result.position.y}));
+  result.on_road = false;
+  const auto along = road.GetPointAtDistance(2);
+  EXPECT_EQ(convert(result)->pointOnClosestRoad, (TKVPoint2D{along.x, along.y}));
 }
 
 TEST_F(ResultConversion, ProjectsOntoEachRouteByItsOwnLine) {
