@@ -1,13 +1,16 @@
 #include <cmath>
 #include <fstream>
 
+#include "kits/content/rows/loading.h"
 #include "kits/content/rows/text_content_view_object.h"
 #include "kits/navcontroller/cards/card_cell.h"
 #include "kits/navcontroller/cards/table_view_controller.h"
 #include "kits/navcontroller/header/navigation_header_view.h"
 #include "kits/navcontroller/navigation/navigation_controller.h"
 #include "kits/navcontroller/sheets/bottom_sheet_controller.h"
+#include "map_framework/components/activity_indicator.h"
 #include "map_framework/components/collections/collection_actions.h"
+#include "map_framework/components/support/kit_resources.h"
 #include "platform/views/controls/image_view.h"
 #include "support/views/test_window.h"
 
@@ -228,6 +231,7 @@ TEST_F(CardTableTest, HeaderGapsAndHairlinesFollowTheTableAndTheScreen) {
   const auto plain = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kPlain);
   EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(*plain), 17);
   EXPECT_EQ(TKVx_XUBTableCellStyle::tableViewHeightForHeaderInSection(*plain, 0, ""), 0);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::tableViewHeightForFooterInSection(*plain, 0), 11);  // No source: one section.
   EXPECT_EQ(TKVx_XUBTableCellStyle::tableViewHeightForHeaderInSection(table(), 2, ""), 10);
   // A placeholder above the first section takes its height off the first header only.
   table().setTableHeaderView(TKVx_XUBTableCellStyle::nilHeaderViewForTableView(table()));
@@ -240,6 +244,176 @@ TEST_F(CardTableTest, HeaderGapsAndHairlinesFollowTheTableAndTheScreen) {
   EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsForTableView(table()), UIEdgeInsets(0, 11, 0, 11));
   EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath({1, 0}, table()), 2);
   EXPECT_EQ(TKVx_XUBTableCellStyle::extraHeightForCellAtIndexPath({0, 0}, table()), 1);
+}
+
+TEST_F(CardTableTest, CardsStandInFromTheSidesByTableStyleDeviceWidthAndSafeArea) {
+  const auto plain = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kPlain);
+  const auto narrow = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 320, 600), UITableViewStyle::kGrouped);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(*narrow), 9);
+  EXPECT_EQ(TKVx_XUBTableCellStyle().sectionHeaderInsets(), TKVx_XUBTableCellStyle::kSectionHeaderContentInsets_iPhone);
+  UIScreen::main().setTraits(
+      UITraitCollection::system().overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(table()), 30);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(*narrow), 9);  // Not wider than 320.
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetForTableView(*plain), 17);
+  EXPECT_EQ(TKVx_XUBTableCellStyle().sectionHeaderInsets(), TKVx_XUBTableCellStyle::kSectionHeaderContentInsets_iPad);
+  UIScreen::main().setTraits(UITraitCollection::system());
+
+  // A notch on either side pushes the cards in further than their own inset.
+  UIScreen::main().setGeometry({.size = {844, 390}, .safeAreaInsets = {0, 44, 21, 30}});
+  controller->view()->setFrame({0, 0, 844, 390});
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(TKVx_XUBTableCellStyle::backgroundViewHorizontalInsetsForTableView(table()), UIEdgeInsets(0, 44, 0, 30));
+  const auto cell = table().cellForItemAtIndexPath({0, 0});
+  EXPECT_EQ(cell->backgroundView()->frame().minX(), 44);
+  EXPECT_EQ(cell->backgroundView()->frame().maxX(), 844 - 30);
+}
+
+TEST_F(CardTableTest, ARowsContentStandsInsideItsCardAboveItsDividerAndShortOfItsAccessory) {
+  const struct {
+    NSIndexPath path;
+    CGFloat top, bottom;  // Of the content, from the cell's top and bottom.
+  } cases[] = {{{0, 0}, 1.5, 1}, {{0, 1}, 0, 1}, {{0, 2}, 0, 1.5}, {{1, 0}, 1.5, 1.5}};
+  for (const auto& [path, top, bottom] : cases) {
+    const auto cell = table().cellForItemAtIndexPath(path);
+    ASSERT_TRUE(cell) << path;
+    const CGRect content = cell->contentView()->frame();
+    EXPECT_EQ(content, CGRect(10.5, top, 354, cell->bounds().height() - top - bottom)) << path;
+    EXPECT_EQ(cell->selectedBackgroundView()->frame(), cell->backgroundView()->frame()) << path;
+  }
+
+  // Without a divider the first row reaches the bottom of its cell.
+  auto& home = dynamic_cast<TKVx_XUBCardTableViewCell&>(*table().cellForItemAtIndexPath({0, 0}));
+  TKVx_XUBTableCellStyle::layoutSubviewsOfCell(home, /*hasCellDivider=*/false);
+  EXPECT_EQ(home.contentView()->frame().maxY(), home.bounds().height());
+
+  // A detail button takes its room without a view; an accessory view its width and a gap.
+  auto& work = dynamic_cast<TKVx_XUBCardTableViewCell&>(*table().cellForItemAtIndexPath({0, 1}));
+  work.setAccessoryType(XUBCellAccessoryType::kDetailDisclosureButton);
+  work.setNeedsLayout();
+  work.layoutIfNeeded();
+  EXPECT_EQ(work.contentView()->frame().maxX(), 364.5 - 50);
+  work.setAccessoryType(XUBCellAccessoryType::kNone);
+  work.setAccessoryView(MakeView(CGRect(0, 0, 24, 24)));
+  work.layoutIfNeeded();
+  EXPECT_EQ(work.accessoryView()->frame().minX(), 366 - 24 - 16);
+  EXPECT_EQ(work.contentView()->frame().maxX(), 364.5 - 24 - 6);
+
+  // A card the table does not know is laid out as the first row of the first section.
+  const auto loose = MakeView<TKVx_XUBCardTableViewCell>(CGRect(0, 700, 375, 60));
+  controller->cellStyle()->applyBackgroundToCell(*loose, false, false, true);
+  table().addSubview(loose);
+  loose->layoutIfNeeded();
+  EXPECT_EQ(loose->contentView()->frame(), CGRect(10.5, 1.5, 354, 60 - 1.5 - 1));
+  // A card without a background of its place, or a header card, is left as it is.
+  for (const int tag : {0, kXUBHeaderCardBackgroundTag}) {
+    const auto bare = MakeView<TKVx_XUBCardTableViewCell>(CGRect(0, 800, 375, 60));
+    bare->setBackgroundView(MakeView());
+    bare->backgroundView()->setTag(tag);
+    table().addSubview(bare);
+    bare->layoutIfNeeded();
+    EXPECT_EQ(bare->contentView()->frame(), bare->bounds()) << tag;
+  }
+
+  // A section without rows still has both hairlines.
+  const auto empty = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 375, 600), UITableViewStyle::kGrouped);
+  const auto nothing =
+      std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{{"Nothing yet", {}}});
+  empty->setDataSource(nothing);
+  EXPECT_EQ(TKVx_XUBTableCellStyle::contentViewInsetsAtIndexPath({0, 0}, *empty), UIEdgeInsets(1.5, 10.5, 1.5, 10.5));
+}
+
+TEST_F(CardTableTest, AHeaderCardTakesItsSidesOnceFromTheRowsCardsAndTopsItsSection) {
+  TKVx_XUBTableCellStyle style;
+  const auto cardOf = [](const UIView& header) -> TKVx_XUBCardTableViewCell& {
+    return dynamic_cast<TKVx_XUBCardTableViewCell&>(*header.subviews().front());
+  };
+  const auto header = style.tableViewViewForContentViewObject(table(), Row("Saved places"), 0);
+  EXPECT_EQ(header->frame(), CGRect(0, 0, 375, 50));
+  TKVx_XUBCardTableViewCell& card = cardOf(*header);
+  EXPECT_EQ(card.frame(), CGRect(9, 10, 357, 42));
+  EXPECT_EQ(card.autoresizingMask(), UIViewAutoresizingFlexibleSize);
+  EXPECT_FALSE(card.isUserInteractionEnabled());
+  EXPECT_EQ(table().backgroundColor(), TKVx_XUBResources::backgroundColor());
+  EXPECT_EQ(card.backgroundColor(), table().backgroundColor());
+  const auto& background = dynamic_cast<const UIImageView&>(*card.backgroundView());
+  EXPECT_EQ(background.tag(), kXUBHeaderCardBackgroundTag);
+  EXPECT_EQ(background.image(), style.imageForFirst(true, false, false, true));
+
+  // Rows pushed in by a notch leave the measured sides as they were, but a new style takes them.
+  controller->setAdditionalSafeAreaInsets({0, 44, 0, 30});
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(cardOf(*style.tableViewViewForContentViewObject(table(), Row("Recent"), 2)).frame(),
+            CGRect(9, 10, 357, 42));
+  TKVx_XUBTableCellStyle later;
+  EXPECT_EQ(cardOf(*later.tableViewViewForContentViewObject(table(), Row("Recent"), 2)).frame(),
+            CGRect(44, 10, 375 - 44 - 30, 42));
+  EXPECT_EQ(later.sectionHeaderInsets(), UIEdgeInsets(10, 44, -2, 30));
+
+  // Redrawn, the card fills its header again and shows the top of a section that has lost its rows.
+  header->setFrame({0, 0, 375, 62});
+  const auto empty =
+      std::make_shared<TKVx_XUBTableViewModel>(std::vector<TKVx_XUBTableViewModel::Section>{{"Saved places", {}}});
+  controller->setModel(empty);
+  style.tableViewUpdateBackgroundForHeaderView(table(), *header, 0);
+  EXPECT_EQ(card.frame(), CGRect(9, 10, 357, 54));
+  const auto& redrawn = dynamic_cast<const UIImageView&>(*card.backgroundView());
+  EXPECT_NE(&redrawn, &background);
+  EXPECT_EQ(redrawn.frame(), card.bounds());
+  EXPECT_EQ(redrawn.tag(), kXUBHeaderCardBackgroundTag);
+  EXPECT_EQ(redrawn.image(), style.imageForFirst(true, true, false, true));
+  const auto alone = style.tableViewViewForContentViewObject(table(), Row("Saved places"), 0);
+  EXPECT_EQ(dynamic_cast<const UIImageView&>(*cardOf(*alone).backgroundView()).image(),
+            style.imageForFirst(true, true, false, true));
+}
+
+TEST_F(CardTableTest, RowsWithoutCardsGiveHeaderCardsNoSideInsets) {
+  const auto bare = MakeController<TKVx_XUBTableViewController>();
+  bare->setModel(Model());
+  bare->setCellStyle(nullptr);  // Its rows are not dressed.
+  bare->view()->setFrame({0, 0, 375, 844});
+  screen.show(bare->view());
+  TKVx_XUBTableCellStyle style;
+  const auto header = style.tableViewViewForContentViewObject(*bare->tableView(), Row("Saved places"), 0);
+  EXPECT_EQ(style.sectionHeaderInsets(), UIEdgeInsets());
+  EXPECT_EQ(header->subviews().front()->frame(), CGRect(0, 0, 375, 50));
+}
+
+TEST_F(CardTableTest, EachKindOfRowIsDressedOnTheTablesBackgroundAndLosesAChevronItNoLongerNeeds) {
+  const UIColor ground = table().backgroundColor();
+  const auto transparent = MakeView<TKVx_XUBTransparentTableViewCell>(CGRect(0, 0, 375, 50));
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *transparent, {0, 0});
+  EXPECT_EQ(transparent->backgroundColor(), ground);
+  EXPECT_EQ(transparent->backgroundView()->backgroundColor(), ground);
+  EXPECT_EQ(transparent->backgroundView()->tag(), kXUBTransparentCellBackgroundTag);
+
+  const auto card = MakeView<TKVx_XUBCardTableViewCell>(CGRect(0, 0, 375, 50));
+  card->setBackgroundColor(UIColor::redColor());
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *card, {0, 1});
+  EXPECT_EQ(card->backgroundColor(), ground);
+  EXPECT_EQ(card->backgroundView()->tag(), controller->cellStyle()->backgroundTagForFirst(false, false, true));
+
+  card->setAccessoryType(XUBCellAccessoryType::kDisclosureIndicator);
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *card, {0, 1});
+  ASSERT_TRUE(dynamic_cast<TKVx_XUBDisclosureAccessoryView*>(card->accessoryView().get()));
+  card->setAccessoryType(XUBCellAccessoryType::kNone);
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *card, {0, 1});
+  EXPECT_FALSE(card->accessoryView());
+  const auto own = MakeView(CGRect(0, 0, 24, 24));  // An accessory of the row's own stays.
+  card->setAccessoryView(own);
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *card, {0, 1});
+  EXPECT_EQ(card->accessoryView(), own);
+
+  // By night a plain cell is clear under its dark selection.
+  screen.setDark(true);
+  const auto plain = MakeView<UICollectionViewCell>(CGRect(0, 0, 375, 50));
+  plain->setBackgroundColor(UIColor::redColor());
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *plain, {0, 0});
+  EXPECT_EQ(plain->backgroundColor(), UIColor::clearColor());
+  screen.setDark(false);
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *plain, {0, 0});
+  EXPECT_EQ(plain->backgroundColor(), ground);
 }
 
 TEST_F(CardTableTest, AMovedRowIsFollowedByAReloadOfTheVisibleRowsAMomentLater) {
@@ -647,6 +821,18 @@ TEST_F(CardTableTest, ARowThatLeadsOnShowsAChevronAtItsEnd) {
   EXPECT_EQ(work->accessoryView()->frame().minX(), cardEnd - chevron - 16);
   EXPECT_NEAR(work->accessoryView()->frame().midY(), work->bounds().midY(), 1);
   EXPECT_EQ(home->contentView()->frame().maxX() - work->contentView()->frame().maxX(), chevron + 6);
+
+  // Such a row is measured in the narrower width that its chevron leaves.
+  std::string words;
+  for (int word = 0; word < 17; ++word) words += "way ";
+  const auto longRow = std::make_shared<TKVx_DRUXTextContentViewObject>(DRUXText("Work"), DRUXText(words));
+  longRow->numberOfDetailTextLines = 0;
+  ASSERT_GT(HeightOfContentViewObject(*longRow, 336), HeightOfContentViewObject(*longRow, 354));
+  controller->model()->insertObject(longRow, {2, 0});
+  table().reloadData();
+  actions->attachToObject(longRow, [](auto&&...) { return false; }, &CollectionActions::Actions::navigateAction);
+  EXPECT_EQ(TKVx_XUBCardTableViewCell::heightForObject(*longRow, {2, 0}, table()),
+            HeightOfContentViewObject(*longRow, 336));
 }
 
 TEST_F(CardTableTest, ACellKeepsItsContentViewForObjectsOfTheSameKindAndNoneForNoObject) {
@@ -661,6 +847,120 @@ TEST_F(CardTableTest, ACellKeepsItsContentViewForObjectsOfTheSameKindAndNoneForN
   EXPECT_FALSE(cell->cardContentView());
   EXPECT_FALSE(shown->superview());
   EXPECT_TRUE(controller->cellStyle()->tableViewViewForContentViewObject(table(), nullptr, 0));
+}
+
+TEST_F(CardTableTest, ACellTakesAContentViewOfTheNewKindFillingItsContentAndPassesReuseOn) {
+  const auto cell = MakeView<TKVx_XUBCardTableViewCell>(CGRect(0, 0, 300, 50));
+  cell->shouldUpdateCellWithObject(Row("Home"));
+  const auto text = cell->cardContentView();
+  cell->shouldUpdateCellWithObject(std::make_shared<TKVx_XUBLoadingContentViewObject>());
+  const auto loading = std::dynamic_pointer_cast<TKVx_XUBLoadingContentView>(cell->cardContentView());
+  ASSERT_TRUE(loading);
+  EXPECT_FALSE(text->superview());
+  EXPECT_EQ(loading->superview(), cell->contentView().get());
+  EXPECT_EQ(loading->frame(), cell->contentView()->bounds());
+  EXPECT_TRUE(loading->activityIndicator()->isAnimating());
+  cell->prepareForReuse();
+  EXPECT_FALSE(loading->activityIndicator()->isAnimating());
+}
+
+TEST_F(CardTableTest, RightToLeftACardsChevronMovesToItsLeftButATransparentRowKeepsItsOwnPlaces) {
+  const auto actions = std::make_shared<CollectionActions>();
+  actions->attachToObject(
+      controller->model()->objectAtIndexPath({0, 1}), [](auto&&...) { return false; },
+      &CollectionActions::Actions::navigateAction);
+  table().setActions(actions);
+  screen.setRightToLeft(true);
+  table().reloadData();
+  const auto transparent = MakeView<TKVx_XUBTransparentTableViewCell>(CGRect(0, 700, 375, 50));
+  controller->cellStyle()->tableViewWillDisplayCell(table(), *transparent, {0, 0});
+  transparent->setAccessoryView(TKVx_XUBDisclosureAccessoryView::accessoryView());
+  table().addSubview(transparent);
+  screen.window().layoutIfNeeded();
+
+  const auto work = std::dynamic_pointer_cast<TKVx_XUBCardTableViewCell>(table().cellForItemAtIndexPath({0, 1}));
+  ASSERT_TRUE(work && work->accessoryView());
+  EXPECT_EQ(work->accessoryView()->frame().minX(), work->backgroundView()->frame().minX() + 16);
+  EXPECT_EQ(dynamic_cast<const UIImageView&>(*work->accessoryView()).image().imageOrientation(),
+            UIImageOrientation::kUpMirrored);
+  EXPECT_EQ(transparent->accessoryView()->frame().maxX(), transparent->backgroundView()->frame().maxX() - 16);
+  screen.setRightToLeft(false);
+}
+
+TEST_F(CardTableTest, ACardTakesItsNewShapeAtOnceInsideAnAnimationButMovesWithAnEditingTransition) {
+  const auto cell = table().cellForItemAtIndexPath({0, 1});
+  UIView::animate({.duration = 1}, [&] {
+    cell->setFrame({cell->frame().origin, {300, cell->frame().height()}});
+    cell->layoutIfNeeded();
+  });
+  EXPECT_EQ(cell->backgroundView()->layer().presentation().bounds.width(), 300 - 18);
+  RunFor(1);
+  // After an editing transition its layout is no longer animated.
+  cell->setEditing(true, /*animated=*/true);
+  RunFor(1);
+  cell->setEditing(false, /*animated=*/false);
+  UIView::animate({.duration = 1}, [&] {
+    cell->setFrame({cell->frame().origin, {375, cell->frame().height()}});
+    cell->layoutIfNeeded();
+  });
+  EXPECT_EQ(cell->backgroundView()->layer().presentation().bounds.width(), 375 - 18);
+}
+
+TEST(CardStyleTest, TellsEachBackgroundApartAndDrawsItsDividerInsideThePadding) {
+  TKVx_XUBCardStyle style;
+  EXPECT_EQ(TKVx_XUBCardStyle::shadowPlusBorderWidthForCardStyle(style), 2);
+  const struct {
+    bool first, last, highlighted, divider, inset;
+    int cacheKey, tag;
+  } cases[] = {
+      {false, true, false, false, true, 18, 13},
+      {true, true, true, true, false, 15, 23},
+      {false, false, true, false, true, 20, 12},
+  };
+  for (const auto& test : cases) {
+    style.setShouldInsetCellDividers(test.inset);
+    EXPECT_EQ(style.cacheKeyForFirst(test.first, test.last, test.highlighted, test.divider), test.cacheKey);
+    EXPECT_EQ(style.backgroundTagForFirst(test.first, test.last, test.divider), test.tag);
+  }
+
+  const auto divider = [](CGFloat from, CGFloat to) {
+    CGPath path;
+    path.moveTo({from, 50.5});
+    path.addLineTo({to, 50.5});
+    path.closeSubpath();
+    return path;
+  };
+  style.setShouldInsetCellDividers(false);
+  EXPECT_EQ(style.dividerPathForRect({0, 0, 100, 50}), divider(0.5, 99.5));
+  style.setShouldInsetCellDividers(true);
+  EXPECT_EQ(style.dividerPathForRect({0, 0, 100, 50}), divider(16.5, 83.5));
+}
+
+TEST(CardStyleTest, AHighlightedCardFadesDownwardsByNightAndIsEvenByDay) {
+  TKVx_XUBCardStyle style;
+  const auto greyAt = [&](CGFloat y) {
+    return PixelAt(style.imageForFirst(true, true, /*highlighted=*/true, false), {24, y}) & 0xFF;
+  };
+  EXPECT_EQ(greyAt(4), 224u);
+  EXPECT_EQ(greyAt(44), 224u);
+  style.setUsesDarkTheme(true);
+  EXPECT_NEAR(greyAt(4), 85, 6);
+  EXPECT_NEAR(greyAt(44), 34, 6);
+  EXPECT_GT(greyAt(4), greyAt(24));
+  EXPECT_GT(greyAt(24), greyAt(44));
+}
+
+TEST(CardStyleTest, ACardsEdgeIsAFaintLineInAFainterShadowAndTheLastRowHasNoDivider) {
+  TKVx_XUBCardStyle style;
+  const UIImage middle = style.imageForFirst(false, false, false, false);
+  const uint32_t shadow = PixelAt(middle, {0.5, 24}) >> 24, border = PixelAt(middle, {1, 24}) >> 24;
+  EXPECT_GT(shadow, 0u);
+  EXPECT_LT(shadow, 0x10u);
+  EXPECT_GT(border, 0x10u);
+  EXPECT_LT(border, 0x30u);
+  EXPECT_EQ(PixelAt(middle, {1.5, 24}), 0xFFFFFFFFu);
+  // Below the last row of a card is only its shadow, divider or not.
+  EXPECT_EQ(PixelAt(style.imageForFirst(false, true, false, true), {24, 48.5}), 0u);
 }
 
 TEST_F(CardTableTest, ACardSwipedWithTheControllersAnimationsFollowsOneFingerOnly) {
