@@ -46,6 +46,7 @@ class TKVx_XUBCardTableViewCell : public UICollectionViewCell {
 
   /// Whether a tap on the row does something; only such a row shows selection.
   bool cellIsActionable() const;
+  using UICollectionViewCell::setSelected;
   void setSelected(bool selected) override;
 
   void prepareForReuse() override;

@@ -773,6 +773,9 @@ TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
   EXPECT_TRUE(table().cellForItemAtIndexPath({0, 1})->isSelected());
   screen.tap(*table().cellForItemAtIndexPath({0, 0}));
   EXPECT_FALSE(table().cellForItemAtIndexPath({0, 0})->isSelected());
+  auto& home = dynamic_cast<TKVx_XUBCardTableViewCell&>(*table().cellForItemAtIndexPath({0, 0}));
+  home.setSelected(true, /*animated=*/true);
+  EXPECT_FALSE(home.isSelected());
 }
 
 TEST_F(CardTableTest, AppearingAgainClearsTheSelectionFadingItOutOnlyWhenAnimated) {
