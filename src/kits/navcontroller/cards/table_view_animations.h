@@ -37,6 +37,8 @@ class TKVx_XUBTableViewAnimations : public TKVx_XUBTableViewDismissDelegate {
                               std::shared_ptr<UIView> controllerView, std::weak_ptr<TKVx_XUBTableView> table);
   ~TKVx_XUBTableViewAnimations() override;
 
+  std::shared_ptr<TKVx_XUBTableViewDismissDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TKVx_XUBTableViewDismissDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<TKVx_XUBTableView> tableView() const { return table_.lock(); }
   const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
   const std::shared_ptr<UIImageView>& dismissSnapshotView() const { return snapshot_; }

@@ -1005,6 +1005,32 @@ TEST_F(CardTableTest, InABottomSheetTheSheetDragsWithTheTable) {
   EXPECT_FALSE(cell->backgroundView());
 }
 
+/// Keeps the sections that a swipe tells it of.
+class SwipeWatcher : public TKVx_XUBTableViewDismissDelegate {
+ public:
+  bool tableViewCanSwipeToDismissAtSection(TKVx_XUBTableView& /*table*/, int /*section*/) override { return false; }
+  void tableViewWillBeginSwipeToDismissAtSection(TKVx_XUBTableView& /*table*/, int section) override {
+    began.push_back(section);
+  }
+  void tableViewDidCancelSwipeToDismissAtSection(TKVx_XUBTableView& /*table*/, int section) override {
+    cancelled.push_back(section);
+  }
+  std::vector<int> began, cancelled;
+};
+
+TEST_F(CardTableTest, ASwipeTellsTheDelegateGivenLaterOfItsSection) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const auto watcher = std::make_shared<SwipeWatcher>();
+  swipe.setDelegate(watcher);
+  EXPECT_EQ(swipe.delegate(), watcher);
+  const CGPoint onRecent = table().rectForRowAtIndexPath({2, 0}).center();
+  swipe.handlePan(State::kBegan, {}, {}, onRecent);
+  swipe.handlePan(State::kCancelled, {}, {}, onRecent);
+  EXPECT_EQ(watcher->began, std::vector<int>{2});
+  EXPECT_EQ(watcher->cancelled, std::vector<int>{2});
+  EXPECT_EQ(swipe.cancelled, 1);
+}
+
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   swipe.handlePan(State::kBegan, {}, {}, {100, 830});
