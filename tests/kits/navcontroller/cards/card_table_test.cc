@@ -363,6 +363,9 @@ TEST_F(CardTableTest, AHeaderCardTakesItsSidesOnceFromTheRowsCardsAndTopsItsSect
   EXPECT_EQ(redrawn.frame(), card.bounds());
   EXPECT_EQ(redrawn.tag(), kXUBHeaderCardBackgroundTag);
   EXPECT_EQ(redrawn.image(), style.imageForFirst(true, true, false, true));
+  card.setFrame({0, 0, 10, 10});
+  style.tableViewUpdateBackgroundForHeaderView(table(), *header, 0);
+  EXPECT_EQ(card.frame(), CGRect(9, 10, 357, 54));
   const auto alone = style.tableViewViewForContentViewObject(table(), Row("Saved places"), 0);
   EXPECT_EQ(dynamic_cast<const UIImageView&>(*cardOf(*alone).backgroundView()).image(),
             style.imageForFirst(true, true, false, true));
