@@ -180,6 +180,19 @@ TEST_F(CoreLocationSourceTest, StartsNothingUntilReadyAndAnsweredAboutAuthorisat
   EXPECT_FALSE(askingManager->isUpdatingLocation()) << "not yet determined";
 }
 
+TEST_F(CoreLocationSourceTest, AllowingBackgroundUpdatesRestartsTheManagerUnlessNavigating) {
+  for (const bool navigating : {false, true}) {
+    source->setNavigating(navigating);
+    reportFix(0);
+    const size_t before = receiver->locations.size();
+    source->setBackgroundUpdatesEnabled(!source->backgroundUpdatesEnabled());
+    dispatch::RunUntilIdle();
+    EXPECT_TRUE(manager->isUpdatingLocation());
+    // A manager started again tells its last fix again; one kept running has nothing new to tell.
+    EXPECT_EQ(receiver->locations.size(), before + (navigating ? 0 : 1)) << navigating;
+  }
+}
+
 TEST_F(CoreLocationSourceTest, TheSwitchesDecideWhatTheManagerDoes) {
   EXPECT_EQ(manager->desiredAccuracy(), kCLLocationAccuracyBest);
   source->setCompassMode(true);
