@@ -12,6 +12,7 @@
 #include "maps/prw/snapping/integrators/result_diagnostics.h"
 #include "maps/prw/snapping/integrators/route_location_integrator.h"
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
+#include "maps/prw/snapping/segments/curved_map_segment.h"
 #include "maps/prw/snapping/tiles/background_executor.h"
 #include "proto/snapping/edge_segment_paths.pb.h"
 #include "proto/snapping/follow_up_work.pb.h"
@@ -634,6 +635,31 @@ TEST_F(IntegratorTest, RouteIntegratorNeedsNoTilesAndSurvivesEqualRoutes) {
 
   integrator.ReplaceRoutes(now_ms, nullptr);
   EXPECT_TRUE(Locate(integrator).route_positions.empty());
+}
+
+// With curved segments the route integrator tracks on rounded corners, hands out the rounded roads, and answers on
+// the routes' own segments.
+TEST_F(IntegratorTest, RouteIntegratorRoundsTheCornersOfItsRoutesButAnswersOnTheirOwnSegments) {
+  RouteLocationIntegrator::Options curving;
+  curving.use_curved_segments = true;
+  RouteLocationIntegrator integrator{curving};
+  integrator.ReplaceRoutes(now_ms, RouteThrough("GHBCD"));
+  const std::vector<Answer> answers = Drive(integrator, "GHBC");
+  ExpectToFollowTheRoute(answers);
+  for (const Answer& answer : answers) {
+    if (!answer.segment.IsNull()) {
+      EXPECT_EQ(AsCurved(answer.segment), nullptr);
+    }
+    for (const auto& [hypothesis, segment] : answer.probability_ball.hypotheses_and_segments) {
+      EXPECT_EQ(AsCurved(segment), nullptr);
+    }
+  }
+  const Point a = town.PointOf('A'), f = town.PointOf('F');
+  const auto everywhere = maps_prw_geometry::M2CellUnion::ForRectangle(
+      {Point{std::min(a.x, f.x), std::min(a.y, f.y)}, Point{std::max(a.x, f.x), std::max(a.y, f.y)}});
+  const std::vector<MapSegmentRef> roads = integrator.GetSegmentsTouchingBounds(everywhere);
+  ASSERT_FALSE(roads.empty());
+  for (const MapSegmentRef& road : roads) EXPECT_NE(AsCurved(road), nullptr);
 }
 
 TEST_F(IntegratorTest, RouteIntegratorFavoursTheSelectedOfTwoRoutesAlongTheWayTheyShare) {
