@@ -279,6 +279,23 @@ TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwa
   EXPECT_FALSE(away->hasOnRouteConfidenceForRoute(routes->selectedRoute()->tripId));
 }
 
+TEST_F(LocationIntegratorsTest, RouteSnappingKeepsToTheSelectedRoute) {
+  TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
+  const TKVDTrip::Ptr selected = makeTrip(XEJTravelMode::kDriving);
+  const auto [latitude, longitude] = town.LatLngOf('A');
+  // Parallel to the selected route, 60 m to its north.
+  const TKVDTrip::Ptr alternate =
+      TripBuilder({latitude + 60 / 111'195.0, longitude}, 90).depart("Back Lane").drive(800).arrive().build();
+  routes = TKVx_RouteState::stateWithRoutes({selected, alternate});
+  integrator.setRouteState(routes);
+  // 10 m from the alternate and 50 m from the selected route: too far from the one road there is to snap to.
+  metersNorth = 50;
+  const TKVDLocation::Ptr shown = driveTo(300, integrator);
+  EXPECT_EQ(shown->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
+  EXPECT_EQ(shown->point(), fix->point()) << "not snapped onto the alternate";
+  EXPECT_FALSE(shown->hasOnRouteConfidenceForRoute(alternate->tripId));
+}
+
 TEST(EngineSupport, ReportsTheEnginesCountsUnderTheirCountersAndEverySnapsTime) {
   using maps_prw_snapping_metrics::MetricsHistogram;
   namespace roadsnapping = directions_location_roadsnapping;
