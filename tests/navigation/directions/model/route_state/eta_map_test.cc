@@ -95,6 +95,10 @@ TEST(ETAMap, LooksUpPointsByTimeDistanceAndVertexAndHoldsNothingNegative) {
   for (const auto& [vertex, index] : {std::pair{0, 0u}, {2, 2u}, {3, 2u}, {9, 3u}}) {
     EXPECT_EQ(map->mapIndexNotExceedingVertexIndex(vertex), index) << "vertex " << vertex;
   }
+  EXPECT_EQ(TKVx_ETAPoint(100, 1, 90).description(), "{offset:100.00 vertexIndex:1 eta:90.00}");
+  EXPECT_THAT(TKVx_ETAMap::create({{100, 1, 90}, {400, 4, 0}})->description(),
+              testing::MatchesRegex(R"(TKVx_ETAMap 0x[0-9a-f]+: 2 \(\{offset:100\.00 vertexIndex:1 eta:90\.00\}, )"
+                                    R"(\{offset:400\.00 vertexIndex:4 eta:0\.00\}\))"));
   const TKVx_ETAPoint near(100, 1, 90), far(250, 1, 50);
   EXPECT_EQ(TKVx_ETAPoint::offsetComparator()(far, near), std::weak_ordering::greater);
   EXPECT_EQ(TKVx_ETAPoint::vertexIndexComparator()(far, near), std::weak_ordering::equivalent);
@@ -122,6 +126,7 @@ TEST(ETAMap, FollowsSpeedReadings) {
   traffic.mutable_speed_reading(1)->set_speed_category(TKVx_QELVDTrafficData::SpeedReading::SLOW);
   EXPECT_THAT(VerticesAndETAs(mapFrom(1, 250)),
               ElementsAre(Pair(1, 100), Pair(2, 100), Pair(6, 30), Pair(12, 0), Pair(15, 0)));
+  EXPECT_EQ(mapFrom(1, 250)->lastObject().offset, 1250) << "the line's end, at the last reading's place";
   EXPECT_EQ(mapFrom(0, 0)->count(), 4);
   EXPECT_EQ(mapFrom(3, 250), nullptr);
   EXPECT_EQ(mapFrom(0, -1), nullptr);
