@@ -175,11 +175,13 @@ TEST_F(AlertControllerViewTest,
 TEST_F(AlertControllerViewTest, ABareViewReadsAsAHeadedCardWithItsOwnTextLook) {
   const auto view = MakeView<TKVx_FLXAlertControllerView>();
   view->setTitle("Title");
-  view->setMessage(NSAttributedString("Hello"));
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "Keep your eyes on the road. ";
+  view->setMessage(NSAttributedString(text));  // More than there is room for.
   view->setBackgroundColor(UIColor::redColor());
   view->setCornerRadius(16);
   screen.show(view, {0, 100, 280, 300});
-  UIScreen::main().setGeometry({.safeAreaInsets = {150, 0, 34, 0}});  // Reaching into the card.
+  UIScreen::main().setGeometry({.safeAreaInsets = {250, 0, 34, 0}});  // Reaching into the content.
   screen.window().layoutIfNeeded();
 
   EXPECT_TRUE(view->titleLabel().accessibilityTraits() & UIAccessibilityTraitHeader);
