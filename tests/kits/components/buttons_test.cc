@@ -565,7 +565,7 @@ TEST_F(ThemingTest, AProtectedButtonRecedesWhenDisabledInDarkHighContrast) {
 TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
   const UIColor top = UIColor::redColor(), bottom = UIColor::greenColor(), right = UIColor::blueColor(),
                 left = UIColor::blackColor();
-  const UIImage icon = hopn_drawBrandedIcon(top, bottom, right, left);
+  const UIImage icon = hopn_drawBrandedIconWithTop(top, bottom, right, left);
   EXPECT_EQ(icon.size(), CGSize(36, 36));
   const CGFloat scale = icon.scale();
   const auto at = [&](CGFloat x, CGFloat y) {

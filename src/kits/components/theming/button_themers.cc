@@ -26,7 +26,7 @@ void ApplyFloating(TKVx_FLXFloatingButton& button, const UIColor& title, const U
   ApplyTitleAndInk(button, title, ink.withAlphaComponent(0.16));
   button.setElevation(6, UIControlStateNormal);
   button.setElevation(12, UIControlStateHighlighted);
-  hopn_applyThemeShape(button);
+  hopn_applyThemeWithShapeScheme(button);
 }
 
 template <typename Themer, typename Button>

@@ -33,8 +33,7 @@ void FillWithPrimary(TKVx_FLXButton& button, const Colors& colors) {
 }
 
 void ApplyFontAndForm(TKVx_FLXButton& button, const Scheme& scheme, HOPNButtonPadding padding) {
-  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(
-      scheme.vorbelFabrineTypographyScheme.value_or(TKVx_HOPNTypographyScheme()), button);
+  hopn_applyFilledTypographyThemeWithScheme(button, scheme.vorbelFabrineTypographyScheme);
   ApplyHouseButtonForm(button, padding);
 }
 
@@ -43,8 +42,8 @@ void ApplyFloatingForm(TKVx_FLXFloatingButton& button, const Scheme& scheme, CGF
   button.setDisabledAlpha(1);
   button.setElevation(elevation, UIControlStateNormal);
   button.setElevation(pressed, UIControlStateHighlighted);
-  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(scheme.vorbelFabrineTypographyScheme, button);
-  hopn_applyThemeShape(button);
+  hopn_applyThemeWithTypographyScheme(button, scheme.vorbelFabrineTypographyScheme);
+  hopn_applyThemeWithShapeScheme(button);
 }
 
 /// Keeps the backgrounds resolved for the button's appearance and height. All states are resolved each time, since a
@@ -75,8 +74,8 @@ void KeepBackgroundResolved(TKVx_FLXButton& button, bool lighten,
 
 UIImage BrandedIcon(UIColor TKVx_FLXPalette::* tint) {
   using Brand = TKVx_HOPNKVPalette;
-  return hopn_drawBrandedIcon(Brand::accentPalette1().*tint, Brand::accentPalette2().*tint,
-                              Brand::accentPalette3().*tint, Brand::accentPalette4().*tint);
+  return hopn_drawBrandedIconWithTop(Brand::accentPalette1().*tint, Brand::accentPalette2().*tint,
+                                     Brand::accentPalette3().*tint, Brand::accentPalette4().*tint);
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ void hopn_applyTextThemeWithScheme(TKVx_FLXButton& button, const Scheme& scheme)
 void hopn_applyGreyTextThemeWithScheme(TKVx_FLXButton& button, const Scheme& scheme) {
   setBackgroundColorToClearColor(button);
   hopn_applyOnSurfaceOverSurfaceWithColorScheme(button, scheme.vorbelFabrineColorScheme);
-  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(scheme.vorbelFabrineTypographyScheme, button);
+  hopn_applyTextThemeWithTypographyScheme(button, scheme.vorbelFabrineTypographyScheme);
   ApplyHouseButtonForm(button, kNarrow);
 }
 
@@ -153,6 +152,51 @@ void hopn_applyOnSecondaryOverSecondaryWithColorScheme(TKVx_FLXButton& button, c
 void hopn_applyOnPrimaryOverPrimaryWithColorScheme(TKVx_FLXButton& button, const Colors& colors) {
   SetInk(button, colors.onPrimaryStateLayerColor, 0.2);
   FillWithPrimary(button, colors);
+}
+
+void hopn_applyHairlineThemeWithTypographyScheme(TKVx_FLXButton& button,
+                                                 const std::optional<TKVx_HOPNTypographyScheme>& fonts) {
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, button);
+}
+
+void hopn_applyProtectedButtonThemeWithTypographyScheme(TKVx_FLXButton& button,
+                                                        const std::optional<TKVx_HOPNTypographyScheme>& fonts) {
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, button);
+}
+
+void hopn_applyTextThemeWithTypographyScheme(TKVx_FLXButton& button,
+                                             const std::optional<TKVx_HOPNTypographyScheme>& fonts) {
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, button);
+}
+
+void hopn_applyFilledTypographyThemeWithScheme(TKVx_FLXButton& button,
+                                               const std::optional<TKVx_HOPNTypographyScheme>& fonts) {
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts.value_or(TKVx_HOPNTypographyScheme()), button);
+}
+
+void setInitialResolvedBackgroundColorsForButton(TKVx_FLXButton& button, const UIColor& color, UIControlState state,
+                                                 bool lightenColorByElevation) {
+  const CGFloat normal = button.elevationForState(UIControlStateNormal);
+  button.setBackgroundColor(
+      TKVx_hopn_colorWithTraitCollection(color, button.traitCollection(), TKVx_flx_baseElevation(button) + normal,
+                                         lightenColorByElevation),
+      state);
+  if (!(button.flx_currentElevation() == normal))
+    setResolvedBackgroundColorForButton(button, color, lightenColorByElevation);
+}
+
+void setInitialResolvedBackgroundColorsForButton(TKVx_FLXFloatingButton& button, const UIColor& color,
+                                                 bool lightenColorByElevation) {
+  for (const UIControlState state : {UIControlStateNormal, UIControlStateDisabled})
+    setInitialResolvedBackgroundColorsForButton(static_cast<TKVx_FLXButton&>(button), color, state,
+                                                lightenColorByElevation);
+}
+
+void setResolvedBackgroundColorForButton(TKVx_FLXButton& button, const UIColor& color, bool lightenColorByElevation) {
+  button.setBackgroundColor(
+      TKVx_hopn_colorWithTraitCollection(color, button.traitCollection(), TKVx_flx_absoluteElevation(button),
+                                         lightenColorByElevation),
+      button.state());
 }
 
 void setBackgroundColorToClearColor(TKVx_FLXButton& button) {
@@ -221,14 +265,20 @@ void hopn_applyFilledThemeWithColorScheme(TKVx_FLXFloatingButton& button, const 
   FillWithPrimary(button, colors);
 }
 
-void hopn_applyThemeShape(TKVx_FLXFloatingButton& button) {
+void hopn_applyThemeWithTypographyScheme(TKVx_FLXFloatingButton& button,
+                                         const std::optional<TKVx_HOPNTypographyScheme>& fonts) {
+  TKVx_HOPNButtonTypographyThemer::applyTypographyScheme(fonts, button);
+}
+
+void hopn_applyThemeWithShapeScheme(TKVx_FLXFloatingButton& button, const TKVx_FLXShapeScheme&) {
   for (const Shape shape : {Shape::kDefault, Shape::kMini}) {
     button.setMinimumSize({120, 48}, shape, Mode::kExpanded);
     button.setMaximumSize({236, 0}, shape, Mode::kExpanded);
   }
 }
 
-UIImage hopn_drawBrandedIcon(const UIColor& top, const UIColor& bottom, const UIColor& right, const UIColor& left) {
+UIImage hopn_drawBrandedIconWithTop(const UIColor& top, const UIColor& bottom, const UIColor& right,
+                                    const UIColor& left) {
   CGPath topArm;
   topArm.addLines(std::array<CGPoint, 4>{{{16, 6}, {20, 6}, {20, 16}, {16, 20}}});
   CGContext context({36, 36});
