@@ -562,6 +562,56 @@ TEST_F(ThemingTest, AProtectedButtonRecedesWhenDisabledInDarkHighContrast) {
   EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), 3);
 }
 
+TEST_F(ThemingTest, TheHouseStylesStepsCanBeTakenAlone) {
+  // Font steps: the scheme's font, or none of the button's own.
+  const UIFont big = UIFont::systemFontOfSize(30);
+  using Step = void (*)(TKVx_FLXButton&, const std::optional<TKVx_HOPNTypographyScheme>&);
+  for (const Step step :
+       {hopn_applyHairlineThemeWithTypographyScheme, hopn_applyProtectedButtonThemeWithTypographyScheme,
+        hopn_applyTextThemeWithTypographyScheme, hopn_applyFilledTypographyThemeWithScheme}) {
+    const auto button = MakeView<TKVx_FLXButton>();
+    button->setEnableTitleFontForState(true);
+    button->setTitleFont(big, UIControlStateNormal);
+    step(*button, std::nullopt);
+    EXPECT_NE(button->titleFontForState(UIControlStateNormal), big);
+  }
+
+  // The background resolved for the traits and height, in the dark lightened only when asked.
+  const auto button = screen.show(MakeView<TKVx_FLXButton>());
+  screen.setDark(true);
+  button->setElevation(2, UIControlStateNormal);
+  const UIColor black = UIColor::blackColor();
+  const CGFloat base = TKVx_flx_baseElevation(*button);
+  setInitialResolvedBackgroundColorsForButton(*button, black, UIControlStateDisabled, true);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled),
+            TKVx_hopn_resolvedColorWithTraitCollection(black, button->traitCollection(), base + 2));
+  setInitialResolvedBackgroundColorsForButton(*button, black, UIControlStateDisabled, false);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), black);
+  button->setHighlighted(true);
+  setResolvedBackgroundColorForButton(*button, black, true);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateHighlighted),
+            TKVx_hopn_resolvedColorWithTraitCollection(black, button->traitCollection(),
+                                                       TKVx_flx_absoluteElevation(*button)));
+
+  const auto floating = MakeView<TKVx_FLXFloatingButton>(CGRectZero, FLXFloatingButtonShape::kMini);
+  setInitialResolvedBackgroundColorsForButton(*floating, UIColor::redColor(), false);
+  EXPECT_EQ(floating->backgroundColorForState(UIControlStateNormal), UIColor::redColor());
+  EXPECT_EQ(floating->backgroundColorForState(UIControlStateDisabled), UIColor::redColor());
+  floating->setTitleFont(big, UIControlStateHighlighted);
+  hopn_applyThemeWithTypographyScheme(*floating, TKVx_HOPNTypographyScheme{.button = UIFont::systemFontOfSize(11)});
+  EXPECT_EQ(floating->titleFontForState(UIControlStateHighlighted), UIFont::systemFontOfSize(11));
+  hopn_applyThemeWithShapeScheme(*floating);
+  floating->setMode(FLXFloatingButtonMode::kExpanded);
+  EXPECT_EQ(floating->minimumSize(), CGSize(120, 48));
+  EXPECT_EQ(floating->maximumSize(), CGSize(236, 0));
+
+  const auto themed = MakeView<TKVx_FLXButton>();
+  TKVx_HOPNTextButtonThemer::applyTheme(TKVx_FLXBasicColorScheme{.primaryColor = UIColor::redColor()}, *themed);
+  EXPECT_EQ(themed->titleColorForState(UIControlStateNormal), UIColor::redColor());
+  EXPECT_EQ(hopn_primaryFABWithShape(FLXFloatingButtonShape::kMini)->shape(), FLXFloatingButtonShape::kMini);
+  EXPECT_EQ(hopn_secondaryFABWithShape(FLXFloatingButtonShape::kMini)->elevationForState(UIControlStateNormal), 1);
+}
+
 TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
   const UIColor top = UIColor::redColor(), bottom = UIColor::greenColor(), right = UIColor::blueColor(),
                 left = UIColor::blackColor();
