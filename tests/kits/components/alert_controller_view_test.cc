@@ -202,11 +202,10 @@ TEST_F(AlertControllerViewTest, ABareViewReadsAsAHeadedCardWithItsOwnTextLook) {
 }
 
 TEST_F(AlertControllerViewTest, TheContentMeasuresItsTextsAccessoryAndTheGapsThatApply) {
-  const CGFloat message = [] {
-    const auto probe = MakeView<TKVx_FLXAlertControllerView>();
-    probe->setMessage(NSAttributedString("Hello"));
-    return probe->messageTextView().sizeThatFits({232, kCGFloatMax}).height;
-  }();
+  const auto probe = MakeView<TKVx_FLXAlertControllerView>();
+  probe->setMessage(NSAttributedString("Hello"));
+  const CGFloat message = probe->messageTextView().sizeThatFits({232, kCGFloatMax}).height;
+  EXPECT_LT(message, probe->messageTextView().font().lineHeight() + 1) << "one line, with nothing added below it";
   const struct {
     bool title, message;
     CGFloat accessory;  // Its height; below zero for none.
