@@ -358,6 +358,26 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionTakesTheNearestRoadsWith
   EXPECT_THAT(ways_on(2), ElementsAre(redrawn.PointOf('P'), redrawn.PointOf('T')));
 }
 
+TEST_F(PatchworkSnaptileMapTest, AShortRoadIntoAnotherVersionIsNotItsOwnWayOn) {
+  // A 5 m road from the west tile crosses 3 m into the east one, where the newer data has a road 1 m on; the short
+  // road's own start lies as near.
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  const support::RoadNetwork old("B-C", {{.nodes = "BC", .backward_lanes = 0}},
+                                 {.meters_per_character = 2.5, .inset_meters = tile_width - 2});
+  const support::RoadNetwork redrawn("Z\nPR", {{.nodes = "PR", .backward_lanes = 0}},
+                                     {.meters_per_character = tile_width - 6, .tile = kEast, .inset_meters = 4});
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = redrawn.MakeSnaptiles().at(kEast);
+  Load();
+  const MapSegmentRef road = support::FindSegment(map(), old, "BC");
+  std::vector<MapSegment::Point> starts;
+  for (int i = 0; i < map().GetConnectionCountOverride(1, road.get(), 2); ++i) {
+    starts.push_back(map().GetConnectionOverride(1, road.get(), 2, i)->GetStart());
+  }
+  EXPECT_THAT(starts, ElementsAre(redrawn.PointOf('P')));
+}
+
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenThatTileIsReplaced) {
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
   const support::RoadNetwork thinned(R"(
