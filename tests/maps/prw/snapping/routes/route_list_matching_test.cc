@@ -59,6 +59,33 @@ TEST_F(RouteListMatchingTest, OnRoutenessCountsRoadsWithoutABranch) {
   EXPECT_EQ(strict->SegmentOnRouteness(RouteIdPattern::kAll, town_.Segment("XY"), OnRouteType{-5}), kNotOnRoute);
 }
 
+TEST(RouteListMatchingAcrossMaps, CarriesAPositionAtAJointOnToTheRoadAheadFromAFirstHalfAndBehindFromASecond) {
+  // The same roads in two maps; in the new one another road comes first, so that no segment keeps its id.
+  MatchedTown old_town("A--B--------C", {{"ABC"}});
+  MatchedTown new_town("A--B--------C\n\nP-Q", {{"PQ"}, {"ABC"}});
+  const auto routes = RoutesAlong({old_town.Line("ABC")});
+  const auto match = [&](MatchedTown& town) {
+    town.map.ResetPatchedMapSegmentHolder();
+    return PolylineRouteMatcher::ComputeMatching(OnRouteType::kUnbounded, town.map,
+                                                 town.map.patched_segment_holder()->PatchedSegmentsForGapFunctor(true),
+                                                 routes);
+  };
+  const auto before = match(old_town);
+  const auto after = match(new_town);
+  const MapSegmentRef old_ab = old_town.Segment("AB");
+  const struct {
+    SegmentPosition at_b;
+    const char* carried_to;
+  } cases[] = {
+      {{old_town.Segment("BC"), 0}, "BC"},
+      {{old_ab, old_ab->GetLengthMeters()}, "AB"},
+  };
+  for (const auto& [at_b, carried_to] : cases) {
+    EXPECT_EQ(after->GetCorrespondingSegmentPosition(*before, at_b).segment, new_town.Segment(carried_to))
+        << carried_to;
+  }
+}
+
 TEST_F(RouteListMatchingTest, WeighsTheSelectedRouteAboveAlternatesAboveOtherRoads) {
   std::vector<double> weights;
   for (const char* nodes : {"BC", "YA", "EF", "BE", "PQ"})
