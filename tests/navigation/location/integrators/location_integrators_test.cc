@@ -136,7 +136,7 @@ TEST_F(LocationIntegratorsTest, OnTransitAnInaccurateFixIsTakenOnlyWhenSwitchedO
   }
 }
 
-TEST_F(LocationIntegratorsTest, AResetAlsoForgetsTheLastFix) {
+TEST_F(LocationIntegratorsTest, AResetStartsANewEngineAndForgetsTheLastFix) {
   const auto provider =
       TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
   const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
@@ -145,7 +145,13 @@ TEST_F(LocationIntegratorsTest, AResetAlsoForgetsTheLastFix) {
   driveTo(100, *integrator);
   ASSERT_TRUE(integrator->integrator());
   EXPECT_FALSE(integrator->addObservation(fix->observation(), routes).used) << "seen already";
+  const auto later = [&] { return services->clock()->relativeTimeMillis() + 500; };
+  const TKVDLocation::Ptr extrapolated = integrator->roadSnappedLocationWithTimestamp(later(), routes, fix);
+  ASSERT_TRUE(extrapolated);
+  EXPECT_EQ(extrapolated->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
   integrator->reset();
+  EXPECT_EQ(integrator->roadSnappedLocationWithTimestamp(later(), routes, fix), fix)
+      << "a new engine knows nothing yet";
   EXPECT_TRUE(integrator->addObservation(fix->observation(), routes).used) << "new to the reset filter";
 }
 
