@@ -543,29 +543,39 @@ TEST(WholeDrive, NewDestinationsDropTheAnswerToAReroutePending) {
 }
 
 // Offline, the voice speaks the clips of the stored bundle in the route's units, even when the locale measures in
-// others: here the servers answer in kilometres a driver whose locale counts in miles, and only that bundle is there.
+// others: the servers answer in kilometres a driver whose locale counts in miles, or in miles one whose locale counts
+// in kilometres, and only the bundle in the route's units is there.
 TEST(WholeDrive, OfflineTheVoiceSpeaksFromTheStoredBundleInTheRoutesUnits) {
-  Drive drive(kBlock, kBlockWays);
-  foundation::Locale::setCurrent(foundation::Locale("en_GB"));
-  TKVNavigationServices::sharedNavigationServicesSync()->cannedVoiceBundleService()->voiceBundleForDistanceUnit(
-      XEJDistanceUnit::kMetric);
-  dispatch::RunFor(1);
-  drive.service().setFault(kTKVRequestIDResource,
-                           {.error = foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet)});
-  const auto parameters = TKVx_InjectTKVClientParameters();
-  TKVTextToSpeechParameters speech = parameters->textToSpeechParameters();
-  speech.synthesisMode = 0;
-  parameters->setTextToSpeechParameters(speech);
-  AnswerDirectionsAfter(drive.service(), [](const DirectionsRequest&, DirectionsAnswer& answer) {
-    for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
-      trip.mutable_summary()->mutable_distance()->set_units(TKVx_QELVDDistance::KILOMETERS);
-    return true;
-  });
-  ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
-  drive.follow("ABD");
-  ASSERT_TRUE(drive.arrived());
-  dispatch::RunFor(10);
-  EXPECT_THAT(drive.speech(), testing::IsSupersetOf({"Head east", "Turn right", "You have arrived"}));
+  const struct {
+    const char* locale;
+    TKVx_QELVDDistance::Units answered;
+    XEJDistanceUnit stored;
+  } kCases[] = {{"en_GB", TKVx_QELVDDistance::KILOMETERS, XEJDistanceUnit::kMetric},
+                {"en_IE", TKVx_QELVDDistance::MILES, XEJDistanceUnit::kImperial}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.locale);
+    Drive drive(kBlock, kBlockWays);
+    foundation::Locale::setCurrent(foundation::Locale(row.locale));
+    TKVNavigationServices::sharedNavigationServicesSync()->cannedVoiceBundleService()->voiceBundleForDistanceUnit(
+        row.stored);
+    dispatch::RunFor(1);
+    drive.service().setFault(kTKVRequestIDResource,
+                             {.error = foundation::MakeURLError(foundation::URLError::kNotConnectedToInternet)});
+    const auto parameters = TKVx_InjectTKVClientParameters();
+    TKVTextToSpeechParameters speech = parameters->textToSpeechParameters();
+    speech.synthesisMode = 0;
+    parameters->setTextToSpeechParameters(speech);
+    AnswerDirectionsAfter(drive.service(), [units = row.answered](const DirectionsRequest&, DirectionsAnswer& answer) {
+      for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
+        trip.mutable_summary()->mutable_distance()->set_units(units);
+      return true;
+    });
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    drive.follow("ABD");
+    ASSERT_TRUE(drive.arrived());
+    dispatch::RunFor(10);
+    EXPECT_THAT(drive.speech(), testing::IsSupersetOf({"Head east", "Turn right", "You have arrived"}));
+  }
 }
 
 // Passes each request to the speech server on after a delay, and writes down its words.
