@@ -606,14 +606,29 @@ class SpeechRequests : public TKVHTTPClient {
 };
 
 // A turn is synthesised as it comes near, so that a speech server slower than the 2 s that an announcement waits for
-// is still heard in full rather than in the recorded clips.
+// is still heard in full rather than in the recorded clips. Both speak the distance in the locale's units, whatever
+// units the route is in.
 TEST(WholeDrive, ATurnIsSynthesisedAheadSoThatASlowSpeechServerIsHeardInFull) {
-  Drive drive(kBlock, kBlockWays);
-  SpeechRequests::install(/*delaySeconds=*/3);
-  ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
-  drive.follow("ABD");
-  EXPECT_THAT(drive.speech(),
-              testing::IsSupersetOf({"In 500 feet, turn right onto Mill Lane", "Turn right onto Mill Lane"}));
+  const struct {
+    const char* locale;
+    TKVx_QELVDDistance::Units answered;
+    const char* prepared;
+  } kCases[] = {{"en_US", TKVx_QELVDDistance::MILES, "In 500 feet, turn right onto Mill Lane"},
+                {"en_IE", TKVx_QELVDDistance::MILES, "In 200 meters, turn right onto Mill Lane"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.locale);
+    Drive drive(kBlock, kBlockWays);
+    foundation::Locale::setCurrent(foundation::Locale(row.locale));
+    SpeechRequests::install(/*delaySeconds=*/3);
+    AnswerDirectionsAfter(drive.service(), [units = row.answered](const DirectionsRequest&, DirectionsAnswer& answer) {
+      for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
+        trip.mutable_summary()->mutable_distance()->set_units(units);
+      return true;
+    });
+    ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
+    drive.follow("ABD");
+    EXPECT_THAT(drive.speech(), testing::IsSupersetOf({row.prepared, "Turn right onto Mill Lane"}));
+  }
 }
 
 // A failed reroute lets go of the speech made ahead for the route: back on it, the words still to come are made again.
