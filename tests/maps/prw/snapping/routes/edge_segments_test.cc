@@ -1,4 +1,5 @@
 #include <cmath>
+#include <set>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -126,9 +127,17 @@ TEST_F(EdgeSegmentsTest, AnUnmatchedRouteKeepsItsOwnSegments) {
   EXPECT_EQ(update.paths(0).segment_path().segments_size(), 2);
   EXPECT_EQ(update.paths(0).route_positions_size(), 3);
   EXPECT_EQ(update.geometry_table().segments_size(), 2);
+  // Each end at its place to the nearest ten-millionth of a degree.
+  std::set<std::pair<int32_t, int32_t>> places;
+  for (const char node : {'x', 'y', 'z'}) {
+    const maps_prw_geometry::LatLngDegrees place = town_.network.LatLngOf(node);
+    places.emplace(std::lround(place.lat * 1e7), std::lround(place.lng * 1e7));
+  }
   for (const maps_edge_api::Segment& segment : update.geometry_table().segments()) {
-    EXPECT_EQ(segment.coords_e7_size(), 4) << "straight";
+    ASSERT_EQ(segment.coords_e7_size(), 4) << "straight";
     EXPECT_NEAR(segment.length_meters(), 100, 0.5);
+    EXPECT_TRUE(places.contains({segment.coords_e7(0), segment.coords_e7(1)}));
+    EXPECT_TRUE(places.contains({segment.coords_e7(2), segment.coords_e7(3)}));
   }
   EXPECT_EQ(update.paths(0).segment_path().end().segment_index(), 1);
 }
