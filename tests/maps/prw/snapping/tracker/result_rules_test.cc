@@ -317,6 +317,26 @@ TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
   }
 }
 
+// Asked whether a hypothesis lies on a road of some kind, the tracker asks about each road under its hypotheses once.
+TEST(TrackerQueries, AskAboutEachRoadUnderTheHypothesesOnce) {
+  SketchedRoad road(At(0, 0), At(300, 0)), other(At(0, 40), At(300, 40));
+  SketchedDrive drive({&road, &other});
+  StateForReplay state;
+  Store(road, 100, 1, state);
+  Store(road, 150, 1, state);
+  Store(other, 100, 1, state);
+  const std::vector<MapSegmentRef> roads = {road.ref(), other.ref()};
+  drive.tracker.RestoreState(drive.now, state, roads);
+  ASSERT_EQ(drive.tracker.mixture().on_road().size(), 3);
+  std::vector<MapSegmentRef> asked;
+  EXPECT_FALSE(drive.tracker.HypothesisOnSegment([&](const MapSegmentRef& segment) {
+    asked.push_back(segment);
+    return false;
+  }));
+  EXPECT_THAT(asked, testing::UnorderedElementsAre(road.ref(), other.ref()));
+  EXPECT_TRUE(drive.tracker.HypothesisOnSegment([&](const MapSegmentRef& segment) { return segment == other.ref(); }));
+}
+
 // Without a previous answer, of two roads that hold an equally probable mode the first held wins: a later one must be
 // more probable to take its place.
 TEST(TrackerOnSegmentMode, KeepsTheFirstOfTwoEquallyProbableRoads) {
