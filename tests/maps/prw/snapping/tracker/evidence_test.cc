@@ -7,13 +7,14 @@
 #include "../hypotheses/recording_resolver.h"
 #include "../observations/lane_packets.h"
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
+#include "proto/snapping/state_for_replay.pb.h"
 #include "sketched_drive.h"
 
 namespace maps_prw_snapping {
 namespace {
 
 // A dead-reckoned position comes from the vehicle's own sensors, which follow the road; from then on the tracker keeps
-// no hypotheses off the road, whatever fixes come later.
+// no hypotheses off the road, whatever fixes come later, until a stored state is restored.
 TEST(TrackerEvidence, ADeadReckonedPositionEndsTheOffRoadHypothesesForGood) {
   const SketchedRoad road(At(0, 0), At(2000, 0));
   MapLocationTrackerOptions options;
@@ -29,6 +30,11 @@ TEST(TrackerEvidence, ADeadReckonedPositionEndsTheOffRoadHypothesesForGood) {
   drive.East(70, 120);
   EXPECT_TRUE(drive.tracker.mixture().off_road().empty());
   EXPECT_TRUE(drive.result.on_road);
+
+  const std::vector<MapSegmentRef> roads = {road.ref()};
+  drive.tracker.RestoreState(drive.now, drive.tracker.GetStateForReplay(false), roads);
+  drive.East(130, 150);
+  EXPECT_FALSE(drive.tracker.mixture().off_road().empty());
 }
 
 // An observation goes to the road hypotheses only if each of them can take it.

@@ -317,6 +317,37 @@ TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
   }
 }
 
+// A restored state starts without what the tracker remembered seeing: the last fix no longer asks for its roads.
+TEST(TrackerRestore, ForgetsTheLastFixSeen) {
+  SketchedRoad here(At(0, 0), At(300, 0)), there(At(2000, 0), At(2300, 0));
+  SketchedDrive drive({&here, &there});
+  drive.East(10, 100);
+  ASSERT_TRUE(drive.result.on_road);
+  StateForReplay state;
+  Store(there, 100, 1, state);
+  const std::vector<MapSegmentRef> roads = {here.ref(), there.ref()};
+  drive.tracker.RestoreState(drive.now, state, roads);
+  drive.now += 1000;
+  drive.Update();
+  const maps_prw_geometry::M2CellUnion& areas = drive.result.areas_of_interest;
+  EXPECT_TRUE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(2300, 0))));  // The end of the road held.
+  EXPECT_FALSE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(100, 0))));
+}
+
+// A restored state with road hypotheses counts as on the road, so a fix some way beside it does not take the answer off
+// at once.
+TEST(TrackerRestore, CountsAsOnTheRoadWhereItsHypothesesAre) {
+  SketchedRoad road(At(0, 0), At(1000, 0));
+  SketchedDrive drive({&road});
+  drive.East(10, 100);
+  StateForReplay state;
+  Store(road, 500, 1, state);
+  const std::vector<MapSegmentRef> roads = {road.ref()};
+  drive.tracker.RestoreState(drive.now, state, roads);
+  drive.Fix(510, 25, 1, true);
+  EXPECT_TRUE(drive.result.on_road);
+}
+
 // Asked whether a hypothesis lies on a road of some kind, the tracker asks about each road under its hypotheses once.
 TEST(TrackerQueries, AskAboutEachRoadUnderTheHypothesesOnce) {
   SketchedRoad road(At(0, 0), At(300, 0)), other(At(0, 40), At(300, 40));
