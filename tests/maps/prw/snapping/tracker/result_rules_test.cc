@@ -339,12 +339,11 @@ TEST(TrackerRestore, ForgetsTheLastFixSeen) {
 TEST(TrackerRestore, CountsAsOnTheRoadWhereItsHypothesesAre) {
   SketchedRoad road(At(0, 0), At(1000, 0));
   SketchedDrive drive({&road});
-  drive.East(10, 100);
   StateForReplay state;
   Store(road, 500, 1, state);
   const std::vector<MapSegmentRef> roads = {road.ref()};
   drive.tracker.RestoreState(drive.now, state, roads);
-  drive.Fix(510, 25, 1, true);
+  drive.Fix(510, 30, 1, true);
   EXPECT_TRUE(drive.result.on_road);
 }
 
