@@ -3,8 +3,13 @@
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
 #include "maps/prw/snapping/hypotheses/fuzzer.h"
+#include "maps/prw/snapping/integrators/integrator_result.h"
+#include "maps/prw/snapping/integrators/snaptile_location_integrator.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
+#include "maps/prw/snapping/routes/route_matchings.h"
+#include "maps/prw/snapping/segments/segment_bases.h"
 #include "navigation/location/integrators/engine_support.h"
+#include "navigation/location/integrators/result_conversion.h"
 #include "navigation/location/integrators/route_location_integrator.h"
 #include "navigation/location/integrators/snaptile_location_integrator.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
@@ -300,6 +305,56 @@ TEST_F(LocationIntegratorsTest, RouteSnappingKeepsToTheSelectedRoute) {
   EXPECT_EQ(shown->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
   EXPECT_EQ(shown->point(), fix->point()) << "not snapped onto the alternate";
   EXPECT_FALSE(shown->hasOnRouteConfidenceForRoute(alternate->tripId));
+}
+
+TEST_F(LocationIntegratorsTest, TheRoadGraphPlacesTheSnapOnARouteWhereItsMatchingSays) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  driveTo(0, *integrator);
+  ASSERT_TRUE(integrator->integrator());
+
+  // The matching puts the snap on the route's first stretch; the second turns north from its end.
+  struct OnFirstStretch : maps_prw_snapping::EmptyRouteMatchings {
+    std::optional<RoutePosition> GetPositionOnRoute(const maps_prw_snapping::MapSegmentRef&, double,
+                                                    maps_prw_snapping::RouteId) const override {
+      return maps_prw_geometry::RoutePosition(0, 0);
+    }
+  };
+  const auto [latitude, longitude] = town.LatLngOf('A');
+  const TKVDTrip::Ptr bent = TripBuilder({latitude, longitude}, 90)
+                                 .depart("High Street")
+                                 .drive(400)
+                                 .turnLeft("Mill Lane")
+                                 .drive(400)
+                                 .arrive()
+                                 .build();
+  const auto along = TKVPoint2D::MakeWithCoordinate(CoordinateAlongTrip(*bent, 200));
+  maps_prw_snapping::LocationIntegratorResult result;
+  result.valid = result.on_road = true;
+  result.position = {along.x, along.y + 40};
+  result.bearing = 88;
+  struct Road final : maps_prw_snapping::StraightMapSegment<maps_prw_snapping::MapSegmentRef> {
+    using StraightMapSegment::StraightMapSegment;
+    int ConnectionCount(const OwnerPtr&) const override { return 0; }
+    maps_prw_snapping::MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
+    int RoadId(const OwnerPtr&) const override { return 0; }
+    maps_prw_snapping::EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+    double RoadWidth(const OwnerPtr&) const override { return 7; }
+  } road(result.position, {result.position.x + 1000, result.position.y});
+  result.segment = {nullptr, &road};
+  result.route_matchings = std::make_shared<OnFirstStretch>();
+  const auto snapped = directions_location_roadsnapping::LocationForLocationIntegratorResult(
+      *integrator->integrator(), result, fix, TKVx_RouteState::stateWithRoute(bent), 0, 0);
+  const auto projection = snapped->projectionForRoute(bent->tripId);
+  ASSERT_TRUE(projection);
+  EXPECT_EQ(projection->position, (TKVPoint2D{along.x, along.y + 40}))
+      << "the snap itself, not the line's nearest point";
+  EXPECT_EQ(projection->index, 0);
+  EXPECT_EQ(projection->bearing, 88) << "the engine's";
+  EXPECT_NEAR(projection->distance, 40, 1) << "from the first stretch";
 }
 
 TEST(EngineSupport, ReportsTheEnginesCountsUnderTheirCountersAndEverySnapsTime) {
