@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include <gmock/gmock.h>
 
@@ -9,6 +10,7 @@
 #include "map_framework/messages/user_events.pb.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/client_parameters.h"
+#include "map_framework/services/error_reporter.h"
 #include "map_framework/services/network/http_client.h"
 #include "map_framework/services/registry.h"
 #include "map_framework/services/services.h"
@@ -631,10 +633,17 @@ TEST(WholeDrive, ATurnIsSynthesisedAheadSoThatASlowSpeechServerIsHeardInFull) {
   }
 }
 
-// A failed reroute lets go of the speech made ahead for the route: back on it, the words still to come are made again.
+// A failed reroute is logged and lets go of the speech made ahead for the route: back on it, the words still to come
+// are made again.
 TEST(WholeDrive, AFailedRerouteLetsGoOfTheSpeechMadeAhead) {
   Drive drive(kBlock, kBlockWays);
   const auto speech = SpeechRequests::install(/*delaySeconds=*/0);
+  std::mutex mutex;
+  std::vector<std::string> logged;
+  const Observation observed = TKVObserveDiagnostics(TKVDiagnosticKind::kLog, [&](const std::string& message) {
+    const std::scoped_lock lock(mutex);
+    logged.push_back(message);
+  });
   ASSERT_EQ(drive.navigate("A", "F"), TKVRouteStatus::kOK);
   drive.follow("AB");
   ASSERT_EQ(std::ranges::count(speech->words, "You have arrived"), 1) << "made ahead";
@@ -646,6 +655,8 @@ TEST(WholeDrive, AFailedRerouteLetsGoOfTheSpeechMadeAhead) {
   ASSERT_TRUE(drive.arrived());
   EXPECT_EQ(std::ranges::count(speech->words, "In 500 feet, you will reach your destination"), 2);
   EXPECT_EQ(std::ranges::count(speech->words, "You have arrived"), 2);
+  const std::scoped_lock lock(mutex);
+  EXPECT_THAT(logged, Contains("TKVNavigator failed to fetch an updated route whilst guidance was enabled."));
 }
 
 }  // namespace
