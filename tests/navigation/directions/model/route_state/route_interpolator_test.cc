@@ -75,6 +75,13 @@ TEST(RouteInterpolator, PlacesALaterPathsMetersAndWorldUnitsFromThatPathsStart) 
   EXPECT_NEAR(secondLeg->interpolatedCoordinateAtMetersFromStart(400).latitude, along.latitude, 1e-6);
   EXPECT_NEAR(secondLeg->interpolatedCoordinateAtETA(40).latitude, along.latitude, 1e-6);
   EXPECT_EQ(secondLeg->vertexIndexNotExceedingMeters(400), trip->polyline->vertexIndexNotExceedingMeters(1600));
+  const TKVCoordinate vertexBefore =
+      trip->polyline->coordinateAtIndex(trip->polyline->vertexIndexNotExceedingMeters(1600));
+  EXPECT_EQ(secondLeg->coordinateNotExceedingMetersFromStart(400).latitude, vertexBefore.latitude)
+      << "the vertex, not the place between";
+  const auto firstLegOnly = TKVx_RouteState::stateWithRoute(trip)->interpolatorForRouteAtIndex(0);
+  EXPECT_FALSE(firstLegOnly->projectPoint(TKVPoint2D::MakeWithCoordinate(along), 10 * unitsPerMeter))
+      << "the first path ends at the stop";
 
   const TKVCoordinate firstLeg = CoordinateAlongTrip(*trip, 600);
   const TKVPoint2D onFirstLeg = TKVPoint2D::MakeWithCoordinate(firstLeg);
@@ -107,6 +114,13 @@ TEST(RouteInterpolator, NeedsAPolylineButNoMap) {
 
   const auto longer = TKVx_RouteInterpolator::create(TKVx_ETAMap::create({{0, 0, 100}, {800, 1, 0}}), line, 120, 800);
   EXPECT_EQ(longer->metersFromStartAtETA(110), 0) << "more time than the map holds, less than the stretch takes";
+}
+
+TEST(RouteInterpolator, NoTimeRemainsBeyondTheLastPoint) {
+  const auto map = TKVx_ETAMap::create({{0, 0, 30}, {100, 2, 5}});
+  const auto interpolator = TKVx_RouteInterpolator::create(map, TownTrip().build()->polyline, 30, 100);
+  EXPECT_EQ(interpolator->interpolatedETAForMeters(100), 5) << "at the last point, its time";
+  EXPECT_EQ(interpolator->interpolatedETAForMeters(150), 0);
 }
 
 TEST(RouteInterpolator, LeadingPointsAtOnePlaceGiveTheFirstTime) {
@@ -195,6 +209,7 @@ TEST(Elevation, IsDrawnForWalkersAndCyclistsOverAProfileWithHills) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].state.shouldDrawElevation(), cases[i].drawn) << i;
   EXPECT_EQ(TKVx_ElevationState::createWithRoutes({walk}, 1).selectedElevationProfile(), nullptr);
+  EXPECT_EQ(TKVx_ElevationState::createWithRoutes({walk}, -1).selectedElevationProfile(), nullptr);
   EXPECT_TRUE(TKVx_ElevationState::createWithRoutes({}, 0).elevationProfiles.empty());
 }
 
