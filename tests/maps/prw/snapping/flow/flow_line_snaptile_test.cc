@@ -1182,6 +1182,32 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   EXPECT_TRUE(has_one_lane());
 }
 
+TEST(FlowTile, GivesEachPaintedMarkingItsPatternAndStructureAndTheColourOfASingleLine) {
+  Town town("A----B", {{"AB", "", 1, 0}});
+  auto* single = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern()->add_physical_lines();
+  single->set_dash_pattern(lanes::PhysicalLine::SOLID);
+  single->set_line_attribute(3);
+  auto* pair = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern();
+  pair->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::SOLID);
+  pair->mutable_physical_lines(0)->set_line_attribute(5);
+  pair->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::DASHED);
+  town.lane_tile.add_lane_marker_styles()->mutable_linear_structure_element_detail()->set_structure_type(
+      lanes::LinearStructureElementDetail::STRUCTURE_2);
+  for (const int style : {0, 1, 2}) {
+    lanes::LaneMarker* marker = town.lane_tile.add_lane_markers();
+    marker->set_style_index(style);
+    town.Survey(marker->mutable_line_of_extrusion(), 'A', {{0, 4.0 + 3 * style}, {90, 4.0 + 3 * style}});
+  }
+  const FlowLineSnaptile& tile = town.Build({.use_lane_tile = true});
+  LocalRoadMarks marks(town.network.PointNear('A', 40, 0));
+  tile.AddLocalRoadMarks(&marks);
+  std::set<std::tuple<int, int, int>> found;
+  for (const RoadMarkPoint& point : marks.road_mark_vectors()) {
+    if (!point.synthetic) found.emplace(point.pattern(), point.color(), point.structure());
+  }
+  EXPECT_THAT(found, ElementsAre(std::tuple(0, 0, 2), std::tuple(17, 3, 0), std::tuple(35, 0, 0)));
+}
+
 TEST(FlowTile, BendsALaneOfALaneTileAtTheCornerOfItsLineOrRunsStraightWhereTheTangentsMeetOffTheChord) {
   // The lone road is one straight piece, cut back 10 m at its end; its lane follows the surveyed line from its start to
   // the point abreast of the road's end, with the control point where the first and last stretches cross.
