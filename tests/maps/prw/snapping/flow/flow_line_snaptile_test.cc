@@ -304,6 +304,19 @@ TEST(FlowTile, ContinuesOnTheSameNameRatherThanTheStraighterRoad) {
   ASSERT_EQ(road.ConnectionCount(), 2);
   EXPECT_EQ(road.GetNaturalContinuationIndex(), 1);
   EXPECT_EQ(town.Road(3).GetNaturalContinuationIndex(), kNoNaturalContinuation);
+
+  // A name that is there but empty is no name.
+  Town unnamed(R"(
+                   D
+    A---B
+
+                   C)",
+               {{"AB"}, {"BD"}, {"BC"}});
+  unnamed.Build();
+  const int continuation = unnamed.Road(0).GetNaturalContinuationIndex();
+  for (const int road : {0, 4}) unnamed.message().mutable_segment(road)->add_formatted_name();
+  unnamed.Build();
+  EXPECT_EQ(unnamed.Road(0).GetNaturalContinuationIndex(), continuation);
 }
 
 TEST(FlowTile, ContinuesOnTheSameNameOnlyWhereTheRoadDoesNotDoubleBack) {
