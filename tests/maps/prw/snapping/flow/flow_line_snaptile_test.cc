@@ -1283,6 +1283,7 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   message.mutable_segment(1)->add_upcoming_object_buffers();
   message.mutable_segment(1)->set_experiment_index(1);
   message.mutable_shared_segment(0)->set_start_retraction_tangent(270);  // Out of A, as the road runs.
+  message.mutable_shared_segment(0)->set_end_retraction_meters(-1);
   message.add_segment_experiment_table();
   message.add_segment_experiment_table()->add_experiments(42);
   town.Build({.serialise_geometry = true, .keep_flow_tile_builder = true, .decode_altitudes = true});
@@ -1303,6 +1304,7 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   ASSERT_TRUE(road->FillForwardPathGeometryForPolyline(road.owner(), entry));
   EXPECT_TRUE(entry.reversed());
   EXPECT_EQ(entry.start_bearing(), 270);
+  EXPECT_EQ(entry.end_retraction_meters(), -1);
   EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(0), entry.longitudes(0)), town.network.PointOf('A'));
   EXPECT_EQ(entry.beziers_size(), 1);
 
