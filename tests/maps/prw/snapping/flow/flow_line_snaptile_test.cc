@@ -319,6 +319,23 @@ TEST(FlowTile, ContinuesOnTheSameNameRatherThanTheStraighterRoad) {
   EXPECT_EQ(unnamed.Road(0).GetNaturalContinuationIndex(), continuation);
 }
 
+TEST(FlowTile, ALaneWithOneWayOnContinuesOnItWhereItsRoadHasNoContinuation) {
+  Town town(R"(
+                   D
+    A---B
+
+                   C)",
+            {{"AB"}, {"BD"}, {"BC"}});
+  town.AddLanes();
+  NameWayOn(town.message(), 0, 4, 0);  // Towards C only.
+  town.Build(kWithLanes);
+  ASSERT_EQ(town.Road(0).GetNaturalContinuationIndex(), kNoNaturalContinuation);
+  const MapSegmentRef lane = town.Road(0, 0);
+  ASSERT_TRUE(lane->IsLane());
+  ASSERT_EQ(lane.ConnectionCount(), 1);
+  EXPECT_EQ(lane.GetNaturalContinuationIndex(), 0);
+}
+
 TEST(FlowTile, ContinuesOnTheSameNameOnlyWhereTheRoadDoesNotDoubleBack) {
   // High Street turns back by about 153 degrees in the first drawing and by about 172 in the second.
   for (const bool doubles_back : {false, true}) {
