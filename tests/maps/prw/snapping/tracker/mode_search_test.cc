@@ -1,5 +1,6 @@
 #include "maps/prw/snapping/tracker/mode_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -223,6 +224,36 @@ TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
   CalculateOverviewAccuracyOnSegment(span, &result);
   EXPECT_EQ(result.position_standard_deviation, 2);
   EXPECT_EQ(result.speed_standard_deviation, 0.5);
+}
+
+// The three samples of each hypothesis stay on its road and within its speeds: near the end of the road, or near the
+// slowest speed allowed, the spread counts only what lies within.
+TEST(ModeSearch, MeasuresTheSpreadOnlyWithinTheRoadAndTheSpeedsAllowed) {
+  const SketchedRoad road(At(0, 0), At(200, 0));
+  Plain hypothesis = PlainOn(road, {195, 0}, {100, 16});
+  const std::vector<OnSegmentHypothesis*> span = {&hypothesis};
+  MapTrackingResult result;
+  FindMostLikelyPointInSpan(span, false, true, &result);
+  CalculateOverviewAccuracyOnSegment(span, &result);
+  const auto spread = [](double mean, double sd, double lower, double upper, auto distance) {
+    double sum = 0;
+    for (const double k : {0.0, 1.0, -1.0})
+      sum += std::pow(distance(std::clamp(mean + k * std::sqrt(1.5) * sd, lower, upper)), 2);
+    return std::sqrt(sum / 3);
+  };
+  ASSERT_GT(hypothesis.GetDistanceAlongSegment() + std::sqrt(1.5) * hypothesis.GetDistanceStandardDeviation(), 200);
+  EXPECT_NEAR(result.position_standard_deviation,
+              spread(hypothesis.GetDistanceAlongSegment(), hypothesis.GetDistanceStandardDeviation(),
+                     hypothesis.GetLowerDistanceTruncation(), hypothesis.GetUpperDistanceTruncation(),
+                     [&](double distance) { return Meters(result.position, road.GetPointAtDistance(distance)); }),
+              1e-3);
+  ASSERT_LT(hypothesis.GetMeanSpeed() - std::sqrt(1.5) * hypothesis.GetSpeedStandardDeviation(),
+            hypothesis.GetLowerSpeedTruncation());
+  EXPECT_NEAR(
+      result.speed_standard_deviation,
+      spread(hypothesis.GetMeanSpeed(), hypothesis.GetSpeedStandardDeviation(), hypothesis.GetLowerSpeedTruncation(),
+             hypothesis.GetUpperSpeedTruncation(), [&](double speed) { return speed - result.speed; }),
+      1e-6);
 }
 
 TEST(ModeSearch, FindsTheOffRoadModeAndOnlyTightensItsSpeedAndBearing) {
