@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../hypotheses/recording_resolver.h"
 #include "../hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/tracker/map_location_tracker.h"
 #include "proto/snapping/state_for_replay.pb.h"
@@ -129,9 +130,12 @@ TEST(StoredTrackerState, StoresTheLeadingHypothesesUntilTheyHoldAlmostAllTheProb
   }
 }
 
+// Each hypothesis moves to where the remapping puts it, and the resolver hears of the move.
 TEST(StoredTrackerState, RemapsHypothesesOntoReplacedSegments) {
   const SketchedRoad old_road(At(0, 0), At(200, 0)), new_road(At(-5, 0), At(200, 0));
-  MapLocationTracker tracker(nullptr, MapLocationTrackerOptions());
+  auto owned = std::make_unique<RecordingResolver>();
+  const RecordingResolver& resolver = *owned;
+  MapLocationTracker tracker(std::move(owned), MapLocationTrackerOptions());
   StateForReplay state;
   *state.add_on_segment_hypotheses() = StoredAt(60, 0, 200);
   tracker.RestoreState(1000, state, std::array{old_road.ref()});
@@ -141,6 +145,9 @@ TEST(StoredTrackerState, RemapsHypothesesOntoReplacedSegments) {
   });
   EXPECT_FALSE(tracker.HypothesisOnSegment([&](auto& segment) { return segment != new_road.ref(); }));
   EXPECT_NEAR(tracker.GetStateForReplay(false).on_segment_hypotheses(0).distance_along_segment(), 65, 0.05);
+  ASSERT_EQ(resolver.clones.size(), 1);
+  EXPECT_EQ(resolver.clones[0].origin, old_road.ref());
+  EXPECT_EQ(resolver.clones[0].segment, new_road.ref());
 }
 
 }  // namespace
