@@ -334,6 +334,32 @@ TEST(TrackerRestore, ForgetsTheLastFixSeen) {
   EXPECT_FALSE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(100, 0))));
 }
 
+// A restored state leaves the tunnel behind: a stray fix without signal takes the answer off the open road at once,
+// though the tracker was in a tunnel a moment before.
+TEST(TrackerRestore, LeavesTheTunnelBehind) {
+  for (const bool restored : {false, true}) {
+    SCOPED_TRACE(restored);
+    SketchedRoad open(At(0, 0), At(300, 0)), tunnel(At(300, 0), At(500, 0)), after(At(500, 0), At(1500, 0));
+    open.next = {&tunnel};
+    tunnel.next = {&after};
+    tunnel.tunnelness = Tunnelness::kTunnel;
+    SketchedDrive drive({&open, &tunnel, &after});
+    drive.East(10, 300);
+    for (double east = 310; east <= 450; east += 10) drive.Fix(east, 80, 10, false);
+    ASSERT_TRUE(drive.result.on_road);
+    if (restored) {
+      StateForReplay state;
+      Store(after, 10, 1, state);
+      const std::vector<MapSegmentRef> roads = {open.ref(), tunnel.ref(), after.ref()};
+      drive.tracker.RestoreState(drive.now, state, roads);
+    } else {
+      drive.Fix(510, 80, 10, false);  // Out of the tunnel, but only just.
+    }
+    drive.Fix(520, 80, 10, false);
+    EXPECT_EQ(drive.result.on_road, !restored);
+  }
+}
+
 // A restored state with road hypotheses counts as on the road, so a fix some way beside it does not take the answer off
 // at once.
 TEST(TrackerRestore, CountsAsOnTheRoadWhereItsHypothesesAre) {
