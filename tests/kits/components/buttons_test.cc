@@ -1,3 +1,5 @@
+#include <absl/strings/str_cat.h>
+
 #include "kits/components/dialogs/alert_controller.h"
 #include "kits/components/theming/button_themers.h"
 #include "kits/components/theming/elevation_overlay.h"
@@ -465,6 +467,29 @@ TEST_F(ThemingTest, AProtectedButtonFollowsAppearanceAndHeightInEveryState) {
   button->setHighlighted(false);
   button->setEnabled(false);
   EXPECT_EQ(button->backgroundColor(), inTheDark(0));
+  button->setEnabled(true);
+
+  // Standing on something raised, it is lighter still, and follows that height as it changes.
+  button->flx_overrideBaseElevation = 10;
+  hopn_applyProtectedThemeWithScheme(*button, scheme);
+  EXPECT_EQ(button->backgroundColor(), inTheDark(10 + 1));
+  button->flx_overrideBaseElevation = 20;
+  TKVx_flx_elevationDidChange(*button);
+  EXPECT_EQ(button->backgroundColor(), inTheDark(20 + 1));
+
+  // Themed again without the overlay, it keeps its plain colours through later changes.
+  TKVx_HOPNContainerScheme flat = scheme;
+  flat.vorbelFabrineColorScheme.elevationOverlayEnabledForDarkMode = false;
+  button->setBackgroundColor(UIColor::blueColor(), UIControlStateHighlighted);
+  hopn_applyProtectedThemeWithScheme(*button, flat);
+  const UIColor surface = scheme.vorbelFabrineColorScheme.surfaceColor;
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), surface);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateHighlighted), surface) << "no pressed colour of its own";
+  screen.setDark(false);
+  screen.setDark(true);
+  button->flx_overrideBaseElevation = 5;
+  TKVx_flx_elevationDidChange(*button);
+  EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), surface);
 }
 
 TEST_F(ThemingTest, AFilledButtonRisesOnlyWhenPressedAndTheFontThemerKeepsOneFont) {
@@ -560,6 +585,16 @@ TEST_F(ThemingTest, AProtectedButtonRecedesWhenDisabledInDarkHighContrast) {
   EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), UIColor::blueColor());
   EXPECT_EQ(button->elevationForState(UIControlStateNormal), 1);
   EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), 3);
+
+  // Neither in the light with high contrast nor in the dark without it.
+  for (const UIUserInterfaceStyle style : {UIUserInterfaceStyle::kLight, UIUserInterfaceStyle::kDark}) {
+    const auto contrast =
+        style == UIUserInterfaceStyle::kLight ? UIAccessibilityContrast::kHigh : UIAccessibilityContrast::kNormal;
+    UIScreen::main().setTraits(
+        UITraitCollection::system().overriddenBy({.userInterfaceStyle = style, .accessibilityContrast = contrast}));
+    hopn_applyProtectedThemeWithScheme(*button, scheme);
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), UIColor::redColor());
+  }
 }
 
 TEST_F(ThemingTest, TheHouseStylesStepsCanBeTakenAlone) {
@@ -612,6 +647,290 @@ TEST_F(ThemingTest, TheHouseStylesStepsCanBeTakenAlone) {
   EXPECT_EQ(hopn_secondaryFABWithShape(FLXFloatingButtonShape::kMini)->elevationForState(UIControlStateNormal), 1);
 }
 
+/// A scheme whose every role has a colour of its own, so that a test sees which role went where.
+TKVx_HOPNColorScheme DistinctRoles() {
+  TKVx_HOPNColorScheme s;
+  uint32_t next = 0x102030;
+  for (UIColor* role : {&s.primaryColor,
+                        &s.primaryStateLayerColor,
+                        &s.primaryStateContentColor,
+                        &s.onPrimaryColor,
+                        &s.onPrimaryStateLayerColor,
+                        &s.onPrimaryStateContentColor,
+                        &s.onSecondaryColor,
+                        &s.onSecondaryStateLayerColor,
+                        &s.onSecondaryStateContentColor,
+                        &s.onSurfaceColor,
+                        &s.onSurfaceColorVariant,
+                        &s.onSurfaceStateLayerColor,
+                        &s.onSurfaceStateContentColor,
+                        &s.brandedStateLayerColor,
+                        &s.brandedStateContentColor,
+                        &s.surfaceColor,
+                        &s.backgroundColor,
+                        &s.hairlineColor,
+                        &s.shadowColor,
+                        &s.disabledContentColor,
+                        &s.disabledContainerColor}) {
+    *role = UIColor::fromRGB(next += 0x050403);
+  }
+  return s;
+}
+
+TEST_F(ThemingTest, EachColourStepGivesItsRolesToTitleTintInkAndBackground) {
+  const TKVx_HOPNColorScheme c = DistinctRoles();
+  using Step = void (*)(TKVx_FLXButton&, const TKVx_HOPNColorScheme&);
+  const struct {
+    Step step;
+    UIColor normal, pressed, ink, ripple, background, disabledBackground, shadow;
+    bool opaqueWhenDisabled;
+  } cases[] = {
+      {hopn_applyPrimaryOverSurfaceWithColorScheme,
+       c.primaryColor,
+       c.primaryStateContentColor,
+       c.primaryStateLayerColor.withAlphaComponent(0.1),
+       {},
+       UIColor::blueColor(),
+       UIColor::blueColor(),
+       {},
+       true},
+      {hopn_applyOnSurfaceOverSurfaceWithColorScheme,
+       c.onSurfaceColor,
+       c.onSurfaceStateContentColor,
+       c.onSurfaceStateLayerColor.withAlphaComponent(0.1),
+       {},
+       UIColor::blueColor(),
+       UIColor::blueColor(),
+       {},
+       true},
+      {hopn_applyOnSecondaryOverSecondaryWithColorScheme,
+       c.onSecondaryColor,
+       c.onSecondaryStateContentColor,
+       c.onSecondaryStateLayerColor.withAlphaComponent(0.1),
+       {},
+       UIColor::blueColor(),
+       UIColor::blueColor(),
+       {},
+       true},
+      {hopn_applyOnPrimaryOverPrimaryWithColorScheme,
+       c.onPrimaryColor,
+       c.onPrimaryStateContentColor,
+       c.onPrimaryStateLayerColor.withAlphaComponent(0.2),
+       {},
+       c.primaryColor,
+       c.disabledContainerColor,
+       c.shadowColor,
+       true},
+      {hopn_applyOnSurfaceVariantWithColorScheme,
+       c.onSurfaceColorVariant,
+       c.onSurfaceStateContentColor,
+       {},
+       c.onSurfaceStateLayerColor.withAlphaComponent(0.1f),
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       {},
+       false},
+  };
+  for (const auto& test : cases) {
+    const auto button = MakeView<TKVx_FLXButton>();
+    button->setBackgroundColor(UIColor::blueColor(), UIControlStateNormal);
+    test.step(*button, c);
+    for (const auto& [state, colour] : {std::pair(UIControlStateNormal, test.normal),
+                                        {UIControlStateHighlighted, test.pressed},
+                                        {UIControlStateDisabled, c.disabledContentColor}}) {
+      EXPECT_EQ(button->titleColorForState(state), colour) << state;
+      EXPECT_EQ(button->imageTintColorForState(state), colour) << state;
+    }
+    if (test.ink) {
+      EXPECT_EQ(button->inkColor(), test.ink);
+    }
+    EXPECT_EQ(button->rippleColor(), test.ripple);
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.background);
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground);
+    EXPECT_EQ(button->shadowColorForState(UIControlStateNormal), test.shadow);
+    EXPECT_EQ(button->disabledAlpha() == 1, test.opaqueWhenDisabled);
+  }
+}
+
+TEST_F(ThemingTest, EachHouseButtonThemeHasItsFormBorderAndHeights) {
+  TKVx_HOPNContainerScheme scheme;
+  scheme.vorbelFabrineColorScheme = DistinctRoles();
+  const TKVx_HOPNColorScheme& c = scheme.vorbelFabrineColorScheme;
+  using Theme = void (*)(TKVx_FLXButton&, const TKVx_HOPNContainerScheme&);
+  const struct {
+    Theme theme;
+    CGFloat sides;
+    UIColor border, disabledBorder, background, disabledBackground, pressedBackground;
+    CGFloat borderWidth, normalElevation, pressedElevation, leastHeight;
+  } cases[] = {
+      {hopn_applyHairlineThemeWithScheme, 24, c.hairlineColor, c.disabledContainerColor, UIColor::clearColor(),
+       UIColor::clearColor(), UIColor::clearColor(), 1, 0, 0, 36},
+      {hopn_applyProtectedThemeWithScheme, 24, {}, {}, c.surfaceColor, c.surfaceColor, c.surfaceColor, 0, 1, 3, 36},
+      {hopn_applyTextThemeWithScheme,
+       8,
+       {},
+       {},
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       0,
+       0,
+       0,
+       36},
+      // The grey text theme is no design theme: it clears only the backgrounds it sets.
+      {hopn_applyGreyTextThemeWithScheme,
+       8,
+       {},
+       {},
+       UIColor::clearColor(),
+       UIColor::clearColor(),
+       UIColor::blueColor(),
+       0,
+       0,
+       0,
+       0},
+      {hopn_applyFilledThemeWithScheme,
+       24,
+       {},
+       {},
+       c.primaryColor,
+       c.disabledContainerColor,
+       c.primaryColor,
+       0,
+       0,
+       3,
+       36},
+  };
+  for (const auto& test : cases) {
+    const auto button = MakeView<TKVx_FLXButton>();
+    button->setUppercaseTitle(true);
+    button->setEnableTitleFontForState(true);
+    button->setTitleFont(UIFont::systemFontOfSize(30), UIControlStateNormal);
+    button->setBackgroundColor(UIColor::blueColor(), UIControlStateHighlighted);
+    button->setBackgroundColor(UIColor::blueColor(), UIControlStateDisabled);
+    test.theme(*button, scheme);
+    const std::string trace = absl::StrCat(test.sides, " ", test.borderWidth, " ", test.pressedElevation);
+    EXPECT_EQ(button->contentEdgeInsets(), UIEdgeInsets(9, test.sides, 9, test.sides)) << trace;
+    EXPECT_EQ(button->layer().cornerRadius(), 4) << trace;
+    EXPECT_FALSE(button->isUppercaseTitle()) << trace;
+    EXPECT_EQ(button->borderColorForState(UIControlStateNormal), test.border) << trace;
+    EXPECT_EQ(button->borderColorForState(UIControlStateDisabled), test.disabledBorder) << trace;
+    EXPECT_EQ(button->borderWidthForState(UIControlStateNormal), test.borderWidth) << trace;
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.background) << trace;
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground) << trace;
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateHighlighted), test.pressedBackground) << trace;
+    EXPECT_EQ(button->minimumSize().height, test.leastHeight) << trace;
+    EXPECT_EQ(button->elevationForState(UIControlStateNormal), test.normalElevation) << trace;
+    EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), test.pressedElevation) << trace;
+    EXPECT_NE(button->titleFontForState(UIControlStateNormal), UIFont::systemFontOfSize(30)) << trace;
+  }
+}
+
+TEST_F(ThemingTest, EachFloatingHouseThemeStandsAtItsHeightsWithItsColoursAndSpacing) {
+  TKVx_HOPNContainerScheme scheme;
+  scheme.vorbelFabrineColorScheme = DistinctRoles();
+  const TKVx_HOPNColorScheme& c = scheme.vorbelFabrineColorScheme;
+  using Theme = void (*)(TKVx_FLXFloatingButton&, const TKVx_HOPNContainerScheme&);
+  const struct {
+    Theme theme;
+    CGFloat normalElevation, pressedElevation, space;
+    UIColor title, pressedTitle, ink, ripple, background;
+  } cases[] = {
+      {hopn_applyUnbrandedThemeWithScheme,
+       6,
+       12,
+       16,
+       c.primaryColor,
+       c.primaryStateContentColor,
+       c.primaryStateLayerColor.withAlphaComponent(0.1),
+       {},
+       c.surfaceColor},
+      {hopn_applySecondaryThemeWithScheme,
+       1,
+       6,
+       16,
+       c.primaryColor,
+       c.primaryStateContentColor,
+       c.primaryStateLayerColor.withAlphaComponent(0.1),
+       {},
+       c.surfaceColor},
+      {hopn_applyBrandedThemeWithScheme,
+       6,
+       12,
+       12,
+       c.onSurfaceColor,
+       c.brandedStateContentColor,
+       c.brandedStateLayerColor.withAlphaComponent(0.1),
+       {},
+       c.surfaceColor},
+      // The filled one keeps the button's own spacing.
+      {hopn_applyFilledThemeWithScheme, 1, 6, 8, c.onPrimaryColor, c.onPrimaryStateContentColor,
+       c.onPrimaryStateLayerColor.withAlphaComponent(0.1), c.onPrimaryStateLayerColor.withAlphaComponent(0.1),
+       c.primaryColor},
+  };
+  for (const auto& test : cases) {
+    const auto button = MakeView<TKVx_FLXFloatingButton>(CGRectZero, FLXFloatingButtonShape::kMini);
+    button->setUppercaseTitle(true);
+    button->setDisabledAlpha(0.5);
+    test.theme(*button, scheme);
+    const std::string trace = absl::StrCat(test.normalElevation, " ", test.space);
+    EXPECT_EQ(button->elevationForState(UIControlStateNormal), test.normalElevation) << trace;
+    EXPECT_EQ(button->elevationForState(UIControlStateHighlighted), test.pressedElevation) << trace;
+    EXPECT_EQ(button->imageTitleSpace(), test.space) << trace;
+    EXPECT_EQ(button->titleColorForState(UIControlStateNormal), test.title) << trace;
+    EXPECT_EQ(button->titleColorForState(UIControlStateHighlighted), test.pressedTitle) << trace;
+    EXPECT_EQ(button->inkColor(), test.ink) << trace;
+    EXPECT_EQ(button->rippleColor(), test.ripple) << trace;
+    EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.background) << trace;
+    EXPECT_FALSE(button->isUppercaseTitle()) << trace;
+    EXPECT_EQ(button->disabledAlpha(), 1) << trace;
+    button->setMode(FLXFloatingButtonMode::kExpanded);
+    EXPECT_EQ(button->minimumSize(), CGSize(120, 48)) << trace;
+    EXPECT_EQ(button->maximumSize(), CGSize(236, 0)) << trace;
+  }
+
+  const auto branded = MakeView<TKVx_FLXFloatingButton>();
+  hopn_applyBrandedThemeWithScheme(*branded, scheme);
+  EXPECT_EQ(branded->contentEdgeInsets(), UIEdgeInsets::all(10));
+  EXPECT_EQ(branded->imageForState(UIControlStateHighlighted).bitmap()->argbAt(18 * 2, 8 * 2),
+            brandedIconForLightTheme().bitmap()->argbAt(18 * 2, 8 * 2));
+  branded->setMode(FLXFloatingButtonMode::kExpanded);
+  EXPECT_EQ(branded->contentEdgeInsets(), UIEdgeInsets(0, -4, 0, 0));
+  EXPECT_EQ(hopn_brandedFAB()->contentEdgeInsets(), UIEdgeInsets::all(10));
+
+  // With the overlay, a floating surface is lighter in the dark by its height.
+  TKVx_HOPNContainerScheme lit;
+  lit.vorbelFabrineColorScheme = TKVx_HOPNColorScheme::withDefaults();
+  lit.vorbelFabrineColorScheme.elevationOverlayEnabledForDarkMode = true;
+  const auto shown = screen.show(MakeView<TKVx_FLXFloatingButton>());
+  screen.setDark(true);
+  hopn_applyUnbrandedThemeWithScheme(*shown, lit);
+  EXPECT_EQ(shown->backgroundColorForState(UIControlStateNormal),
+            TKVx_hopn_resolvedColorWithTraitCollection(lit.vorbelFabrineColorScheme.surfaceColor,
+                                                       UITraitCollection::dark(), 6));
+}
+
+TEST_F(ThemingTest, TheOverlayLeavesPatternsAndUnchangedAppearancesAloneAndKeepsHighContrast) {
+  CGContext context({4, 4});
+  const UIColor pattern = UIColor::withPatternImage(context.makeImage());
+  EXPECT_EQ(TKVx_hopn_resolvedColorWithElevation(pattern, 8), pattern);
+  EXPECT_EQ(TKVx_hopn_dynamicColorWithElevation(pattern, 8), pattern);
+
+  const UIColor contrasted = UIColor::withDynamicProvider([](const UITraitCollection& traits) {
+    return traits.isHighContrast() ? UIColor::redColor() : UIColor::blueColor();
+  });
+  UITraitCollection highContrast = UITraitCollection::light();
+  highContrast.accessibilityContrast = UIAccessibilityContrast::kHigh;
+  EXPECT_EQ(TKVx_hopn_dynamicColorWithElevation(contrasted, 0).resolvedColor(highContrast), UIColor::redColor());
+
+  const UIColor dynamic = UIColor::withLightAndDark(UIColor::whiteColor(), UIColor::blackColor());
+  const UITraitCollection dark = UITraitCollection::dark();
+  EXPECT_EQ(TKVx_hopn_resolvedColorWithTraitCollection(dynamic, dark, dark, 8), dynamic) << "the same appearance";
+  EXPECT_EQ(TKVx_hopn_resolvedColorWithTraitCollection(dynamic, dark, UITraitCollection::light(), 8),
+            TKVx_hopn_resolvedColorWithElevation(UIColor::blackColor(), 8));
+  EXPECT_EQ(TKVx_hopn_colorWithTraitCollection(dynamic, dark, 8, false), dynamic);
+}
+
 TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
   const UIColor top = UIColor::redColor(), bottom = UIColor::greenColor(), right = UIColor::blueColor(),
                 left = UIColor::blackColor();
@@ -628,8 +947,14 @@ TEST_F(ThemingTest, TheBrandedIconIsAPlusWithASlantedTopArm) {
       {{1, 1}, 0x00000000},       {{34, 34}, 0x00000000}, {{8, 18}, 0xFF000000},    {{28, 18}, 0xFF0000FF},
       {{18, 28}, 0xFF00FF00},     {{18, 8}, 0xFFFF0000},  {{19.5, 15}, 0xFFFF0000}, {{16.5, 18.5}, 0xFFFF0000},
       {{19.5, 19.5}, 0xFF0000FF},  // Below the slant, the right arm's row ends there.
+      {{15, 18}, 0xFF000000},      // The left arm reaches the middle.
   };
   for (const auto& test : cases) EXPECT_EQ(at(test.point.x, test.point.y), test.argb) << test.point;
+
+  // The pressed icon is drawn in the deeper tones.
+  const UIImage light = brandedIconForLightTheme();
+  EXPECT_EQ(light.bitmap()->argbAt(static_cast<int>(18 * light.scale()), static_cast<int>(8 * light.scale())),
+            TKVx_HOPNKVPalette::accentPalette1().tint700.components().argb());
 }
 
 }  // namespace
