@@ -568,7 +568,22 @@ TEST_F(ThemingTest, TheOlderThemersDressButtonsInFixedColoursAroundThePrimary) {
   EXPECT_EQ(primaryFAB->elevationForState(UIControlStateHighlighted), 12);
   EXPECT_EQ(secondaryFAB->elevationForState(UIControlStateNormal), 1);
   EXPECT_EQ(secondaryFAB->elevationForState(UIControlStateHighlighted), 6);
-  EXPECT_EQ(hopn_brandedFAB()->titleColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteGrey700V052());
+  EXPECT_EQ(primaryFAB->tintColor(), primary);
+  primaryFAB->setMode(FLXFloatingButtonMode::kExpanded);
+  EXPECT_EQ(primaryFAB->minimumSize(), CGSize(120, 48));
+  const auto brandedFAB = hopn_brandedFAB();
+  EXPECT_EQ(brandedFAB->titleColorForState(UIControlStateNormal), TKVx_NIRQNonDynamicColorPaletteGrey700V052());
+  EXPECT_EQ(brandedFAB->inkColor(), TKVx_NIRQNonDynamicColorPaletteGrey300V052().withAlphaComponent(0.16));
+  const UIImage create = brandedFAB->imageForState(UIControlStateNormal);
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create.bitmap()->argbAt(36, 16), BrandedCreateIcon().bitmap()->argbAt(36, 16));
+
+  // Each ends with the house button font alone.
+  const auto lettered = MakeView<TKVx_FLXButton>();
+  lettered->setEnableTitleFontForState(true);
+  lettered->setTitleFont(UIFont::systemFontOfSize(30), UIControlStateHighlighted);
+  TKVx_HOPNHairlineButtonThemer::applyTheme(*lettered);
+  EXPECT_EQ(lettered->titleFontForState(UIControlStateHighlighted), TKVx_HOPNTypographyScheme().button);
 }
 
 TEST_F(ThemingTest, AProtectedButtonRecedesWhenDisabledInDarkHighContrast) {
