@@ -832,6 +832,12 @@ TEST_F(ThemingTest, EachHouseButtonThemeHasItsFormBorderAndHeights) {
     EXPECT_EQ(button->borderColorForState(UIControlStateDisabled), test.disabledBorder) << trace;
     EXPECT_EQ(button->borderWidthForState(UIControlStateNormal), test.borderWidth) << trace;
     EXPECT_EQ(button->backgroundColorForState(UIControlStateNormal), test.background) << trace;
+    const bool grey = test.theme == hopn_applyGreyTextThemeWithScheme;
+    const bool filled = test.theme == static_cast<Theme>(hopn_applyFilledThemeWithScheme);
+    EXPECT_EQ(button->titleColorForState(UIControlStateNormal), grey     ? c.onSurfaceColor
+                                                                : filled ? c.onPrimaryColor
+                                                                         : c.primaryColor)
+        << trace;
     EXPECT_EQ(button->backgroundColorForState(UIControlStateDisabled), test.disabledBackground) << trace;
     EXPECT_EQ(button->backgroundColorForState(UIControlStateHighlighted), test.pressedBackground) << trace;
     EXPECT_EQ(button->minimumSize().height, test.leastHeight) << trace;
