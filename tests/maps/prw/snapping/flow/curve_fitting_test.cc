@@ -218,6 +218,10 @@ TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
   const auto [head, tail] = Quadratic{{0, 0}, {40, 0}, {40, 40}}.Split(0.3);
   EXPECT_LT(Distance(TryCombineTwoQuadratics(head, tail, 2).value(), {40, 0}), 0.01);
   EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {15, 0}, {35, 0}}, {{35, 0}, {40, 0}, {40, 40}}, 2));
+  // The one curve passes 5.5 m from the joint, and so within four times the tolerance.
+  EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {5, 0}, {20, -2.5}}, {{20, -2.5}, {40, 0}, {40, 40}}, 2));
+  // It passes within half a metre of the middle of each, but 3.2 m from the joint.
+  EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {5, 0}, {20, 0}}, {{20, 0}, {40, 15}, {40, 40}}, 2));
 }
 
 TEST(LocalPlane, KeepsEveryPointOnTheWorldPlane) {
