@@ -212,6 +212,11 @@ TEST(CurveFitting, ApproximatesARunByCurvesThatHoldToItAndWeighTheirHeightsByThe
   const FlowPoints gentle = SimplifyToQuadraticBezierFlowPoints(line, 0.1, -0.1, 1);
   ASSERT_EQ(gentle.size(), 3);
   EXPECT_NEAR(gentle[1].alt, 15, 0.1);
+
+  // Three points on one curve, which bulges 4.5 m beyond the run between them: more than three times the tolerance.
+  const FlowPoints bent = {{{0, 0}, 0}, {{40, 20}, 0}, {{80, 0}, 0}};
+  EXPECT_GT(SimplifyToQuadraticBezierFlowPoints(bent, std::numbers::pi / 4, -std::numbers::pi / 4, 1).size(), 3);
+  EXPECT_EQ(SimplifyToQuadraticBezierFlowPoints(bent, std::numbers::pi / 4, -std::numbers::pi / 4, 2).size(), 3);
 }
 
 TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
