@@ -71,6 +71,9 @@ TEST(CurveFitting, PlacesTheControlPointsOfEachShape) {
               ElementsAre(IsNear(0, 0), IsNear(4.176, 0), IsNear(10, 3), IsNear(15.824, 6), IsNear(20, 6)));
   EXPECT_THAT(QuadraticBeziersFromRays(east, {{0, 8}, {1, 0}}, {}),
               ElementsAre(IsNear(0, 0), IsNear(5.6, 0), IsNear(5.6, 4), IsNear(5.6, 8), IsNear(0, 8)));
+  // Of two rays that stand differently to the chord, the one nearer along it sets the reach.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{20, 6}, Vector{-1, 1}.Normalize()}, {.allow_inflection = true}).at(1),
+              IsNear(4.176, 0));
   // Where both would lie on the chord, one quadratic takes the middle of the feet of the chord's middle on both rays.
   const Vector nearly_west = Vector{-1, 0.008f}.Normalize();
   EXPECT_THAT(QuadraticBeziersFromRays(east, {{20, 0}, nearly_west}, {}),
