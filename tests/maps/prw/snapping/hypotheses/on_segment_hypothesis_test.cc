@@ -303,6 +303,11 @@ TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
   EXPECT_NEAR(population[1].GetDistanceAlongSegment(), 70, 0.05);
   EXPECT_EQ(population[1].GetMeanSpeed(), 3);
   EXPECT_EQ(population[1].mean_vec()(kAcross), -population[0].mean_vec()(kAcross));
+  // A U-turned hypothesis stays apart from one that has not turned, however alike.
+  LaneAware unturned(0, opposite.ref(), 1, population[1].mean_vec(), population[1].covariance_mat());
+  LaneAware twin = unturned;
+  EXPECT_FALSE(unturned.AttemptMerge(population[1]));
+  EXPECT_TRUE(unturned.AttemptMerge(twin));
 
   Population forbidden(reversing);
   forbidden.options.clone_to_sibling_segments = false;
@@ -383,6 +388,10 @@ TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
   EXPECT_EQ(migrant.GetSegment(), twin.ref());
   EXPECT_EQ(migrant.GetDistanceAlongSegment(), along);
   migrant.MigrateToApproximateSegment(ahead.ref(), 0, nullptr);
+  // A remapping onto its own segment is no move, and the resolver hears of none.
+  RecordingResolver resolver;
+  migrant.MaybeMigrateHypothesis([&](const SegmentPosition& old) { return old; }, &resolver);
+  EXPECT_TRUE(resolver.clones.empty());
 
   Plain elsewhere = PlainOn(east, {120, 10}, {4, 1});
   Plain distant = PlainOn(ahead, {125, 10}, {4, 1});
