@@ -331,6 +331,34 @@ TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
   EXPECT_EQ(one_sided.all.size(), 1u);
 }
 
+// A hypothesis that has turned once turns back with all of its wrong-way mass, whatever its speed, and the clone that
+// turns back heads forwards again.
+TEST_F(OnSegmentHypothesisTest, ATurnedHypothesisTurnsBackWithAllItsWrongWayMass) {
+  SketchedRoad opposite(road.GetEnd(), road.GetStart());
+  road.sibling = &opposite;
+  opposite.sibling = &road;
+  Population first(LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 9, 0.01, 0.01}));
+  first.Drive(1);
+  ASSERT_EQ(first.all.size(), 2u);
+  ASSERT_TRUE(first[1].heading_backwards());
+
+  Population back(first[1]);
+  ASSERT_TRUE(back[0].heading_backwards());
+  ASSERT_GT(back[0].GetMeanSpeed(), 0);
+  const auto below_bound = [&] {
+    return gaussian::UnivariateCdf(back[0].GetLowerSpeedTruncation(), back[0].mean_vec()(kSpeedAlong),
+                                   std::sqrt(back[0].covariance_mat()(kSpeedAlong, kSpeedAlong)));
+  };
+  const double density = back[0].density_scale();
+  const double below_before = below_bound();
+  back.Drive(1);
+  ASSERT_EQ(back.all.size(), 2u);
+  EXPECT_FALSE(back[1].heading_backwards());
+  // All of the speed that the prediction carries below the slowest allowed turns back.
+  const double wrong_way = density * (below_bound() - below_before);
+  EXPECT_NEAR(back.ProbabilityOn(road), wrong_way, 1e-3 * wrong_way);
+}
+
 TEST_F(OnSegmentHypothesisTest, SidewaysMassMovesToTheAdjacentLaneInItsOwnCoordinates) {
   SketchedRoad left(At(-5, 0), At(-5, 100));
   SketchedRoad right(At(5, 0), At(5, 100));
