@@ -50,6 +50,7 @@ class TKVNavigationCameraController final : public TKVNavigationGuidanceStateLis
       TKVNavigationCameraPerspective followingPerspective);
   ~TKVNavigationCameraController() override;
 
+  std::shared_ptr<TKVNavigationCameraControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<TKVNavigationCameraControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   bool isEnabled() const { return enabled_; }

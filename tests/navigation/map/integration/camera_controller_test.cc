@@ -49,9 +49,9 @@ TEST_F(NavigationCamera, ModePerspectiveGuidanceAndTravelModeMakeTheCamerasModeB
     double viewingAngle;
   } cases[] = {
       {kFree, kTilted, XEJTravelMode::kDriving, false, 0x13, none},
-      {kFree, kTopDownHeadingUp, XEJTravelMode::kDriving, false, 0x13, none},
       {kFollowing, kTilted, XEJTravelMode::kDriving, false, 0x31, none},
       {kFollowing, kTopDownHeadingUp, XEJTravelMode::kDriving, false, 0x31, 0},
+      {kFree, kTopDownHeadingUp, XEJTravelMode::kDriving, false, 0x13, none},
       {kFollowing, kTilted, XEJTravelMode::kWalking, false, 0x32, none},
       {kFollowing, kTopDownHeadingUp, XEJTravelMode::kBicycling, false, 0x32, 0},
       {kFollowing, kTopDownNorthUp, XEJTravelMode::kDriving, false, 0x20, none},
@@ -71,6 +71,9 @@ TEST_F(NavigationCamera, ModePerspectiveGuidanceAndTravelModeMakeTheCamerasModeB
     EXPECT_EQ(legacy->mode().mode_, bits) << static_cast<int>(mode) << " " << static_cast<int>(perspective) << " "
                                           << static_cast<int>(travel) << " " << guidance;
     EXPECT_EQ(legacy->viewingAngleOverride(), viewingAngle) << static_cast<int>(perspective);
+    // Only the following camera keeps the user in view, so only there do gestures turn and zoom about the target.
+    EXPECT_EQ(gestures.cameraFollowsUser(), mode == kFollowing) << static_cast<int>(mode);
+    EXPECT_EQ(gestures.allowPanDuringRotateOrZoom(), mode != kFollowing) << static_cast<int>(mode);
   }
 }
 
@@ -89,6 +92,84 @@ TEST_F(NavigationCamera, FollowsOnlyWhileEnabledAndInTheTravelModeSetBefore) {
   EXPECT_EQ(mapView->camera(), before);
   EXPECT_FALSE(gestures.cameraFollowsUser());
   EXPECT_THAT(recorder->modes, testing::IsEmpty());
+}
+
+TEST_F(NavigationCamera, OnlyAChangeOfModeOrOfBeingEnabledBringsTheCameraUpToDate) {
+  camera->setEnabled(true);
+  plan({trip});
+  camera->setZoomOverride(12);
+  camera->setEnabled(true);
+  camera->setCameraMode(kFollowing);
+  // Outside the overview a new plan or none leaves the camera as it is.
+  plan({trip});
+  state->setJourneyPlan(nullptr);
+  EXPECT_EQ(camera->zoomOverride(), 12);
+  EXPECT_EQ(camera->cameraMode(), kFollowing);
+  EXPECT_THAT(recorder->modes, testing::IsEmpty());
+
+  camera->setCameraMode(kFree);
+  camera->setCameraMode(kFollowing);
+  EXPECT_EQ(camera->zoomOverride(), TKVx_kCameraPositionNoZoomLevelOverride);
+  EXPECT_THAT(recorder->modes, testing::ElementsAre(kFree, kFollowing));
+}
+
+TEST_F(NavigationCamera, TheChevronPointsAlongTheCourseWhenDrivingAndWithTheCompassOnFoot) {
+  camera->setEnabled(true);
+  for (const auto& [travel, bearing] : {std::pair(XEJTravelMode::kDriving, 30), {XEJTravelMode::kWalking, 120}}) {
+    state->setTravelMode(travel);
+    reportFix(TripBuilder::kOrigin, 30, /*heading=*/120);
+    dispatch::RunFor(3);
+    EXPECT_NEAR(gestures.layer().presentationLayer().userBearing, bearing, 0.01) << static_cast<int>(travel);
+  }
+}
+
+TEST_F(NavigationCamera, ALocationWithoutAPositionIsIgnored) {
+  camera->setEnabled(true);
+  const auto before = mapView->camera();
+  TKVDLocation unplaced;
+  unplaced.hAccuracy = -1;
+  camera->updateLocation(unplaced.copy(), *std::make_shared<TKVx_LocationDispatcher>());
+  EXPECT_FALSE(mapView->map()->myLocationAvailable());
+  EXPECT_EQ(mapView->camera(), before);
+}
+
+TEST_F(NavigationCamera, WhileDisabledItLeavesTheCameraAlone) {
+  reportFix(TripBuilder::kOrigin, 30);
+  const auto before = mapView->camera();
+  camera->refreshCameraPosition();
+  camera->updateCameraPositionToInspectStep(trip->allSteps()[2]);
+  EXPECT_EQ(camera->cameraMode(), kFollowing);
+  EXPECT_EQ(mapView->camera(), before);
+  EXPECT_FALSE(camera->followingModeCameraPositionForLocation(pipeline->lastLocation()).IsValid());
+  camera->setEnabled(true);
+  EXPECT_TRUE(camera->followingModeCameraPositionForLocation(pipeline->lastLocation()).IsValid());
+}
+
+TEST_F(NavigationCamera, TheOverviewGlidesOutFromFarBelow) {
+  camera->setEnabled(true);
+  reportFix(TripBuilder::kOrigin, 30);
+  camera->setFollowingZoomLevel(20);
+  reportFix(TripBuilder::kOrigin, 30);
+  dispatch::RunFor(3);
+  plan({TripBuilder().depart("High Street").drive(20000).arrive().build()});
+  camera->setCameraMode(kOverview);
+  const double framed = mapView->camera().zoom();
+  EXPECT_LT(framed, 17);
+  EXPECT_GT(gestures.layer().presentationLayer().cameraPosition.zoom(), framed + 2);
+  dispatch::RunFor(5);
+  EXPECT_EQ(gestures.layer().presentationLayer().cameraPosition.zoom(), framed);
+}
+
+TEST_F(NavigationCamera, DuringGuidanceTheOverviewIsPlacedFromTheUsersLocationAlone) {
+  camera->setEnabled(true);
+  plan({trip});
+  camera->setCameraMode(kOverview);
+  startGuidance();
+  const auto framed = mapView->camera();
+  plan({trip, TripBuilder().depart("High Street").drive(9000).arrive().build()});
+  EXPECT_EQ(mapView->camera(), framed);  // There is nobody to place it from yet.
+  reportFix(TripBuilder::kOrigin, 0);
+  EXPECT_NE(mapView->camera(), framed);
 }
 
 TEST_F(NavigationCamera, PerspectiveAndZoomSurviveChangesOfMode) {

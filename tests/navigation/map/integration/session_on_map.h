@@ -29,12 +29,13 @@ class SessionOnMap : public ViewTest {
             .copy());
   }
 
-  void reportFix(TKVCoordinate place, double bearing) {
+  void reportFix(TKVCoordinate place, double bearing, double heading = -1) {
     dispatch::RunFor(1);
     TKVDLocation fix;
     fix.setPosition(place.latitude, place.longitude);
     fix.hAccuracy = 3;
     fix.bearing = bearing;
+    fix.heading = heading;
     fix.speed = 10;
     fix.timestamp = services->clock()->currentTimeMillis();
     pipeline->updateLocation(fix.copy());
