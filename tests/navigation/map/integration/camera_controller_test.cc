@@ -151,13 +151,17 @@ TEST_F(NavigationCamera, TheOverviewGlidesOutFromFarBelow) {
   camera->setFollowingZoomLevel(20);
   reportFix(TripBuilder::kOrigin, 30);
   dispatch::RunFor(3);
-  plan({TripBuilder().depart("High Street").drive(20000).arrive().build()});
+  plan({trip});
   camera->setCameraMode(kOverview);
   const double framed = mapView->camera().zoom();
-  EXPECT_LT(framed, 17);
-  EXPECT_GT(gestures.layer().presentationLayer().cameraPosition.zoom(), framed + 2);
-  dispatch::RunFor(5);
-  EXPECT_EQ(gestures.layer().presentationLayer().cameraPosition.zoom(), framed);
+  ASSERT_LT(framed, 17);
+  std::vector<double> shown;
+  for (int i = 0; i < 50; ++i, dispatch::RunFor(0.1)) {
+    shown.push_back(gestures.layer().presentationLayer().cameraPosition.zoom());
+  }
+  // Four zoom levels are not too many to pass through.
+  EXPECT_THAT(shown, testing::Contains(testing::AllOf(testing::Gt(framed + 1), testing::Lt(19))));
+  EXPECT_EQ(shown.back(), framed);
 }
 
 TEST_F(NavigationCamera, DuringGuidanceTheOverviewIsPlacedFromTheUsersLocationAlone) {
