@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/graphics/context.h"
 #include "platform/views/collections/collection_cell.h"
@@ -53,7 +54,7 @@ std::optional<NSIndexPath> TKVx_XUBTableViewAnimations::indexPathForSectionAtPoi
 
 void TKVx_XUBTableViewAnimations::handlePan() {
   const auto table = tableView();
-  if (!table) return;
+  if (!table || callingOffPan_) return;
   handlePan(pan_->state(), pan_->translationInView(table.get()), pan_->velocityInView(table.get()),
             pan_->locationInView(table.get()));
 }
@@ -77,8 +78,10 @@ void TKVx_XUBTableViewAnimations::handlePan(UIGestureRecognizerState state, CGPo
     case UIGestureRecognizerState::kBegan: {
       const auto path = indexPathForSectionAtPoint(location);
       if (!path) {
+        const bool wasCallingOff = std::exchange(callingOffPan_, true);
         pan_->setEnabled(false);
         pan_->setEnabled(true);
+        callingOffPan_ = wasCallingOff;
         return;
       }
       dismissSection_ = path->section;

@@ -73,6 +73,7 @@ class TKVx_XUBTableViewAnimations : public TKVx_XUBTableViewDismissDelegate {
   std::shared_ptr<UIImageView> snapshot_;
   std::vector<NSIndexPath> dismissIndexPaths_;
   int dismissSection_ = 0;
+  bool callingOffPan_ = false;  ///< While a touch over no card cancels the recogniser, which then reports nothing.
   Observation panObservation_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

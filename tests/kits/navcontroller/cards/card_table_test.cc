@@ -40,6 +40,7 @@ class CountingController : public TKVx_XUBTableViewController {
  public:
   void tableViewWillDisplayCell(TKVx_XUBTableView& table, UICollectionViewCell& cell, NSIndexPath path) override {
     ++displayed;
+    sections.insert(path.section);
     TKVx_XUBTableViewController::tableViewWillDisplayCell(table, cell, path);
   }
   CGFloat tableViewHeightForRow(TKVx_XUBTableView& table, NSIndexPath path) override {
@@ -47,6 +48,7 @@ class CountingController : public TKVx_XUBTableViewController {
     return TKVx_XUBTableViewController::tableViewHeightForRow(table, path);
   }
   int displayed = 0;
+  std::set<int> sections;  ///< Of the rows dressed.
   int measured = 0;
 };
 
@@ -552,6 +554,8 @@ TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
   EXPECT_EQ(table.headerRegistrySize(), 4u);
   EXPECT_FALSE(table.xub_headerViewForSection(1));
   EXPECT_EQ(table.xub_headerViewForSection(3), card);
+  table.registerHeaderView(MakeView(), -1);  // No such section.
+  EXPECT_EQ(table.headerRegistrySize(), 4u);
 
   table.insertSections({1});
   EXPECT_FALSE(table.xub_headerViewForSection(3));
@@ -559,11 +563,16 @@ TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
 
   const auto other = MakeView();
   table.registerHeaderView(other, 1);
+  table.addSubview(other);  // As the table shows its header cards.
+  table.addSubview(card);
   table.deleteSections({1, 3});
   EXPECT_EQ(table.headerRegistrySize(), 3u);
   EXPECT_EQ(table.xub_headerViewForSection(2), card);
+  EXPECT_FALSE(other->superview());
+  EXPECT_EQ(card->superview(), &table);
   table.reloadData();
   EXPECT_FALSE(table.xub_headerViewForSection(2));
+  EXPECT_FALSE(card->superview());
 }
 
 TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBackOverATableDrawnAsOnePicture) {
@@ -735,6 +744,93 @@ TEST_F(CardTableTest, RedrawsTheCardsOnceAtTheEndOfTheOutermostUpdate) {
   // The old last row of the section is a middle row now, with a divider under it.
   const auto highStreet = table().cellForItemAtIndexPath({2, 1});
   EXPECT_EQ(highStreet->backgroundView()->tag(), controller->cellStyle()->backgroundTagForFirst(false, false, true));
+}
+
+/// The kit's model, whose first section can hide its last row as though it had been deleted.
+class ShrinkingModel : public TKVx_XUBTableViewModel {
+ public:
+  using TKVx_XUBTableViewModel::TKVx_XUBTableViewModel;
+  int numberOfItemsInSection(int section) const override {
+    return TKVx_XUBTableViewModel::numberOfItemsInSection(section) - (section == 0 && lastRowGone ? 1 : 0);
+  }
+  bool lastRowGone = false;
+};
+
+TEST_F(CardTableTest, AChangedRowRedrawsItsCardAtOnceOutsideABlockAndABlockRedrawsOrReloadsOnlyForItsOwnChanges) {
+  const auto rows = std::make_shared<ShrinkingModel>(std::vector<TKVx_XUBTableViewModel::Section>{
+      {"Saved places", {Row("Home"), Row("Work"), Row("Gym")}}, {"Recent", {Row("Bridge Road")}}});
+  controller->setModel(rows);
+  screen.window().layoutIfNeeded();
+  const auto tagOf = [&](NSIndexPath path) { return table().cellForItemAtIndexPath(path)->backgroundView()->tag(); };
+  const int middle = controller->cellStyle()->backgroundTagForFirst(false, false, true);
+  const int last = controller->cellStyle()->backgroundTagForFirst(false, true, true);
+
+  rows->tableViewMoveRow(table(), {0, 0}, {5, 0});  // No such section: nothing moves.
+  EXPECT_EQ(rows->numberOfItemsInSection(0), 3);
+
+  // A row deleted from the end makes the row above it the last of its card; one added makes it a middle row again.
+  rows->lastRowGone = true;
+  table().deleteRowsAtIndexPaths({{0, 2}});
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(tagOf({0, 1}), last);
+  rows->lastRowGone = false;
+  table().insertRowsAtIndexPaths({{0, 2}});
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(tagOf({0, 1}), middle);
+
+  // A block that only moves a row reloads the visible rows a moment after it ends, and redraws nothing at its end.
+  int before = controller->displayed;
+  table().beginUpdates();
+  rows->tableViewMoveRow(table(), {0, 0}, {0, 1});
+  table().endUpdates();
+  EXPECT_EQ(controller->displayed, before);
+  screen.window().layoutIfNeeded();  // The moved rows are shown again.
+  before = controller->displayed;
+  RunFor(0.2);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(controller->displayed, before);
+  RunFor(0.1);  // A quarter of a second after the block.
+  screen.window().layoutIfNeeded();
+  EXPECT_GT(controller->displayed, before);
+  // Reloaded without animation: no old row lingers beside its new one.
+  const auto cellsInTable = std::ranges::count_if(
+      table().subviews(), [](const auto& view) { return dynamic_cast<const UICollectionViewCell*>(view.get()); });
+  EXPECT_EQ(static_cast<size_t>(cellsInTable), table().visibleCells().size());
+  // Its marks do not outlive it: a later empty block neither redraws nor reloads.
+  table().beginUpdates();
+  rows->insertObject(Row("Station"), {1, 1});
+  table().insertRowsAtIndexPaths({{1, 1}});
+  table().endUpdates();
+  screen.window().layoutIfNeeded();
+  before = controller->displayed;
+  table().beginUpdates();
+  table().endUpdates();
+  RunFor(TKVx_XUBTableView::TKVx_kXUBMutationTypeMoveReloadDelay + 0.05);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(controller->displayed, before);
+}
+
+TEST_F(CardTableTest, RedrawingSectionsDressesAndLaysOutOnlyTheirRowsAndRedrawsTheirHeaderCards) {
+  screen.window().layoutIfNeeded();
+  const auto header = controller->tableViewViewForHeaderInSection(table(), 0);
+  ASSERT_TRUE(header);
+  const auto backgroundOf = [&] {
+    return dynamic_cast<const TKVx_XUBCardTableViewCell&>(*header->subviews().front()).backgroundView();
+  };
+  const auto headerBackground = backgroundOf();
+  controller->sections.clear();
+  table().redrawVisibleCellsInSections({0});
+  EXPECT_EQ(controller->sections, std::set<int>{0});
+  EXPECT_NE(backgroundOf(), headerBackground);
+  screen.window().layoutIfNeeded();
+  const auto home = table().cellForItemAtIndexPath({0, 0});
+  EXPECT_EQ(home->backgroundView()->frame(), CGRect(9, 0, 357, home->bounds().height()));
+
+  // Without a cell style the header cards are left as they are.
+  const auto redrawn = backgroundOf();
+  table().setCellStyle(nullptr);
+  table().redrawVisibleCellsInSections({0});
+  EXPECT_EQ(backgroundOf(), redrawn);
 }
 
 /// Rows that are not the kit's model.
@@ -1022,6 +1118,12 @@ class SwipeWatcher : public TKVx_XUBTableViewDismissDelegate {
 };
 
 TEST_F(CardTableTest, ASwipeTellsTheDelegateGivenLaterOfItsSection) {
+  // The controller's own animations swipe nothing until enabled and allowed.
+  const auto& own = *controller->tableViewAnimations();
+  EXPECT_FALSE(own.panGestureRecognizer()->isEnabled());
+  controller->tableViewAnimations()->handlePan(State::kBegan, {}, {}, table().rectForRowAtIndexPath({0, 0}).center());
+  EXPECT_FALSE(own.dismissSnapshotView());
+
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const auto watcher = std::make_shared<SwipeWatcher>();
   swipe.setDelegate(watcher);
@@ -1039,6 +1141,20 @@ TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
   swipe.handlePan(State::kBegan, {}, {}, {100, 830});
   EXPECT_FALSE(swipe.dismissSnapshotView());
   EXPECT_EQ(swipe.cancelled, 0);
+
+  // Dragged there, the recogniser is called off and may take the next drag.
+  const auto dragged = std::make_shared<SwipeableAnimations>(controller, controller->view(), controller->tableView());
+  controller->setTableViewAnimations(dragged);
+  dragged->panGestureRecognizer()->setEnabled(true);
+  using enum UITouchPhase;
+  screen.touch(kBegan, {100, 830});
+  screen.touch(kMoved, {160, 830});
+  screen.touch(kMoved, {220, 830});
+  EXPECT_NE(dragged->panGestureRecognizer()->state(), State::kChanged);
+  screen.touch(kEnded, {220, 830});
+  EXPECT_FALSE(dragged->dismissSnapshotView());
+  EXPECT_EQ(dragged->cancelled, 0);
+  EXPECT_TRUE(dragged->panGestureRecognizer()->isEnabled());
 }
 
 }  // namespace
