@@ -578,8 +578,11 @@ TEST_F(CardTableTest, KeepsEachHeaderCardWithItsSectionAsSectionsComeAndGo) {
 TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBackOverATableDrawnAsOnePicture) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
+  const auto header = controller->tableViewViewForHeaderInSection(table(), 0);
   swipe.handlePan(State::kBegan, {}, {}, onHome);
   ASSERT_TRUE(swipe.dismissSnapshotView());
+  EXPECT_EQ(table().subviews().front(), swipe.dismissSnapshotView());  // Beneath the rows and header cards.
+  EXPECT_EQ(header->alpha(), 0);
   EXPECT_EQ(swipe.dismissSection(), 0);
   EXPECT_EQ(swipe.dismissIndexPaths().size(), 3u);
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 1})->alpha(), 0);
@@ -616,6 +619,68 @@ TEST_F(CardTableTest, AThrownCardFliesOutAndASlowOneSpringsBackOverATableDrawnAs
   EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
   EXPECT_EQ(table().numberOfSections(), 2);
   EXPECT_TRUE(table().layer().shouldRasterize());
+}
+
+TEST_F(CardTableTest, ADraggedCardMovesWithTheFingerThenTiltsAboutAPointFarBelowItAsItFollowsAtAShorterPace) {
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const struct {
+    CGFloat drag;
+    double angle;   // Radians.
+    CGFloat shift;  // Of the card before it turns about the point 400 below its middle.
+  } cases[] = {
+      {40, 0, 40},
+      {-40, 0, -40},
+      {60, 10.0 / 375 * std::numbers::pi / 6, 50},  // Not less than the dead zone.
+      {-60, -10.0 / 375 * std::numbers::pi / 6, -50},
+      {300, 250.0 / 375 * std::numbers::pi / 6, 0.5669872981077806 * 300},
+      {-300, -250.0 / 375 * std::numbers::pi / 6, -0.5669872981077806 * 300},
+  };
+  for (const auto& [drag, angle, shift] : cases) {
+    const CGAffineTransform turned = swipe.transformForTranslationX(drag);
+    // Where the card's middle goes.
+    const CGPoint middle = {shift * std::cos(angle) - 400 * std::sin(angle),
+                            shift * std::sin(angle) + 400 * std::cos(angle) - 400};
+    EXPECT_NEAR(std::atan2(turned.b, turned.a), angle, 1e-9) << drag;
+    EXPECT_NEAR(turned.tx, middle.x, 1e-9) << drag;
+    EXPECT_NEAR(turned.ty, middle.y, 1e-9) << drag;
+  }
+}
+
+TEST_F(CardTableTest, ACardLetGoPastHalfTheWidthFliesAtLeastTheWidthAlongItsTiltElseSpringsBack) {
+  const struct {
+    CGFloat drag, velocity;
+    std::optional<CGFloat> flight;  // How far along its own tilted axis; none when it springs back.
+  } cases[] = {
+      {150, 1000, 375},  // 50 points of momentum take it past half the width.
+      {187.5, 0, std::nullopt},
+      {-200, 0, -375},
+      {500, 0, 500},
+  };
+  for (const auto& [drag, velocity, flight] : cases) {
+    SCOPED_TRACE(drag);
+    const auto cards = MakeController<CountingController>();
+    cards->setModel(Model());
+    screen.show(cards->view(), {0, 0, 375, 844});
+    SwipeableAnimations swipe(cards, cards->view(), cards->tableView());
+    const CGPoint onHome = cards->tableView()->rectForRowAtIndexPath({0, 0}).center();
+    swipe.handlePan(State::kBegan, {}, {}, onHome);
+    swipe.handlePan(State::kChanged, {drag, 0}, {}, onHome);
+    const auto card = swipe.dismissSnapshotView();
+    const CGAffineTransform held = card->transform();
+    swipe.handlePan(State::kEnded, {drag, 0}, {velocity, 0}, onHome);
+    if (flight) {
+      const CGAffineTransform flown = card->transform();
+      EXPECT_NEAR(flown.tx, held.tx + *flight * held.a, 1e-9);
+      EXPECT_NEAR(flown.ty, held.ty + *flight * held.b, 1e-9);
+      EXPECT_EQ(card->alpha(), 0);
+      EXPECT_EQ(cards->tableView()->numberOfSections(), 2);
+    } else {
+      EXPECT_TRUE(card->transform().isIdentity());
+    }
+    RunFor(0.5);
+    EXPECT_EQ(swipe.cancelled, flight ? 0 : 1);
+    cards->view()->removeFromSuperview();
+  }
 }
 
 TEST_F(CardTableTest, ACardReachingBelowTheTableIsPicturedWholeWithoutIndicatorAndUnbeknownToTheDelegate) {
@@ -665,6 +730,22 @@ TEST_F(CardTableTest, ACardReachingBelowTheTableIsPicturedWholeWithoutIndicatorA
   EXPECT_NE(screen.pixel(shortTable.convertPointToView(indicator, nullptr)), PixelAt(shown, indicator));
 }
 
+TEST_F(CardTableTest, APictureOfALowerCardShowsThatCard) {
+  screen.window().layoutIfNeeded();
+  const UIImage shown = table().snapshot();
+  const CGRect recent = table().rectForSection(2);
+  ASSERT_GT(recent.minY(), 100);
+  SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
+  const UIImage picture = swipe.snapshotWithRect(recent);
+  int differing = 0;
+  for (CGFloat y = recent.minY() + 1; y < recent.maxY() - 1; y += 2) {
+    for (CGFloat x = 1; x < recent.maxX() - 10; x += 2) {  // Short of the scroll indicator.
+      differing += PixelAt(picture, {x, y - recent.minY()}) != PixelAt(shown, {x, y});
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   SwipeableAnimations swipe(controller, controller->view(), controller->tableView());
   const CGPoint onHome = table().rectForRowAtIndexPath({0, 0}).center();
@@ -692,6 +773,8 @@ TEST_F(CardTableTest, ACardLetGoAtRestSpringsBackAtAnEvenSpeedAsItBrightens) {
   RunFor(TKVx_XUBTableViewAnimations::kSpringBackDuration);
   EXPECT_EQ(swipe.cancelled, 1);
   EXPECT_FALSE(card->superview());
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 0})->alpha(), 1);
+  EXPECT_EQ(controller->tableViewViewForHeaderInSection(table(), 0)->alpha(), 1);
 }
 
 TEST_F(CardTableTest, ACardLetGoWithMomentumCarriesOnAlongItsTiltBeforeComingHome) {
@@ -857,6 +940,16 @@ TEST_F(CardTableTest, RowsOfAnotherSourceAreNotRedrawnAfterAnInsertion) {
   }
   screen.window().layoutIfNeeded();
   EXPECT_LE(controller->displayed, shown + 2);  // Only the new rows, as they come into sight.
+
+  // Blocks over those rows were not counted: back with the kit's model, a row added at the end redraws the card.
+  table().setDataSource(controller->model());
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  controller->model()->insertObject(Row("Station"), {0, 3});
+  table().insertRowsAtIndexPaths({{0, 3}});
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(table().cellForItemAtIndexPath({0, 2})->backgroundView()->tag(),
+            controller->cellStyle()->backgroundTagForFirst(false, false, true));
 }
 
 TEST_F(CardTableTest, OnlyRowsWithAnActionShowSelection) {
