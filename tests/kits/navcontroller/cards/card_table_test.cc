@@ -1227,6 +1227,10 @@ TEST_F(CardTableTest, ASwipeTellsTheDelegateGivenLaterOfItsSection) {
   EXPECT_EQ(watcher->began, std::vector<int>{2});
   EXPECT_EQ(watcher->cancelled, std::vector<int>{2});
   EXPECT_EQ(swipe.cancelled, 1);
+
+  // A header card belongs to its section; the gap under a card to none.
+  EXPECT_EQ(swipe.indexPathForSectionAtPoint(table().rectForHeaderInSection(2).center())->section, 2);
+  EXPECT_FALSE(swipe.indexPathForSectionAtPoint({100, table().rectForSection(0).maxY() - 0.5}));
 }
 
 TEST_F(CardTableTest, ATouchOverNoCardStartsNoSwipe) {
