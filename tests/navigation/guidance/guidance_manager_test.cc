@@ -1317,13 +1317,15 @@ TEST_F(Guidance, TheFirstPromptThatIsReadyIsShownFirst) {
   const auto ahead = TKVNPromptModel::messagePrompt(
       "Further on", "", 5, {.promptType = TKVNPromptType::kNavigationPopup, .displayAtDistance = 2000});
   const auto now = TKVNPromptModel::messagePrompt("Now", "", 5, {});
+  const auto alsoNow = TKVNPromptModel::messagePrompt("Also now", "", 5, {});
   presenter->shown = TKVNPromptModel::messagePrompt("Busy", "", 5, {.promptType = TKVNPromptType::kIncident});
   manager->enqueueNavPrompt(ahead, TKVNavPromptQueuePolicy::kAppend);
   manager->enqueueNavPrompt(now, TKVNavPromptQueuePolicy::kAppend);
+  manager->enqueueNavPrompt(alsoNow, TKVNavPromptQueuePolicy::kAppend);
   presenter->shown = nullptr;
   dispatch::RunFor(1.01);
-  EXPECT_EQ(presenter->shown, now);
-  EXPECT_THAT(QueuedPrompts(*manager), ElementsAre(ahead));
+  EXPECT_EQ(presenter->shown, now) << "of two that are ready, the one queued first";
+  EXPECT_THAT(QueuedPrompts(*manager), ElementsAre(ahead, alsoNow));
 }
 
 TEST_F(Guidance, NoPromptIsShownBeforeGuidanceStarts) {
