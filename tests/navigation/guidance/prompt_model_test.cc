@@ -34,6 +34,7 @@ TEST_F(PromptModel, NeedsTextUnlessOnlyHeard) {
   EXPECT_NE(Prompt::create({}, {}, {.audioOnly = true}), nullptr);
   const auto titled = Prompt::create(NSAttributedString("A"), {}, {});
   EXPECT_EQ(titled->notificationText(), "A");
+  EXPECT_EQ(Prompt::create(NSAttributedString("A"), NSAttributedString("B"), {})->notificationText(), "A \u00b7 B");
   titled->dismissButton.handler(true);  // Set, though nobody gave one.
   titled->setNotificationText("Roadworks on the A1");
   EXPECT_EQ(titled->notificationText(), "Roadworks on the A1");
@@ -458,6 +459,8 @@ TEST(PromptButtons, ShareARowByWhichIsWider) {
        }) {
     EXPECT_EQ(TKVNLayoutNavPromptButtonsInRow(natural, 120, 300), laidOut) << natural.first << " " << natural.second;
   }
+  EXPECT_EQ(TKVNLayoutNavPromptButtonsInRow({130, 200}, 120, 301), (TKVNPromptButtonWidths{150, 150}))
+      << "half an odd row, cut down";
 }
 
 }  // namespace
