@@ -911,6 +911,19 @@ TEST(FlowTile, TakesALaneConnectorIntoANeighbouringTileOnlyWhereItNamesThatTileA
   }
 }
 
+TEST(FlowTile, LeadsAConnectorOnceIntoARoadWithoutLanesWhateverLanesItsLinksName) {
+  Town town("A----B----C", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  town.message().mutable_segment(1)->clear_lane();
+  town.Build({.decode_snaptile_lanes = true, .lanes_in_bounds_queries = true, .keep_redundant_connectors = true});
+  ASSERT_FALSE(town.Road(1, 0)->IsLane());
+  MapSegmentRef last = town.Road(0).Connection(0);
+  ASSERT_TRUE(IsConnectorPolylineId(last.PolylineId()));
+  while (IsConnectorPolylineId(last.Connection(0).PolylineId())) last = last.Connection(0);
+  ASSERT_EQ(last.ConnectionCount(), 1);
+  EXPECT_EQ(last.Connection(0), town.Road(1));
+}
+
 TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   for (const int lane : {-1, 0}) {
     Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
