@@ -237,6 +237,28 @@ TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndSha
   EXPECT_FALSE(notes->subpath().MatchesPath(std::vector<RGraphSegment>{{&cell, 0}, {&cell, 4}}, 0, 0, false));
 }
 
+// Ahead, a shadow stands for a road the subpath names only in its own cell: a shadow of another cell whose shared
+// segment has the same number and direction does not.
+TEST_F(RoutingCellsTest, ACompactSubpathAheadIsNotMatchedByAShadowInAnotherCell) {
+  RoutilesForCell west = EmptyCell(32767, 5, 2), east = EmptyCell(0, 5, 2);
+  Routile& other = AddLayer(west, {{}, {}});
+  other.mutable_segment(0)->set_shadow_of(1);
+  for (int segment : {0, 1}) other.mutable_segment(segment)->set_shared_segment_index(1);
+  Store(west);
+  Routile& tile = AddLayer(east, {{1}, {}});
+  tile.mutable_segment(0)->set_other_note_set(0);
+  AddNote(east, Note::TOLL).add_forward_arc(0);
+  const RCell& cell = Load(east);
+  const auto notes = RGraphSegment(&cell, 0).CreateNoteIterator(PDataNoteType::kToll);
+  ASSERT_EQ(notes->subpath().Get(1), 1);
+  ASSERT_EQ(cell.segments().Get(1)->shared_segment, 1);
+  EXPECT_TRUE(notes->subpath().MatchesPath(std::vector<RGraphSegment>{{&cell, 0}, {&cell, 1}}, 0, 0, false));
+  const RCell* beyond = graph->GetOrLoadRCell({0, 32767, 5});
+  ASSERT_NE(beyond, nullptr);
+  ASSERT_TRUE(beyond->segments().Get(0)->has_sibling());
+  EXPECT_FALSE(notes->subpath().MatchesPath(std::vector<RGraphSegment>{{&cell, 0}, {beyond, 0}}, 0, 0, false));
+}
+
 TEST_F(RoutingCellsTest, ANotesCompactSubpathFollowsArcNumbers) {
   RoutilesForCell source = EmptyCell(5, 5, 5);
   AddLayer(source, {{1}, {2, 3}, {}, {4}, {}}).mutable_segment(1)->set_other_note_set(0);
