@@ -465,6 +465,16 @@ TEST(FlowTileGeometry, LeadsInAndOutHalfWayAlongTheTangent) {
   EXPECT_THAT((end - start).Norm(), DoubleNear(10, 0.2));
 }
 
+TEST(FlowTileGeometry, TurnsBackOrAsideByTwoCurvesThatReachTheRoadAhead) {
+  for (const char* drawing : {"A-----B\n\n\n C", "A-----B\n     C"}) {
+    Drawing town(drawing, {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, 10);
+    const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+    const std::vector<const FlowLineMapSegment*> pieces = ConnectorsOf(contents, 0).at(0);
+    ASSERT_EQ(pieces.size(), 2u) << drawing;
+    EXPECT_EQ(pieces[1]->GetEnd(), contents.map_segments[contents.first_map_segment[1]].GetStart()) << drawing;
+  }
+}
+
 TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesIt) {
   constexpr char kFork[] = "A-----B------C\n\n              D";
   constexpr char kJoin[] = "A-----B------C\n\nD";
