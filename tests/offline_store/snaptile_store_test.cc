@@ -249,6 +249,8 @@ TEST(SnaptileStore, StoresRoutingMetadataOnlyOfTheVersionAskedForAndServesItsCel
   ASSERT_FALSE(other_version.ok());
   EXPECT_EQ(other_version.error(), Failure(StatusCode::kError, 2024));
   EXPECT_EQ(add(RoutilesAt({100})).code(), StatusCode::kNotFound);  // Nothing says what version 7 is.
+  EXPECT_EQ(add(std::pair(MetadataOf(0, 0).first, RoutingResource())).code(), StatusCode::kInvalidArgument)
+      << "a metadata answer without metadata";
 
   ASSERT_TRUE(add(MetadataOf(7, 7)).ok());
   auto two_cells = RoutilesAt({100, 101});
