@@ -1,6 +1,7 @@
 // The bytes here are written by hand, so that a changed field number, type or default shows.
 
 #include <map>
+#include <tuple>
 
 #include <absl/strings/escaping.h>
 #include <absl/strings/str_replace.h>
@@ -146,6 +147,44 @@ TEST(TileBytes, GraphLaneAndAttributeDefaultsAreReadButNotWritten) {
   EXPECT_EQ(RoundTrip<UpcomingObjectBuffer>("").value_4(), 1);
   EXPECT_TRUE(RoundTrip<logs_prw::SnappingTraceEvent_CarProjectionState>("").projection_flag());
   EXPECT_EQ(RoundTrip<logs_prw::SnappingTraceEvent_GuidanceExtras>("").alert_code_3(), 1);
+}
+
+TEST(TileBytes, DatasetMetadataFieldByField) {
+  using namespace pathfinder;
+  const auto snaptile = RoundTrip<SnaptileDatasetMetadata>(
+      "0809  1204 080d 5804  1801  2001  2802  3046"
+      "3a13 0801 1002 18fdffffffffffffffff01 2001 2803");  // The routing version, its third value -3.
+  EXPECT_EQ(snaptile.version(), 9);
+  EXPECT_EQ(snaptile.tiling().level(), 13);
+  EXPECT_EQ(snaptile.tiling().value_11(), 4);
+  EXPECT_EQ(snaptile.routile_type(), ROUTILE_TYPE_1);
+  EXPECT_TRUE(snaptile.flag_4());
+  EXPECT_EQ(snaptile.value_5(), DATASET_VALUE5_2);
+  EXPECT_EQ(snaptile.rank(), 70);
+  const RoutingVersion& version = snaptile.routing_version();
+  EXPECT_EQ((std::tuple{version.value_1(), version.value_2(), version.value_3()}), (std::tuple{1, 2u, -3}));
+  EXPECT_EQ(version.value_4(), RoutingVersion::VALUE4_1);
+  EXPECT_EQ(version.value_5(), RoutingVersion::VALUE5_3);
+
+  const auto routile = RoundTrip<RoutileDatasetMetadata>(
+      "0809  1214 080f 1001 1803 2004 2805 3006 3807 4008 500a 580b"  // Tiling, its lists unpacked.
+      "1a00  2a00  3001  3801 3802  4002  4a02 0801  5046");
+  EXPECT_EQ(routile.version(), 9);
+  const RoutileTilingMetadata& tiling = routile.tiling();
+  EXPECT_EQ(tiling.level(), 15);
+  EXPECT_THAT(tiling.values_2(), ElementsAre(1));
+  EXPECT_THAT(tiling.values_4(), ElementsAre(4));
+  EXPECT_EQ((std::tuple{tiling.value_3(), tiling.value_5(), tiling.value_6(), tiling.value_7(), tiling.value_8(),
+                        tiling.value_10(), tiling.value_11()}),
+            (std::tuple{3, 5, 6, 7, 8, 10, 11}));
+  EXPECT_EQ(routile.cost_model_metadata_size(), 1);
+  EXPECT_TRUE(routile.has_describer_config());
+  EXPECT_EQ(routile.routile_type(), ROUTILE_TYPE_1);
+  EXPECT_THAT(routile.boolean_options(),
+              ElementsAre(RoutileCostModifier::AVOID_TOLLS, RoutileCostModifier::AVOID_FERRIES));
+  EXPECT_EQ(routile.value_8(), DATASET_VALUE5_2);
+  EXPECT_EQ(routile.routing_version().value_1(), 1);
+  EXPECT_EQ(routile.rank(), 70);
 }
 
 TEST(TileBytes, ClosedEnumsKeepValuesOutsideTheirRange) {
