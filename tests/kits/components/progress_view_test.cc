@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "map_framework/components/theming/schemes.h"
 #include "platform/foundation/locale.h"
+#include "platform/graphics/context.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -82,6 +84,7 @@ TEST_F(ProgressViewTest, AKnownProgressIsNotCoveredByAnimatingAndTheStopMarkTake
   view->startAnimating();
   RunFor(1);
   expectBarEndsAt(30);
+  EXPECT_EQ(colorAt(5), kRed) << "no sweep runs over it";
 
   view->setEnableDeterminateStopMark(true);
   view->setProgressTintColor(UIColor::greenColor());
@@ -152,6 +155,134 @@ TEST_F(ProgressViewTest, ThePercentageIsSpokenInTheWayOfTheLocale) {
     EXPECT_EQ(view->accessibilityValue(), c.spoken) << c.locale;
   }
   foundation::Locale::setCurrent(foundation::Locale("en_US"));
+}
+
+TEST_F(ProgressViewTest, ANewViewIsABlueBarOverAPalerTrackNamedForAScreenReader) {
+  const auto holder = screen.show(MakeView(), {0, 0, 100, 4});
+  const auto plain = MakeView<TKVx_FLXProgressView>(CGRect(0, 0, 100, 4));
+  holder->addSubview(plain);
+  plain->setProgress(0.5);
+  screen.window().layoutIfNeeded();
+  const UIColor blue = TKVx_FLXPalette::bluePalette().tint500;
+  EXPECT_EQ(colorAt(25), blue.components().argb());
+  EXPECT_EQ(colorAt(75), TKVx_FLXProgressView::defaultTrackTintColorForProgressTintColor(blue).components().argb());
+  EXPECT_THAT(screen.spokenLabels(), ElementsAre("Progress"));
+  plain->setAccessibilityLabel("Download");
+  EXPECT_EQ(plain->accessibilityLabel(), "Download");
+  holder->setFrame({0, 0, 200, 4});
+  EXPECT_EQ(plain->frame().width(), 200) << "it stretches with what holds it";
+}
+
+TEST_F(ProgressViewTest, TheTrackIsThePaleFormOfTheBarsColour) {
+  CGContext context({2, 2});
+  const struct {
+    UIColor tint, track;
+  } cases[] = {
+      {UIColor::redColor(), {1, 0.7, 0.7, 1}},
+      {UIColor::redColor().withAlphaComponent(0.5), {1, 0.7, 0.7, 0.5}},
+      {UIColor::grayColor(), UIColor::grayColor()},  // No colour to take away.
+      {UIColor::withPatternImage(context.makeImage()), UIColor::clearColor()},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(TKVx_FLXProgressView::defaultTrackTintColorForProgressTintColor(test.tint).components().argb(),
+              test.track.components().argb());
+  }
+}
+
+TEST_F(ProgressViewTest, AKnownProgressMovesLinearlyAndOnlyBackwardsStartsOver) {
+  screen.show(view)->setProgress(-0.2);
+  EXPECT_EQ(view->progress(), 0);
+  view->setProgress(0.2);
+  view->setProgress(0.6, true);
+  RunFor(0.0625);
+  expectBarEndsAt(30);
+}
+
+TEST_F(ProgressViewTest, WithoutAKnownProgressAValueIsKeptQuietlyAndAnAnimatedOneIsCutShort) {
+  screen.show(view)->setMode(FLXProgressViewMode::kIndeterminate);
+  UIAccessibility::shared().setFocusedElement(view);
+  view->setProgress(0.4);
+  RunFor(2);
+  EXPECT_THAT(screen.announcements(), testing::IsEmpty());
+  view->setProgress(0.5, true, logAs("animated"));
+  EXPECT_THAT(log, ElementsAre("animated cut"));
+  EXPECT_EQ(view->progress(), 0.5f);
+}
+
+TEST_F(ProgressViewTest, ASpokenValueWaitsForTheViewToStayWhereItIs) {
+  screen.show(view);
+  UIAccessibility::shared().setFocusedElement(view);
+  view->setProgress(0.2);
+  RunFor(0.5);
+  const auto elsewhere = MakeView();
+  screen.rootView().addSubview(elsewhere);
+  elsewhere->addSubview(view);
+  RunFor(2);
+  EXPECT_THAT(screen.announcements(), testing::IsEmpty());
+}
+
+TEST_F(ProgressViewTest, TintsReplaceEachOtherAndTheStopMarkTakesTheFirst) {
+  view->setProgressTintColors({UIColor::greenColor(), UIColor::blueColor()});
+  view->setProgressTintColor(UIColor::redColor());
+  EXPECT_TRUE(view->progressTintColors().empty());
+  view->setEnableDeterminateStopMark(true);
+  view->setProgressTintColors({UIColor::greenColor(), UIColor::blueColor()});
+  EXPECT_EQ(view->progressTintColor(), UIColor::greenColor());
+}
+
+TEST_F(ProgressViewTest, ChangingLookKeepsTheProgressAndEachLookRoundsItsCorners) {
+  view->setCornerRadius(2);
+  screen.show(view)->setProgress(0.6);
+  screen.window().layoutIfNeeded();
+  EXPECT_NE(screen.pixel({0, 0}), kRed) << "rounded";
+  view->setEnableDeterminateStopMark(true);
+  screen.window().layoutIfNeeded();
+  EXPECT_NE(screen.pixel({0, 0}), kRed) << "rounded";
+  expectBarEndsAt(59);
+  view->setProgress(0.3);
+  view->setEnableDeterminateStopMark(false);
+  screen.window().layoutIfNeeded();
+  expectBarEndsAt(30);
+}
+
+TEST_F(ProgressViewTest, HidingAgainChangesNothingAndAHideCollapsesDownwardsThroughLayouts) {
+  screen.show(view)->setProgress(0.5);
+  view->setHidden(false, true, logAs("shown already"));
+  EXPECT_THAT(log, ElementsAre("shown already done"));
+  view->setHidden(true, true, logAs("hide"));
+  RunFor(0.125);
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  EXPECT_EQ(screen.pixel({25, 0.5}), 0xFFFFFFFF) << "the top has gone first";
+  EXPECT_NE(screen.pixel({25, 3.5}), 0xFFFFFFFF);
+}
+
+TEST_F(ProgressViewTest, InTheOtherDirectionTheStopMarkSitsAtTheLeft) {
+  view->setEnableDeterminateStopMark(true);
+  screen.setRightToLeft(true);
+  screen.show(view)->setProgress(0.2);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(colorAt(1), kRed);
+  EXPECT_EQ(colorAt(10), kTrack);
+  EXPECT_EQ(colorAt(90), kRed);
+}
+
+TEST_F(ProgressViewTest, TheNotchAtNoProgressIsOffTheStartAndTheBarIsFullHeight) {
+  view->setEnableDeterminateStopMark(true);
+  view->setGapColor(UIColor::whiteColor());
+  screen.show(view)->setProgress(0);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(screen.pixel({1.5, 2}), kTrack);
+
+  const auto classic = screen.show(MakeView<TKVx_FLXProgressView>(), {0, 10, 100, 4});
+  classic->setProgressTintColor(UIColor::redColor());
+  classic->setProgress(0.5);
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(screen.pixel({25, 10.25}), kRed);
+  int traitChanges = 0;
+  classic->traitCollectionDidChangeBlock = [&](TKVx_FLXProgressView&, const UITraitCollection&) { ++traitChanges; };
+  screen.setDark(true);
+  EXPECT_EQ(traitChanges, 1);
 }
 
 }  // namespace
