@@ -59,6 +59,8 @@ TEST_F(ProgressViewTest, StopMarkRequestsCollapseIntoTheLatest) {
   screen.show(view);
   screen.setDark(true);
   expectBarEndsAt(19);
+  EXPECT_EQ(colorAt(19.75), kTrack) << "half the radius short of the progress";
+  EXPECT_EQ(screen.pixel({18.75, 0.25}), kTrack) << "a rounded end";
   EXPECT_EQ(colorAt(98), kRed);
 
   view->setProgress(0.7, true, logAs("first"));
@@ -73,6 +75,13 @@ TEST_F(ProgressViewTest, StopMarkRequestsCollapseIntoTheLatest) {
   RunFor(0.24);
   expectBarEndsAt(39);
   EXPECT_THAT(log, ElementsAre("first cut", "second cut", "third done"));
+
+  // A plain request drops a queued one.
+  view->setProgress(0.8, true);
+  view->setProgress(0.9, true);
+  view->setProgress(0.3);
+  RunFor(2);
+  expectBarEndsAt(29);
 
   view->setProgress(7, false, logAs("fourth"));
   EXPECT_EQ(view->progress(), 1);
@@ -103,6 +112,15 @@ TEST_F(ProgressViewTest, SegmentsSweepWhileProgressIsUnknown) {
   EXPECT_EQ(colorAt(90), kRed);
   view->stopAnimating();
   EXPECT_EQ(colorAt(90), kTrack);
+}
+
+TEST_F(ProgressViewTest, InTheOtherDirectionSegmentsSweepFromTheRight) {
+  screen.setRightToLeft(true);
+  screen.show(view)->setMode(FLXProgressViewMode::kIndeterminate);
+  view->startAnimating();
+  RunFor(1.8 + 0.2);
+  EXPECT_EQ(colorAt(95), kRed);
+  EXPECT_EQ(colorAt(40), kTrack);
 }
 
 TEST_F(ProgressViewTest, BandsTakeTurnsAndSurviveRestarts) {
