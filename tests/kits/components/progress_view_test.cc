@@ -185,6 +185,8 @@ TEST_F(ProgressViewTest, ANewViewIsABlueBarOverAPalerTrackNamedForAScreenReader)
   EXPECT_EQ(colorAt(25), blue.components().argb());
   EXPECT_EQ(colorAt(75), TKVx_FLXProgressView::defaultTrackTintColorForProgressTintColor(blue).components().argb());
   EXPECT_THAT(screen.spokenLabels(), ElementsAre("Progress"));
+  EXPECT_EQ(&TKVx_FLXProgressView::bundle(), &TKVx_FLXProgressView::bundle());
+  EXPECT_EQ(TKVx_FLXProgressView::accessibilityProgressView(), TKVx_FLXProgressView::accessibilityProgressView());
   plain->setAccessibilityLabel("Download");
   EXPECT_EQ(plain->accessibilityLabel(), "Download");
   holder->setFrame({0, 0, 200, 4});

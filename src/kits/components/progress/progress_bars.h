@@ -15,6 +15,7 @@ class TKVx_FLXProgressGradientView : public UIView {
 
   CAGradientLayer& gradientLayer() const { return static_cast<CAGradientLayer&>(layer()); }
   CAShapeLayer& shapeLayer() const { return *shapeLayer_; }
+  const std::vector<UIColor>& colors() const { return gradientLayer().colors(); }
   void setColors(const std::vector<UIColor>& colors) { gradientLayer().setColors(colors); }
 
   void layoutSubviews() override;

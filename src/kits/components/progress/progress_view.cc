@@ -4,12 +4,11 @@
 
 #include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/theming/schemes.h"
-#include "platform/foundation/bundle.h"
-#include "platform/views/controls/progress_view.h"
 
 namespace {
 
 constexpr char kStrings[] = "FabrineProgressView";
+constexpr char kBundle[] = "FabrineProgressView.bundle";
 constexpr double kAnnouncementDelaySeconds = 1;
 constexpr double kSweepCycleSeconds = 1.8;
 constexpr CGFloat kTrackSaturation = 0.3;
@@ -223,17 +222,28 @@ void TKVx_FLXProgressView::traitCollectionDidChange(const UITraitCollection& pre
   if (const auto block = traitCollectionDidChangeBlock) block(*this, previous);
 }
 
+const foundation::Bundle& TKVx_FLXProgressView::bundle() {
+  static const foundation::Bundle texts(bundlePathWithName(kBundle));
+  return texts;
+}
+
+const std::shared_ptr<UIProgressView>& TKVx_FLXProgressView::accessibilityProgressView() {
+  static const auto shared = MakeView<UIProgressView>();
+  return shared;
+}
+
 std::string TKVx_FLXProgressView::accessibilityLabel() const {
   const std::string label = UIView::accessibilityLabel();
   if (!label.empty()) return label;
-  return foundation::Bundle(kStrings).findString("FabrineProgressViewAccessibilityLabel", kStrings).value_or("");
+  const std::string platform = accessibilityProgressView()->accessibilityLabel();
+  if (!platform.empty()) return platform;
+  return bundle().findString("FabrineProgressViewAccessibilityLabel", kStrings).value_or("");
 }
 
 std::string TKVx_FLXProgressView::accessibilityValue() const {
   // The platform's own bar words the percentage, in the way of the current locale.
-  const auto wording = MakeView<UIProgressView>();
-  wording->setProgress(progress());
-  return wording->accessibilityValue();
+  accessibilityProgressView()->setProgress(progress());
+  return accessibilityProgressView()->accessibilityValue();
 }
 
 void TKVx_FLXProgressView::accessibilityValueDidChange() {

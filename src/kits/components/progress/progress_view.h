@@ -2,6 +2,8 @@
 
 #include "kits/components/progress/progress_bars.h"
 #include "platform/dispatch/queue.h"
+#include "platform/foundation/bundle.h"
+#include "platform/views/controls/progress_view.h"
 
 /// Whether the bar shows how far something has come, or only that it is under way.
 enum class FLXProgressViewMode { kDeterminate = 0, kIndeterminate = 1 };
@@ -20,6 +22,12 @@ class TKVx_FLXProgressView : public UIView {
   static constexpr double animationDuration() { return 0.25; }
   /// The same colour, paler.
   static UIColor defaultTrackTintColorForProgressTintColor(const UIColor& color);
+  /// The view's texts, found once.
+  static const foundation::Bundle& bundle();
+  /// Where the kit's resource bundle of that name lies.
+  static std::string bundlePathWithName(std::string_view name) { return std::string(name); }
+  /// The platform's own bar, shared by every view, that words a progress for a screen reader.
+  static const std::shared_ptr<UIProgressView>& accessibilityProgressView();
 
   explicit TKVx_FLXProgressView(const CGRect& frame = {});
   ~TKVx_FLXProgressView() override { announcement_.cancel(); }
