@@ -82,6 +82,9 @@ TEST_F(ProgressViewTest, StopMarkRequestsCollapseIntoTheLatest) {
   view->setProgress(0.3);
   RunFor(2);
   expectBarEndsAt(29);
+  view->setProgress(0.5, true);
+  RunFor(2);
+  expectBarEndsAt(49);
 
   view->setProgress(7, false, logAs("fourth"));
   EXPECT_EQ(view->progress(), 1);
