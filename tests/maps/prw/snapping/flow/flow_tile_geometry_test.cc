@@ -475,6 +475,20 @@ TEST(FlowTileGeometry, TurnsBackOrAsideByTwoCurvesThatReachTheRoadAhead) {
   }
 }
 
+TEST(FlowTileGeometry, DividesAConnectorAmongItsRoadsWithoutLeavingAPieceUnderAMetre) {
+  // The share of the road entered ends just short of a bend's end.
+  for (const double retraction : {16.0, 17.0}) {
+    Drawing town("A-----B\n\n\n C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, 10);
+    town.shared(0).set_end_retraction_meters(0);
+    town.shared(1).set_start_retraction_meters(retraction);
+    const FlowTileContents contents =
+        town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+    const std::vector<const FlowLineMapSegment*> pieces = ConnectorsOf(contents, 0).at(0);
+    ASSERT_GE(pieces.size(), 2u);
+    for (const FlowLineMapSegment* piece : pieces) EXPECT_GE(piece->GetLengthMeters(), 1) << retraction;
+  }
+}
+
 TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesIt) {
   constexpr char kFork[] = "A-----B------C\n\n              D";
   constexpr char kJoin[] = "A-----B------C\n\nD";
