@@ -475,7 +475,7 @@ TEST(FlowTileGeometry, TurnsBackOrAsideByTwoCurvesThatReachTheRoadAhead) {
   }
 }
 
-TEST(FlowTileGeometry, DividesAConnectorAmongItsRoadsWithoutLeavingAPieceUnderAMetre) {
+TEST(FlowTileGeometry, DividesAConnectorAmongItsRoadsByTheirLengthsWithoutLeavingAPieceUnderAMetre) {
   // The share of the road entered ends just short of a bend's end.
   for (const double retraction : {16.0, 17.0}) {
     Drawing town("A-----B\n\n\n C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, 10);
@@ -487,6 +487,20 @@ TEST(FlowTileGeometry, DividesAConnectorAmongItsRoadsWithoutLeavingAPieceUnderAM
     ASSERT_GE(pieces.size(), 2u);
     for (const FlowLineMapSegment* piece : pieces) EXPECT_GE(piece->GetLengthMeters(), 1) << retraction;
   }
+
+  // Cut back 10 m and 20 m, the two roads share the shorter curve round the corner about a third and two thirds.
+  Drawing town("A-----B\n\n\n C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, 10);
+  town.shared(0).set_end_retraction_meters(10);
+  town.shared(1).set_start_retraction_meters(20);
+  const FlowTileContents contents =
+      town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  double left = 0, total = 0;
+  const std::vector<const FlowLineMapSegment*> shared = ConnectorsOf(contents, 0).at(0);
+  for (const FlowLineMapSegment* piece : shared) {
+    total += piece->GetLengthMeters();
+    if (piece->segment_index() == 0) left += piece->GetLengthMeters();
+  }
+  EXPECT_NEAR(left / total, 1.0 / 3, 0.05);
 }
 
 TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesIt) {
