@@ -427,6 +427,10 @@ TEST(FlowTileGeometry, BendsAConnectorTwiceWhereLanesOnlyPartOrJoinAndMarksNoEdg
       {"A-----B------C\n\nD", {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 2, 0}}, {{2, false}}},
       {"A-----B------C\n\nD", {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 1, 0}}, {{1, false}}},
       {"A-----B------C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}}, {{1, false}}},
+      // A fork is no join, though one of its branches takes as many lanes as come into it from here and elsewhere.
+      {"     E\n\nA-----B------C\n\n              D",
+       {{"AB", "", 2, 0}, {"BC", "", 3, 0}, {"BD", "", 1, 0}, {"EB", "", 1, 0}},
+       {{1, false}, {1, false}}},
   };
   for (const auto& [drawing, ways, ways_on] : cases) {
     SCOPED_TRACE(drawing);
