@@ -334,6 +334,26 @@ TEST(TrackerRestore, ForgetsTheLastFixSeen) {
   EXPECT_FALSE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(100, 0))));
 }
 
+// A restored state starts without the grace that a recent good fix gives: a stray fix right after it takes the answer
+// off the road.
+TEST(TrackerRestore, StartsWithoutTheGraceOfTheLastGoodFix) {
+  for (const bool restored : {false, true}) {
+    SCOPED_TRACE(restored);
+    SketchedRoad road(At(0, 0), At(2000, 0));
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    ASSERT_TRUE(drive.result.on_road);
+    if (restored) {
+      StateForReplay state;
+      Store(road, 110, 1, state);
+      const std::vector<MapSegmentRef> roads = {road.ref()};
+      drive.tracker.RestoreState(drive.now, state, roads);
+    }
+    drive.Fix(110, 80, 5, true);
+    EXPECT_EQ(drive.result.on_road, !restored);
+  }
+}
+
 // A restored state leaves the tunnel behind: a stray fix without signal takes the answer off the open road at once,
 // though the tracker was in a tunnel a moment before.
 TEST(TrackerRestore, LeavesTheTunnelBehind) {
