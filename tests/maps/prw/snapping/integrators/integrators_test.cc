@@ -492,6 +492,24 @@ TEST_F(IntegratorTest, NamesTheTileUnderAnAnswerOffTheRoads) {
   EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)), elsewhere);
 }
 
+// Each answer says whether its tile's version holds the roads for cars.
+TEST_F(IntegratorTest, SaysWhetherTheTileOfAnAnswerHoldsCarRoads) {
+  for (const bool car : {false, true}) {
+    SCOPED_TRACE(car);
+    tiles.edit_answer = [car](tile_fetcher::QueryTilesResponse& answer) {
+      for (auto& set : *answer.mutable_tile_sets()) {
+        if (car && set.has_snaptile_metadata())
+          set.mutable_snaptile_metadata()->set_routile_type(pathfinder::ROUTILE_TYPE_1);
+      }
+    };
+    const auto integrator = MakeIntegrator();
+    const Answer last = Drive(*integrator, "AB").back();
+    ASSERT_TRUE(last.valid && last.on_road);
+    EXPECT_EQ(last.snaptile_version, tiles.kDefaultVersion);
+    EXPECT_EQ(last.is_car_tile_version, car);
+  }
+}
+
 TEST_F(IntegratorTest, MarksTheRoadsInATunnel) {
   const support::RoadNetwork tunnel("A----B----C", {{"AB"}, {"BC", "", 1, 1, /*tunnel=*/true}});
   support::InMemoryTileProvider tunnel_tiles(tunnel);
