@@ -492,6 +492,27 @@ TEST_F(IntegratorTest, NamesTheTileUnderAnAnswerOffTheRoads) {
   EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)), elsewhere);
 }
 
+// Where a better version is known than the one whose tiles hold the roads, every answer counts as off the best.
+TEST_F(IntegratorTest, CountsAnswersOnTilesOfAVersionOtherThanTheBest) {
+  tiles.edit_answer = [](tile_fetcher::QueryTilesResponse& answer) {
+    if (answer.tile_sets().empty()) return;
+    tile_fetcher::TileSetMetadata better = answer.tile_sets(0);  // Known, though it has no tiles here.
+    better.clear_tiles();
+    better.mutable_version()->set_version(2);
+    better.set_pairing_key(2);
+    better.mutable_snaptile_metadata()->set_version(2);
+    better.mutable_snaptile_metadata()->set_rank(100);
+    *answer.add_tile_sets() = better;
+  };
+  const auto integrator = MakeIntegrator();
+  const std::vector<Answer> answers = Drive(*integrator, "AB");
+  ASSERT_TRUE(answers.back().on_road);
+  EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
+  const auto& events = integrator->GetMutableMetrics()->histograms[MetricsHistogram::kSnappingEvents];
+  EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)),
+            std::ranges::count_if(answers, &Answer::valid));
+}
+
 // Each answer says whether its tile's version holds the roads for cars.
 TEST_F(IntegratorTest, SaysWhetherTheTileOfAnAnswerHoldsCarRoads) {
   for (const bool car : {false, true}) {
