@@ -123,8 +123,10 @@ TEST_F(CardTableInNavigation, TheHeaderShadowFollowsADragOnlyWhileTheTableShows)
   RunFor(1);
   EXPECT_EQ(cards->tableView()->numberOfSections(), 0);  // No model, no rows.
   auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+  cards->setHeaderShadowOffset(3);
   cards->scrollViewWillEndDragging({0, 40});
   EXPECT_FALSE(header.isBottomShadowHidden());
+  EXPECT_EQ(header.bottomShadowOffset(), 3);
   cards->scrollViewWillEndDragging({0, 0});
   EXPECT_TRUE(header.isBottomShadowHidden());
   cards->viewWillDisappear(false);
@@ -141,6 +143,52 @@ TEST_F(CardTableInNavigation, TheHeaderShadowFollowsADragOnlyWhileTheTableShows)
   EXPECT_EQ(cards->tableViewViewForHeaderInSection(*cards->tableView(), 0), card);
   cards->tableView()->reloadData();
   EXPECT_NE(cards->tableViewViewForHeaderInSection(*cards->tableView(), 0), card);
+}
+
+TEST_F(CardTableInNavigation, WhileTheUserDragsTheShadowShowsBelowTheTopOnlyWhenTheTableShowsAndUpdatesIt) {
+  TestWindow screen;
+  std::vector<ContentViewObjectPtr> rows;
+  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
+  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
+  screen.window().setRootViewController(navigation);
+  screen.window().layoutIfNeeded();
+  RunFor(1);
+  auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+  using enum UITouchPhase;
+  const auto dragBy = [&](CGFloat up, bool lift) {
+    screen.touch(kBegan, {200, 700});
+    for (CGFloat step = 1; step <= 4; ++step) screen.touch(kMoved, {200, 700 - up * step / 4});
+    if (lift) screen.touch(kEnded, {200, 700 - up});
+  };
+
+  header.setBottomShadowHidden(true, false);
+  dragBy(200, false);
+  ASSERT_TRUE(cards->tableView()->isDragging());
+  EXPECT_FALSE(header.isBottomShadowHidden());
+  screen.touch(kMoved, {200, 700});  // Back at the top, still held.
+  EXPECT_EQ(cards->tableView()->contentOffset().y, 0);
+  EXPECT_TRUE(header.isBottomShadowHidden());
+  screen.touch(kEnded, {200, 700});
+  RunFor(1);
+
+  // Scrolled by the program, the shadow stays.
+  cards->tableView()->setContentOffset({0, 100});
+  EXPECT_TRUE(header.isBottomShadowHidden());
+  cards->tableView()->setContentOffset({0, 0});
+  // Nor does a drag change it while the table does not update it or does not show.
+  cards->setScrollViewUpdatesHeaderShadow(false);
+  dragBy(200, true);
+  RunFor(2);
+  EXPECT_TRUE(header.isBottomShadowHidden());
+  cards->setScrollViewUpdatesHeaderShadow(true);
+  cards->tableView()->setContentOffset({0, 0});
+  cards->viewWillDisappear(false);
+  dragBy(200, false);
+  EXPECT_TRUE(header.isBottomShadowHidden());
+  screen.touch(kEnded, {200, 500});
 }
 
 TEST_F(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenTheTableItself) {
@@ -170,6 +218,15 @@ TEST_F(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenThe
   EXPECT_FALSE(cards->snapshotRotation()->snapshotView());
   EXPECT_EQ(pictures(), before);
 
+  UISnapshotRotation* const rotation = cards->snapshotRotation();
+  cards->setShouldSnapshotRotations(true);  // Already on: the same one stays.
+  EXPECT_EQ(cards->snapshotRotation(), rotation);
+  // A table that shows no rows keeps nothing of its picture fixed.
+  const auto empty = MakeController<TKVx_XUBTableViewController>();
+  screen.show(empty->view(), {0, 0, 390, 844});
+  EXPECT_EQ(empty->fixedInsetsForSnapshotRotation(*empty->snapshotRotation()), UIEdgeInsets());
+  empty->view()->removeFromSuperview();
+
   cards->setShouldSnapshotRotations(false);
   EXPECT_FALSE(cards->snapshotRotation());
   UIScreen::main().setGeometry({.size = {390, 844}}, 0.3);
@@ -177,6 +234,87 @@ TEST_F(CardTableRotation, ATurnShowsAPictureWhoseCardContentKeepsItsWidthThenThe
   cards->setShouldSnapshotRotations(true);
   EXPECT_TRUE(cards->snapshotRotation());
   RunFor(1);
+}
+
+TEST_F(CardTableTest, AControllerKeepsAGivenTableFillingItsViewAndLetsGoOfItWhenItGoes) {
+  auto owner = MakeController<TKVx_XUBTableViewController>(UITableViewStyle::kPlain);
+  const auto given = MakeView<TKVx_XUBTableView>(CGRect(0, 0, 10, 10), UITableViewStyle::kGrouped);
+  owner->setTableView(given);
+  owner->setModel(Model());
+  owner->view()->setFrame({0, 0, 375, 600});
+  screen.show(owner->view());
+  EXPECT_EQ(owner->tableView(), given);
+  EXPECT_EQ(given->frame(), owner->view()->bounds());
+  EXPECT_EQ(given->cellStyle(), owner->cellStyle());
+  EXPECT_EQ(given->dataSource(), owner->model());
+  owner->view()->setFrame({0, 0, 320, 500});
+  owner->view()->layoutIfNeeded();
+  EXPECT_EQ(given->frame(), CGRect(0, 0, 320, 500));
+  owner->setStatusBarStyle(UIStatusBarStyle::kLightContent);
+  EXPECT_EQ(owner->preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+
+  const auto model = owner->model();
+  owner->view()->removeFromSuperview();
+  owner.reset();
+  EXPECT_FALSE(given->dataSource());
+  EXPECT_FALSE(given->tableDelegate());
+}
+
+TEST_F(CardTableTest, ANewModelGetsHeaderCardsOfItsOwn) {
+  screen.window().layoutIfNeeded();
+  const auto old = controller->tableViewViewForHeaderInSection(table(), 0);
+  ASSERT_TRUE(old);
+  controller->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Favourites", {Row("Harbour")}}}));
+  const auto fresh = controller->tableViewViewForHeaderInSection(table(), 0);
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, old);
+  EXPECT_FALSE(old->superview());
+}
+
+TEST_F(CardTableTest, TheTableMakesRoomForTheKeyboardOnlyWhileTheControllerAsksForIt) {
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  cards->setRespondsToKeyboardEvents(true);
+  cards->setModel(Model());
+  screen.show(cards->view(), {0, 0, 390, 844});
+  UIScreen::main().setKeyboardHeight(300, 0);
+  EXPECT_EQ(cards->tableView()->contentInset().bottom, 300);
+  cards->setRespondsToKeyboardEvents(true);  // Asked again, it keeps the room it made.
+  EXPECT_EQ(cards->tableView()->contentInset().bottom, 300);
+  cards->setRespondsToKeyboardEvents(false);
+  EXPECT_EQ(cards->tableView()->contentInset().bottom, 0);
+  UIScreen::main().setKeyboardHeight(200, 0);
+  EXPECT_EQ(cards->tableView()->contentInset().bottom, 0);
+  cards->setRespondsToKeyboardEvents(true);
+  UIScreen::main().setKeyboardHeight(250, 0);
+  EXPECT_EQ(cards->tableView()->contentInset().bottom, 250);
+  UIScreen::main().setKeyboardHeight(0, 0);
+}
+
+TEST_F(CardTableTest, AppearingShowsTheIndicatorAndFillsAnEmptyTableAndDisappearingHidesIt) {
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  screen.show(cards->view(), {0, 0, 390, 844});
+  cards->viewWillDisappear(false);
+  EXPECT_FALSE(cards->tableView()->showsVerticalScrollIndicator());
+  // Rows that came while it was away show when it appears again.
+  cards->tableView()->setDataSource(controller->model());
+  cards->viewWillAppear(false);
+  EXPECT_TRUE(cards->tableView()->showsVerticalScrollIndicator());
+  screen.window().layoutIfNeeded();
+  EXPECT_EQ(cards->tableView()->numberOfSections(), 3);
+}
+
+TEST_F(CardTableTest, HavingAppearedTheTableFlashesItsScrollIndicator) {
+  std::vector<ContentViewObjectPtr> rows;
+  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
+  const auto cards = MakeController<TKVx_XUBTableViewController>();
+  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
+  screen.show(cards->view(), {0, 0, 390, 844});
+  const CGPoint indicator = {390 - 4.5, 12};
+  const uint32_t before = screen.pixel(indicator);
+  cards->viewDidAppear(false);
+  EXPECT_NE(screen.pixel(indicator), before);
 }
 
 TEST_F(CardTableTest, InsetsCardsAndRowsByTheBorderAndHairline) {
@@ -940,6 +1078,12 @@ TEST_F(CardTableTest, RowsOfAnotherSourceAreNotRedrawnAfterAnInsertion) {
   }
   screen.window().layoutIfNeeded();
   EXPECT_LE(controller->displayed, shown + 2);  // Only the new rows, as they come into sight.
+  // Rows of another source, without a model to measure them by, are as high as the least card row.
+  const auto bare = MakeController<TKVx_XUBTableViewController>();
+  screen.show(bare->view(), {0, 0, 375, 400});
+  bare->tableView()->setDataSource(rows);
+  EXPECT_EQ(bare->tableViewHeightForRow(*bare->tableView(), {0, 0}), 50 + 1.5);
+  bare->view()->removeFromSuperview();
 
   // Blocks over those rows were not counted: back with the kit's model, a row added at the end redraws the card.
   table().setDataSource(controller->model());
@@ -1016,6 +1160,9 @@ TEST_F(CardTableTest, ARowThatLeadsOnShowsAChevronAtItsEnd) {
   EXPECT_EQ(work->accessoryView()->frame().minX(), cardEnd - chevron - 16);
   EXPECT_NEAR(work->accessoryView()->frame().midY(), work->bounds().midY(), 1);
   EXPECT_EQ(home->contentView()->frame().maxX() - work->contentView()->frame().maxX(), chevron + 6);
+  // While the interface turns, the columns right of the shortest content stay as they are.
+  const UIEdgeInsets fixed = controller->fixedInsetsForSnapshotRotation(*controller->snapshotRotation());
+  EXPECT_EQ(fixed.right, 375 - work->contentView()->frame().maxX());
 
   // Such a row is measured in the narrower width that its chevron leaves.
   std::string words;
