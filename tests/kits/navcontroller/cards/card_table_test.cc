@@ -291,13 +291,25 @@ TEST_F(CardTableTest, TheTableMakesRoomForTheKeyboardOnlyWhileTheControllerAsksF
   UIScreen::main().setKeyboardHeight(0, 0);
 }
 
+/// The kit's model, whose sections show only once they are ready.
+class LateModel : public TKVx_XUBTableViewModel {
+ public:
+  using TKVx_XUBTableViewModel::TKVx_XUBTableViewModel;
+  int numberOfSections() const override { return ready ? TKVx_XUBTableViewModel::numberOfSections() : 0; }
+  bool ready = false;
+};
+
 TEST_F(CardTableTest, AppearingShowsTheIndicatorAndFillsAnEmptyTableAndDisappearingHidesIt) {
   const auto cards = MakeController<TKVx_XUBTableViewController>();
+  const auto late = std::make_shared<LateModel>(std::vector<TKVx_XUBTableViewModel::Section>{
+      {"Saved places", {Row("Home")}}, {"", {Row("Share")}}, {"Recent", {Row("Quay")}}});
+  cards->setModel(late);
   screen.show(cards->view(), {0, 0, 390, 844});
+  EXPECT_EQ(cards->tableView()->numberOfSections(), 0);
   cards->viewWillDisappear(false);
   EXPECT_FALSE(cards->tableView()->showsVerticalScrollIndicator());
   // Rows that came while it was away show when it appears again.
-  cards->tableView()->setDataSource(controller->model());
+  late->ready = true;
   cards->viewWillAppear(false);
   EXPECT_TRUE(cards->tableView()->showsVerticalScrollIndicator());
   screen.window().layoutIfNeeded();
