@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,29 @@ TEST(TrackerLaneLines, LetTheHypothesesDriftToTheMiddleOfTheRoadSlowlyWhileConst
   const double unconstrained = kept(false, false);
   EXPECT_GT(kept(true, false), unconstrained + 0.1);
   EXPECT_GT(kept(false, true), unconstrained + 0.1);
+}
+
+// A good signal constrains the drift only until it is 3 s old: with speeds alone coming in after the last fix, the
+// offset from the middle keeps about 97 % a second while the signal is younger, and less from then on, soon the 80 %
+// a second of a drive without a signal.
+TEST(TrackerLaneLines, DriftFastAgainOnceTheGoodSignalIsThreeSecondsOld) {
+  LinedRoadDrive lined(/*marks_known=*/false);
+  for (double east = 10; east <= 100; east += 10) lined.drive.Fix(east, 1.5, 1, /*signal=*/true);
+  double across = lined.drive.result.distance_across_segment;
+  ASSERT_GT(std::abs(across), 0.3);
+  for (int after_ms = 1000; after_ms <= 5000; after_ms += 1000) {
+    SCOPED_TRACE(after_ms);
+    lined.drive.now += 1000;
+    lined.drive.tracker.AddObservationVariant(GaussianSpeedObservation(lined.drive.now, 10, 1));
+    lined.drive.Update();
+    const double kept =
+        lined.drive.result.distance_across_segment / std::exchange(across, lined.drive.result.distance_across_segment);
+    if (after_ms < 3000) {
+      EXPECT_GT(kept, 0.93);
+    } else {
+      EXPECT_LT(kept, 0.91);
+    }
+  }
 }
 
 }  // namespace
