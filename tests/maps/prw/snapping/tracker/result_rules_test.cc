@@ -317,6 +317,29 @@ TEST(TrackerOnSegmentMode, PrefersTheRoadThatFollowsOnFromThePreviousAnswer) {
   }
 }
 
+// A sleep said to be longer than the clock moved counts the previous answer as given when the device woke: 5 s later
+// at 10 m/s a road 40 m off follows on, as it would not if the answer seemed to lie ahead of the clock.
+TEST(TrackerOnSegmentMode, CountsAPreviousAnswerNoLaterThanTheWaking) {
+  SketchedRoad near(At(0, 0), At(300, 0)), far(At(0, 40), At(300, 40));
+  SketchedDrive drive({&near, &far});
+  const std::vector<MapSegmentRef> roads = {near.ref(), far.ref()};
+  StateForReplay before;
+  Store(near, 100, 1, before);
+  drive.tracker.RestoreState(drive.now, before, roads);
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 0), 5, 1e-6f));
+  drive.Update();
+  ASSERT_EQ(drive.result.segment, near.ref());
+  drive.tracker.WokeFromSleep(60'000, drive.now += 30'000);
+  drive.now += 5000;
+  StateForReplay now;
+  Store(near, 110, 1, now);
+  Store(far, 110, 1.5, now);
+  drive.tracker.RestoreState(drive.now, now, roads);
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(110, 20), 30, 1e-6f));
+  drive.Update();
+  EXPECT_EQ(drive.result.segment, far.ref());
+}
+
 // A restored state starts without what the tracker remembered seeing: the last fix no longer asks for its roads.
 TEST(TrackerRestore, ForgetsTheLastFixSeen) {
   SketchedRoad here(At(0, 0), At(300, 0)), there(At(2000, 0), At(2300, 0));
