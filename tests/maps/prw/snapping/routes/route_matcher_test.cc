@@ -280,8 +280,22 @@ TEST(RouteMatcher, PatchesGapsOnlyWhenAskedToAndNeverForEdgePaths) {
               testing::ElementsAre(town.Segment("AB"), town.Segment("CD")));
   EXPECT_EQ(patches_in_map(), 0);
 
-  const PolylineRouteMatcher patched(town.map, routes, OnRouteType::kStrict, /*patch_gaps=*/true);
+  PolylineRouteMatcher patched(town.map, routes, OnRouteType::kStrict, /*patch_gaps=*/true);
   EXPECT_EQ(patches_in_map(), 2);
+
+  // New routes on the same tiles leave the old patches in place; matching again on changed tiles drops them.
+  const auto remap = [](RouteMatcher::PositionMapping) {};
+  patched.MatchNewRoutes(town.map, RoutesAlong({town.Line("AB")}), remap, /*force=*/false);
+  EXPECT_EQ(patches_in_map(), 2);
+  support::RoadNetwork elsewhere("A-B", {{"AB"}}, {.tile = {17020, 11400, 15}});
+  town.provider.Add(elsewhere, 1);
+  const int32_t generation = town.map.tile_set_generation();
+  town.map.TouchCellsTouchingBoundsInternal(1'000'000, std::nullopt, elsewhere.Bounds(), false, true);
+  ASSERT_NE(town.map.tile_set_generation(), generation);
+  bool changed = false;
+  patched.MaybeUpdateMatchings(town.map, changed, remap);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(patches_in_map(), 0);
 }
 
 TEST(RouteMatcher, WidensTheToleranceByTheRoutesSimplification) {
