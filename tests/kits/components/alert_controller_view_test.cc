@@ -189,7 +189,12 @@ TEST_F(AlertControllerViewTest, ABareViewReadsAsAHeadedCardWithItsOwnTextLook) {
   view->setTitleFont(UIFont::systemFontOfSize(30));
   view->setTitleFont({});
   EXPECT_EQ(view->titleLabel().font(), TKVx_FLXAlertControllerView::titleFontDefault()) << "unset, the default";
-  EXPECT_EQ(view->messageColor(), UIColor::withWhite(0, 0.54f));
+  EXPECT_EQ(view->messageTextView().textColor(), UIColor::withWhite(0, 0.54f));
+  EXPECT_EQ(view->messageColor(), UIColor()) << "no colour given yet";
+  EXPECT_EQ(view->titleColor(), UIColor());
+  view->setTitleColor(UIColor::blueColor());
+  EXPECT_EQ(view->titleColor(), UIColor::blueColor());
+  EXPECT_EQ(view->titleLabel().textColor(), UIColor::blueColor());
   EXPECT_EQ(screen.pixel({1, 101}), 0xFFFFFFFF) << "its corners are cut, whatever lies inside";
   EXPECT_EQ(screen.pixel({140, 103}), 0xFFFF0000);
   // The text starts right at the message's corner, and nothing shifts the content for the safe area.

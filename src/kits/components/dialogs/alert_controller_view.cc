@@ -111,6 +111,7 @@ void TKVx_FLXAlertControllerView::setMessageFont(const UIFont& font) {
 }
 
 void TKVx_FLXAlertControllerView::setMessageColor(const UIColor& color) {
+  messageColor_ = color;
   NSAttributedString message = messageTextView_->attributedText();
   message.editAttributes(message.fullRange(), [](TextAttributes& attributes) { attributes.foregroundColor = {}; });
   messageTextView_->setAttributedText(message);

@@ -46,8 +46,12 @@ class TKVx_FLXAlertControllerView : public UIView {
   /// Unset, the label shows the default title font.
   const UIFont& titleFont() const { return titleFont_; }
   void setTitleFont(const UIFont& font);
-  UIColor titleColor() const { return titleLabel_->textColor(); }
-  void setTitleColor(const UIColor& color) { titleLabel_->setTextColor(color); }
+  /// Unset until a colour is given; the label then shows it.
+  const UIColor& titleColor() const { return titleColor_; }
+  void setTitleColor(const UIColor& color) {
+    titleColor_ = color;
+    titleLabel_->setTextColor(color);
+  }
   NSTextAlignment titleAlignment() const { return titleLabel_->textAlignment(); }
   void setTitleAlignment(NSTextAlignment alignment) { titleLabel_->setTextAlignment(alignment); }
   UIImage titleIcon() const { return iconImageView_ ? iconImageView_->image() : UIImage(); }
@@ -69,7 +73,8 @@ class TKVx_FLXAlertControllerView : public UIView {
   /// Unset, the text view shows the default message font.
   const UIFont& messageFont() const { return messageFont_; }
   void setMessageFont(const UIFont& font);
-  UIColor messageColor() const { return messageTextView_->textColor(); }
+  /// Unset until a colour is given, while the text view shows its own grey.
+  const UIColor& messageColor() const { return messageColor_; }
   /// Also replaces the colours of the present message.
   void setMessageColor(const UIColor& color);
   NSTextAlignment messageAlignment() const { return messageTextView_->textAlignment(); }
@@ -176,7 +181,7 @@ class TKVx_FLXAlertControllerView : public UIView {
 
   Metrics metrics_;
   UIFont titleFont_, messageFont_;
-  UIColor iconTintColor_, buttonColor_, buttonInkColor_;
+  UIColor titleColor_, messageColor_, iconTintColor_, buttonColor_, buttonInkColor_;
   NSTextAlignment iconAlignment_ = NSTextAlignment::kLeft;
   FLXContentHorizontalAlignment rowAlignment_ = FLXContentHorizontalAlignment::kTrailing;
   FLXContentHorizontalAlignment columnAlignment_ = FLXContentHorizontalAlignment::kCenter;
