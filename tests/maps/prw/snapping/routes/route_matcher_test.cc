@@ -124,6 +124,9 @@ TEST(CoveredSpans, CrossingFractionsStopWithinThePrecision) {
   const double fraction = Algorithm::FindCrossingFraction(covered, 0, 10, inside[0], outside[0]);
   EXPECT_NEAR(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide, 10);
   EXPECT_LT(inside[0].x + fraction * (outside[0].x - inside[0].x), kSide);
+  // Halving stops as soon as the crossing is known to within the precision: here 10 world units short of it.
+  EXPECT_DOUBLE_EQ(Algorithm::FindCrossingFraction(covered, 0, 10, {kSide - 640, 1000}, {kSide + 640, 1000}),
+                   0.4921875);
 }
 
 TEST(CoveredSpans, ASegmentThatOnlyCrossesANarrowRegionIsSampledWhereItIsInside) {
@@ -137,6 +140,19 @@ TEST(CoveredSpans, ASegmentThatOnlyCrossesANarrowRegionIsSampledWhereItIsInside)
   ASSERT_EQ(spans.size(), 1);
   EXPECT_NEAR(spans[0].start_point.x, kMargin, 10);
   EXPECT_NEAR(spans[0].end_point.x, kMargin * 3, 10);
+
+  // Of two regions that one segment crosses, the sampling from its far end finds the further one.
+  const geo::M2CellUnion two = geo::M2CellUnionBuilder()
+                                   .Add(geo::M2CellId::FromPoint({1, 1}).parent(13))
+                                   .Add(geo::M2CellId::FromPoint({kMargin * 8 + 1, 1}).parent(13))
+                                   .Build();
+  const Polyline across = {{-kMargin * 2, kMargin * 2}, {kMargin * 14, kMargin * 2}};
+  const auto further =
+      Algorithm(Algorithm::Options())
+          .FindCoveredSpansForPolyline(across, geo::GetDistanceToPolylineVerticesInWorldUnits(across), two);
+  ASSERT_EQ(further.size(), 1);
+  EXPECT_NEAR(further[0].start_point.x, kMargin * 9, 10);
+  EXPECT_NEAR(further[0].end_point.x, kMargin * 11, 10);
 }
 
 TEST(CoveredSpans, ACrossingWithinThePrecisionOfTheInsidePointIsTheLeastFraction) {
