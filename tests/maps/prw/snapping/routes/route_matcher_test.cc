@@ -178,6 +178,13 @@ TEST(RouteMatcher, NoRoutesMatchNothingAndEachRoadComesOnceInPlaceOfItsLanes) {
               testing::ElementsAre(road.ref(), other.ref()));
 }
 
+TEST(RouteMatcher, MeasuresARoadsStrayingAsTheSquaredDistanceSummedAlongTheRoute) {
+  // A road 3 units beside a route 3 units long, then one crossing it from 3 units on one side to 3 on the other.
+  EXPECT_DOUBLE_EQ(Algorithm::ComputeStraightSegmentBadness({0, 0}, {3, 0}, {0, 3}, {3, 3}), 27);
+  EXPECT_DOUBLE_EQ(Algorithm::ComputeStraightSegmentBadness({0, 0}, {3, 0}, {0, 3}, {3, -3}), 9);
+  EXPECT_DOUBLE_EQ(Algorithm::ComputeStraightSegmentBadness({0, 0}, {3, 0}, {0, 0}, {3, 0}), 0);
+}
+
 TEST(RouteMatcher, AGapPatchCoversOnlyTheGapsStretches) {
   const Polyline line = {{0, 0}, {100, 0}, {200, 0}, {300, 0}};
   const RouteMatchingGap whole = Algorithm::GetGapInfo(nullptr, nullptr, line);
