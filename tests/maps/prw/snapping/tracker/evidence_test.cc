@@ -97,20 +97,24 @@ TEST(TrackerEvidence, IgnoresASpeedWithoutRecentContextWhileUnsureOfThePlace) {
 // A bearing that no road hypothesis explains starts hypotheses on the roads that head within 20 degrees of it, near
 // the off-road answer, and that counts as starting afresh.
 TEST(TrackerEvidence, AStrayBearingStartsHypothesesOnTheRoadsThatHeadItsWay) {
-  SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0)), crossing(At(100, -100), At(100, 100));
-  SketchedDrive drive({&east, &west, &crossing});
+  // Besides the road back, two roads through the last fix head 10 and 30 degrees off the westward bearing.
+  SketchedRoad east(At(0, 0), At(300, 0)), west(At(300, 0), At(0, 0));
+  SketchedRoad slightly_off(At(250, 26.4), At(-50, -26.4)), further_off(At(250, 86.6), At(-50, -86.6));
+  SketchedDrive drive({&east, &west, &slightly_off, &further_off});
   drive.East(10, 100);
   const auto count_on = [&](const SketchedRoad& road) {
     return std::ranges::count_if(drive.tracker.mixture().on_road(),
                                  [&](const auto* hypothesis) { return hypothesis->GetSegment() == road.ref(); });
   };
   ASSERT_EQ(count_on(west), 0);
-  ASSERT_EQ(count_on(crossing), 0);
+  ASSERT_EQ(count_on(slightly_off), 0);
+  ASSERT_EQ(count_on(further_off), 0);
   drive.now += 1000;
   drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 270, 3));
   drive.Update();
   EXPECT_GT(count_on(west), 0);
-  EXPECT_EQ(count_on(crossing), 0);
+  EXPECT_GT(count_on(slightly_off), 0);
+  EXPECT_EQ(count_on(further_off), 0);
   EXPECT_TRUE(drive.result.regenerated_while_on_road);
 }
 
