@@ -1,8 +1,11 @@
 #include "kits/components/dialogs/alert_controller_view.h"
 
+#include <gmock/gmock.h>
+
 #include "map_framework/components/theming/typography.h"
 #include "platform/graphics/context.h"
 #include "support/views/test_window.h"
+#include "util/logging.h"
 
 namespace {
 
@@ -103,7 +106,18 @@ TEST_F(AlertControllerViewTest, ACustomIconViewOrAGrowingIconHeadsTheTitle) {
   view->setTitle("Title");
   view->setTitleIcon(Icon({24, 24}));
   const auto custom = MakeView(CGRect(0, 0, 40, 30));
-  view->setTitleIconView(custom);  // Takes the place of the image.
+  std::vector<std::string> warnings;
+  const util::LogSink previous = util::SetLogSink([&](const util::LogEntry& entry) {
+    if (entry.severity == util::LogSeverity::kWarning) warnings.emplace_back(entry.text);
+  });
+  view->setTitleIconView(custom);  // Takes the place of the image, with a warning.
+  view->setTitleIconView(MakeView(CGRect(0, 0, 40, 30)));
+  view->setTitleIconView(custom);  // No image to warn of any more.
+  util::SetLogSink(previous);
+  EXPECT_THAT(warnings,
+              testing::ElementsAre("Warning: unintended use of the API. The following APIs are not expected to be "
+                                   "usedtogether: 'setTitleIconView:' and `setTitleIcon:` API. Please set either, but "
+                                   "not both at the same time. If 'titleIconView' is set, 'titleIcon' is ignored."));
   screen.show(view, {0, 0, 280, 300});
   EXPECT_EQ(view->titleIconImageView(), nullptr);
   EXPECT_FALSE(view->titleIcon());
