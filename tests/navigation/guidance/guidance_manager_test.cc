@@ -576,6 +576,9 @@ TEST_F(Guidance, AnAlternateNoBetterThanTheRouteLeftDoesNotTakeOver) {
            {TKVDTripOrder::kBestFirst, 700, 2000, false},
            {TKVDTripOrder::kShortestFirst, 600, 2999, true},
            {TKVDTripOrder::kShortestFirst, 600, 3000, false},
+           {TKVDTripOrder::kUnspecified, 699, 4000, true},  // No order asked for: compared by time.
+           {TKVDTripOrder::kUnspecified, 700, 2000, false},
+           {TKVDTripOrder{4}, 800, 4000, true},  // An order not known here leaves every alternate.
        }) {
     SCOPED_TRACE(testing::Message() << "order " << int(order) << ", " << seconds << " s, " << meters << " m");
     // The alternate begins 300 m east of the route left, where its whole time and length are still to go.
