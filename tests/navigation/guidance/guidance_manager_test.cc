@@ -1173,6 +1173,10 @@ TEST_F(Guidance, AcceptingABetterRouteSelectsItAndUsesItsToken) {
   const auto trip = fresh(TownTrip());
   const auto better = fresh(TownTrip());
   TKVNavigationParameters parameters = TKVx_InjectTKVClientParameters()->navigationParameters();
+  struct Restore {  // The parameters are the process's: later tests get them back as they were.
+    TKVNavigationParameters kept;
+    ~Restore() { TKVx_InjectTKVClientParameters()->setNavigationParameters(kept); }
+  } restore{parameters};
   parameters.betterTripPromptTimeoutSeconds = 45;
   TKVx_InjectTKVClientParameters()->setNavigationParameters(parameters);
   start({trip});
