@@ -223,6 +223,11 @@ TEST(SpanSearch, AShortRouteAgainstAOneWayStreetMatchesNothing) {
   EXPECT_THAT(RoadsOf(MatchWhole(town, forwards)), ElementsAre(town.Segment("AB")));
 }
 
+TEST(SpanSearch, ARouteAlongAShortOneWayStreetTheOtherWayDoesNotStartOnIt) {
+  MatchedTown town("A--------------------T-S--------------------B", {{"ST", "", 1, 0}}, {.meters_per_character = 3});
+  EXPECT_THAT(MatchWhole(town, Line(town.Line("AB"))), IsEmpty());
+}
+
 TEST(SpanSearch, ARouteEndingBesideARoadsLastMetresEndsOnTheRoute) {
   MatchedTown town("A---------B", {{"AB"}});
   const Line line({town.network.PointOf('A'), town.network.PointNear('B', -10, 40)});
