@@ -226,6 +226,9 @@ TEST(SpanSearch, AShortRouteAgainstAOneWayStreetMatchesNothing) {
 TEST(SpanSearch, ARouteAlongAShortOneWayStreetTheOtherWayDoesNotStartOnIt) {
   MatchedTown town("A--------------------T-S--------------------B", {{"ST", "", 1, 0}}, {.meters_per_character = 3});
   EXPECT_THAT(MatchWhole(town, Line(town.Line("AB"))), IsEmpty());
+  // Nor does the rest of a route start on one that ends where it starts.
+  const Line rest(town.Line("TB"));
+  EXPECT_THAT(MatchSpan(town, rest, rest.Whole(/*may_be_mid_segment=*/false)), IsEmpty());
 }
 
 TEST(SpanSearch, ARouteEndingBesideARoadsLastMetresEndsOnTheRoute) {
