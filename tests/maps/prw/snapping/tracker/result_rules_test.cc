@@ -146,6 +146,7 @@ TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAn
       {20, 1, 1e-6f, false},
       {20, 3, 1e-6f, false},
       {40, 1, 1e-6f, true},
+      {40, 30, 1e-6f, false},
       {80, 1, 3e-6f, false},
       {25, 1, 1e-6f, true, 150},
       {25, 1, 1e-6f, false, 150, false},
