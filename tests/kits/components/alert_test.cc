@@ -6,6 +6,7 @@
 #include "kits/components/buttons/pyx_button.h"
 #include "kits/components/dialogs/alert_controller.h"
 #include "kits/components/dialogs/nonselectable_text_view.h"
+#include "platform/location/device.h"
 #include "platform/views/input/link_actions.h"
 #include "support/views/test_window.h"
 
@@ -352,6 +353,41 @@ TEST_F(AlertTest, TooMuchBecomesAScrollingColumnOfAtMostHalfTheHeight) {
   view.contentScrollView().setContentOffset({0, 30});
   view.contentScrollView().setContentOffset({0, -30});
   EXPECT_EQ(view.contentScrollView().contentOffset().y, 30);
+}
+
+TEST_F(AlertTest, ShownItTurnsWithTheDeviceAsAPlainControllerWouldUnlessPinned) {
+  const auto plain = MakeController();
+  const struct {
+    bool autorotates;
+    UIInterfaceOrientationMask supported;
+    bool turns;
+  } cases[] = {
+      {plain->shouldAutorotate(), plain->supportedInterfaceOrientations(), true},  // As it is made.
+      {false, plain->supportedInterfaceOrientations(), false},
+      {true, UIInterfaceOrientationMaskPortrait, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(absl::StrCat(c.autorotates, " ", c.supported));
+    UIScreen::main().setGeometry({.safeAreaInsets = {47, 0, 34, 0}});
+    const auto alert = makeAlert("Hello", {"OK"});
+    EXPECT_EQ(alert->shouldAutorotateOverride, plain->shouldAutorotate());
+    EXPECT_EQ(alert->supportedInterfaceOrientationsOverride, plain->supportedInterfaceOrientations());
+    EXPECT_EQ(alert->preferredInterfaceOrientationForPresentation(),
+              plain->preferredInterfaceOrientationForPresentation());
+    EXPECT_EQ(alert->modalTransitionStyle(), plain->modalTransitionStyle());
+    alert->shouldAutorotateOverride = c.autorotates;
+    alert->supportedInterfaceOrientationsOverride = c.supported;
+    present(alert);
+    UIDevice::currentDevice()->setOrientation(CLDeviceOrientation::kLandscapeLeft);
+    UIViewController::attemptRotationToDeviceOrientation();
+    RunFor(1);
+    EXPECT_EQ(UIScreen::main().bounds().width() > UIScreen::main().bounds().height(), c.turns);
+    UIDevice::currentDevice()->setOrientation(CLDeviceOrientation::kPortrait);
+    UIViewController::attemptRotationToDeviceOrientation();
+    RunFor(1);
+    alert->dismissViewController(false);
+    RunFor(1);
+  }
 }
 
 TEST_F(AlertTest, OnceShownItFlashesTheIndicatorsOfWhatScrolls) {
