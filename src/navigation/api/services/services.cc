@@ -17,6 +17,7 @@
 #include "navigation/telemetry/usage/crash_detector.h"
 #include "navigation/telemetry/usage/realtime_counter_logger.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "navigation/voice/canned/voice_bundle_service.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/exceptions.h"

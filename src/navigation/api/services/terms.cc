@@ -8,6 +8,7 @@
 #include "navigation/api/values/resources.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "platform/foundation/exceptions.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/views/controllers/view_controller.h"

@@ -52,19 +52,21 @@ const std::string& TKVUserEvent3ImpressionSet::parentEventID() const {
 
 bool TKVUserEvent3ImpressionSet::addImpression(TKVVEImpression impression) {
   if (!TKVx_DRUXIsTypeValidForLogging(impression.VEType)) return false;
-  // Without a provider the impressions are still collected, under no ids and with no page.
-  if (entries_.empty() && !logsWithPage_ && logger_) {
-    ids_ = EventIDs{logger_->clientEventIDFromSequenceID(logger_->nextSequenceID()), logger_->nextSequenceID(),
-                    logger_->lastLoggedEventID()};
+  // Without a processor the impressions are still collected, under no ids and with no page.
+  const auto processor = controlPanel_ ? controlPanel_->userEventProcessor() : nullptr;
+  if (entries_.empty() && !logsWithPage_ && processor) {
+    ids_ = EventIDs{processor->clientEventIDFromSequenceID(processor->nextSequenceID()), processor->nextSequenceID(),
+                    processor->lastLoggedEventID()};
     sequenceID_ = ids_->sequenceID;
-    logger_->setLastLoggedEventID(ids_->clientEventID);
+    processor->setLastLoggedEventID(ids_->clientEventID);
   }
   if (timestamp_ < 0) timestamp_ = impression.wallclockTimestampMillis;
   if (std::ranges::count(entries_, impression, &Entry::impression) > 0) return true;
   entries_.push_back({impression});
-  if (logsWithPage_ && logger_) {
-    impression.pageLoggingContext = logger_->loggingContextOfLastActivatedPage();
-    entries_.back().loggedWithPage = logger_->logImpression(impression);
+  const auto logger = controlPanel_ ? controlPanel_->logger() : nullptr;
+  if (logsWithPage_ && processor && logger) {
+    impression.pageLoggingContext = processor->loggingContextOfLastActivatedPage();
+    entries_.back().loggedWithPage = logger->logImpression(impression);
   }
   return true;
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "map_framework/services/logging/visual_elements.h"
-#include "navigation/telemetry/usage/user_event_logger.h"
+#include "map_framework/services/timing_clock.h"
+#include "navigation/telemetry/usage/user_event_logging.h"
 
 /// The impressions that will leave together as one event. That event's ids are fixed by the first of them, so that an
 /// interaction can point at an impression before it has been sent. Main thread only.
@@ -18,10 +19,11 @@ class TKVUserEvent3ImpressionSet {
   /// Told when an element that it showed has made the set grow.
   using Observer = std::function<void(TKVUserEvent3ImpressionSet&)>;
 
-  /// The provider gives the event its ids and, in the page mode, its page; it may be null.
+  /// The control panel's processor gives the event its ids and, in the page mode, its page, and its logger logs the
+  /// impressions there; it may be null.
   TKVUserEvent3ImpressionSet(std::shared_ptr<TKVTimingClock> timingClock,
-                             std::shared_ptr<TKVUserEventLogger> eventIDProvider)
-      : clock_(std::move(timingClock)), logger_(std::move(eventIDProvider)) {}
+                             std::shared_ptr<TKVUserEventLoggerControlPanel> controlPanel)
+      : clock_(std::move(timingClock)), controlPanel_(std::move(controlPanel)) {}
 
   /// What is not given is asked of the element. A valid type overrides those of a container's elements.
   bool add(const TKVVisualElement& element, std::optional<int32_t> veType = {}, std::optional<bool> isVisible = {},
@@ -68,7 +70,7 @@ class TKVUserEvent3ImpressionSet {
   bool addContainer(const TKVVisualElement& container, int count, int32_t veType, bool isVisible);
 
   const std::shared_ptr<TKVTimingClock> clock_;
-  const std::shared_ptr<TKVUserEventLogger> logger_;
+  const std::shared_ptr<TKVUserEventLoggerControlPanel> controlPanel_;
   bool logsWithPage_ = false;
   std::vector<Entry> entries_;
   std::optional<EventIDs> ids_;

@@ -37,13 +37,14 @@ TKVx_PRWUserEvent3 InteractionEvent(int32_t veType, const TKVUserInteractionDeta
 
 TKVUserEvent3Logger::TKVUserEvent3Logger(std::shared_ptr<TKVTimingClock> clock,
                                          std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
-                                         std::shared_ptr<TKVUserEventLogger> quorvaneLoggerControlPanel,
+                                         std::shared_ptr<TKVUserEventLoggerControlPanel> quorvaneLoggerControlPanel,
                                          std::shared_ptr<TKVUserEvent3Transport> transport)
     : clock_(std::move(clock)),
       userDefaults_(std::move(loggerDefaults)),
-      processor_(std::move(quorvaneLoggerControlPanel)),
+      controlPanel_(std::move(quorvaneLoggerControlPanel)),
+      processor_(controlPanel_->userEventProcessor()),
       transport_(std::move(transport)),
-      pendingImpressions_(clock_, processor_),
+      pendingImpressions_(clock_, controlPanel_),
       nextSequenceID_(static_cast<uint32_t>(userDefaults_->nextLoggerSequenceID())),
       clientCounter_(static_cast<uint32_t>(userDefaults_->loggerClientCounter())) {}
 
@@ -203,17 +204,17 @@ void TKVUserEvent3Logger::reset() {
 
 void TKVUserEvent3Logger::startLoggingAnonymously() {
   queueImpressions();
-  processor_->startLoggingAnonymously();
+  controlPanel_->startLoggingAnonymously();
 }
 
 void TKVUserEvent3Logger::stopLoggingAnonymously() {
   queueImpressions();
-  processor_->stopLoggingAnonymously();
+  controlPanel_->stopLoggingAnonymously();
 }
 
 void TKVUserEvent3Logger::appUserIDDidChangeTo(std::optional<std::string> userID) {
   queueImpressions();
-  processor_->appUserIDDidChangeTo(std::move(userID));
+  controlPanel_->appUserIDDidChangeTo(std::move(userID));
 }
 
 void TKVUserEvent3Logger::enableQuorvaneLoggerForVeLogging() {

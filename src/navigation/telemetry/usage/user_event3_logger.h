@@ -7,8 +7,10 @@
 
 #include <absl/time/time.h>
 
+#include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/event_types.h"
 #include "navigation/telemetry/usage/impression_set.h"
+#include "navigation/telemetry/usage/transport.h"
 
 /// What may be known about an interaction besides its action and its element's type.
 struct TKVUserInteractionDetails {
@@ -32,13 +34,13 @@ struct TKVUserInteractionDetails {
 class TKVUserEvent3Logger {
  public:
   TKVUserEvent3Logger(std::shared_ptr<TKVTimingClock> clock, std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
-                      std::shared_ptr<TKVUserEventLogger> quorvaneLoggerControlPanel,
+                      std::shared_ptr<TKVUserEventLoggerControlPanel> quorvaneLoggerControlPanel,
                       std::shared_ptr<TKVUserEvent3Transport> transport);
 
   const std::shared_ptr<TKVTimingClock>& clock() const { return clock_; }
   const std::shared_ptr<TKVLoggerDefaults>& userDefaults() const { return userDefaults_; }
-  /// Hands out the ids and, with page logging, takes the events.
-  const std::shared_ptr<TKVUserEventLogger>& quorvaneLoggerControlPanel() const { return processor_; }
+  /// Its processor hands out the ids and, with page logging, takes the events.
+  const std::shared_ptr<TKVUserEventLoggerControlPanel>& quorvaneLoggerControlPanel() const { return controlPanel_; }
   const std::shared_ptr<TKVUserEvent3Transport>& transport() const { return transport_; }
 
   // Interactions.
@@ -90,8 +92,8 @@ class TKVUserEvent3Logger {
   /// The event that the next one names as its logical parent.
   std::string previousEventID() const { return processor_->lastLoggedEventID(); }
   void setPreviousEventID(const std::string& eventID) { processor_->setLastLoggedEventID(eventID); }
-  std::string recentServerEventID() const { return processor_->recentServerEventID(); }
-  void setRecentServerEventID(const std::string& eventID) { processor_->setRecentServerEventID(eventID); }
+  std::string recentServerEventID() const { return controlPanel_->recentServerEventID(); }
+  void setRecentServerEventID(const std::string& eventID) { controlPanel_->setRecentServerEventID(eventID); }
   /// Drops what is pending and zeroes the stored counters, and the copies of them read at creation.
   void reset();
   uint32_t nextSequenceID() const { return nextSequenceID_; }
@@ -117,7 +119,8 @@ class TKVUserEvent3Logger {
 
   const std::shared_ptr<TKVTimingClock> clock_;
   const std::shared_ptr<TKVLoggerDefaults> userDefaults_;
-  const std::shared_ptr<TKVUserEventLogger> processor_;
+  const std::shared_ptr<TKVUserEventLoggerControlPanel> controlPanel_;
+  const std::shared_ptr<TKVUserEventProcessing> processor_;
   const std::shared_ptr<TKVUserEvent3Transport> transport_;
   TKVUserEvent3ImpressionSet pendingImpressions_;
   bool usesPageLogging_ = false;

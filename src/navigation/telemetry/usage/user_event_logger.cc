@@ -188,6 +188,19 @@ void TKVUserEventLogger::addGlobalParametersToEvent(TKVUserEvent& event) const {
   event.foregroundSegmentID = foregroundSegmentID_;
 }
 
+TKVLoggedUserEvent TKVUserEventLogger::logEvent(std::shared_ptr<TKVUserEvent> event) {
+  const Lock lock(mutex_);
+  prepareEventForLogging(*event);
+  addGlobalParametersToEvent(*event);
+  TKVLoggedUserEvent logged{event->eventID};
+  dispatchToTransport(std::move(event));
+  return logged;
+}
+
+void TKVUserEventLogger::dispatchToTransport(std::shared_ptr<const TKVUserEvent> event) {
+  workQueue_->dispatchTask([transport = transport_, event = std::move(event)] { transport->sendTKVUserEvent(*event); });
+}
+
 void TKVUserEventLogger::sendEventForUE3Logger(TKVx_PRWUserEvent3 event) {
   workQueue_->dispatchTask([transport = transport_, event = std::move(event)] { transport->sendEvent(event); });
 }

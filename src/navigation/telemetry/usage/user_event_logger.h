@@ -11,109 +11,91 @@
 #include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/pages/page_logging_context.h"
 #include "navigation/telemetry/usage/transport.h"
+#include "navigation/telemetry/usage/user_event_logging.h"
 #include "navigation/telemetry/usage/work_queue.h"
 #include "util/signal.h"
 
 /// Keeps the ids of all usage events, and logs by page: activations, trees of impressions, interactions and attention.
 /// What it sends goes through its work queue. Thread-safe.
-class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogger> {
+class TKVUserEventLogger final : public TKVUserEventLogging,
+                                 public TKVUserEventProcessing,
+                                 public TKVCarPlayEventLogging,
+                                 public TKVUserEventLoggerControlPanel,
+                                 public std::enable_shared_from_this<TKVUserEventLogger> {
  public:
   using Context = std::shared_ptr<TKVPageLoggingContext>;
 
   static std::shared_ptr<TKVUserEventLogger> create(std::shared_ptr<TKVTimingClock> clock,
                                                     std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
                                                     std::shared_ptr<TKVUserEvent3Transport> transport);
-  ~TKVUserEventLogger() { flushTimer_.cancel(); }
+  ~TKVUserEventLogger() override { flushTimer_.cancel(); }
 
-  // Ids. An empty one stands for none.
-  /// Uses the number up; the next survives a restart.
-  uint32_t nextSequenceID();
-  std::string clientEventIDFromSequenceID(uint32_t sequenceID) const;
-  std::string lastLoggedEventID() const;
-  void setLastLoggedEventID(std::string eventID);
-  std::string recentServerEventID() const;
-  /// Ignores an id that is not a server's.
-  void setRecentServerEventID(const std::string& eventID);
+  // Ids.
+  uint32_t nextSequenceID() override;
+  std::string clientEventIDFromSequenceID(uint32_t sequenceID) const override;
+  std::string lastLoggedEventID() const override;
+  void setLastLoggedEventID(std::string eventID) override;
+  std::string recentServerEventID() const override;
+  void setRecentServerEventID(const std::string& eventID) override;
 
   // Pages. An activation id of -1 stands for none.
-  /// Makes the page the current one. Without an id it keeps the one it has, or gets the next.
   TKVLoggedUserEvent activatePage(const TKVLoggedPage& page, int32_t VEType,
-                                  std::optional<int32_t> UE3ActivationID = std::nullopt) {
+                                  std::optional<int32_t> UE3ActivationID = std::nullopt) override {
     return activatePage(page, VEType, std::nullopt, UE3ActivationID, /*isDefaultPage=*/true);
   }
-  /// With an id and another type than the page's context has, the page gets a new context. `isDefaultPage` makes it
-  /// the current page.
   TKVLoggedUserEvent activatePage(const TKVLoggedPage& page, int32_t VEType,
                                   std::optional<TKVx_LOGMapsImpressionData> metadata,
-                                  std::optional<int32_t> UE3ActivationID, bool isDefaultPage);
-  /// A page on the car's display does not become the current one.
+                                  std::optional<int32_t> UE3ActivationID, bool isDefaultPage) override;
   TKVLoggedUserEvent activateCarPlayPage(const TKVLoggedPage& page, int32_t VEType,
-                                         std::optional<TKVx_LOGMapsImpressionData> metadata);
-  /// Uses an id up for a page that has none.
-  int32_t activationIDForPage(const TKVLoggedPage& page);
-  /// Null for a page that has not been activated.
-  Context pageLoggingContextFromPage(const TKVLoggedPage& page) const;
-  /// Activates a placeholder page if need be.
-  Context loggingContextOfLastActivatedPage();
+                                         std::optional<TKVx_LOGMapsImpressionData> metadata) override;
+  int32_t activationIDForPage(const TKVLoggedPage& page) override;
+  Context pageLoggingContextFromPage(const TKVLoggedPage& page) const override;
+  Context loggingContextOfLastActivatedPage() override;
   std::vector<Context> pageLoggingContexts() const;
 
   // Events.
-  template <std::derived_from<TKVUserEvent> Event>
-  TKVLoggedUserEvent logEvent(Event event) {
-    const Lock lock(mutex_);
-    prepareEventForLogging(event);
-    sendEvent(event);
-    return {event.eventID};
+  using TKVUserEventLogging::logEvent;
+  TKVLoggedUserEvent logEvent(std::shared_ptr<TKVUserEvent> event) override;
+  TKVLoggedVEInteraction logInteraction(TKVVEInteraction interaction) override {
+    return logEvent(std::move(interaction));
   }
-  TKVLoggedVEInteraction logInteraction(TKVVEInteraction interaction) { return logEvent(std::move(interaction)); }
-  /// Null for an impression without a valid type or a page.
-  TKVLoggedVEImpression::Ptr logImpression(const TKVVEImpression& impression);
-  void logNormalUIAttention(TKVVEAttentionParams attention, const TKVLoggedVEImpression& loggedImpression);
-  /// Sends a finished message behind what is already on the work queue.
-  void sendEventForUE3Logger(TKVx_PRWUserEvent3 event);
+  TKVLoggedVEImpression::Ptr logImpression(const TKVVEImpression& impression) override;
+  void logNormalUIAttention(TKVVEAttentionParams attention, const TKVLoggedVEImpression& loggedImpression) override;
+  void sendEventForUE3Logger(TKVx_PRWUserEvent3 event) override;
 
-  /// Gives the event the next sequence number, its client id and the time, with the last logged event as its parent;
-  /// it becomes the last logged event.
-  void prepareEventForLogging(TKVUserEvent& event);
-  /// The same, without a parent and without becoming the last logged event.
-  void prepareImpressionsAndAttentionsEventForLogging(TKVUserEvent& event);
-  void addGlobalParametersToEvent(TKVUserEvent& event) const;
+  void prepareEventForLogging(TKVUserEvent& event) override;
+  void prepareImpressionsAndAttentionsEventForLogging(TKVUserEvent& event) override;
+  void addGlobalParametersToEvent(TKVUserEvent& event) const override;
   /// The transport takes a copy on the work queue, where its message is made.
   template <std::derived_from<TKVUserEvent> Event>
   void sendEvent(Event& event) {
     addGlobalParametersToEvent(event);
-    workQueue_->dispatchTask([transport = transport_, event = std::make_shared<const Event>(event)] {
-      transport->sendTKVUserEvent(*event);
-    });
+    dispatchToTransport(std::make_shared<const Event>(event));
   }
-  /// Flushes and forgets every page, sends what is queued on the caller's thread, and forgets the last logged event.
-  void resetStateForNewUser();
+  void resetStateForNewUser() override;
   /// The logger itself, in its roles as the keeper of ids and as the logger of pages.
-  std::shared_ptr<TKVUserEventLogger> userEventProcessor() { return shared_from_this(); }
-  std::shared_ptr<TKVUserEventLogger> logger() { return shared_from_this(); }
+  std::shared_ptr<TKVUserEventProcessing> userEventProcessor() override { return shared_from_this(); }
+  std::shared_ptr<TKVUserEventLogging> logger() override { return shared_from_this(); }
 
   // Flushing.
-  void startFlushingQueues();
+  void startFlushingQueues() override;
   double currentFlushIntervalSeconds() const { return flushIntervalSeconds_; }
-  void flushPendingEvents();
-  void flushImpressions();
-  void flushAttentions();
+  void flushPendingEvents() override;
+  void flushImpressions() override;
+  void flushAttentions() override;
   TKVUserEventLoggerWorkQueue& workQueue() const { return *workQueue_; }
 
-  // Each of these first flushes what belongs to the time before it.
-  void startLoggingAnonymously();
-  void stopLoggingAnonymously();
-  void appUserIDDidChangeTo(std::optional<std::string> userID);
-  void startForegroundSegmentLogging(int32_t segmentID);
-  void stopForegroundSegmentLogging() { startForegroundSegmentLogging(0); }
-  /// Sends everything on the caller's thread.
-  void appWillTerminate();
+  void startLoggingAnonymously() override;
+  void stopLoggingAnonymously() override;
+  void appUserIDDidChangeTo(std::optional<std::string> userID) override;
+  void startForegroundSegmentLogging(int32_t segmentID) override;
+  void stopForegroundSegmentLogging() override { startForegroundSegmentLogging(0); }
+  void appWillTerminate() override;
 
-  // Kept for the host; logging does not read them.
-  bool logUserEventsToConsole() const;
-  void setLogUserEventsToConsole(bool log);
-  std::function<bool(const TKVx_PRWUserEvent3&)> debugOutputFilter() const;
-  void setDebugOutputFilter(std::function<bool(const TKVx_PRWUserEvent3&)> filter);
+  bool logUserEventsToConsole() const override;
+  void setLogUserEventsToConsole(bool log) override;
+  std::function<bool(const TKVx_PRWUserEvent3&)> debugOutputFilter() const override;
+  void setDebugOutputFilter(std::function<bool(const TKVx_PRWUserEvent3&)> filter) override;
 
  private:
   using Lock = std::lock_guard<std::recursive_mutex>;
@@ -121,6 +103,7 @@ class TKVUserEventLogger : public std::enable_shared_from_this<TKVUserEventLogge
   TKVUserEventLogger(std::shared_ptr<TKVTimingClock> clock, std::shared_ptr<TKVLoggerDefaults> loggerDefaults,
                      std::shared_ptr<TKVUserEvent3Transport> transport);
   TKVVEImpressionsEvent nextImpressionsEvent();
+  void dispatchToTransport(std::shared_ptr<const TKVUserEvent> event);
 
   const std::shared_ptr<TKVTimingClock> clock_;
   const std::shared_ptr<TKVLoggerDefaults> userDefaults_;

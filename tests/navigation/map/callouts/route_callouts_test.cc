@@ -21,6 +21,7 @@
 #include "navigation/map/callouts/route/route_callout_renderers.h"
 #include "navigation/settings/user_defaults.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "platform/graphics/context.h"
 #include "support/platform/test_platform.h"
 #include "support/trips/trip_builder.h"

@@ -20,6 +20,7 @@
 #include "navigation/telemetry/session/summary/session_summary_logger.h"
 #include "navigation/telemetry/session/transactions/transaction_ids.h"
 #include "navigation/telemetry/session/transactions/transaction_recorder.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "navigation/voice/alert_controller.h"
 #include "platform/foundation/application.h"
 #include "platform/location/location_device.h"

@@ -7,6 +7,7 @@
 #include "map_framework/services/services.h"
 #include "map_framework/services/storage.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 

@@ -11,6 +11,7 @@
 #include "navigation/telemetry/usage/crash_detector.h"
 #include "navigation/telemetry/usage/realtime_counter_logger.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "platform/dispatch/run_loop.h"
 #include "platform/foundation/application.h"
 #include "support/platform/scripted_network.h"
@@ -21,8 +22,31 @@ namespace {
 using ::testing::_;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::NiceMock;
+using ::testing::Optional;
 using ::testing::Pair;
+using ::testing::Return;
 using ::testing::UnorderedElementsAre;
+
+/// A host's own page logging, whose processor and logger need not be the panel itself.
+class HostControlPanel : public TKVUserEventLoggerControlPanel {
+ public:
+  MOCK_METHOD(std::shared_ptr<TKVUserEventProcessing>, userEventProcessor, (), (override));
+  MOCK_METHOD(std::shared_ptr<TKVUserEventLogging>, logger, (), (override));
+  MOCK_METHOD(std::string, recentServerEventID, (), (const, override));
+  MOCK_METHOD(void, setRecentServerEventID, (const std::string&), (override));
+  MOCK_METHOD(void, startLoggingAnonymously, (), (override));
+  MOCK_METHOD(void, stopLoggingAnonymously, (), (override));
+  MOCK_METHOD(void, appUserIDDidChangeTo, (std::optional<std::string>), (override));
+  MOCK_METHOD(void, startForegroundSegmentLogging, (int32_t), (override));
+  MOCK_METHOD(void, stopForegroundSegmentLogging, (), (override));
+  MOCK_METHOD(void, appWillTerminate, (), (override));
+  MOCK_METHOD(void, resetStateForNewUser, (), (override));
+  MOCK_METHOD(bool, logUserEventsToConsole, (), (const, override));
+  MOCK_METHOD(void, setLogUserEventsToConsole, (bool), (override));
+  MOCK_METHOD(std::function<bool(const TKVx_PRWUserEvent3&)>, debugOutputFilter, (), (const, override));
+  MOCK_METHOD(void, setDebugOutputFilter, (std::function<bool(const TKVx_PRWUserEvent3&)>), (override));
+};
 
 std::vector<std::string> IDsOf(const std::vector<TKVx_PRWUserEvent3>& events) {
   std::vector<std::string> ids;
@@ -555,6 +579,35 @@ TEST_F(UsageLoggingTest, PageLoggingFlushesOnTheCallersThreadAtTermination) {
   ASSERT_EQ(events.size(), 2);
   EXPECT_EQ(events[0].logged_ue3().page_activated_event().client_ve_tree(0).ui_type(), kTKVUnknownPageVEType);
   EXPECT_EQ(events[1].logged_ue3().impressions().impression(0).ui_type(), 7);
+}
+
+TEST_F(UsageLoggingTest, AHostsControlPanelGivesTheIDsTakesThePagesAndHearsOfUserChanges) {
+  // The library's loggers play the host's processor and page logger, kept apart by their counters.
+  const auto processor = TKVUserEventLogger::create(clock, defaults, transport);
+  for (int i = 0; i < 5; ++i) pages->nextSequenceID();
+  const auto panel = std::make_shared<NiceMock<HostControlPanel>>();
+  ON_CALL(*panel, userEventProcessor()).WillByDefault(Return(processor));
+  ON_CALL(*panel, logger()).WillByDefault(Return(pages));
+  ON_CALL(*panel, recentServerEventID()).WillByDefault(Return("S"));
+  TKVUserEvent3Logger hosted(clock, defaults, panel, transport);
+
+  EXPECT_EQ(hosted.addUserInteraction(TKVUserAction::kTap, 11), ":0");
+  EXPECT_EQ(processor->lastLoggedEventID(), ":0");
+  EXPECT_EQ(hosted.recentServerEventID(), "S");
+
+  hosted.enableQuorvaneLoggerForVeLogging();
+  const TKVLoggedPage page = std::make_shared<int>();
+  hosted.activatePage(page, 30, 4);
+  ASSERT_TRUE(hosted.addImpressionVeType(7));
+  const auto logged = hosted.pendingImpressions().impressions().back().loggedWithPage;
+  ASSERT_NE(logged, nullptr);
+  EXPECT_EQ(logged->pageLoggingContext.lock(), processor->pageLoggingContextFromPage(page));
+  EXPECT_THAT(pages->pageLoggingContexts(), ElementsAre(processor->pageLoggingContextFromPage(page)));
+
+  EXPECT_CALL(*panel, appUserIDDidChangeTo(Optional(std::string("u"))));
+  EXPECT_CALL(*panel, startLoggingAnonymously());
+  hosted.appUserIDDidChangeTo("u");
+  hosted.startLoggingAnonymously();
 }
 
 TEST_F(UsageLoggingTest, OnlyAProcessThatDiedWhileActiveCountsAsACrash) {

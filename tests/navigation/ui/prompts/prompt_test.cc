@@ -12,6 +12,7 @@
 #include "map_framework/appearance/palettes.h"
 #include "map_framework/services/services.h"
 #include "navigation/telemetry/usage/user_event3_logger.h"
+#include "navigation/telemetry/usage/user_event_logger.h"
 #include "navigation/ui/prompts/prompt_buttons.h"
 #include "navigation/ui/prompts/prompt_controller.h"
 #include "navigation/ui/prompts/prompt_view.h"
