@@ -54,6 +54,52 @@ TEST_F(SpeechMessage, RoundsDistancesForTheEar) {
   }
 }
 
+TEST_F(SpeechMessage, EachFigureIsSaidFromItsOwnDistanceUpToTheNext) {
+  using Figures = std::vector<std::pair<int, std::string>>;
+  const std::pair<XEJDistanceUnit, Figures> units[] = {
+      {kMetric,
+       {{0, "In 50 meters"},
+        {95, "In 100 meters"},
+        {145, "In 150 meters"},
+        {190, "In 200 meters"},
+        {280, "In 300 meters"},
+        {370, "In 400 meters"},
+        {460, "In 500 meters"},
+        {550, "In 600 meters"},
+        {750, "In 800 meters"},
+        {950, "In 1 kilometer"},
+        {1300, "In one and a half kilometers"},
+        {1850, "In 2 kilometers"}}},
+      {kImperial,
+       {{0, "In 50 feet"},
+        {28, "In 100 feet"},
+        {44, "In 150 feet"},
+        {57, "In 200 feet"},
+        {85, "In 300 feet"},
+        {112, "In 400 feet"},
+        {140, "In 500 feet"},
+        {167, "In 600 feet"},
+        {225, "In 800 feet"},
+        {289, "In 1000 feet"},
+        {396, "In a quarter of a mile"},
+        {724, "In half a mile"},
+        {1126, "In three quarters of a mile"},
+        {1528, "In 1 mile"},
+        {2092, "In one and a half miles"},
+        {2896, "In 2 miles"}}},
+  };
+  for (const auto& [unit, figures] : units) {
+    for (size_t i = 0; i < figures.size(); ++i) {
+      const auto& [from, text] = figures[i];
+      EXPECT_EQ(TKVx_SpeechMessageDistanceFormatter::inXDistanceStringForMeters(from, unit), text) << from;
+      if (i + 1 < figures.size()) {
+        const int last = figures[i + 1].first - 1;
+        EXPECT_EQ(TKVx_SpeechMessageDistanceFormatter::inXDistanceStringForMeters(last, unit), text) << last;
+      }
+    }
+  }
+}
+
 TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
   const auto trip = TripBuilder()
                         .depart("High Street")
@@ -74,6 +120,7 @@ TEST_F(SpeechMessage, ComposesEachKindOfEvent) {
   EXPECT_EQ(Said(depart[1], 0), "nothing");
   EXPECT_EQ(Said(turn[0], 300), "In 300 meters, turn left onto Quay");
   EXPECT_EQ(Said(turn[0], -1), "nothing");
+  EXPECT_EQ(Said(turn[0], 0), "In 50 meters, turn left onto Quay");
   EXPECT_EQ(Said(turn[2], 10), "Turn left onto Quay, then you will reach your destination");
   EXPECT_EQ(Said(turn[3], 10), "Board");
   EXPECT_EQ(Said(turn[4], 300), "In 300 meters, keep left for the A1");
@@ -119,6 +166,11 @@ TEST_F(SpeechMessage, EachPartIsAMessageOfItsOwnKindWithItsClips) {
       {TKVx_SpeechMessage::speechMessageForEvent(TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType(4)}),
                                                  {"Note"}, nullptr, {}),
        Type::kOtherEvent, "Note", "none"},
+      {TKVx_SpeechMessage::speechMessageForEvent(TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kNote}),
+                                                 {"Note"}, nullptr, {}),
+       Type::kNote, "Note", "none"},
+      {TKVx_SpeechMessage::speechMessageForAudioSettingChanged({}), Type::kAudioSettingChanged,
+       "Directions will sound like this", "none"},
   };
   for (const auto& [message, type, text, clips] : cases) {
     ASSERT_TRUE(message) << text;
@@ -127,17 +179,77 @@ TEST_F(SpeechMessage, EachPartIsAMessageOfItsOwnKindWithItsClips) {
     EXPECT_EQ(describe(message->cannedMessage), clips) << text;
   }
 
-  TKVDStepValues arrival;
-  arrival.maneuverType = TKVDManeuverType::kDestination;
-  arrival.sideOfRoad = TKVDSide::kLeft;
-  const auto destination = TKVDStep::create(arrival);
-  const auto event = TKVDGuidanceEvent::create({});
-  event->setStep(destination);
-  const auto future = TKVx_SpeechMessage::stepMessageForEvent(event, true, {});
-  EXPECT_EQ(future->spokenText.text, "Your destination will be on the left");
-  EXPECT_EQ(describe(future->cannedMessage), "DESTINATION_WILL_BE_ON_LEFT");
-  EXPECT_EQ(TKVx_SpeechMessage::stepMessageForEvent(event, false, {})->spokenText.text,
-            "Your destination is on the left");
+  // Muting down to alerts still lets these through.
+  for (int type = 0; type <= 12; ++type) {
+    const TKVx_SpeechMessage message{.type = static_cast<Type>(type)};
+    EXPECT_EQ(message.isTrafficAlert(), type == 8 || type == 9) << type;
+  }
+
+  // The destination's side, said ahead of it and on reaching it.
+  const struct {
+    TKVDSide side;
+    TKVDGuidanceEventType eventType;
+    std::string text, clips;
+  } destinations[] = {
+      {TKVDSide::kLeft, TKVDGuidanceEventType::kPrepare, "In 300 meters, your destination will be on the left",
+       "[distance 300 metric, DESTINATION_WILL_BE_ON_LEFT]"},
+      {TKVDSide::kLeft, TKVDGuidanceEventType::kAct, "Your destination is on the left", "DESTINATION_ON_LEFT"},
+      {TKVDSide::kRight, TKVDGuidanceEventType::kPrepare, "In 300 meters, your destination will be on the right",
+       "[distance 300 metric, DESTINATION_WILL_BE_ON_RIGHT]"},
+      {TKVDSide::kRight, TKVDGuidanceEventType::kAct, "Your destination is on the right", "DESTINATION_ON_RIGHT"},
+      {TKVDSide::kNeither, TKVDGuidanceEventType::kPrepare, "In 300 meters, you will reach your destination",
+       "[distance 300 metric, WILL_ARRIVE]"},
+      {TKVDSide::kUnspecified, TKVDGuidanceEventType::kAct, "You have arrived", "ARRIVED"},
+  };
+  for (const auto& [side, eventType, text, clips] : destinations) {
+    TKVDStepValues arrival;
+    arrival.maneuverType = TKVDManeuverType::kDestination;
+    arrival.sideOfRoad = side;
+    const auto event = TKVDGuidanceEvent::create({.eventType = eventType});
+    arrival.guidanceEvents = {event};
+    const auto destination = TKVDStep::create(arrival);
+    const auto message = TKVx_SpeechMessage::speechMessageForEvent(event, 300, kMetric, {});
+    ASSERT_TRUE(message) << text;
+    EXPECT_EQ(message->spokenText.text, text);
+    EXPECT_EQ(describe(message->cannedMessage), clips) << text;
+  }
+}
+
+TEST_F(SpeechMessage, SaysHowFarToContinueInTheWordsOfEachDistance) {
+  using Formatter = TKVx_SpeechMessageDistanceFormatter;
+  const struct {
+    XEJDistanceUnit units;
+    int32_t meters;
+    const char *continues, *continuesOn;
+  } cases[] = {
+      {kMetric, 300, "Continue for 300 meters", "Continue on Quay for 300 meters"},
+      {kMetric, 1000, "Continue for 1 kilometer", "Continue on Quay for 1 kilometer"},
+      {kMetric, 1500, "Continue for one and a half kilometers", "Continue on Quay for one and a half kilometers"},
+      {kImperial, 120, "Continue for 400 feet", "Continue on Quay for 400 feet"},
+      {kImperial, 500, "Continue for a quarter of a mile", "Continue on Quay for a quarter of a mile"},
+      {kImperial, 900, "Continue for half a mile", "Continue on Quay for half a mile"},
+      {kImperial, 1300, "Continue for three quarters of a mile", "Continue on Quay for three quarters of a mile"},
+      {kImperial, 1600, "Continue for 1 mile", "Continue on Quay for 1 mile"},
+      {kImperial, 2500, "Continue for one and a half miles", "Continue on Quay for one and a half miles"},
+  };
+  for (const auto& [units, meters, continues, continuesOn] : cases) {
+    EXPECT_EQ(Formatter::formattedStringForMeters(meters, std::nullopt,
+                                                  Formatter::continueSpeechFormatRulesForDistanceUnits(units)),
+              continues);
+    EXPECT_EQ(Formatter::formattedStringForMeters(meters, "Quay",
+                                                  Formatter::continueOnSpeechFormatRulesForDistanceUnits(units)),
+              continuesOn);
+  }
+
+  // A road without a name to say is left out.
+  TKVDStepValues values;
+  values.cues = {std::make_shared<TKVDStepCue>(TKVDStepCue{})};
+  const auto event = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kSuccess});
+  values.guidanceEvents = {event};
+  const auto step = TKVDStep::create(values);
+  ASSERT_TRUE(step->cueMap().primaryCue());
+  EXPECT_EQ(Formatter::continueForSpeechMessageForEvent(event, 300, kMetric, {})->spokenText.text,
+            "Continue for 300 meters");
 }
 
 TEST_F(SpeechMessage, EachUnitHasItsListsOfRulesAndAnyOtherNone) {
@@ -174,6 +286,12 @@ TEST_F(SpeechMessage, PronouncesEveryNameOfAnInstruction) {
   values.guidanceEvents = {TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kAct})};
   const auto step = TKVDStep::create(values);
   EXPECT_EQ(Said(step->actEvent(), 0), "Take the A one toward Saint Ives");
+
+  // The event's own wording comes before the step's.
+  const auto worded = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kAct, .spokenText = "Bear right"});
+  values.guidanceEvents = {worded};
+  const auto wordedStep = TKVDStep::create(values);
+  EXPECT_EQ(Said(worded, 0), "Bear right");
 }
 
 TEST_F(SpeechMessage, CanUseTheServersWordingForTheDistance) {
