@@ -8,13 +8,6 @@ namespace {
 
 using Message = TKVx_CannedSpokenMessage;
 
-template <typename Kind, typename Field>
-std::shared_ptr<Kind> MessageWith(Field Kind::* field, Field value) {
-  auto message = std::make_shared<Kind>();
-  (*message).*field = std::move(value);
-  return message;
-}
-
 }  // namespace
 
 std::string_view CannedPredefinitionName(CannedPredefinitionType type) {
@@ -35,25 +28,23 @@ std::string_view CannedPredefinitionName(CannedPredefinitionType type) {
 }
 
 Message::Ptr Message::stepMessageForId(int32_t id) {
-  return id < 0 ? nullptr : MessageWith(&TKVx_CannedSpokenStepMessage::manueverID, id);
+  return id < 0 ? nullptr : std::make_shared<TKVx_CannedSpokenStepMessage>(id);
 }
 
 Message::Ptr Message::cannedMessageForId(int32_t id) {
-  return id < 0 ? nullptr : MessageWith(&TKVx_CannedSpokenCannedMessage::cannedMessageId, id);
+  return id < 0 ? nullptr : std::make_shared<TKVx_CannedSpokenCannedMessage>(id);
 }
 
 Message::Ptr Message::predefinedMessageOfType(CannedPredefinitionType type) {
-  return MessageWith(&TKVx_CannedSpokenPredefinedMessage::predefinitionType, type);
+  return std::make_shared<TKVx_CannedSpokenPredefinedMessage>(type);
 }
 
 Message::Ptr Message::distanceMessageForMeters(int32_t meters, XEJDistanceUnit units) {
-  auto message = MessageWith(&TKVx_CannedSpokenDistanceMessage::meters, meters);
-  message->units = TKVx_XEJConcreteDistanceUnitFromUnit(units);
-  return message;
+  return std::make_shared<TKVx_CannedSpokenDistanceMessage>(meters, units);
 }
 
 Message::Ptr Message::messageFromMessageArray(std::vector<Ptr> messages) {
-  return MessageWith(&TKVx_CannedSpokenCompositeMessage::messages, std::move(messages));
+  return std::make_shared<TKVx_CannedSpokenCompositeMessage>(std::move(messages));
 }
 
 Message::Ptr Message::messageFromMessages(std::initializer_list<Ptr> messages) {
@@ -61,13 +52,17 @@ Message::Ptr Message::messageFromMessages(std::initializer_list<Ptr> messages) {
 }
 
 Message::Ptr Message::optionalMessageFromMessages(std::initializer_list<Ptr> messages) {
-  return MessageWith(&TKVx_CannedSpokenOptionalMessage::optionalMessage, messageFromMessages(messages));
+  return std::make_shared<TKVx_CannedSpokenOptionalMessage>(
+      std::static_pointer_cast<const TKVx_CannedSpokenCompositeMessage>(messageFromMessages(messages)));
 }
 
 Message::Ptr TKVx_CannedSpokenOptionalMessage::optionalMessageFromMessage(
     std::shared_ptr<const TKVx_CannedSpokenCompositeMessage> message) {
-  return MessageWith(&TKVx_CannedSpokenOptionalMessage::optionalMessage, Ptr(std::move(message)));
+  return std::make_shared<TKVx_CannedSpokenOptionalMessage>(std::move(message));
 }
+
+TKVx_CannedSpokenDistanceMessage::TKVx_CannedSpokenDistanceMessage(int32_t meters, XEJDistanceUnit units)
+    : meters(meters), units(TKVx_XEJConcreteDistanceUnitFromUnit(units)) {}
 
 void Message::registerArchiveClasses() {
   using foundation::RegisterArchiveClass;

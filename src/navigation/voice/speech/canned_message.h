@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kits/style/travel/distance_unit.h"
@@ -69,18 +70,28 @@ struct CannedMessageOfKind : TKVx_CannedSpokenMessage {
 
 /// The clip of a fixed phrase.
 struct TKVx_CannedSpokenPredefinedMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kPredefined> {
+  TKVx_CannedSpokenPredefinedMessage() = default;
+  explicit TKVx_CannedSpokenPredefinedMessage(CannedPredefinitionType type) : predefinitionType(type) {}
+
   CannedPredefinitionType predefinitionType = CannedPredefinitionType::kThen;
   void fields(foundation::Archive& archive);
 };
 
 /// The clip of a maneuver's instruction.
 struct TKVx_CannedSpokenStepMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kStep> {
+  TKVx_CannedSpokenStepMessage() = default;
+  explicit TKVx_CannedSpokenStepMessage(int32_t manueverID) : manueverID(manueverID) {}
+
   int32_t manueverID = 0;
   void fields(foundation::Archive& archive);
 };
 
 /// The clip of a distance, in metres, spoken in the given unit system.
 struct TKVx_CannedSpokenDistanceMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kDistance> {
+  TKVx_CannedSpokenDistanceMessage() = default;
+  /// Units taken from the locale are resolved now.
+  TKVx_CannedSpokenDistanceMessage(int32_t meters, XEJDistanceUnit units);
+
   int32_t meters = 0;
   XEJDistanceUnit units = XEJDistanceUnit::kMetric;  ///< Never automatic.
   void fields(foundation::Archive& archive);
@@ -88,6 +99,10 @@ struct TKVx_CannedSpokenDistanceMessage : CannedMessageOfKind<TKVx_CannedSpokenM
 
 /// Parts spoken in order.
 struct TKVx_CannedSpokenCompositeMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kComposite> {
+  /// Without parts.
+  TKVx_CannedSpokenCompositeMessage() = default;
+  explicit TKVx_CannedSpokenCompositeMessage(std::vector<Ptr> messageArray) : messages(std::move(messageArray)) {}
+
   std::vector<Ptr> messages;
   void fields(foundation::Archive& archive);
 };
@@ -97,12 +112,19 @@ struct TKVx_CannedSpokenOptionalMessage : CannedMessageOfKind<TKVx_CannedSpokenM
   /// Wraps the given composite, which may then be left out as a whole.
   static Ptr optionalMessageFromMessage(std::shared_ptr<const TKVx_CannedSpokenCompositeMessage> message);
 
+  TKVx_CannedSpokenOptionalMessage() = default;
+  explicit TKVx_CannedSpokenOptionalMessage(std::shared_ptr<const TKVx_CannedSpokenCompositeMessage> message)
+      : optionalMessage(std::move(message)) {}
+
   Ptr optionalMessage;
   void fields(foundation::Archive& archive);
 };
 
 /// A clip that the directions response names.
 struct TKVx_CannedSpokenCannedMessage : CannedMessageOfKind<TKVx_CannedSpokenMessage::Type::kCanned> {
+  TKVx_CannedSpokenCannedMessage() = default;
+  explicit TKVx_CannedSpokenCannedMessage(int32_t cannedMessageId) : cannedMessageId(cannedMessageId) {}
+
   int32_t cannedMessageId = 0;
   void fields(foundation::Archive& archive);
 };
