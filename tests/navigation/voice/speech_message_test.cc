@@ -352,6 +352,49 @@ TEST_F(SpeechMessage, ClipListsEndAtAMissingPartAndSurviveArchiving) {
                    ->messages.size());
 }
 
+TEST_F(SpeechMessage, EveryKindOfClipKeepsWhatItNamesThroughAnArchive) {
+  using enum CannedPredefinitionType;
+  Canned::registerArchiveClasses();
+  const auto tree = Canned::messageFromMessages(
+      {Canned::distanceMessageForMeters(450, kImperial), Canned::stepMessageForId(5), Canned::cannedMessageForId(9),
+       Canned::predefinedMessageOfType(kGenericContinue),
+       Canned::optionalMessageFromMessages({Canned::predefinedMessageOfType(kThen), Canned::stepMessageForId(6)})});
+  const Canned::Ptr copy = foundation::UnarchiveObject<Canned::Ptr>(foundation::ArchiveObject(tree)).value();
+  EXPECT_EQ(CannedMessageDescription(*copy),
+            "[distance 450 imperial, step 5, canned 9, GENERIC_CONTINUE, optional [THEN, step 6]]");
+
+  // Only a negative id names no clip.
+  EXPECT_EQ(Canned::cannedMessageForId(-1), nullptr);
+  EXPECT_EQ(CannedMessageDescription(*Canned::cannedMessageForId(0)), "canned 0");
+  EXPECT_EQ(Canned::stepMessageForId(-1), nullptr);
+  EXPECT_EQ(CannedMessageDescription(*Canned::stepMessageForId(0)), "step 0");
+
+  foundation::Locale::setCurrent(foundation::Locale("de_DE"));
+  EXPECT_EQ(TKVx_CannedSpokenDistanceMessage(90, kAutomatic).units, kMetric);
+  const auto then = std::make_shared<TKVx_CannedSpokenCompositeMessage>(
+      std::vector<Canned::Ptr>{Canned::predefinedMessageOfType(kThen)});
+  EXPECT_EQ(TKVx_CannedSpokenOptionalMessage(then).optionalMessage, then);
+}
+
+TEST_F(SpeechMessage, FixedPhrasesGoByTheNamesVoiceBundlesListThemUnder) {
+  const char* const names[] = {"THEN",
+                               "GPS_LOST",
+                               "DATA_LOST",
+                               "NAVIGATION_RESUMED",
+                               "PLEASE_DESCRIBE_PROBLEM",
+                               "ARRIVED",
+                               "WILL_ARRIVE",
+                               "DESTINATION_ON_LEFT",
+                               "DESTINATION_ON_RIGHT",
+                               "DESTINATION_WILL_BE_ON_LEFT",
+                               "DESTINATION_WILL_BE_ON_RIGHT",
+                               "GENERIC_CONTINUE",
+                               ""};
+  for (int type = 0; type < std::ssize(names); ++type) {
+    EXPECT_EQ(CannedPredefinitionName(static_cast<CannedPredefinitionType>(type)), names[type]) << type;
+  }
+}
+
 TEST_F(SpeechMessage, RequestEscapesTheTextAndFillsPlaceholdersOnce) {
   EXPECT_EQ(
       TKVx_RequestForSpokenText("\"A\"&\n$LAT_E7", {"x?$TEXT&$LOCALE&$LAT_E7&$LONG_E7", "de", {-33.8688, 51.5}}).url,
