@@ -80,7 +80,7 @@ Job::Ptr TKVx_AlertController::triggerAlertForNavigationMessage(const TKVx_Speec
 }
 
 void TKVx_AlertController::triggerAlertForAudioSettingsChanged() {
-  startOrQueueMessage(TKVx_SpeechMessage::speechMessageForAudioSettingChanged(ttsConfiguration_));
+  startOrQueueMessage(TKVx_SpeechMessage::speechMessageForAudioSettingChangedWithTTSConfiguration(ttsConfiguration_));
 }
 
 Job::Ptr TKVx_AlertController::startOrQueueMessage(const TKVx_SpeechMessage::Ptr& message) {

@@ -169,7 +169,7 @@ TEST_F(SpeechMessage, EachPartIsAMessageOfItsOwnKindWithItsClips) {
       {TKVx_SpeechMessage::speechMessageForEvent(TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kNote}),
                                                  {"Note"}, nullptr, {}),
        Type::kNote, "Note", "none"},
-      {TKVx_SpeechMessage::speechMessageForAudioSettingChanged({}), Type::kAudioSettingChanged,
+      {TKVx_SpeechMessage::speechMessageForAudioSettingChangedWithTTSConfiguration({}), Type::kAudioSettingChanged,
        "Directions will sound like this", "none"},
   };
   for (const auto& [message, type, text, clips] : cases) {

@@ -192,7 +192,8 @@ TKVx_SpeechMessage::Ptr TKVx_SpeechMessage::speechMessageForNavigationPrompt(TKV
   return speechMessageWithEvent(nullptr, SpeechMessageType::kNavigationPrompt, std::move(text), nullptr, configuration);
 }
 
-TKVx_SpeechMessage::Ptr TKVx_SpeechMessage::speechMessageForAudioSettingChanged(const Configuration& configuration) {
+TKVx_SpeechMessage::Ptr TKVx_SpeechMessage::speechMessageForAudioSettingChangedWithTTSConfiguration(
+    const Configuration& configuration) {
   return speechMessageWithEvent(nullptr, SpeechMessageType::kAudioSettingChanged,
                                 {TKVDLocalizedString(kDaSpeechAudioSettingChanged)}, nullptr, configuration);
 }

@@ -25,6 +25,11 @@ struct TKVx_TTSConfiguration {
 
 /// A text to speak, with what the server supplied to help voice it.
 struct TKVx_StructuredSpokenText {
+  static TKVx_StructuredSpokenText spokenTextWithText(std::string text,
+                                                      std::optional<std::string> opaqueNLGData = std::nullopt) {
+    return {std::move(text), std::move(opaqueNLGData)};
+  }
+
   std::string text;
   /// From the directions response, passed through untouched.
   std::optional<std::string> opaqueNLGData = std::nullopt;
@@ -60,7 +65,7 @@ class TKVx_SpeechMessage {
                                    const Configuration& configuration);
   static Ptr speechMessageForText(TKVx_StructuredSpokenText text, const Configuration& configuration);
   static Ptr speechMessageForNavigationPrompt(TKVx_StructuredSpokenText text, const Configuration& configuration);
-  static Ptr speechMessageForAudioSettingChanged(const Configuration& configuration);
+  static Ptr speechMessageForAudioSettingChangedWithTTSConfiguration(const Configuration& configuration);
   static Ptr speechMessageWithEvent(const TKVDGuidanceEvent::Ptr& event, SpeechMessageType type,
                                     TKVx_StructuredSpokenText text, TKVx_CannedSpokenMessage::Ptr cannedMessage,
                                     const Configuration& configuration);
