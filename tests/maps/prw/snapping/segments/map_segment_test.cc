@@ -386,6 +386,7 @@ TEST_F(PatchedSegmentsTest, AShortGapIsJoinedDirectlyAndABackwardOneNotAtAll) {
   EXPECT_EQ(holder_->GetPatchedConnectionCount(&before_), 0);
   EXPECT_THAT(Patch({{0, 0}, {0, 1.0 * At(4, 0).x}}), IsEmpty());
   EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), after_.Ref());
+  EXPECT_TRUE(holder_->GetPatchedConnection(&before_, -1).IsNull()) << "with only a direct connection";
 }
 
 TEST_F(PatchedSegmentsTest, AGapAtTheRoutesEndLeadsNowhereAndEachHolderRefersOnlyToItsOwn) {
