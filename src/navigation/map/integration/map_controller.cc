@@ -45,30 +45,51 @@ std::shared_ptr<Controller> Controller::create(std::shared_ptr<TKVNavigationServ
                                                std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
                                                std::shared_ptr<TKVNavigator> navigator,
                                                std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider) {
-  const std::shared_ptr<Controller> controller(new Controller(std::move(navigationServices), mapView,
-                                                              std::move(locationPipeline), std::move(navigator),
-                                                              std::move(stateProvider)));
+  auto overlay = TKVNavigationOverlayController::create(mapView, navigationServices, navigator->navGuidanceManager(),
+                                                        navigator->speedLimitController());
+  auto routeRenderer = TKVNavigationRouteRenderer::create(mapView, navigationServices, stateProvider, overlay,
+                                                          locationPipeline, navigator->navGuidanceManager());
+  auto camera = TKVNavigationCameraController::create(mapView, navigationServices, stateProvider, locationPipeline,
+                                                      MakeCamera(*mapView, *navigationServices, *navigator),
+                                                      TKVNavigationCameraPerspective::kTilted);
+  return create(std::move(navigationServices), std::move(stateProvider), mapView, std::move(locationPipeline),
+                std::move(navigator), std::move(camera), std::move(overlay), std::move(routeRenderer));
+}
+
+std::shared_ptr<Controller> Controller::create(
+    std::shared_ptr<TKVNavigationServices> navigationServices,
+    std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider, const std::shared_ptr<TKVMapView>& mapView,
+    std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVNavigator> navigator,
+    std::shared_ptr<TKVNavigationCameraController> navigationCameraController,
+    std::shared_ptr<TKVNavigationOverlayController> navOverlayController,
+    std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer) {
+  if (!navigationServices || !stateProvider || !mapView || !locationPipeline || !navigator ||
+      !navigationCameraController || !navOverlayController || !routeRenderer)
+    return nullptr;
+  const std::shared_ptr<Controller> controller(
+      new Controller(std::move(navigationServices), std::move(stateProvider), mapView, std::move(locationPipeline),
+                     std::move(navigator), std::move(navigationCameraController), std::move(navOverlayController),
+                     std::move(routeRenderer)));
   controller->connect(navigationUISettings(*mapView->settings()));
   return controller;
 }
 
 Controller::TKVNavigationMapController(std::shared_ptr<TKVNavigationServices> navigationServices,
+                                       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
                                        const std::shared_ptr<TKVMapView>& mapView,
                                        std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
                                        std::shared_ptr<TKVNavigator> navigator,
-                                       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider)
+                                       std::shared_ptr<TKVNavigationCameraController> navigationCameraController,
+                                       std::shared_ptr<TKVNavigationOverlayController> navOverlayController,
+                                       std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer)
     : mapView_(mapView),
       services_(std::move(navigationServices)),
       stateProvider_(std::move(stateProvider)),
       locationPipeline_(std::move(locationPipeline)),
       navigator_(std::move(navigator)),
-      overlay_(TKVNavigationOverlayController::create(mapView, services_, navigator_->navGuidanceManager(),
-                                                      navigator_->speedLimitController())),
-      routeRenderer_(TKVNavigationRouteRenderer::create(mapView, services_, stateProvider_, overlay_, locationPipeline_,
-                                                        navigator_->navGuidanceManager())),
-      camera_(TKVNavigationCameraController::create(mapView, services_, stateProvider_, locationPipeline_,
-                                                    MakeCamera(*mapView, *services_, *navigator_),
-                                                    TKVNavigationCameraPerspective::kTilted)) {}
+      overlay_(std::move(navOverlayController)),
+      routeRenderer_(std::move(routeRenderer)),
+      camera_(std::move(navigationCameraController)) {}
 
 void Controller::connect(TKVNavigationUISettings& settings) {
   const auto self = shared_from_this();

@@ -29,6 +29,14 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
       std::shared_ptr<TKVNavigationServices> navigationServices, const std::shared_ptr<TKVMapView>& mapView,
       std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVNavigator> navigator,
       std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider);
+  /// Wires the parts given, as the other `create` does those it makes. None without every part.
+  static std::shared_ptr<TKVNavigationMapController> create(
+      std::shared_ptr<TKVNavigationServices> navigationServices,
+      std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider, const std::shared_ptr<TKVMapView>& mapView,
+      std::shared_ptr<TKVx_LocationPipeline> locationPipeline, std::shared_ptr<TKVNavigator> navigator,
+      std::shared_ptr<TKVNavigationCameraController> navigationCameraController,
+      std::shared_ptr<TKVNavigationOverlayController> navOverlayController,
+      std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer);
 
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -61,10 +69,13 @@ class TKVNavigationMapController final : public TKVMapViewInternalNavSDKDelegate
   using CameraPosition = tkvcore::vector::CameraPosition;
 
   TKVNavigationMapController(std::shared_ptr<TKVNavigationServices> navigationServices,
+                             std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider,
                              const std::shared_ptr<TKVMapView>& mapView,
                              std::shared_ptr<TKVx_LocationPipeline> locationPipeline,
                              std::shared_ptr<TKVNavigator> navigator,
-                             std::shared_ptr<TKVNavigationGuidanceStateProvider> stateProvider);
+                             std::shared_ptr<TKVNavigationCameraController> navigationCameraController,
+                             std::shared_ptr<TKVNavigationOverlayController> navOverlayController,
+                             std::shared_ptr<TKVNavigationRouteRenderer> routeRenderer);
 
   void connect(TKVNavigationUISettings& settings);
   bool isFollowing() const { return cameraMode() == TKVNavigationCameraMode::kFollowing; }

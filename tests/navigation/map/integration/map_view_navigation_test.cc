@@ -19,6 +19,8 @@
 #include "map_framework/services/registry.h"
 #include "navigation/guidance/guidance_manager.h"
 #include "navigation/map/callouts/route/route_callout_model.h"
+#include "navigation/map/camera/legacy_camera_controller.h"
+#include "navigation/map/integration/map_controller.h"
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/map/integration/road_snapped_location_forwarder.h"
@@ -363,9 +365,11 @@ TEST_F(MapDisplay, SettingsMadeBeforeNavigationTakeEffect) {
   settings().setSpeedometerUIOptions(speedometer);
   settings().setShowsTrafficLights(true);
   settings().setShowsStopSigns(true);
+  settings().setShowsDestinationMarkers(false);
   ASSERT_FALSE(currentNavigationMapViewServices(*mapView));
 
   navigate();
+  EXPECT_THAT(mapView->map()->markers(), testing::IsEmpty());
   EXPECT_EQ(overlay().speedometerUIOptions(), speedometer);
   EXPECT_TRUE(recorder->trafficLights);
   EXPECT_TRUE(recorder->stopSigns);
@@ -614,10 +618,16 @@ TEST_F(MapDisplay, TheCompassTheLogoAndIncidentTapsFollowTheCameraAndTheSwitches
       {"free", [&] { setCameraMode(*mapView, kFree); }, false, true, true},
       {"overview", [&] { setCameraMode(*mapView, kOverview); }, false, true, true},
       {"following again", [&] { setCameraMode(*mapView, kFollowing); }, true, false, true},
+      // Until a pan that may snap back ends, the buttons stay as they were.
+      {"panning", [&] { gestures().beginPan(CGPoint{195, 620}), gestures().updatePan({50, 0}); }, true, false, true},
+      {"pan ended", [&] { gestures().endPan({}); }, true, false, true},
       {"no incident cards", [&] { settings().setShowsIncidentCards(false); }, true, false, false},
       {"no recenter button, free", [&] { settings().setRecenterButtonEnabled(false), setCameraMode(*mapView, kFree); },
        false, false, false},
       {"incident cards again", [&] { settings().setShowsIncidentCards(true); }, false, false, true},
+      {"disabled, free", [&] { settings().setRecenterButtonEnabled(true), setNavigationEnabled(*mapView, false); },
+       false, false, false},
+      {"enabled again", [&] { setNavigationEnabled(*mapView, true); }, false, true, true},
       {"disabled, following", [&] { setCameraMode(*mapView, kFollowing), setNavigationEnabled(*mapView, false); },
        false, false, false},
   };
@@ -922,6 +932,8 @@ TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
   EXPECT_TRUE(shown<TKVNPromptView>()) << "only the prompt itself removes it";
   settings().setShowsIncidentCards(false);
   EXPECT_FALSE(shown<TKVNavigationIncidentHeaderView>());
+  locationSimulator(*mapView)->simulateTrafficIncidentReport();
+  EXPECT_FALSE(shown<TKVNavigationIncidentHeaderView>()) << "nor does another come";
   dispatch::RunFor(60);
   EXPECT_FALSE(shown<TKVNPromptView>());
   EXPECT_EQ(mapView->uiInsets().bottom, 70);
@@ -968,6 +980,160 @@ TEST_F(MapDisplay, AnotherSessionReplacesTheFirstAndOutlivesTheMap) {
   dispatch::RunFor(600);
   EXPECT_TRUE(services.expired());
   EXPECT_FALSE(session->navigator()->isGuidanceActive()) << "it has arrived";
+}
+
+TEST_F(MapDisplay, ASecondMapOfASessionUnderGuidanceShowsTheGuidanceAtOnce) {
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  const auto session = TKVNavigationServices::createNavigationSession();
+  ASSERT_TRUE(enableNavigationWithSession(*mapView, session));
+  navigate();
+  const auto second =
+      screen.show(MakeView<TKVMapView>(TKVMapViewOptions{.baseMap = local_service::BaseMapOf(server->network())}),
+                  screen.window().bounds());
+  ASSERT_TRUE(enableNavigationWithSession(*second, session));
+  setNavigationEnabled(*second, true);
+  dispatch::RunFor(0.1);
+  EXPECT_THAT(FindViews<TKVNavHeaderView>(*second), testing::SizeIs(1));
+  EXPECT_THAT(FindViews<TKVNavigationFooterView>(*second), testing::SizeIs(1));
+}
+
+TEST_F(MapDisplay, OnFootTheTopDownCameraStartsAtStreetLevel) {
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  setNavigationEnabled(*mapView, true);
+  setTravelMode(*mapView, TKVNavigationTravelMode::kWalking);
+  setFollowingPerspective(*mapView, TKVNavigationCameraPerspective::kTopDownNorthUp);
+  locationSimulator(*mapView)->simulateLocationAtCoordinate(map.at('A'));
+  dispatch::RunFor(3);
+  EXPECT_EQ(mapView->camera().zoom(), 16);
+}
+
+TEST_F(MapDisplay, WhileNavigatingTheDotTakesNoLocationFromAnotherSource) {
+  struct Elsewhere : TKVMyLocationProvider {
+    std::optional<CLLocation> lastLocation() const override {
+      return CLLocation{.coordinate = {1, 1}, .horizontalAccuracy = 5};
+    }
+    double lastDeviceHeading() const override { return -1; }
+  };
+  navigate();
+  mapView->setExternalMyLocationProvider(std::make_shared<Elsewhere>());
+  dispatch::RunFor(1);
+  EXPECT_NEAR(gestures().animatingUserPosition().latitude, map.at('A').latitude, 1e-6);
+}
+
+TEST_F(MapDisplay, SwitchedOffTheMapTurnsNorthAtACompassTapAsItDoesWithoutNavigation) {
+  navigate();
+  drive(5);
+  ASSERT_GT(std::abs(gestures().cameraBearing()), 1);
+  setNavigationEnabled(*mapView, false);
+  dispatch::RunFor(0.1);
+  const UIControl& compass = static_cast<MapControlsView&>(*mapView->settings()->settingsView()).compass();
+  ASSERT_FALSE(compass.isHidden());
+  screen.tap(compass);
+  dispatch::RunFor(3);
+  EXPECT_NEAR(gestures().cameraBearing(), 0, 1e-6);
+  EXPECT_EQ(followingPerspective(*mapView), TKVNavigationCameraPerspective::kTilted);
+}
+
+TEST_F(MapDisplay, AskingForFollowingWhileFollowingReturnsToTheHostsZoom) {
+  navigate();
+  setFollowingZoomLevel(*mapView, 15);
+  drive(3);
+  gestures().zoomBy(-1, {195, 690});
+  drive(3);
+  ASSERT_EQ(cameraMode(*mapView), kFollowing);
+  ASSERT_NEAR(mapView->camera().zoom(), 14, 0.01);
+  setCameraMode(*mapView, kFollowing);
+  drive(3);
+  EXPECT_NEAR(mapView->camera().zoom(), 15, 0.01);
+}
+
+TEST_F(MapDisplay, OnlyAPanThatInterruptsFollowingSnapsBackFlungOrNot) {
+  navigate();
+  for (const auto& [mode, resumed] : {std::pair(kFollowing, kFollowing), {kFree, kFree}}) {
+    setCameraMode(*mapView, mode);
+    dispatch::RunFor(3);
+    gestures().beginPan(CGPoint{195, 620});
+    gestures().updatePan({50, 0});
+    gestures().endPan({500, 0});
+    dispatch::RunFor(2);
+    EXPECT_EQ(cameraMode(*mapView), resumed) << static_cast<int>(mode);
+  }
+}
+
+TEST_F(MapDisplay, APanThatTurnsTheMapOrWhoseModeTheHostChangesDoesNotSnapBack) {
+  navigate();
+  const std::function<void()> during[] = {
+      [&] { gestures().rotateBy(5, {195, 620}); },
+      [&] { setCameraMode(*mapView, kOverview); },
+      // Asking for the mode the camera is in already changes nothing.
+      [&] { setCameraMode(*mapView, kFree); },
+  };
+  for (const auto& [i, mode] : {std::pair(0, kFree), {1, kOverview}, {2, kFollowing}}) {
+    setCameraMode(*mapView, kFollowing);
+    dispatch::RunFor(3);
+    gestures().beginPan(CGPoint{195, 620});
+    gestures().updatePan({50, 0});
+    during[i]();
+    gestures().endPan({});
+    EXPECT_EQ(cameraMode(*mapView), mode) << i;
+  }
+}
+
+TEST_F(MapDisplay, AModeTheHostSetsDuringAPanSettlesTheButtonsAtOnce) {
+  navigate();
+  gestures().beginPan(CGPoint{195, 620});
+  gestures().updatePan({50, 0});
+  ASSERT_FALSE(shown<TKVNOverlayButton>());
+  setCameraMode(*mapView, kOverview);
+  EXPECT_TRUE(shown<TKVNOverlayButton>());
+  gestures().endPan({});
+  EXPECT_EQ(cameraMode(*mapView), kOverview);
+}
+
+TEST_F(MapDisplay, AskingForTheModeTheCameraIsInStillLooksAtTheButtons) {
+  navigate();
+  dispatch::RunFor(3);
+  setFollowingZoomLevel(*mapView, mapView->camera().zoom() + 2.5f);
+  ASSERT_FALSE(shown<TKVNOverlayButton>());
+  setCameraMode(*mapView, kFollowing);
+  EXPECT_TRUE(shown<TKVNOverlayButton>());
+}
+
+TEST_F(MapDisplay, AMapControllerWiresThePartsItIsGiven) {
+  TKVNavigationServices::setTermsAndConditionsAccepted();
+  const auto session = TKVNavigationServices::createNavigationSession();
+  const auto services = session->navigationServices();
+  const auto navigator = session->internalNavigator();
+  const auto overlay = TKVNavigationOverlayController::create(mapView, services, navigator->navGuidanceManager(),
+                                                              navigator->speedLimitController());
+  const auto routes = TKVNavigationRouteRenderer::create(mapView, services, session->stateDispatcher(), overlay,
+                                                         session->locationPipeline(), navigator->navGuidanceManager());
+  const auto camera =
+      TKVNavigationCameraController::create(mapView, services, session->stateDispatcher(), session->locationPipeline(),
+                                            std::make_shared<TKVDLegacyCameraController>(
+                                                mapView->map()->gestureHandlerView(), services->clock(),
+                                                std::make_shared<TKVx_CameraPositionerManager>(
+                                                    10, 16, directions_camera_positioner::XEJCameraPositioner2DData(),
+                                                    directions_camera_positioner::XEJCameraPositioner3DData()),
+                                                false),
+                                            TKVNavigationCameraPerspective::kTilted);
+  const auto make = [&](std::shared_ptr<TKVNavigationCameraController> withCamera) {
+    return TKVNavigationMapController::create(services, session->stateDispatcher(), mapView,
+                                              session->locationPipeline(), navigator, std::move(withCamera), overlay,
+                                              routes);
+  };
+  EXPECT_FALSE(make(nullptr));
+
+  const auto controller = make(camera);
+  ASSERT_TRUE(controller);
+  EXPECT_EQ(camera->delegate(), controller);
+  EXPECT_EQ(routes->delegate(), controller);
+  EXPECT_EQ(&controller->navOverlayController(), overlay.get());
+  controller->setEnabled(true);
+  EXPECT_TRUE(overlay->isEnabled() && routes->isEnabled() && camera->isEnabled());
+  controller->setCameraMode(kFollowing);
+  EXPECT_EQ(camera->cameraMode(), kFollowing);
+  controller->setEnabled(false);
 }
 
 }  // namespace
