@@ -492,6 +492,19 @@ TEST_F(IntegratorTest, NamesTheTileUnderAnAnswerOffTheRoads) {
   EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)), elsewhere);
 }
 
+// Before any version is known, an answer on no version at all still counts as off the best.
+TEST_F(IntegratorTest, CountsAnAnswerOnNoVersionBeforeAnyIsKnown) {
+  PatchworkSnaptileIntegrator integrator(&tiles, &executor, Fuzzer(), options);
+  filter.AddObservation({.time_ms = now_ms, .position = town.PointNear('B', 0, 150), .horizontal_accuracy_meters = 5},
+                        100, &integrator);
+  Answer answer;
+  integrator.GetLocation(now_ms, &answer);
+  ASSERT_TRUE(answer.valid);
+  EXPECT_EQ(answer.snaptile_version, 0);
+  const auto& events = integrator.GetMutableMetrics()->histograms[MetricsHistogram::kSnappingEvents];
+  EXPECT_EQ(events.at(static_cast<int>(SnappingEvent::kNotOnBestVersion)), 1);
+}
+
 // Where a better version is known than the one whose tiles hold the roads, every answer counts as off the best.
 TEST_F(IntegratorTest, CountsAnswersOnTilesOfAVersionOtherThanTheBest) {
   tiles.edit_answer = [](tile_fetcher::QueryTilesResponse& answer) {
