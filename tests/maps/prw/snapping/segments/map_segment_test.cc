@@ -385,6 +385,7 @@ TEST_F(PatchedSegmentsTest, AShortGapIsJoinedDirectlyAndABackwardOneNotAtAll) {
   EXPECT_THAT(Patch({{3, 0}, {0, 0}}), IsEmpty());
   EXPECT_EQ(holder_->GetPatchedConnectionCount(&before_), 0);
   EXPECT_THAT(Patch({{0, 0}, {0, 1.0 * At(4, 0).x}}), IsEmpty());
+  EXPECT_THAT(Patch({{0, 0}, {0, 5 * maps_prw_geometry::WorldUnitsPerMeterAtY(0)}}), IsEmpty()) << "5 m exactly";
   EXPECT_EQ(holder_->GetPatchedConnection(&before_, 0), after_.Ref());
   EXPECT_TRUE(holder_->GetPatchedConnection(&before_, -1).IsNull()) << "with only a direct connection";
 }
