@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/environment/probes.h"
+#include "kits/style/locale/vorbel_locale.h"
 #include "map_framework/messages/options.pb.h"
 #include "navigation/directions/model/archiving.h"
 #include "support/trips/trip_builder.h"
@@ -291,6 +292,58 @@ TEST(SearchOptions, AVehicleMaskDropsAnyOnlyBesideOtherTypes) {
     message.mutable_transit_options()->add_vehicle_preference()->set_type(type);
   }
   EXPECT_EQ(TKVDSearchOptions::withOptionsProto(message).transitVehicleTypeMask, 1 | 2 | 8);
+}
+
+/// Puts the device in a country, and sets whether Japan's short list of vehicles is turned off, until destroyed.
+class InCountry {
+ public:
+  InCountry(std::string countryCode, bool disableLimitedJapanTypes)
+      : countryCode_(TKVx_OBRLocale::vorbelLocale().countryCode()),
+        disabled_(TKVDSearchOptions::disableLimitedJapanTransitVehicleTypes()) {
+    TKVx_OBRLocale::vorbelLocale().setCountryCode(std::move(countryCode));
+    TKVDSearchOptions::setDisableLimitedJapanTransitVehicleTypes(disableLimitedJapanTypes);
+  }
+  ~InCountry() {
+    TKVx_OBRLocale::vorbelLocale().setCountryCode(countryCode_);
+    TKVDSearchOptions::setDisableLimitedJapanTransitVehicleTypes(disabled_);
+  }
+  InCountry(const InCountry&) = delete;
+  InCountry& operator=(const InCountry&) = delete;
+
+ private:
+  std::string countryCode_;
+  bool disabled_;
+};
+
+TEST(SearchOptions, AskJapanForBusesAndTrainsAsRailUnlessTurnedOff) {
+  using Vehicle = TKVx_QELVDTransitOptions::TransitVehicleTypePreference;
+  const std::vector<int> everyType = {Vehicle::BUS, Vehicle::SUBWAY, Vehicle::TRAIN, Vehicle::TRAM, Vehicle::FERRY};
+  constexpr int32_t kEveryFlag = 127;
+  struct Case {
+    std::string country;
+    bool disabled;
+    int32_t mask;
+    bool japan;
+    std::vector<int> sent;
+  };
+  for (const auto& [country, disabled, mask, japan, sent] : {
+           Case{"jp", false, kEveryFlag, true, {Vehicle::BUS, Vehicle::RAIL}},
+           Case{"jp", false, kTKVDTransitVehicleSubway | kTKVDTransitVehicleTram, true, {}},
+           Case{"jp", true, kEveryFlag, false, everyType},
+           Case{"us", false, kEveryFlag, false, everyType},
+           Case{"us", true, kTKVDTransitVehicleTrain, false, {Vehicle::TRAIN}},
+       }) {
+    const InCountry in(country, disabled);
+    SCOPED_TRACE(absl::StrCat(country, disabled ? " turned off" : "", " mask ", mask));
+    EXPECT_EQ(TKVDJapanTransitOptionIsActive(), country == "jp");
+    EXPECT_EQ(TKVDSearchOptions::japanTransitOptionIsActive(), japan);
+    const auto message =
+        TKVDSearchOptions{.transitVehicleTypeMask = mask}.optionsProtoWithTravelMode(XEJTravelMode::kTransit);
+    std::vector<int> types;
+    for (const auto& preference : message.transit_options().vehicle_preference()) types.push_back(preference.type());
+    EXPECT_EQ(types, sent);
+  }
+  EXPECT_FALSE(TKVDSearchOptions::disableLimitedJapanTransitVehicleTypes());
 }
 
 TEST(SearchOptions, SaveTransitChoicesOnlyWhenAllowed) {
