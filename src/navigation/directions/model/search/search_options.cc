@@ -57,6 +57,16 @@ foundation::Value::Dictionary TKVDSearchOptions::savedOptionsAllowingTransitOpti
   return saved;
 }
 
+TKVDSearchOptions TKVDSearchOptions::withSupportedPartnerAppIDs(std::vector<int32_t> supportedPartnerAppIDs,
+                                                                const foundation::Value::Dictionary& savedOptionsData,
+                                                                std::optional<std::string> preferredRideProviderToken,
+                                                                TKVDTravelModeFiltering travelModeFiltering) {
+  const TKVDSearchOptions options{.travelModeFiltering = travelModeFiltering,
+                                  .supportedPartnerAppIDs = std::move(supportedPartnerAppIDs),
+                                  .preferredProviderToken = std::move(preferredRideProviderToken)};
+  return options.copyWithSavedOptions(savedOptionsData);
+}
+
 TKVDSearchOptions TKVDSearchOptions::copyWithSavedOptions(const foundation::Value::Dictionary& saved) const {
   TKVDSearchOptions copy = *this;
   VisitSavedOptions(copy, /*includeTransit=*/true, [&]<typename T>(const char* key, T& option) {

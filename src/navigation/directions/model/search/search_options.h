@@ -95,6 +95,15 @@ struct TKVDSearchOptions {
   uint64_t requestedMultimodalTripTypes = 0;
   std::optional<double> reachabilityDriveArrivalBufferSeconds = {};
 
+  /// The defaults for these partner apps, with the options the user saved laid over them.
+  static TKVDSearchOptions withSupportedPartnerAppIDs(std::vector<int32_t> supportedPartnerAppIDs,
+                                                      const foundation::Value::Dictionary& savedOptionsData,
+                                                      std::optional<std::string> preferredRideProviderToken,
+                                                      TKVDTravelModeFiltering travelModeFiltering);
+  /// The defaults for these partner apps with the message merged into them; apps the message names replace them.
+  static TKVDSearchOptions withSupportedPartnerAppIDs(std::vector<int32_t> supportedPartnerAppIDs,
+                                                      const TKVx_PRWDOptions& optionsProto,
+                                                      const foundation::TimeZone& localTimeZone);
   /// The defaults with the message merged into them.
   static TKVDSearchOptions withOptionsProto(const TKVx_PRWDOptions& message,
                                             const foundation::TimeZone& localTimeZone = foundation::TimeZone::system());

@@ -159,11 +159,17 @@ Aggregation ImpliedAggregation(TKVDTimeAnchoring anchoring, bool hasDate, XEJTra
 
 }  // namespace
 
+TKVDSearchOptions TKVDSearchOptions::withSupportedPartnerAppIDs(std::vector<int32_t> supportedPartnerAppIDs,
+                                                                const TKVx_PRWDOptions& optionsProto,
+                                                                const foundation::TimeZone& localTimeZone) {
+  TKVDSearchOptions options{.supportedPartnerAppIDs = std::move(supportedPartnerAppIDs)};
+  options.mergeFromOptionsProto(optionsProto, localTimeZone);
+  return options;
+}
+
 TKVDSearchOptions TKVDSearchOptions::withOptionsProto(const TKVx_PRWDOptions& message,
                                                       const foundation::TimeZone& localTimeZone) {
-  TKVDSearchOptions options;
-  options.mergeFromOptionsProto(message, localTimeZone);
-  return options;
+  return withSupportedPartnerAppIDs({}, message, localTimeZone);
 }
 
 void TKVDSearchOptions::mergeFromOptionsProto(const TKVx_PRWDOptions& message,

@@ -163,10 +163,9 @@ RequestProto TKVx_DirectionsProtoUtil::requestProtoForTravelMode(
     XEJTravelMode travelMode, const MessagePtr<TKVx_QELVCamera>& camera, XEJDistanceUnit distanceUnit,
     std::optional<std::string> preferredRideProviderToken, const foundation::Value::Dictionary& savedDirectionsOptions,
     std::vector<int32_t> supportedPartnerAppIDs) {
-  const TKVDSearchOptions options =
-      TKVDSearchOptions()
-          .copyWithSavedOptions(savedDirectionsOptions)
-          .copyWithSupportedPartnerApps(std::move(supportedPartnerAppIDs), std::move(preferredRideProviderToken));
+  const TKVDSearchOptions options = TKVDSearchOptions::withSupportedPartnerAppIDs(
+      std::move(supportedPartnerAppIDs), savedDirectionsOptions, std::move(preferredRideProviderToken),
+      TKVDTravelModeFiltering::kStrict);
   return BaseRequest(options.optionsProtoForDirectionsSearchWithTravelMode(travelMode), camera, distanceUnit);
 }
 

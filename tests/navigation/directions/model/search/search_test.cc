@@ -529,6 +529,24 @@ TEST(SearchOptions, DifferByTimeAndTakeNewPartnerApps) {
   EXPECT_TRUE(copy.avoidTolls);
 }
 
+TEST(SearchOptions, StartFromTheirPartnerAppsWithSavedChoicesOrAMessageOver) {
+  const foundation::Value::Dictionary saved = {{"kSavedAvoidTollsSettingKey", true},
+                                               {"kSavedTransitPreferredModesSettingKey", int64_t{18}}};
+  EXPECT_EQ(TKVDSearchOptions::withSupportedPartnerAppIDs({4}, saved, "cab", TKVDTravelModeFiltering::kBlended),
+            (TKVDSearchOptions{.avoidTolls = true,
+                               .travelModeFiltering = TKVDTravelModeFiltering::kBlended,
+                               .transitVehicleTypeMask = 18,
+                               .supportedPartnerAppIDs = {4},
+                               .preferredProviderToken = "cab"}));
+  const auto zone = *foundation::TimeZone::fixed(3600);
+  const auto ferries = MessageFromText<TKVx_PRWDOptions>("avoid_ferries: true");
+  EXPECT_EQ(TKVDSearchOptions::withSupportedPartnerAppIDs({4}, ferries, zone),
+            (TKVDSearchOptions{.avoidFerries = true, .ignoreAnchoredTime = true, .supportedPartnerAppIDs = {4}}));
+  const auto apps = MessageFromText<TKVx_PRWDOptions>("partner_app_capability_id: 9");
+  EXPECT_EQ(TKVDSearchOptions::withSupportedPartnerAppIDs({4}, apps, zone).supportedPartnerAppIDs,
+            (std::vector<int32_t>{9}));
+}
+
 TEST(SearchOptions, ReturnFromAnArchiveWhole) {
   TKVDSearchOptions options = EveryOptionSet();
   options.vehicleRerouteToken = "vehicle";
