@@ -63,7 +63,10 @@ TEST(RouteListMatchingAcrossMaps, CarriesAPositionAtAJointOnToTheRoadAheadFromAF
   // The same roads in two maps; in the new one another road comes first, so that no segment keeps its id.
   MatchedTown old_town("A--B--------C", {{"ABC"}});
   MatchedTown new_town("A--B--------C\n\nP-Q", {{"PQ"}, {"ABC"}});
-  const auto routes = RoutesAlong({old_town.Line("ABC")});
+  // A second route far off these roads must not take the position found on the first away.
+  Polyline far_off = old_town.Line("ABC");
+  for (auto& point : far_off) point.y += 1'000'000;
+  const auto routes = RoutesAlong({old_town.Line("ABC"), far_off});
   const auto match = [&](MatchedTown& town) {
     town.map.ResetPatchedMapSegmentHolder();
     return PolylineRouteMatcher::ComputeMatching(OnRouteType::kUnbounded, town.map,
