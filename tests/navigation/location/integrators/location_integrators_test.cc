@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <time.h>
 
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/services.h"
@@ -428,6 +429,23 @@ TEST(EngineSupport, SnappingParametersThatDoNotParseGiveTheDefaultsAndSaySo) {
   util::SetLogSink(previous);
   EXPECT_EQ(fallback.SerializeAsString(), "");
   EXPECT_THAT(logged, testing::ElementsAre("Unable to parse snapping parameters."));
+}
+
+TEST(EngineSupport, TheThreadsCpuTimeCountsWholeMillisecondsNotOnlySeconds) {
+  const auto threadCpuMs = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+  };
+  using directions_location_roadsnapping::GetThreadUserCpuMs;
+  const int64_t before = GetThreadUserCpuMs(), start = threadCpuMs();
+  volatile uint64_t spin = 0;
+  while (threadCpuMs() - start < 150) {  // Busy, mostly in user code, for 150 ms of this thread's time.
+    for (int i = 0; i < 1'000'000; ++i) spin = spin + 1;
+  }
+  const int64_t spent = GetThreadUserCpuMs() - before;
+  EXPECT_GE(spent, 75);
+  EXPECT_LE(spent, 600);
 }
 
 }  // namespace
