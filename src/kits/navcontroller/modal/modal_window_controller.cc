@@ -150,14 +150,21 @@ UIViewController* TKVx_XUBModalWindowViewController::displacedFullscreenViewCont
   return fullscreen;
 }
 
+UIViewController* TKVx_XUBModalWindowViewController::targetViewControllerForInterfaceOrientationQuery(
+    bool requireOpinion) const {
+  if (requireOpinion) return nullptr;
+  UIViewController* target = displacedTopViewController();
+  return target == this ? nullptr : target;
+}
+
 // The application's controllers decide; one that asks back gets the default answer.
 namespace {
 
 template <typename Answer>
 Answer AskDisplaced(const TKVx_XUBModalWindowViewController& self, bool& asking, Answer fallback,
                     const std::function<Answer(UIViewController&)>& question) {
-  UIViewController* target = asking ? nullptr : self.displacedTopViewController();
-  if (!target || target == &self) return fallback;
+  UIViewController* target = self.targetViewControllerForInterfaceOrientationQuery(asking);
+  if (!target) return fallback;
   asking = true;
   const Answer answer = question(*target);
   asking = false;

@@ -53,6 +53,9 @@ class TKVx_XUBModalWindowViewController : public UIViewController {
   UIViewController* displacedRootViewController() const;
   UIViewController* displacedTopViewController() const;
   UIViewController* displacedFullscreenViewController() const;
+  /// The application's controller that answers questions of turning: the top presented one, none while one is being
+  /// asked already (`requireOpinion`), since it may be asking back.
+  UIViewController* targetViewControllerForInterfaceOrientationQuery(bool requireOpinion) const;
 
   void viewWillLayoutSubviews() override;
   void viewWillTransitionToSize(CGSize size, UIViewControllerTransitionCoordinator& coordinator) override;
