@@ -17,7 +17,7 @@ class RecordingModal : public TKVx_XUBModalView {
  public:
   explicit RecordingModal(std::weak_ptr<const void> target = {}, bool dims = true)
       : TKVx_XUBModalView(std::move(target)), dims_(dims) {}
-  void dismissDialog(bool /*animated*/) override { calls.push_back("dismissDialog"); }
+  void dismissDialog(bool animated) override { calls.push_back(animated ? "dismissDialog animated" : "dismissDialog"); }
   void revealDialog() override { calls.push_back("revealDialog"); }
   void dismissWithCancelAction(bool cancel) override { calls.push_back(cancel ? "cancel" : "dismiss"); }
   void dismiss() override { calls.push_back("dismiss()"); }
@@ -64,18 +64,25 @@ TEST_F(ModalStackTest, StacksModalViewsAndRunsEveryCompletion) {
 
   posted.clear();
   stack.presentModal(second);
+  EXPECT_EQ(stack.modalViewController()->view()->subviews().back(), second);
   EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerDidAddModalNotification));  // At once: it does not dim.
   EXPECT_EQ(stack.modalViewController()->dimmingBackgroundView()->alpha(), 0);
   EXPECT_THAT(first->calls, ElementsAre("dismissDialog"));
 
-  // Popping the top one above another still gives its completion.
+  // Popping the top one above another still gives its completion. It is announced while still in the window.
   posted.clear();
+  bool inWindowWhenAnnounced = false;
+  const Observation leaving = foundation::NotificationCenter::defaultCenter().observe(
+      TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+      [&](const foundation::Notification&) { inWindowWhenAnnounced = second->superview() != nullptr; });
   std::vector<bool> completions;
   stack.dismissModal(second, std::nullopt, [&](bool finished) { completions.push_back(finished); });
   EXPECT_THAT(completions, ElementsAre(true));
+  EXPECT_TRUE(stack.window()->isKeyWindow());  // Key while a modal view remains.
   EXPECT_THAT(first->calls, ElementsAre("dismissDialog", "revealDialog"));
   EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillRemoveModalNotification));
   EXPECT_THAT(nextModals, ElementsAre(first.get()));
+  EXPECT_TRUE(inWindowWhenAnnounced);
   EXPECT_FALSE(second->superview());
 
   posted.clear();
@@ -112,8 +119,10 @@ TEST_F(ModalStackTest, TheLastModalViewFadesOutWithTheDimmingAndLeavesInOrder) {
       });
   const UIView& dimming = *stack.modalViewController()->dimmingBackgroundView();
   std::vector<UIViewKeyframe> fade = {{.changes = [&] { modal->setAlpha(0); }}};
-  stack.dismissModal(modal, std::move(fade),
-                     [&](bool) { steps.push_back(stack.hasWindow() ? "completion, window there" : "completion"); });
+  stack.dismissModal(modal, std::move(fade), [&](bool) {
+    // Before anything leaves: the window and the modal view in it.
+    steps.push_back(stack.hasWindow() && modal->superview() ? "completion, window there" : "completion");
+  });
   RunFor(0.0375);
   EXPECT_GT(dimming.layer().presentation().opacity, 0.4);  // Eased in: a steady fade would be at 0.375.
   RunFor(0.0325);
@@ -143,19 +152,135 @@ TEST_F(ModalStackTest, PoppingAModalViewBelowTheTopRevealsNothing) {
   EXPECT_EQ(stack.modalViewStack().size(), 1u);
 }
 
+/// A modal view of its own dimming and pace, that writes down how the stack places it.
+class PacedModal : public RecordingModal {
+ public:
+  std::optional<double> backgroundDimAlpha() const override { return 0.3; }
+  double showAnimationDuration() const override { return 0.4; }
+  double hideAnimationDuration() const override { return 0.6; }
+  void sizeToFitContents() override { calls.push_back("sized at width " + std::to_string(int(frame().size.width))); }
+  void reposition() override { calls.push_back("reposition"); }
+  void willRotateToInterfaceOrientation(UIInterfaceOrientation, double) override { calls.push_back("will rotate"); }
+  void didRotateFromInterfaceOrientation(UIInterfaceOrientation) override { calls.push_back("did rotate"); }
+  /// No word on telling a screen reader.
+  std::optional<bool> shouldPostScreenChangeNotificationOnDismiss() const override { return std::nullopt; }
+};
+
+TEST_F(ModalStackTest, AModalViewsOwnDimmingAndPaceAreKeptAndTheDimmingReachesPastTheWindow) {
+  const auto modal = MakeView<PacedModal>();
+  modal->setFrame({0, 0, 10, 10});
+  stack.presentModal(modal);
+  const UIView& root = *stack.modalViewController()->view();
+  const UIView& dimming = *stack.modalViewController()->dimmingBackgroundView();
+  const int width = int(root.bounds().size.width);
+  EXPECT_THAT(modal->calls, ElementsAre("sized at width " + std::to_string(width)));  // Framed first, then sized.
+  EXPECT_EQ(dimming.frame(), root.bounds().inset(UIEdgeInsets::all(-40)));
+  EXPECT_EQ(root.subviews().front().get(), &dimming);
+  EXPECT_EQ(dimming.backgroundColor(), UIColor::blackColor());
+  EXPECT_EQ(root.backgroundColor(), UIColor::clearColor());  // The application shows through, only dimmed.
+  RunFor(0.3);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_LT(dimming.layer().presentation().opacity, 0.3);
+  RunFor(0.15);
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerDidAddModalNotification));
+  EXPECT_DOUBLE_EQ(dimming.alpha(), 0.3);
+
+  // Its own hiding time, also with nothing else to animate; a screen reader hears of the change, as it was not told
+  // otherwise.
+  int screenChanges = 0;
+  const Observation reader = UIAccessibility::shared().posted.observe([&](const UIAccessibilityNotification& note) {
+    screenChanges += note.kind == UIAccessibilityNotification::Kind::kScreenChanged;
+  });
+  bool done = false;
+  stack.dismissModal(modal, std::vector<UIViewKeyframe>(), [&](bool) { done = true; });
+  RunFor(0.45);
+  EXPECT_FALSE(done);
+  EXPECT_GT(dimming.layer().presentation().opacity, 0);
+  RunFor(0.2);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(dimming.alpha(), 0);
+  EXPECT_EQ(screenChanges, 1);
+}
+
+TEST_F(ModalStackTest, AModalViewLeavingBeforeItsDimmingIsInIsStillAnnouncedAsAdded) {
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  RunFor(0.05);
+  stack.dismissModal(modal, std::vector<UIViewKeyframe>());
+  RunFor(0.3);
+  // The cut-short fade still ends in its announcement.
+  EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerWillRemoveModalNotification,
+                                  TKVx_kXUBModalWindowControllerDidAddModalNotification,
+                                  TKVx_kXUBModalWindowControllerDidRemoveModalNotification));
+}
+
+TEST_F(ModalStackTest, EveryStackedModalViewIsPlacedAgainWhenTheWindowChangesAndHearsOfRotations) {
+  const auto bottom = MakeView<PacedModal>();
+  const auto top = MakeView<PacedModal>();
+  stack.presentModal(bottom);
+  stack.presentModal(top);
+  TKVx_XUBModalWindowViewController& root = *stack.modalViewController();
+  root.view()->layoutIfNeeded();
+  for (auto* modal : {bottom.get(), top.get()}) modal->calls.clear();
+
+  stack.window()->setFrame({0, 0, 500, 300});
+  root.view()->layoutIfNeeded();
+  root.view()->layoutIfNeeded();  // The same bounds again: nothing more.
+  for (auto* modal : {bottom.get(), top.get()}) {
+    EXPECT_EQ(modal->frame(), CGRect(0, 0, 500, 300));
+    EXPECT_THAT(modal->calls, ElementsAre("sized at width 500", "reposition"));
+    modal->calls.clear();
+  }
+  EXPECT_EQ(root.dimmingBackgroundView()->frame(), CGRect(-40, -40, 580, 380));  // It follows the window's size.
+
+  UIViewControllerTransitionCoordinator coordinator(0.3);
+  root.viewWillTransitionToSize({500, 300}, coordinator);
+  coordinator.runAnimations();
+  root.willRotateToInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft, 0.3);
+  root.didRotateFromInterfaceOrientation(UIInterfaceOrientation::kPortrait);
+  for (auto* modal : {bottom.get(), top.get()}) {
+    EXPECT_THAT(modal->calls, ElementsAre("sized at width 500", "reposition", "will rotate", "did rotate"));
+  }
+  for (auto* modal : {top.get(), bottom.get()}) stack.dismissModal(UIView::shared(modal));
+}
+
+TEST_F(ModalStackTest, AModalViewShownTwiceLeavesWholeAndHidingTheStackHidesTheDimmingToo) {
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  RunFor(0.25);
+  stack.setModalViewStackHidden(true);
+  EXPECT_TRUE(modal->isHidden());
+  EXPECT_TRUE(stack.modalViewController()->dimmingBackgroundView()->isHidden());
+  stack.presentModal(modal);  // Shown again, which shows the stack again.
+  EXPECT_FALSE(modal->isHidden());
+  EXPECT_FALSE(stack.modalViewController()->dimmingBackgroundView()->isHidden());
+  EXPECT_EQ(stack.modalViewStack().size(), 2u);
+  stack.dismissModal(modal);
+  EXPECT_TRUE(stack.modalViewStack().empty());
+  EXPECT_FALSE(stack.hasWindow());
+  // Key goes back only with a single modal view; the next one that leaves alone gives it.
+  const auto single = MakeView<RecordingModal>();
+  stack.presentModal(single);
+  stack.dismissModal(single);
+  EXPECT_TRUE(screen.window().isKeyWindow());
+}
+
 /// An application controller with wishes of its own, or one that lets a child speak for its status bar.
 class Wishing : public UIViewController {
  public:
   UIStatusBarStyle preferredStatusBarStyle() const override { return style; }
   bool prefersStatusBarHidden() const override { return hidden; }
   UIInterfaceOrientationMask supportedInterfaceOrientations() const override {
-    return UIInterfaceOrientationMaskPortrait;
+    return asker ? asker->supportedInterfaceOrientations() : mask;
   }
   UIViewController* childViewControllerForStatusBarStyle() const override { return speaker.get(); }
   UIViewController* childViewControllerForStatusBarHidden() const override { return speaker.get(); }
   UIStatusBarStyle style = UIStatusBarStyle::kDefault;
   bool hidden = false;
+  UIInterfaceOrientationMask mask = UIInterfaceOrientationMaskPortrait;
   std::shared_ptr<Wishing> speaker;
+  /// Asks back instead of answering.
+  const UIViewController* asker = nullptr;
 };
 
 TEST_F(ModalStackTest, TheApplicationsControllersAnswerForTheModalWindow) {
@@ -176,6 +301,46 @@ TEST_F(ModalStackTest, TheApplicationsControllersAnswerForTheModalWindow) {
   stack.dismissModal(modal);
 }
 
+TEST_F(ModalStackTest, TheTopPresentedControllerDecidesTurningAndTheLastFullScreenOneTheStatusBar) {
+  const auto root = MakeController<Wishing>();
+  screen.window().setRootViewController(root);
+  const auto full = MakeController<Wishing>();
+  full->style = UIStatusBarStyle::kLightContent;
+  full->mask = UIInterfaceOrientationMaskAll;
+  const auto sheet = MakeController<Wishing>();
+  sheet->setModalPresentationStyle(UIModalPresentationStyle::kFormSheet);
+  sheet->style = UIStatusBarStyle::kDarkContent;
+  sheet->hidden = true;
+  sheet->mask = UIInterfaceOrientationMaskLandscape;
+  root->presentViewController(full, false);
+  full->presentViewController(sheet, false);
+  RunFor(0.1);
+  ASSERT_EQ(root->presentedViewController(), full);
+  const auto modal = MakeView<RecordingModal>();
+  stack.presentModal(modal);
+  const TKVx_XUBModalWindowViewController& modalRoot = *stack.modalViewController();
+  EXPECT_EQ(modalRoot.displacedTopViewController(), sheet.get());
+  EXPECT_EQ(modalRoot.displacedFullscreenViewController(), full.get());
+  EXPECT_EQ(modalRoot.targetViewControllerForInterfaceOrientationQuery(false), sheet.get());
+  EXPECT_EQ(modalRoot.targetViewControllerForInterfaceOrientationQuery(true), nullptr);
+  EXPECT_EQ(modalRoot.supportedInterfaceOrientations(), UIInterfaceOrientationMaskLandscape);
+  EXPECT_EQ(modalRoot.preferredStatusBarStyle(), UIStatusBarStyle::kLightContent);
+  EXPECT_FALSE(modalRoot.prefersStatusBarHidden());
+
+  // A controller that asks the modal window back gets the plain answer rather than asking forever.
+  sheet->asker = &modalRoot;
+  EXPECT_EQ(modalRoot.supportedInterfaceOrientations(), modalRoot.UIViewController::supportedInterfaceOrientations());
+
+  // Fading out, the modal window has let the application's window go and has no wishes of its own.
+  full->style = UIStatusBarStyle::kLightContent;
+  sheet->setModalPresentationStyle(UIModalPresentationStyle::kFullScreen);
+  EXPECT_TRUE(modalRoot.prefersStatusBarHidden());
+  stack.dismissModal(modal, std::vector<UIViewKeyframe>());
+  EXPECT_FALSE(modalRoot.prefersStatusBarHidden());
+  EXPECT_EQ(modalRoot.preferredStatusBarStyle(), UIStatusBarStyle::kDefault);
+  RunFor(0.2);
+}
+
 TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
   const auto modal = MakeView<RecordingModal>();
   stack.presentModal(modal);
@@ -193,14 +358,23 @@ TEST_F(ModalStackTest, LeavesTheKeyWindowAloneWhenAnotherHasTakenIt) {
 }
 
 TEST_F(ModalStackTest, AWindowShownAboveAndHiddenAgainGivesKeyBackToTheModalWindowWhichGivesItBack) {
+  int screenChanges = 0;
+  const Observation reader = UIAccessibility::shared().posted.observe([&](const UIAccessibilityNotification& note) {
+    screenChanges += note.kind == UIAccessibilityNotification::Kind::kScreenChanged;
+  });
+  screen.window().setOverrideUserInterfaceStyle(UIUserInterfaceStyle::kDark);
   const auto modal = MakeView<RecordingModal>();
   stack.presentModal(modal);
+  EXPECT_EQ(screenChanges, 1);  // The modal window took key.
+  EXPECT_EQ(stack.window()->windowLevel(), UIWindowLevelAlert - 10);
+  EXPECT_EQ(stack.window()->overrideUserInterfaceStyle(), UIUserInterfaceStyle::kDark);
   const auto above = MakeView<UIWindow>();
   above->setWindowLevel(UIWindowLevelAlert);
   above->makeKeyAndVisible();
   EXPECT_FALSE(screen.window().accessibilityElementsHidden());
   above->setHidden(true);
   EXPECT_TRUE(stack.window()->isKeyWindow());
+  EXPECT_EQ(screenChanges, 2);
   EXPECT_TRUE(screen.window().accessibilityElementsHidden());
 
   stack.dismissModal(modal);
