@@ -2,6 +2,7 @@
 #include "kits/navcontroller/modal/modal_view.h"
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
+#include "map_framework/components/shadows/shadow_layer.h"
 #include "platform/foundation/application.h"
 #include "platform/views/controls/button.h"
 #include "platform/views/scenes/application.h"
@@ -560,8 +561,11 @@ TEST_F(ModalStackTest, CancelsWhenTheApplicationGoesToTheBackgroundOnlyWhileAske
     foundation::NotificationCenter::defaultCenter().post(UIApplicationDidEnterBackgroundNotification);
   };
   background();
+  EXPECT_TRUE(modal->calls.empty());
   modal->setShouldDismissOnApplicationBackground(true);
+  EXPECT_TRUE(modal->shouldDismissOnApplicationBackground());
   background();
+  EXPECT_THAT(modal->calls, ElementsAre("cancel"));
   modal->setShouldDismissOnApplicationBackground(false);
   background();
   EXPECT_THAT(modal->calls, ElementsAre("cancel"));
@@ -603,7 +607,12 @@ TEST_F(ModalStackTest, TheBackgroundCancelsOnATapOnlyWhileAsked) {
   // It covers the screen it is made for, and a reader stays inside it.
   EXPECT_EQ(modal->frame(), screen.rootController().view()->bounds());
   EXPECT_TRUE(modal->accessibilityViewIsModal());
+  EXPECT_EQ(modal->autoresizingMask(), UIViewAutoresizingFlexibleSize);
   const auto& background = modal->backgroundCancelButton();
+  // Once allowed, a reader finds it as a plain element that says what a tap does.
+  EXPECT_EQ(background->autoresizingMask(), UIViewAutoresizingFlexibleSize);
+  EXPECT_EQ(background->accessibilityLabel(), XUBDialogResources::dialogDismissModalViewVoiceOverMessage());
+  EXPECT_EQ(background->accessibilityHint(), XUBDialogResources::dialogDismissModalViewVoiceOverHint());
   EXPECT_FALSE(background->isEnabled());
   EXPECT_FALSE(background->isAccessibilityElement());
   stack.presentModal(modal);
@@ -618,12 +627,49 @@ TEST_F(ModalStackTest, TheBackgroundCancelsOnATapOnlyWhileAsked) {
   EXPECT_TRUE(modal->calls.empty());
   modal->setShouldDismissOnBackgroundTap(true);
   EXPECT_TRUE(background->isAccessibilityElement());
+  EXPECT_EQ(background->accessibilityTraits(), UIAccessibilityTraitNone);
   tap({20, 20});
   tap({150, 350});  // On the dialog.
   EXPECT_THAT(modal->calls, ElementsAre("cancel"));
   modal->setShouldDismissOnBackgroundTap(false);
   EXPECT_FALSE(background->isEnabled());
   EXPECT_FALSE(background->isAccessibilityElement());
+}
+
+TEST_F(ModalStackTest, AContainerShadowRisesToTheDialogsElevationAndOtherLayersAreLeftAlone) {
+  TKVx_FLXShadowLayer shadow;
+  TKVx_XUBModalView::applyContainerShadowToLayer(shadow);
+  EXPECT_EQ(shadow.elevation(), 24);
+  CALayer plain;
+  plain.setShadowOpacity(0.3);
+  TKVx_XUBModalView::applyContainerShadowToLayer(plain);
+  EXPECT_FLOAT_EQ(plain.shadowOpacity(), 0.3);
+}
+
+TEST_F(ModalStackTest, AModalViewShowsOnTheFirstSceneWhateverTheLastPresentationAsked) {
+  const auto first = MakeView<RecordingModal>();
+  stack.presentModal(first, /*forceMainScreen=*/true);
+  const auto modal = MakeView<RecordingModal>();
+  modal->prepareToShow();
+  EXPECT_FALSE(stack.forceMainScreen());
+  EXPECT_EQ(stack.modalViewStack().back(), modal);
+
+  // Its dismissal passes the animations and the completion on.
+  bool done = false;
+  modal->dismissWithAnimations(std::vector<UIViewKeyframe>{{.changes = [&] { modal->setAlpha(0); }}},
+                               [&](bool) { done = true; });
+  EXPECT_TRUE(done);  // Above another one: at once.
+  stack.dismissModal(first);
+  const auto last = MakeView<RecordingModal>();
+  last->prepareToShow();
+  done = false;
+  last->dismissWithAnimations(std::vector<UIViewKeyframe>{{.changes = [&] { last->setAlpha(0); }}},
+                              [&](bool) { done = true; });
+  EXPECT_FALSE(done);
+  RunFor(0.1);
+  EXPECT_LT(last->layer().presentation().opacity, 1);
+  RunFor(0.1);
+  EXPECT_TRUE(done);
 }
 
 TEST_F(ModalStackTest, TheDialogsShadowIsPutAwayWhileTheScreenTurnsAndComesBackAfter) {
