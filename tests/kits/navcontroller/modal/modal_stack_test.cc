@@ -172,19 +172,19 @@ TEST_F(ModalStackTest, AModalViewsOwnDimmingAndPaceAreKeptAndTheDimmingReachesPa
   modal->setFrame({0, 0, 10, 10});
   stack.presentModal(modal);
   const UIView& root = *stack.modalViewController()->view();
-  const UIView& dimming = *stack.modalViewController()->dimmingBackgroundView();
+  const std::shared_ptr<UIView> dimming = stack.modalViewController()->dimmingBackgroundView();  // Outlives the window.
   const int width = int(root.bounds().size.width);
   EXPECT_THAT(modal->calls, ElementsAre("sized at width " + std::to_string(width)));  // Framed first, then sized.
-  EXPECT_EQ(dimming.frame(), root.bounds().inset(UIEdgeInsets::all(-40)));
-  EXPECT_EQ(root.subviews().front().get(), &dimming);
-  EXPECT_EQ(dimming.backgroundColor(), UIColor::blackColor());
+  EXPECT_EQ(dimming->frame(), root.bounds().inset(UIEdgeInsets::all(-40)));
+  EXPECT_EQ(root.subviews().front(), dimming);
+  EXPECT_EQ(dimming->backgroundColor(), UIColor::blackColor());
   EXPECT_EQ(root.backgroundColor(), UIColor::clearColor());  // The application shows through, only dimmed.
   RunFor(0.3);
   EXPECT_TRUE(posted.empty());
-  EXPECT_LT(dimming.layer().presentation().opacity, 0.3);
+  EXPECT_LT(dimming->layer().presentation().opacity, 0.3);
   RunFor(0.15);
   EXPECT_THAT(posted, ElementsAre(TKVx_kXUBModalWindowControllerDidAddModalNotification));
-  EXPECT_DOUBLE_EQ(dimming.alpha(), 0.3);
+  EXPECT_DOUBLE_EQ(dimming->alpha(), 0.3);
 
   // Its own hiding time, also with nothing else to animate; a screen reader hears of the change, as it was not told
   // otherwise.
@@ -196,10 +196,10 @@ TEST_F(ModalStackTest, AModalViewsOwnDimmingAndPaceAreKeptAndTheDimmingReachesPa
   stack.dismissModal(modal, std::vector<UIViewKeyframe>(), [&](bool) { done = true; });
   RunFor(0.45);
   EXPECT_FALSE(done);
-  EXPECT_GT(dimming.layer().presentation().opacity, 0);
+  EXPECT_GT(dimming->layer().presentation().opacity, 0);
   RunFor(0.2);
   EXPECT_TRUE(done);
-  EXPECT_EQ(dimming.alpha(), 0);
+  EXPECT_EQ(dimming->alpha(), 0);
   EXPECT_EQ(screenChanges, 1);
 }
 
@@ -226,6 +226,7 @@ TEST_F(ModalStackTest, EveryStackedModalViewIsPlacedAgainWhenTheWindowChangesAnd
 
   stack.window()->setFrame({0, 0, 500, 300});
   root.view()->layoutIfNeeded();
+  root.view()->setNeedsLayout();
   root.view()->layoutIfNeeded();  // The same bounds again: nothing more.
   for (auto* modal : {bottom.get(), top.get()}) {
     EXPECT_EQ(modal->frame(), CGRect(0, 0, 500, 300));
@@ -510,6 +511,7 @@ TEST_F(ModalStackTest, EveryShortFormOfAnActionFillsInTheRestAndPassesThroughOne
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto modal = MakeView<WatchingModal>();  // One each, as a dialog shows icons on every row or on none.
+    modal->dialogView()->setShouldDrawButtonDividers(true);
     cases[i].add(*modal);
     EXPECT_THAT(modal->seen, ElementsAre("t")) << i;
     const auto& actions = modal->dialogView()->actions();
@@ -519,22 +521,24 @@ TEST_F(ModalStackTest, EveryShortFormOfAnActionFillsInTheRestAndPassesThroughOne
     EXPECT_EQ(button.accessibilityIdentifier(), cases[i].identifier) << i;
     EXPECT_EQ(static_cast<bool>(button.currentImage()), cases[i].hasIcon) << i;
     EXPECT_EQ(button.accessibilityTraits() & UIAccessibilityTraitLink, cases[i].traits) << i;
+    EXPECT_EQ(actions[0].insets, UIEdgeInsets()) << i;
+    EXPECT_TRUE(actions[0].horizontalDivider) << i;  // A line above the row, where the dialog draws them.
   }
 }
 
 TEST_F(ModalStackTest, OnlyTheCancelIdentifierItselfCancels) {
   const auto modal = MakeView<RecordingModal>();
   const std::string sameText = TKVx_kXUBDialogViewCancelButtonAutomationIdentifier;
-  modal->addTitleWithCancelAction("Close", [] {});
+  modal->addTitleWithCancelAction("Close", [&] { modal->calls.push_back("action"); });  // Its action comes first.
   modal->addTitle("Look alike", UIImage(), XUBDialogActionStyle::kCancel, sameText, [] {});
   // The identifier's own text, cut short: it starts where the identifier starts but is not it.
   const std::string_view shortened = std::string_view(TKVx_kXUBDialogViewCancelButtonAutomationIdentifier).substr(0, 9);
   modal->addTitle("Cut short", UIImage(), XUBDialogActionStyle::kCancel, shortened, [] {});
   for (const auto& action : modal->dialogView()->actions()) action.button->tapped.emit();
-  EXPECT_THAT(modal->calls, ElementsAre("cancel", "dismiss", "dismiss"));
+  EXPECT_THAT(modal->calls, ElementsAre("action", "cancel", "dismiss", "dismiss"));
   // A second tap on a button whose action has run does nothing.
   modal->dialogView()->actions()[0].button->tapped.emit();
-  EXPECT_EQ(modal->calls.size(), 3u);
+  EXPECT_EQ(modal->calls.size(), 4u);
 }
 
 TEST_F(ModalStackTest, AScreenReaderStartsAtTheFirstLabelledTextThenTheBackgroundThenTheFirstAction) {
