@@ -640,6 +640,25 @@ TEST_F(ModalStackTest, TheBackgroundCancelsOnATapOnlyWhileAsked) {
   EXPECT_FALSE(background->isAccessibilityElement());
 }
 
+TEST_F(ModalStackTest, TheModalViewsAppearanceIsTheDialogsOwn) {
+  const auto modal = MakeView<RecordingModal>();
+  const TKVx_XUBDialogView& dialog = *modal->dialogView();
+  modal->setDisableUppercaseDialogTitle(true);
+  modal->setDialogBackgroundColor(UIColor::redColor());
+  modal->setColorizeActionButtons(true);
+  modal->setActionButtonTitleColor(UIColor::greenColor());
+  modal->setActionButtonIconColor(UIColor::blueColor());
+  modal->setActionButtonOpacity(0.5);
+  modal->setActionButtonTitleFont(UIFont::systemFontOfSize(21));
+  EXPECT_TRUE(dialog.disableUppercaseDialogTitle());
+  EXPECT_EQ(dialog.backgroundColor(), UIColor::redColor());
+  EXPECT_TRUE(dialog.colorizeActionButtons());
+  EXPECT_EQ(dialog.actionButtonTitleColor(), UIColor::greenColor());
+  EXPECT_EQ(dialog.actionButtonIconColor(), UIColor::blueColor());
+  EXPECT_EQ(dialog.actionButtonOpacity(), 0.5);
+  EXPECT_EQ(dialog.actionButtonTitleFont().pointSize(), 21);
+}
+
 TEST_F(ModalStackTest, AContainerShadowRisesToTheDialogsElevationAndOtherLayersAreLeftAlone) {
   TKVx_FLXShadowLayer shadow;
   TKVx_XUBModalView::applyContainerShadowToLayer(shadow);
