@@ -3,6 +3,7 @@
 
 #include "kits/tokens/color_tokens.h"
 #include "kits/tokens/design_system.h"
+#include "kits/tokens/opacity_tokens.h"
 #include "kits/tokens/services/service_bindings.h"
 #include "kits/tokens/typescale_tokens.h"
 #include "map_framework/appearance/colors.h"
@@ -312,6 +313,12 @@ TEST(ColorService, EachRoleTakesItsOwnToneInEachAppearance) {
   EXPECT_EQ(opacity->scrimDark(), 0.6);
   EXPECT_EQ(opacity->scrimLight(), 0.12);
   EXPECT_EQ(opacity->stateLayerFocus(), 0.12);
+}
+
+TEST(OpacityTokens, StateLayersTheServiceDoesNotTakeKeepTheirOwnAlphas) {
+  EXPECT_EQ(WEFTOpacityStateLayerHoverV14182(), 0.08);
+  EXPECT_EQ(WEFTOpacityStateLayerHoverAndFocusV14182(), 0.16);
+  EXPECT_EQ(WEFTOpacityStateLayerPressedV14182(), 0.12);
 }
 
 TEST(MigrationColorService, PairsOlderTonesWithTheirAlphas) {
