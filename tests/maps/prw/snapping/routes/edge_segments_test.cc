@@ -170,6 +170,9 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   EXPECT_LT(DistanceBetweenInMercatorMeters(
                 *matchings.GetDestinationOnSegment(RouteIdPattern::kAll, town_.Segment("CD")), main_.back()),
             0.1);
+  for (const RouteIdPattern pattern : {PatternFor(kSecond), RouteIdPattern::kAllButSelected}) {
+    EXPECT_FALSE(matchings.GetDestinationOnSegment(pattern, town_.Segment("CD"))) << "the other route ends at E";
+  }
 
   const std::vector<Point> points = matchings.GetPointsDownRoute(town_.BallOn("AB"), 35, 10);
   ASSERT_EQ(points.size(), 3);
@@ -230,6 +233,17 @@ TEST_F(EdgeSegmentsTest, RematchingHelpsOnlyAnUnmatchedStretchOnAChangedMap) {
   EXPECT_TRUE(would_help(town_.Line("xyz"), true));
   EXPECT_FALSE(would_help(town_.Line("xyz"), false));
   EXPECT_FALSE(would_help(main_, true));
+  // Off the roads, but with an end, or both, where no tile is loaded: no newer map can be there yet.
+  for (const int moved_from : {2, 0}) {
+    EdgeSegmentPathsUpdate update = Paths({town_.Line("xyz")});
+    update.set_map_generation(update.map_generation() - 1);
+    for (maps_edge_api::Segment& segment : *update.mutable_geometry_table()->mutable_segments()) {
+      ASSERT_EQ(segment.coords_e7_size(), 4);
+      for (int i = moved_from; i < 4; i += 2) segment.set_coords_e7(i, segment.coords_e7(i) + 100'000'000);
+    }
+    EXPECT_FALSE(EdgeSegmentRouteMatchings(update).WillRematchingImproveRouteMatching(town_.map, {}, 100))
+        << "moved from coordinate " << moved_from;
+  }
 
   // An unmatched stretch counts only within the look-ahead of the ball's furthest road.
   Polyline leaving = town_.Line("ABCD");
