@@ -727,6 +727,38 @@ TEST_F(MapDisplay, APagedStepGivesWayToTheCurrentOneWhenTheHeaderIsReset) {
   }
 }
 
+TEST_F(MapDisplay, AStepPagedToWhileFollowingStaysPagedAsTheCameraLetsGo) {
+  navigate();
+  drive(3);
+  TKVNavHeaderView& header = *shown<TKVNavHeaderView>();
+  const auto state = header.delegate()->navGuidanceState();
+  const auto steps = state->currentRoute()->allSteps();
+  const auto quay = std::ranges::find_if(
+      steps, [](const auto& step) { return step->text().string().find("Quay") != std::string::npos; });
+  ASSERT_NE(quay, steps.end());
+  ASSERT_EQ(cameraMode(*mapView), kFollowing);
+  header.delegate()->navHeaderViewDidSelectStep(header, *quay, state->currentRoute());
+  EXPECT_EQ(cameraMode(*mapView), kFree);
+  // A route change that keeps the line shows the paged step again, so it must still be the paged one.
+  TKVNavGuidanceManager& manager =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->navGuidanceManager();
+  static_cast<TKVNavRouteChangeListener&>(overlay()).navGuidanceManagerDidChangeRouteWithState(
+      manager, manager.navGuidanceState(), {});
+  dispatch::RunFor(0.1);
+  EXPECT_THAT(headerStep(), HasSubstr("Quay"));
+}
+
+TEST_F(MapDisplay, AnIncidentCardFitsTheMapAgainWhenTheMapIsLaidOut) {
+  navigate();
+  locationSimulator(*mapView)->simulateTrafficIncidentReport();
+  dispatch::RunFor(1);
+  ASSERT_TRUE(shown<TKVNavigationIncidentHeaderView>());
+  for (const CGFloat width : {1000.0, 390.0}) {
+    resize({width, 700});
+    EXPECT_EQ(shown<TKVNavigationIncidentHeaderView>()->frame().width(), mapView->bounds().size.width) << width;
+  }
+}
+
 /// Two ways round a block, so that the route to F comes with an alternate.
 class MapDisplayRoundABlock : public MapDisplay {
  protected:
