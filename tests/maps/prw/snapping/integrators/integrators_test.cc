@@ -11,6 +11,7 @@
 #include "maps/prw/snapping/integrators/patchwork_snaptile_integrator.h"
 #include "maps/prw/snapping/integrators/result_diagnostics.h"
 #include "maps/prw/snapping/integrators/route_location_integrator.h"
+#include "maps/prw/snapping/location/likely_future_path.h"
 #include "maps/prw/snapping/road_marks/local_road_marks.h"
 #include "maps/prw/snapping/segments/curved_map_segment.h"
 #include "maps/prw/snapping/tiles/background_executor.h"
@@ -1026,6 +1027,12 @@ TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
   result.state_for_replay.emplace();
   result.valid = true;
   result.route_matchings = std::make_shared<EmptyRouteMatchings>();
+  result.snaptile_grid_id = {1, 2, 15};
+  result.is_car_tile_version = true;
+  result.rematching_would_improve = true;
+  result.map_versus_sensor_inconsistency_protos.emplace_back();
+  result.segment_debug_info.emplace();
+  result.likely_future_path = std::make_shared<const RouteSnappedLikelyFuturePath>(std::vector<LikelyPathSegment>{});
   result.Clear();
   EXPECT_EQ(result.route_matching_generation, 4);
   EXPECT_EQ(result.positions_on_route.size(), 1);
@@ -1039,6 +1046,12 @@ TEST(LocationIntegratorResult, ClearingKeepsWhatOutlivesOneAnswer) {
   EXPECT_FALSE(result.state_for_replay);
   EXPECT_FALSE(result.valid);
   EXPECT_EQ(result.route_matchings, nullptr);
+  EXPECT_EQ(result.snaptile_grid_id, (std::array<int16_t, 3>{}));
+  EXPECT_FALSE(result.is_car_tile_version);
+  EXPECT_FALSE(result.rematching_would_improve);
+  EXPECT_TRUE(result.map_versus_sensor_inconsistency_protos.empty());
+  EXPECT_FALSE(result.segment_debug_info);
+  EXPECT_EQ(result.likely_future_path, nullptr);
   EXPECT_FALSE(result.WasMatchedAgainstRoute(RouteId{3}));  // Matched against nothing.
   EXPECT_EQ(result.GetProbabilityOnRouteGivenOnSegment(RouteId{3}), 0);
 }
