@@ -126,6 +126,7 @@ TEST_F(CoreLocationFilterTest, CapsTheSpeedByTheDistanceCovered) {
   Add(Fix(1000, 0));
   Add(Fix(1900, 0.5));
   EXPECT_EQ(out.speed, 0);
+  EXPECT_EQ(out.speed_accuracy, 0.5);  // Derived from the speed it keeps, not the 10 m/s reported.
   Add(Fix(3900, 6.5));
   EXPECT_NEAR(*out.speed, 6, 0.1);
 }
