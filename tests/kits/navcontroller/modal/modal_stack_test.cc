@@ -695,6 +695,30 @@ TEST_F(ModalStackTest, AModalViewShowsOnTheFirstSceneWhateverTheLastPresentation
   EXPECT_TRUE(done);
 }
 
+TEST_F(ModalStackTest, AfterATurnADialogWhoseRowsRunOverFlashesItsIndicator) {
+  const auto modal = MakeView<RecordingModal>();
+  for (int row = 0; row < 12; ++row) modal->addTitle("Row " + std::to_string(row), [] {});
+  TKVx_XUBDialogView& dialog = *modal->dialogView();
+  dialog.setFrame({0, 0, 200, 150});
+  dialog.layoutIfNeeded();
+  ASSERT_GT(dialog.scrollView()->contentSize().height, dialog.scrollView()->frame().height());
+  const auto strip = [&] {
+    const UIImage picture = dialog.snapshot();
+    std::vector<uint32_t> pixels;
+    const CGRect scroll = dialog.scrollView()->frame();
+    for (CGFloat y = scroll.minY() + 2; y < scroll.maxY() - 2; y += 4) {
+      const CGPoint point = {scroll.maxX() - 4.5, y};
+      pixels.push_back(picture.bitmap()->argbAt(static_cast<int>(point.x * picture.scale()),
+                                                static_cast<int>(point.y * picture.scale())));
+    }
+    return pixels;
+  };
+  const auto before = strip();
+  modal->willRotateToInterfaceOrientation(UIInterfaceOrientation::kLandscapeLeft, 0.3);
+  modal->didRotateFromInterfaceOrientation(UIInterfaceOrientation::kPortrait);
+  EXPECT_NE(strip(), before);
+}
+
 TEST_F(ModalStackTest, TheDialogsShadowIsPutAwayWhileTheScreenTurnsAndComesBackAfter) {
   // 'w' for the start of a rotation, 'd' for its end.
   for (const std::string steps : {"wd", "wdwd", "d", "wwd"}) {
