@@ -1165,6 +1165,10 @@ TEST_F(MapDisplay, AMapControllerWiresThePartsItIsGiven) {
   EXPECT_TRUE(overlay->isEnabled() && routes->isEnabled() && camera->isEnabled());
   controller->setCameraMode(kFollowing);
   EXPECT_EQ(camera->cameraMode(), kFollowing);
+  // The routes are drawn in the night's colours along with the guidance views.
+  controller->setLightingMode(TKVNavigationLightingMode::kLowLight);
+  EXPECT_EQ(controller->lightingMode(), TKVNavigationLightingMode::kLowLight);
+  EXPECT_TRUE(routes->routePresentationOptions().sharedRoutePresentationOptions.nightMode);
   controller->setEnabled(false);
 }
 
