@@ -36,6 +36,7 @@ TEST_F(LocationProbabilityBallTest, DensityLiesOnTheRoadOnly) {
   EXPECT_NEAR(ball.GetDensityAtLocation(At(1.9, 5)), 0.5 * gaussian::Univariate(5, 0, 5), 1e-4);
   EXPECT_EQ(ball.GetDensityAtLocation(At(2.1, 5)), 0);
   EXPECT_EQ(ball.GetDensityAtLocation(At(0, -1)), 0);
+  EXPECT_NEAR(ball.GetDensityAtLocation(At(0, 0)), 0.5 * gaussian::Univariate(0, 0, 5), 1e-4) << "at the road's start";
   EXPECT_EQ(ball.GetDensityAtLocation(At(0, 101)), 0) << "beyond the road's end";
 }
 
@@ -48,6 +49,7 @@ TEST_F(LocationProbabilityBallTest, RoadsAreChainedUnlessProbabilityForks) {
   EXPECT_EQ(ball.GetModalRoadProbability({}), 0);
   Add(beside, 0.125);
   EXPECT_EQ(ball.GetModalRoadProbability(road.ref()), 0.5);
+  EXPECT_EQ(ball.GetModalRoadProbability(beside.ref()), 0.125);
 }
 
 TEST_F(LocationProbabilityBallTest, LanesGatherTheProbabilityThatLeadsIntoThem) {
@@ -76,6 +78,7 @@ TEST_F(LocationProbabilityBallTest, ChainsRunFromRoadToRoadAndFromLaneToLane) {
 
   Add(laned.lanes[1], 0.5);
   EXPECT_EQ(ball.GetModalRoadProbability(laned.ref()), 1) << "at most 1";
+  EXPECT_THAT(ball.GetLaneDistribution(), ElementsAre(0, 1)) << "both hypotheses on the middle lane";
 }
 
 TEST_F(LocationProbabilityBallTest, SegmentsWithoutALaneMakeNoLaneDistribution) {
