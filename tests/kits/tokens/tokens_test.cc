@@ -75,6 +75,16 @@ TEST(ColorTokens, ResolveThroughTheirLayersForEachMode) {
       {WEFTColorCautionV13200(), {}, 0xFFB26C00},
       {WEFTColorCautionV13200(), kDark, 0xFFFFBB29},
       {WEFTColorSurfaceDimV13200(), Elevated(kDark), 0xFF131314},
+      // The previous version's on-surface roles follow the third-generation on-surface colour in every mode.
+      {WEFTColorOnSurfaceV13200(), kLight, 0xFF1F1F1F},
+      {WEFTColorOnSurfaceV13200(), HighContrast(kDark), 0xFFFFFFFF},
+      {WEFTColorOnTonalSurfaceV13200(), HighContrast(kLight), 0xFF000000},
+      {WEFTColorOnTonalSurfaceV13200(), Elevated(kDark), 0xFFE3E3E3},
+      {TKVx_KV9V03ColorScrim(), kLight, 0x52000000},
+      {TKVx_KV9V03ColorScrim(), kDark, 0x52000000},
+      {TKVx_KV9V03ColorScrim(), Elevated(HighContrast(kDark)), 0x52000000},
+      {TKVx_OSVQNonDynamicColorScrimDarkV0126(), {}, 0xFF000000},
+      {WEFTNonDynamicPaletteNeutralTransparentV13200(), {}, 0x00FFFFFF},
   };
   for (const auto& test : cases) EXPECT_EQ(test.token.components(test.traits).argb(), test.argb) << test.token;
   EXPECT_EQ(WEFTNonDynamicPaletteSurface2V13200().components().red, 0.1764705926179886);
