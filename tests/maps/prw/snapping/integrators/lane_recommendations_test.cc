@@ -16,7 +16,7 @@ namespace {
 using maps_prw_nav::lane_scoring::LaneScoredTripListProto;
 using testing::ElementsAre;
 
-/// Polyline 5 of map 0, 100 m long.
+/// Polyline 5 of map 0, 100 m long; the piece starts `along` metres into it.
 struct Road final : StraightMapSegment<void*> {
   Road() : StraightMapSegment({0, 0}, {1000, 0}) {}
   int ConnectionCount(const OwnerPtr&) const override { return 0; }
@@ -26,7 +26,8 @@ struct Road final : StraightMapSegment<void*> {
   double RoadWidth(const OwnerPtr&) const override { return 10; }
   int MapId(const OwnerPtr&) const override { return 0; }
   int64_t PolylineId(const OwnerPtr&) const override { return 5; }
-  double DistanceAlongPolyline(const OwnerPtr&) const override { return 0; }
+  double DistanceAlongPolyline(const OwnerPtr&) const override { return along; }
+  double along = 0;
   double PolylineLength(const OwnerPtr&) const override { return 100; }
 };
 
@@ -96,6 +97,8 @@ TEST_F(LaneRecommendationsTest, NudgesOnceWhileTheDriverIsSurelyInTheWrongLane) 
 // without a lane distribution.
 TEST_F(LaneRecommendationsTest, DoesNotNudgeWhereTheDriverMayWellBeRight) {
   table.Set(Trip("Rx"));
+  // The tenth on no lane at all counts in the doubt about the lane.
+  EXPECT_EQ(Locate({0.01, 0.9}, false).lane_nudge_text, "");
   EXPECT_EQ(Locate({0.01, 0.99}, false, 0.9).lane_nudge_text, "");
   EXPECT_EQ(Locate({0, 0}, true).lane_nudge_text, "");
   table.Set(Trip("Ru"));
@@ -125,6 +128,38 @@ TEST_F(LaneRecommendationsTest, ReadsTheFirstPassOfTheSelectedTripFromLeftToRigh
 
 // The two views show the selected trip's lanes, one line a lane: as given, without their curves, and as scored, with
 // the stretch where each is recommended.
+// A segment without its own map id or lane order takes those of the segment before it.
+TEST_F(LaneRecommendationsTest, CarriesTheMapAndLaneOrderOnToLaterSegments) {
+  LaneScoredTripListProto list = Trip("Rux");
+  auto& first = *list.mutable_trips(0)->mutable_segments(0);
+  first.set_polyline_id(4);
+  first.set_drive_on_right(false);
+  *list.mutable_trips(0)->add_segments() = Trip("Rux").trips(0).segments(0);
+  table.Set(list);
+  EXPECT_THAT(Locate({0.25, 0.25, 0.25}, false).lane_eligibility, ElementsAre(2, 1, 0));
+
+  first.set_map_id(7);  // The road is on map 0.
+  table.Set(list);
+  EXPECT_THAT(Locate({0.25, 0.25, 0.25}, false).lane_eligibility, ElementsAre());
+}
+
+// Where a lane is recommended twice, the later stretch counts; the place is measured along the whole polyline.
+TEST_F(LaneRecommendationsTest, TakesTheLastStretchOfALaneAndThePlaceAlongThePolyline) {
+  LaneScoredTripListProto list = Trip("Ru");
+  auto& segment = *list.mutable_trips(0)->mutable_segments(0);
+  segment.mutable_lanes(1)->set_usable_until(0.8F);
+  table.Set(list);
+  EXPECT_THAT(Locate({0.5, 0.5}, false).lane_eligibility, ElementsAre(0, 1));
+  road.along = 20;  // At 95 of the polyline's 100 m, past where lane 1 may be used.
+  EXPECT_THAT(Locate({0.5, 0.5}, false).lane_eligibility, ElementsAre(0, 2));
+
+  auto& later = *segment.add_recommended_lane_portions();
+  later.set_lane_index(0);
+  later.set_end(0.5F);
+  table.Set(list);
+  EXPECT_THAT(Locate({0.5, 0.5}, false).lane_eligibility, ElementsAre(1, 2));
+}
+
 TEST(LaneScoringViews, LogTheLanesOfTheSelectedTripOnly) {
   maps_prw_nav::lane_scoring::TripWithSegmentsListProto trips;
   trips.set_selected_route_id(2);
