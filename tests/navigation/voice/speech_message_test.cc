@@ -1,5 +1,6 @@
 #include "navigation/voice/speech/speech_message.h"
 
+#include "absl/hash/hash.h"
 #include "navigation/voice/network/speech_client.h"
 #include "navigation/voice/speech/distance_formatter.h"
 #include "platform/foundation/archive.h"
@@ -215,6 +216,34 @@ TEST_F(SpeechMessage, EachPartIsAMessageOfItsOwnKindWithItsClips) {
   }
 }
 
+TEST_F(SpeechMessage, MessagesAreOneWhenTheySayTheSameWordsOfOneKindForOneEvent) {
+  using enum SpeechMessageType;
+  const auto event = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kAct});
+  const TKVx_SpeechMessage message{.type = kAct, .guidanceEvent = event, .spokenText = {"Turn left", "nlg"}};
+  const struct {
+    TKVx_SpeechMessage other;
+    bool equal;
+    const char* what;
+  } cases[] = {
+      {{.type = kAct, .guidanceEvent = event, .spokenText = {"Turn left", "nlg"}}, true, "the same words built again"},
+      {{.type = kOtherEvent, .guidanceEvent = event, .spokenText = {"Turn left", "nlg"}}, false, "another kind"},
+      {{.type = kAct,
+        .guidanceEvent = TKVDGuidanceEvent::create({.eventType = TKVDGuidanceEventType::kAct}),
+        .spokenText = {"Turn left", "nlg"}},
+       false,
+       "an event alike but not the same"},
+      {{.type = kAct, .spokenText = {"Turn left", "nlg"}}, false, "no event"},
+      {{.type = kAct, .guidanceEvent = event, .spokenText = {"Turn right", "nlg"}}, false, "other words"},
+      {{.type = kAct, .guidanceEvent = event, .spokenText = {"Turn left", "other"}}, false, "other data"},
+  };
+  for (const auto& [other, equal, what] : cases) {
+    EXPECT_EQ(message == other, equal) << what;
+    if (equal) {
+      EXPECT_EQ(absl::HashOf(message), absl::HashOf(other)) << what;
+    }
+  }
+}
+
 TEST_F(SpeechMessage, SaysHowFarToContinueInTheWordsOfEachDistance) {
   using Formatter = TKVx_SpeechMessageDistanceFormatter;
   const struct {
@@ -374,6 +403,19 @@ TEST_F(SpeechMessage, EveryKindOfClipKeepsWhatItNamesThroughAnArchive) {
   const auto then = std::make_shared<TKVx_CannedSpokenCompositeMessage>(
       std::vector<Canned::Ptr>{Canned::predefinedMessageOfType(kThen)});
   EXPECT_EQ(TKVx_CannedSpokenOptionalMessage(then).optionalMessage, then);
+
+  // Each kind reports its own code.
+  const std::pair<Canned::Ptr, int> kinds[] = {
+      {Canned::predefinedMessageOfType(kThen), 1},
+      {Canned::stepMessageForId(1), 2},
+      {Canned::distanceMessageForMeters(1, kMetric), 3},
+      {Canned::optionalMessageFromMessages({}), 4},
+      {Canned::messageFromMessages({}), 5},
+      {Canned::cannedMessageForId(1), 6},
+  };
+  for (const auto& [kind, code] : kinds) {
+    EXPECT_EQ(static_cast<int>(kind->type()), code) << CannedMessageDescription(*kind);
+  }
 }
 
 TEST_F(SpeechMessage, FixedPhrasesGoByTheNamesVoiceBundlesListThemUnder) {

@@ -61,7 +61,7 @@ class TKVx_CannedSpokenMessage {
   static void registerArchiveClasses();
 };
 
-/// Gives each kind of clip its type tag, which archives store.
+/// Gives each kind of clip its kind code; archives name the class instead.
 template <TKVx_CannedSpokenMessage::Type kKind>
 struct CannedMessageOfKind : TKVx_CannedSpokenMessage {
   static constexpr Type kType = kKind;
