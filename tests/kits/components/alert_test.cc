@@ -492,6 +492,8 @@ TEST_F(AlertTest, PlainTextTakesTouchesOnlyForAScreenReaderAndChoosesItsOwnTopIn
   text->setTextContainerInset({10, 4, 6, 2});
   EXPECT_EQ(text->textContainerInset(), UIEdgeInsets(0, 4, 6, 2));
   text->setText("Drive safely");
+  // No glyph of a plain line rises above the font, so the top stays clear.
+  EXPECT_EQ(text->textContainerInset(), UIEdgeInsets(0, 4, 6, 2));
   text->setFrame({0, 0, 200, 40});
   EXPECT_FALSE(text->pointInside({20, 20}));
   UIAccessibility::shared().setVoiceOverRunning(true);
