@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <absl/strings/str_cat.h>
 
 #include "fixture.h"
@@ -280,6 +282,32 @@ TEST_F(MessagesTest, IconsAreDrawnForEachIdAndContextFromAGoodVariant) {
   const CGImage bitmap = dark->image().bitmap();
   EXPECT_EQ(bitmap->argbAt(bitmap->width() / 2, bitmap->height() / 2) >> 24, 0xffu)
       << "the first good variant of a context, the wide one, supplies its icons";
+}
+
+TEST_F(MessagesTest, ResolvedIconsAreHandedOverOnTheCallersQueue) {
+  // In real time the caller's serial queue has a worker thread of its own, apart from the one drawing the icons.
+  dispatch::UseRealTime();
+  const dispatch::Queue caller = dispatch::Queue::serial("icon caller");
+  std::atomic<bool> done = false;
+  std::atomic<bool> onCallersQueue = false;
+  std::atomic<bool> onMainThread = true;
+  std::atomic<size_t> entries = 0;
+  ResolveIconsInDirectionsResponse(
+      ShareMessage(Directions("notice { chrome_icon { id: 'bus' variant { url: '//x/bus.svg' } } }")),
+      services->resourceManager(), caller, [&](auto dictionary) {
+        onCallersQueue = caller.isCurrent();
+        onMainThread = dispatch::IsMainThread();
+        entries = dictionary ? dictionary->dict().size() : 0;
+        done = true;
+      });
+  transport->calls(kTKVRequestIDResource)
+      .at(0)
+      .respond(MessageFromText<TKVx_PRWResourceResponseProto>(
+          R"(response { response_code: 200 content_type: "image/svg+xml" body: "<svg width='4' height='4'/>" })"));
+  ASSERT_TRUE(dispatch::RunUntil([&] { return done.load(); }, 10));
+  EXPECT_TRUE(onCallersQueue) << "not on the queue where the icons were drawn";
+  EXPECT_FALSE(onMainThread);
+  EXPECT_EQ(entries, 8);
 }
 
 TEST_F(MessagesTest, StatusesBecomeErrorCodes) {
