@@ -1116,6 +1116,9 @@ TEST_F(MessagesTest, ARequestWithoutASearchTakesTheSavedOptionsAndPartnerApps) {
           .request();
   EXPECT_TRUE(inner.options().driving_options().avoid_tolls());
   EXPECT_THAT(inner.options().partner_app_capability_id(), ElementsAre(3, 4));
+  EXPECT_EQ(inner.options().preferred_taxi_provider_token(), "ride");
+  EXPECT_EQ(inner.options().travel_mode_options().filtering(), TKVx_QELVDTravelModeOptions::STRICT)
+      << "a request from the saved options keeps to the travel mode asked for";
   EXPECT_FALSE(inner.has_distance_units());
 }
 
