@@ -193,4 +193,20 @@ pathfinder::Snaptile OnePolylineUnderManyRoads(pathfinder::Snaptile tile, Point 
   return tile;
 }
 
+int AddLeadIns(pathfinder::Snaptile& tile, TileId home, int segment, const std::vector<LeadIn>& lead_ins) {
+  const int first_external = tile.header().num_local_segments() + tile.external_ref_size();
+  pathfinder::SnaptileSegment* road = tile.mutable_segment(segment);
+  for (const LeadIn& lead_in : lead_ins) {
+    pathfinder::SnaptileExternalRef* ref = tile.add_external_ref();
+    ref->mutable_tile_id()->set_x(home.x - lead_in.tiles_west);
+    ref->mutable_tile_id()->set_y(home.y);
+    if (lead_in.segment_index) ref->set_segment_index(*lead_in.segment_index);
+    pathfinder::SnaptileArc* arc = road->add_incoming_external_arc();
+    arc->set_target(tile.external_ref_size() - 1 + tile.header().num_local_segments());
+    if (!lead_in.followable) arc->set_not_followable(1);
+  }
+  road->set_has_incoming_external_arc(true);
+  return first_external;
+}
+
 }  // namespace support

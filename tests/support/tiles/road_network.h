@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,17 @@ class RoadNetwork {
 /// `start`, which `roads` roads share, each with nothing but its polyline.
 pathfinder::Snaptile OnePolylineUnderManyRoads(pathfinder::Snaptile tile, RoadNetwork::Point start, int points,
                                                int roads);
+
+/// A road of the tile `tiles_west` tiles west of the one being built that leads into one of its roads.
+struct LeadIn {
+  int tiles_west;
+  std::optional<int> segment_index = std::nullopt;  ///< The neighbour's road; left out of the reference if none.
+  bool followable = true;
+};
+
+/// Gives road `segment` of `tile`, whose id is `home`, an incoming arc from each of `lead_ins`, each through an
+/// external reference of its own added in order. Returns the arc target of the first of those references.
+int AddLeadIns(pathfinder::Snaptile& tile, maps_prw_snapping::TileId home, int segment,
+               const std::vector<LeadIn>& lead_ins);
 
 }  // namespace support

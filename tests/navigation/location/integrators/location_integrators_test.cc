@@ -15,6 +15,7 @@
 #include "navigation/location/integrators/snaptile_location_integrator.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "platform/dispatch/run_loop.h"
+#include "straight_road.h"
 #include "support/platform/scripted_network.h"
 #include "support/platform/test_platform.h"
 #include "support/tile_server/tile_server.h"
@@ -337,14 +338,7 @@ TEST_F(LocationIntegratorsTest, TheRoadGraphPlacesTheSnapOnARouteWhereItsMatchin
   result.valid = result.on_road = true;
   result.position = {along.x, along.y + 40};
   result.bearing = 88;
-  struct Road final : maps_prw_snapping::StraightMapSegment<maps_prw_snapping::MapSegmentRef> {
-    using StraightMapSegment::StraightMapSegment;
-    int ConnectionCount(const OwnerPtr&) const override { return 0; }
-    maps_prw_snapping::MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
-    int RoadId(const OwnerPtr&) const override { return 0; }
-    maps_prw_snapping::EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
-    double RoadWidth(const OwnerPtr&) const override { return 7; }
-  } road(result.position, {result.position.x + 1000, result.position.y});
+  directions_location_roadsnapping::StraightRoad road(result.position, {result.position.x + 1000, result.position.y});
   result.segment = {nullptr, &road};
   result.route_matchings = std::make_shared<OnFirstStretch>();
   const auto snapped = directions_location_roadsnapping::LocationForLocationIntegratorResult(

@@ -11,11 +11,13 @@
 #include "maps/prw/snapping/location/map_matched_location.h"
 #include "maps/prw/snapping/records/acausal_resolver.h"
 #include "maps/prw/snapping/segments/segment_bases.h"
+#include "straight_road.h"
 #include "support/trips/trip_builder.h"
 
 namespace {
 
 using directions_location_roadsnapping::LocationForLocationIntegratorResult;
+using directions_location_roadsnapping::StraightRoad;
 using maps_prw_snapping::LocationIntegratorResult;
 
 constexpr double kMetersPerDegree = 111'195;
@@ -142,21 +144,11 @@ TEST_F(ResultConversion, EachOfTheEnginesWarningsSetsItsOwnFlag) {
 
 TEST_F(ResultConversion, TellsWhereTheClosestRoadIsAndWhetherItIsATunnel) {
   using maps_prw_snapping::Tunnelness;
-  struct Road final : maps_prw_snapping::StraightMapSegment<maps_prw_snapping::MapSegmentRef> {
-    using StraightMapSegment::StraightMapSegment;
-    int ConnectionCount(const OwnerPtr&) const override { return 0; }
-    maps_prw_snapping::MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
-    int RoadId(const OwnerPtr&) const override { return 0; }
-    maps_prw_snapping::EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
-    double RoadWidth(const OwnerPtr&) const override { return 7; }
-    Tunnelness GetTunnelness(double) const override { return tunnelness; }
-    Tunnelness tunnelness = Tunnelness::kUnknown;
-  };
   for (const auto& [tunnelness, tunnel] :
        {std::pair{Tunnelness::kTunnel, true}, std::pair{Tunnelness::kNotTunnel, false},
         std::pair{Tunnelness::kUnknown, false}}) {
     LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
-    Road road({result.position.x, result.position.y}, {result.position.x + 1000, result.position.y});
+    StraightRoad road({result.position.x, result.position.y}, {result.position.x + 1000, result.position.y});
     road.tunnelness = tunnelness;
     result.segment = {nullptr, &road};
     EXPECT_EQ(convert(result)->closestRoadIsTunnel, tunnel) << static_cast<int>(tunnelness);
@@ -164,7 +156,8 @@ TEST_F(ResultConversion, TellsWhereTheClosestRoadIsAndWhetherItIsATunnel) {
 
   // On the road the snap is the road's point, even where it lies off the segment's centre line; off it, the segment's.
   LocationIntegratorResult result = onRoadAt(CoordinateAlongTrip(*trip, 500));
-  Road road({result.position.x - 100, result.position.y + 40}, {result.position.x + 900, result.position.y + 40});
+  StraightRoad road({result.position.x - 100, result.position.y + 40},
+                    {result.position.x + 900, result.position.y + 40});
   result.segment = {nullptr, &road};
   result.distance_along_segment = 2;
   EXPECT_EQ(convert(result)->pointOnClosestRoad, (TKVPoint2D{result.position.x, result.position.y}));

@@ -995,19 +995,11 @@ TEST(FlowTile, GivesEachPieceOfABentRoadItsOwnIdAndLeadsEachPieceAndLaneOntoTheN
 
 TEST(FlowTile, EntersARoadByTheLeadInOfTheNeighbourComingIn) {
   Town town("A----B", {{"AB", "", 1, 0}});
-  pathfinder::Snaptile& message = town.message();
-  const int first_external = message.header().num_local_segments() + message.external_ref_size();
   const auto neighbour = [&](int x, int segment) -> SnaptileMap::ExternalSegmentRef {
     return {{TileId(kHome.x - x, kHome.y, kHome.zoom), kVersion}, segment};
   };
-  for (const int x : {1, 2}) {
-    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
-    ref->mutable_tile_id()->set_x(kHome.x - x);
-    ref->mutable_tile_id()->set_y(kHome.y);
-    ref->set_segment_index(5 * x);
-    message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
-  }
-  message.mutable_segment(0)->set_has_incoming_external_arc(true);
+  support::AddLeadIns(town.message(), kHome, 0,
+                      {{.tiles_west = 1, .segment_index = 5}, {.tiles_west = 2, .segment_index = 10}});
   const FlowLineSnaptile& tile = town.Build();
   for (const int x : {1, 2}) {
     const SnaptileMap::ExternalSegmentRef from = neighbour(x, 5 * x);

@@ -77,17 +77,7 @@ TEST(FlowTileGeometry, LengthensALonePointToALongitudeStep) {
 
 TEST(FlowTileGeometry, LeadsInOnlyByArcsThatMayBeFollowed) {
   Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
-  pathfinder::Snaptile& message = town.message();
-  const int first_external = message.header().num_local_segments() + message.external_ref_size();
-  for (const int x : {1, 2}) {
-    pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
-    ref->mutable_tile_id()->set_x(kHome.x - x);
-    ref->mutable_tile_id()->set_y(kHome.y);
-    pathfinder::SnaptileArc* arc = message.mutable_segment(0)->add_incoming_external_arc();
-    arc->set_target(first_external + x - 1);
-    if (x == 2) arc->set_not_followable(1);
-  }
-  message.mutable_segment(0)->set_has_incoming_external_arc(true);
+  support::AddLeadIns(town.message(), kHome, 0, {{.tiles_west = 1}, {.tiles_west = 2, .followable = false}});
   const FlowTileContents contents = town.Build();
   EXPECT_EQ(contents.map_segments.size(), 2u) << "one lead-in and the road";
   EXPECT_TRUE(contents.lead_in_index.empty());
@@ -307,16 +297,9 @@ TEST(FlowTileGeometry, EntersARoadFromEachOfSeveralNeighbours) {
     SCOPED_TRACE(repeated);
     Drawing town("A----B", {{.nodes = "AB", .backward_lanes = 0}}, 20);
     pathfinder::Snaptile& message = town.message();
-    const int first_external = message.header().num_local_segments() + message.external_ref_size();
-    for (const int x : {1, 2}) {
-      pathfinder::SnaptileExternalRef* ref = message.add_external_ref();
-      ref->mutable_tile_id()->set_x(kHome.x - x);
-      ref->mutable_tile_id()->set_y(kHome.y);
-      ref->set_segment_index(5 * x);
-      message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external + x - 1);
-    }
+    const int first_external = support::AddLeadIns(
+        message, kHome, 0, {{.tiles_west = 1, .segment_index = 5}, {.tiles_west = 2, .segment_index = 10}});
     if (repeated) message.mutable_segment(0)->add_incoming_external_arc()->set_target(first_external);
-    message.mutable_segment(0)->set_has_incoming_external_arc(true);
     const FlowTileContents contents = town.Build();
 
     const auto from = [&](int x, int segment) {

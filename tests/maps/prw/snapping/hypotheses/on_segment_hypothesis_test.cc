@@ -68,6 +68,12 @@ class OnSegmentHypothesisTest : public ::testing::Test {
   SketchedRoad ahead{At(0, 100), At(0, 300)};
   SketchedRoad west{At(0, 100), At(-200, 100)};
   SketchedRoad east{At(0, 100), At(200, 100)};
+  SketchedRoad opposite{road.GetEnd(), road.GetStart()};  ///< `road`'s other carriageway once `MakeTwoWay` joins them.
+
+  void MakeTwoWay() {
+    road.sibling = &opposite;
+    opposite.sibling = &road;
+  }
 };
 
 TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
@@ -202,9 +208,7 @@ TEST_F(OnSegmentHypothesisTest, AsksForTheTrafficSpeedAtItsMode) {
 }
 
 TEST_F(OnSegmentHypothesisTest, ATurnedHypothesisKeepsHeadingBackwardsUntilItIsFasterThanSevenMetresASecond) {
-  SketchedRoad opposite(road.GetEnd(), road.GetStart());
-  road.sibling = &opposite;
-  opposite.sibling = &road;
+  MakeTwoWay();
   Population population(LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 0.01, 0.01, 0.01}));
   population.Drive(1);
   ASSERT_TRUE(population[1].heading_backwards());
@@ -289,9 +293,7 @@ TEST_F(OnSegmentHypothesisTest, MassIsLostAtADeadEndAndWhenThePoolIsFull) {
 }
 
 TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
-  SketchedRoad opposite(road.GetEnd(), road.GetStart());
-  road.sibling = &opposite;
-  opposite.sibling = &road;
+  MakeTwoWay();
   const LaneAware reversing = LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 0.01, 0.01, 0.01});
 
   Population population(reversing);
@@ -334,9 +336,7 @@ TEST_F(OnSegmentHypothesisTest, WrongWayMassTurnsOntoTheOppositeCarriageway) {
 // A hypothesis that has turned once turns back with all of its wrong-way mass, whatever its speed, and the clone that
 // turns back heads forwards again.
 TEST_F(OnSegmentHypothesisTest, ATurnedHypothesisTurnsBackWithAllItsWrongWayMass) {
-  SketchedRoad opposite(road.GetEnd(), road.GetStart());
-  road.sibling = &opposite;
-  opposite.sibling = &road;
+  MakeTwoWay();
   Population first(LaneAwareOn(road, {32, -2, 0.5, 0}, {1, 9, 0.01, 0.01}));
   first.Drive(1);
   ASSERT_EQ(first.all.size(), 2u);
@@ -440,9 +440,7 @@ TEST_F(OnSegmentHypothesisTest, MigrationAndMergingKeepTheProbability) {
 }
 
 TEST_F(OnSegmentHypothesisTest, TellsTheResolverWhereItsProbabilityWent) {
-  SketchedRoad opposite(road.GetEnd(), road.GetStart());
-  road.sibling = &opposite;
-  opposite.sibling = &road;
+  MakeTwoWay();
   road.next = {&west, &ahead};
   RecordingResolver resolver;
   Population population(PlainOn(road, {80, 20}, {4, 1}));
