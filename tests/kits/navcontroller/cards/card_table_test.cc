@@ -52,6 +52,24 @@ class CountingController : public TKVx_XUBTableViewController {
   int measured = 0;
 };
 
+/// One section of forty stops, enough rows to scroll a phone's screen.
+std::shared_ptr<TKVx_XUBTableViewModel> FortyStops() {
+  std::vector<ContentViewObjectPtr> rows;
+  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
+  return std::make_shared<TKVx_XUBTableViewModel>(
+      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}});
+}
+
+/// Puts the cards in a navigation controller as the window's root, laid out and settled, and gives its header.
+TKVx_XUBUINavigationHeaderView& ShowInNavigation(TestWindow& screen,
+                                                 const std::shared_ptr<TKVx_XUBTableViewController>& cards) {
+  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
+  screen.window().setRootViewController(navigation);
+  screen.window().layoutIfNeeded();
+  RunFor(1);
+  return dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+}
+
 /// As 0xAARRGGBB, at a point of the image.
 uint32_t PixelAt(const UIImage& image, CGPoint point) {
   return image.bitmap()->argbAt(static_cast<int>(point.x * image.scale()), static_cast<int>(point.y * image.scale()));
@@ -90,17 +108,10 @@ TEST_F(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderS
   for (const bool updatesShadow : {true, false}) {
     SCOPED_TRACE(updatesShadow ? "updates the shadow" : "leaves the shadow");
     TestWindow screen;
-    std::vector<ContentViewObjectPtr> rows;
-    for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
     const auto cards = MakeController<TKVx_XUBTableViewController>();
     cards->setScrollViewUpdatesHeaderShadow(updatesShadow);
-    cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
-        std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
-    const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
-    screen.window().setRootViewController(navigation);
-    screen.window().layoutIfNeeded();
-    RunFor(1);
-    auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+    cards->setModel(FortyStops());
+    auto& header = ShowInNavigation(screen, cards);
 
     screen.pan({200, 700}, {200, 300});
     RunFor(2);
@@ -117,12 +128,8 @@ TEST_F(CardTableInNavigation, AStatusBarTapScrollsBackToTheTopAndHidesTheHeaderS
 TEST_F(CardTableInNavigation, TheHeaderShadowFollowsADragOnlyWhileTheTableShows) {
   TestWindow screen;
   const auto cards = MakeController<TKVx_XUBTableViewController>();
-  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
-  screen.window().setRootViewController(navigation);
-  screen.window().layoutIfNeeded();
-  RunFor(1);
+  auto& header = ShowInNavigation(screen, cards);
   EXPECT_EQ(cards->tableView()->numberOfSections(), 0);  // No model, no rows.
-  auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
   cards->setHeaderShadowOffset(3);
   cards->scrollViewWillEndDragging({0, 40});
   EXPECT_FALSE(header.isBottomShadowHidden());
@@ -147,16 +154,9 @@ TEST_F(CardTableInNavigation, TheHeaderShadowFollowsADragOnlyWhileTheTableShows)
 
 TEST_F(CardTableInNavigation, WhileTheUserDragsTheShadowShowsBelowTheTopOnlyWhenTheTableShowsAndUpdatesIt) {
   TestWindow screen;
-  std::vector<ContentViewObjectPtr> rows;
-  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
   const auto cards = MakeController<TKVx_XUBTableViewController>();
-  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
-      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
-  const auto navigation = MakeController<TKVx_XUBUINavigationController>(cards);
-  screen.window().setRootViewController(navigation);
-  screen.window().layoutIfNeeded();
-  RunFor(1);
-  auto& header = dynamic_cast<TKVx_XUBUINavigationHeaderView&>(*navigation->headerView());
+  cards->setModel(FortyStops());
+  auto& header = ShowInNavigation(screen, cards);
   using enum UITouchPhase;
   const auto dragBy = [&](CGFloat up, bool lift) {
     screen.touch(kBegan, {200, 700});
@@ -317,11 +317,8 @@ TEST_F(CardTableTest, AppearingShowsTheIndicatorAndFillsAnEmptyTableAndDisappear
 }
 
 TEST_F(CardTableTest, HavingAppearedTheTableFlashesItsScrollIndicator) {
-  std::vector<ContentViewObjectPtr> rows;
-  for (int row = 0; row < 40; ++row) rows.push_back(Row("Stop " + std::to_string(row)));
   const auto cards = MakeController<TKVx_XUBTableViewController>();
-  cards->setModel(std::make_shared<TKVx_XUBTableViewModel>(
-      std::vector<TKVx_XUBTableViewModel::Section>{{"Stops", std::move(rows)}}));
+  cards->setModel(FortyStops());
   screen.show(cards->view(), {0, 0, 390, 844});
   const CGPoint indicator = {390 - 4.5, 12};
   const uint32_t before = screen.pixel(indicator);
