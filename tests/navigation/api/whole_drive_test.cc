@@ -64,6 +64,15 @@ void AnswerDirectionsAfter(local_service::LocalService& service,
       });
 }
 
+// Answers each directions request from the drive's own map with every trip's distance given in `units`.
+void AnswerDirectionsIn(local_service::LocalService& service, TKVx_QELVDDistance::Units units) {
+  AnswerDirectionsAfter(service, [units](const DirectionsRequest&, DirectionsAnswer& answer) {
+    for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
+      trip.mutable_summary()->mutable_distance()->set_units(units);
+    return true;
+  });
+}
+
 TEST(WholeDrive, AnnouncesATurnBeforeItAndArrives) {
   Drive drive(kBlock, kBlockWays);
   ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
@@ -567,11 +576,7 @@ TEST(WholeDrive, OfflineTheVoiceSpeaksFromTheStoredBundleInTheRoutesUnits) {
     TKVTextToSpeechParameters speech = parameters->textToSpeechParameters();
     speech.synthesisMode = 0;
     parameters->setTextToSpeechParameters(speech);
-    AnswerDirectionsAfter(drive.service(), [units = row.answered](const DirectionsRequest&, DirectionsAnswer& answer) {
-      for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
-        trip.mutable_summary()->mutable_distance()->set_units(units);
-      return true;
-    });
+    AnswerDirectionsIn(drive.service(), row.answered);
     ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
     drive.follow("ABD");
     ASSERT_TRUE(drive.arrived());
@@ -622,11 +627,7 @@ TEST(WholeDrive, ATurnIsSynthesisedAheadSoThatASlowSpeechServerIsHeardInFull) {
     Drive drive(kBlock, kBlockWays);
     foundation::Locale::setCurrent(foundation::Locale(row.locale));
     SpeechRequests::install(/*delaySeconds=*/3);
-    AnswerDirectionsAfter(drive.service(), [units = row.answered](const DirectionsRequest&, DirectionsAnswer& answer) {
-      for (auto& trip : *answer.mutable_response()->mutable_directions()->mutable_trip())
-        trip.mutable_summary()->mutable_distance()->set_units(units);
-      return true;
-    });
+    AnswerDirectionsIn(drive.service(), row.answered);
     ASSERT_EQ(drive.navigate("A", "D"), TKVRouteStatus::kOK);
     drive.follow("ABD");
     EXPECT_THAT(drive.speech(), testing::IsSupersetOf({row.prepared, "Turn right onto Mill Lane"}));
