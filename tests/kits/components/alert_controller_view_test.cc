@@ -355,4 +355,24 @@ TEST_F(AlertControllerViewTest, ItStylesOnlyTheClassicButtonsItTakesAndRestylesT
   EXPECT_NE(pyxManager->buttonForAction(action)->titleColorForState(UIControlStateNormal), UIColor::blueColor());
 }
 
+TEST_F(AlertControllerViewTest, ItsTitleAndMessageFollowTheTextSizeOnlyWhenAskedTo) {
+  const auto view = MakeView<TKVx_FLXAlertControllerView>();
+  view->setTitle("Title");
+  view->setMessage(NSAttributedString("Hello"));
+  screen.show(view, {0, 0, 280, 300});
+  const CGFloat title = view->titleLabel().frame().height();
+  const CGFloat message = view->messageTextView().frame().height();
+  UIScreen::main().setTraits(UITraitCollection::system().overriddenBy(
+      {.preferredContentSizeCategory = UIContentSizeCategory::kAccessibilityLarge}));
+  view->setNeedsLayout();
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->titleLabel().frame().height(), title);
+  EXPECT_EQ(view->messageTextView().frame().height(), message);
+
+  view->setAdjustsFontForContentSizeCategory(true);
+  view->layoutIfNeeded();
+  EXPECT_GT(view->titleLabel().frame().height(), title);
+  EXPECT_GT(view->messageTextView().frame().height(), message);
+}
+
 }  // namespace
