@@ -1274,6 +1274,47 @@ TEST(FlowTile, BendsALaneOfALaneTileAtTheCornerOfItsLineOrRunsStraightWhereTheTa
   }
 }
 
+TEST(FlowTile, BendsEachPieceOfALaneOfALaneTileFromWhereThePieceBeforeLeftItsLine) {
+  // The bent road has four pieces. The lane's second and fourth lie along one stretch of its line each, and its third
+  // turns the corner between them.
+  Town town("      B\n\nA            C", {{"ABC", "", 1, 0}}, 5);
+  lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+  lane->set_lane_type(1);
+  town.Survey(lane->mutable_line_of_extrusion(), 'A', {{0, 2}, {5, 2}, {30, 12}, {65, 2}});
+  town.Build({.use_lane_tile = true});
+  std::vector<MapSegmentRef> pieces = {town.Road(0, 0)};
+  while (pieces.back().ConnectionCount() > 0) pieces.push_back(pieces.back().Connection(0));
+  ASSERT_EQ(pieces.size(), 4);
+  const auto control = [&](int i) { return town.From('A', pieces[i]->GetControl()); };
+  EXPECT_THAT(control(0).x, Near(5));
+  EXPECT_THAT(control(0).y, Near(2));
+  EXPECT_EQ(pieces[1]->GetControl(), pieces[1]->GetStart());
+  EXPECT_THAT(control(2).x, Near(30));
+  EXPECT_THAT(control(2).y, Near(12));
+  EXPECT_EQ(pieces[3]->GetControl(), pieces[3]->GetStart());
+}
+
+TEST(FlowTile, LeadsALaneOfALaneTileToTheLaneItsConnectorNamesWhereThatConnectorMergesIntoTheRoad) {
+  Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 2, 0}});
+  const auto add_lane = [&](int segment, int number, double north) {
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    lane->set_segment_index(segment);
+    lane->set_lane_number(number);
+    town.Survey(lane->mutable_line_of_extrusion(), segment == 0 ? 'A' : 'B', {{0, north}, {95, north}});
+    return lane;
+  };
+  lanes::FlowLane* first = add_lane(0, 0, 2);
+  add_lane(1, 0, 2);
+  add_lane(1, 1, 5.5);
+  lanes::FlowConnector* connector = first->add_connectors();
+  town.Survey(connector->mutable_line_of_extrusion(), 'B', {{-10, 2}, {10, 5.5}});
+  connector->mutable_destination()->set_segment_index(1);
+  connector->mutable_destination()->set_lane_number(1);
+  town.Build({.use_lane_tile = true});
+  EXPECT_EQ(town.Road(0, 0).Connection(0), town.Road(1, 1));
+}
+
 TEST(FlowTile, TakesALaneConnectorThatNamesNoTileIntoItsOwnTile) {
   Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
   // The only way on leaves the tile, and is numbered 0 among the tile's external references.
