@@ -59,6 +59,27 @@ TEST(Images, AssetIDsFollowTheOrderOfTheirNames) {
                                                            {0, ""},
                                                            {887, ""}};
   for (const auto& [id, name] : anchors) EXPECT_EQ(XEJAssetName(id), name) << id;
+  // Every maneuver and lane arrow, the ferry and the lane tick have their variant.
+  const std::pair<uint32_t, uint32_t> pairedRanges[] = {{536, 537}, {558, 599}, {747, 748}, {749, 770}};
+  for (const auto& [first, last] : pairedRanges) {
+    for (uint32_t id = first; id < last; id += 2) {
+      EXPECT_FALSE(XEJAssetName(id).empty()) << id;
+      EXPECT_EQ(XEJAssetName(id + 1), std::string(XEJAssetName(id)) + "_kv8") << id + 1;
+    }
+  }
+}
+
+// The bundle for assets is fixed during start-up, so this runs in a new process.
+TEST(ImagesDeathTest, AssetsLoadFromTheBundleSetForThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto loadFromEachBundle = [] {
+    TKVx_XEJSetBundleForAssets(foundation::Bundle("NoSuchBundle"));
+    const bool foundInNone = static_cast<bool>(TKVx_XEJImageWithID(asset_ids::kCheck));
+    TKVx_XEJSetBundleForAssets(foundation::Bundle("VorbelNavigation"));
+    const bool foundInOwn = static_cast<bool>(TKVx_XEJImageWithID(asset_ids::kCheck));
+    std::_Exit(!foundInNone && foundInOwn ? 0 : 1);
+  };
+  EXPECT_EXIT(loadFromEachBundle(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Images, TravelModesAndNoticesHaveTheirIcons) {
