@@ -6,9 +6,11 @@
 #include <gmock/gmock.h>
 
 #include "map_framework/services/services.h"
+#include "maps/prw/snapping/records/acausal_resolver.h"
 #include "navigation/location/chain/location_descriptor_manager.h"
 #include "navigation/location/chain/location_shift_provider.h"
 #include "navigation/location/chain/simple_steps.h"
+#include "navigation/location/pipeline/road_snapping_location_provider.h"
 #include "navigation/location/road_graph/snaptile_graph_provider.h"
 #include "navigation/location/source/core_location_source.h"
 #include "navigation/location/tracks/pseudotrack.h"
@@ -149,9 +151,55 @@ TEST_F(LocationPipelineTest, EachTravelModeHasItsSteps) {
     EXPECT_EQ(steps[typeid(TKVx_LocationFixupProvider)]->fixes, each.fixup ? 1 : 0) << mode;
     EXPECT_EQ(steps[typeid(TKVx_LocationShiftProvider)]->fixes, each.shift ? 1 : 0) << mode;
     EXPECT_EQ(steps[typeid(TKVx_GeoARRefinementLocationProvider)]->fixes, each.refinement ? 1 : 0) << mode;
+    EXPECT_EQ(pipeline->roadSnappingLocationProvider()->travelMode(), each.mode) << "told also while it rests";
     dispatch::RunUntilIdle();
     EXPECT_EQ(pipeline->lastLocation(), outputs.back()) << mode;
   }
+}
+
+TEST_F(LocationPipelineTest, AChangeOfTravelModeForgetsWhatWasSnapped) {
+  pipeline->setTravelMode(XEJTravelMode::kDriving);
+  for (int second = 0; second < 8; ++second) reportFix(20 + 9 * second, 9);
+  ASSERT_EQ(outputs.back()->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+  pipeline->setTravelMode(XEJTravelMode::kWalking);
+  pipeline->setTravelMode(XEJTravelMode::kDriving);
+  const size_t before = outputs.size();
+  dispatch::RunFor(3);
+  EXPECT_EQ(outputs.size(), before) << "no heartbeat carries on from the earlier snaps";
+  reportFix(100, 9);
+  EXPECT_GT(outputs.size(), before);
+}
+
+TEST_F(LocationPipelineTest, NavigationNoticesReachTheRoadSnapping) {
+  pipeline->setTravelMode(XEJTravelMode::kDriving);
+  // The engine judges, every ten seconds or so of navigation, which roads were driven, and counts the reroutes.
+  const auto drive = [&](int from, int to) {
+    std::vector<std::pair<int, std::shared_ptr<const maps_prw_snapping::AcausalSums>>> judged;
+    for (int second = from; second < to; ++second) {
+      const size_t before = outputs.size();
+      reportFix(20 + 6 * second, 6);
+      for (size_t i = before; i < outputs.size(); ++i) {
+        if (outputs[i]->acausalStats) judged.emplace_back(second, outputs[i]->acausalStats);
+      }
+    }
+    return judged;
+  };
+  const auto reroutes = [](const maps_prw_snapping::AcausalSums& sums) {
+    return sums.on_path_reroutes + sums.alternate_path_reroutes + sums.off_path_reroutes +
+           sums.reroutes_without_modal_segment + sums.unresolved_reroutes;
+  };
+  EXPECT_THAT(drive(0, 15), testing::IsEmpty()) << "not navigating";
+  pipeline->didStartNavigation();
+  const auto navigating = drive(15, 30);
+  ASSERT_THAT(navigating, testing::Not(testing::IsEmpty()));
+  EXPECT_EQ(reroutes(*navigating.back().second), 0);
+  pipeline->willReroute();
+  const auto rerouted = drive(30, 42);
+  ASSERT_THAT(rerouted, testing::Not(testing::IsEmpty()));
+  EXPECT_EQ(reroutes(*rerouted.back().second), 1);
+  pipeline->didEndNavigation();
+  const auto ended = drive(42, 56);
+  for (const auto& [second, judgement] : ended) EXPECT_EQ(second, 42) << "only what was left at the end";
 }
 
 TEST_F(LocationPipelineTest, SourceListenersStayThroughARebuildAndKeepTheSourceOn) {
