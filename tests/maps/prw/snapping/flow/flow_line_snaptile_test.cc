@@ -373,6 +373,21 @@ TEST(FlowTile, NumbersTheWaysOnInTheOrderThatItsQueueGivesThem) {
                                                    town.Road(arcs[3].target()), town.Road(arcs[2].target())));
 }
 
+TEST(FlowTile, KeepsTheOwnWaysOnOfARoadInsideAJunctionThatRepeatsAnother) {
+  Town town("A----BC----D\n      |\n      E", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}, {"CE", "", 1, 0}});
+  pathfinder::Snaptile& message = town.message();
+  message.mutable_shared_segment(1)->set_fully_retracted(true);
+  // A copy of the road inside the junction, marked as a shadow, leads only to the third road; the first enters it.
+  pathfinder::SnaptileSegment& copy = *message.add_segment() = message.segment(1);
+  copy.set_is_shadow(true);
+  copy.clear_outgoing_arc();
+  copy.add_outgoing_arc()->set_target(2);
+  message.mutable_header()->set_num_local_segments(message.segment_size());
+  message.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(4);
+  town.Build();
+  EXPECT_THAT(AllAcross(town.Road(0)), ElementsAre(town.Road(2)));
+}
+
 TEST(FlowTile, BridgesTheInsideOfAJunctionAndEntersShadowsByTheirOriginals) {
   Town town("A----BC----D", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}});
   town.AddLanes();
@@ -772,14 +787,66 @@ TEST(FlowTile, LeadsALaneToARoadThatItsTileNamesBeyondAJunctionOrInsideIt) {
 }
 
 TEST(FlowTile, LeadsALaneToARoadTwoJunctionsAheadButNoFurther) {
-  Town town("A---B---C---D---E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+  enum class Between { kAsDrawn, kSecondLaneLeadsToTheFirst, kWithoutLanes };
+  for (const Between between : {Between::kAsDrawn, Between::kSecondLaneLeadsToTheFirst, Between::kWithoutLanes}) {
+    Town town("A---B---C---D---E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+    town.AddLanes();
+    pathfinder::SnaptileSegment& road_between = *town.message().mutable_segment(1);
+    if (between == Between::kSecondLaneLeadsToTheFirst)
+      road_between.mutable_lane(1)->mutable_connection(0)->set_target_lane(0);
+    if (between == Between::kWithoutLanes) road_between.clear_lane();
+    NameWayOn(town.message(), 1, 2, 1);
+    NameWayOn(town.message(), 0, 3, 0);
+    town.Build(kWithLanes);
+    const MapSegmentRef lane = town.Road(0, 1);
+    switch (between) {
+      case Between::kAsDrawn:
+        EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, 1))) << "by the lane of the road between";
+        // Three junctions ahead is too far: the lane links to nothing, and has the ways on of its road.
+        EXPECT_FALSE(town.Road(0, 0).Connection(0)->IsLane());
+        break;
+      case Between::kSecondLaneLeadsToTheFirst:  // No lane of the road between leads there, so its first one does.
+        EXPECT_THAT(AllAcross(lane), ElementsAre(town.Road(1, 0)));
+        EXPECT_THAT(AllAcross(town.Road(1, 0)), UnorderedElementsAre(town.Road(2, 0), town.Road(2, 1)));
+        break;
+      case Between::kWithoutLanes:
+        EXPECT_FALSE(lane.Connection(0)->IsLane());
+        break;
+    }
+  }
+}
+
+TEST(FlowTile, LeadsALaneNowhereThatNamesARoadWhichNoWayOnReachesThoughAWayOutOfTheTileHasItsNumber) {
+  Town town("A-------B-C\n\nD-E", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}, {"DE", "", 1, 0}}, 100);
   town.AddLanes();
-  NameWayOn(town.message(), 1, 2, 1);
-  NameWayOn(town.message(), 0, 3, 0);
+  pathfinder::Snaptile& message = town.message();
+  // The way out of the tile is the second external reference; the lane names the second road, which nothing reaches.
+  *message.add_external_ref() = message.external_ref(0);
+  message.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(message.header().num_local_segments() + 1);
+  NameWayOn(message, 0, 1, 0);
+  for (auto& [id, tile] : town.messages) {  // So that the road beyond has lanes too.
+    for (pathfinder::SnaptileSegment& road : *tile.mutable_segment()) {
+      if (id != kHome && road.lane_size() > 0) road.mutable_lane(0)->add_connection();
+    }
+  }
   town.Build(kWithLanes);
-  EXPECT_THAT(AllAcross(town.Road(0, 1)), ElementsAre(town.Road(1, 1))) << "by the lane of the road between";
-  // Three junctions ahead is too far: the lane links to nothing, and has the ways on of its road.
+  ASSERT_EQ(town.Road(0, 0).ConnectionCount(), 1);
   EXPECT_FALSE(town.Road(0, 0).Connection(0)->IsLane());
+}
+
+TEST(FlowTile, FollowsALaneRecordThatNamesOnlyAnArcByThatArcAlone) {
+  Town town("A----B----C\n     |\n     D", {{"BA", "", 1, 0}, {"CB", "", 1, 0}, {"BD", "", 1, 0}});
+  town.AddLanes();
+  // The second road forks onto the first and the third; its lane names only the arc onto the third.
+  pathfinder::SnaptileSegment& road = *town.message().mutable_segment(1);
+  int arc = 0;
+  while (road.outgoing_arc(arc).target() != 2) ++arc;
+  road.mutable_lane(0)->clear_connection();
+  auto* link = road.mutable_lane(0)->add_connection();
+  link->set_arc_number(arc);
+  link->set_target_lane(0);
+  town.Build(kWithLanes);
+  EXPECT_THAT(AllAcross(town.Road(1, 0)), ElementsAre(town.Road(2, 0)));
 }
 
 TEST(FlowTile, LeadsALaneOutOfTheTileWhereItsTileSaysEvenWithoutAnArc) {
@@ -1332,6 +1399,41 @@ TEST(FlowTile, TakesALaneConnectorThatNamesNoTileIntoItsOwnTile) {
   town.Build({.use_lane_tile = true});
   const MapSegmentRef onward = town.Road(0, 0).Connection(0);
   EXPECT_THAT(town.From('B', onward->GetStart()).y, Near(0)) << "not along the connector, which leads elsewhere";
+}
+
+TEST(FlowTile, LeadsALaneOfALaneTileByEachConnectorWithALineToTheLaneThatItNames) {
+  Town town("A----B----C\n     |\n     |\n     D", {{"AB", "", 1, 0}, {"BC", "", 2, 0}, {"BD", "", 2, 0}});
+  const auto add_lane = [&](int segment, int number, char node, std::vector<std::pair<double, double>> line) {
+    lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+    lane->set_lane_type(1);
+    lane->set_segment_index(segment);
+    lane->set_lane_number(number);
+    town.Survey(lane->mutable_line_of_extrusion(), node, std::move(line));
+    return lane;
+  };
+  lanes::FlowLane* first = add_lane(0, 0, 'A', {{0, 0}, {100, 0}});
+  add_lane(1, 0, 'B', {{0, 1.8}, {100, 1.8}});
+  add_lane(1, 1, 'B', {{0, -1.8}, {100, -1.8}});
+  add_lane(2, 0, 'B', {{1.8, 0}, {1.8, -60}});
+  add_lane(2, 1, 'B', {{-1.8, 0}, {-1.8, -60}});
+  const auto connect = [&](int segment, int lane, std::vector<std::pair<double, double>> line) {
+    lanes::FlowConnector* connector = first->add_connectors();
+    town.Survey(connector->mutable_line_of_extrusion(), 'B', std::move(line));
+    connector->mutable_destination()->set_segment_index(segment);
+    connector->mutable_destination()->set_lane_number(lane);
+  };
+  // Two connectors to the second lane of the road south, the later one standing; one to the road east without a line.
+  connect(2, 1, {{-20, 3}, {-1.8, -20}});
+  connect(2, 1, {{-20, 6}, {-1.8, -20}});
+  connect(1, 0, {{-20, 9}});
+  town.Build({.use_lane_tile = true, .keep_redundant_connectors = true});
+  const MapSegmentRef lane = town.Road(0, 0);
+  ASSERT_EQ(lane.ConnectionCount(), 1);
+  MapSegmentRef onward = lane.Connection(0);
+  EXPECT_THAT(town.From('B', onward->GetStart()).x, Near(-20));
+  EXPECT_THAT(town.From('B', onward->GetStart()).y, Near(6));
+  while (IsConnectorPolylineId(onward.PolylineId())) onward = onward.Connection(0);
+  EXPECT_EQ(onward, town.Road(2, 1));
 }
 
 TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
