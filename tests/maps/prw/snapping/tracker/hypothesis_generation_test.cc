@@ -5,6 +5,7 @@
 
 #include "../hypotheses/recording_resolver.h"
 #include "maps/prw/geometry/world_units.h"
+#include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
 #include "proto/snapping/state_for_replay.pb.h"
 #include "sketched_drive.h"
 
@@ -56,6 +57,26 @@ TEST(TrackerGeneration, StartsNearTheLatestQueuedFix) {
     drive.Update();
     ASSERT_TRUE(drive.result.valid);
     EXPECT_EQ(drive.result.segment, south_first ? north.ref() : south.ref());
+  }
+}
+
+// The off-road population starts before any observation is applied, at the first fix queued even when none is due
+// yet, as the tracker's plain start rather than a last resort, and goes out with the result.
+TEST(TrackerGeneration, StartsOffTheRoadAtTheFirstQueuedFixBeforeAnyIsDue) {
+  for (const int64_t ahead_ms : {0, 3000}) {
+    SCOPED_TRACE(ahead_ms);
+    const SketchedRoad road(At(0, 0), At(2000, 0));
+    MapLocationTrackerOptions options;
+    options.use_off_segment_hypotheses = true;
+    SketchedDrive drive({&road}, options);
+    const MapSegment::Point fix = At(100, 200);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now + ahead_ms, fix, 5, 1e-6f));
+    drive.Update();
+    const auto& handed_out = drive.result.probability_ball.off_segment_hypotheses;
+    ASSERT_EQ(handed_out.size(), 1);
+    EXPECT_NEAR(handed_out.front().mean[0], fix.x, 1e-9);
+    EXPECT_NEAR(handed_out.front().mean[1], fix.y, 1e-9);
+    EXPECT_FALSE(drive.tracker.mixture().off_road().front()->failsafe());
   }
 }
 
