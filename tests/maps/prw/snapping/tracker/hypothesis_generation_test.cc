@@ -80,6 +80,23 @@ TEST(TrackerGeneration, StartsOffTheRoadAtTheFirstQueuedFixBeforeAnyIsDue) {
   }
 }
 
+// Starting again with nothing queued, long after its last fix, the tracker still starts its off-road population at
+// that fix.
+TEST(TrackerGeneration, StartsOffTheRoadAtTheLastFixWhenNoneIsQueued) {
+  const SketchedRoad road(At(0, 0), At(2000, 0));
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  SketchedDrive drive({&road}, options);
+  drive.Fix(100, 200, 5, true);
+  drive.tracker.ClearObservedState();
+  drive.now += 15'000;  // Too old to be queued again.
+  drive.Update();
+  const auto& handed_out = drive.result.probability_ball.off_segment_hypotheses;
+  ASSERT_EQ(handed_out.size(), 1);
+  EXPECT_NEAR(handed_out.front().mean[0], At(100, 200).x, 1e-9);
+  EXPECT_NEAR(handed_out.front().mean[1], At(100, 200).y, 1e-9);
+}
+
 // Where the integrator should have roads loaded: around the first queued fix, however poor, and around later ones
 // that are useful (better than 100 m, outlier probability below 2e-6); around the last fix; and at the end of each
 // road the hypotheses are on.

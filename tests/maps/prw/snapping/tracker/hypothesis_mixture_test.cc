@@ -1,6 +1,9 @@
 #include "maps/prw/snapping/tracker/hypothesis_mixture.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +11,8 @@
 #include "../hypotheses/recording_resolver.h"
 #include "laned_road.h"
 #include "maps/prw/snapping/hypotheses/off_segment_hypothesis.h"
+#include "maps/prw/snapping/observations/position_observation.h"
+#include "maps/prw/snapping/records/side_information.h"
 #include "maps/prw/snapping/records/tracker_options.h"
 #include "proto/snapping/state_for_replay.pb.h"
 
@@ -71,15 +76,47 @@ TEST(HypothesisMixture, DropsTheImprobableDanglingTailOfAFullPopulation) {
   }
 }
 
+// Probability that has run off the ends of segments moves on in order of the amount lost, the share of the hypothesis
+// past its end times its weight: a pool with room for one more gives it to the hypothesis that lost the most, not to
+// the most probable one.
+TEST(HypothesisMixture, ClonesWhatRanFurthestOffItsSegmentFirst) {
+  SketchedRoad half(At(0, 0), At(100, 0)), half_next(At(100, 0), At(300, 0));
+  SketchedRoad most(At(0, 50), At(100, 50)), most_next(At(100, 50), At(300, 50));
+  half.next = {&half_next};
+  most.next = {&most_next};
+  MapLocationTrackerOptions options;
+  options.hypothesis_pool_size = 3;
+  HypothesisMixture mixture(options, 1e-9, nullptr);
+  // A second at 20 m/s takes the more probable one half past its end and the other almost wholly past its end.
+  for (const auto& [road, along, probability] : {std::tuple(&half, 80.0, 0.55), std::tuple(&most, 95.0, 0.45)}) {
+    OnSegmentHypothesisReplayProto stored;
+    stored.set_distance_along_segment(static_cast<float>(along));
+    stored.set_distance_variance(4);
+    stored.set_speed(20);
+    stored.set_speed_variance(0.01f);
+    stored.set_density_scale(1);
+    OnSegmentHypothesis* added = mixture.AddOnRoad(road->ref(), stored);
+    added->ScaleProbabilityDensity(probability / added->GetHypothesisProbability());
+  }
+  const auto no_traffic = [](const SegmentPosition&) { return std::optional<TrafficSpeed>(); };
+  mixture.on_road().front()->LocalTransitionAll(mixture.on_road(), true, 1, 0.01, 0.01, no_traffic, false);
+  mixture.CloneHypothesesToParallelPieces([](auto&, auto&) { return 1.0; });
+  std::vector<MapSegmentRef> segments;
+  for (const OnSegmentHypothesis* hypothesis : mixture.on_road()) segments.push_back(hypothesis->GetSegment());
+  EXPECT_THAT(segments, testing::UnorderedElementsAre(half.ref(), most.ref(), most_next.ref()));
+}
+
 TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis) {
   struct Case {
     std::vector<int> occupied;
     int pool_size;
     std::vector<int> added;
     bool lane_level = true;
+    bool beside = false;  // The first hypothesis is drawn off beside its lane, as by a fix 20 m to the side.
   } cases[] = {
-      {{1}, 50, {0, 2}},    {{2, 0}, 50, {1}}, {{0, 1, 2}, 50, {}}, {{1}, 2, {0}},  // No room for the second.
-      {{1}, 50, {}, false},                                                         // Lanes are not tracked.
+      {{1}, 50, {0, 2}},         {{2, 0}, 50, {1}}, {{0, 1, 2}, 50, {}}, {{1}, 2, {0}},  // No room for the second.
+      {{1}, 50, {}, false},                                                              // Lanes are not tracked.
+      {{1}, 50, {}, true, true},                                                         // It speaks for no lane.
   };
   const LanedRoad road;
   for (const Case& c : cases) {
@@ -88,6 +125,14 @@ TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis
     options.hypothesis_pool_size = c.pool_size;
     HypothesisMixture mixture(options, 1e-9, nullptr);
     for (const int lane : c.occupied) mixture.AddOnRoad(road.lanes[lane].ref());
+    if (c.beside) {
+      OnSegmentHypothesis& drawn = *mixture.on_road().front();
+      const MapSegment::Point point = drawn.GetPosition();
+      drawn.ApplyObservation(
+          GaussianPositionObservation(0, {point.x, point.y + static_cast<int>(20 * kWupm)}, 1, 1e-6f),
+          ObservationSideInformation(), options);
+      ASSERT_TRUE(drawn.IsDanglingLaterally());
+    }
     const double probability = mixture.on_road().front()->GetHypothesisProbability();
 
     mixture.MaybeAddFailsafeCrossTrackHypotheses();
