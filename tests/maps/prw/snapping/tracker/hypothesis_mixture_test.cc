@@ -88,7 +88,7 @@ TEST(HypothesisMixture, ClonesWhatRanFurthestOffItsSegmentFirst) {
   options.hypothesis_pool_size = 3;
   HypothesisMixture mixture(options, 1e-9, nullptr);
   // A second at 20 m/s takes the more probable one half past its end and the other almost wholly past its end.
-  for (const auto& [road, along, probability] : {std::tuple(&half, 80.0, 0.55), std::tuple(&most, 95.0, 0.45)}) {
+  for (const auto& [road, along, probability] : {std::tuple(&most, 95.0, 0.45), std::tuple(&half, 80.0, 0.55)}) {
     OnSegmentHypothesisReplayProto stored;
     stored.set_distance_along_segment(static_cast<float>(along));
     stored.set_distance_variance(4);
