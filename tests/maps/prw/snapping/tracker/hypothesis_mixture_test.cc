@@ -86,24 +86,28 @@ TEST(HypothesisMixture, ClonesWhatRanFurthestOffItsSegmentFirst) {
   most.next = {&most_next};
   MapLocationTrackerOptions options;
   options.hypothesis_pool_size = 3;
-  HypothesisMixture mixture(options, 1e-9, nullptr);
   // A second at 20 m/s takes the more probable one half past its end and the other almost wholly past its end.
-  for (const auto& [road, along, probability] : {std::tuple(&most, 95.0, 0.45), std::tuple(&half, 80.0, 0.55)}) {
-    OnSegmentHypothesisReplayProto stored;
-    stored.set_distance_along_segment(static_cast<float>(along));
-    stored.set_distance_variance(4);
-    stored.set_speed(20);
-    stored.set_speed_variance(0.01f);
-    stored.set_density_scale(1);
-    OnSegmentHypothesis* added = mixture.AddOnRoad(road->ref(), stored);
-    added->ScaleProbabilityDensity(probability / added->GetHypothesisProbability());
+  const std::tuple<const SketchedRoad*, double, double> starts[] = {{&most, 95, 0.45}, {&half, 80, 0.55}};
+  for (const bool most_first : {true, false}) {
+    SCOPED_TRACE(most_first);
+    HypothesisMixture mixture(options, 1e-9, nullptr);
+    for (const auto& [road, along, probability] : {starts[most_first ? 0 : 1], starts[most_first ? 1 : 0]}) {
+      OnSegmentHypothesisReplayProto stored;
+      stored.set_distance_along_segment(static_cast<float>(along));
+      stored.set_distance_variance(4);
+      stored.set_speed(20);
+      stored.set_speed_variance(0.01f);
+      stored.set_density_scale(1);
+      OnSegmentHypothesis* added = mixture.AddOnRoad(road->ref(), stored);
+      added->ScaleProbabilityDensity(probability / added->GetHypothesisProbability());
+    }
+    const auto no_traffic = [](const SegmentPosition&) { return std::optional<TrafficSpeed>(); };
+    mixture.on_road().front()->LocalTransitionAll(mixture.on_road(), true, 1, 0.01, 0.01, no_traffic, false);
+    mixture.CloneHypothesesToParallelPieces([](auto&, auto&) { return 1.0; });
+    std::vector<MapSegmentRef> segments;
+    for (const OnSegmentHypothesis* hypothesis : mixture.on_road()) segments.push_back(hypothesis->GetSegment());
+    EXPECT_THAT(segments, testing::UnorderedElementsAre(half.ref(), most.ref(), most_next.ref()));
   }
-  const auto no_traffic = [](const SegmentPosition&) { return std::optional<TrafficSpeed>(); };
-  mixture.on_road().front()->LocalTransitionAll(mixture.on_road(), true, 1, 0.01, 0.01, no_traffic, false);
-  mixture.CloneHypothesesToParallelPieces([](auto&, auto&) { return 1.0; });
-  std::vector<MapSegmentRef> segments;
-  for (const OnSegmentHypothesis* hypothesis : mixture.on_road()) segments.push_back(hypothesis->GetSegment());
-  EXPECT_THAT(segments, testing::UnorderedElementsAre(half.ref(), most.ref(), most_next.ref()));
 }
 
 TEST(HypothesisMixture, GivesEachEmptyLaneOfAnOccupiedRoadAnImprobableHypothesis) {
