@@ -25,6 +25,25 @@ class ProgressViewTest : public ViewTest {
     EXPECT_EQ(colorAt(x - 2), kRed) << x;
     EXPECT_EQ(colorAt(x + 2), kTrack) << x;
   }
+  /// The colours across the bar at its middle, a character a point: r, g and b, - for the track, ? for anything else.
+  std::string row() const {
+    std::string shown;
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t color = colorAt(x);
+      shown += color == kRed ? 'r' : color == kGreen ? 'g' : color == kBlue ? 'b' : color == kTrack ? '-' : '?';
+    }
+    return shown;
+  }
+  /// Where the middle of a white notch is, from how white each point across the bar is.
+  CGFloat notchMiddle() const {
+    CGFloat white = 0, moment = 0;
+    for (int x = 0; x < 100; ++x) {
+      const CGFloat green = (colorAt(x) >> 8 & 0xFF) / 255.0;
+      white += green;
+      moment += green * (x + 0.5);
+    }
+    return moment / white;
+  }
   UIView::Completion logAs(const std::string& name) {
     return [this, name](bool finished) { log.push_back(name + (finished ? " done" : " cut")); };
   }
@@ -32,6 +51,33 @@ class ProgressViewTest : public ViewTest {
   std::shared_ptr<TKVx_FLXProgressView> view = MakeView<TKVx_FLXProgressView>(CGRect(0, 0, 100, 4));
   std::vector<std::string> log;
 };
+
+/// A stretch of colour across a bar 100 points long.
+struct Stretch {
+  char color;
+  double from, to;
+};
+
+/// What `row` should show for stretches given from the top down, with '*' where a point lies too near an edge to tell.
+std::string Row(std::initializer_list<Stretch> stretches) {
+  constexpr double kSlack = 1.5;
+  std::string row(100, '-');
+  for (int x = 0; x < 100; ++x) {
+    for (const Stretch& stretch : stretches) {
+      if (x + 1 <= stretch.from - kSlack || x >= stretch.to + kSlack) continue;
+      row[x] = x >= stretch.from + kSlack && x + 1 <= stretch.to - kSlack ? stretch.color : '*';
+      break;
+    }
+  }
+  return row;
+}
+
+MATCHER_P(ShowsRow, expected, "shows " + expected) {
+  for (size_t x = 0; x < expected.size(); ++x) {
+    if (expected[x] != '*' && expected[x] != arg[x]) return false;
+  }
+  return true;
+}
 
 TEST_F(ProgressViewTest, GoesBackwardsByStartingOverOrByShrinking) {
   screen.show(view)->setProgress(1.5);
@@ -117,6 +163,31 @@ TEST_F(ProgressViewTest, SegmentsSweepWhileProgressIsUnknown) {
   EXPECT_EQ(colorAt(90), kTrack);
 }
 
+TEST_F(ProgressViewTest, EachSweepCycleCarriesALongSegmentAcrossAndThenAShortOne) {
+  screen.show(view)->setMode(FLXProgressViewMode::kIndeterminate);
+  view->startAnimating();
+  // Each end of each segment eases across on its own curve and timing within the 1.8 seconds.
+  const struct {
+    double time;  // Into the second cycle.
+    std::string shown;
+  } cases[] = {
+      {0.2, Row({{'r', 0, 21.6}})},
+      {0.4, Row({{'r', 1.2, 54.2}})},
+      {0.6, Row({{'r', 14.7, 85.7}})},
+      {0.95, Row({{'r', 59.8, 100}})},
+      {1.1, Row({{'r', 84.7, 100}, {'r', 0, 25.2}})},
+      {1.2, Row({{'r', 0, 48}})},
+      {1.45, Row({{'r', 51.8, 91.9}})},
+      {1.7, Row({{'r', 96.1, 100}})},
+  };
+  RunFor(1.8);
+  double elapsed = 0;
+  for (const auto& c : cases) {
+    RunFor(c.time - std::exchange(elapsed, c.time));
+    EXPECT_THAT(row(), ShowsRow(c.shown)) << c.time;
+  }
+}
+
 TEST_F(ProgressViewTest, InTheOtherDirectionSegmentsSweepFromTheRight) {
   screen.setRightToLeft(true);
   screen.show(view)->setMode(FLXProgressViewMode::kIndeterminate);
@@ -137,6 +208,29 @@ TEST_F(ProgressViewTest, BandsTakeTurnsAndSurviveRestarts) {
   for (const uint32_t color : {kRed, kGreen, kBlue, kRed}) {
     EXPECT_EQ(colorAt(5), color);
     RunFor(0.333);
+  }
+}
+
+TEST_F(ProgressViewTest, EachBandEasesAcrossInTwoThirdsOfASecondOverTheOneBefore) {
+  screen.show(view)->setMode(FLXProgressViewMode::kIndeterminate);
+  view->setProgressTintColors({UIColor::redColor(), UIColor::greenColor(), UIColor::blueColor()});
+  view->startAnimating();
+  const struct {
+    double time;
+    std::string shown;
+  } cases[] = {
+      {0.2, Row({{'r', 0, 36.7}})},
+      {0.3, Row({{'r', 0, 70.4}})},
+      {0.6, Row({{'g', 0, 61.4}, {'r', 0, 99.4}})},
+      // A band drops out once its next turn is set, a third of a second before that turn starts.
+      {0.8, Row({{'b', 0, 13.5}, {'g', 0, 93.8}})},
+      {0.95, Row({{'b', 0, 66.3}, {'g', 0, 99.7}})},
+      {1.2, Row({{'r', 0, 37.1}, {'b', 0, 97.5}})},  // The first comes round again, on top.
+  };
+  double elapsed = 0;
+  for (const auto& c : cases) {
+    RunFor(c.time - std::exchange(elapsed, c.time));
+    EXPECT_THAT(row(), ShowsRow(c.shown)) << c.time;
   }
 }
 
@@ -288,6 +382,52 @@ TEST_F(ProgressViewTest, InTheOtherDirectionTheStopMarkSitsAtTheLeft) {
   EXPECT_EQ(colorAt(1), kRed);
   EXPECT_EQ(colorAt(10), kTrack);
   EXPECT_EQ(colorAt(90), kRed);
+}
+
+TEST_F(ProgressViewTest, TheNotchSitsJustBeforeTheProgressPointAndTrailsAMovingBarABit) {
+  view->setEnableDeterminateStopMark(true);
+  view->setGapColor(UIColor::whiteColor());
+  // Where one point of the screen is one pixel, how white a point is tells how much of it the notch covers.
+  UIScreen::main().setTraits(UITraitCollection::system().overriddenBy({.displayScale = 1}));
+  screen.show(view);
+  // Its 8 points start 3 before the progress point, plus as much of a point as the progress.
+  for (const float progress : {0.25f, 0.5f, 0.75f}) {
+    view->setProgress(progress);
+    screen.window().layoutIfNeeded();
+    EXPECT_NEAR(notchMiddle(), 101 * progress + 1, 0.05) << progress;
+  }
+
+  // From 0.1 to 0.9 the bar takes 1.28 seconds, and the notch a hundredth of a second more.
+  view->setProgress(0.1);
+  view->setProgress(0.9, true);
+  const auto middle = [](double time) { return 11.1 + 80.8 * std::min(time / 1.29, 1.0); };
+  double elapsed = 0;
+  for (const double time : {0.64, 1.28, 1.3}) {
+    RunFor(time - std::exchange(elapsed, time));
+    EXPECT_NEAR(notchMiddle(), middle(time), 0.1) << time;
+  }
+}
+
+TEST_F(ProgressViewTest, AKnownProgressEndsOnAWholeDevicePixel) {
+  const struct {
+    CGFloat scale;
+    float progress;
+    CGFloat end;
+  } cases[] = {
+      {1, 0.3325f, 33},
+      {1, 0.3375f, 34},
+      {2, 0.3325f, 33.5},
+      {2, 0.3375f, 34},
+  };
+  screen.show(view);
+  for (const auto& c : cases) {
+    UIScreen::main().setTraits(UITraitCollection::system().overriddenBy({.displayScale = c.scale}));
+    view->setProgress(c.progress);
+    screen.window().layoutIfNeeded();
+    // The last device pixel of the bar, and the first of the track.
+    EXPECT_EQ(colorAt(c.end - 1 / c.scale), kRed) << c.scale << " " << c.progress;
+    EXPECT_EQ(colorAt(c.end), kTrack) << c.scale << " " << c.progress;
+  }
 }
 
 TEST_F(ProgressViewTest, TheNotchAtNoProgressIsOffTheStartAndTheBarIsFullHeight) {
