@@ -7,6 +7,7 @@
 #include "maps/prw/snapping/integrators/integrator_result.h"
 #include "maps/prw/snapping/integrators/snaptile_location_integrator.h"
 #include "maps/prw/snapping/location/map_matched_location.h"
+#include "maps/prw/snapping/records/acausal_resolver.h"
 #include "maps/prw/snapping/routes/route_matchings.h"
 #include "maps/prw/snapping/segments/segment_bases.h"
 #include "navigation/location/integrators/engine_support.h"
@@ -50,11 +51,13 @@ class LocationIntegratorsTest : public PlatformTest {
       location.speed = 10;
       location.bearing = 90;
       location.accuracyConfidence = confidence;
+      location.timeToComputeSnappingMs = fixSnappingMs;
       location.timestamp = location.monotonicTimestamp = services->clock()->relativeTimeMillis();
       fix = location.copy();
       integrator.addObservation(fix->observation(), routes);
       snapped = integrator.roadSnappedLocationWithTimestamp(fix->monotonicTimestamp, routes, fix);
       integrator.roadSnappedLocationWasDispatched();
+      if (snapped && snapped->acausalStats) judged.emplace_back(meters, snapped->acausalStats);
       dispatch::RunFor(0.5);
       serveTiles();
       dispatch::RunFor(0.5);
@@ -70,7 +73,10 @@ class LocationIntegratorsTest : public PlatformTest {
   TKVDAccuracyConfidence confidence = TKVDAccuracyConfidence::kHigh;
   double meters = 0;
   double metersNorth = 3;
+  int64_t fixSnappingMs = 0;
   TKVDLocation::Ptr fix;
+  /// Where the engine gave its judgement of the roads driven, and that judgement.
+  std::vector<std::pair<double, std::shared_ptr<const maps_prw_snapping::AcausalSums>>> judged;
 };
 
 TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStartOrAReset) {
@@ -101,6 +107,53 @@ TEST_F(LocationIntegratorsTest, FetchesTilesAndSnapsToTheRouteGivenBeforeTheStar
     integrator->reset();
   }
   EXPECT_GT(TKVx_InjectTKVAnalyticsLogging()->histogram(1831)[/*on road*/ 1], 50);
+}
+
+TEST_F(LocationIntegratorsTest, TheRoadGraphJudgesTheRoadsDrivenOnlyWhileNavigating) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  integrator->setRouteState(routes);
+  const auto seconds = [](const maps_prw_snapping::AcausalSums& sums) {
+    return sums.on_path_seconds + sums.alternate_path_seconds + sums.off_path_seconds + sums.unresolved_seconds;
+  };
+  const auto reroutes = [](const maps_prw_snapping::AcausalSums& sums) {
+    return sums.on_path_reroutes + sums.alternate_path_reroutes + sums.off_path_reroutes +
+           sums.reroutes_without_modal_segment + sums.unresolved_reroutes;
+  };
+  driveTo(150, *integrator);
+  EXPECT_THAT(judged, testing::IsEmpty()) << "not navigating";
+  integrator->didStartNavigation();
+  driveTo(300, *integrator);
+  ASSERT_THAT(judged, testing::Not(testing::IsEmpty()));
+  EXPECT_EQ(reroutes(*judged.back().second), 0);
+
+  // Guidance starts again, as for another route, and later reroutes; a fix comes every second.
+  judged.clear();
+  integrator->didStartNavigation();
+  const double restart = meters;
+  driveTo(400, *integrator);
+  integrator->willReroute();
+  driveTo(550, *integrator);
+  ASSERT_THAT(judged, testing::Not(testing::IsEmpty()));
+  EXPECT_LE(seconds(*judged.back().second), (meters - restart) / 10 + 1) << "counted afresh from the new start";
+  EXPECT_EQ(reroutes(*judged.back().second), 1);
+
+  judged.clear();
+  integrator->didEndNavigation();
+  const double end = meters;
+  driveTo(790, *integrator);
+  for (const auto& [place, sums] : judged) EXPECT_EQ(place, end) << "only what was left at the end";
+
+  // A reset while navigating starts a new engine, which judges as well.
+  integrator->didStartNavigation();
+  integrator->reset();
+  judged.clear();
+  meters = 0;
+  driveTo(200, *integrator);
+  EXPECT_THAT(judged, testing::Not(testing::IsEmpty()));
 }
 
 TEST_F(LocationIntegratorsTest, FuzzesTheEngineOnlyWhenSwitchedOn) {
@@ -267,6 +320,23 @@ TEST_F(LocationIntegratorsTest, OnTransitAPoorFixShowsItselfWithWhatSnappingLear
   EXPECT_EQ(away->point(), fix->point());
   EXPECT_EQ(away->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad) << "learnt from snapping";
   EXPECT_TRUE(away->hasClosestRoad());
+  EXPECT_FALSE(away->mapMatchedLocation);
+  fixSnappingMs = 1000;  // Whatever the fix carries, the time is that of this snap, well under a second of CPU.
+  EXPECT_LT(driveTo(510, integrator)->timeToComputeSnappingMs, 1000);
+}
+
+TEST_F(LocationIntegratorsTest, OnTransitAGoodFixFarFromTheRouteShowsTheSnap) {
+  TKVDRouteLocationIntegrator integrator(services->clock(), services->clientParameters());
+  const TKVDTrip::Ptr trip = makeTrip(XEJTravelMode::kTransit);
+  routes = TKVx_RouteState::stateWithRoute(trip);
+  integrator.setRouteState(routes);
+  driveTo(300, integrator);
+  metersNorth = 150;  // Off the route, and too far from it to be placed on it.
+  const TKVDLocation::Ptr shown = driveTo(400, integrator);
+  ASSERT_FALSE(shown->projectionForRoute(trip->tripId));
+  EXPECT_EQ(shown->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
+  EXPECT_TRUE(shown->mapMatchedLocation) << "the snap itself, with the engine's match";
+  EXPECT_NE(shown->timestamp, fix->timestamp) << "stamped when it was snapped";
 }
 
 TEST_F(LocationIntegratorsTest, RouteSnappingGivesTheFixBackWhenTheRouteIsFarAwayAndThenGoesOffRoad) {
