@@ -4,6 +4,7 @@
 #include "kits/style/appearance/control_state.h"
 #include "kits/style/appearance/style.h"
 #include "kits/style/appearance/style_colors.h"
+#include "kits/style/appearance/style_constants.h"
 #include "kits/tokens/design_system.h"
 #include "map_framework/appearance/palettes.h"
 #include "support/platform/test_platform.h"
@@ -52,6 +53,7 @@ TEST_F(Appearance, DelayColoursTakeEachRoleFromItsService) {
     UIColor text, fill;
   } cases[] = {
       {kHeavy, kDynamic, Marked("negative"), Marked("negative")},
+      {kHeavy, kDay, Marked("negative"), Marked("negative")},
       {kHeavy, kNight, TKVColorWithRGB(224, 96, 85), TKVColorWithRGB(224, 96, 85)},
       {kMedium, kDynamic, shared.onCautionContainer(), shared.caution()},
       {kMedium, kDay, TKVLightModeColor(shared.onCautionContainer()), TKVLightModeColor(shared.caution())},
@@ -156,16 +158,25 @@ TEST_F(Appearance, LengthsFollowTheScreen) {
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({}), 180);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 639}), 180);
   EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({375, 640}), 250);
+  EXPECT_EQ(TKVx_XEJStyle::featuredImageViewHeightPortrait({428, 926}), 286);  // 285.33 rounded up.
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({750, 340}), 375);
   EXPECT_EQ(TKVx_XEJStyle::heroViewHeightWithOrientation(/*landscape=*/true, {375, 812}), 144);
 
   const UITraitCollection phone = UITraitCollection::system();
   UITraitCollection::setSystem(phone.overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({1024, 768}), 408);
+  EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({816, 600}), 408);
+  EXPECT_EQ(TKVx_XEJStyle::bannerFooterHeight(), 64);
+  EXPECT_EQ(TKVx_XEJStyle::coverPhotoSize(), (CGSize{423, 120}));
+  EXPECT_EQ(TKVx_XEJStyle::headerPadding(), UIEdgeInsets::all(20));
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({800, 600}), 375);
   EXPECT_EQ(TKVx_XEJStyle::paddingContent(), 30);
   EXPECT_EQ(TKVx_XEJStyle::heroViewHeightWithOrientation(/*landscape=*/true, {1024, 768}), 240);
   UITraitCollection::setSystem(phone);
   EXPECT_EQ(TKVx_XEJStyle::landscapeSideDrawerWidth({1024, 768}), 375);
+  EXPECT_EQ(TKVx_XEJStyle::bannerFooterHeight(), 48);
+  EXPECT_EQ(TKVx_XEJStyle::coverPhotoSize(), (CGSize{75, 111}));
+  EXPECT_EQ(TKVx_XEJStyle::headerPadding(), UIEdgeInsets::all(15));
   EXPECT_EQ(TKVx_XEJStyle::paddingContent(), 25);
 }
 
@@ -210,6 +221,187 @@ TEST_F(Appearance, SchemesPickTheirColoursAndAnUnknownSchemeHasNone) {
   EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kMedium), 80);
   EXPECT_EQ(TKVx_XEJStyle::pdContentCompactForDeviceStyle(DRUXDeviceStyle::kLarge), 80);
 }
+
+// Most of these have no reader in the library, but hosts build their own views from them.
+#define FIXED(expression, expected) {#expression, expression, expected}
+TEST_F(Appearance, FixedLooksHaveTheirValues) {
+  using Core = TKVx_XEJStyleCore;
+  using Style = TKVx_XEJStyle;
+  const struct {
+    const char* name;
+    CGFloat value, expected;
+  } lengths[] = {
+      FIXED(TKVx_XEJCornerRadiusForLowestEmphasis(), 6),
+      FIXED(TKVx_XEJCornerRadiusForLowEmphasis(), 8),
+      FIXED(TKVx_XEJCornerRadiusForMediumEmphasis(), 16),
+      FIXED(TKVx_XEJStyleCardHorizontalMargin(), 20),
+      FIXED(TKVx_XEJStyleProtectedAppBarIconButtonDimension(), 48),
+      FIXED(TKVx_XEJStyleCircularButtonDiameter(), 40),
+      FIXED(TKVx_XEJStyleCircularButtonInkRadius(), 21),
+      FIXED(TKVx_XEJStyleProtectedAppBarIconEdgePadding(), 8),
+      FIXED(TKVx_XEJStyleNavigationCardMinimumBottomPadding(), 26),
+      FIXED(TKVx_XEJStyleNavigationCardCornerRadius(), 18),
+      FIXED(TKVx_XEJStyleNavigationCardMinimumLandscapeWidth(), 284),
+      FIXED(TKVx_XEJStyleNavigationCardPadding(), 8),
+      FIXED(TKVx_XEJStyleNavigationCardShadowOffset(), 5),
+      FIXED(TKVx_XEJStyleNavigationCardCancelButtonVerticalPadding(), 10),
+      FIXED(TKVx_XEJStyleNavigationCardCancelButtonMinimumHeight(), 48),
+      FIXED(TKVx_XEJSubtitleLineDefaultFontSize(), 14),
+      FIXED(TKVx_XEJStylePlaceCardInfoButtonHorizontalSpacing(), 16),
+      FIXED(Core::directionsSummaryLineItemSpacing(), 6),
+      FIXED(Core::photoEntryRowHeight(), 112),
+      FIXED(Core::photoEntryPointMaxWidth(), 350),
+      FIXED(Core::imgSpace(), 4),
+      FIXED(Core::txtSpacer(), 8),
+      FIXED(Core::sheetHeaderHeightWhenCollapsed(), 64),
+      FIXED(Core::defaultCellHeight(), 56),
+      FIXED(Core::minimumTouchDimension44(), 44),
+      FIXED(Core::hwqTextSpacer(), 8),
+      FIXED(Core::ratingContentViewVerticalPadding(), 12),
+      FIXED(Core::pdMainV(), 16),
+      FIXED(Core::pdIconToTextH(), 12),
+      FIXED(Core::pdIconToTextHSmall(), 10),
+      FIXED(Core::pdIconHSmall(), 6),
+      FIXED(Core::pdIconRight(), 24),
+      FIXED(Core::pageMargin(), 10),
+      FIXED(Style::homeStreamImageTextPadding(), 16),
+      FIXED(Style::mapOverlayButtonNightModeShadowRadius(), 5),
+      FIXED(Style::placeCardHeaderPhotoPeekingWidth(), 102),
+      FIXED(Style::placeCardHeaderPhotoHeight(), 142),
+      FIXED(Style::placeCardHeaderCustomPhotoHeight(), 202),
+      FIXED(Style::placeCardHeaderPhotoHeightInCollapsedPlacesheet(), 102),
+      FIXED(Style::updateInProgressAlpha(), 0.4),
+      FIXED(Style::opaqueAlpha(), 1),
+      FIXED(Style::alphaForDisabledButtonsAndChips(), 0.4),
+      FIXED(Style::mapOverlayButtonNightModeShadowOpacity(), 0.3f),
+  };
+  for (const auto& [name, value, expected] : lengths) EXPECT_EQ(value, expected) << name;
+
+  const struct {
+    const char* name;
+    CGSize value, expected;
+  } sizes[] = {
+      FIXED(TKVx_XEJStyleIconSize(), CGSize(24, 24)),
+      FIXED(TKVx_XEJStyleIconSizeNav(), CGSize(48, 48)),
+      FIXED(Style::wendlarIllustrationSizeForPointsV2(true), CGSize(40, 40)),
+      FIXED(Style::wendlarIllustrationSizeForPointsV2(false), CGSize(60, 60)),
+      FIXED(Style::contributionTypeIconSizeIsRounded(true), CGSize(20, 20)),
+      FIXED(Style::contributionTypeIconSizeIsRounded(false), CGSize(14, 14)),
+      FIXED(Style::wendlarBadgeSize(), CGSize(18, 18)),
+      FIXED(Style::adsTransparencyIconSize(), CGSize(13, 13)),
+  };
+  for (const auto& [name, value, expected] : sizes) EXPECT_EQ(value, expected) << name;
+
+  const struct {
+    const char* name;
+    UIEdgeInsets value, expected;
+  } insets[] = {
+      FIXED(TKVx_XEJStyleTransparentHeaderInsets(), UIEdgeInsets(0, -5, 0, 0)),
+      FIXED(TKVx_XEJStyleDefaultHeaderInsets(), UIEdgeInsets()),
+      FIXED(TKVx_XEJStyleBackButtonImageInsets(), UIEdgeInsets(0, 1, 0, -9)),
+      FIXED(Style::adsTransparencyIconHitAreaInsets(), UIEdgeInsets::all(-15.5)),
+  };
+  for (const auto& [name, value, expected] : insets) EXPECT_EQ(value, expected) << name;
+  EXPECT_STREQ(TKVx_XEJStyleDogfoodEmoji(), "\U0001F436");
+
+  const TKVx_WEFColor& service = *TKVx_InjectWEFColor();
+  const TKVx_DRUXPalette& dynamic = TKVx_DRUXDynamicPalette::sharedInstance();
+  const TKVx_DRUXPalette& fixed = TKVx_DRUXNonDynamicPalette::sharedInstance();
+  const struct {
+    const char* name;
+    UIColor value, expected;
+  } colors[] = {
+      FIXED(TKVx_XEJStyleCardLinkTextColor(), service.primary()),
+      FIXED(TKVx_XEJStyleCardTitleTextColor(), dynamic.grey900()),
+      FIXED(TKVx_XEJStyleCardDarkerSubtitleTextColor(), dynamic.grey800()),
+      FIXED(TKVx_XEJStyleCardSubtitleTextColor(), dynamic.grey650()),
+      FIXED(TKVx_XEJSubtitleLineDefaultColor(), dynamic.grey650()),
+      FIXED(TKVx_XEJStyleTransitDepartureCellGreyBorderColor(), dynamic.grey200()),
+      FIXED(TKVx_XEJKV8NightModeBackgroundColor(), fixed.grey900()),
+      FIXED(Core::darkTextColor(), TKVColorWithRGB(34, 34, 34)),
+      FIXED(Core::mediumTextColor(), TKVColorWithRGB(85, 85, 85)),
+      FIXED(Core::actionColor(), TKVColorWithRGB(76, 144, 249)),
+      FIXED(Core::oobTopBackgroundColor(), TKVColorWithRGB(70, 207, 215)),
+      FIXED(Core::oobBottomBackgroundColor(), TKVColorWithRGB(11, 155, 85)),
+      FIXED(Core::errorTextColor(), service.negative()),
+      FIXED(Core::nightModeTextColor(), service.onConstantDarkVariant()),
+      FIXED(Core::nightModeOverlayButtonBackgroundColor(), TKVColorWithRGB(18, 23, 27)),
+      FIXED(Core::wendlarThemeColorForWendlarV2(), TKVColorWithRGB(239, 108, 0)),
+      FIXED(Core::wendlarThemeColorForNonWendlarV2(), service.primary()),
+      FIXED(Core::offroadPromoBackgroundColor(), UIColor(0.76, 0.94, 0.96, 1)),
+      FIXED(Core::scaleBarOnDynamicColorBackground(), dynamic.grey800()),
+      FIXED(Core::scaleBarShadowOnDynamicColorBackground(), dynamic.white()),
+      FIXED(Core::scaleBarShadowOnSatelliteBackground(), fixed.grey900()),
+      FIXED(Core::transitDefaultTransitLineColor(), TKVColorWithRGB(85, 85, 85)),
+      FIXED(Core::transitIntermediateStationDotColor(), UIColor::withWhite(1, 0.3)),
+      FIXED(Core::lightboxDateColor(), UIColor::withWhite(0.738)),
+      FIXED(Core::black12Color(), UIColor::withWhite(0, 0.12)),
+      FIXED(Core::black16Color(), UIColor::withWhite(0, 0.16)),
+      FIXED(Core::black38Color(), UIColor::withWhite(0, 0.38)),
+      FIXED(Core::black45Color(), UIColor::withWhite(0, 0.45)),
+      FIXED(Core::black54Color(), UIColor::withWhite(0, 0.54)),
+      FIXED(Core::black60Color(), UIColor::withWhite(0, 0.60)),
+      FIXED(Core::black72Color(), UIColor::withWhite(0, 0.72)),
+      FIXED(Core::black87Color(), UIColor::withWhite(0, 0.87)),
+      FIXED(Core::white16Color(), UIColor::withWhite(1, 0.16)),
+      FIXED(Core::white20Color(), UIColor::withWhite(1, 0.20)),
+      FIXED(Core::white40Color(), UIColor::withWhite(1, 0.40)),
+      FIXED(Core::white54Color(), UIColor::withWhite(1, 0.54)),
+      FIXED(Core::white60Color(), UIColor::withWhite(1, 0.60)),
+      FIXED(Core::white66Color(), UIColor::withWhite(1, 0.66)),
+      FIXED(Core::black12OnWhite(), TKVColorWithRGB(224, 224, 224)),
+      FIXED(Core::black16OnWhite(), TKVColorWithRGB(214, 214, 214)),
+      FIXED(Core::black54OnWhite(), TKVColorWithRGB(117, 117, 117)),
+      FIXED(Core::black68OnWhite(), TKVColorWithRGB(82, 82, 82)),
+      FIXED(Core::black87OnWhite(), TKVColorWithRGB(33, 33, 33)),
+      FIXED(Style::countdownButtonTextColorForNightMode(true), UIColor::withWhite(1, 0.66)),
+      FIXED(Style::countdownButtonTextColorForNightMode(false), UIColor::whiteColor()),
+      FIXED(Style::collectionViewBackgroundColor(), dynamic.grey100()),
+      FIXED(Style::badgesProgressBarBackgroundColor(), UIColor::withWhite(0.9)),
+      FIXED(Style::gcRatingFilledStarColor(), service.starRating()),
+      FIXED(Style::gcRatingEmptyStarColor(), dynamic.grey300()),
+      FIXED(Style::homeStreamCardBackgroundColor(), service.surface()),
+      FIXED(Style::mapOverlayButtonBackgroundColor(), service.surface1()),
+      FIXED(Style::mapOverlayButtonNightModeShadowColor(), TKVColorWithRGB(248, 248, 248)),
+      FIXED(Style::fullBleedCanvasColor(), TKVx_DRUXThickDividerColor()),
+      FIXED(Style::mediaPartnerGreen(), TKVColorWithRGB(47, 212, 103)),
+      FIXED(Style::mediaPartnerPink(), TKVColorWithRGB(250, 56, 92)),
+  };
+  for (const auto& [name, value, expected] : colors) EXPECT_EQ(value, expected) << name;
+
+  const TKVx_WEFFont& font = *TKVx_InjectWEFFont();
+  const struct {
+    const char* name;
+    UIFont value, expected;
+  } fonts[] = {
+      FIXED(XEJPlaceTitleFont(), font.titleLarge()),
+      FIXED(TKVx_XEJSubtitleLineDefaultFont(), font.bodyMedium()),
+      FIXED(TKVx_XEJStyleCalloutAbsoluteContentFont(), font.headlineMedium()),
+      FIXED(TKVx_XEJStyleCalloutRelativeContentFont(), font.headlineSmall()),
+      FIXED(TKVx_XEJStyleDialogTitle130ScaledFont(), font.headlineLarge()),
+      FIXED(TKVx_XEJStyleDialogMessage130ScaledFont(), font.titleLarge()),
+      FIXED(TKVx_XEJStyleDialogActionTitle130ScaledFont(), font.titleLarge()),
+      FIXED(Style::holidayHoursFont(), font.titleSmall()),
+      FIXED(Style::arrivalCardParkingSettingsFont(), font.headlineMedium()),
+      FIXED(Style::arrivalCardParkingSettingsSubtitleFont(), font.bodyMedium()),
+      FIXED(Style::profileTabTitleFont(), font.headlineMedium()),
+      FIXED(Style::transitMediumWeightFont(), font.headlineSmall()),
+      FIXED(Style::transitRegularWeightFont(), font.bodyLarge()),
+      FIXED(Style::placeScoreAspectValueFont(), font.headlineMedium()),
+      FIXED(Style::floorPickerFont(), font.titleLarge()),
+      FIXED(Style::transitRenderableComponentFont(), font.labelMedium()),
+      FIXED(Style::triStateMuteButtonLowVolumeLabelFont(), font.headlineSmall()),
+      FIXED(Style::photosRAPDialogTitleFont(), font.headlineSmall()),
+      FIXED(Style::layersControlFont(), font.headlineSmall()),
+      FIXED(Style::layersLabelFont(), font.labelMedium()),
+      FIXED(Style::reviewSubtitleFont(), font.bodySmall()),
+      FIXED(Style::rootViewPromoTitleFont(), font.headlineSmall()),
+      FIXED(Style::navAudioMediaShelfItemTitleFont(), font.titleSmall()),
+      FIXED(Style::navAudioPlayerViewTitleFont(), font.headlineSmall()),
+  };
+  for (const auto& [name, value, expected] : fonts) EXPECT_EQ(value, expected) << name;
+}
+#undef FIXED
 
 TEST_F(Appearance, AMissingFontIsReportedAndReplaced) {
   EXPECT_TRUE(TKVx_XEJStyle::fontWithName("DejaVuSans-Bold", 14).isBold());
