@@ -155,6 +155,8 @@ TEST(FlowTileGeometry, TrimsTheMetresThatTheTileAsksForKeepingAMetreOfEachRoad) 
       // A road with cuts of its own never collapses: here its end is cut by the width rule, at most to its middle
       // less a metre.
       {"AB", 10.5, 1, 0, 'A', 1, -4},
+      // A road under a metre long, one step of longitude, is not lengthened by a cut larger than itself.
+      {"AB", 0.75, 0, 5, 'A', 0, 0},
   };
   for (const auto& [drawing, meters_per_character, start_meters, end_meters, start_node, start_east, end_east] :
        cases) {
@@ -263,6 +265,51 @@ TEST(FlowTileGeometry, CountsAConnectorAsPartOfTheRoadAheadByTheVerticesDroppedF
   });
   ASSERT_NE(ahead, contents.map_segments.end());
   EXPECT_THAT(town.From('B', ahead->GetStart()).x, DoubleNear(0, 0.2));
+}
+
+TEST(FlowTileGeometry, MovesEachCarriagewayOfABendAsideAlongTheLineThatHalvesTheTurn) {
+  // Three lanes each way: each carriageway lies 5.4 m from the centre line, and the two pass the corner on either side.
+  for (const char* drawing : {"A------------B\n\n\n\n\n\n\n\n\n\n\n\n            C",
+                              "A------------B\n\n\n\n\n\n                         C"}) {
+    Drawing town(drawing, {{.nodes = "ABC", .forward_lanes = 3, .backward_lanes = 3}}, 10);
+    const FlowTileContents contents = town.Build();
+    geometry3d::Vector2<double> nearest[2];
+    for (const FlowLineMapSegment& piece : contents.map_segments) {
+      if (piece.connector_index() != 0) continue;
+      geometry3d::Vector2<double>& best = nearest[piece.segment_index()];
+      const geometry3d::Vector2<double> end = town.From('B', piece.GetEnd());
+      if (best.Norm() == 0 || end.Norm() < best.Norm()) best = end;
+    }
+    for (const auto& corner : nearest) EXPECT_THAT(corner.Norm(), DoubleNear(5.4, 0.2)) << drawing;
+    EXPECT_LT((nearest[0] + nearest[1]).Norm(), 0.3) << drawing;
+  }
+}
+
+TEST(FlowTileGeometry, SharesAConnectorOutByAllThatIsCutFromEitherRoadWithTheVerticesDropped) {
+  // Six vertices asked of a road of three points drop the far stretch, 62 m, and then trim five times the whole metres
+  // of the stretch left, 11 m: 117 m in all, against 40 m asked of the other road.
+  const struct {
+    bool from_the_road_left;
+    double split_east_of_b;
+  } cases[] = {{true, 11.2}, {false, -11.2}};
+  for (const auto& [from_the_road_left, split_east_of_b] : cases) {
+    Drawing town("A-----X------------------------------B------------------------------Y-----C",
+                 {{.nodes = "AXB", .backward_lanes = 0}, {.nodes = "BYC", .backward_lanes = 0}}, 2);
+    if (from_the_road_left) {
+      town.shared(0).set_end_retraction_vertices(6);
+      town.shared(1).set_start_retraction_meters(40);
+    } else {
+      town.shared(0).set_end_retraction_meters(40);
+      town.shared(1).set_start_retraction_vertices(6);
+    }
+    const FlowTileContents contents =
+        town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+    const auto entered = std::ranges::find_if(contents.map_segments, [](const FlowLineMapSegment& piece) {
+      return piece.connector_index() != 0 && piece.segment_index() == 1;
+    });
+    ASSERT_NE(entered, contents.map_segments.end());
+    EXPECT_THAT(town.From('B', entered->GetStart()).x, DoubleNear(split_east_of_b, 0.3)) << from_the_road_left;
+  }
 }
 
 TEST(FlowTileGeometry, TurnsAShortRoadToItsStoredBearings) {
