@@ -75,16 +75,22 @@ TEST(SegmentGeometry, MeasuresAlongALeftTurn) {
   EXPECT_NEAR(length, 81.16, 0.05);
   EXPECT_NEAR(turn.GetBearing(length / 2), 45, 0.01);
   EXPECT_NEAR(turn.GetBearing(length), 0, 1e-9) << "along the end tangent";
+  EXPECT_NEAR(WiredSegment(At(0, 0), At(0, 50), At(-50, 50)).GetBearing(length / 2), 315, 0.01) << "not -45";
   EXPECT_EQ(WiredSegment().GetPointOfMaxCurvature(), WiredSegment().GetStart()) << "a straight segment's";
   EXPECT_NEAR(turn.GetCurvature(length / 2), std::sqrt(2) / 50, 1e-4);
   EXPECT_NEAR(turn.GetMaxCurvature(), std::sqrt(2) / 50, 1e-4);
   EXPECT_EQ(turn.GetCurvature(length + 0.01), 0);
+  EXPECT_EQ(turn.GetCurvature(-0.01), 0);
   EXPECT_LT(MetersBetween(turn.GetPointOfMaxCurvature(), At(37.5, 12.5)), 0.1);
   EXPECT_LT(MetersBetween(turn.GetPointAtDistance(length + 5), At(50, 55)), 0.1);
 
   double bearing = 0;
   EXPECT_NEAR(turn.GetDistanceAtBearing(45, bearing), length / 2, 0.01);
   EXPECT_EQ(turn.GetDistanceAtBearing(120, bearing), 0);
+  EXPECT_EQ(bearing, 90);
+  EXPECT_EQ(turn.GetDistanceAtBearing(225, bearing), length) << "as far from either end's bearing";
+  EXPECT_EQ(bearing, 0);
+  EXPECT_TRUE(std::isnan(WiredSegment().GetDistanceAtBearing(45, bearing))) << "a straight segment's";
   EXPECT_EQ(bearing, 90);
   EXPECT_NEAR(turn.FindClosestBearing(130), 90, 1e-6);
 
@@ -94,10 +100,36 @@ TEST(SegmentGeometry, MeasuresAlongALeftTurn) {
   EXPECT_LT(MetersBetween(projected, turn.GetPointAtDistance(outside.along)), 0.1);
 }
 
+/// A segment of any three points and either shape, as the map's own kinds are never built.
+struct ShapedSegment : MapSegmentWithOwnerType<ShapedSegment> {
+  ShapedSegment(Point start, Point control, Point end, bool curved = true)
+      : start(start), control(control), end(end), curved(curved) {}
+
+  Point GetStart() const override { return start; }
+  Point GetControl() const override { return control; }
+  Point GetEnd() const override { return end; }
+  bool IsCurved() const override { return curved; }
+  int ConnectionCount(const OwnerPtr&) const override { return 0; }
+  MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
+  double RoadWidth(const OwnerPtr&) const override { return 7; }
+  int RoadId(const OwnerPtr&) const override { return 1; }
+  EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
+  double GetBearingStandardDeviation(const OwnerPtr&) const override { return 10; }
+
+  Point start, control, end;
+  bool curved;
+};
+
 TEST(SegmentGeometry, ACurveWhoseControlPointLiesOnAnEndPointsAlongItsChord) {
   const WiredSegment north(At(0, 0), At(0, 40), At(0, 40));
   EXPECT_EQ(north.GetBearing(north.GetLengthMeters()), 0);
   EXPECT_LT(MetersBetween(north.GetPointAtDistance(45), At(0, 45)), 0.1);
+  EXPECT_EQ(north.GetCurvature(north.GetLengthMeters()), 0);
+
+  const ShapedSegment from_start(At(0, 0), At(0, 0), At(0, 40));
+  EXPECT_EQ(from_start.GetBearing(0), 0);
+  EXPECT_LT(MetersBetween(from_start.GetPointAtDistance(-5), At(0, -5)), 0.1) << "behind the start";
+  EXPECT_EQ(from_start.GetCurvature(0), 0);
 }
 
 TEST(SegmentGeometry, TakesTheShortWayAcrossTheAntimeridian) {
@@ -110,22 +142,8 @@ TEST(SegmentGeometry, TakesTheShortWayAcrossTheAntimeridian) {
   EXPECT_EQ(curve.GetPointOfMaxCurvature(), (Point{-kHalfWorldSize + 250, 250}));
 }
 
-/// A curve that returns to where it started, which no segment of the map's own kinds can be.
-struct LoopSegment : MapSegmentWithOwnerType<LoopSegment> {
-  Point GetStart() const override { return At(0, 0); }
-  Point GetControl() const override { return At(50, 50); }
-  Point GetEnd() const override { return At(0, 0); }
-  bool IsCurved() const override { return true; }
-  int ConnectionCount(const OwnerPtr&) const override { return 0; }
-  MapSegmentRef Connection(const OwnerPtr&, int) const override { return {}; }
-  double RoadWidth(const OwnerPtr&) const override { return 7; }
-  int RoadId(const OwnerPtr&) const override { return 1; }
-  EdgeSegmentId GetEdgeSegmentId(const OwnerPtr&) const override { return {}; }
-  double GetBearingStandardDeviation(const OwnerPtr&) const override { return 10; }
-};
-
 TEST(SegmentGeometry, ACurveThatEndsWhereItStartsProjectsNowhere) {
-  const LoopSegment loop;
+  const ShapedSegment loop(At(0, 0), At(50, 50), At(0, 0));
   for (const bool clamped : {true, false}) {
     Point projected = At(1, 1);
     const SegmentProjection projection = clamped ? loop.ProjectClampedToSegment(At(20, 30), projected)
@@ -149,9 +167,18 @@ TEST(SegmentGeometry, ComparesShapesAndNamesConnectorPolylines) {
       << "strictly nearer than the tolerance";
   EXPECT_TRUE(curve.ApproximatelySameGeometryAs(flatter, 1));
   EXPECT_FALSE(curve.ApproximatelySameGeometryAs(line, 100));
+  EXPECT_FALSE(line.ApproximatelySameGeometryAs(WiredSegment(At(0, 0), At(102, 0)), 1)) << "ends apart";
+
+  // A straight segment's control point is no part of its shape.
+  const ShapedSegment bent_control(At(0, 0), At(50, 10), At(100, 0), /*curved=*/false);
+  EXPECT_TRUE(bent_control.SameGeometryAs(line));
+  EXPECT_TRUE(bent_control.ApproximatelySameGeometryAs(line, 0.1));
+  EXPECT_EQ(MapSegment::GeometryBasedEdgeSegmentId(bent_control, EdgeIdSchemas::kFixedLength),
+            MapSegment::GeometryBasedEdgeSegmentId(line, EdgeIdSchemas::kFixedLength));
 
   EXPECT_TRUE(IsConnectorPolylineId(int64_t{1} << 52));
   EXPECT_TRUE(IsConnectorPolylineId(int64_t{0xFF} << 52));
+  EXPECT_TRUE(IsConnectorPolylineId(int64_t{1} << 59));
   EXPECT_FALSE(IsConnectorPolylineId(int64_t{1} << 60));
   EXPECT_FALSE(IsConnectorPolylineId((int64_t{1} << 52) - 1));
 }
@@ -191,6 +218,24 @@ TEST(SegmentDefaults, AKindThatOverridesNothingAnswersWithTheDefaults) {
   EXPECT_FALSE(segment.IsCurved());
   EXPECT_EQ(segment.GetNaturalContinuationIndex(owner), -2);
   EXPECT_FALSE(segment.IsLane());
+  EXPECT_EQ(segment.GetRoadSegment(owner).get(), &segment);
+  EXPECT_EQ(segment.GetLaneSegment(owner, 2).get(), &segment);
+  EXPECT_TRUE(segment.GetSibling(owner).IsNull());
+  for (const SegmentPosition& side :
+       {segment.GetAdjacentLaneLeft(owner, 12.5), segment.GetAdjacentLaneRight(owner, 12.5)}) {
+    EXPECT_TRUE(side.segment.IsNull());
+    EXPECT_EQ(side.distance, 12.5);
+    EXPECT_EQ(side.scale, 1);
+  }
+  EXPECT_EQ(segment.GetTunnelness(50), Tunnelness::kUnknown);
+  EXPECT_FALSE(segment.IsEnclosedTrafficArea());
+  EXPECT_EQ(segment.GetAltitudeStandardDeviation(owner), 0);
+  EXPECT_TRUE(std::isnan(segment.DistanceAlongPolyline(owner)));
+  const MapSegment::ExportId export_id = segment.GetExportId(owner, 3);
+  EXPECT_EQ(export_id.id, 0xFFFFFFFF);
+  EXPECT_EQ(export_id.distance, 0);
+  EXPECT_EQ(export_id.lat_e5, 0);
+  EXPECT_EQ(export_id.lng_e5, 0);
   EXPECT_EQ(segment.GetCountryCode(owner), "");
   EXPECT_FALSE(segment.HasAltitude());
   EXPECT_EQ(segment.GetAltitude(50), 0);
@@ -219,6 +264,12 @@ TEST(SegmentDefaults, AKindThatOverridesNothingAnswersWithTheDefaults) {
   EXPECT_EQ(entry.ByteSizeLong(), 0);
   EXPECT_TRUE(segment.GetLevel().empty());
   EXPECT_EQ(segment.ToStringDetailed(owner), segment.ToString(owner));
+
+  // Unless told otherwise, a polyline's first segment is taken to be no connector.
+  struct Headed : WiredSegment {
+    MapSegmentRef GetPolylineHeadSegment(const OwnerPtr&) const override { return Ref(); }
+  } const headed;
+  EXPECT_EQ(headed.GetPolylineNonConnectorHeadSegment(owner), headed.Ref());
 }
 
 TEST(MapSegmentRef, HidesLoopsAndFindsTheOneRoadAhead) {
