@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -138,6 +139,16 @@ std::vector<MapSegmentRef> AllAcross(const MapSegmentRef& from) {
   std::vector<MapSegmentRef> roads;
   for (int i = 0; i < from.ConnectionCount(); ++i) roads.push_back(Across(from, i));
   return roads;
+}
+
+/// The connector pieces from a piece along one of its connections, up to the road beyond.
+std::vector<MapSegmentRef> ConnectorPieces(const MapSegmentRef& from, int connection = 0) {
+  std::vector<MapSegmentRef> pieces;
+  for (MapSegmentRef next = from.Connection(connection); IsConnectorPolylineId(next.PolylineId());
+       next = next.Connection(0)) {
+    pieces.push_back(next);
+  }
+  return pieces;
 }
 
 /// Replaces the connections of a lane of the first road by `times` that name a segment and a lane of it.
@@ -1218,6 +1229,83 @@ TEST(FlowTile, LeadsEachLaneOutOfTheTileFreelyAndMeetsItsOwnLaneBeyond) {
   }
 }
 
+TEST(FlowTile, LaysALaneAroundATurnOfTwoPiecesAtItsOwnOffsetFromTheRoadConnector) {
+  Town town("C\n\n\nA------B", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  town.Build(kWithLanes);
+  const std::vector<MapSegmentRef> road = ConnectorPieces(town.Road(0));
+  ASSERT_EQ(road.size(), 2);
+  for (const int lane : {0, 1}) {
+    const std::vector<MapSegmentRef> pieces = ConnectorPieces(town.Road(0, lane));
+    ASSERT_EQ(pieces.size(), 2) << lane;
+    for (const int i : {0, 1}) {
+      EXPECT_THAT((town.From('B', pieces[i]->GetEnd()) - town.From('B', road[i]->GetEnd())).Norm(), Near(1.8))
+          << lane << " " << i;
+    }
+  }
+}
+
+TEST(FlowTile, RunsAPieceOfALaneStraightWhereItsTangentsMeetBeyondItsReach) {
+  // Around the U-turn the outer lane crosses to the inner one. Its first piece leaves straight on, and the tangent at
+  // that piece's end meets that line only further on than the piece is long.
+  Town town("C\n\n\nA------B", {{"AB", "", 2, 0}, {"BC", "", 2, 0}});
+  town.AddLanes();
+  NameWayOn(town.message(), 0, 1, 1);
+  NameWayOn(town.message(), 1, 1, 0);
+  town.Build(kWithLanes);
+  const std::vector<MapSegmentRef> pieces = ConnectorPieces(town.Road(0, 1));
+  ASSERT_EQ(pieces.size(), 2);
+  const auto start = town.From('B', pieces[0]->GetStart()), end = town.From('B', pieces[0]->GetEnd());
+  const auto control = town.From('B', pieces[0]->GetControl());
+  EXPECT_THAT(control.x, Near((start.x + end.x) / 2));
+  EXPECT_THAT(control.y, Near((start.y + end.y) / 2));
+}
+
+TEST(FlowTile, TurnsSmoothlyAtEachJointOfALaneThatChangesLaneAcrossADividedConnector) {
+  Town town("A----BCD----E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+  town.AddLanes();
+  for (const int inside : {1, 2}) town.message().mutable_shared_segment(inside)->set_fully_retracted(true);
+  NameWayOn(town.message(), 0, 3, 1);
+  NameWayOn(town.message(), 1, 3, 0);
+  FlowLineSnaptileOptions options = kWithLanes;
+  options.divide_connectors_to_base_segments = options.keep_redundant_connectors = true;
+  town.Build(options);
+  const auto heading = [&](Point from, Point to) {
+    const auto step = town.From('B', to) - town.From('B', from);
+    return std::atan2(step.y, step.x) * 180 / std::numbers::pi;
+  };
+  for (const int lane : {0, 1}) {
+    const std::vector<MapSegmentRef> pieces = ConnectorPieces(town.Road(0, lane));
+    ASSERT_GE(pieces.size(), 3) << lane;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      const double arriving = heading(pieces[i - 1]->GetControl(), pieces[i - 1]->GetEnd());
+      const double leaving = heading(pieces[i]->GetStart(), pieces[i]->GetControl());
+      EXPECT_NEAR(arriving, leaving, 0.6) << lane << " " << i;  // Within the rounding to world units.
+    }
+  }
+}
+
+TEST(FlowTile, LeadsAConnectorLaneFromALaneThatItsRoadLacksOutOfTheRoadsFirstLane) {
+  // The first road's second lane names a lane two roads ahead; the way there across the second road starts from that
+  // road's lane 0, which it lacks: the tile numbers its lanes from 1, and leads both to the next road's lane 0.
+  Town town("A---B---C---D---E", {{"AB", "", 2, 0}, {"BC", "", 2, 0}, {"CD", "", 2, 0}, {"DE", "", 2, 0}});
+  town.AddLanes();
+  for (int k = 0; k < 2; ++k) {
+    pathfinder::SnaptileLane& lane = *town.message().mutable_segment(1)->mutable_lane(k);
+    lane.set_lane_index(k + 1);
+    lane.mutable_connection(0)->set_target_lane(0);
+  }
+  NameWayOn(town.message(), 1, 2, 1);
+  const FlowLineSnaptile& tile = town.Build(kWithLanes);
+  std::vector<MapSegmentRef> found;
+  tile.AppendSegmentsStartingInBounds(town.network.BoundsAround('C', 12), &found);
+  const auto from_missing_lane = std::ranges::find_if(found, [](const MapSegmentRef& piece) {
+    return piece->IsLane() && IsConnectorPolylineId(piece.PolylineId()) && piece->GetLaneNumber() == 0;
+  });
+  ASSERT_NE(from_missing_lane, found.end());
+  EXPECT_EQ((*from_missing_lane)->GetStart(), town.Road(1, 1)->GetEnd());
+}
+
 TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
   const auto add_lane = [&](int segment) {
@@ -1229,7 +1317,7 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   };
   lanes::FlowLane* first = add_lane(0);
   town.Survey(first->mutable_line_of_extrusion(), 'A', {{0, 2}, {95, 2}});
-  town.Survey(first->add_connectors()->mutable_line_of_extrusion(), 'B', {{-10, 2}, {10, 2}});
+  town.Survey(first->add_connectors()->mutable_line_of_extrusion(), 'B', {{-10, 2}, {0, 3}, {10, 2}});
   first->mutable_connectors(0)->mutable_destination()->set_segment_index(1);
   lanes::FlowLane* second = add_lane(1);
   second->set_direction(lanes::FlowLane::BACKWARD);
@@ -1282,6 +1370,11 @@ TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   town.Build({.use_lane_tile = true, .decode_snaptile_lanes = true});
   EXPECT_THAT(town.From('A', town.Road(0, 0)->GetStart()).y, Near(2));
   EXPECT_TRUE(has_one_lane());
+  // Nor do they lay again the connector lane that follows its surveyed line.
+  town.Build({.use_lane_tile = true, .decode_snaptile_lanes = true, .keep_redundant_connectors = true});
+  const MapSegmentRef connector_lane = town.Road(0, 0).Connection(0);
+  ASSERT_TRUE(connector_lane->IsLane());
+  EXPECT_THAT(town.From('B', connector_lane->GetControl()).y, Near(3));
 }
 
 TEST(FlowTile, GivesEachPaintedMarkingItsPatternAndStructureAndTheColourOfASingleLine) {
