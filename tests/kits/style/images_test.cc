@@ -82,6 +82,16 @@ TEST(ImagesDeathTest, AssetsLoadFromTheBundleSetForThem) {
   EXPECT_EXIT(loadFromEachBundle(), testing::ExitedWithCode(0), "");
 }
 
+// Maneuver arrows are in the directions' own bundle, not the one for assets: a lookup falls back to the bundle of
+// the resources it is given.
+TEST(Images, AnAssetNotInTheAssetBundleComesFromTheResourcesOwn) {
+  const uint32_t turnRight = 572;
+  const TKVResources directions(foundation::Bundle("DirectionsResources"), 4);
+  EXPECT_TRUE(TKVx_XEJCImageWithID(directions, turnRight));
+  EXPECT_FALSE(TKVx_XEJImageWithID(turnRight));
+  EXPECT_TRUE(TKVx_XEJCImageWithID(directions, asset_ids::kCheck));  // The asset bundle comes first.
+}
+
 TEST(Images, TravelModesAndNoticesHaveTheirIcons) {
   using namespace asset_ids;
   const auto asset = [](uint32_t id) { return id == kNone ? UIImage() : TKVx_XEJImageWithID(id); };
@@ -140,6 +150,10 @@ TEST(Images, SVGKeepsItsProportionsWithinReason) {
   EXPECT_EQ(TKVx_XEJCImageFromSVGDataWithMaxSize(kWide, {40, 40}, 2).size(), (CGSize{40, 20}));
   EXPECT_EQ(TKVx_XEJCImageFromSVGData("<svg width='49' height='49'/>", {1, 0}, 2).size(), (CGSize{1, 1}));
   EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {0.25, 24}, 8).size(), (CGSize{0.25, 0.125}));
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {1e-8, 24}, 2).size(), (CGSize{48, 24}));  // Too narrow to decide.
+  // No side may take more than 4096 pixels.
+  EXPECT_EQ(TKVx_XEJCImageFromSVGData(kWide, {2000, 0}, 2).size(), (CGSize{2000, 1000}));
+  EXPECT_FALSE(TKVx_XEJCImageFromSVGData(kWide, {2049, 0}, 2));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData(kWide, CGSizeZero, 2));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='0' height='50'/>", {24, 24}, 2));
   EXPECT_FALSE(TKVx_XEJCImageFromSVGData("<svg width='1' height='300'/>", {24, 24}, 2));
