@@ -179,6 +179,88 @@ TEST(TrackerOnRoadDecision, JudgesFixesBesideTheRoadAsKnownToNoBetterThanSevenAn
   }
 }
 
+// A fix older than the answer, without a speed to say how far the vehicle has come since, is taken as driven on from at
+// 15 m/s: a second old, one 40 m beside the road is known only to 22.5 m and no longer takes the answer off it.
+TEST(TrackerOnRoadDecision, AllowsForFifteenMetresASecondSinceAFixWithoutASpeed) {
+  for (const auto& [age_ms, leaves] : {std::pair(0, true), std::pair(1000, false)}) {
+    SCOPED_TRACE(age_ms);
+    const SketchedRoad road(At(0, 0), At(3000, 0));
+    SketchedDrive drive({&road});
+    drive.East(10, 100);
+    ASSERT_TRUE(drive.result.on_road);
+    bool left = false;
+    for (int second = 1; second <= 5; ++second) {
+      drive.now += 1000;
+      const int64_t fixed = drive.now - age_ms;
+      drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(fixed, 1));
+      drive.tracker.AddObservationVariant(GaussianPositionObservation(fixed, At(100 + 10 * second, 40), 1, 1e-6f));
+      drive.Update();
+      left |= !drive.result.on_road;
+    }
+    EXPECT_EQ(left, leaves);
+  }
+}
+
+// On a road of two directions, fixes without a bearing never make its bearing trusted; the vehicle is then seen to
+// move once it goes faster than 4 m/s, or more than 100 m from where it was first on the road.
+TEST(TrackerMotion, IsEstablishedByASpeedAboveFourMetresASecondOrAHundredMetresDriven) {
+  const struct {
+    double speed;
+    int seconds;
+    bool moving;
+  } cases[] = {{3, 12, false}, {5, 12, true}, {3, 40, true}};
+  for (const auto& [speed, seconds, moving] : cases) {
+    SCOPED_TRACE(testing::Message() << speed << " m/s for " << seconds << " s");
+    SketchedRoad east(At(0, 0), At(3000, 0)), west(At(3000, 0), At(0, 0));
+    east.sibling = &west;
+    west.sibling = &east;
+    SketchedDrive drive({&east, &west});
+    for (int second = 1; second <= seconds; ++second) {
+      drive.now += 1000;
+      drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(drive.now, 1));
+      drive.tracker.AddObservationVariant(
+          GaussianPositionObservation(drive.now, At(100 + speed * second, 0), 5, 1e-6f));
+      drive.Update();
+    }
+    ASSERT_TRUE(drive.result.valid);
+    EXPECT_EQ(drive.result.bearing, MapTrackingResult::kNoBearing);
+    EXPECT_EQ(drive.result.awaiting_motion, !moving);
+    EXPECT_EQ(drive.result.on_road, moving);
+  }
+}
+
+// Reversing down a one-way road turns the answer's bearing against every road hypothesis: the bearing is no longer
+// trusted and goes unreported, unless at least a quarter of the probability is in a tunnel, where a road of unknown
+// kind counts just under a quarter.
+TEST(TrackerOnRoadResult, StopsTrustingABearingThatNoRoadBearsOutExceptInATunnel) {
+  const struct {
+    Tunnelness tunnelness;
+    bool kept;
+  } cases[] = {{Tunnelness::kNotTunnel, false}, {Tunnelness::kTunnel, true}, {Tunnelness::kUnknown, false}};
+  for (const auto& [tunnelness, kept] : cases) {
+    SCOPED_TRACE(static_cast<int>(tunnelness));
+    SketchedRoad road(At(0, 0), At(3000, 0));
+    road.tunnelness = tunnelness;
+    MapLocationTrackerOptions options;
+    options.lane_level_hypotheses = true;  // Whose bearing follows the direction of travel.
+    SketchedDrive drive({&road}, options);
+    drive.East(10, 200);
+    ASSERT_EQ(drive.result.bearing, 90);
+    for (int second = 1; second <= 6; ++second) {
+      drive.now += 1000;
+      drive.tracker.AddObservationVariant(GpsSignalAvailabilityObservation(drive.now, 1));
+      drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(200 - 2.5 * second, 0), 3, 1e-6f));
+      drive.Update();
+    }
+    ASSERT_TRUE(drive.result.on_road);
+    if (kept) {
+      EXPECT_NEAR(drive.result.bearing, 270, 1);
+    } else {
+      EXPECT_EQ(drive.result.bearing, MapTrackingResult::kNoBearing);
+    }
+  }
+}
+
 // Off the road, a bearing is reported only while it is known better than 50 degrees.
 TEST(TrackerOffRoadResult, ReportsABearingOnlyWhileItIsTrusted) {
   const struct {
