@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,62 @@ TEST(TrackerEvidence, JudgesAHeadingAllowingForTheMapsBearingDeviation) {
     costs.push_back(drive.result.negative_log_likelihood);
   }
   EXPECT_GT(costs[0], costs[1] + 1);
+}
+
+// On a bend the direction of travel also tells how far along the road the vehicle is, but a heading that differs from
+// the road's by less than the bend allows across the road's width tells nothing: it leaves the hypothesis where a
+// heading exactly along the road does.
+TEST(TrackerEvidence, LetsABendSpreadTheHeadingsItExplains) {
+  std::vector<double> along;
+  for (const double off : {0, 6}) {  // The spread here: 0.0141/m × 0.2 × 40 m × 57.3° = 6.5°.
+    SketchedRoad bend(At(0, 0), At(100, 0), At(100, 100));
+    bend.width = 40;
+    SketchedDrive drive({&bend});
+    const double middle = bend.GetLengthMeters() / 2;
+    StateForReplay state;
+    OnSegmentHypothesisReplayProto& stored = *state.add_on_segment_hypotheses();
+    const MapSegment::Point point = bend.GetPointAtDistance(middle);
+    stored.set_point_x(point.x);
+    stored.set_point_y(point.y);
+    stored.set_bearing(static_cast<float>(bend.GetBearing(middle)));
+    stored.set_speed(10);
+    stored.set_density_scale(1);
+    stored.set_distance_variance(25);
+    stored.set_speed_variance(1);
+    stored.set_distance_along_segment(static_cast<float>(middle));
+    stored.set_upper_distance_truncation(static_cast<float>(bend.GetLengthMeters()));
+    drive.tracker.RestoreState(drive.now, state, std::vector{bend.ref()});
+    drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, bend.GetBearing(middle) + off, 3));
+    drive.Update();
+    along.push_back(drive.tracker.GetStateForReplay(false).on_segment_hypotheses(0).distance_along_segment());
+  }
+  EXPECT_NEAR(along[1], along[0], 0.01);
+}
+
+// Off the road, a speed alone says which way the vehicle goes only with a heading seen less than a second before it;
+// otherwise the direction stays open.
+TEST(TrackerEvidence, DirectsASpeedOffTheRoadByAHeadingSeenWithinASecond) {
+  for (const auto& [gap_ms, directed] : {std::pair(500, true), std::pair(1500, false)}) {
+    SCOPED_TRACE(gap_ms);
+    MapLocationTrackerOptions options;
+    options.use_off_segment_hypotheses = true;
+    SketchedDrive drive({}, options);
+    drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 100), 5, 1e-6f));
+    drive.tracker.AddObservationVariant(GaussianHeadingObservation(drive.now, 200, 3));  // South-south-west.
+    drive.Update();
+    drive.now += gap_ms;
+    drive.tracker.AddObservationVariant(GaussianSpeedObservation(drive.now, 10, 0.5));
+    drive.Update();
+    ASSERT_EQ(drive.result.probability_ball.off_segment_hypotheses.size(), 1);
+    const AlternateOffSegmentHypothesis& off_road = drive.result.probability_ball.off_segment_hypotheses.front();
+    const double north_speed = off_road.mean[3], north_variance = off_road.covariance[3][3];
+    if (directed) {
+      EXPECT_NEAR(north_speed, -10 * std::cos(20 * M_PI / 180), 1);
+      EXPECT_LT(north_variance, 1);
+    } else {
+      EXPECT_GT(north_variance, 50);
+    }
+  }
 }
 
 /// Lane-level tracking along an eastbound road 4 m wide between two solid lines, whose marks the tracker may look up.

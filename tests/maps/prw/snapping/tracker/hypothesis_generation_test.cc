@@ -222,18 +222,23 @@ TEST(TrackerGeneration, LooksForAStrayFixOnTheRoadsAheadBeforeStartingAfresh) {
   }
 }
 
-// Hypotheses made for a fix that nothing explained are kept a place in the population until the next update.
+// Hypotheses made for a fix that nothing explained, on the road and off it, are kept a place in the population until
+// the next update.
 TEST(TrackerGeneration, MarksHypothesesMadeForAStrayFixUntilUnmarked) {
   const SketchedRoad road(At(0, 0), At(2000, 0)), other(At(0, 300), At(2000, 300));
-  SketchedDrive drive({&road, &other});
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  SketchedDrive drive({&road, &other}, options);
   drive.East(10, 100);
   drive.Fix(110, 300, 5, true);
-  const auto marked = [&] {
-    return std::ranges::count_if(drive.tracker.mixture().on_road(), &LocationHypothesis::failsafe);
+  const auto marked = [&](const auto& population) {
+    return std::ranges::count_if(population, &LocationHypothesis::failsafe);
   };
-  EXPECT_GT(marked(), 0);
+  EXPECT_GT(marked(drive.tracker.mixture().on_road()), 0);
+  EXPECT_GT(marked(drive.tracker.mixture().off_road()), 0);
   drive.tracker.UnmarkHypothesesAsRecentFailsafes();
-  EXPECT_EQ(marked(), 0);
+  EXPECT_EQ(marked(drive.tracker.mixture().on_road()), 0);
+  EXPECT_EQ(marked(drive.tracker.mixture().off_road()), 0);
 }
 
 }  // namespace

@@ -440,6 +440,30 @@ TEST(TrackerRestore, ForgetsTheLastFixSeen) {
   EXPECT_FALSE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(100, 0))));
 }
 
+// After a restore, the first fix is remembered even when no hypothesis takes it, so that the tracker keeps asking for
+// the roads around it.
+TEST(TrackerRestore, RemembersAFirstFixThatNoHypothesisTakes) {
+  SketchedRoad here(At(0, 0), At(300, 0)), there(At(2000, 0), At(2300, 0));
+  MapLocationTrackerOptions options;
+  options.use_off_segment_hypotheses = true;
+  SketchedDrive drive({&here, &there}, options);
+  StateForReplay state;
+  Store(there, 100, 1, state);
+  OffSegmentHypothesisReplayProto& off_road = *state.add_off_segment_hypotheses();
+  const MapSegment::Point beside_there = At(2100, 20);
+  off_road.set_point_x(beside_there.x);
+  off_road.set_point_y(beside_there.y);
+  off_road.set_probability(1);
+  const double variance = 25 * std::pow(geo::WorldUnitsPerMeterAtY(beside_there.y), 2);  // 5 m.
+  for (const double value : {variance, 0.0, 0.0, 0.0, variance, 0.0, 0.0, 1.0, 0.0, 1.0}) {
+    off_road.add_covariance(static_cast<float>(value));
+  }
+  const std::vector<MapSegmentRef> roads = {here.ref(), there.ref()};
+  drive.tracker.RestoreState(drive.now, state, roads);
+  drive.Fix(100, 0, 5, true);  // Far from both populations.
+  EXPECT_TRUE(drive.result.areas_of_interest.Contains(geo::M2CellId::FromPoint(At(100, 0))));
+}
+
 // A restored state starts without the grace that a recent good fix gives: a stray fix right after it takes the answer
 // off the road.
 TEST(TrackerRestore, StartsWithoutTheGraceOfTheLastGoodFix) {
