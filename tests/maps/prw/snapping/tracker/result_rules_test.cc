@@ -440,8 +440,8 @@ TEST(TrackerRestore, ForgetsTheLastFixSeen) {
   EXPECT_FALSE(areas.Contains(maps_prw_geometry::M2CellId::FromPoint(At(100, 0))));
 }
 
-// After a restore, the first fix is remembered even when no hypothesis takes it, so that the tracker keeps asking for
-// the roads around it.
+// After a restore, the first fix is remembered even when no hypothesis takes it: the tracker keeps asking for the roads
+// around it, and counts it as evidence.
 TEST(TrackerRestore, RemembersAFirstFixThatNoHypothesisTakes) {
   SketchedRoad here(At(0, 0), At(300, 0)), there(At(2000, 0), At(2300, 0));
   MapLocationTrackerOptions options;
@@ -460,8 +460,15 @@ TEST(TrackerRestore, RemembersAFirstFixThatNoHypothesisTakes) {
   }
   const std::vector<MapSegmentRef> roads = {here.ref(), there.ref()};
   drive.tracker.RestoreState(drive.now, state, roads);
-  drive.Fix(100, 0, 5, true);  // Far from both populations.
+  drive.now += 1000;
+  drive.tracker.AddObservationVariant(GaussianPositionObservation(drive.now, At(100, 0), 5, 1e-6f));  // Far from both.
+  drive.Update();
+  const size_t on_road = drive.tracker.mixture().on_road().size();
+  drive.now += 1000;
+  drive.Update();
   EXPECT_TRUE(drive.result.areas_of_interest.Contains(geo::M2CellId::FromPoint(At(100, 0))));
+  // A second after that fix the evidence has not lapsed: no hypothesis splits for a vehicle that may have stopped.
+  EXPECT_EQ(drive.tracker.mixture().on_road().size(), on_road);
 }
 
 // A restored state starts without the grace that a recent good fix gives: a stray fix right after it takes the answer
