@@ -537,11 +537,90 @@ TEST(FlowTileGeometry, DividesAConnectorAmongItsRoadsByTheirLengthsWithoutLeavin
   EXPECT_NEAR(left / total, 1.0 / 3, 0.05);
 }
 
+TEST(FlowTileGeometry, JoinsRoadsInLineByTwoBendsAndAStepAndOthersByACurveThatMaySwingBothWays) {
+  // In line: turning under 20 degrees and crossing no road inside the junction, with the junction lying within both
+  // roads' widths of either end's line. The step between the bends is not a piece of the connector.
+  enum class Setting { kAsDrawn, kSecondRoadInside, kCutBackLittle };
+  const struct {
+    const char* name;
+    const char* drawing;
+    std::vector<support::Way> ways;
+    Setting setting;
+    double step;
+  } cases[] = {
+      {"a carriageway 5.4 m aside, within both widths",
+       "A-B-C",
+       {{.nodes = "AB", .backward_lanes = 0}, {.nodes = "BC", .forward_lanes = 3, .backward_lanes = 3}},
+       Setting::kAsDrawn,
+       5.4},
+      {"across a road inside the junction",
+       "A-BX-C",
+       {{.nodes = "AB", .backward_lanes = 0},
+        {.nodes = "BX", .backward_lanes = 0},
+        {.nodes = "XC", .forward_lanes = 2, .backward_lanes = 2}},
+       Setting::kSecondRoadInside,
+       0},
+      // Cut back little, the carriageway south of the centre line meets the road turning north beyond its line.
+      {"turning 27 degrees",
+       "        C\n\nA----B",
+       {{.nodes = "AB", .forward_lanes = 3, .backward_lanes = 3}, {.nodes = "BC", .backward_lanes = 0}},
+       Setting::kCutBackLittle,
+       0},
+  };
+  for (const auto& [name, drawing, ways, setting, step] : cases) {
+    Drawing town(drawing, ways, 10);
+    if (setting == Setting::kSecondRoadInside) town.shared(1).set_fully_retracted(true);
+    if (setting == Setting::kCutBackLittle) {
+      town.shared(0).set_end_retraction_meters(5);
+      town.shared(1).set_start_retraction_meters(5);
+    }
+    const FlowTileContents contents = town.Build({.keep_redundant_connectors = true});
+    const std::vector<const FlowLineMapSegment*> pieces = ConnectorsOf(contents, 0).at(0);
+    ASSERT_EQ(pieces.size(), 2u) << name;
+    EXPECT_THAT((town.From('B', pieces[1]->GetStart()) - town.From('B', pieces[0]->GetEnd())).Norm(),
+                DoubleNear(step, 0.1))
+        << name;
+  }
+}
+
+TEST(FlowTileGeometry, KeepsTheConnectorOfARoadInsideAJunctionWholeAsItsOwn) {
+  // The road inside is written, as it is entered from another tile; the road it leads into is cut back 30 m.
+  Drawing town("A----BC----D", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"CD", "", 1, 0}}, 10);
+  town.shared(1).set_fully_retracted(true);
+  town.message().mutable_segment(1)->set_has_incoming_external_arc(true);
+  town.shared(2).set_start_retraction_meters(30);
+  const FlowTileContents contents =
+      town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  const std::vector<const FlowLineMapSegment*> pieces = ConnectorsOf(contents, 1).at(0);
+  ASSERT_FALSE(pieces.empty());
+  for (const FlowLineMapSegment* piece : pieces) EXPECT_EQ(piece->segment_index(), 1);
+}
+
+TEST(FlowTileGeometry, GivesAWayOutOfTheTileToTheRoadItLeavesWhateverRoadHasTheNumberOfItsReference) {
+  Drawing town("A-------B-C\n\nD-E", {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"DE", "", 1, 0}}, 100);
+  pathfinder::Snaptile& message = town.message();
+  // The way out is the second external reference; the second road, cut back 30 m at its start, leads nowhere.
+  *message.add_external_ref() = message.external_ref(0);
+  message.mutable_segment(0)->mutable_outgoing_arc(0)->set_target(message.header().num_local_segments() + 1);
+  town.shared(message.segment(1).shared_segment_index()).set_start_retraction_meters(30);
+  const FlowTileContents contents =
+      town.Build({.divide_connectors_to_base_segments = true, .keep_redundant_connectors = true});
+  int lead_out_pieces = 0;
+  for (const FlowLineMapSegment& piece : contents.map_segments) {
+    if (piece.connector_index() == 0) continue;
+    EXPECT_EQ(piece.segment_index(), 0);
+    ++lead_out_pieces;
+  }
+  EXPECT_EQ(lead_out_pieces, 1);
+}
+
 TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesIt) {
   constexpr char kFork[] = "A-----B------C\n\n              D";
   constexpr char kJoin[] = "A-----B------C\n\nD";
   const std::vector<support::Way> fork = {{"AB", "", 1, 0}, {"BC", "", 1, 0}, {"BD", "", 1, 0}};
   const std::vector<support::Way> join = {{"AB", "", 1, 0}, {"DB", "", 1, 0}, {"BC", "", 1, 0}};
+  constexpr char kBend[] = "    C\n\nA----B";
+  const std::vector<support::Way> bend = {{"AB", "", 3, 3}, {"BC", "", 1, 0}};
   const struct {
     const char* drawing;
     const std::vector<support::Way>& ways;
@@ -553,6 +632,7 @@ TEST(FlowTileGeometry, MergesAConnectorIntoTheRoadBeforeOrAheadWhereItContinuesI
       {kFork, fork, true, false, 1},   // Not where it is entered from another tile too.
       {kJoin, join, false, false, 0},  // Into the road before, its only way on.
       {kJoin, join, false, true, 1},   // Not where it counts as the road ahead.
+      {kBend, bend, false, false, 0},  // Both bends of a sharp turn, each within 2 m of a road's own curve.
   };
   for (const auto& [drawing, ways, lead_in, divided, pieces] : cases) {
     Drawing town(drawing, ways, 10);
