@@ -255,8 +255,29 @@ TEST(Images, BadgesArePaddedRoundedAndNeedTheirInk) {
   const UIImage badge = TKVx_DRUXBadgedImage("8888", font, UIColor::whiteColor(), UIColor::redColor(), 16);
   EXPECT_EQ(badge.size(), (CGSize{std::floor(text.width + 8), std::floor(text.height + 4)}));
   EXPECT_EQ(ColorAt(badge, {0.5, 0.5}), 0u);  // Round at the ends.
+  EXPECT_EQ(ColorAt(badge, {3, 3}), 0u);      // A corner radius of half the height.
   EXPECT_EQ(ColorAt(badge, {badge.size().width / 2, 1}), 0xFFFF0000);
   EXPECT_FALSE(TKVx_DRUXBadgedImage("5", font, UIColor(), UIColor::redColor(), 16));
+
+  // A single digit taller than the minimum is a circle, its text in the middle.
+  const UIImage digit = TKVx_DRUXBadgedImage("5", font, UIColor::whiteColor(), UIColor::redColor(), 8);
+  EXPECT_EQ(digit.size().width, digit.size().height);
+  const UIImage roomy = TKVx_DRUXBadgedImage("5", font, UIColor::whiteColor(), UIColor::redColor(), 60);
+  ASSERT_EQ(roomy.size(), (CGSize{60, 60}));
+  const auto inked = [&](CGRect area) {
+    for (CGFloat x = area.minX(); x < area.maxX(); x += 0.5) {
+      for (CGFloat y = area.minY(); y < area.maxY(); y += 0.5) {
+        if ((ColorAt(roomy, {x, y}) & 0xFF00) != 0) return true;  // Some green: white text over red.
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(inked({22, 16, 16, 28}));
+  EXPECT_FALSE(inked({0, 0, 20, 60}));
+  const auto lightBytes = [](const UIImage& image) { return TKVx_DRUXLightModeImage(image).bitmap()->bytes(); };
+  EXPECT_TRUE(std::ranges::equal(
+      lightBytes(TKVx_DRUXBadgedImageWithCount(5, font, UIColor::whiteColor(), UIColor::redColor(), 16)),
+      lightBytes(TKVx_DRUXBadgedImage("5", font, UIColor::whiteColor(), UIColor::redColor(), 16))));
   EXPECT_FALSE(TKVx_DRUXBadgedImage("5", UIFont(), UIColor::whiteColor(), UIColor::redColor(), 16));
 }
 
@@ -268,12 +289,14 @@ TEST(Images, IconsSitInTheirCircles) {
   const UIImage ring = TKVx_DRUXIconInBorderedCircleWithInsets(UIColor::redColor(), {}, UIImage(), CGBlendMode::kNormal,
                                                                false, 40, 8, {});
   EXPECT_EQ(ColorAt(ring, {6, 20}), 0xFFFF0000);
+  EXPECT_EQ(ColorAt(ring, {1, 20}), 0xFFFF0000);
   EXPECT_EQ(ColorAt(ring, {20, 20}), 0u);
 
   // A clipped icon is cut to the circle inside the border, and blends as told.
   const UIImage clipped =
       TKVx_DRUXIconInBorderedCircleWithInsets({}, UIColor::clearColor(), icon, CGBlendMode::kNormal, true, 40, 8, {});
   EXPECT_EQ(ColorAt(clipped, {20, 20}), 0xFF000000);
+  EXPECT_EQ(clipped.scale(), icon.scale());
   EXPECT_EQ(ColorAt(clipped, {20, 2}), 0u);
   EXPECT_EQ(ColorAt(clipped, {6, 6}), 0u);
   const UIImage unclipped =
@@ -308,11 +331,20 @@ TEST(Images, PairsAndTintsKeepWhatTheyAreGiven) {
 
 TEST(Images, ShadowStripsLieAlongTheirEdge) {
   using enum ShadowStrip::Anchor;
-  const std::pair<CGFloat, ShadowStrip::Anchor> edges[] = {{-4, kTop}, {0, kTop}, {56, kBottom}, {60, kBottom}};
-  for (int edge = 0; const auto& [y, anchor] : edges) {
+  const UIImage sheet = TKVx_DRUXImageNamed("sheet_shadow"), bar = TKVx_DRUXImageNamed("nav_bar_shadow");
+  ASSERT_NE(sheet, bar);
+  EXPECT_EQ(TKVx_DRUXUICoreImages::sheetShadow(), sheet);
+  EXPECT_EQ(TKVx_DRUXUICoreImages::appBarBottomShadow(), bar);
+  const struct {
+    CGFloat y;
+    ShadowStrip::Anchor anchor;
+    UIImage image;
+  } edges[] = {{-4, kTop, sheet}, {0, kTop, bar}, {56, kBottom, sheet}, {60, kBottom, bar}};
+  for (int edge = 0; const auto& [y, anchor, image] : edges) {
     const ShadowStrip strip = ShadowStrip::forEdge(XEJCShadowEdge{edge++}, {100, 60});
     EXPECT_EQ(strip.frame, CGRect(0, y, 100, 4)) << edge;
     EXPECT_EQ(strip.anchor, anchor) << edge;
+    EXPECT_EQ(strip.image, image) << edge;
   }
   const ShadowStrip none = ShadowStrip::forEdge(XEJCShadowEdge{7}, {100, 60});
   EXPECT_FALSE(none.image);

@@ -137,6 +137,16 @@ TEST_F(StyleViewsTest, AShadowStripStaysWithItsEdge) {
   view->setFrame({0, 0, 200, 90});
   ASSERT_TRUE(strip->image());
   EXPECT_EQ(strip->frame(), CGRect(0, 90, 200, strip->image().size().height));
+  EXPECT_EQ(strip->superview(), view.get());
+  EXPECT_FALSE(strip->isUserInteractionEnabled());
+
+  // Above the top and inside it, a strip keeps its place as the view grows.
+  for (const auto edge : {XEJCShadowEdge::kAboveTop, XEJCShadowEdge::kInsideTop}) {
+    const auto top = MakeView(CGRect(0, 0, 100, 60));
+    const CGRect before = TKVx_XEJCAttachShadowToView(*top, edge)->frame();
+    top->setFrame({0, 0, 200, 90});
+    EXPECT_EQ(top->subviews()[0]->frame(), CGRect(0, before.minY(), 200, before.height())) << static_cast<int>(edge);
+  }
 }
 
 TEST_F(StyleViewsTest, TheFirstKeyWindowDecidesWhetherTheDeviceHasSafeAreas) {
