@@ -518,24 +518,30 @@ TEST(FlowTile, MakesLanesFromTheTilesOwnRecordsOnlyWhereOneOfThemLeadsSomewhere)
   }
 }
 
-TEST(FlowTile, OrdersALanesWaysOnByTheLaneTheyReach) {
-  Town town("A------B----C", {{"AB", "", 1, 0}, {"BC", "", 2, 0}});
+TEST(FlowTile, OrdersALanesWaysOnByTheLaneTheyReachAndNumbersThemSoAlongEachConnector) {
+  Town town("A------B----C\n\n\n       D", {{"AB", "", 1, 0}, {"BC", "", 2, 0}, {"BD", "", 2, 0}});
   town.AddLanes();
+  ASSERT_EQ(town.message().segment(0).outgoing_arc(0).target(), 1);
+  // The lane names lanes 1, 0 and -1 (the road itself) of the road east, then lanes 1 and 0 of the road south.
   pathfinder::SnaptileLane& lane = *town.message().mutable_segment(0)->mutable_lane(0);
   lane.clear_connection();
-  for (const int to : {1, 0}) {
+  for (const auto& [arc, to] : {std::pair(0, 1), {0, 0}, {0, -1}, {1, 1}, {1, 0}}) {
     auto* connection = lane.add_connection();
-    connection->set_arc_number(0);
+    connection->set_arc_number(arc);
     connection->set_target_lane(to);
   }
   town.Build(kWithLanes);
-  std::vector<int> found;
+  // For each way on: the road and lane reached, and the lane that it is on the connector.
+  std::vector<std::tuple<MapSegmentRef, int, int>> found;
   for (int c = 0; c < town.Road(0, 0).ConnectionCount(); ++c) {
     MapSegmentRef next = town.Road(0, 0).Connection(c);
+    const int on_connector = next->GetLaneNumber();
     while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
-    found.push_back(next->GetLaneNumber());
+    found.emplace_back(next.GetRoadSegment(), next->GetLaneNumber(), on_connector);
   }
-  EXPECT_THAT(found, ElementsAre(0, 1));
+  const MapSegmentRef east = town.Road(1), south = town.Road(2);
+  EXPECT_THAT(found, ElementsAre(std::tuple(east, -1, 0), std::tuple(east, 0, 1), std::tuple(east, 1, 2),
+                                 std::tuple(south, 0, 0), std::tuple(south, 1, 1)));
 }
 
 TEST(FlowTile, LeadsALaneThatNamesNoWayOnToItsOwnNumberAndTheOutermostAlsoToEveryLaneBeyond) {
