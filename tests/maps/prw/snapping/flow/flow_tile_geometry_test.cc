@@ -561,7 +561,7 @@ TEST(FlowTileGeometry, JoinsRoadsInLineByTwoBendsAndAStepAndOthersByACurveThatMa
        Setting::kSecondRoadInside,
        0},
       // Cut back little, the carriageway south of the centre line meets the road turning north beyond its line.
-      {"turning 27 degrees",
+      {"turning 34 degrees",
        "        C\n\nA----B",
        {{.nodes = "AB", .forward_lanes = 3, .backward_lanes = 3}, {.nodes = "BC", .backward_lanes = 0}},
        Setting::kCutBackLittle,
