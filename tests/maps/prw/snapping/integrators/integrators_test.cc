@@ -316,6 +316,19 @@ TEST_F(IntegratorTest, FollowUpWorkRedoesRouteDataOnlyWhenTheRoutesChange) {
   EXPECT_TRUE(next.lane_nudge_text.empty());
 }
 
+// Routes equal to the present ones keep their matching unless matching them again is forced.
+TEST_F(IntegratorTest, MatchesEqualRoutesAgainOnlyWhenForced) {
+  const auto integrator = MakeIntegrator();
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  const std::shared_ptr<const RouteMatchings> matched = Drive(*integrator, "AB").back().route_matchings;
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+  EXPECT_EQ(Locate(*integrator).route_matchings, matched);
+  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"), /*force=*/true);
+  const std::shared_ptr<const RouteMatchings> forced = Locate(*integrator).route_matchings;
+  EXPECT_NE(forced, matched);
+  EXPECT_TRUE(forced->SelectedRouteId());
+}
+
 TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   tiles.snaptiles.clear();
   const auto integrator = MakeIntegrator();
