@@ -329,6 +329,42 @@ TEST_F(IntegratorTest, MatchesEqualRoutesAgainOnlyWhenForced) {
   EXPECT_TRUE(forced->SelectedRouteId());
 }
 
+// The likely way ahead follows the route's own line where the route runs along it, or smooth curves along the roads'
+// centre lines, or the map's roads alone as they are; over curved roads it keeps to the roads.
+TEST_F(IntegratorTest, DrawsTheLikelyPathAlongTheRouteOrTheRoadsAsAsked) {
+  const struct {
+    LikelyFuturePathMode mode;
+    bool curved;
+    std::optional<double> north;  // Of the first piece along the route from the road, in metres; none off it.
+  } cases[] = {
+      {LikelyFuturePathMode::kRaw, false, std::nullopt},
+      {LikelyFuturePathMode::kRouteSnapped, false, 3},
+      {LikelyFuturePathMode::kCenterlineSnapped, false, 0},
+      {LikelyFuturePathMode::kRouteSnapped, true, std::nullopt},
+  };
+  for (const auto& [mode, curved, north] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(mode) << (curved ? " curved" : ""));
+    options.likely_future_path_mode = mode;
+    options.use_curved_segments = curved;
+    const auto integrator = MakeIntegrator();
+    std::vector<Point> line;  // A route drawn 3 m north of the roads it follows.
+    for (const char node : std::string_view("ABCDF")) line.push_back(town.PointNear(node, 0, node == 'F' ? 0 : 3));
+    integrator->ReplaceRoutes(
+        now_ms,
+        std::make_shared<RouteList>(kRoute, 0, std::map<RouteId, Route>{{kRoute, {maps_prw_geometry::Route(line)}}}));
+    const Answer answer = Drive(*integrator, "ABC").back();
+    ASSERT_NE(answer.likely_future_path, nullptr);
+    const auto& pieces = answer.likely_future_path->segments();
+    const auto on_route =
+        std::ranges::find_if(pieces, [](const LikelyPathSegment& piece) { return piece.group != nullptr; });
+    ASSERT_EQ(on_route != pieces.end(), north.has_value());
+    if (north) {
+      const double road_y = town.PointNear('C', 0, 0).y;
+      EXPECT_NEAR((on_route->start.y - road_y) / maps_prw_geometry::WorldUnitsPerMeterAtY(road_y), *north, 0.5);
+    }
+  }
+}
+
 TEST_F(IntegratorTest, ReportsAMissingMapAfterAGracePeriod) {
   tiles.snaptiles.clear();
   const auto integrator = MakeIntegrator();
