@@ -134,14 +134,23 @@ TEST_F(IntegratorTest, FollowsARouteOverATileBorderAndRoundATurn) {
   }
 }
 
+// Flow lines are smooth already: asked for curved roads as well, the integrator curves none of them.
 TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
   options.use_flow_line_tiles = true;
-  const auto integrator = MakeIntegrator();
-  integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
-  const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
-  ExpectToFollowTheRoute(answers);
-  EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
-  EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+  for (const bool curved : {false, true}) {
+    SCOPED_TRACE(curved);
+    options.use_curved_segments = curved;
+    const auto integrator = MakeIntegrator();
+    integrator->ReplaceRoutes(now_ms, RouteThrough("ABCDF"));
+    const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
+    ExpectToFollowTheRoute(answers);
+    EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+    EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
+    for (const Answer& answer : answers) {
+      EXPECT_TRUE(std::ranges::none_of(answer.raw_likely_future_path,
+                                       [](const MapSegmentRef& segment) { return AsCurved(segment) != nullptr; }));
+    }
+  }
 }
 
 TEST_F(IntegratorTest, LeavesTheRouteWithTheDriver) {
