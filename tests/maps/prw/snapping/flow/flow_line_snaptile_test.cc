@@ -1008,6 +1008,40 @@ TEST(FlowTile, LeadsAConnectorOnceIntoARoadWithoutLanesWhateverLanesItsLinksName
   EXPECT_EQ(last.Connection(0), town.Road(1));
 }
 
+TEST(FlowTile, LeadsALaneOutOfTheTileByEachWayOnThatHasNoRoomForAConnector) {
+  // The junction lies just inside the tile, with two ways on beyond it and one within it.
+  Town town("A-----B-----C\n\n      E\n\n            D",
+            {{"AB", "", 1, 0}, {"CB", "Beyond", 1, 1}, {"DB", "Other", 1, 1}, {"BE", "Near", 1, 0}}, 100);
+  town.AddLanes();
+  // The first road gives up its last stretch, one step of the stored longitude (under a metre): that leaves no room
+  // to lead out of the tile, but room enough for the connector to the road within it.
+  std::vector<pathfinder::routile_polyline::LatLng> vertices;
+  for (const char node : {'A', 'B'}) {
+    const auto [lat, lng] = geo::LatLngFromWorldUnits(town.network.PointOf(node));
+    vertices.push_back({static_cast<int32_t>(std::lround(lat * 1e5)), static_cast<int32_t>(std::lround(lng * 1e5))});
+  }
+  const pathfinder::routile_polyline::LatLng before_junction = {vertices[1].lat, vertices[1].lng - 1};
+  vertices.insert(vertices.begin() + 1, before_junction);
+  pathfinder::SnaptileMultiPolyline& geometry = *town.message().mutable_multipolyline(0);
+  geometry.clear_encoded_polyline();
+  geometry.clear_encoded_altitudes();
+  pathfinder::routile_polyline::Encode(vertices, geometry.mutable_encoded_polyline());
+  town.message().mutable_shared_segment(0)->set_end_retraction_vertices(1);
+
+  town.Build(kWithLanes);
+  const auto reached = [](const MapSegmentRef& from) {
+    std::vector<std::string> names;
+    for (int k = 0; k < from.ConnectionCount(); ++k) {
+      MapSegmentRef next = from.Connection(k);
+      while (IsConnectorPolylineId(next.PolylineId())) next = next.Connection(0);
+      names.emplace_back(next.GetName());
+    }
+    return names;
+  };
+  EXPECT_THAT(reached(town.Road(0)), ElementsAre("Near", "Beyond", "Other"));
+  EXPECT_EQ(reached(town.Road(0, 0)), reached(town.Road(0)));
+}
+
 TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   for (const int lane : {-1, 0}) {
     Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
