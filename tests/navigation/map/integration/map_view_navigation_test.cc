@@ -13,11 +13,13 @@
 #include "local_service/maps/drawing.h"
 #include "map_framework/map_view/controls_view.h"
 #include "map_framework/messages/directions.pb.h"
+#include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
 #include "map_framework/services/error_reporter.h"
 #include "map_framework/services/registry.h"
 #include "navigation/guidance/guidance_manager.h"
+#include "navigation/guidance/prompts/prompt_model.h"
 #include "navigation/map/callouts/route/route_callout_model.h"
 #include "navigation/map/camera/legacy_camera_controller.h"
 #include "navigation/map/integration/map_controller.h"
@@ -969,6 +971,43 @@ TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
   dispatch::RunFor(60);
   EXPECT_FALSE(shown<TKVNPromptView>());
   EXPECT_EQ(mapView->uiInsets().bottom, 70);
+}
+
+TEST_F(MapDisplay, AFasterRouteOfferedOnTheMapAndItsAnswerAreInTheSessionLog) {
+  using Kind = TKVx_LOGPRWNNavigationSessionEvents_ClientNavigationEvent::PayloadCase;
+  TKVServices::sharedServicesSync()->clientParameters()->navEventLoggingV2EnableLogging.setValue(true);
+  std::mutex mutex;
+  std::vector<Kind> logged;
+  std::vector<int> answers;
+  server->setHandler(kTKVRequestIDNavigationSessionEvents, [&](const TKVTransportRequest& request) {
+    TKVx_PRWReportNavigationSessionEventsRequest report;
+    report.ParseFromString(request.body);
+    const std::scoped_lock lock(mutex);
+    for (const auto& event : report.navigation_session_events().events())
+      if (event.has_client_navigation()) {
+        logged.push_back(event.client_navigation().payload_case());
+        if (event.client_navigation().has_alternate_trip_accepted())
+          answers.push_back(event.client_navigation().alternate_trip_accepted().action());
+      }
+    return std::string();
+  });
+  navigate();
+  const auto routeState = navigator(*mapView)->navGuidanceManager()->navGuidanceState()->routeState();
+  navigator(*mapView)->didReceiveNavPrompt(
+      TKVNPromptModel::create(NSAttributedString("Faster route"), {},
+                              {.promptType = TKVNPromptType::kBetterRoute, .routeStateToDisplay = routeState}));
+  dispatch::RunFor(1);
+  ASSERT_TRUE(shown<TKVNPromptView>());
+  dispatch::RunFor(60);
+  ASSERT_FALSE(shown<TKVNPromptView>());
+  navigator(*mapView)->setGuidanceActive(false);
+  dispatch::RunFor(5);
+
+  const std::scoped_lock lock(mutex);
+  EXPECT_THAT(logged, Contains(Kind::kPromptShown));
+  EXPECT_THAT(logged, Contains(Kind::kAlternateTripOffered));
+  EXPECT_THAT(answers, testing::ElementsAre(TKVx_LOGPRWNAlternateTripAcceptedEvent::REJECTED_BY_TIMEOUT))
+      << "let run out with no way to take it";
 }
 
 // Switching navigation off on a map takes the drive off the map, not out of the session, which the map view holds.
