@@ -56,6 +56,11 @@ TEST(Rect, EdgesMoveItOrStretchItButNeverBelowNothing) {
     (rect.*c.set)(c.value, c.resize);
     EXPECT_EQ(rect.CGRect(), c.expected);
   }
+  TKVx_XEJRect tall({0, 0, 10, 30});
+  tall.setBottom(100);
+  EXPECT_EQ(tall.CGRect(), CGRect(0, 70, 10, 30));
+  tall.setRight(100);
+  EXPECT_EQ(tall.CGRect(), CGRect(90, 70, 10, 30));
 }
 
 TEST(Rect, RoundsEachFieldItIsToldTo) {
@@ -99,6 +104,18 @@ TEST(Rect, RoundsHalvesAwayFromZeroAndInsetsByEachSide) {
   EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 50));
   TKVx_xej_setFrameWithBlock(*view, nullptr);
   EXPECT_EQ(view->frame(), CGRect(70, 0, 30, 50));
+  // The edited frame is set once, with nothing in between for the view to lay out.
+  struct FrameCounter : UIView {
+    int frames = 0;
+    void setFrame(const CGRect& frame) override {
+      ++frames;
+      UIView::setFrame(frame);
+    }
+  };
+  const auto counted = MakeView<FrameCounter>();
+  counted->frames = 0;
+  TKVx_xej_setFrameWithBlock(*counted, [](TKVx_XEJRect& frame) { frame.setSize({5, 5}); });
+  EXPECT_EQ(counted->frames, 1);
   const ViewLayout layout(*view);
   layout.setBottom(80);
   EXPECT_EQ(view->frame(), CGRect(70, 30, 30, 50));
