@@ -156,6 +156,7 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   EXPECT_EQ(messages[0].map_altitude(), 3);
   EXPECT_EQ(messages[0].tile_x(), kTile.x);
   EXPECT_EQ(messages[0].tile_y(), kTile.y);
+  EXPECT_EQ(messages[0].tile_version(), 1);
   EXPECT_EQ(messages[0].segment_index(), 1);
   EXPECT_NEAR(messages[0].distance(), 110, 1);
   EXPECT_EQ(messages[0].lat_e5(), std::lround(town_.network.LatLngOf('B').lat * 1e5));
@@ -164,6 +165,7 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   EXPECT_FALSE(SnaptileMap::GetExportId(4096, 0, 0, {}).IsValid());
   EXPECT_TRUE(SnaptileMap::GetExportId(0, 0xFFFFF, 0, {}).IsValid());
   EXPECT_FALSE(SnaptileMap::GetExportId(0, 0x100000, 0, {}).IsValid());
+  EXPECT_EQ(SnaptileMap::GetSegmentIndexFromExportId(SnaptileMap::GetExportId(0, 0xFFFFF, 0, {})), 0xFFFFF);
 
   // Compact ids are handed out in order and kept; another version of the same tile is another tile.
   const SnaptileId first = {{kTile.x + 5, kTile.y, kTile.zoom}, 1};

@@ -15,7 +15,7 @@ using maps_prw_geometry::M2CellId;
 using Rectangle = geometry3d::Rectangle<int>;
 
 TEST(TileId, AgreesWithTheCellsOfItsPointsAtEveryZoom) {
-  for (int zoom = 0; zoom < TileId::kMaxZoom; ++zoom) {
+  for (int zoom = 0; zoom <= TileId::kMaxZoom; ++zoom) {
     SCOPED_TRACE(zoom);
     const TileId tile = TileId::GetTileIdClosestToPoint(123'456'789, -234'567'891, zoom);
     EXPECT_TRUE(tile.GetBound().Contains({123'456'789, -234'567'891}));
@@ -26,6 +26,9 @@ TEST(TileId, AgreesWithTheCellsOfItsPointsAtEveryZoom) {
 
 TEST(TileId, ColumnsWrapAndRowsDoNot) {
   EXPECT_EQ(TileId::GetTileIdClosestToPoint(kHalfWorldSize, -kHalfWorldSize, 3), TileId(0, 7, 3));
+  EXPECT_EQ(TileId::GetTileIdClosestToPoint(0, 0, 1), TileId(1, 1, 1)) << "a point on a tile's northern edge";
+  EXPECT_EQ(TileId(-1, 2, 3).ToM2CellId(), TileId(7, 2, 3).ToM2CellId());
+  EXPECT_EQ(TileId(9, 2, 3).ToM2CellId(), TileId(1, 2, 3).ToM2CellId());
   EXPECT_THAT(TileId(0, 0, 3).GetAdjacentIds(), testing::ElementsAre(TileId(7, 0, 3), TileId(7, 1, 3), TileId(0, 1, 3),
                                                                      TileId(1, 0, 3), TileId(1, 1, 3)));
 }
@@ -49,6 +52,8 @@ TEST(TileId, ChangesZoomAndClampsTheZoomOfAPoint) {
   EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, 0), TileId(0, 0, 0));
   EXPECT_EQ(TileId::GetTileIdClosestToPoint(12345, 6789, -3), TileId(0, 0, 0));
   EXPECT_THAT(TileId(0, 5, 3).GetAdjacentIds(), testing::Contains(TileId(7, 4, 3)));
+  EXPECT_THAT(TileId(0, 6, 3).GetAdjacentIds(), testing::Contains(TileId(0, 7, 3)));
+  EXPECT_EQ(TileId(1, 2, 3).PlotwispString("label", "outline", PlotwispPersistence::kTransient), " ");
   // A row below the grid maps onto the cell of its last row.
   EXPECT_EQ(TileId(0, 8, 3).ToM2CellId(), TileId(0, 7, 3).ToM2CellId());
 }
@@ -105,6 +110,12 @@ TEST(TileRequests, AskInHalfOpenRectanglesAtTheQueryZoom) {
   EXPECT_EQ(fetch.coordinate().zoom(), 15);
   EXPECT_FALSE(fetch.has_name());
   EXPECT_EQ(MakeGetTileRequest(TileId(3, 5, 15), 7, tile_fetcher::SNAPTILE, "fr").name(), "fr");
+
+  const pathfinder::SnaptileMetadata metadata = MakeSnaptileMetadata(SnaptileId{{3, 5, 15}, 7});
+  EXPECT_EQ(metadata.x(), 3);
+  EXPECT_EQ(metadata.y(), 5);
+  EXPECT_EQ(metadata.zoom(), 15);
+  EXPECT_EQ(metadata.version(), 7);
 }
 
 }  // namespace
