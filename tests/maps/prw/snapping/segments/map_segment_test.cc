@@ -1,5 +1,6 @@
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <sstream>
 
 #include <absl/hash/hash.h>
@@ -343,7 +344,8 @@ TEST(MapSegmentRef, FollowsARoadForAtMostTenSegments) {
 struct DescribedSegment : WiredSegment {
   using WiredSegment::WiredSegment;
   std::string GetName(const OwnerPtr&) const override { return "Quay"; }
-  Tunnelness GetTunnelness(double) const override { return tunnelness; }
+  // A tunnel where it starts, which is where the text looks.
+  Tunnelness GetTunnelness(double distance) const override { return distance <= 0 ? tunnelness : Tunnelness::kUnknown; }
   bool HasAltitude() const override { return true; }
   double GetAltitude(double distance) const override { return 10 + distance / 50; }
   maps_prw_geometry::IndoorLevelReference GetLevel() const override { return {0x2A, false}; }
@@ -366,14 +368,55 @@ TEST(SegmentDebugText, NamesEverythingThatASegmentKnows) {
   road.tunnelness = Tunnelness::kNotTunnel;
   EXPECT_THAT(road.ToStringCore(), testing::EndsWith("{level=2a}]"));
 
-  const SegmentDebugInfo info = road.Ref().GetDebugInfo();
+  const auto owner = std::make_shared<int>();
+  const MapSegmentRef held(owner, &road), again = held;
+  const SegmentDebugInfo info = held.GetDebugInfo();
+  EXPECT_FALSE(info.has_segment_id());
+  EXPECT_EQ(info.segment_address(), reinterpret_cast<intptr_t>(&road));
+  EXPECT_EQ(info.owner_address(), reinterpret_cast<intptr_t>(owner.get()));
+  EXPECT_EQ(info.owner_use_count(), 3);
   EXPECT_EQ(info.map_id(), 6);
   EXPECT_TRUE(info.is_patched());
   EXPECT_TRUE(info.is_curved());
   EXPECT_EQ(info.start_x(), road.GetStart().x);
+  EXPECT_EQ(info.start_y(), road.GetStart().y);
   EXPECT_EQ(info.end_x(), road.GetEnd().x);
   EXPECT_EQ(info.end_y(), road.GetEnd().y);
   EXPECT_EQ(info.polyline_id(), 77);
+}
+
+TEST(SegmentDebugText, PrintsTheTilesOwnPriorityFirstAndALaneByItsNumberAndNeighbours) {
+  struct Printed : WiredSegment {
+    std::optional<int> GetSnaptileSegmentPriority(const OwnerPtr&) const override { return raw_priority; }
+    double GetPriority(const OwnerPtr&) const override { return priority; }
+    int GetLaneNumber() const override { return lane_number; }
+
+    std::optional<int> raw_priority;
+    double priority;
+    int lane_number;
+  };
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  const WiredSegment neighbour;
+  const struct {
+    std::optional<int> raw_priority;
+    double priority;
+    int lane_number;
+    bool left, right;
+    const char* text;
+  } cases[] = {
+      {3, 0.25, -1, false, false, "0x3,pri3:["},       {std::nullopt, 0.25, -1, false, false, "0x3,pri0.250:["},
+      {std::nullopt, kNone, 0, false, false, "#0["},   {std::nullopt, kNone, 2, true, true, "#2LR["},
+      {std::nullopt, kNone, -1, false, true, "#-1R["},
+  };
+  for (const auto& c : cases) {
+    Printed segment;
+    segment.raw_priority = c.raw_priority;
+    segment.priority = c.priority;
+    segment.lane_number = c.lane_number;
+    segment.left = c.left ? &neighbour : nullptr;
+    segment.right = c.right ? &neighbour : nullptr;
+    EXPECT_THAT(segment.Ref().ToString(), HasSubstr(c.text));
+  }
 }
 
 TEST(SegmentDebugText, DescribesRoadsAndLanes) {
@@ -399,6 +442,11 @@ TEST(SegmentDebugText, DescribesRoadsAndLanes) {
   EXPECT_EQ(
       fork.PlotwispString(nullptr, "Map", true, 1, PlotwispSegmentColor::kByAltitude, PlotwispPersistence::kTransient),
       "   ");
+  EXPECT_EQ(fork.PlotwispStringCore("Map", true, 1, PlotwispSegmentColor::kPlain, PlotwispPersistence::kTransient), "");
+  EXPECT_EQ(fork.PlotwispColor(PlotwispSegmentColor::kPlain), "#888C");
+  EXPECT_EQ(MapSegment::ColorOfAltitude(12), "#888C");
+  EXPECT_EQ(MapSegment::ColorOfLaneGeometrySource(LaneGeometrySource::kNone), "#888C");
+  EXPECT_EQ(MapSegment::LaneGeometrySourceString(LaneGeometrySource::kNone), "");
 }
 
 class PatchedSegmentsTest : public ::testing::Test {
