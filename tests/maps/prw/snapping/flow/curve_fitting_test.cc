@@ -88,6 +88,10 @@ TEST(CurveFitting, PlacesTheControlPointsOfEachShape) {
   const CurveChain u_turn = QuadraticBeziersFromRays(east, {{0, 8}, {1, 0}}, {.force_three_piece = true});
   EXPECT_THAT(u_turn, ElementsAre(IsNear(0, 0), IsNear(2.828, 0), IsNear(2.828, 2.828), IsNear(2.828, 5.172),
                                   IsNear(2.828, 8), IsNear(0, 8)));
+  // Both lines would bend one way here too; the one whose first bend turns right is the longer.
+  EXPECT_THAT(QuadraticBeziersFromRays(east, {{-6, 8}, {std::sqrt(0.75f), 0.5f}}, {.force_three_piece = true}),
+              ElementsAre(IsNear(0, 0), IsNear(3.151, 0), IsNear(3.967, 3.044), IsNear(-4.087, 6.532),
+                          IsNear(-3.271, 9.576), IsNear(-6, 8)));
 }
 
 TEST(CurveFitting, SplitsFlowPointsAtTheInnerPointNearestHalfTheLengthOrElseHalfWay) {
@@ -230,6 +234,8 @@ TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
   EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {5, 0}, {20, -2.5}}, {{20, -2.5}, {40, 0}, {40, 40}}, 2));
   // It passes within half a metre of the middle of each, but 3.2 m from the joint.
   EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {5, 0}, {20, 0}}, {{20, 0}, {40, 15}, {40, 40}}, 2));
+  // A U-turn takes two quadratics from the rays: no one curve, though the first passes within 4 m of all three places.
+  EXPECT_FALSE(TryCombineTwoQuadratics({{0, 0}, {5.6f, 0}, {5.6f, 4}}, {{5.6f, 4}, {5.6f, 8}, {0, 8}}, 4));
 }
 
 TEST(LocalPlane, KeepsEveryPointOnTheWorldPlane) {
