@@ -68,6 +68,7 @@ TEST(SVGPathData, CommandsAreReadInAbsoluteCoordinatesUpToTheFirstError) {
       {"M0 0 L10 10 E5", kPath, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 10}}}},
       {"M0 0 L10 10 E5 5", kPath, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 10}}}},
       {"M0 0 A0 5 0 0 1 10 0 L20 20", kPath, false, {{kMoveTo, {0, 0}}}},
+      {"M0 0 A5 0 0 0 1 10 0 L20 20", kPath, false, {{kMoveTo, {0, 0}}}},
       {"M0 0 L10", kPath, false, {{kMoveTo, {0, 0}}}},
       {"10 10 L5 5", kPath, false, {}},
       {"", kPath, false, {}},
@@ -89,6 +90,8 @@ TEST(SVGPathData, SmoothCurvesMirrorThePreviousControlPointOnlyAfterTheirOwnKind
   EXPECT_EQ(FirstControlPoints("M0 0 Q5 10 10 0 T20 0").back(), (CGPoint{15, -10}));
   EXPECT_EQ(FirstControlPoints("M0 0 L5 5 T10 0").back(), (CGPoint{5, 5}));
   EXPECT_EQ(FirstControlPoints("M0 0 L5 5 S10 0 10 5").back(), (CGPoint{5, 5}));
+  EXPECT_EQ(FirstControlPoints("M0 0 Q5 10 10 0 S20 -10 20 0").back(), (CGPoint{10, 0}));
+  EXPECT_EQ(FirstControlPoints("M0 0 C0 10 10 10 10 0 T20 0").back(), (CGPoint{10, 0}));
   EXPECT_EQ(FirstControlPoints("M0 0 c0 10 10 10 10 0 s10 -10 10 0").back(), (CGPoint{10, -10}));
   EXPECT_EQ(FirstControlPoints("M0 0 C0 10 10 10 10 0 S20 -10 20 0 S30 10 30 0").back(), (CGPoint{20, 10}));
   EXPECT_EQ(FirstControlPoints("M0 0 Q5 10 10 0 T20 0 T30 0").back(), (CGPoint{25, 10}));
