@@ -105,15 +105,19 @@ TEST(ModeSearch, ASpanWithNothingToSearchClearsTheAnswer) {
   }
 }
 
+// Of two peaks equally high, the one climbed from the earlier hypothesis wins.
 TEST(ModeSearch, ClimbsFromEveryHypothesisAndKeepsTheHighestPeak) {
-  const SketchedRoad road(At(0, 0), At(200, 0));
-  Plain light = PlainOn(road, {30, 10}, {4, 1}), heavy = PlainOn(road, {150, 10}, {4, 1});
-  light.ScaleProbabilityDensity(0.5);
-  const std::vector<OnSegmentHypothesis*> span = {&light, &heavy};
-  MapTrackingResult result;
-  const SpanPeak peak = FindMostLikelyPointInSpan(span, false, false, &result);
-  EXPECT_NEAR(result.distance_along_segment, 150, 0.1);
-  EXPECT_NEAR(*peak.density, heavy.GetDensityAtPoint({150, 10}), 1e-3 * *peak.density);
+  for (const auto& [first_scale, found] : {std::pair(0.5, 150.0), std::pair(1.0, 30.0)}) {
+    SCOPED_TRACE(first_scale);
+    const SketchedRoad road(At(0, 0), At(200, 0));
+    Plain first = PlainOn(road, {30, 10}, {4, 1}), second = PlainOn(road, {150, 10}, {4, 1});
+    first.ScaleProbabilityDensity(first_scale);
+    const std::vector<OnSegmentHypothesis*> span = {&first, &second};
+    MapTrackingResult result;
+    const SpanPeak peak = FindMostLikelyPointInSpan(span, false, false, &result);
+    EXPECT_NEAR(result.distance_along_segment, found, 0.1);
+    EXPECT_NEAR(*peak.density, second.GetDensityAtPoint({150, 10}), 1e-3 * *peak.density);
+  }
 }
 
 TEST(ModeSearch, StartsFromTheModeOfTheTruncatedDistribution) {
@@ -224,6 +228,27 @@ TEST(ModeSearch, MeasuresTheSpreadOfTheRoadHypothesesAroundTheAnswer) {
   CalculateOverviewAccuracyOnSegment(span, &result);
   EXPECT_EQ(result.position_standard_deviation, 2);
   EXPECT_EQ(result.speed_standard_deviation, 0.5);
+}
+
+// The road hypotheses' altitudes span a narrow range only when they lie less than 1 m apart: exactly 1 m is not.
+TEST(ModeSearch, CallsAnAltitudeRangeNarrowOnlyBelowOneMetre) {
+  for (const auto& [rise, narrow] : {std::pair(0.5, true), std::pair(1.0, false)}) {
+    SCOPED_TRACE(rise);
+    SketchedRoad road(At(0, 0), At(200, 0));
+    const double end = road.GetLengthMeters();
+    road.slope = rise / end;
+    while (road.GetAltitude(end) > rise) road.slope = std::nextafter(road.slope, 0.0);
+    while (road.GetAltitude(end) < rise) road.slope = std::nextafter(road.slope, 1.0);
+    ASSERT_EQ(road.GetAltitude(end), rise);
+    // Every sample of each is held at an end of the road.
+    Plain before = PlainOn(road, {-10, 10}, {25, 1}), after = PlainOn(road, {end + 10, 10}, {25, 1});
+    const std::vector<OnSegmentHypothesis*> span = {&before, &after};
+    MapTrackingResult result;
+    FindMostLikelyPointInSpan(span, false, true, &result);
+    ASSERT_FALSE(std::isnan(result.altitude));
+    CalculateOverviewAccuracyOnSegment(span, &result);
+    EXPECT_EQ(result.overview_range_narrow, narrow);
+  }
 }
 
 // The three samples of each hypothesis stay on its road and within its speeds: near the end of the road, or near the
