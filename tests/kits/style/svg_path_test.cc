@@ -77,6 +77,7 @@ TEST(SVGPathData, CommandsAreReadInAbsoluteCoordinatesUpToTheFirstError) {
        true,
        {{kMoveTo, {0, 0}}, {kLineTo, {10, 0}}, {kLineTo, {10, 10}}, {kClosePath, {0, 0}}}},
       {"0,0 10,0 10,10", kPoints, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 0}}, {kLineTo, {10, 10}}}},
+      {"0,0,10,0 , 10,10", kPoints, false, {{kMoveTo, {0, 0}}, {kLineTo, {10, 0}}, {kLineTo, {10, 10}}}},
       {"0,0 10", kPoints, false, {{kMoveTo, {0, 0}}}},
       {"", kPoints, true, {{kClosePath, {0, 0}}}},
   };
