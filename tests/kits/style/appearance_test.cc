@@ -149,6 +149,7 @@ TEST_F(Appearance, InterpolationBlendsEachChannelOnItsOwn) {
   EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor::clearColor(), 1.5), UIColor::clearColor());
   EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor::clearColor(), -1), red);
   EXPECT_EQ(WEFLinearInterpolateColors(red, UIColor(), 0.5), red);  // No colour to read.
+  EXPECT_EQ(WEFLinearInterpolateColors(UIColor(), red, 1), red);    // All the way there, read or not.
 }
 
 TEST_F(Appearance, LengthsFollowTheScreen) {

@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <iostream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "kits/style/rtl/layout_direction.h"
+#include "platform/foundation/application.h"
 #include "platform/foundation/locale.h"
 #include "platform/graphics/traits.h"
 #include "support/platform/test_platform.h"
@@ -19,6 +21,7 @@ TEST(RightToLeft, FramesPointsAndInsetsMirrorInTheirContainer) {
   EXPECT_EQ(TKVx_XEJRTLFrame(container, {10, 5, 50, 20}), CGRect(260, 5, 50, 20));
   EXPECT_EQ(TKVx_XEJRTLFrame({20, 0, 300, 100}, {30, 5, 50, 20}), CGRect(240, 5, 50, 20));
   EXPECT_EQ(TKVx_XEJRTLPoint({10, 7}, container), (CGPoint{310, 7}));
+  EXPECT_EQ(TKVx_XEJRTLPoint({30, 7}, {20, 0, 300, 100}), (CGPoint{290, 7}));
   const UIEdgeInsets flipped = TKVx_XEJFlippedEdgeInsetsForRTL({1, 2, 3, 4});
   EXPECT_EQ(flipped, (UIEdgeInsets{1, 4, 3, 2}));
 }
@@ -51,10 +54,32 @@ TEST(RightToLeftDeathTest, TheFirstDirectionHoldsAndAlignsTextAndTheSearchBar) {
         XEJCSetSearchBarRTL(true);
         std::cerr << "decided " << decided << " kept " << TKVx_XEJUseRTL() << " alignment "
                   << static_cast<int>(TKVx_XEJNaturalTextAlignment()) << " search bar " << searchBarBefore
-                  << XEJCUseSearchBarRTL() << "\n";
+                  << XEJCUseSearchBarRTL() << " device " << static_cast<int>(TKVx_XEJDeviceLanguageDirection()) << "\n";
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "decided 1 kept 1 alignment 2 search bar 01");
+      testing::ExitedWithCode(0), "decided 1 kept 1 alignment 2 search bar 01 device 2");
+}
+
+// An extension cannot ask its host, so it goes by the language of the locale, whatever the layout says.
+TEST(RightToLeftDeathTest, AnExtensionFollowsTheLanguageOfTheLocale) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& [locale, layout, expected] :
+       {std::tuple("he_IL", UITraitLayoutDirection::kLeftToRight, "extension 1"),
+        std::tuple("en_IL", UITraitLayoutDirection::kRightToLeft, "extension 0")}) {
+    EXPECT_EXIT(
+        {
+          const TestPlatform platform;
+          foundation::ApplicationInfo info;
+          info.isExtension = true;
+          foundation::Application::shared().setInfo(info);
+          foundation::Locale::setCurrent(foundation::Locale(locale));
+          SetSystemLayoutDirection(layout);
+          std::cerr << "extension " << TKVx_XEJUseRTL() << "\n";
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), expected)
+        << locale;
+  }
 }
 
 }  // namespace

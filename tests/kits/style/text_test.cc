@@ -320,6 +320,7 @@ TEST_F(Text, IsEmbeddedInTheDirectionOfMostOfItsLetters) {
   EXPECT_EQ(TKVx_XEJUnicodeWrap("A1 רחוב הרצל"), "\u202BA1 רחוב הרצל\u202C");
   EXPECT_EQ(TKVx_XEJUnicodeWrap("High Street"), "\u202AHigh Street\u202C");
   EXPECT_EQ(TKVx_XEJLanguageDirectionOfString("123"), XEJLanguageDirection::kLeftToRight);
+  EXPECT_EQ(TKVx_XEJLanguageDirectionOfString("Kings Road שלום"), XEJLanguageDirection::kLeftToRight);
   EXPECT_EQ(TKVx_XEJDirectionalStringFromString("High Street", XEJLanguageDirection{0}), "High Street");
   EXPECT_EQ(TKVx_XEJDirectionalStringFromString("High Street", XEJLanguageDirection{3}), "High Street");
 }
@@ -336,6 +337,8 @@ TEST_F(Text, DirectionsOutliveARestartAndExpireOneAtATime) {
   cache->directionOf("new");
   EXPECT_NE(cache->contains("street"), cache->contains("شارع"));
 
+  dispatch::RunUntilIdle();
+  EXPECT_TRUE(LanguageDirectionCache::load()->contains("new"));
   cache->clear();
   dispatch::RunUntilIdle();
   EXPECT_FALSE(LanguageDirectionCache::load()->contains("new"));

@@ -24,6 +24,7 @@
 #include "map_framework/components/support/text_measuring.h"
 #include "map_framework/components/support/view_helpers.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/views/scrolling/text_view.h"
 #include "support/platform/scripted_network.h"
 #include "support/views/test_window.h"
 
@@ -146,6 +147,10 @@ TEST_F(StyleViewsTest, MirrorsSubviewsOnlyInARightToLeftView) {
     EXPECT_EQ(alone->textAlignment(),
               alignment == NSTextAlignment::kLeft ? NSTextAlignment::kRight : NSTextAlignment::kCenter);
   }
+  const auto textView = MakeView<UITextView>(CGRect(0, 0, 50, 20));
+  textView->setTextAlignment(NSTextAlignment::kLeft);
+  TKVx_XEJAlignTextForRTLInView(*textView);
+  EXPECT_EQ(textView->textAlignment(), NSTextAlignment::kRight);
 }
 
 TEST_F(StyleViewsTest, AShadowStripStaysWithItsEdge) {
