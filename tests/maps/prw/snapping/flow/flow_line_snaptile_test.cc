@@ -370,6 +370,34 @@ TEST(FlowTile, ContinuesOnTheSameNameOnlyWhereTheRoadDoesNotDoubleBack) {
   }
 }
 
+TEST(FlowTile, ContinuesByTheHeadingAtTheEndOfACurvedRoad) {
+  // High Street's last piece bends from a heading of about 120 degrees to one of about 108: the road east lies nearer
+  // the heading of its end, the road south-east nearer that of its start.
+  Town town("A\n\n\n   X\n     B-----C\n\n\n        D",
+            {{"AXB", "High Street"}, {"BC", "High Street"}, {"BD", "High Street"}}, 5);
+  town.Build();
+  MapSegmentRef last = town.Road(0);
+  while (last.ConnectionCount() == 1 && !IsConnectorPolylineId(last.Connection(0).PolylineId()))
+    last = last.Connection(0);
+  ASSERT_EQ(last.ConnectionCount(), 2);
+  const int continuation = last.GetNaturalContinuationIndex();
+  ASSERT_GE(continuation, 0);
+  EXPECT_EQ(Across(last, continuation).GetRoadSegment(), town.Road(2));
+}
+
+TEST(FlowTile, LeavesTheContinuationOfARoadAndItsLaneUnknownWhereAConnectorLeadsOutOfTheTile) {
+  // The junction lies just inside the tile; the ways on beyond it leave by connectors, and High Street goes on within.
+  Town town("A-----B-----C\n\n      E\n\n            D",
+            {{"AB", "High Street", 1, 0}, {"CB", "Beyond", 1, 1}, {"DB", "Other", 1, 1}, {"BE", "High Street", 1, 0}},
+            100);
+  town.AddLanes();
+  town.Build(kWithLanes);
+  ASSERT_EQ(town.Road(0).ConnectionCount(), 3);
+  EXPECT_EQ(town.Road(0).GetNaturalContinuationIndex(), kNaturalContinuationNotComputed);
+  ASSERT_EQ(town.Road(0, 0).ConnectionCount(), 3);
+  EXPECT_EQ(town.Road(0, 0).GetNaturalContinuationIndex(), kNaturalContinuationNotComputed);
+}
+
 TEST(FlowTile, NumbersTheWaysOnInTheOrderThatItsQueueGivesThem) {
   // Ways on that cross no junction tie in the queue, and four of them leave it as the first, second, fourth, third.
   Town town(R"(
