@@ -10,6 +10,7 @@
 #include "../hypotheses/sketched_roads.h"
 #include "laned_road.h"
 #include "maps/prw/snapping/records/tracking_result.h"
+#include "maps/prw/snapping/segments/curved_map_segment.h"
 
 namespace maps_prw_snapping {
 namespace {
@@ -155,6 +156,30 @@ TEST(SegmentTransitionEvaluator, TracksRoadsNotLanes) {
   approach.next = {&road.lanes[0], &road.lanes[1]};
   answers.On(approach);
   EXPECT_THAT(answers.result.raw_likely_future_path, ElementsAre(approach.ref(), road.ref()));
+}
+
+// Two curved pieces that round the same corner count as one road: an answer moving from one to the other has not
+// moved on, while a move to a piece that rounds another corner is looked for.
+TEST(SegmentTransitionEvaluator, TakesTwoPiecesRoundingOneCornerForOneRoad) {
+  const SketchedRoad high(At(0, 0), At(100, 0)), street(At(100, 0), At(200, 0)), lane(At(100, 0), At(100, 100));
+  const auto piece = [](const SketchedRoad& prev, const SketchedRoad& base) {
+    return CurvedMapSegment({}, {.base = base.ref(), .prev = prev.ref()}, At(90, 0), At(100, 0), base.GetEnd(), {});
+  };
+  const CurvedMapSegment turn = piece(high, lane), same_turn = piece(high, lane), other = piece(street, lane);
+  for (const auto& [to, moved] : {std::pair(&same_turn, false), std::pair(&other, true)}) {
+    Answers answers;
+    const auto on = [&](const CurvedMapSegment& curved) {
+      answers.result.valid = answers.result.on_road = true;
+      answers.result.segment = MapSegmentRef(nullptr, &curved);
+      answers.result.distance_along_segment = curved.GetLengthMeters() / 2;
+      answers.evaluator.Evaluate(answers.weight, &answers.result);
+    };
+    on(turn);
+    on(*to);
+    EXPECT_EQ(answers.result.transition_without_path, moved);  // No way joins the pieces.
+    ASSERT_FALSE(answers.result.raw_likely_future_path.empty());
+    EXPECT_EQ(answers.result.raw_likely_future_path.front(), MapSegmentRef(nullptr, to));
+  }
 }
 
 TEST(SegmentTransitionEvaluator, FollowsTheWayDrivenWithinItsReachAndLooksSixSegmentsAhead) {
