@@ -219,6 +219,23 @@ TEST(SegmentTransitionEvaluator, FollowsTheWayDrivenWithinItsReachAndLooksSixSeg
   EXPECT_EQ(answers.result.raw_likely_future_path, refs(0, 7));
 }
 
+// A way on that the map cannot resolve is passed over; the way ahead follows the one that it can.
+TEST(SegmentTransitionEvaluator, PassesOverAWayOnThatTheMapCannotResolve) {
+  struct WithUnresolvedWay : SketchedRoad {
+    using SketchedRoad::SketchedRoad;
+    int ConnectionCount(const OwnerPtr&) const override { return 2; }
+    MapSegmentRef Connection(const OwnerPtr& owner, int index) const override {
+      return index == 0 ? MapSegmentRef() : SketchedRoad::Connection(owner, 0);
+    }
+  };
+  WithUnresolvedWay road(At(0, 0), At(100, 0));
+  const SketchedRoad on(At(100, 0), At(200, 0));
+  road.next = {&on};
+  std::vector<MapSegmentRef> path = {road.ref()};
+  SegmentTransitionEvaluator::AppendMostLikelyFuturePath([](auto&, auto&) { return 1.0; }, path);
+  EXPECT_THAT(path, ElementsAre(road.ref(), on.ref()));
+}
+
 TEST(SegmentTransitionEvaluator, StopsLookingAheadWhereTwoWaysAreEquallyLikely) {
   SketchedRoad approach(At(0, 0), At(100, 0)), left(At(100, 0), At(100, 100)), right(At(100, 0), At(100, -100));
   approach.next = {&left, &right};
