@@ -25,6 +25,11 @@ TEST_F(Travel, UnknownModesAreInvalidAndAreRequestedAsDriving) {
   EXPECT_EQ(TKVx_XEJCFerrowTravelModeFromTravelMode(XEJTravelMode::kInvalid), 0);
   EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(XEJTravelMode::kTwoWheeler), "Motorcycle");
   EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(XEJTravelMode::kMixed), std::nullopt);
+  const std::pair<int, std::optional<std::string>> names[] = {
+      {-2, std::nullopt},    {-1, "Unknown travel mode"}, {0, "Driving"},      {1, "Cycling"},    {2, "Walking"},
+      {3, "Public transit"}, {4, std::nullopt},           {5, std::nullopt},   {7, std::nullopt}, {8, "Taxi"},
+      {9, "Motorcycle"},     {10, "Taxi driver"},         {11, "Shared bike"}, {12, std::nullopt}};
+  for (const auto& [mode, name] : names) EXPECT_EQ(TKVx_XEJNSStringFromTravelMode(XEJTravelMode{mode}), name) << mode;
 }
 
 TEST_F(Travel, AutomaticUnitsFollowTheRoadSignsOfTheLocale) {
