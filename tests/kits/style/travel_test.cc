@@ -160,6 +160,11 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
       {"nb", "nb_NO", "no", "no_NO", "no"},
       {"zh-Hans", "zh_Hans_CN", "zh-CN", "zh_CN", "cn"},
       {"ja", "ja@calendar=japanese", "ja", "ja", "us"},
+      // Only Hong Kong takes "zh-HK", anywhere but Portugal "pt" is Brazilian, and only the bare tags are special.
+      {"zh-Hant", "zh_Hant_MO", "zh-TW", "zh_MO", "mo"},
+      {"pt", "pt_AO", "pt-BR", "pt_AO", "ao"},
+      {"zh-Hant-HK", "zh_Hant_HK", "zh-Hant-HK", "zh_HK", "hk"},
+      {"pt-PT", "pt_BR", "pt-PT", "pt_BR", "br"},
   };
   for (const auto& [preferred, device, language, locale, country] : cases) {
     Locale::setCurrent(Locale(device));
@@ -169,6 +174,9 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
     EXPECT_EQ(codes.locale(), locale);
     EXPECT_EQ(codes.countryCode(), country);
   }
+  Locale::setPreferredLanguages({"he", "pt"});
+  EXPECT_EQ(TKVx_OBRLocale().language(), "iw");
+  EXPECT_EQ(TKVx_OBRLocale(TKVx_OBRLocale::LanguageMapping{{"he", "he-x"}}).language(), "he-x");
   Locale::setPreferredLanguages({});
   EXPECT_EQ(TKVx_OBRLocale().language(), "en");
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"de-CH", "en"}), "de");
@@ -176,6 +184,15 @@ TEST_F(ServerLocale, TranslatesTheDevicesSettings) {
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"pt"}), "pt-BR");
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({"tlh"}), "en");
   EXPECT_EQ(TKVx_OBRLocale::legalDocsLanguageForPreferences({}), "en");
+}
+
+TEST_F(ServerLocale, KnowsTheLanguagesOfTheLegalDocuments) {
+  EXPECT_THAT(TKVx_OBRLocale::legalDocsLanguages(),
+              testing::ElementsAre("en", "ar", "zh-CN", "zh-TW", "nl", "en-GB", "fr", "de", "it", "ja", "ko", "pl",
+                                   "pt-BR", "ru", "es", "th", "tr", "es-419", "bg", "ca", "hr", "cs", "da", "fil", "fi",
+                                   "el", "iw", "hi", "hu", "id", "lv", "lt", "no", "pt-PT", "ro", "sr", "sk", "sl",
+                                   "sv", "uk", "vi", "fa", "af", "bn", "et", "is", "ms", "mr", "sw", "ta", "am", "gu",
+                                   "kn", "ml", "te", "ur", "eu", "gl", "zu", "zh-HK", "fr-CA"));
 }
 
 // The region is read by the platform's parser, however the identifier spells it, so that a device in a country is
@@ -214,6 +231,13 @@ TEST_F(ServerLocale, GivesItsCodesToURLsAndCanBeToldWhichLocaleIsCurrent) {
   EXPECT_EQ(TKVx_OBRLocale::currentLocaleCountryCode(), "JP");
   Locale::setPreferredLanguages({"ja"});
   EXPECT_EQ(TKVx_OBRLocale().countryCode(), "jp");
+  // Hong Kong and Portugal are told by the locale set here, not by the device's.
+  TKVx_OBRLocale::setCurrentLocale(Locale("zh_Hant_HK"));
+  Locale::setPreferredLanguages({"zh-Hant"});
+  EXPECT_EQ(TKVx_OBRLocale().language(), "zh-HK");
+  TKVx_OBRLocale::setCurrentLocale(Locale("pt_PT"));
+  Locale::setPreferredLanguages({"pt"});
+  EXPECT_EQ(TKVx_OBRLocale().language(), "pt-PT");
   TKVx_OBRLocale::setCurrentLocale(std::nullopt);
   EXPECT_EQ(TKVx_OBRLocale::currentLocaleCountryCode(), "US");
 }
