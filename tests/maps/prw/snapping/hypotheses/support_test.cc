@@ -50,6 +50,9 @@ TEST(AllocationPoolDeathTest, NumbersItsObjectsReusesSlotsAndRefusesStrangers) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % alignof(Object), 0u);
   EXPECT_EQ(pool.Create<Object>(tile), nullptr);
   EXPECT_DEATH(pool.Free(&second->tile), "byte_offset");
+  // A slot's width before the first slot or past the last is no slot either.
+  EXPECT_DEATH(pool.Free(second - 1), "ptr >= pool_memory_");
+  EXPECT_DEATH(pool.Free(first + 1), "ptr < pool_memory_");
 
   pool.Destroy(first);
   Object* third = pool.Create<Object>(tile);
