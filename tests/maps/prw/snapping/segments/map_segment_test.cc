@@ -326,6 +326,14 @@ TEST(MapSegmentRef, ListsLanesFromTheCentreOfTheRoadOnEitherDrivingSide) {
   EXPECT_THAT(lanes(road, LaneSegmentIteration::kLeftToRight), ElementsAre(left.Ref(), middle.Ref(), right.Ref()));
 }
 
+TEST(MapSegmentRefDeathTest, ANullReferenceHasNeitherLanesNorADrivingSide) {
+  const WiredSegment dead_end;
+  const MapSegmentRef none = dead_end.Ref().GetUniqueRoadConnection();  // No road leads on.
+  ASSERT_TRUE(none.IsNull());
+  EXPECT_DEATH(none.GetLaneSegment(0), "!IsNull\\(\\)");
+  EXPECT_DEATH(none.DriveOnRight(), "!IsNull\\(\\)");
+}
+
 TEST(MapSegmentRef, FollowsARoadForAtMostTenSegments) {
   std::deque<WiredSegment> chain(15);
   for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i].connections = {&chain[i + 1]};
