@@ -100,6 +100,58 @@ TEST_F(OnSegmentHypothesisTest, ModeIsTheLikeliestPointInsideTheBounds) {
   EXPECT_EQ(PlainOn(road, {50, 130}, {4, 1}).GetMode()(kSpeedAlong), 125);
   EXPECT_EQ(LaneAwareOn(road, {50, 10, 0, 12}, {4, 1, 1, 1}).GetMode()(kSpeedAcross), 10);
   EXPECT_EQ(LaneAwareOn(road, {50, 10, 0, -12}, {4, 1, 1, 1}).GetMode()(kSpeedAcross), -10);
+  EXPECT_EQ(LaneAwareOn(road, {50, 10, 3, 0}, {4, 1, 1, 1}).GetModalDistanceAcrossSegment(), 2) << "held on the road";
+  EXPECT_TRUE(std::isnan(PlainOn(road, {50, 10}, {4, 1}).GetModalDistanceAcrossSegment()));
+  // Only the slowest speed moves the distance; a speed above the fastest is just cut.
+  EXPECT_EQ(Plain(0, road.ref(), 1, {50, 130}, correlated).GetMode(), Vector<2>(50, 125));
+}
+
+TEST_F(OnSegmentHypothesisTest, ReadsItsRoadAtItsMode) {
+  // A bend that climbs, and enters a tunnel 52 m along.
+  struct IntoATunnel : SketchedRoad {
+    using SketchedRoad::SketchedRoad;
+    Tunnelness GetTunnelness(double distance) const override {
+      return distance > 52 ? Tunnelness::kTunnel : Tunnelness::kNotTunnel;
+    }
+  } bend{At(0, 0), At(0, 60), At(60, 60)};
+  bend.slope = 0.1;
+  // Reversing faster than allowed: the mode lies 4 m past the mean.
+  const Plain reversing(0, bend.ref(), 1, {50, -5}, Matrix<2>{{16, 2}, {2, 1}});
+  const double modal = reversing.GetModalDistanceAlongSegment();
+  ASSERT_EQ(modal, 54);
+  EXPECT_EQ(reversing.GetSegmentBearing(), bend.GetBearing(modal));
+  EXPECT_EQ(reversing.GetSegmentAltitude(), bend.GetAltitude(modal));
+  EXPECT_EQ(reversing.GetTunnelness(), Tunnelness::kTunnel);
+}
+
+TEST_F(OnSegmentHypothesisTest, TheCdfCacheErrorAddsUpHowFarEachWindowEndHasDrifted) {
+  // Moving out over the road's end, and standing near its start while growing vaguer.
+  for (const Vector<2>& start : {Vector<2>(90, 10), Vector<2>(2, 0)}) {
+    Population<Plain> moved(PlainOn(road, start, {4, 1}));
+    const Plain before = moved[0];
+    moved.Predict(1);
+    const Plain& after = moved[0];
+    double drift = 0;
+    for (const int i : {kAlong, kSpeedAlong}) {
+      const auto cdf = [i](const Plain& h, double x) {
+        return gaussian::UnivariateCdf(x, h.mean_vec()(i), std::sqrt(h.covariance_mat()(i, i)));
+      };
+      const double lower = i == kAlong ? after.GetLowerDistanceTruncation() : after.GetLowerSpeedTruncation();
+      const double upper = i == kAlong ? after.GetUpperDistanceTruncation() : after.GetUpperSpeedTruncation();
+      drift += std::abs(cdf(before, lower) - cdf(after, lower)) + std::abs(cdf(before, upper) - cdf(after, upper));
+    }
+    EXPECT_NEAR(after.GetCdfCacheError(), drift, 1e-12) << start;
+    EXPECT_EQ(after.GetCdfCacheError(), after.GetCdfCacheError()) << "asking changes nothing";
+    Plain updated = after;
+    updated.UpdateCdfCache();
+    EXPECT_EQ(updated.GetCdfCacheError(), 0);
+  }
+
+  // The clone queue serves the largest error times weight first.
+  OnSegmentHypothesis::CloneQueue queue;
+  queue.push({nullptr, 0.1, 1});
+  queue.push({nullptr, 0.05, 4});
+  EXPECT_EQ(queue.top().weight, 4);
 }
 
 TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
@@ -108,6 +160,12 @@ TEST_F(OnSegmentHypothesisTest, AcrossIsToTheRightOfTheDirectionOfTravel) {
   eastbound.SetMapTrackingResult(eastbound.GetMode(), &result);
   EXPECT_LT(maps_prw_geometry::DistanceBetweenInMercatorMeters(result.position, At(50, 98.5)), 0.1);
   EXPECT_EQ(result.centerline_position, east.GetPointAtDistance(50));
+  // In whole world units, cut toward zero: 0.7 of a unit past one is still that one.
+  const MapSegment::Point centre = east.GetPointAtDistance(50);
+  const double whole_units = std::floor(maps_prw_geometry::WorldUnitsPerMeterAtY(centre.y));
+  const double offset = (whole_units + 0.3) / maps_prw_geometry::WorldUnitsPerMeterAtY(centre.y);
+  EXPECT_EQ(LaneAwareOn(east, {50, 10, offset, 0}, {1, 1, 1, 1}).GetPosition().y,
+            centre.y - static_cast<int>(whole_units) - 1);
   EXPECT_NEAR(result.bearing, 95.71, 0.01);
   EXPECT_NEAR(result.speed, std::hypot(10, 1), 1e-9);
   EXPECT_NEAR(LaneAwareOn(east, {50, 0.1, 0, 0.1}, {1, 1, 1, 1}).GetBearing(), 90, 0.01)
@@ -145,6 +203,8 @@ TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
   const OnSegmentHypothesisProto proto = original.GetOnSegmentHypothesisProto();
   const auto& identifier = proto.segment_identifier();
   EXPECT_EQ((EdgeSegmentId{identifier.id_low(), identifier.id_high()}), road.ref().GetEdgeSegmentId());
+  EXPECT_EQ(proto.distance_mean_meters(), 30);
+  EXPECT_EQ(proto.speed_mean_mps(), 12);
 
   // Half of it past the end of the road: stored at its mean, with its bearing and its density scale.
   const Plain at_end(9, east.ref(), 0.25, {200, 12}, Matrix<2>{{16, 2}, {2, 1}});
@@ -155,6 +215,7 @@ TEST_F(OnSegmentHypothesisTest, SurvivesBeingStored) {
   const OnSegmentHypothesisReplayProto reversing =
       Plain(0, road.ref(), 1, {50, -5}, Matrix<2>{{16, 2}, {2, 1}}).GetOnSegmentHypothesisReplayProto();
   EXPECT_EQ(MapSegment::Point(reversing.point_x(), reversing.point_y()), road.GetPointAtDistance(50));
+  EXPECT_EQ(reversing.speed(), -5) << "the mean speed, not the mode's";
   road.tunnelness = Tunnelness::kTunnel;
   EXPECT_TRUE(original.GetOnSegmentHypothesisProto().in_tunnel());
 }
