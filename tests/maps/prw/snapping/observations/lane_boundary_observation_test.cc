@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lane_packets.h"
+#include "maps/prw/geometry/gaussian.h"
 #include "maps/prw/snapping/hypotheses/sketched_roads.h"
 #include "maps/prw/snapping/records/side_information.h"
 #include "maps/prw/snapping/records/tracker_options.h"
@@ -295,6 +296,42 @@ TEST_F(LaneLinesTest, FavourTheLaneThatTheyFit) {
   marks.ResetAround(At(50, 0));
   EXPECT_DOUBLE_EQ(After(Seeing({{2, 0, 5}})).density_scale(), 1e-7 * 0.9 * 0.1);
   EXPECT_DOUBLE_EQ(After(Seeing({{2, 0, 30}})).density_scale(), 1e-7);
+}
+
+TEST_F(LaneLinesTest, WeighEachReadingByTheLookAndPlaceOfTheMarkings) {
+  // The right-hand marking is now dashed and of another colour than the solid lines the camera reports.
+  marks.ResetAround(At(50, 0));
+  marks.StartPolyline(At(0, 2), NAN, vms::SINGLE_SOLID, 0, 0, /*synthetic=*/false);
+  marks.ContinuePolylineTo(At(100, 2));
+  marks.StartPolyline(At(0, -2), NAN, vms::SINGLE_DASHED, 1, 0, /*synthetic=*/false);
+  marks.ContinuePolylineTo(At(100, -2));
+  marks.BuildRoadMarkVectorSpatialIndex();
+  // A marking d metres away counts by whether a line was matched to it, and less and less beyond 8 m.
+  const auto in_view = [](double d, double matched_or_not) {
+    const auto logistic = [](double t) { return 1 / (1 + std::exp(-t)); };
+    return logistic(d - 8) + logistic(8 - d) * matched_or_not;
+  };
+  // The fit puts it where it was, give or take the world units that the markings are drawn in.
+  const double agrees = gaussian::Univariate(0, 0, std::sqrt(1.0625));
+
+  // One line on the left-hand marking; the right-hand one, as near, not seen.
+  const double left = After(Seeing({{-2, 0, 5}})).density_scale();
+  EXPECT_NEAR(left, gaussian::Univariate(0, 0, 1) * in_view(2, 0.7) * in_view(2, 0.4) * 0.9 * agrees, 1e-4 * left);
+  // On the right-hand one instead, its pattern and its colour each look wrong.
+  const double right = After(Seeing({{2, 0, 5}})).density_scale();
+  EXPECT_NEAR(right / left, 0.25, 1e-9);
+
+  // A further line that the map does not explain costs 0.9 x 0.1: one off by more than a third of the road's width,
+  // one that would take a marking already taken, and one beyond a marking the walk has passed.
+  EXPECT_NEAR(After(Seeing({{-2, 0, 5}, {3.5, 0, 5}})).density_scale() / left, 0.09, 1e-9);
+  EXPECT_NEAR(
+      After(Seeing({{-2.2, 0, 5}, {-1.8, 0, 5}})).density_scale() / After(Seeing({{-2.2, 0, 5}})).density_scale(), 0.09,
+      1e-9);
+  EXPECT_NEAR(After(Seeing({{-3.5, 0, 5}, {2, 0, 5}})).density_scale() / right, 0.09, 1e-9);
+
+  // 1 m right of the right-hand marking, a line 1 m left reads as that marking; read as the left-hand one instead it
+  // would look right, but less than ten times as likely, so the first reading stands.
+  EXPECT_NEAR(After(Seeing({{-1, 0, 5}}), 3).mean_vec()(kAcross), 3, 0.05);
 }
 
 TEST_F(LaneLinesTest, NeverApplyWhenUnreadable) {
