@@ -55,6 +55,8 @@ TEST_F(ObservationsTest, AFixPullsAlongTheRoadAndWeighsTheDistanceFromItsEdge) {
   EXPECT_TRUE(Fix(19, 0, 3).IsHypothesisReasonable(prior, options));
   EXPECT_FALSE(Fix(20, 0, 3).IsHypothesisReasonable(prior, options));
   EXPECT_FALSE(Fix(19.7, 0, 3).IsHypothesisReasonable(prior, options));  // An eighth of the road's width to spare.
+  EXPECT_TRUE(Fix(30, 40, 0).IsHypothesisReasonable(OffSegmentHypothesis(1, At(0, 0)), options))
+      << "an exact fix off the road has no spread to judge by";
 }
 
 TEST_F(ObservationsTest, AFixPullsSidewaysUnlessLaneLinesKnowBetter) {
@@ -98,6 +100,10 @@ TEST_F(ObservationsTest, ADirectionOfTravelIsWeighedAgainstTheRoadAndItsUncertai
                 .GetDistanceAlongSegment(),
             45);
   EXPECT_EQ(After(PlainOn(right_bend, {45, 0.3}, {400, 1}), GaussianSpeedAndBearingObservation(0, 10, bearing, 0.1, 1))
+                .GetDistanceAlongSegment(),
+            45);
+  // Nor does a crawl, however precise.
+  EXPECT_EQ(After(PlainOn(right_bend, {45, 10}, {400, 1}), GaussianSpeedAndBearingObservation(0, 0.4, bearing, 0.1, 1))
                 .GetDistanceAlongSegment(),
             45);
 }
@@ -171,6 +177,13 @@ TEST_F(ObservationsTest, ASpeedKeepsTheDirectionOfTravel) {
   EXPECT_EQ(crawling.mean_vec()(kSpeedAcross), 0.2);
 }
 
+TEST_F(ObservationsTest, AMeasurementThatCannotBeWeighedLeavesNoWeight) {
+  const GaussianSpeedObservation nonsense(0, NAN, 1);
+  EXPECT_EQ(WeightOn(straight, nonsense), 0);
+  EXPECT_EQ(nonsense.CalculateModifiedScaleForOnSegmentHypothesis(PlainOn(straight, {50, 10}, {4, 1}), side, options),
+            0);
+}
+
 TEST_F(ObservationsTest, ARateOfTurnIsPositiveToTheLeft) {
   const double rate = 10 * std::abs(right_bend.GetCurvature(50)) * kDegreesPerRadian;
   EXPECT_GT(WeightOn(right_bend, GaussianRateOfTurnObservation(0, -rate, 1)),
@@ -216,6 +229,8 @@ TEST_F(ObservationsTest, OffTheRoadASpeedNeedsAFreshBearingToKnowItsDirection) {
   EXPECT_NEAR(After(unsure, speed).mean()(3), 4.55, 1e-9);
   side.last_bearing_time = 4001;
   EXPECT_NEAR(After(unsure, speed).mean()(3), -8.91, 0.01);
+  side.last_bearing = 60;  // Within 90 degrees of its own direction: no reason to turn round.
+  EXPECT_NEAR(After(unsure, speed).mean()(3), 8.91, 0.01);
 }
 
 TEST_F(ObservationsTest, OffTheRoadADirectionOfTravelSpreadsSidewaysOnlyWhenThatIsClearlyWider) {
@@ -253,6 +268,13 @@ TEST_F(ObservationsTest, ALostOrWeakSignalFavoursTheTunnel) {
                 1e-4);
   }
 
+  // One meant only for a lost signal weighs nothing while there is one.
+  const Plain somewhere(0, straight.ref());
+  EXPECT_TRUE(
+      GpsSignalAvailabilityObservation(0, 0, std::nullopt, true).CanApplyToHypothesis(somewhere, side, options));
+  EXPECT_FALSE(
+      GpsSignalAvailabilityObservation(0, 1, std::nullopt, true).CanApplyToHypothesis(somewhere, side, options));
+
   GpsSignalQualityObservation quality(0, 8, 30);
   EXPECT_TRUE(quality.UpdateWithPriorSignalObservation(true, -1, NAN));
   EXPECT_FALSE(quality.UpdateWithPriorSignalObservation(false, 0, 0));
@@ -268,6 +290,9 @@ TEST_F(ObservationsTest, HeightLocatesTheVehicleOnARampOnceItCanTellRoadsApart) 
   const Plain prior = PlainOn(straight, {50, 10}, {200, 1});
   const AltitudeObservation altitude(0, 7, std::sqrt(2), 1e-6);
   EXPECT_NEAR(After(prior, altitude).GetDistanceAlongSegment(), 60, 1e-6);
+  side.map_altitude_variance = 2;  // As uncertain again as the altitude itself: a third less of a pull.
+  EXPECT_NEAR(After(prior, altitude).GetDistanceAlongSegment(), 50 + 20.0 / 3, 1e-6);
+  side.map_altitude_variance = 0;
   side.min_segment_altitude = 5;
   side.max_segment_altitude = 6;
   EXPECT_FALSE(altitude.CanApplyToHypothesis(prior, side, options));
@@ -282,6 +307,8 @@ TEST_F(ObservationsTest, HeightLocatesTheVehicleOnARampOnceItCanTellRoadsApart) 
   EXPECT_FALSE(AtmosphericPressureObservation(0, 101325, 0, 0).CanApplyToHypothesis(prior, side, options));
   straight.tunnelness = Tunnelness::kTunnel;
   EXPECT_FALSE(sea_level.CanApplyToHypothesis(prior, side, options));
+  straight.tunnelness = Tunnelness::kUnknown;
+  EXPECT_FALSE(sea_level.CanApplyToHypothesis(prior, side, options)) << "nor where the road is not known to be open";
 }
 
 TEST_F(ObservationsTest, APressureTellsTheResolverTheBiasWhereTheRoadPinsTheAltitudeDown) {
@@ -305,6 +332,10 @@ TEST_F(ObservationsTest, APressureTellsTheResolverTheBiasWhereTheRoadPinsTheAlti
   EXPECT_EQ(resolver.pressure_biases.size(), 1u) << "too vague, or too much of it off the segment";
   PlainOn(straight, {98, 10}, {9, 1}).ApplyToAcausalResolver(&resolver, side, pressure);  // Three quarters on it.
   EXPECT_EQ(resolver.pressure_biases.size(), 2u);
+  PlainOn(straight, {98.8, 10}, {9, 1}).ApplyToAcausalResolver(&resolver, side, pressure);  // Two thirds.
+  EXPECT_EQ(resolver.pressure_biases.size(), 3u);
+  PlainOn(straight, {99.6, 10}, {9, 1}).ApplyToAcausalResolver(&resolver, side, pressure);  // Little over a half.
+  EXPECT_EQ(resolver.pressure_biases.size(), 3u);
 }
 
 TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {
@@ -312,6 +343,16 @@ TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {
   for (const auto& [level_id, weight] : {std::pair{0u, 0.75}, {2u, 0.75}, {3u, 0.25}}) {
     straight.level.level_id = level_id;
     EXPECT_EQ(WeightOn(straight, level), weight);
+  }
+}
+
+TEST_F(ObservationsTest, OnlyFixesAltitudesAndLaneLinesHaveOutliersOfTheirOwn) {
+  EXPECT_EQ(Fix(0, 0, 3).GetOutlierProbability(options), 1e-6f);
+  EXPECT_EQ(AltitudeObservation(0, 7, 1, 0.02).GetOutlierProbability(options), 0.02);
+  for (const ObservationVariant& other : {ObservationVariant(GaussianHeadingObservation(0, 10, 1)),
+                                          ObservationVariant(GaussianSpeedAndBearingObservation(0, 10, 10, 1, 1)),
+                                          ObservationVariant(GpsSignalAvailabilityObservation(0, 1))}) {
+    EXPECT_EQ(AsObservation(other).GetOutlierProbability(options), 1e-7) << AsObservation(other).ToString();
   }
 }
 
@@ -327,6 +368,7 @@ TEST_F(ObservationsTest, TracesRoundTruncateAndSurviveNan) {
   EXPECT_EQ(extras.bearing_degrees(), 0);
   EXPECT_FALSE(extras.has_signal_to_noise_ratio());
 
+  EXPECT_FALSE(GaussianSpeedAndBearingObservation(0, 1.26, NAN, 1, 1).GetBearing(nullptr, nullptr));
   const GaussianSpeedAndBearingObservation vague(5, 3, 90, 1, 61);
   EXPECT_FALSE(vague.GetBearing(nullptr, nullptr));
   EXPECT_EQ(vague.ToString(),
