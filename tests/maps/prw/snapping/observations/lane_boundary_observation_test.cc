@@ -281,6 +281,11 @@ TEST_F(LaneLinesTest, MoveALaneAwareHypothesisSidewaysAndLeaveAPlainOneAlone) {
   EXPECT_GT(After(one_line, -1).mean_vec()(kAcross), 0.8) << "matched on the second try";
   EXPECT_NEAR(After(Seeing({{-3, 0, 15}, {1, 0, 15}})).mean_vec()(kAcross), 0.5, 0.1)
       << "aligned, with a deviation of 1 m";
+  // Long lines are aligned with the painted marks: where the lane's own are, they pull a hypothesis 1 m off about
+  // halfway back, not past the centre.
+  const LaneBoundaryObservation long_lines = Seeing({{-2, 0, 30}, {2, 0, 30}});
+  ASSERT_EQ(long_lines.shared().algorithm, Algorithm::kPeaks);
+  EXPECT_THAT(After(long_lines, 1).mean_vec()(kAcross), testing::AllOf(testing::Gt(0.25), testing::Lt(0.75)));
 
   Plain plain = PlainOn(lane, {50, 10}, {1, 1});
   plain.ApplyObservation(one_line, side, options);
