@@ -145,6 +145,7 @@ TEST_F(IntegratorTest, FollowsARouteOnFlowTiles) {
     const std::vector<Answer> answers = Drive(*integrator, "ABCDF");
     ExpectToFollowTheRoute(answers);
     EXPECT_EQ(answers.back().segment.GetEdgeSegmentId().schema(), EdgeIdSchemas::kFlowLine);
+    EXPECT_EQ(answers.back().snaptile_version, tiles.kDefaultVersion);
     EXPECT_EQ(answers.back().segment.GetName(), "Mill Lane");
     for (const Answer& answer : answers) {
       EXPECT_TRUE(std::ranges::none_of(answer.raw_likely_future_path,
