@@ -1,10 +1,18 @@
 #include "map_framework/components/buttons/floating_button.h"
 #include "map_framework/components/ink/ink_touch_controller.h"
+#include "map_framework/components/shadows/shadow_layer.h"
 #include "map_framework/components/support/icons.h"
 #include "map_framework/components/support/keyboard_watcher.h"
+#include "map_framework/components/support/kit_resources.h"
 #include "map_framework/components/support/right_to_left.h"
 #include "map_framework/components/support/text_measuring.h"
+#include "map_framework/components/theming/contrast.h"
+#include "map_framework/components/theming/typography.h"
+#include "map_framework/resources/resources.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/views/controls/label.h"
 #include "platform/views/scrolling/scroll_view.h"
+#include "platform/views/scrolling/text_view.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -84,6 +92,36 @@ TEST_F(ComponentsTest, AnImageIsMirroredForRightToLeftOnlyWhileTheScreenLaysOutT
   EXPECT_EQ(TKVx_XUBFlippedImageForRTL(arrow).imageOrientation(), UIImageOrientation::kUpMirrored);
 }
 
+TEST_F(ComponentsTest, MirroringMovesEachSubviewAndRightAlignsOnlyLeftAlignedText) {
+  const auto box = MakeView(CGRect(0, 0, 200, 100));
+  const auto left = MakeView<UILabel>(CGRect(10, 0, 50, 20));
+  left->setTextAlignment(NSTextAlignment::kLeft);
+  const auto centred = MakeView<UILabel>(CGRect(100, 0, 60, 20));
+  centred->setTextAlignment(NSTextAlignment::kCenter);
+  const auto text = MakeView<UITextView>(CGRect(10, 40, 80, 40));
+  text->setTextAlignment(NSTextAlignment::kLeft);
+  for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{left, centred, text}) box->addSubview(view);
+  MirrorSubviews(*box);
+  EXPECT_EQ(left->frame(), CGRect(140, 0, 50, 20));
+  EXPECT_EQ(left->textAlignment(), NSTextAlignment::kRight);
+  EXPECT_EQ(centred->frame(), CGRect(40, 0, 60, 20));
+  EXPECT_EQ(centred->textAlignment(), NSTextAlignment::kCenter);
+  EXPECT_EQ(text->textAlignment(), NSTextAlignment::kRight);
+
+  // Right to left, a view mirrors what it holds unless it declines.
+  struct Declining : UIView, XUBRightToLeftOptOut {
+    using UIView::UIView;
+    bool shouldLayoutForRTL() const override { return false; }
+  };
+  const auto declining = MakeView<Declining>();
+  for (const auto& view : std::initializer_list<std::shared_ptr<UIView>>{declining, box})
+    screen.show(MakeView())->addSubview(view);
+  screen.setRightToLeft(true);
+  EXPECT_TRUE(TKVx_xub_shouldRelayoutSubviewsForRTL(*box));
+  EXPECT_FALSE(TKVx_xub_shouldRelayoutSubviewsForRTL(*declining));
+  screen.setRightToLeft(false);
+}
+
 TEST_F(ComponentsTest, ATouchControllerInksAPressButNotAScroll) {
   const auto list = screen.show(MakeView<UIScrollView>(), {0, 0, 200, 200});
   list->setContentSize({200, 1000});
@@ -109,13 +147,145 @@ TEST_F(ComponentsTest, ATouchControllerInksAPressButNotAScroll) {
 TEST_F(ComponentsTest, AScrollViewIsInsetByWhatTheKeyboardCovers) {
   const auto list = screen.show(MakeView<UIScrollView>(), {0, 0, 390, 744});
   list->setContentInset({.bottom = 10});
-  Observation handling = TKVx_xub_startHandlingKeyboardEvents(list);
+  int adjusted = 0;
+  Observation handling = TKVx_xub_startHandlingKeyboardEvents(list, [&](const UIKeyboardChange&) { ++adjusted; });
   UIScreen::main().setKeyboardHeight(300);
   UIScreen::main().setKeyboardHeight(250);
   EXPECT_EQ(list->contentInset().bottom, 160);
+  EXPECT_EQ(adjusted, 2);
   handling.reset();
   UIScreen::main().setKeyboardHeight(400);
   EXPECT_EQ(list->contentInset().bottom, 10);
+}
+
+TEST_F(ComponentsTest, EachKeyboardNoticeIsHeardForItsOwnChanges) {
+  const struct {
+    unsigned notice;
+    int heard;
+  } cases[] = {{TKVx_FLXKeyboardWatcherKeyboardWillShowNotification, 2},
+               {TKVx_FLXKeyboardWatcherKeyboardWillHideNotification, 1},
+               {TKVx_FLXKeyboardWatcherKeyboardWillChangeFrameNotification, 3}};
+  for (const auto& [notice, heard] : cases) {
+    int calls = 0;
+    const Observation watching = TKVx_FLXKeyboardWatcher::observe(notice, [&](const UIKeyboardChange&) { ++calls; });
+    UIScreen::main().setKeyboardHeight(300);  // Shown,
+    UIScreen::main().setKeyboardHeight(250);  // moved,
+    UIScreen::main().setKeyboardHeight(0);    // and hidden.
+    EXPECT_EQ(calls, heard) << notice;
+  }
+}
+
+TEST_F(ComponentsTest, LightnessAndLegibleTextFollowTheBackground) {
+  const struct {
+    UIColor color;
+    CGFloat luminance;
+  } colours[] = {{UIColor::whiteColor(), 1},
+                 {UIColor::blackColor(), 0},
+                 {UIColor(1, 0, 0, 1), 0.2126},
+                 {UIColor(0, 0, 1, 1), 0.0722},
+                 {UIColor(0.5, 0.5, 0.5, 1), 0.5}};
+  for (const auto& [color, luminance] : colours) EXPECT_NEAR(TKVx_XUBLuminanceOfColor(color), luminance, 1e-9);
+
+  // This grey has a contrast of 3.7 with white: enough for large text only.
+  const UIColor grey(0.52, 0.52, 0.52, 1);
+  const struct {
+    UIColor background;
+    bool largeText;
+    CGFloat white;
+  } texts[] = {{UIColor::blackColor(), false, 1}, {UIColor::whiteColor(), true, 0}, {grey, true, 1}, {grey, false, 0}};
+  for (const auto& [background, largeText, white] : texts) {
+    const ColorComponents text = TKVx_XUBTextColorOnColorWithTextAlpha(background, largeText, 0.87).components();
+    EXPECT_EQ(text.red, white) << background.components().red << " " << largeText;
+    EXPECT_EQ(text.alpha, 0.87);
+  }
+
+  const struct {
+    UIFont font;
+    bool large;
+  } fonts[] = {{UIFont::systemFontOfSize(18), true},
+               {UIFont::systemFontOfSize(17), false},
+               {UIFont::boldSystemFontOfSize(14), true},
+               {UIFont::boldSystemFontOfSize(13), false}};
+  for (const auto& [font, large] : fonts) {
+    EXPECT_EQ(TKVx_FLXTypography::isLargeForContrastRatios(font), large) << font.pointSize() << font.isBold();
+  }
+}
+
+TEST_F(ComponentsTest, AHigherElevationCastsALongerAndSofterShadow) {
+  const auto low = TKVx_FLXShadowMetrics::metricsWithElevation(2);
+  const auto high = TKVx_FLXShadowMetrics::metricsWithElevation(12);
+  EXPECT_GT(low.topShadowOffset.height, 0) << "it falls downwards";
+  EXPECT_GT(high.topShadowOffset.height, low.topShadowOffset.height);
+  EXPECT_GT(high.topShadowRadius, low.topShadowRadius);
+  const auto layer = std::make_shared<TKVx_FLXShadowLayer>();
+  layer->setElevation(12);
+  EXPECT_EQ(layer->shadowOffset(), high.topShadowOffset);
+  EXPECT_EQ(layer->shadowRadius(), high.topShadowRadius);
+  EXPECT_EQ(layer->shadowOpacity(), high.topShadowOpacity);
+
+  // A shadow given as values is grown by its spread all round.
+  const auto card = MakeView(CGRect(0, 0, 100, 40));
+  TKVx_FLXConfigureShadowForView(*card, {.opacity = 0.2, .radius = 6, .spread = 4});
+  EXPECT_EQ(card->layer().shadowPath().boundingBox(), CGRect(-4, -4, 108, 48));
+}
+
+/// The pixel at a point of a 24-point icon, whatever the scale it was drawn at.
+uint32_t IconPixel(const UIImage& image, int x, int y) {
+  const int scale = image.bitmap()->width() / 24;
+  return image.bitmap()->argbAt(x * scale, y * scale);
+}
+
+TEST_F(ComponentsTest, IconsComeInTheirColourOrAsTemplatesAndSayWhatTheyAre) {
+  const auto inkAt = IconPixel;
+  const UIImage red = TKVx_HWQIcon::imageWithType(HWQIconType::kClose, UIColor::redColor());
+  EXPECT_EQ(inkAt(red, 12, 12) & 0xFFFFFF, 0xFF0000u) << "where the two strokes cross";
+  EXPECT_EQ(TKVx_HWQIcon::templateImageWithType(HWQIconType::kClose).renderingMode(),
+            UIImageRenderingMode::kAlwaysTemplate);
+  EXPECT_EQ(TKVx_HWQIcon::identifierForType(HWQIconType::kEdit), "IconEdit");
+  EXPECT_EQ(TKVx_HWQIcon::accessibilityLabelForType(HWQIconType::kEdit), "Edit");
+  const auto unknown = static_cast<HWQIconType>(99);
+  EXPECT_FALSE(TKVx_HWQIcon::imageWithType(unknown, UIColor::redColor()));
+  EXPECT_EQ(TKVx_HWQIcon::accessibilityLabelForType(unknown), "");
+}
+
+TEST_F(ComponentsTest, TheKitsImagesShowTheirStateAndTakeTheirTint) {
+  const auto box = MakeView<UIButton>();
+  TKVx_XUBResources::applyImages(&TKVx_XUBResources::checkboxImageForState, *box);
+  const auto alphaAt = [&](UIControlState state, int x, int y) {
+    return static_cast<int>(IconPixel(box->imageForState(state), x, y) >> 24);
+  };
+  // The tick's middle, and the top edge of the box.
+  EXPECT_EQ(alphaAt(UIControlStateNormal, 11, 15), 0);
+  EXPECT_GT(alphaAt(UIControlStateSelected, 11, 15), 200);
+  EXPECT_GT(alphaAt(UIControlStateSelected | UIControlStateDisabled, 11, 15), 0);
+  const int shown = alphaAt(UIControlStateNormal, 12, 4);
+  ASSERT_GT(shown, 200);
+  EXPECT_NEAR(alphaAt(UIControlStateDisabled, 12, 4), 0.4 * shown, 2);
+
+  // A bundled picture, drawn white here, comes in the tint asked for.
+  TKVResources::setVectorImageRenderer([](std::string_view, CGSize, CGFloat) {
+    const std::shared_ptr<Bitmap> white = Bitmap::create(4, 4);
+    std::ranges::fill(white->bytes(), 0xFF);
+    return UIImage(white, 1);
+  });
+  const UIImage arrow =
+      TKVx_XUBResources::imageWithResourceName("arrow_right", "VorbelkitDialogsArrows.bundle", UIColor::blueColor());
+  TKVResources::setVectorImageRenderer({});
+  ASSERT_TRUE(arrow);
+  EXPECT_EQ(arrow.bitmap()->argbAt(1, 1), 0xFF0000FFu);
+}
+
+TEST_F(ComponentsTest, AButtonsTitleStandsInsideItsInsetsAndTheButtonDimsWhileDisabled) {
+  const auto button = MakeView<TKVx_FLXButton>();
+  const auto bare = MakeView<TKVx_FLXButton>();
+  bare->setContentEdgeInsets({});
+  for (const auto& each : {button, bare}) each->setTitle("Route");
+  EXPECT_EQ(button->sizeThatFits({}).width - bare->sizeThatFits({}).width, 32);
+  EXPECT_EQ(button->sizeThatFits({}).height - bare->sizeThatFits({}).height, 16);
+  button->setEnabled(false);
+  EXPECT_EQ(button->alpha(), 0.4);
+  button->setEnabled(true);
+  EXPECT_EQ(button->alpha(), 1);
 }
 
 TEST_F(ComponentsTest, TextShrinksUntilItFits) {
