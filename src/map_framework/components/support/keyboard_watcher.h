@@ -14,7 +14,8 @@ enum FLXKeyboardNotification : unsigned {
   kFLXAllKeyboardNotifications = 7,
 };
 
-/// Tells components about the on-screen keyboard.
+/// Tells components about the on-screen keyboard. A change gives the keyboard's duration but no curve of its own, so
+/// what follows the keyboard moves on the default curve and no curve needs converting.
 struct TKVx_FLXKeyboardWatcher {
   /// For an observer, already the height that the keyboard is moving to.
   static CGFloat visibleKeyboardHeight() { return UIScreen::main().keyboardHeight(); }
