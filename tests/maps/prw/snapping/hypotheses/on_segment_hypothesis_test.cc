@@ -435,6 +435,44 @@ TEST_F(OnSegmentHypothesisTest, SidewaysMassMovesToTheAdjacentLaneInItsOwnCoordi
     EXPECT_NEAR(population[1].mean_vec()(kAcross), population[0].mean_vec()(kAcross) - 5 * direction, 1e-9);
     EXPECT_NEAR(population[1].GetDistanceAlongSegment(), 40, 1e-9);
   }
+  // Past the end of the road, where the lane is found at the likeliest point, the clone keeps its own place along.
+  Population past_the_end(LaneAwareOn(road, {98, 10, 1, 1.5}, {1, 1, 0.01, 0.01}));
+  past_the_end.Drive(1);
+  ASSERT_EQ(past_the_end.all.size(), 2u);
+  EXPECT_EQ(past_the_end[1].GetSegment(), right.ref());
+  EXPECT_NEAR(past_the_end[1].GetDistanceAlongSegment(), past_the_end[0].GetDistanceAlongSegment(), 1e-9);
+  EXPECT_GT(past_the_end[1].GetDistanceAlongSegment(), 105);
+}
+
+// On a lane whose length runs at half that of the road, a clone's place along and its spread there halve too.
+TEST_F(OnSegmentHypothesisTest, ASidewaysCloneScalesToALaneOfAnotherLength) {
+  struct HalvedLanes : SketchedRoad {
+    using SketchedRoad::SketchedRoad;
+    SegmentPosition GetAdjacentLaneRight(const OwnerPtr&, double distance) const override {
+      return {{nullptr, right}, distance / 2, 0.5};
+    }
+  };
+  HalvedLanes halved(At(0, 0), At(0, 100));
+  SketchedRoad right(At(5, 0), At(5, 50));
+  right.width = 6;
+  halved.right = &right;
+  Population population(LaneAwareOn(halved, {30, 10, 1, 1.5}, {4, 1, 0.01, 0.01}));
+  population.Drive(1);
+  ASSERT_EQ(population.all.size(), 2u);
+  EXPECT_NEAR(population[1].GetDistanceAlongSegment(), population[0].GetDistanceAlongSegment() / 2, 1e-9);
+  EXPECT_NEAR(population[1].GetDistanceStandardDeviation(), population[0].GetDistanceStandardDeviation() / 2, 1e-9);
+}
+
+// A hypothesis that leaps its whole segment in one step hands on what it held and no more: here half of it had not
+// yet reached the segment's start.
+TEST_F(OnSegmentHypothesisTest, MassThatLeapsTheWholeSegmentMovesOnNoMoreThanWasHeld) {
+  road.next = {&ahead};
+  Population population(PlainOn(road, {0, 120}, {400, 0.01}));
+  const double held = population[0].GetHypothesisProbability();
+  population.Drive(1);
+  EXPECT_GE(population.ProbabilityOn(road), 0);
+  EXPECT_LE(population.ProbabilityOn(ahead), held * (1 + 1e-9));
+  EXPECT_NEAR(population.ProbabilityOn(road) + population.ProbabilityOn(ahead), held, 1e-9);
 }
 
 TEST_F(OnSegmentHypothesisTest, LanesShareWhatIsLeftAfterTheMassThatGoesAhead) {
