@@ -25,6 +25,8 @@ TEST(Colors, DynamicColoursShowEachAppearanceAndComponentsAreReadForTheCurrentOn
   const UIColor toBlue = TKVDynamicColor(UIColor::redColor(), UIColor::blueColor());
   EXPECT_EQ(TKVLightModeColor(toBlue), UIColor::redColor());
   EXPECT_EQ(TKVDarkModeColor(toBlue), UIColor::blueColor());
+  EXPECT_EQ(TKVx_DRUXLightModeColor(toBlue), UIColor::redColor());
+  EXPECT_EQ(TKVx_DRUXDarkModeColor(toBlue), UIColor::blueColor());
   EXPECT_EQ(TKVResolveColor(toBlue, UITraitCollection::dark()), UIColor::blueColor());
   EXPECT_EQ(TKVGetColorComponents(toBlue), UIColor::redColor().components(UITraitCollection::light()));
   {
@@ -62,6 +64,14 @@ TEST(Images, DynamicTintedAndResizedImagesShowWhatTheyWereMadeOf) {
   const UIImage sized = TKVTintedImageWithSize(light, UIColor::blueColor(), {6, 3});
   EXPECT_EQ(sized.size(), CGSize(6, 3));
   EXPECT_EQ(sized.bitmap()->argbAt(1, 1), 0xFF0000FF);
+
+  // A dynamic colour tints each appearance in its own.
+  const UIColor toBlue = TKVDynamicColor(UIColor::redColor(), UIColor::blueColor());
+  for (const UIImage& tinted : {TKVTintedImage(light, toBlue), TKVDynamicTintedImage(light, toBlue),
+                                TKVTintedImageWithSize(light, toBlue, {6, 3})}) {
+    EXPECT_EQ(TKVx_DRUXLightModeImage(tinted).bitmap()->argbAt(1, 1), 0xFFFF0000);
+    EXPECT_EQ(TKVx_DRUXDarkModeImage(tinted).bitmap()->argbAt(1, 1), 0xFF0000FF);
+  }
 }
 
 TEST(Palettes, OnlyTheDynamicPaletteChangesWithTheAppearanceAndTheOlderFunctionsAreFixed) {
