@@ -140,6 +140,16 @@ TEST(SpanSearch, StartsOnTheRoadThatTheSpanBeginsBesideOrOnTheOneStartingAtARema
   EXPECT_EQ(RoadsOf(MatchSpan(town, line, line.Whole(/*may_be_mid_segment=*/false))), town.Segments("BC"));
 }
 
+TEST(SpanSearch, ARemainderDoesNotStartOnARoadThatStartsExactlyAbreastOfItsStart) {
+  // The short road turns towards the route and ends nearer the remainder's start than it begins; its start lies due
+  // south of that start, so it is not beside the first segment of the rest but level with its start.
+  MatchedTown town("   T\n\n\nS", {{"ST", "", 1, 0}}, {.meters_per_character = 1});
+  const Point start = town.network.PointNear('S', 0, 5);
+  ASSERT_EQ(start.x, town.network.PointOf('S').x);
+  const Line rest({start, {town.network.PointNear('S', 50, 5).x, start.y}, town.network.PointNear('S', 100, 5)});
+  EXPECT_THAT(MatchSpan(town, rest, rest.Whole(/*may_be_mid_segment=*/false)), IsEmpty());
+}
+
 TEST(SpanSearch, AFirstRouteSegmentFromOffTheMapStartsOnARoadThatBeginsBesideIt) {
   MatchedTown town("x----------A---B", {{"AB"}});
   const Line line(town.Line("xB"));
