@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <time.h>
 
@@ -501,12 +503,19 @@ TEST(EngineSupport, TheThreadsCpuTimeCountsWholeMillisecondsNotOnlySeconds) {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
   };
+  // Busy, mostly in user code, for that many ms of the calling thread's time.
+  const auto spin_for = [&](int64_t ms) {
+    const int64_t start = threadCpuMs();
+    volatile uint64_t spin = 0;
+    while (threadCpuMs() - start < ms) {
+      for (int i = 0; i < 1'000'000; ++i) spin = spin + 1;
+    }
+  };
   using directions_location_roadsnapping::GetThreadUserCpuMs;
-  const int64_t before = GetThreadUserCpuMs(), start = threadCpuMs();
-  volatile uint64_t spin = 0;
-  while (threadCpuMs() - start < 150) {  // Busy, mostly in user code, for 150 ms of this thread's time.
-    for (int i = 0; i < 1'000'000; ++i) spin = spin + 1;
-  }
+  const int64_t before = GetThreadUserCpuMs();
+  std::thread other([&] { spin_for(700); });  // Another thread's time meanwhile counts for nothing here.
+  spin_for(150);
+  other.join();
   const int64_t spent = GetThreadUserCpuMs() - before;
   EXPECT_GE(spent, 75);
   EXPECT_LE(spent, 600);
