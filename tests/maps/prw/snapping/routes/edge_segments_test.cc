@@ -202,6 +202,18 @@ TEST_F(EdgeSegmentsTest, PathsReproduceTheMatchedSegments) {
   EXPECT_FALSE(EdgeSegmentRouteMatchings(update).SelectedRouteId());
 }
 
+TEST_F(EdgeSegmentsTest, GivesNoPointDownARouteWhoseEndIsExactlyAsFarAsItLooks) {
+  // The path runs along the whole of one road, and the look-ahead from that road's end reaches exactly as far.
+  EdgeSegmentPathsUpdate update = Paths({town_.Line("AB")});
+  maps_edge_api::SegmentPath& path = *update.mutable_paths(0)->mutable_segment_path();
+  ASSERT_EQ(path.segments_size(), 1);
+  path.mutable_start()->mutable_position()->set_fraction(0);
+  path.mutable_end()->mutable_position()->set_fraction(1);
+  const EdgeSegmentRouteMatchings matchings(update);
+  EXPECT_THAT(matchings.GetPointsDownRoute(town_.BallOn("AB"), 0, 10), testing::IsEmpty());
+  EXPECT_EQ(matchings.GetPointsDownRoute(town_.BallOn("AB"), 0.01, 10).size(), 1) << "a little further it is there";
+}
+
 TEST_F(EdgeSegmentsTest, ASecondPathOfARouteReplacesTheFirst) {
   EdgeSegmentPathsUpdate update = Paths({town_.Line("ABE"), main_});
   SegmentPathAndPolylinePositions& again = *update.add_paths();
@@ -253,6 +265,25 @@ TEST_F(EdgeSegmentsTest, RematchingHelpsOnlyAnUnmatchedStretchOnAChangedMap) {
   const EdgeSegmentRouteMatchings matchings(update);
   EXPECT_FALSE(matchings.WillRematchingImproveRouteMatching(town_.map, town_.BallOn("AB"), 100));
   EXPECT_TRUE(matchings.WillRematchingImproveRouteMatching(town_.map, town_.BallOn("AB"), 250));
+}
+
+TEST_F(EdgeSegmentsTest, RematchingHelpsWhereEitherEndOfAnEdgeLiesOnATileOfAnotherVersion) {
+  // A newer tile lies further east. Each edge of the matched route keeps the version of the tile it was matched on.
+  support::RoadNetwork elsewhere("A-B", {{"AB"}}, {.tile = {17020, 11400, 15}});
+  town_.provider.Add(elsewhere, 2);
+  town_.map.TouchCellsTouchingBoundsInternal(1'000'000, std::nullopt, elsewhere.Bounds(), false, true);
+  const maps_prw_geometry::LatLngDegrees newer = elsewhere.LatLngOf('A');
+  for (const int moved : {0, 2}) {  // The first edge's start or end.
+    EdgeSegmentPathsUpdate update = Paths({main_});
+    update.set_map_generation(update.map_generation() - 1);
+    EXPECT_FALSE(EdgeSegmentRouteMatchings(update).WillRematchingImproveRouteMatching(town_.map, {}, 100));
+    maps_edge_api::Segment& edge = *update.mutable_geometry_table()->mutable_segments(0);
+    ASSERT_EQ(edge.coords_e7_size(), 4);
+    edge.set_coords_e7(moved, static_cast<int32_t>(std::lround(newer.lat * 1e7)));
+    edge.set_coords_e7(moved + 1, static_cast<int32_t>(std::lround(newer.lng * 1e7)));
+    EXPECT_TRUE(EdgeSegmentRouteMatchings(update).WillRematchingImproveRouteMatching(town_.map, {}, 100))
+        << "moved coordinates from " << moved;
+  }
 }
 
 TEST_F(EdgeSegmentsTest, ARouteThatPassesAnEdgeTwiceIsPlacedOnItsFirstPass) {
