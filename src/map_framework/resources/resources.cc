@@ -52,9 +52,9 @@ void TKVResources::registerStringTable(std::span<const SparseKey> keys, uint32_t
   for (const SparseKey& row : keys) registerStringTable(std::span(&row.key, 1), tableOffset + row.position, tableName);
 }
 
-std::optional<TKVResources::StringKey> TKVResources::keyForStringID(uint32_t id) const {
+std::optional<TKVResources::StringKey> TKVResources::getKey(uint32_t stringID) const {
   const std::lock_guard lock(mutex_);
-  const auto entry = keys_.find(id);
+  const auto entry = keys_.find(stringID);
   return entry == keys_.end() ? std::nullopt : std::optional(entry->second);
 }
 
@@ -69,7 +69,7 @@ std::string TKVResources::formatStringForID(uint32_t id, double quantity,
 
 std::string TKVResources::lookUp(uint32_t id, std::optional<double> quantity,
                                  std::optional<std::string_view> defaultValue) const {
-  const StringKey name = keyForStringID(id).value_or(StringKey());
+  const StringKey name = getKey(id).value_or(StringKey());
   std::optional<std::string> text;
   if (bundle_ && !name.key.empty()) {
     text = quantity ? bundle_->findPluralFormat(name.key, name.table, *quantity)

@@ -42,7 +42,8 @@ class TKVResources {
   /// From now on the ID `tableOffset` + i names `keys[i]` in the strings table `tableName`.
   void registerStringTable(std::span<const std::string_view> keys, uint32_t tableOffset, std::string_view tableName);
   void registerStringTable(std::span<const SparseKey> keys, uint32_t tableOffset, std::string_view tableName);
-  std::optional<StringKey> keyForStringID(uint32_t id) const;
+  /// The key and the strings table that `stringID` names; none when it names nothing.
+  std::optional<StringKey> getKey(uint32_t stringID) const;
 
   /// The localized text; failing that the default, then the key, then nothing.
   std::string stringForID(uint32_t id, std::optional<std::string_view> defaultValue = std::nullopt) const;

@@ -96,7 +96,7 @@ TEST_F(Text, TheAppResourcesNameEachKeyAndItsTable) {
       {30013, Key{"TransitDirectionsDelimiter", "AppAccessibility"}},
       {302, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(resources.keyForStringID(c.id), c.key) << c.id;
+  for (const auto& c : cases) EXPECT_EQ(resources.getKey(c.id), c.key) << c.id;
 }
 
 // The app resources are made once per process, so these run in a new one.

@@ -18,7 +18,7 @@ TEST(Resources, FindsTextsByNumberAndFallsBack) {
   EXPECT_EQ(resources.stringForID(101, "default"), "default");
   EXPECT_EQ(resources.stringForID(101), "Untranslated");
   EXPECT_EQ(resources.stringForID(102), "");
-  EXPECT_EQ(resources.keyForStringID(101), (TKVResources::StringKey{"Untranslated", "Duration"}));
+  EXPECT_EQ(resources.getKey(101), (TKVResources::StringKey{"Untranslated", "Duration"}));
   EXPECT_EQ(TKVCoreResources().formatStringForID(1000010, 1), "%d week ago");
 }
 
@@ -37,7 +37,7 @@ TEST(Resources, NumbersNameTheirKeysByTableAndPosition) {
       {23, TKVResources::StringKey{"Fourth", "Sparse"}},
       {27, TKVResources::StringKey{"Eighth", "Sparse"}},
   };
-  for (const auto& [id, key] : cases) EXPECT_EQ(resources.keyForStringID(id), key) << id;
+  for (const auto& [id, key] : cases) EXPECT_EQ(resources.getKey(id), key) << id;
 }
 
 TEST(Resources, FilesAreFoundAtTheTopOrAmongTheImagesOfTheirOwnBundle) {

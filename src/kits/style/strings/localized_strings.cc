@@ -32,7 +32,7 @@ std::string TKVx_XEJCAccessibilityString(const TKVResources& resources, uint32_t
 }
 
 std::string TKVx_XEJCAccessibilityIdentifier(const TKVResources& resources, uint32_t id) {
-  const auto key = resources.keyForStringID(id);
+  const auto key = resources.getKey(id);
   return key ? key->key : "";
 }
 

@@ -12,12 +12,12 @@ TEST(DirectionsResources, EveryIDHasAnEnglishText) {
   const TKVDResources& resources = TKVDResources::shared();
   for (const auto& [first, last] : {std::pair(2000000, 2000110), std::pair(2020000, 2020011)}) {
     for (int id = first; id <= last; ++id) {
-      const auto key = resources.keyForStringID(id).value();
+      const auto key = resources.getKey(id).value();
       EXPECT_TRUE(resources.bundle()->findString(key.key, key.table)) << key.key;
     }
-    EXPECT_FALSE(resources.keyForStringID(last + 1));
+    EXPECT_FALSE(resources.getKey(last + 1));
   }
-  EXPECT_EQ(resources.keyForStringID(kRouteStepView)->key, "RouteStepView");
+  EXPECT_EQ(resources.getKey(kRouteStepView)->key, "RouteStepView");
   // A key is numbered by its place in its table.
   for (const auto& [id, key, table] : {std::tuple(2000000, "AcceptAction", "Directions"),
                                        {2000001, "CancelAction", "Directions"},
@@ -26,7 +26,7 @@ TEST(DirectionsResources, EveryIDHasAnEnglishText) {
                                        {2020000, "BackHint", "DirectionsAccessibility"},
                                        {2020010, "RideBookingTaxiFareFormat", "DirectionsAccessibility"},
                                        {2020011, "RouteStepView", "DirectionsAccessibility"}}) {
-    const auto found = resources.keyForStringID(id);
+    const auto found = resources.getKey(id);
     ASSERT_TRUE(found) << id;
     EXPECT_EQ(found->key, key) << id;
     EXPECT_EQ(found->table, table) << id;
