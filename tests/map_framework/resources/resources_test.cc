@@ -70,8 +70,10 @@ TEST(Resources, ImagesAreDrawnAtTheirSizeScaleAndTintAndCachedByAllThree) {
   EXPECT_EQ(drawn, (std::vector<std::pair<CGSize, CGFloat>>{
                        {{8, 2}, 2}, {{8, 2}, 2}, {{16, 4}, 2}, {{0, 0}, MainScreenScale()}}));
   // From another bundle than the object's own.
-  EXPECT_TRUE(TKVResources(std::nullopt, 1)
-                  .imageNamed("ic_qu_ferry_large", {}, {}, foundation::Bundle("DirectionsResources"), 1));
+  const TKVResources bundleless(std::nullopt, 1);
+  EXPECT_TRUE(bundleless.imageNamed("ic_qu_ferry_large", {}, {}, foundation::Bundle("DirectionsResources"), 1));
+  // The cache tells bundles apart: one without the image does not get another's.
+  EXPECT_FALSE(bundleless.imageNamed("ic_qu_ferry_large", {}, {}, foundation::Bundle("CardStyle"), 1));
   TKVResources::setVectorImageRenderer({});
 }
 
