@@ -38,6 +38,16 @@ TEST_F(LocationProbabilityBallTest, DensityLiesOnTheRoadOnly) {
   EXPECT_EQ(ball.GetDensityAtLocation(At(0, -1)), 0);
   EXPECT_NEAR(ball.GetDensityAtLocation(At(0, 0)), 0.5 * gaussian::Univariate(0, 0, 5), 1e-4) << "at the road's start";
   EXPECT_EQ(ball.GetDensityAtLocation(At(0, 101)), 0) << "beyond the road's end";
+
+  // A hypothesis without probability adds nothing, even where it has no spread to divide by.
+  OnSegmentHypothesisProto certain_nowhere;
+  certain_nowhere.set_probability(0);
+  certain_nowhere.set_distance_mean_meters(5);
+  certain_nowhere.set_distance_variance(0);
+  certain_nowhere.set_distance_lower_truncation_meters(0);
+  certain_nowhere.set_distance_upper_truncation_meters(100);
+  ball.hypotheses_and_segments.push_back({certain_nowhere, road.ref()});
+  EXPECT_NEAR(ball.GetDensityAtLocation(At(1.9, 5)), 0.5 * gaussian::Univariate(5, 0, 5), 1e-4);
 }
 
 TEST_F(LocationProbabilityBallTest, RoadsAreChainedUnlessProbabilityForks) {
