@@ -109,10 +109,14 @@ TEST(SVGValues, Colors) {
   for (const char* text : {"RED", "#f00", "#FF0000", "rgb(255, 0, 0)", "RGB( 100%,0%,0% )", "rgb(99999999999,0,0)"}) {
     EXPECT_EQ(ParseRgbColor(text), RgbColor(1, 0, 0)) << text;
   }
-  for (const char* text :
-       {"", "redx", "#ff", "#ff000080", "rgb(255 0 0)", "rgb(1.5,0,0)", "rgb(1,2%,3)", "currentColor"}) {
+  for (const char* text : {"", "redx", "gree", "#ff", "#ff000080", "rgb(255 0 0)", "rgb(1.5,0,0)", "rgb(1,2%,3)",
+                           "rgb(255,0,0", "currentColor"}) {
     EXPECT_FALSE(ParseRgbColor(text)) << text;
   }
+  // Two digits are no colour, even with more text after them.
+  std::string_view two = "#ff;";
+  EXPECT_FALSE(ConsumeRgbColor(two));
+  EXPECT_EQ(two, "#ff;");
   // Fewer than six digits are read as three, and what is left stays.
   std::string_view five = "#ff000;";
   EXPECT_EQ(ConsumeRgbColor(five), RgbColor(1, 1, 0));
