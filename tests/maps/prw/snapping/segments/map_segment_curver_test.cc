@@ -56,7 +56,8 @@ TEST_F(Curver, MapsPositionsToPiecesAndBackAndOntoAReloadedMap) {
     return SegmentPosition{(old.segment == bend.east.ref() ? reloaded.east : reloaded.north).ref(), old.distance};
   };
   for (const bool after_corner : {false, true}) {
-    for (const double distance : {5, 30, 70, 95}) {
+    // Half way along a base is where one piece ends and the next begins; each keeps its own end.
+    for (const double distance : {5, 30, 50, 70, 95}) {
       const SegmentPosition base{(after_corner ? bend.north : bend.east).ref(), distance};
       const SegmentPosition curved =
           curver->GetCurvedSegmentAndPosition(base, false, after_corner ? bend.east.ref() : MapSegmentRef(), {});
@@ -69,6 +70,8 @@ TEST_F(Curver, MapsPositionsToPiecesAndBackAndOntoAReloadedMap) {
       EXPECT_NE(AsCurved(moved.segment)->base(), piece.base());
       EXPECT_TRUE(moved.segment->SameGeometryAs(piece));
       EXPECT_EQ(moved.distance, curved.distance);
+      const auto nowhere = [](const SegmentPosition&) { return SegmentPosition(); };
+      EXPECT_TRUE(piece.GetCorrespondingSegmentPosition(curved.segment, curved.distance, nowhere).segment.IsNull());
     }
   }
 }
@@ -116,8 +119,12 @@ class OpenRoad : public SketchedRoad {
   }
   std::string GetName(const OwnerPtr&) const override { return name; }
   int RoadId(const OwnerPtr&) const override { return road_id; }
+  ExportId GetExportId(const OwnerPtr&, float distance) const override {
+    return {.id = export_id, .distance = distance};
+  }
   std::string name;
   int road_id = 0;
+  uint32_t export_id = 0;
 };
 
 /// Metres east and north of `from` after `meters` on the given compass bearing.
@@ -328,6 +335,29 @@ TEST(CurvedMapSegment, SplitsAHypothesisByTheMassOnEachSideOfItsCorner) {
     EXPECT_GE(out[1].hypothesis.distance_lower_truncation_meters(), 0);
     EXPECT_EQ(out[1].hypothesis.segment_identifier().id_low(), after.ref().GetEdgeSegmentId().low);
   }
+
+  // A curve is shorter than the way round its corner, and the spread grows by the ratio of the two.
+  const SketchedRoad up(At(100, 0), At(100, 100));
+  const CurvedMapSegment turn({}, {.base = up.ref(), .prev = before.ref()}, At(90, 0), At(100, 0), At(100, 10), {});
+  const double ratio = 20 / turn.GetLengthMeters();
+  OnSegmentHypothesisProto hypothesis;
+  hypothesis.set_probability(1);
+  hypothesis.set_distance_mean_meters(5);
+  hypothesis.set_distance_variance(0.25);
+  hypothesis.set_distance_upper_truncation_meters(turn.GetLengthMeters());
+  std::vector<LocationProbabilityBall::OnSegmentHypothesisAndSegment> out;
+  turn.AppendEquivalentHypothesesOnBaseSegments(hypothesis, &out);
+  ASSERT_EQ(out.size(), 2);
+  EXPECT_NEAR(out[1].hypothesis.distance_variance(), ratio * ratio * 0.25, 1e-3);
+  EXPECT_NEAR(out[0].hypothesis.distance_variance(), ratio * ratio * 0.25, 1e-3);
+
+  // A piece whose end lies nearer its base's start than its own start still stretches by a thousandth.
+  const CurvedMapSegment back({}, {.base = after.ref()}, At(150, 10), At(150, 10), At(150, 0), {});
+  out.clear();
+  back.AppendEquivalentHypothesesOnBaseSegments(hypothesis, &out);
+  ASSERT_EQ(out.size(), 1);
+  const double start = maps_prw_geometry::DistanceBetweenInMercatorMeters(At(100, 0), At(150, 10));
+  EXPECT_NEAR(out[0].hypothesis.distance_mean_meters(), start + 0.001 * 5, 1e-3);
 }
 
 TEST(CurvedMapSegment, TakesItsAttributesFromItsBases) {
@@ -360,6 +390,23 @@ TEST(CurvedMapSegment, TakesItsAttributesFromItsBases) {
   EXPECT_EQ(id.schema(), EdgeIdSchemas::kCurved);
   EXPECT_EQ(id, piece(high, lane).GetEdgeSegmentId({}));
   EXPECT_NE(id, straight.GetEdgeSegmentId({}));
+
+  // Along a corner, what depends on the place comes from the base the place lies on.
+  high.tunnelness = Tunnelness::kTunnel;
+  high.export_id = 1;
+  lane.export_id = 2;
+  lane.slope = 0.02;
+  const SegmentPosition before_corner = turn.GetBaseSegmentAndPosition(1);
+  ASSERT_EQ(before_corner.segment, high.ref());
+  EXPECT_EQ(turn.GetTunnelness(1), Tunnelness::kTunnel);
+  EXPECT_EQ(turn.GetTunnelness(50), Tunnelness::kNotTunnel);
+  EXPECT_DOUBLE_EQ(turn.GetAltitude(1), 0.01 * before_corner.distance);
+  EXPECT_EQ(turn.GetExportId({}, 1).id, 1);
+  EXPECT_EQ(turn.GetExportId({}, 1).distance, static_cast<float>(before_corner.distance));
+  EXPECT_EQ(turn.GetExportId({}, 50).id, 2);
+
+  EXPECT_EQ(turn.ToStringDetailed({}), "{" + turn.ToString({}) + ", base: " + lane.ToStringDetailed({}) +
+                                           ", prev: " + high.ToStringDetailed({}) + "}");
 }
 
 TEST_F(Curver, RewritesAResultOntoTheBaseSegments) {
