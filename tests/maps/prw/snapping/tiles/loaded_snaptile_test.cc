@@ -160,6 +160,13 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
   EXPECT_EQ(messages[0].segment_index(), 1);
   EXPECT_NEAR(messages[0].distance(), 110, 1);
   EXPECT_EQ(messages[0].lat_e5(), std::lround(town_.network.LatLngOf('B').lat * 1e5));
+  EXPECT_EQ(messages[0].lng_e5(),
+            std::lround(maps_prw_geometry::LatLngFromWorldUnits(segment->GetPointAtDistance(10)).lng * 1e5))
+      << "where the place lies, not where its piece starts";
+
+  // The version takes 32 bits of the id.
+  const auto later = std::make_shared<LoadedSnaptile>(SnaptileId{kTile, 70000}, message_, LoadedSnaptile::Options{});
+  EXPECT_EQ(LoadedSnaptileSegment::MapVersionOfEdgeId(later->GetAllSegments()[0].GetEdgeSegmentId()), 70000);
 
   EXPECT_TRUE(SnaptileMap::GetExportId(4095, 0, 0, {}).IsValid());
   EXPECT_FALSE(SnaptileMap::GetExportId(4096, 0, 0, {}).IsValid());
@@ -192,6 +199,7 @@ TEST_F(LoadedSnaptileTest, IdsLeadBackToTheTileAndTheRoad) {
 TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
   message_.add_country()->set_country_code("FR");
   message_.add_country()->set_drive_on_right(false);
+  message_.mutable_country(1)->set_country_code("GB");
   message_.mutable_shared_segment(2)->set_country_index(1);
   message_.mutable_shared_segment(1)->set_country_index(2);  // Not a country of the tile.
   message_.mutable_segment(0)->add_speed_limits();
@@ -210,6 +218,9 @@ TEST_F(LoadedSnaptileTest, KeepsSupplementsCountriesAndBeaconsOnRequest) {
   EXPECT_EQ(tile->GetHeadSegment(3, 0).PolylineId(), 0x000F'4268'2C88'0003);
   EXPECT_EQ(second_piece.GetCountryCode(), "FR");
   EXPECT_FALSE(tile->GetHeadSegment(4, 0).DriveOnRight());
+  EXPECT_EQ(tile->GetHeadSegment(4, 0).GetCountryCode(), "GB");
+  // A one-way road has a length only under its own direction's code.
+  EXPECT_NEAR(tile->GetHeadSegment(4, 0).PolylineLength(), tile->GetHeadSegment(4, 0)->GetLengthMeters(), 0.01);
   EXPECT_EQ(tile->beacons().at(absl::MakeUint128(15, 3)), town_.network.PointOf('C'));
   EXPECT_EQ(second_piece.GetSnaptileSegmentProto()->safety_cameras_size(), 1);
   EXPECT_EQ(tile->GetHeadSegment(2, 0).GetSnaptileSegmentProto(), nullptr);
