@@ -465,6 +465,11 @@ TEST_F(PatchworkSnaptileMapTest, ACoveredTileShowsOnlyRoadsWithNeitherEndInABett
     EXPECT_FALSE(west.Contains(s->GetStart()) || west.Contains(s->GetEnd()));
   }
   EXPECT_EQ(old_roads, 4);  // CD, CE and their reverses, from the eastern tile.
+
+  // The roads that start at B are the newer tile's, BC too, though it ends in the older eastern tile.
+  const std::vector<MapSegmentRef> at_b = map().GetSegmentsStartingNear(town_.PointOf('B'), 10);
+  EXPECT_THAT(at_b, SizeIs(2));
+  EXPECT_THAT(at_b, Each(testing::Property(&MapSegmentRef::MapId, 2)));
 }
 
 TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
