@@ -483,6 +483,7 @@ TEST_F(PatchworkSnaptileMapTest, ADroppedTileThatIsStillHeldComesBack) {
   Load();
   EXPECT_EQ(Segment("AB"), held);
   EXPECT_EQ(CountOf(SnappingEvent::kTileRecovered), 1);
+  EXPECT_THAT(map().GetTileStateDebugString(), Not(HasSubstr(" dropped "))) << "it is loaded again";
 }
 
 TEST_F(PatchworkSnaptileMapTest, AConnectionLookupMovesItsTileToTheFrontOfItsVersion) {
