@@ -20,6 +20,8 @@ TEST(SnaptileVersionTracker, PrefersTheProvidersChoiceThenRankThenNewness) {
   SnaptileVersionTracker tracker;
   EXPECT_LT(tracker.Compare(9, 8), 0);
   EXPECT_THAT(tracker.VersionsToRequest(kNoVersion), IsEmpty());
+  EXPECT_THAT(tracker.VersionsToRequest(9), IsEmpty());
+  EXPECT_GT(tracker.Compare(kNoVersion, 9), 0) << "no version is worse than any";
 
   tracker.UpdatePrefetchingVersion(7);
   tracker.AddVersionMetadata(9, std::make_shared<pathfinder::SnaptileDatasetMetadata>());
