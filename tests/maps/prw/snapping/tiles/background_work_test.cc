@@ -115,13 +115,16 @@ TEST(UnloadableOfflineTileProvider, FailsEveryCallOnceUnloaded) {
   UnloadableOfflineTileProvider provider(&inner);
   const auto request = MakeQueryTilesRequest(M2CellUnion(kWest.ToM2CellId()), std::nullopt, tile_fetcher::SNAPTILE);
   EXPECT_TRUE(provider.QueryTiles(request).Get().ok());
+  const auto fetch = MakeGetTileRequest(kWest, 1, tile_fetcher::SNAPTILE, "");
+  EXPECT_TRUE(provider.GetTile(fetch).Get().ok());
 
   provider.Unload();
   const auto answer = provider.QueryTiles(request);
   ASSERT_TRUE(answer.ready());
   ASSERT_FALSE(answer.Get().ok());
   EXPECT_EQ(answer.Get().ReleaseFailure().code, StatusCode::kError);
-  EXPECT_FALSE(provider.GetDeserializedTile(MakeGetTileRequest(kWest, 1, tile_fetcher::SNAPTILE, "")).Get().ok());
+  EXPECT_FALSE(provider.GetDeserializedTile(fetch).Get().ok());
+  EXPECT_FALSE(provider.GetTile(fetch).Get().ok());
   EXPECT_THAT(inner.queries, SizeIs(1));
 }
 
