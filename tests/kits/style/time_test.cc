@@ -50,7 +50,7 @@ TEST_F(Durations, RoundToMinutesAndShowTwoUnitsAtMost) {
 }
 
 TEST_F(Durations, LookupsFallBackAsTheyAreToldAndChooseThePluralOfTheWholeNumber) {
-  constexpr std::string_view kKeys[] = {"HoursFormat", "%@ km", "Untranslated"};
+  constexpr std::string_view kKeys[] = {"HoursFormat", "%@ km", "Untranslated", "%d of 1"};
   TKVResources resources(TKVCoreResources().bundle(), 0);
   resources.registerStringTable(kKeys, 100, "Duration");
   // The form for the whole number 1, filled with 1.7 as "%d" writes it.
@@ -61,6 +61,11 @@ TEST_F(Durations, LookupsFallBackAsTheyAreToldAndChooseThePluralOfTheWholeNumber
   EXPECT_EQ(TKVx_XEJAccessibilityStringWithDefault(1, "Foo"), "\u2022Foo\u2022");
   EXPECT_EQ(TKVx_XEJCLocalizedAttributedStringWithHighlightedQuantity(resources, 100, 3, UIFont(), UIFont()),
             std::nullopt);
+  // Only the first time the number is written is it highlighted.
+  const UIFont regular = UIFont::systemFontOfSize(12), bold = UIFont::boldSystemFontOfSize(12);
+  NSAttributedString firstOne("1", {.font = bold});
+  firstOne.append(" of 1", {.font = regular});
+  EXPECT_EQ(TKVx_XEJCLocalizedAttributedStringWithHighlightedQuantity(resources, 103, 1, regular, bold), firstOne);
 }
 
 TEST_F(Durations, AreAsRoughAsTheTravelModeMakesThem) {
@@ -72,6 +77,9 @@ TEST_F(Durations, AreAsRoughAsTheTravelModeMakesThem) {
     const char* text;
   } cases[] = {
       {kDriving, 3600, kFull, "1 hour"},
+      // Under an hour the general form, which has compact hours; from an hour on, the travel mode's, which has not.
+      {kDriving, 3599, kCompact, "1h"},
+      {kDriving, 3600, kCompact, "1 hour"},
       {kDriving, 5400, kAbbreviated, "1 hr 30 min"},
       {kDriving, 5400, kBareMinutes, "1 hr 30"},
       {kDriving, 5400, kCompact, "1 hour 30 minutes"},
@@ -125,6 +133,8 @@ TEST_F(Dates, SayHowLongAgoInTheLargestUnit) {
   EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3599), "Just now");
   EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3900), "1 hr 5 min ago");
   EXPECT_EQ(TKVx_XEJRelativeDateStringFromInterval(-1), std::nullopt);
+  // The interval's fraction of a second is dropped before its minutes are rounded.
+  EXPECT_EQ(TKVx_XEJRelativeDateStringFromInterval(89.9), "1 min ago");
   EXPECT_EQ(TKVx_XEJRelativeDateStringInHoursFromInterval(3600), "1 hr ago");
 
   // Dates given as their fields are measured up to now.
