@@ -1070,6 +1070,18 @@ TEST(FlowTile, LeadsALaneOutOfTheTileByEachWayOnThatHasNoRoomForAConnector) {
   EXPECT_EQ(reached(town.Road(0, 0)), reached(town.Road(0)));
 }
 
+TEST(FlowTile, LeadsOutOfTheTileByATenthOfAMetreEastWhereTheRoadIsNotCutBack) {
+  // With nothing cut back the lead-out has no length; it still needs ends apart.
+  Town town("A-------B-C", {{"AB", "", 1, 0}, {"BC", "Beyond", 1, 0}}, 100);
+  town.message().mutable_shared_segment(0)->set_end_retraction_meters(-1);
+  town.Build();
+  const MapSegmentRef lead_out = town.Road(0).Connection(0);
+  ASSERT_TRUE(IsConnectorPolylineId(lead_out.PolylineId()));
+  const auto step = town.From('B', lead_out->GetEnd()) - town.From('B', lead_out->GetStart());
+  EXPECT_THAT(step.x, DoubleNear(0.1, 0.03));
+  EXPECT_EQ(lead_out->GetEnd().y, lead_out->GetStart().y);
+}
+
 TEST(FlowTile, JoinsSmoothlyOntoTheNextTile) {
   for (const int lane : {-1, 0}) {
     Town town("A-------B-C", {{"AB"}, {"BC", "Beyond"}}, 100);
@@ -1327,6 +1339,12 @@ TEST(FlowTile, RunsAPieceOfALaneStraightWhereItsTangentsMeetBeyondItsReach) {
   const auto control = town.From('B', pieces[0]->GetControl());
   EXPECT_THAT(control.x, Near((start.x + end.x) / 2));
   EXPECT_THAT(control.y, Near((start.y + end.y) / 2));
+
+  // The inner lane, crossing outwards, leaves its second piece next to no room: that piece ends one world unit from
+  // its start, in the direction it heads.
+  const std::vector<MapSegmentRef> inner = ConnectorPieces(town.Road(0, 0));
+  ASSERT_EQ(inner.size(), 2);
+  EXPECT_EQ(inner[1]->GetEnd() - inner[1]->GetStart(), (geometry3d::Vector2<int>{0, 1}));
 }
 
 TEST(FlowTile, TurnsSmoothlyAtEachJointOfALaneThatChangesLaneAcrossADividedConnector) {
