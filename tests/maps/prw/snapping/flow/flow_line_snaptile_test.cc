@@ -385,6 +385,14 @@ TEST(FlowTile, ContinuesByTheHeadingAtTheEndOfACurvedRoad) {
   EXPECT_EQ(Across(last, continuation).GetRoadSegment(), town.Road(2));
 }
 
+TEST(FlowTile, ContinuesByTheFirstOfTwoWaysOnOfTheSameNameThatTurnAlike) {
+  // The tile holds High Street beyond the junction twice, alike.
+  Town town("A---B-----C", {{"AB", "High Street", 1, 0}, {"BC", "High Street", 1, 0}, {"BC", "High Street", 1, 0}});
+  town.Build();
+  ASSERT_EQ(town.Road(0).ConnectionCount(), 2);
+  EXPECT_EQ(town.Road(0).GetNaturalContinuationIndex(), 0);
+}
+
 TEST(FlowTile, LeavesTheContinuationOfARoadAndItsLaneUnknownWhereAConnectorLeadsOutOfTheTile) {
   // The junction lies just inside the tile; the ways on beyond it leave by connectors, and High Street goes on within.
   Town town("A-----B-----C\n\n      E\n\n            D",
