@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kits/style/rtl/layout_direction.h"
+#include "kits/style/text/attributed_text.h"
 #include "platform/foundation/application.h"
 #include "platform/foundation/locale.h"
 #include "platform/graphics/traits.h"
@@ -52,12 +53,16 @@ TEST(RightToLeftDeathTest, TheFirstDirectionHoldsAndAlignsTextAndTheSearchBar) {
         SetSystemLayoutDirection(UITraitLayoutDirection::kLeftToRight);
         const bool searchBarBefore = XEJCUseSearchBarRTL();
         XEJCSetSearchBarRTL(true);
-        std::cerr << "decided " << decided << " kept " << TKVx_XEJUseRTL() << " alignment "
-                  << static_cast<int>(TKVx_XEJNaturalTextAlignment()) << " search bar " << searchBarBefore
-                  << XEJCUseSearchBarRTL() << " device " << static_cast<int>(TKVx_XEJDeviceLanguageDirection()) << "\n";
+        std::cerr
+            << "decided " << decided << " kept " << TKVx_XEJUseRTL() << " alignment "
+            << static_cast<int>(TKVx_XEJNaturalTextAlignment()) << " paragraph "
+            << static_cast<int>(
+                   TKVx_XEJAttributedStringWithProperties("A", {}, {}, {}, 0).attributesAt(0).paragraphStyle->alignment)
+            << " search bar " << searchBarBefore << XEJCUseSearchBarRTL() << " device "
+            << static_cast<int>(TKVx_XEJDeviceLanguageDirection()) << "\n";
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "decided 1 kept 1 alignment 2 search bar 01 device 2");
+      testing::ExitedWithCode(0), "decided 1 kept 1 alignment 2 paragraph 2 search bar 01 device 2");
 }
 
 // An extension cannot ask its host, so it goes by the language of the locale, whatever the layout says.

@@ -185,6 +185,13 @@ TEST_F(Text, PlainTextsAreReshaped) {
   EXPECT_EQ(TKVx_XEJNSStringPercentByFormattingFloat(0.25), "25%");
 }
 
+TEST_F(Text, EncodedTextsAreDecodedWithTheLowByteOfTheirKey) {
+  // "Monday" read as Base64 is 32 89 DD 6B, which is no UTF-8 until combined with 75.
+  EXPECT_EQ(XEJLocalizedStringWithEncodingKey(app_strings::kDayOfTheWeekMonday, 75), "y\u0096 ");
+  EXPECT_EQ(XEJAccessibilityStringWithEncodingKey(app_strings::kDayOfTheWeekMonday, 75 + 256), "y\u0096 ");
+  EXPECT_EQ(XEJLocalizedStringWithEncodingKey(app_strings::kDayOfTheWeekMonday, 0), std::nullopt);
+}
+
 TEST_F(Text, ScreenReaderTextsPauseWhereTheTextShowsSeparatorsAndAppendOnlyWhatThereIs) {
   EXPECT_EQ(XEJAccessibilityStringByReplacingUnreadableCharactersWithLongPause("A · B"),
             absl::StrCat("A ", TKVx_kDRUXAccessibilitySeparatorForLongPause, " B"));
