@@ -209,6 +209,18 @@ TEST_F(Curver, KeepsAtLeastThreeHundredSubTrees) {
   EXPECT_EQ(small->GetSubTree(bend.east.ref()), first);
 }
 
+TEST_F(Curver, AtAForkAPlaceGoesOnTheCornerIntoTheRoadItLeadsTo) {
+  SketchedRoad south{At(100, 0), At(100, -100)};
+  bend.east.next = {&bend.north, &south};
+  for (const SketchedRoad* next : {&bend.north, &south}) {
+    const SegmentPosition before = curver->GetCurvedSegmentAndPosition({bend.east.ref(), 98}, false, {}, next->ref());
+    EXPECT_EQ(AsCurved(before.segment)->base(), next->ref());
+    const SegmentPosition after = curver->GetCurvedSegmentAndPosition({next->ref(), 2}, false, bend.east.ref(), {});
+    EXPECT_EQ(AsCurved(after.segment)->base(), next->ref());
+    EXPECT_EQ(AsCurved(after.segment)->prev(), bend.east.ref());
+  }
+}
+
 TEST_F(Curver, AHalfWayPositionBelongsToTheFirstHalfUnlessTheLaterIsPreferred) {
   const struct {
     double past_half;
