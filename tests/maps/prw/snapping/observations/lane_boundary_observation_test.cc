@@ -1,6 +1,7 @@
 #include "maps/prw/snapping/observations/lane_boundary_observation.h"
 
 #include <cmath>
+#include <numbers>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -337,6 +338,34 @@ TEST_F(LaneLinesTest, WeighEachReadingByTheLookAndPlaceOfTheMarkings) {
   // 1 m right of the right-hand marking, a line 1 m left reads as that marking; read as the left-hand one instead it
   // would look right, but less than ten times as likely, so the first reading stands.
   EXPECT_NEAR(After(Seeing({{-1, 0, 5}}), 3).mean_vec()(kAcross), 3, 0.05);
+}
+
+TEST_F(LaneLinesTest, FitSeveralLinesCountingTheNearerOnesMore) {
+  // Three markings 4 m apart, the middle one under the vehicle.
+  marks.ResetAround(At(50, 0));
+  for (const double north : {-4, 0, 4}) {
+    marks.StartPolyline(At(0, north), NAN, vms::SINGLE_SOLID, 0, 0, /*synthetic=*/false);
+    marks.ContinuePolylineTo(At(100, north));
+  }
+  marks.BuildRoadMarkVectorSpatialIndex();
+  // The middle line is seen a metre to the right. A line weighs 1 / (sd (1 + (its offset / 1.5 m)^2)), so the
+  // outer two pull alike: the fit keeps the scale and shifts by the middle line's share of the squared weights.
+  const double sd = 0.25, seen = 1;
+  const auto squared_weight = [sd](double offset) { return 1 / std::pow(sd * (1 + std::pow(offset / 1.5, 2)), 2); };
+  const double outer = squared_weight(4), middle = squared_weight(seen);
+  const double shift = middle * seen / (2 * outer + middle);
+  const double misfit = 2 * outer * shift * shift + middle * (shift - seen) * (shift - seen);
+  const double offset = -shift;  // Of the vehicle, right of the centre line.
+  const auto in_view = [offset](double marking) {
+    const auto logistic = [](double t) { return 1 / (1 + std::exp(-t)); };
+    const double d = std::abs(offset - marking);
+    return logistic(d - 8) + logistic(8 - d) * 0.7;
+  };
+  const double expected = std::exp(-misfit / 2) / std::pow(2 * std::numbers::pi, 1.5) * in_view(-4) * in_view(0) *
+                          in_view(4) * std::pow(0.9, 3) * gaussian::Univariate(offset, 0, std::sqrt(1 + sd * sd));
+  const LaneAware after = After(Seeing({{-4, 0, 5}, {seen, 0, 5}, {4, 0, 5}}));
+  EXPECT_NEAR(after.density_scale(), expected, 0.01 * expected);
+  EXPECT_NEAR(after.mean_vec()(kAcross), offset / (1 + sd * sd), 0.01);
 }
 
 TEST_F(LaneLinesTest, NeverApplyWhenUnreadable) {
