@@ -287,6 +287,15 @@ TEST_F(LaneLinesTest, MoveALaneAwareHypothesisSidewaysAndLeaveAPlainOneAlone) {
   const LaneBoundaryObservation long_lines = Seeing({{-2, 0, 30}, {2, 0, 30}});
   ASSERT_EQ(long_lines.shared().algorithm, Algorithm::kPeaks);
   EXPECT_THAT(After(long_lines, 1).mean_vec()(kAcross), testing::AllOf(testing::Gt(0.25), testing::Lt(0.75)));
+  // The heading they give is as uncertain as the road's own bearing too: on a road whose bearing the map knows only to
+  // 30 degrees, agreeing with it counts for less.
+  struct VagueBearing : SketchedRoad {
+    using SketchedRoad::SketchedRoad;
+    double GetBearingStandardDeviation(const OwnerPtr&) const override { return 30; }
+  } const vague{At(0, 0), At(100, 0)};
+  LaneAware on_vague = LaneAwareOn(vague, {50, 10, 0, 0}, {1, 1, 1, 0.1});
+  on_vague.ApplyObservation(long_lines, side, options);
+  EXPECT_LT(on_vague.density_scale(), After(long_lines).density_scale());
 
   Plain plain = PlainOn(lane, {50, 10}, {1, 1});
   plain.ApplyObservation(one_line, side, options);
