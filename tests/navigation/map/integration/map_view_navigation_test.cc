@@ -13,6 +13,7 @@
 #include "local_service/maps/drawing.h"
 #include "map_framework/map_view/controls_view.h"
 #include "map_framework/messages/directions.pb.h"
+#include "map_framework/messages/incidents.pb.h"
 #include "map_framework/messages/navigation_session_events.pb.h"
 #include "map_framework/messages/request_ids.h"
 #include "map_framework/services/analytics.h"
@@ -36,6 +37,7 @@
 #include "navigation/voice/alerts/chime_generator.h"
 #include "platform/views/controls/button.h"
 #include "support/audio/recording_sink.h"
+#include "support/trips/trip_builder.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -288,7 +290,11 @@ TEST_F(MapDisplay, ShowsGuidanceAndClearsItWhenDisabled) {
   EXPECT_THAT(VisibleTexts(*shown<TKVNavigationFooterView>()), Contains(HasSubstr("min")));
   EXPECT_EQ(screen.pixel({370, 40}), 0xFF123456);
   EXPECT_EQ(screen.frameOf(*shown<TKVNavigationFooterView>()), CGRect({8, 774}, {374, 70}));
+  EXPECT_EQ(screen.frameOf(*shown<TKVNavHeaderView>()), CGRect(0, 0, 390, 250)) << "room for its tallest page";
   EXPECT_EQ(shown<TKVNavigationTripProgressBar>()->frame().size, CGSize(57, 400));
+  // Against the map's controls, which end over the footer: the bar at the trailing side, the sign above the logo.
+  EXPECT_EQ(screen.frameOf(*shown<TKVNavigationTripProgressBar>()), CGRect(333, 231, 57, 400));
+  EXPECT_EQ(screen.frameOf(*shown<TKVNSpeedLimitView>()), CGRect(8, 774 - 36 - 52, 52, 52));
   EXPECT_EQ(mapView->uiInsets().bottom, 70);
   const CGPoint onRoute{195, 520};
   const uint32_t routeColor = screen.pixel(onRoute);
@@ -393,7 +399,16 @@ TEST_F(MapDisplay, SwitchesMadeWhileNavigatingReachTheirParts) {
     EXPECT_EQ(navigator(*mapView)->includeStopSignNotices(), on);
     EXPECT_EQ(overlay().speedometerUIOptions().has_value(), on);
     EXPECT_EQ(mapView->map()->markers().size(), on ? 1u : 0u);
+    setShouldDisplaySpeedometer(*mapView, on);
+    ASSERT_TRUE(shown<TKVNSpeedLimitView>());
+    EXPECT_EQ(shown<TKVNSpeedLimitView>()->isSpeedometerEnabled(), on);
   }
+  // The speedometer alone keeps the sign.
+  setShouldDisplaySpeedometer(*mapView, true);
+  setShouldDisplaySpeedLimit(*mapView, false);
+  EXPECT_TRUE(shown<TKVNSpeedLimitView>());
+  setShouldDisplaySpeedometer(*mapView, false);
+  EXPECT_FALSE(shown<TKVNSpeedLimitView>());
 }
 
 TEST_F(MapDisplay, EachSettingIsReportedByItsOwnMessageWithTheSettingsItBelongsTo) {
@@ -457,6 +472,116 @@ TEST_F(MapDisplay, ArrivalTakesTheGuidanceViewsAway) {
   }
 }
 
+TEST_F(MapDisplay, TheNextTurnIsDrawnOnTheRouteAndGoesWithTheIncidentCardWhenTheMapStopsShowingNavigation) {
+  navigate();
+  drive(12);
+  const CGPoint shaft{200, 426}, outline{200, 430};  // Of the arrow into Mill Lane.
+  EXPECT_EQ(screen.pixel(shaft), 0xFFFFFFFF);
+  EXPECT_EQ(screen.pixel(outline), 0xFF00578E);
+  locationSimulator(*mapView)->simulateTrafficIncidentReport();
+  ASSERT_TRUE(shown<TKVNavigationIncidentHeaderView>());
+
+  setNavigationEnabled(*mapView, false);
+  dispatch::RunFor(0.1);
+  EXPECT_NE(screen.pixel(outline), 0xFF00578E);
+  EXPECT_FALSE(shown<TKVNavigationIncidentHeaderView>());
+}
+
+TEST_F(MapDisplay, AnIncidentCardEnlargesItsIncidentsLabelUntilItGoes) {
+  navigate();
+  const auto label = [](uint64_t id) {
+    auto info = std::make_shared<TKVx_PRWRenderOpInfo>();
+    info->mutable_feature_metadata()->mutable_incident_metadata()->set_incident_id(id);
+    return TKVPointOfInterest{.isIncident = true, .renderOpInfo = info};
+  };
+  TKVDIncident incident{.title = "Crash", .detailsResolved = true};
+  incident.incidentID = 7;
+  overlay().showDetailsForIncident(incident);
+  const TKVLabelsEntityProvider& labels = mapView->map()->labelsEntityProvider();
+  EXPECT_TRUE(labels.isEnlarged(label(7)));
+  EXPECT_FALSE(labels.isEnlarged(label(8)));
+  overlay().hideIncidentDetails();
+  EXPECT_FALSE(labels.isEnlarged(label(7)));
+}
+
+TEST_F(MapDisplay, TheArrowMarksThePagedTurnUntilTheHeaderIsReset) {
+  navigate();
+  drive(3);
+  screen.pan({330, 50}, {40, 50});
+  dispatch::RunFor(3);
+  ASSERT_THAT(headerStep(), HasSubstr("Quay"));
+  const CGPoint outline{170, 418};  // Of the arrow onto Quay.
+  EXPECT_EQ(screen.pixel(outline), 0xFF00578E);
+  EXPECT_EQ(screen.pixel({170, 421}), 0xFFFFFFFF);
+  overlay().resetNavHeaderToCurrentStep();
+  dispatch::RunFor(0.1);
+  EXPECT_NE(screen.pixel(outline), 0xFF00578E);
+}
+
+TEST_F(MapDisplay, TheFooterSumsUpWhatIsLeftInWholeSecondsAndAbbreviatedUnits) {
+  navigate();
+  TKVNavGuidanceManager& manager =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->navGuidanceManager();
+  TKVNavProgressionListener& progress = overlay();
+  const struct {
+    double meters, seconds;
+    TKVDDelayCategory delay;
+    const char *time, *distance;
+  } cases[] = {
+      {804.7, 89.6, TKVDDelayCategory::kLight, "1 min", "0.5 mi"},  // Not a minute and a half yet.
+      {804.7, 90, TKVDDelayCategory::kHeavy, "2 min", "0.5 mi"},
+      {-5, 90, TKVDDelayCategory::kLight, "2 min", "0 ft"},  // Past the end.
+  };
+  std::vector<UIColor> timeColors;
+  for (const auto& c : cases) {
+    TKVNavMutableGuidanceState state = manager.navGuidanceState()->mutableCopy();
+    state.metersRemaining = c.meters;
+    state.secondsRemaining = c.seconds;
+    state.delayCategory = c.delay;
+    progress.navGuidanceManagerDidProgressWithState(manager, state.copy());
+    const auto footer = shown<TKVNavigationFooterView>();
+    const std::vector<std::string> texts = VisibleTexts(*footer);
+    EXPECT_THAT(texts, Contains(c.time)) << c.meters << " " << c.seconds;
+    EXPECT_THAT(texts, Contains(testing::StartsWith(std::string(c.distance) + " \u00B7"))) << c.meters;
+    for (const auto& label : FindViews<UILabel>(*footer))
+      if (label->text() == c.time) timeColors.push_back(label->textColor());
+  }
+  // The arrival at a place in another time zone is told in its time.
+  const auto abroad = TripBuilder().depart("Ringstrasse").drive(800).arrive().edit([](TKVDTripValues& values) {
+    auto path = std::make_shared<TKVDPath>(*values.paths.front());
+    path->destinationTimeZone = "JST";
+    values.paths.front() = path;
+  });
+  TKVNavMutableGuidanceState state = manager.navGuidanceState()->mutableCopy();
+  state.routeState = TKVx_RouteState::stateWithRoute(abroad.build());
+  state.metersRemaining = 800;
+  progress.navGuidanceManagerDidProgressWithState(manager, state.copy());
+  EXPECT_THAT(VisibleTexts(*shown<TKVNavigationFooterView>()), Contains(testing::EndsWith("GMT+9")));
+  ASSERT_EQ(timeColors.size(), 3u);
+  EXPECT_NE(timeColors[0], timeColors[1]) << "the time takes the colour of the delay";
+  EXPECT_EQ(timeColors[0], timeColors[2]);
+}
+
+TEST_F(MapDisplay, ProgressAlongAStepReachesTheHeaderTheFooterAndTheBar) {
+  settings().setNavigationTripProgressBarEnabled(true);
+  navigate();
+  TKVNavGuidanceManager& manager =
+      *currentNavigationMapViewServices(*mapView)->navigationSession()->internalNavigator()->navGuidanceManager();
+  EXPECT_EQ(shown<TKVNavHeaderView>()->stepDataSource()->metersToFirstStep(),
+            int32_t(manager.navGuidanceState()->metersToNextStep()));
+  drive(3);
+  const auto step = manager.navGuidanceState()->currentStep();
+  const auto header = VisibleTexts(*shown<TKVNavHeaderView>());
+  const auto footer = VisibleTexts(*shown<TKVNavigationFooterView>());
+  dispatch::RunFor(16);
+  const auto state = manager.navGuidanceState();
+  ASSERT_EQ(state->currentStep(), step) << "still on High Street";
+  EXPECT_NE(VisibleTexts(*shown<TKVNavHeaderView>()), header);
+  EXPECT_NE(VisibleTexts(*shown<TKVNavigationFooterView>()), footer);
+  EXPECT_EQ(shown<TKVNavHeaderView>()->stepDataSource()->metersToFirstStep(), int32_t(state->metersToNextStep()));
+  EXPECT_EQ(shown<TKVNavigationTripProgressBar>()->navigationGuidanceState(), state);
+}
+
 TEST_F(MapDisplay, AStepChangeReportsTheDistanceOfTheLastAnnouncementOrThatThereWasNone) {
   navigate();
   TKVNavGuidanceManager& manager =
@@ -474,6 +599,8 @@ TEST_F(MapDisplay, AStepChangeReportsTheDistanceOfTheLastAnnouncementOrThatThere
        [&] { progress.navGuidanceManagerIsApproachingGuidanceEvent(manager, nullptr, 80); }, 80, 1},
       {"a reroute asked for",
        [&] { routes.navGuidanceManagerDidRequestRerouteWithState(manager, manager.navGuidanceState(), {}); }, 0, 1},
+      {"the views' guidance begun again",
+       [&] { overlay().setGuidanceActive(false), overlay().setGuidanceActive(true); }, 0, 1},
   };
   for (const auto& [before, make, meters, status] : cases) {
     TKVServices::sharedServicesSync()->logger()->takeEvents();
@@ -511,6 +638,7 @@ TEST_F(MapDisplay, TheGuidanceViewsStackInOrderAndTakeTheLight) {
     EXPECT_EQ(speedLimit->nightMode(), night);
   }
 
+  setLightingMode(*mapView, TKVNavigationLightingMode::kLowLight);
   setCameraMode(*mapView, kFree);
   locationSimulator(*mapView)->simulateTrafficIncidentReport();
   locationSimulator(*mapView)->simulateNavigationPrompt();
@@ -520,6 +648,8 @@ TEST_F(MapDisplay, TheGuidanceViewsStackInOrderAndTakeTheLight) {
   const auto prompt =
       std::ranges::find_if(views, [](const auto& view) { return !FindViews<TKVNPromptView>(*view).empty(); });
   ASSERT_TRUE(recenter && card && prompt != views.end());
+  EXPECT_TRUE(card->nightMode()) << "made at night";
+  EXPECT_EQ(recenter->backgroundColor(), TKVx_XEJStyleCore::backgroundColorForNightMode(true));
   EXPECT_LT(place(bar), place(recenter));
   EXPECT_LT(place(recenter), prompt - views.begin());
   EXPECT_LT(prompt - views.begin(), place(card)) << "the card shows over a prompt that came after it";
@@ -716,6 +846,8 @@ TEST_F(MapDisplay, APagedStepGivesWayToTheCurrentOneWhenTheHeaderIsReset) {
        [&] { settings().setNavigationHeaderEnabled(false), settings().setNavigationHeaderEnabled(true); }, false},
       {"following again", [&] { setCameraMode(*mapView, kFollowing); }, false},
       {"a camera set by the host", [&] { mapView->setCamera(mapView->camera()); }, false},
+      {"the views' guidance ended and begun again",
+       [&] { overlay().setGuidanceActive(false), overlay().setGuidanceActive(true); }, false},
   };
   for (const auto& [reset, make, keepsPagedStep] : cases) {
     setCameraMode(*mapView, kFollowing);
