@@ -681,10 +681,12 @@ TEST_F(MapDisplay, APanOffersRecenterInPlaceOfTheSpeedLimitUnlessItIsShort) {
   EXPECT_EQ(cameraMode(*mapView), kFree);
   EXPECT_FALSE(shown<TKVNSpeedLimitView>());
   ASSERT_TRUE(shown<TKVNOverlayButton>());
+  EXPECT_EQ(overlay().recenterButtonBounds(), shown<TKVNOverlayButton>()->frame());
   screen.tap(*shown<TKVNOverlayButton>());
   EXPECT_EQ(cameraMode(*mapView), kFollowing);
   EXPECT_EQ(host->taps, 1);
   EXPECT_TRUE(shown<TKVNSpeedLimitView>());
+  EXPECT_EQ(overlay().recenterButtonBounds(), CGRect()) << "nothing for callouts to keep clear of";
 }
 
 TEST_F(MapDisplay, ASpeedLimitSignComesAndGoesAtOnce) {
