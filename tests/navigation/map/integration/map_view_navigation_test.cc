@@ -27,6 +27,7 @@
 #include "navigation/map/integration/map_view_services.h"
 #include "navigation/map/integration/overlay_button.h"
 #include "navigation/map/integration/road_snapped_location_forwarder.h"
+#include "navigation/map/routes/turn_arrow_entity_provider.h"
 #include "navigation/telemetry/usage/event_types.h"
 #include "navigation/telemetry/usage/transport.h"
 #include "navigation/ui/dialogs/terms_dialogs.h"
@@ -1302,6 +1303,22 @@ TEST_F(MapDisplay, AskingForTheModeTheCameraIsInStillLooksAtTheButtons) {
   ASSERT_FALSE(shown<TKVNOverlayButton>());
   setCameraMode(*mapView, kFollowing);
   EXPECT_TRUE(shown<TKVNOverlayButton>());
+}
+
+TEST_F(MapDisplay, AnOverlayMarksTheTurnWithTheArrowProviderItIsGiven) {
+  navigate();
+  const auto session = currentNavigationMapViewServices(*mapView)->navigationSession();
+  const auto navigator = session->internalNavigator();
+  const auto arrow = std::make_shared<TKVDTurnArrowEntityProvider>();
+  const auto overlay =
+      TKVNavigationOverlayController::create(mapView, session->navigationServices(), navigator->navGuidanceManager(),
+                                             navigator->speedLimitController(), arrow);
+  overlay->setEnabled(true);
+  overlay->setGuidanceActive(true);
+  ASSERT_TRUE(arrow->step());
+  EXPECT_EQ(arrow->step(), navigator->navGuidanceManager()->navGuidanceState()->currentStep());
+  overlay->setEnabled(false);
+  EXPECT_EQ(arrow->step(), nullptr);
 }
 
 TEST_F(MapDisplay, AMapControllerWiresThePartsItIsGiven) {

@@ -27,10 +27,13 @@ constexpr int32_t kGuidanceDistanceEvent = 3007;
 std::shared_ptr<Overlay> Overlay::create(const std::shared_ptr<TKVMapView>& mapView,
                                          std::shared_ptr<TKVNavigationServices> navigationServices,
                                          std::shared_ptr<TKVNavGuidanceManager> navGuidanceManager,
-                                         std::shared_ptr<TKVNSpeedLimitController> speedLimitController) {
+                                         std::shared_ptr<TKVNSpeedLimitController> speedLimitController,
+                                         std::shared_ptr<TKVDTurnArrowEntityProvider> turnArrowEntityProvider) {
   TKVCheckMainThread();
+  if (!turnArrowEntityProvider) turnArrowEntityProvider = std::make_shared<TKVDTurnArrowEntityProvider>();
   const std::shared_ptr<Overlay> overlay(new Overlay(mapView, std::move(navigationServices),
-                                                     std::move(navGuidanceManager), std::move(speedLimitController)));
+                                                     std::move(navGuidanceManager), std::move(speedLimitController),
+                                                     std::move(turnArrowEntityProvider)));
   overlay->speedLimitController_->addSpeedLimitEventListener(overlay);
   return overlay;
 }
@@ -38,12 +41,13 @@ std::shared_ptr<Overlay> Overlay::create(const std::shared_ptr<TKVMapView>& mapV
 Overlay::TKVNavigationOverlayController(const std::shared_ptr<TKVMapView>& mapView,
                                         std::shared_ptr<TKVNavigationServices> navigationServices,
                                         std::shared_ptr<TKVNavGuidanceManager> navGuidanceManager,
-                                        std::shared_ptr<TKVNSpeedLimitController> speedLimitController)
+                                        std::shared_ptr<TKVNSpeedLimitController> speedLimitController,
+                                        std::shared_ptr<TKVDTurnArrowEntityProvider> turnArrowEntityProvider)
     : mapView_(mapView),
       services_(std::move(navigationServices)),
       guidanceManager_(std::move(navGuidanceManager)),
       speedLimitController_(std::move(speedLimitController)),
-      turnArrow_(std::make_shared<TKVDTurnArrowEntityProvider>()),
+      turnArrow_(std::move(turnArrowEntityProvider)),
       distanceFormatter_(services_->userDefaults()),
       calloutViewport_(mapView->bounds()) {}
 

@@ -45,10 +45,12 @@ class TKVNavigationOverlayController final : public TKVNavigationUIBoundsProvide
                                              public TKVNavigationIncidentHeaderViewDelegate,
                                              public std::enable_shared_from_this<TKVNavigationOverlayController> {
  public:
+  /// Without a turn-arrow provider it makes its own, drawn in the map's turn-arrow pass.
   static std::shared_ptr<TKVNavigationOverlayController> create(
       const std::shared_ptr<TKVMapView>& mapView, std::shared_ptr<TKVNavigationServices> navigationServices,
       std::shared_ptr<TKVNavGuidanceManager> navGuidanceManager,
-      std::shared_ptr<TKVNSpeedLimitController> speedLimitController);
+      std::shared_ptr<TKVNSpeedLimitController> speedLimitController,
+      std::shared_ptr<TKVDTurnArrowEntityProvider> turnArrowEntityProvider = nullptr);
   ~TKVNavigationOverlayController() override;
 
   void setDelegate(std::weak_ptr<TKVNavigationOverlayControllerDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -141,7 +143,8 @@ class TKVNavigationOverlayController final : public TKVNavigationUIBoundsProvide
   TKVNavigationOverlayController(const std::shared_ptr<TKVMapView>& mapView,
                                  std::shared_ptr<TKVNavigationServices> navigationServices,
                                  std::shared_ptr<TKVNavGuidanceManager> navGuidanceManager,
-                                 std::shared_ptr<TKVNSpeedLimitController> speedLimitController);
+                                 std::shared_ptr<TKVNSpeedLimitController> speedLimitController,
+                                 std::shared_ptr<TKVDTurnArrowEntityProvider> turnArrowEntityProvider);
 
   static bool IsShown(const UIView* view) { return view && view->superview(); }
   bool isNight() const { return lightingMode_ == TKVNavigationLightingMode::kLowLight; }
