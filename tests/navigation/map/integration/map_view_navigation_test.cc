@@ -581,6 +581,12 @@ TEST_F(MapDisplay, ProgressAlongAStepReachesTheHeaderTheFooterAndTheBar) {
   EXPECT_NE(VisibleTexts(*shown<TKVNavigationFooterView>()), footer);
   EXPECT_EQ(shown<TKVNavHeaderView>()->stepDataSource()->metersToFirstStep(), int32_t(state->metersToNextStep()));
   EXPECT_EQ(shown<TKVNavigationTripProgressBar>()->navigationGuidanceState(), state);
+
+  // A step change gives the header its distance at once.
+  TKVNavMutableGuidanceState next = state->mutableCopy();
+  next.metersToNextStep = 123.9;
+  static_cast<TKVNavProgressionListener&>(overlay()).navGuidanceManagerDidChangeStepWithState(manager, next.copy(), {});
+  EXPECT_EQ(shown<TKVNavHeaderView>()->stepDataSource()->metersToFirstStep(), 123);
 }
 
 TEST_F(MapDisplay, AStepChangeReportsTheDistanceOfTheLastAnnouncementOrThatThereWasNone) {
