@@ -5,7 +5,9 @@
 #include "kits/navcontroller/modal/modal_window_controller.h"
 #include "kits/navcontroller/popover/popover_view.h"
 #include "kits/navcontroller/resources/dialog_resources.h"
+#include "map_framework/components/shadows/shadow_layer.h"
 #include "platform/views/controls/label.h"
+#include "platform/views/scrolling/scroll_view.h"
 #include "support/views/test_window.h"
 
 namespace {
@@ -246,6 +248,116 @@ TEST_F(ActionSheetTest, WithoutAMarginHandsEachActionOverAtOnceAndFollowsTheKeyb
   EXPECT_TRUE(sheet->accessibilityPerformEscape());
   RunFor(0.2);
   EXPECT_FALSE(stack.hasWindow());
+}
+
+/// The pixel at a point of a 24-point icon, whatever the scale it was drawn at.
+uint32_t IconPixel(const UIImage& image, int x, int y) {
+  if (!image) return 0;
+  const int scale = image.bitmap()->width() / 24;
+  return image.bitmap()->argbAt(x * scale, y * scale);
+}
+/// Whether the icon is the cross of a cancel row, which the bin of a delete row is not.
+bool IsCross(const UIImage& image) { return IconPixel(image, 12, 12) >> 24 > 200; }
+
+TEST_F(ActionSheetTest, EachRowHasItsStyleAndIconAndOnlyTheFirstTheMarginAbove) {
+  sheet->setActionButtonsVerticalMargin(12);
+  sheet->dialogView()->setShouldDrawButtonDividers(true);  // Off for a sheet; on, they show which rows asked for one.
+  sheet->addTitle("Share", XUBDialogResources::dialogCopyLinkIconImage(), XUBDialogActionStyle::kDefault, "share",
+                  [] {});
+  sheet->addTitleWithDestructiveAction("Delete the trip", [] {});
+  sheet->addTitleWithDestructiveSelector("Forget the place", [](TKVx_XUBModalView&, const std::any&) {});
+  sheet->addTitleWithCancelSelector("Not now", [](TKVx_XUBModalView&, const std::any&) {});
+  sheet->addTitleWithCancelAction("Close", [] {});
+  sheet->show();
+  EXPECT_FALSE(sheet->lastAddedAction()) << "nothing waits once shown";
+  using enum XUBDialogActionStyle;
+  const struct {
+    CGFloat top;
+    XUBDialogActionStyle style;
+    bool cross;
+  } rows[] = {{12, kDefault, false}, {0, kDestructive, false}, {0, kDestructive, false},
+              {0, kCancel, true},    {0, kCancel, true},       {0, kCancel, true}};
+  const auto& actions = sheet->dialogView()->actions();
+  ASSERT_EQ(actions.size(), std::size(rows));
+  for (size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(actions[i].insets.top, rows[i].top) << i;
+    EXPECT_EQ(actions[i].style, rows[i].style) << i;
+    EXPECT_EQ(static_cast<bool>(actions[i].horizontalDivider), rows[i].style == kCancel) << "a line above cancel " << i;
+    if (i > 0) {
+      const UIImage icon = actions[i].button->imageForState(UIControlStateNormal);
+      EXPECT_TRUE(icon) << i;
+      EXPECT_EQ(IsCross(icon), rows[i].cross) << i;
+    }
+  }
+  sheet->dismiss();
+  RunFor(0.2);
+}
+
+TEST_F(ActionSheetTest, ColouredButtonsGiveTheCancelRowACrossInTheirIconColour) {
+  EXPECT_EQ(IconPixel(sheet->cancelButtonIconImage(), 12, 12), 0xFF000000) << "black at first";
+  sheet->setColorizeActionButtons(true);
+  sheet->setActionButtonIconColor(UIColor::redColor());
+  EXPECT_EQ(IconPixel(sheet->cancelButtonIconImage(), 12, 12), 0xFFFF0000);
+}
+
+TEST_F(ActionSheetTest, ItsDialogIsALeftAlignedListOfRowsWithTheContainersShadow) {
+  const TKVx_XUBDialogView& dialog = *sheet->dialogView();
+  EXPECT_EQ(dialog.actionButtonsContentHorizontalAlignment(), UIControlContentHorizontalAlignment::kLeft);
+  EXPECT_FALSE(dialog.shouldDrawButtonDividers());
+  EXPECT_FALSE(dialog.fitDialogToContents());
+  EXPECT_EQ(static_cast<const TKVx_FLXShadowLayer&>(dialog.layer()).elevation(), 24);
+}
+
+TEST_F(ActionSheetTest, SitsInTheSafeAreaOnTheKeyboardAndWaitsBelowItShadowAndAll) {
+  UIScreen::main().setGeometry(
+      {.safeAreaInsets = {.top = 20, .left = 10, .bottom = 34, .right = 30}, .statusBarHeight = 44});
+  for (int i = 0; i < 30; ++i) sheet->addTitle("Row " + std::to_string(i), [] {});
+  sheet->show();
+  RunFor(0.3);
+  const CGFloat width = modalWindow().bounds().width(), height = modalWindow().bounds().height();
+  const CGRect container = sheet->boundsForContainerWithInsets(sheet->xub_safeAreaInsets());
+  EXPECT_EQ(container, CGRect(10, 44, width - 40, height - 44 - 34)) << "under the status bar, in the safe area";
+  const CGRect onscreen = sheet->frameForOnscreenDialog();
+  EXPECT_EQ(onscreen, CGRect(10, 44, width - 40, container.height() + 34)) << "too long: as tall as it may be";
+  EXPECT_EQ(sheet->dialogView()->frame(), onscreen);
+  bool flashed = false;
+  for (const auto& layer : sheet->dialogView()->scrollView()->layer().sublayers())
+    flashed |= layer->presentation().opacity > 0.5;
+  EXPECT_TRUE(flashed) << "a long list shows that it scrolls";
+  UIScreen::main().setKeyboardHeight(300, 0.25);
+  RunFor(0.1);
+  EXPECT_GT(shownDialogFrame().maxY(), height - 300) << "along with the keyboard";
+  RunFor(0.2);
+  EXPECT_EQ(sheet->dialogView()->frame().maxY(), height - 300);
+  const CGFloat shadow = sheet->dialogView()->layer().shadowRadius();
+  ASSERT_GT(shadow, 0);
+  EXPECT_EQ(sheet->frameForOffscreenDialog(), CGRect(10, height + shadow - 300, width - 40, container.height() + 34));
+  UIScreen::main().setKeyboardHeight(0, 0);
+  RunFor(0.1);
+  sheet->dismiss();
+  RunFor(0.07);
+  EXPECT_GT(shownDialogFrame().minY(), onscreen.minY() + 1) << "on its way down";
+  RunFor(0.2);
+}
+
+TEST_F(ActionSheetTest, CarriesItsMessageAndTellsTheReaderWhenItComesAndGoes) {
+  sheet->addMessage("Share the arrival time");
+  sheet->setMessageColor(UIColor::redColor());
+  EXPECT_EQ(sheet->dialogView()->subtitleLabel()->text(), "Share the arrival time");
+  EXPECT_EQ(sheet->dialogView()->subtitleLabel()->textColor(), UIColor::redColor());
+  sheet->addTitle("Copy link", [] {});
+  sheet->show();
+  EXPECT_TRUE(sheet->isFirstResponder());
+  ASSERT_FALSE(screen.accessibilityNotifications().empty());
+  const UIAccessibilityNotification shown = screen.accessibilityNotifications().back();
+  EXPECT_EQ(shown.kind, UIAccessibilityNotification::Kind::kScreenChanged);
+  EXPECT_EQ(shown.element.lock(), sheet->accessibilityElementForVoiceOverPresentation());
+  RunFor(0.3);
+  sheet->dismiss();
+  RunFor(0.2);
+  const UIAccessibilityNotification gone = screen.accessibilityNotifications().back();
+  EXPECT_EQ(gone.kind, UIAccessibilityNotification::Kind::kScreenChanged);
+  EXPECT_FALSE(gone.element.lock());
 }
 
 }  // namespace
