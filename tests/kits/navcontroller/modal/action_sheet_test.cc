@@ -268,7 +268,8 @@ TEST_F(ActionSheetTest, EachRowHasItsStyleAndIconAndOnlyTheFirstTheMarginAbove) 
   sheet->addTitleWithDestructiveSelector("Forget the place", [](TKVx_XUBModalView&, const std::any&) {});
   sheet->addTitleWithCancelSelector("Not now", [](TKVx_XUBModalView&, const std::any&) {});
   sheet->addTitleWithCancelAction("Close", [] {});
-  sheet->show();
+  bool cancelled = false;
+  sheet->showWithCancelButton(true, [&] { cancelled = true; });
   EXPECT_FALSE(sheet->lastAddedAction()) << "nothing waits once shown";
   using enum XUBDialogActionStyle;
   const struct {
@@ -289,7 +290,8 @@ TEST_F(ActionSheetTest, EachRowHasItsStyleAndIconAndOnlyTheFirstTheMarginAbove) 
       EXPECT_EQ(IsCross(icon), rows[i].cross) << i;
     }
   }
-  sheet->dismiss();
+  actions.back().button->tapped.emit();
+  EXPECT_TRUE(cancelled);
   RunFor(0.2);
 }
 
@@ -320,9 +322,13 @@ TEST_F(ActionSheetTest, SitsInTheSafeAreaOnTheKeyboardAndWaitsBelowItShadowAndAl
   const CGRect onscreen = sheet->frameForOnscreenDialog();
   EXPECT_EQ(onscreen, CGRect(10, 44, width - 40, container.height() + 34)) << "too long: as tall as it may be";
   EXPECT_EQ(sheet->dialogView()->frame(), onscreen);
+  modalWindow().layoutIfNeeded();
+  EXPECT_EQ(sheet->dialogView()->layer().shadowPath().boundingBox(), sheet->dialogView()->bounds()) << "cast by a box";
   bool flashed = false;
-  for (const auto& layer : sheet->dialogView()->scrollView()->layer().sublayers())
-    flashed |= layer->presentation().opacity > 0.5;
+  for (const auto& layer : sheet->dialogView()->scrollView()->layer().sublayers()) {
+    // The scroll indicator, which stands above all else.
+    if (layer->zPosition() == kCGFloatMax) flashed |= layer->presentation().opacity > 0.5;
+  }
   EXPECT_TRUE(flashed) << "a long list shows that it scrolls";
   UIScreen::main().setKeyboardHeight(300, 0.25);
   RunFor(0.1);
