@@ -346,6 +346,20 @@ TEST_F(ObservationsTest, ALevelCountsOnlyAgainstRoadsOnAnother) {
   }
 }
 
+TEST_F(ObservationsTest, TellsWhatItMeasuredWithItsOwnDeviation) {
+  double value = 0, sd = 0;
+  const GaussianSpeedAndBearingObservation travel(0, 12, 80, 0.5, 7);
+  EXPECT_TRUE(travel.GetSpeed(&value, &sd));
+  EXPECT_EQ(std::pair(value, sd), std::pair(12.0, 0.5));
+  EXPECT_TRUE(travel.GetBearing(&value, &sd));
+  EXPECT_EQ(std::pair(value, sd), std::pair(80.0, 7.0));
+  EXPECT_TRUE(GaussianHeadingObservation(0, 350, 3).GetBearing(&value, &sd));
+  EXPECT_EQ(std::pair(value, sd), std::pair(350.0, 3.0));
+  EXPECT_TRUE(GaussianSpeedObservation(0, 9, 1.5).GetSpeed(&value, &sd));
+  EXPECT_EQ(std::pair(value, sd), std::pair(9.0, 1.5));
+  EXPECT_FALSE(GaussianHeadingObservation(0, 350, 3).GetSpeed(&value, &sd)) << "a heading knows no speed";
+}
+
 TEST_F(ObservationsTest, OnlyFixesAltitudesAndLaneLinesHaveOutliersOfTheirOwn) {
   EXPECT_EQ(Fix(0, 0, 3).GetOutlierProbability(options), 1e-6f);
   EXPECT_EQ(AltitudeObservation(0, 7, 1, 0.02).GetOutlierProbability(options), 0.02);
