@@ -1482,7 +1482,13 @@ TEST(FlowTile, GivesEachPaintedMarkingItsPatternAndStructureAndTheColourOfASingl
   pair->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::DASHED);
   town.lane_tile.add_lane_marker_styles()->mutable_linear_structure_element_detail()->set_structure_type(
       lanes::LinearStructureElementDetail::STRUCTURE_2);
-  for (const int style : {0, 1, 2}) {
+  // Three lines, or a line of no known dashes, make no pattern.
+  auto* three = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern();
+  for (int i = 0; i < 3; ++i) three->add_physical_lines()->set_dash_pattern(lanes::PhysicalLine::SOLID);
+  auto* unknown = town.lane_tile.add_lane_marker_styles()->mutable_linear_stripe_pattern()->add_physical_lines();
+  unknown->set_dash_pattern(lanes::PhysicalLine::UNKNOWN_DASH_PATTERN);
+  unknown->set_line_attribute(6);
+  for (const int style : {0, 1, 2, 3, 4}) {
     lanes::LaneMarker* marker = town.lane_tile.add_lane_markers();
     marker->set_style_index(style);
     town.Survey(marker->mutable_line_of_extrusion(), 'A', {{0, 4.0 + 3 * style}, {90, 4.0 + 3 * style}});
@@ -1494,7 +1500,8 @@ TEST(FlowTile, GivesEachPaintedMarkingItsPatternAndStructureAndTheColourOfASingl
   for (const RoadMarkPoint& point : marks.road_mark_vectors()) {
     if (!point.synthetic) found.emplace(point.pattern(), point.color(), point.structure());
   }
-  EXPECT_THAT(found, ElementsAre(std::tuple(0, 0, 2), std::tuple(17, 3, 0), std::tuple(35, 0, 0)));
+  EXPECT_THAT(found, ElementsAre(std::tuple(0, 0, 0), std::tuple(0, 0, 2), std::tuple(0, 6, 0), std::tuple(17, 3, 0),
+                                 std::tuple(35, 0, 0)));
 }
 
 TEST(FlowTile, BendsALaneOfALaneTileAtTheCornerOfItsLineOrRunsStraightWhereTheTangentsMeetOffTheChord) {
@@ -1669,6 +1676,12 @@ TEST(FlowTile, AnswersForTheAttributesOfItsRoads) {
   town.Build();
   EXPECT_EQ(town.Road(1).GetCountryCode(), "CH");
   EXPECT_FALSE(town.Road(1).DriveOnRight());
+
+  // An experiment code is a signed 16-bit number: 65535 names no entry, and the road reads the first.
+  message.mutable_segment(1)->set_experiment_index(65535);
+  town.Build();
+  ASSERT_NE(town.Road(1).GetSegmentExperiment(), nullptr);
+  EXPECT_THAT(town.Road(1).GetSegmentExperiment()->experiments(), IsEmpty());
 }
 
 TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface) {
@@ -1716,6 +1729,54 @@ TEST(FlowTile, WritesTheSourceGeometryOfARoadWithEachOfItsOwnPieces) {
     const auto& points = entry.beziers(i).points();
     EXPECT_EQ(Point(points[0], points[1]), pieces[i]->GetStart());
     EXPECT_EQ(Point(points[points.size() - 2], points[points.size() - 1]), pieces[i]->GetEnd());
+  }
+}
+
+TEST(FlowTile, WritesEachFieldOfARoadsSourceThatIsPresentIntoItsGeometry) {
+  using Shared = pathfinder::SnaptileSharedSegment;
+  using Entry = prw::location::model::VmsForwardSnaptilePaths_GeometryCacheEntry;
+  const struct {
+    const char* field;
+    std::function<void(Shared&)> set;
+    std::function<bool(const Entry&)> written;
+  } cases[] = {
+      {"nothing", [](Shared&) {},
+       [](const Entry& entry) {
+         return !entry.has_segment_type() && !entry.has_priority() && !entry.has_intersection_internal() &&
+                entry.start_retraction_case() == Entry::START_RETRACTION_NOT_SET &&
+                entry.end_retraction_case() == Entry::END_RETRACTION_NOT_SET && !entry.has_start_bearing() &&
+                !entry.has_end_bearing();
+       }},
+      {"usage", [](Shared& shared) { shared.set_usage(3); },
+       [](const Entry& entry) { return entry.has_segment_type() && entry.segment_type() == 3; }},
+      {"priority", [](Shared& shared) { shared.set_priority(20); },
+       [](const Entry& entry) { return entry.has_priority() && entry.priority() == 20; }},
+      {"inside a junction", [](Shared& shared) { shared.set_fully_retracted(true); },
+       [](const Entry& entry) { return entry.intersection_internal(); }},
+      {"start vertices", [](Shared& shared) { shared.set_start_retraction_vertices(1); },
+       [](const Entry& entry) { return entry.has_start_retraction_points() && entry.start_retraction_points() == 1; }},
+      {"start metres", [](Shared& shared) { shared.set_start_retraction_meters(4); },
+       [](const Entry& entry) { return entry.has_start_retraction_meters() && entry.start_retraction_meters() == 4; }},
+      {"end vertices", [](Shared& shared) { shared.set_end_retraction_vertices(1); },
+       [](const Entry& entry) { return entry.has_end_retraction_points() && entry.end_retraction_points() == 1; }},
+      {"end bearing", [](Shared& shared) { shared.set_end_retraction_tangent(90); },
+       [](const Entry& entry) { return entry.has_end_bearing() && entry.end_bearing() == 90; }},
+  };
+  for (const auto& [field, set, written] : cases) {
+    Town town("A--X--B", {{"AXB", "", 1, 0}});
+    set(*town.message().mutable_shared_segment(0));
+    const FlowLineSnaptile& tile = town.Build({.serialise_geometry = true});
+    Entry entry;
+    ASSERT_TRUE(tile.FillForwardPathGeometryForPolyline(0, 0, entry)) << field;
+    EXPECT_TRUE(written(entry)) << field;
+    // Every point of the source line, in its order.
+    ASSERT_EQ(entry.latitudes_size(), 3) << field;
+    ASSERT_EQ(entry.longitudes_size(), 3) << field;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(geo::WorldUnitPointFromLatLngE5(entry.latitudes(i), entry.longitudes(i)),
+                town.network.PointOf("AXB"[i]))
+          << field;
+    }
   }
 }
 
