@@ -1710,6 +1710,27 @@ TEST(FlowTile, KeepsTheRecordOfARoadWithAttributesAndItsLanesOnlyWithItsSurface)
     EXPECT_EQ(record->lane_size(), lanes_kept) << carries;
     EXPECT_EQ(record->has_segment_data(), lanes_kept > 0) << carries;
   }
+
+  // Two roads along one polyline the same way share one record: the later one's limits, cameras and buffers stand in
+  // place of the earlier one's, while the lanes of each road with a surface add up.
+  Town twice("A----B", {{"AB", "", 1, 0}});
+  pathfinder::Snaptile& message = twice.message();
+  Road& first = *message.mutable_segment(0);
+  first.add_speed_limits();
+  first.add_safety_cameras();
+  first.add_upcoming_object_buffers();
+  first.add_lane();
+  first.mutable_segment_data()->set_value_20("x");
+  *message.add_segment() = message.segment(0);
+  message.mutable_header()->set_num_local_segments(message.segment_size());
+  twice.Build();
+  const pathfinder::SnaptileSegment* record = twice.Road(0).GetSnaptileSegmentProto();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record, twice.Road(1).GetSnaptileSegmentProto());
+  EXPECT_EQ(record->speed_limits_size(), 1);
+  EXPECT_EQ(record->safety_cameras_size(), 1);
+  EXPECT_EQ(record->upcoming_object_buffers_size(), 1);
+  EXPECT_EQ(record->lane_size(), 2);
 }
 
 TEST(FlowTile, WritesTheSourceGeometryOfARoadWithEachOfItsOwnPieces) {
