@@ -588,10 +588,17 @@ TEST_F(ModalStackTest, AReaderDismissesThroughTheBackgroundAtTheMiddleOfTheScree
   stack.presentModal(modal);
   RunFor(0.25);
   const auto& background = modal->backgroundCancelButton();
-  EXPECT_EQ(background->accessibilityActivationPoint(), stack.window()->bounds().center());
+  const CGPoint middle = stack.window()->bounds().center();
+  EXPECT_EQ(background->accessibilityActivationPoint(), middle);
   UIAccessibility::shared().setFocusedElement(background);
   ASSERT_TRUE(UIAccessibility::shared().activateFocusedElement());
   EXPECT_THAT(modal->calls, ElementsAre("cancel"));
+
+  // The point is fixed when the modal view is made: a window of another size later leaves it where it was.
+  stack.window()->setFrame({0, 0, 500, 300});
+  stack.modalViewController()->view()->layoutIfNeeded();
+  ASSERT_EQ(background->frame(), CGRect(0, 0, 500, 300));
+  EXPECT_EQ(background->accessibilityActivationPoint(), middle);
 }
 
 TEST_F(ModalStackTest, AReadyButtonRunsItsActionAndThenDismissesAndNoButtonAddsNothing) {
