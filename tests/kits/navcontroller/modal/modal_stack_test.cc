@@ -153,6 +153,37 @@ TEST_F(ModalStackTest, PoppingAModalViewBelowTheTopRevealsNothing) {
   EXPECT_EQ(stack.modalViewStack().size(), 1u);
 }
 
+TEST_F(ModalStackTest, AHostHearsTheStackUnderTheNamesItListensFor) {
+  std::vector<std::string> heard;
+  std::vector<Observation> listening;
+  for (const char* name :
+       {"kXUBModalWindowControllerWillAddModalNotification", "kXUBModalWindowControllerDidAddModalNotification",
+        "kXUBModalWindowControllerWillRemoveModalNotification",
+        "kXUBModalWindowControllerDidRemoveModalNotification"}) {
+    listening.push_back(
+        foundation::NotificationCenter::defaultCenter().observe(name, [&heard](const foundation::Notification& note) {
+          heard.push_back(note.name);
+          if (note.find<std::shared_ptr<TKVx_XUBModalPresentation>>(
+                  "kXUBModalWindowControllerWillRemoveNextModalKey")) {
+            heard.push_back("with the next one");
+          }
+        }));
+  }
+  const auto bottom = MakeView<RecordingModal>(std::weak_ptr<const void>(), /*dims=*/false);
+  const auto top = MakeView<RecordingModal>(std::weak_ptr<const void>(), /*dims=*/false);
+  stack.presentModal(bottom);
+  stack.presentModal(top);
+  stack.dismissModal(top);
+  stack.dismissModal(bottom);
+  EXPECT_THAT(heard, ElementsAre("kXUBModalWindowControllerWillAddModalNotification",
+                                 "kXUBModalWindowControllerDidAddModalNotification",
+                                 "kXUBModalWindowControllerWillAddModalNotification",
+                                 "kXUBModalWindowControllerDidAddModalNotification",
+                                 "kXUBModalWindowControllerWillRemoveModalNotification", "with the next one",
+                                 "kXUBModalWindowControllerWillRemoveModalNotification",
+                                 "kXUBModalWindowControllerDidRemoveModalNotification"));
+}
+
 /// A modal view of its own dimming and pace, that writes down how the stack places it.
 class PacedModal : public RecordingModal {
  public:
