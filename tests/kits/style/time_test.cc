@@ -237,4 +237,22 @@ TEST_F(Sun, KeepsItsAnswerUntilTimePassesOrThePositionMoves) {
   EXPECT_EQ(waiting.currentSunStateForLocation(48.85, 2.35), kNight);
 }
 
+TEST_F(Sun, AMoveSouthOrWestCountsAsMuchAsOneNorthOrEast) {
+  const auto duskAt = [](double lat, double lng) {
+    Date dusk = UTC(2021, 6, 21, 19);
+    while (TKVx_XEJCSunCalculator().sunStateForLocation(lat, lng, dusk) == kDay) dusk += absl::Seconds(1);
+    return dusk;
+  };
+  const Date here = duskAt(48.85, 2.35);
+  for (const auto& [lat, lng] : {std::pair(48.6, 2.35), std::pair(48.85, 2.1)}) {
+    // Between dusk here and dusk there, the two places have different answers.
+    const Date there = duskAt(lat, lng);
+    ASSERT_NE(here, there);
+    dispatch::SetSteppedWallTime(here + (there - here) / 2);
+    TKVx_XEJCSunCalculator sun;
+    const XEJCSunState before = sun.currentSunStateForLocation(48.85, 2.35);
+    EXPECT_NE(sun.currentSunStateForLocation(lat, lng), before) << lat << " " << lng;
+  }
+}
+
 }  // namespace
