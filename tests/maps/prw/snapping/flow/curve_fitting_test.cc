@@ -224,6 +224,12 @@ TEST(CurveFitting, ApproximatesARunByCurvesThatHoldToItAndWeighTheirHeightsByThe
   const FlowPoints bent = {{{0, 0}, 0}, {{40, 20}, 0}, {{80, 0}, 0}};
   EXPECT_GT(SimplifyToQuadraticBezierFlowPoints(bent, std::numbers::pi / 4, -std::numbers::pi / 4, 1).size(), 3);
   EXPECT_EQ(SimplifyToQuadraticBezierFlowPoints(bent, std::numbers::pi / 4, -std::numbers::pi / 4, 2).size(), 3);
+
+  // A U-turn takes two curves, and a run must hold to the first of them: this one, whose middle lies on the second,
+  // is split there.
+  const FlowPoints u_turn = {{{0, 0}}, {{4.2f, 7}}, {{0, 8}}};
+  EXPECT_THAT(Locations(SimplifyToQuadraticBezierFlowPoints(u_turn, 0, std::numbers::pi, 2)),
+              testing::Contains(IsNear(4.2, 7)));
 }
 
 TEST(CurveFitting, CombinesTwoCurvesOnlyIfOneCanStandForBoth) {
