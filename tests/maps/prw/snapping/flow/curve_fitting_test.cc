@@ -211,6 +211,26 @@ TEST(CurveFitting, SplitsARunOneFloatStepLongAsAnyOtherWhereTheSplitChangesItsHe
   EXPECT_EQ(Locations(SimplifyToQuadraticBezierFlowPoints(points, start_heading, end_heading, 1)), Locations(expected));
 }
 
+TEST(CurveFitting, ARunAlongTwoCurvesIsOneApproximationOnlyWhereTheFirstCurvePassesEveryPoint) {
+  // A lopsided U-turn, which the rays can only join by two curves; the run follows them.
+  const double east = 0, west = std::numbers::pi;
+  const CurveChain turn = QuadraticBeziersFromRays({{0, 0}, {1, 0}}, {{-12, 9}, {1, 0}}, {});
+  ASSERT_EQ(turn.size(), 5);
+  FlowPoints points;
+  for (const size_t i : {0, 2}) {
+    for (const double t : {0.0, 0.25, 0.5, 0.75})
+      points.push_back({Quadratic{turn[i], turn[i + 1], turn[i + 2]}.At(t)});
+  }
+  points.push_back({turn.back()});
+  // The later points lie on the second curve only, so the run is split and each part fitted on its own.
+  const FlowPointsSplit split = SplitFlowPoints(points);
+  FlowPoints expected = SimplifyToQuadraticBezierFlowPoints(split.first, east, split.heading, 1);
+  const FlowPoints rest = SimplifyToQuadraticBezierFlowPoints(split.second, split.heading, west, 1);
+  expected.insert(expected.end(), rest.begin() + 1, rest.end());
+  EXPECT_EQ(Locations(SimplifyToQuadraticBezierFlowPoints(points, east, west, 1)), Locations(expected));
+  EXPECT_NE(Locations(expected), std::vector<Point>(turn.begin(), turn.end()));
+}
+
 TEST(CurveFitting, ApproximatesARunByCurvesThatHoldToItAndWeighTheirHeightsByTheNearerEnd) {
   // Two points take one curve only where its control point lies within 2 m of the chord.
   const FlowPoints line = {{{0, 0}, 10}, {{20, 0}, 20}};
