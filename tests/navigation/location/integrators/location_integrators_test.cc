@@ -217,6 +217,22 @@ TEST_F(LocationIntegratorsTest, AResetStartsANewEngineAndForgetsTheLastFix) {
   EXPECT_TRUE(integrator->addObservation(fix->observation(), routes).used) << "new to the reset filter";
 }
 
+TEST_F(LocationIntegratorsTest, TilesAskedForByAQueryAreReadyForTheNext) {
+  const auto provider =
+      TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
+  const auto integrator = TKVDSnaptileLocationIntegrator::create(provider, provider->workQueue(), services->clock(),
+                                                                 *services->clientParameters());
+  routes = TKVx_RouteState::stateWithRoute(makeTrip(XEJTravelMode::kDriving));
+  integrator->setRouteState(routes);
+  driveTo(300, *integrator);
+  integrator->reset();
+
+  // The town's tiles are stored now: the new engine's first query finds it has none and asks for them, and the
+  // tiles are loaded before its next query.
+  EXPECT_EQ(driveTo(meters, *integrator)->roadSnappingStatus, TKVDRoadSnappingStatus::kOffRoad);
+  EXPECT_EQ(driveTo(meters, *integrator)->roadSnappingStatus, TKVDRoadSnappingStatus::kOnRoad);
+}
+
 TEST_F(LocationIntegratorsTest, HearsOfANewerRoadGraphVersion) {
   const auto provider =
       TKVNXSnaptileGraphProviderMake(services->clock(), *services->clientParameters(), services->connection());
