@@ -997,9 +997,23 @@ TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
   hostView->setTranslatesAutoresizingMaskIntoConstraints(false);
   hostView->topAnchor().equalTo(footer->topAnchor());
   hostView->leadingAnchor().equalTo(footer->trailingAnchor());
-  for (const auto& [width, inset] : {std::pair{700.0, 385.0}, {570, 310}, {390, 0}}) {
-    resize({width, 500});
-    EXPECT_EQ(shown<TKVNavHeaderView>()->frame().width(), width - inset);
+  const struct {
+    CGFloat width, safeLeft, safeRight, inset, footerWidth;  // The header's right inset; the footer keeps 8 more.
+  } cases[] = {
+      {700, 0, 0, 385, 299},
+      {570, 0, 0, 310, 260},  // Both kept 260 wide.
+      {568, 0, 0, 308, 260},  // Landscape from this width on.
+      {390, 0, 0, 0, 374},
+      {400, 0, 30, 30, 362},  // The safe area pushes both in.
+      {700, 44, 0, 385, 263},
+  };
+  for (const auto& [width, safeLeft, safeRight, inset, footerWidth] : cases) {
+    UIScreen::main().setGeometry({.size = {width, 500}, .safeAreaInsets = {.left = safeLeft, .right = safeRight}});
+    dispatch::RunFor(1);
+    EXPECT_EQ(shown<TKVNavHeaderView>()->frame().minX(), safeLeft) << width;
+    EXPECT_EQ(shown<TKVNavHeaderView>()->frame().width(), width - safeLeft - inset) << width;
+    EXPECT_EQ(shown<TKVNavigationFooterView>()->frame().width(), footerWidth) << width << " " << safeLeft;
+    if (safeLeft > 0 || safeRight > 0) continue;
     EXPECT_EQ(header->layoutFrame(), CGRect({}, {width - inset, overlay().calloutViewport().origin.y}));
     EXPECT_EQ(footer->layoutFrame(), shown<TKVNavigationFooterView>()->frame());
     EXPECT_EQ(hostView->frame().origin, CGPoint({footer->layoutFrame().maxX(), 430}));
