@@ -900,6 +900,16 @@ TEST_F(MapDisplay, AnIncidentCardFitsTheMapAgainWhenTheMapIsLaidOut) {
     resize({width, 700});
     EXPECT_EQ(shown<TKVNavigationIncidentHeaderView>()->frame().width(), mapView->bounds().size.width) << width;
   }
+  // Without a header the card alone covers the top of the map.
+  const auto guide = navigationHeaderLayoutGuide(*mapView);
+  UIScreen::main().setGeometry({.size = {390, 700}, .safeAreaInsets = {.top = 47}});
+  settings().setNavigationHeaderEnabled(false);
+  dispatch::RunFor(1);
+  const auto card = shown<TKVNavigationIncidentHeaderView>();
+  EXPECT_EQ(overlay().calloutViewport().minY(), card->frame().height());
+  EXPECT_EQ(guide->layoutFrame().height(), card->frame().height());
+  ASSERT_EQ(card->safeAreaInsets().top, 47);
+  EXPECT_EQ(mapView->uiInsets().top, card->frame().height() - 47) << "counted from the safe area";
 }
 
 /// Two ways round a block, so that the route to F comes with an alternate.
@@ -1000,11 +1010,9 @@ TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
   const struct {
     CGFloat width, safeLeft, safeRight, inset, footerWidth;  // The header's right inset; the footer keeps 8 more.
   } cases[] = {
-      {700, 0, 0, 385, 299},
-      {570, 0, 0, 310, 260},  // Both kept 260 wide.
-      {568, 0, 0, 308, 260},  // Landscape from this width on.
-      {390, 0, 0, 0, 374},
-      {400, 0, 30, 30, 362},  // The safe area pushes both in.
+      {700, 0, 0, 385, 299},  {570, 0, 0, 310, 260},  // Both kept 260 wide.
+      {568, 0, 0, 308, 260},                          // Landscape from this width on.
+      {390, 0, 0, 0, 374},    {400, 0, 30, 30, 362},  // The safe area pushes both in.
       {700, 44, 0, 385, 263},
   };
   for (const auto& [width, safeLeft, safeRight, inset, footerWidth] : cases) {
@@ -1055,6 +1063,8 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   setHeaderAccessoryView(*mapView, first);
   dispatch::RunFor(1);
   EXPECT_EQ(first->frame(), CGRect({8, headerBottom + 8}, {374, 40}));
+  // The map's controls keep clear of the accessory too, and of the gap above it.
+  EXPECT_EQ(mapView->uiInsets().top, shown<TKVNavigationHeaderView>()->compassInsetTop() + 8 + 40);
   first->height = 60;
   invalidateLayoutForAccessoryView(*mapView, *first);
   EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom + 60);
@@ -1090,6 +1100,7 @@ TEST_F(MapDisplay, AnAccessoryOutOfSightWhenGuidanceEndsWaitsForTheNextGuidance)
 }
 
 TEST_F(MapDisplay, TheFreeAreaAndTheGuidesLeaveWhatTheHeaderAndFooterCover) {
+  UIScreen::main().setGeometry({.size = {390, 844}, .safeAreaInsets = {.bottom = 34}});
   navigate();
   const auto headerGuide = navigationHeaderLayoutGuide(*mapView), footerGuide = navigationFooterLayoutGuide(*mapView);
   for (const auto& [header, footer] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
@@ -1105,6 +1116,9 @@ TEST_F(MapDisplay, TheFreeAreaAndTheGuidesLeaveWhatTheHeaderAndFooterCover) {
     EXPECT_EQ(mapView->uiInsets().bottom, bottom);
     EXPECT_EQ(mapView->uiInsets().top > 0, header);
     EXPECT_EQ(footerGuide->layoutFrame().height(), bottom + (footer ? mapView->safeAreaInsets().bottom : 0));
+    if (!header) {
+      EXPECT_EQ(overlay().headerExtraBounds(), CGRect()) << "nothing for callouts to keep clear of";
+    }
   }
 }
 
@@ -1115,6 +1129,20 @@ TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
   dispatch::RunFor(1);
   ASSERT_TRUE(shown<TKVNPromptView>() && shown<TKVNavigationIncidentHeaderView>());
   EXPECT_GT(mapView->uiInsets().bottom, 70);
+  {
+    // The prompt covers the map down to the safe area, and the footer's guide reaches past it to the edge.
+    const auto& views = mapView->subviews();
+    const auto prompt =
+        *std::ranges::find_if(views, [](const auto& view) { return !FindViews<TKVNPromptView>(*view).empty(); });
+    UIScreen::main().setGeometry({.size = screen.window().bounds().size, .safeAreaInsets = {.bottom = 34}});
+    overlay().layoutMapViewSubviews();
+    dispatch::RunFor(0.1);
+    const auto guide = navigationFooterLayoutGuide(*mapView);
+    mapView->layoutIfNeeded();
+    ASSERT_EQ(prompt->safeAreaInsets().bottom, 34);
+    EXPECT_EQ(mapView->uiInsets().bottom, prompt->frame().height() - 34);
+    EXPECT_EQ(guide->layoutFrame().height(), mapView->uiInsets().bottom + 34);
+  }
   EXPECT_GE(overlay().calloutViewport().origin.y, shown<TKVNavigationIncidentHeaderView>()->frame().height());
 
   overlay().removeOverlayView(MakeView());
