@@ -1057,12 +1057,16 @@ TEST_F(MapDisplay, RouteCalloutsKeepOffTheCompassWhereverItSits) {
 }
 
 TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
+  const auto early = MakeView<Banner>();
+  overlay().setHeaderAccessoryView(early);  // Without guidance.
   navigate();
+  EXPECT_FALSE(early->superview());
   const auto first = MakeView<Banner>(), second = MakeView<Banner>();
   const CGFloat headerBottom = overlay().calloutViewport().origin.y;
   setHeaderAccessoryView(*mapView, first);
   dispatch::RunFor(1);
   EXPECT_EQ(first->frame(), CGRect({8, headerBottom + 8}, {374, 40}));
+  EXPECT_TRUE(shown<TKVNavHeaderView>()->minimize()) << "no strips over it";
   // The map's controls keep clear of the accessory too, and of the gap above it.
   EXPECT_EQ(mapView->uiInsets().top, shown<TKVNavigationHeaderView>()->compassInsetTop() + 8 + 40);
   first->height = 60;
@@ -1070,6 +1074,7 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom + 60);
 
   setHeaderAccessoryView(*mapView, nullptr);
+  EXPECT_FALSE(shown<TKVNavHeaderView>()->minimize());
   EXPECT_TRUE(first->superview()) << "still sliding back under the header";
   EXPECT_EQ(overlay().calloutViewport().origin.y, headerBottom) << "the map has the room back at once";
   setHeaderAccessoryView(*mapView, second);  // While the first is still leaving.
