@@ -1147,6 +1147,10 @@ TEST_F(MapDisplay, ShowsPromptsAndIncidentCards) {
     ASSERT_EQ(prompt->safeAreaInsets().bottom, 34);
     EXPECT_EQ(mapView->uiInsets().bottom, prompt->frame().height() - 34);
     EXPECT_EQ(guide->layoutFrame().height(), mapView->uiInsets().bottom + 34);
+    settings().setNavigationFooterEnabled(false);
+    mapView->layoutIfNeeded();
+    EXPECT_EQ(guide->layoutFrame().height(), mapView->uiInsets().bottom + 34) << "the prompt alone";
+    settings().setNavigationFooterEnabled(true);
   }
   EXPECT_GE(overlay().calloutViewport().origin.y, shown<TKVNavigationIncidentHeaderView>()->frame().height());
 
