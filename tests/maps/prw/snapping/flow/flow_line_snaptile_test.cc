@@ -1270,6 +1270,11 @@ TEST(FlowTile, GivesEachPieceOfATwoWayRoadTheOppositePieceBesideItsStartAsItsSib
     if (piece.ConnectionCount() == 0) break;
   }
   EXPECT_GE(pieces, 2);
+
+  // The road that the opposite carriageway leads on to gives no sibling, though it starts nearer.
+  Town onward("W----A----B", {{"AB"}, {"AW", "", 1, 0}});
+  onward.Build();
+  EXPECT_EQ(onward.Road(0).GetSibling(), onward.Road(1));
 }
 
 TEST(FlowTile, ContinuesAlongEveryLaneOfOneRoadAndLeavesTheContinuationOutOfTheTileUnknown) {
