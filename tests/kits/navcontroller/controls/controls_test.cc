@@ -2,6 +2,7 @@
 
 #include "kits/navcontroller/controls/kit_button.h"
 #include "kits/navcontroller/controls/multi_line_view.h"
+#include "map_framework/appearance/palettes.h"
 #include "platform/foundation/archive.h"
 #include "platform/graphics/archiving.h"
 #include "platform/views/collections/collection_view.h"
@@ -82,6 +83,35 @@ TEST_F(KitButtonTest, DerivesItsColoursFromItsBackground) {
   button->setEnabled(false);
   EXPECT_EQ(button->alpha(), 0.1);
   EXPECT_EQ(button->backgroundColor(), UIColor::withWhite(0.8));
+}
+
+TEST_F(KitButtonTest, WhatLiesBehindIsDarkBelowHalfBrightnessAndDecidesTheDisabledLook) {
+  const struct {
+    CGFloat grey;
+    UIColor disabledTitle, disabledBackground;
+  } cases[] = {
+      {0.4, UIColor::whiteColor(), UIColor::withWhite(0.8)},
+      {0.5, UIColor::blackColor(), UIColor::withWhite(0.6)},
+  };
+  for (const auto& [grey, disabledTitle, disabledBackground] : cases) {
+    SCOPED_TRACE(grey);
+    const auto button = TKVx_HWQButton::raisedButton();
+    button->setEnabledBackgroundColor(UIColor::withWhite(grey, 0.5));  // See-through: what lies behind decides.
+    button->setUnderlyingColor(UIColor::withWhite(grey));
+    EXPECT_EQ(button->titleColorForState(UIControlStateDisabled), disabledTitle);
+    button->setEnabled(false);
+    EXPECT_EQ(button->backgroundColor(), disabledBackground);
+  }
+}
+
+TEST_F(KitButtonTest, FadesToItsDisabledAlphaInAFifthOfASecondWhenAskedAndInksInFaintGrey) {
+  const auto button = screen.show(TKVx_HWQButton::raisedButton(), {20, 20, 100, 40});
+  EXPECT_EQ(button->inkView()->inkColor(), TKVx_NIRQNonDynamicColorPaletteGrey300V052().withAlphaComponent(0.25));
+  button->setEnabled(false, /*animated=*/true);
+  RunFor(0.15);
+  EXPECT_GT(button->layer().presentation().opacity, 0.2);
+  RunFor(0.1);
+  EXPECT_NEAR(button->layer().presentation().opacity, 0.1, 1e-6);
 }
 
 TEST_F(KitButtonTest, AFlatButtonRisesFromNothingOnlyWhenItIsToRise) {
