@@ -117,6 +117,7 @@ TEST_F(KitButtonTest, FadesToItsDisabledAlphaInAFifthOfASecondWhenAskedAndInksIn
 TEST_F(KitButtonTest, AFlatButtonRisesFromNothingOnlyWhenItIsToRise) {
   const auto rising = screen.show(TKVx_HWQButton::buttonWithShape(HWQButtonShape::kRectangular), {20, 20, 100, 40});
   EXPECT_EQ(rising->elevationForState(UIControlStateSelected), 8);
+  EXPECT_EQ(rising->elevationForState(UIControlStateHighlighted), 0);  // Only the touched height is derived.
   EXPECT_EQ(rising->contentEdgeInsets(), UIEdgeInsets(8, 16, 8, 16));
   EXPECT_EQ(TKVx_HWQButton::floatingButtonMiniSize(true)->contentEdgeInsets(), UIEdgeInsets::all(8));
   EXPECT_EQ(TKVx_HWQButton::floatingButtonMiniSize(false)->contentEdgeInsets(), UIEdgeInsets::all(16));
