@@ -34,6 +34,7 @@ TEST_F(PopoverViewTest, TakesTheFirstSideThatFitsAndSlidesAlongIt) {
     Edge edge;
     CGFloat offset;
     CGPoint origin;
+    CGSize content = {100, 50};
   };
   const Case cases[] = {
       {"room above", {150, 400, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, 318}},
@@ -46,15 +47,36 @@ TEST_F(PopoverViewTest, TakesTheFirstSideThatFitsAndSlidesAlongIt) {
        46,
        {180, -16}},
       {"room to the right only", {0, 0, 10, 844}, UIPopoverArrowDirectionAny, Edge::kLeft, 46, {0, 376}},
+      {"above, slid left", {370, 400, 20, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 117, {264, 318}},
+      {"just room above", {150, 66, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, -16}},
+      {"left of it", {200, 400, 40, 20}, UIPopoverArrowDirectionRight, Edge::kRight, 46, {68, 364}},
+      {"no room below",
+       {150, 800, 40, 20},
+       UIPopoverArrowDirectionUp | UIPopoverArrowDirectionLeft,
+       Edge::kLeft,
+       46,
+       {180, 764}},
+      {"between points", {150.6, 400, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, 318}},
+      {"an odd width", {150, 400, 40, 20}, UIPopoverArrowDirectionAny, Edge::kBottom, 71, {100, 318}, {101, 50}},
+      {"pulled up into reach", {150, 900, 40, 20}, UIPopoverArrowDirectionDown, Edge::kBottom, 71, {100, 778}},
+      {"above its middle", {150.6, 10, 40, 600}, UIPopoverArrowDirectionDown, Edge::kBottom, 71, {101, 228}},
   };
   for (const Case& test : cases) {
-    const auto view = popover();
+    const auto view = popover(test.content);
     view->pointAtRect(test.target, test.directions);
     EXPECT_EQ(view->arrowEdge(), test.edge) << test.name;
     EXPECT_EQ(view->arrowOffset(), test.offset) << test.name;
-    EXPECT_EQ(view->frame(), CGRect(test.origin, {142, 92})) << test.name;
+    EXPECT_EQ(view->frame(), CGRect(test.origin, {test.content.width + 42, 92})) << test.name;
     view->removeFromSuperview();
   }
+  // At a point, the sides are tried in turn: above, left, below, right.
+  const auto view = popover();
+  view->showAtPoint({170, 400}, UIPopoverArrowDirectionAny);
+  EXPECT_EQ(view->arrowEdge(), Edge::kBottom);
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->contentView()->frame(), CGRect(21, 21, 100, 50));
+  EXPECT_TRUE(view->contentView()->layer().masksToBounds());
+  EXPECT_EQ(view->contentView()->layer().cornerRadius(), 3);
 }
 
 TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
@@ -63,6 +85,14 @@ TEST_F(PopoverViewTest, WithoutAFittingSidePutsItsCornerAtTheCentreClamped) {
   EXPECT_EQ(wide->arrowEdge(), Edge::kNone);
   EXPECT_EQ(wide->arrowDirection(), 0u);
   EXPECT_EQ(wide->frame(), CGRect(-16, 410, 542, 92));
+  wide->pointAtRect({150, 820, 40, 20}, UIPopoverArrowDirectionAny);
+  EXPECT_EQ(wide->frame().minY(), 860 - 92) << "kept whole inside the region";
+
+  const auto placed = popover();
+  placed->pointAtRect({150, 400, 40, 20}, UIPopoverArrowDirectionAny);
+  ASSERT_EQ(placed->arrowEdge(), Edge::kBottom);
+  placed->pointAtRect({150, 400, 40, 20}, 0u);
+  EXPECT_EQ(placed->arrowEdge(), Edge::kNone) << "no arrow is left from before";
 
   const auto tall = popover({100, 2000});
   tall->pointAtRect({150, 400, 40, 20}, UIPopoverArrowDirectionAny);
@@ -114,7 +144,12 @@ TEST_F(PopoverViewTest, DrawsItsBubbleAndArrowAndGrowsFromThePoint) {
   screen.rootView().addSubview(view);  // Placed before it is laid out: it measures the content's present size.
   view->pointAtRect({170, 500, 50, 30}, UIPopoverArrowDirectionAny);
   EXPECT_EQ(view->frame().size, CGSize(202, 82));
+  view->layer().setAllowsGroupOpacity(false);
   view->animateInWithDuration(0.2);
+  EXPECT_TRUE(view->layer().allowsGroupOpacity());
+  const CGAffineTransform start = view->layer().presentation().transform;
+  EXPECT_NEAR(start.a, 0.7, 1e-9) << "shrunk";
+  EXPECT_GT(start.ty, 10) << "and pulled back towards the point below it";
   RunFor(0.1);
   EXPECT_LT(view->layer().presentation().opacity, 1);
   RunFor(0.6);
@@ -179,12 +214,15 @@ TEST_F(PopoverViewTest, AMenuCoversTheCornerItChoseFirst) {
   EXPECT_EQ(menu->anchorCorner(), XUBPopoverMenuAnchorCorner::kBottomRight);
   EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
 
+  const auto reports = std::make_shared<Reports>();
+  menu->setDelegate(reports);
   menu->layer().setAllowsGroupOpacity(false);
   menu->animateInWithDuration(0.2);
   EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(1, 1));
   EXPECT_EQ(menu->frame().origin, CGPoint(5, 5));
   EXPECT_TRUE(menu->layer().allowsGroupOpacity());  // Fades as one while it grows.
   RunFor(0.3);
+  EXPECT_EQ(reports->appeared, 1);
   EXPECT_FALSE(menu->layer().allowsGroupOpacity());
   EXPECT_EQ(menu->layer().anchorPoint(), CGPoint(0.5, 0.5));
   EXPECT_EQ(menu->frame(), CGRect(5, 5, 120, 80));
@@ -214,6 +252,9 @@ TEST_F(PopoverViewTest, AMenuLiesOnTheCornerItIsGivenAndShrinksIntoIt) {
     EXPECT_EQ(menu->frame(), CGRect(c.origin, {120, 80})) << static_cast<int>(c.corner);
     EXPECT_EQ(menu->arrowEdge(), Edge::kNone);
     EXPECT_EQ(TKVx_XUBPopoverMenuView::anchorPointForCorner(c.corner), c.anchorPoint);
+  }
+  for (const auto middle : {XUBPopoverMenuAnchorCorner::kNone, XUBPopoverMenuAnchorCorner::kAutomatic}) {
+    EXPECT_EQ(TKVx_XUBPopoverMenuView::anchorPointForCorner(middle), CGPoint(0.5, 0.5));
   }
 
   menu->layer().setAllowsGroupOpacity(false);
