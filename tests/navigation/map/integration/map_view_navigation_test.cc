@@ -1003,6 +1003,8 @@ TEST_F(MapDisplay, TheChevronKeepsClearOfTheFooterAsItComesAndGoes) {
 TEST_F(MapDisplay, LandscapeNarrowsTheHeaderAndTheGuidesFollow) {
   navigate();
   const auto header = navigationHeaderLayoutGuide(*mapView), footer = navigationFooterLayoutGuide(*mapView);
+  EXPECT_EQ(navigationHeaderLayoutGuide(*mapView), header) << "made once";
+  EXPECT_EQ(navigationFooterLayoutGuide(*mapView), footer);
   const auto hostView = screen.show(MakeView());  // Beside the map view, not in it.
   hostView->setTranslatesAutoresizingMaskIntoConstraints(false);
   hostView->topAnchor().equalTo(footer->topAnchor());
@@ -1067,6 +1069,10 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   dispatch::RunFor(1);
   EXPECT_EQ(first->frame(), CGRect({8, headerBottom + 8}, {374, 40}));
   EXPECT_TRUE(shown<TKVNavHeaderView>()->minimize()) << "no strips over it";
+  const auto& views = mapView->subviews();
+  EXPECT_LT(std::ranges::find(views, first) - views.begin(),
+            std::ranges::find(views, shown<TKVNavigationHeaderView>()) - views.begin())
+      << "it slides out from under the header";
   // The map's controls keep clear of the accessory too, and of the gap above it.
   EXPECT_EQ(mapView->uiInsets().top, shown<TKVNavigationHeaderView>()->compassInsetTop() + 8 + 40);
   first->height = 60;
