@@ -1089,6 +1089,10 @@ TEST_F(MapDisplay, AnAccessoryHangsUnderTheHeaderWhereThereIsRoom) {
   EXPECT_EQ(second->frame().width(), shown<TKVNavigationFooterView>()->frame().width());
   resize({390, 400});
   EXPECT_FALSE(second->superview());
+  resize({390, 431});
+  const auto third = MakeView<Banner>();
+  setHeaderAccessoryView(*mapView, third);
+  EXPECT_TRUE(third->superview()) << "room enough from 431 points on";
 }
 
 TEST_F(MapDisplay, AnAccessoryOutOfSightWhenGuidanceEndsWaitsForTheNextGuidance) {
@@ -1119,6 +1123,7 @@ TEST_F(MapDisplay, TheFreeAreaAndTheGuidesLeaveWhatTheHeaderAndFooterCover) {
     settings().setNavigationFooterEnabled(footer);
     dispatch::RunFor(1);
     const CGRect free = overlay().calloutViewport();
+    EXPECT_EQ(overlay().maxViewport(), mapView->bounds());
     const CGFloat bottom = footer ? TKVNavigationFooterView::defaultHeight() : 0;
     SCOPED_TRACE(testing::Message() << "header " << header << ", footer " << footer);
     EXPECT_EQ(free.origin.y > 0, header);
