@@ -373,6 +373,12 @@ TEST_F(AlertControllerViewTest, ItsTitleAndMessageFollowTheTextSizeOnlyWhenAsked
   view->layoutIfNeeded();
   EXPECT_GT(view->titleLabel().frame().height(), title);
   EXPECT_GT(view->messageTextView().frame().height(), message);
+
+  // Told to stop, both go back to their own size at once.
+  view->setAdjustsFontForContentSizeCategory(false);
+  view->layoutIfNeeded();
+  EXPECT_EQ(view->titleLabel().frame().height(), title);
+  EXPECT_EQ(view->messageTextView().frame().height(), message);
 }
 
 }  // namespace
