@@ -1257,6 +1257,24 @@ TEST_F(CardTableTest, ACardTakesItsNewShapeAtOnceInsideAnAnimationButMovesWithAn
   EXPECT_EQ(cell->backgroundView()->layer().presentation().bounds.width(), 375 - 18);
 }
 
+TEST_F(CardTableTest, OnATabletACardNarrowsForEditingAlongWithTheTransition) {
+  UIScreen::main().setTraits(
+      UITraitCollection::system().overriddenBy({.userInterfaceIdiom = UIUserInterfaceIdiom::kPad}));
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  const auto cell = table().cellForItemAtIndexPath({0, 1});
+  const CGFloat card = cell->backgroundView()->frame().width();
+  cell->setEditing(true, /*animated=*/true);
+  RunFor(0.15);
+  const CGFloat midway = cell->backgroundView()->layer().presentation().bounds.width();
+  EXPECT_GT(midway, card - 28);
+  EXPECT_LT(midway, card);
+  RunFor(0.2);
+  EXPECT_EQ(cell->backgroundView()->frame().width(), card - 28);
+  cell->setEditing(false, /*animated=*/false);
+  UIScreen::main().setTraits(UITraitCollection::system());
+}
+
 TEST(CardStyleTest, TellsEachBackgroundApartAndDrawsItsDividerInsideThePadding) {
   TKVx_XUBCardStyle style;
   EXPECT_EQ(TKVx_XUBCardStyle::shadowPlusBorderWidthForCardStyle(style), 2);
