@@ -25,8 +25,9 @@ UIColor TKVx_XUBResources::mediumTextColor() { return TKVx_NIRQNonDynamicColorPa
 UIImage TKVx_XUBResources::cellDividerImage() { return PointOfColor(TKVx_NIRQNonDynamicColorPaletteGrey300V052()); }
 
 UIImage TKVx_XUBResources::cellDisclosureAccessoryImage() {
-  return TKVx_HWQIcon::imageWithType(HWQIconType::kDisclosure, mediumTextColor())
-      .imageFlippedForRightToLeftLayoutDirection();
+  // Left unflagged: the cell that shows it mirrors it for right to left itself, and a flagged image would be mirrored
+  // a second time as it is drawn.
+  return TKVx_HWQIcon::imageWithType(HWQIconType::kDisclosure, mediumTextColor());
 }
 
 UIImage TKVx_XUBResources::cellBackgroundSelectedDarkImage() {

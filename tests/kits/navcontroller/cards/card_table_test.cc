@@ -1235,7 +1235,29 @@ TEST_F(CardTableTest, RightToLeftACardsChevronMovesToItsLeftButATransparentRowKe
   EXPECT_EQ(dynamic_cast<const UIImageView&>(*work->accessoryView()).image().imageOrientation(),
             UIImageOrientation::kUpMirrored);
   EXPECT_EQ(transparent->accessoryView()->frame().maxX(), transparent->backgroundView()->frame().maxX() - 16);
+
+  // As drawn, the chevron points the other way from a left-to-right row's: mirrored once, not twice.
+  const auto drawnChevron = [&](bool mirror) {
+    const auto row = std::dynamic_pointer_cast<TKVx_XUBCardTableViewCell>(table().cellForItemAtIndexPath({0, 1}));
+    const UIView& chevron = *row->accessoryView();
+    const CGRect rect = chevron.convertRectToView(chevron.bounds(), nullptr);
+    const UIImage shot = screen.render();
+    const int scale = static_cast<int>(shot.scale());
+    std::vector<uint32_t> pixels;
+    for (int y = static_cast<int>(rect.minY()) * scale; y < static_cast<int>(rect.maxY()) * scale; ++y) {
+      for (int x = 0; x < static_cast<int>(rect.width()) * scale; ++x) {
+        const int column = mirror ? static_cast<int>(rect.width()) * scale - 1 - x : x;
+        pixels.push_back(shot.bitmap()->argbAt(static_cast<int>(rect.minX()) * scale + column, y));
+      }
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> rightToLeft = drawnChevron(false);
   screen.setRightToLeft(false);
+  table().reloadData();
+  screen.window().layoutIfNeeded();
+  ASSERT_NE(drawnChevron(false), drawnChevron(true)) << "a chevron that looks the same mirrored";
+  EXPECT_EQ(rightToLeft, drawnChevron(true));
 }
 
 TEST_F(CardTableTest, ACardTakesItsNewShapeAtOnceInsideAnAnimationButMovesWithAnEditingTransition) {
