@@ -192,7 +192,13 @@ TEST_F(ComponentsTest, LightnessAndLegibleTextFollowTheBackground) {
     UIColor background;
     bool largeText;
     CGFloat white;
-  } texts[] = {{UIColor::blackColor(), false, 1}, {UIColor::whiteColor(), true, 0}, {grey, true, 1}, {grey, false, 0}};
+  } texts[] = {{UIColor::blackColor(), false, 1},
+               {UIColor::whiteColor(), true, 0},
+               {grey, true, 1},
+               {grey, false, 0},
+               // These two blues have a contrast of exactly 4.5 and exactly 3 with white: just enough.
+               {UIColor(0.381, 0.381, 0.99910818650694655, 1), false, 1},
+               {UIColor(0.5328, 0.5328, 0.99921458146265907, 1), true, 1}};
   for (const auto& [background, largeText, white] : texts) {
     const ColorComponents text = TKVx_XUBTextColorOnColorWithTextAlpha(background, largeText, 0.87).components();
     EXPECT_EQ(text.red, white) << background.components().red << " " << largeText;
