@@ -148,8 +148,8 @@ TEST_F(LocationIntegratorsTest, TheRoadGraphJudgesTheRoadsDrivenOnlyWhileNavigat
   const double end = meters;
   driveTo(790, *integrator);
   for (const auto& [place, sums] : judged) EXPECT_EQ(place, end) << "only what was left at the end";
-  // The end only stops the judging, so its last sums still take in the second up to the first fix after it: every
-  // second from the first fix after the start on.
+  // The end only stops the judging, so its last sums still take in the second up to the first fix after it. The
+  // first fix after the start begins the judging and the seconds count from the one after it.
   ASSERT_THAT(judged, testing::Not(testing::IsEmpty()));
   EXPECT_NEAR(seconds(*judged.back().second), (end - restart) / 10 - 1, 0.5);
 
