@@ -33,6 +33,7 @@
 #include "navigation/ui/dialogs/terms_dialogs.h"
 #include "navigation/ui/footer/footer_view.h"
 #include "navigation/ui/progress/trip_progress_bar.h"
+#include "navigation/ui/prompts/prompt_buttons.h"
 #include "navigation/ui/prompts/prompt_view.h"
 #include "navigation/ui/speed_limit/speed_limit_view.h"
 #include "navigation/voice/alerts/chime_generator.h"
@@ -1203,14 +1204,30 @@ TEST_F(MapDisplay, AFasterRouteOfferedOnTheMapAndItsAnswerAreInTheSessionLog) {
   ASSERT_TRUE(shown<TKVNPromptView>());
   dispatch::RunFor(60);
   ASSERT_FALSE(shown<TKVNPromptView>());
+
+  // A second one, turned down with its button, is logged with that answer rather than a timeout.
+  auto declined =
+      TKVNPromptModel::create(NSAttributedString("Faster route"), {},
+                              {.promptType = TKVNPromptType::kBetterRoute, .routeStateToDisplay = routeState});
+  declined->dismissButton = {"No thanks", TKVNPromptIcon::dismissButtonIcon(), [](bool) {}};
+  navigator(*mapView)->didReceiveNavPrompt(declined);
+  dispatch::RunFor(1);
+  const auto card = shown<TKVNPromptView>();
+  ASSERT_TRUE(card);
+  const auto buttons = FindViews<TKVx_XEJNavPromptButton>(*card);
+  ASSERT_EQ(buttons.size(), 1u);
+  screen.tap(*buttons.front());
+  dispatch::RunFor(2);
+  ASSERT_FALSE(shown<TKVNPromptView>());
   navigator(*mapView)->setGuidanceActive(false);
   dispatch::RunFor(5);
 
   const std::scoped_lock lock(mutex);
   EXPECT_THAT(logged, Contains(Kind::kPromptShown));
   EXPECT_THAT(logged, Contains(Kind::kAlternateTripOffered));
-  EXPECT_THAT(answers, testing::ElementsAre(TKVx_LOGPRWNAlternateTripAcceptedEvent::REJECTED_BY_TIMEOUT))
-      << "let run out with no way to take it";
+  EXPECT_THAT(answers, testing::ElementsAre(TKVx_LOGPRWNAlternateTripAcceptedEvent::REJECTED_BY_TIMEOUT,
+                                            TKVx_LOGPRWNAlternateTripAcceptedEvent::REJECTED))
+      << "let run out with no way to take it, then turned down";
 }
 
 // Switching navigation off on a map takes the drive off the map, not out of the session, which the map view holds.
