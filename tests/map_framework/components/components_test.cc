@@ -197,8 +197,8 @@ TEST_F(ComponentsTest, LightnessAndLegibleTextFollowTheBackground) {
                {grey, true, 1},
                {grey, false, 0},
                // These two blues have a contrast of exactly 4.5 and exactly 3 with white: just enough.
-               {UIColor(0.381, 0.381, 0.99910818650694655, 1), false, 1},
-               {UIColor(0.5328, 0.5328, 0.99921458146265907, 1), true, 1}};
+               {UIColor(0.380859375, 0.380859375, 0.99963296030424365, 1), false, 1},
+               {UIColor(0.53271484375, 0.53271484375, 0.99969738587418766, 1), true, 1}};
   for (const auto& [background, largeText, white] : texts) {
     const ColorComponents text = TKVx_XUBTextColorOnColorWithTextAlpha(background, largeText, 0.87).components();
     EXPECT_EQ(text.red, white) << background.components().red << " " << largeText;
