@@ -412,6 +412,23 @@ TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionFindsItsWaysOnAgainWhenT
   EXPECT_THAT(ways_on(), ElementsAre(support::FindSegment(map(), thinned, "QS")));
 }
 
+TEST_F(PatchworkSnaptileMapTest, RoadsIntoAnotherVersionAreJoinedOnceEachWhileTheTilesStay) {
+  // Two old roads, C and G 99 m into the newer eastern tile: asking for one between the other's lookups must not
+  // make the other be joined, and counted as joined, again.
+  const double tile_width =
+      maps_prw_geometry::M2CellId::SizeAtLevel(15) / maps_prw_geometry::WorldUnitsPerMeterAtY(kWest.GetBound().hi.y);
+  const support::RoadNetwork old("B-C\nF-G", {{"BC"}, {"FG"}}, {.meters_per_character = (tile_width - 1) / 2});
+  provider_.snaptiles[{kWest, 1}] = old.MakeSnaptiles().at(kWest);
+  provider_.snaptiles[{kEast, 2}] = TwoOneWayRoadsInTheEast().MakeSnaptiles().at(kEast);
+  Load();
+  std::vector<bool> joined;
+  for (const char* name : {"BC", "FG", "BC", "FG", "BC"}) {
+    map().GetConnectionCountOverride(1, support::FindSegment(map(), old, name).get(), 1);
+    joined.push_back(map().GetAndClearPinnedConnectionsComputed());
+  }
+  EXPECT_THAT(joined, ElementsAre(true, true, false, false, false));
+}
+
 TEST_F(PatchworkSnaptileMapTest, ARoadIntoAnotherVersionLosesItsWaysOnWhenThatTileIsDropped) {
   const support::RoadNetwork redrawn = TwoOneWayRoadsInTheEast();
   const support::RoadNetwork old = ServeOldRoadAndRedrawnEast(provider_, redrawn);
