@@ -399,6 +399,22 @@ TEST_F(Icons, ATravelModeIconIsDrawnByTheKit) {
   EXPECT_EQ(resource->iconType(), "synthetically created");
   EXPECT_TRUE(driving.image());
   EXPECT_EQ(driving.image(), resource->image());
+
+  // The shape is drawn in the palette's grey 800, which lightens in the dark appearance.
+  const auto inkOf = [](const UIImage& image) {
+    const auto& bitmap = *image.bitmap();
+    uint32_t ink = 0;
+    for (int y = 0; y < bitmap.height(); ++y) {
+      for (int x = 0; x < bitmap.width(); ++x) {
+        if (bitmap.alphaAt(x, y) > ink >> 24) ink = bitmap.argbAt(x, y);
+      }
+    }
+    return ink & 0xFFFFFF;
+  };
+  for (const auto* icon : {&driving, &walking}) {
+    EXPECT_EQ(inkOf(icon->image().resolvedImage(UITraitCollection::light())), 0x3D4044u);
+    EXPECT_EQ(inkOf(icon->image().resolvedImage(UITraitCollection::dark())), 0xD8DBDEu);
+  }
 }
 
 }  // namespace
