@@ -453,9 +453,23 @@ TEST_F(StyleViewsTest, ANetworkImageThatFailsAtOnceStopsSpinningAndShowsTheDefau
   const auto withoutURL = std::make_shared<TKVx_OBRNetworkImage>();
   withoutURL->options().loadImageImmediately = true;
   view->setNetworkImage(withoutURL);
-  RunFor(1);
+  RunFor(0.2);
+  EXPECT_NE(screen.pixel({20, 20}), 0xFFFF0000);  // The default fades in as a fetched picture would.
+  RunFor(0.8);
   EXPECT_FALSE(FindViews<UIActivityIndicatorView>(*view).at(0)->isAnimating());
   EXPECT_EQ(screen.pixel({20, 20}), 0xFFFF0000);
+
+  // And it goes through the image filter like any picture shown.
+  struct Shrink : TKVx_OBRImageFilter {
+    UIImage filterImage(const UIImage& image) override { return image.resized({10, 10}); }
+  };
+  const auto shrink = std::make_shared<Shrink>();
+  view->options().imageFilter = shrink;
+  const auto failing = std::make_shared<TKVx_OBRNetworkImage>();
+  failing->options().loadImageImmediately = true;
+  view->setNetworkImage(failing);
+  RunFor(1);
+  EXPECT_EQ(FindViews<UIImageView>(*view).at(0)->image().size(), CGSize(10, 10));
 }
 
 TEST_F(StyleViewsTest, ANetworkImageViewHidesTheDefaultWhileFetchingAndTellsOfEveryChange) {
