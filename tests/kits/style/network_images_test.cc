@@ -82,7 +82,9 @@ TEST_F(NetworkImages, FailuresAreAnnouncedAndRetriedOnlyWhenAllowed) {
   http_->responses = {{200, "broken"}, {404}};
   const auto image = picture(/*cached=*/false);
   image->fetchThumbnail();
+  image->setThumbnail(UIImage(Bitmap::create(4, 4)));  // Bytes that do not decode leave no thumbnail behind.
   EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkImageImageCreationError));
+  EXPECT_FALSE(image->thumbnail());
   image->fetchThumbnail();
   image->fetchFullImage();
   EXPECT_THAT(outcomes(), ElementsAre(TKVx_kOBRNetworkFetchAlreadyFailedError, TKVx_kOBRNetworkNilRequestError));
