@@ -1405,6 +1405,26 @@ TEST(FlowTile, LeadsAConnectorLaneFromALaneThatItsRoadLacksOutOfTheRoadsFirstLan
   EXPECT_EQ((*from_missing_lane)->GetStart(), town.Road(1, 1)->GetEnd());
 }
 
+TEST(FlowTile, LeadsASnaptileLaneAcrossAJunctionOntoTheStartOfAStraightLaneOfALaneTile) {
+  // The first road's lane 0, 1.8 m north of it, is laid from the snaptile; the second road's one lane is surveyed 4 m
+  // north of that road, so the way between them runs from 1.8 m to 4 m north, heading east at both ends.
+  Town town("A----B----C", {{"AB", "", 2, 0}, {"BC", "", 1, 0}});
+  town.AddLanes();
+  lanes::FlowLane* lane = town.lane_tile.add_flow_lane_groups()->add_flow_lanes();
+  lane->set_lane_type(1);
+  lane->set_segment_index(1);
+  town.Survey(lane->mutable_line_of_extrusion(), 'B', {{10, 4}, {95, 4}});
+  town.Build({.use_lane_tile = true, .decode_snaptile_lanes = true});
+  const MapSegmentRef entered = town.Road(1, 0);
+  const MapSegmentRef across = town.Road(0, 0).Connection(0);
+  ASSERT_TRUE(across->IsLane());
+  EXPECT_EQ(across->GetEnd(), entered->GetStart());
+  EXPECT_EQ(across.Connection(0), entered);
+  // Tangents that never meet leave the control point half-way along the chord.
+  EXPECT_THAT(town.From('B', across->GetControl()).x, Near(0));
+  EXPECT_THAT(town.From('B', across->GetControl()).y, Near(2.9));
+}
+
 TEST(FlowTile, FollowsTheLanesAndMarkingsOfALaneTile) {
   Town town("A----B----C", {{"AB", "", 1, 0}, {"BC", "", 1, 0}});
   const auto add_lane = [&](int segment) {
