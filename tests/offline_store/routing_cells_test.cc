@@ -213,6 +213,24 @@ TEST_F(RoutingCellsTest, AnArcIsSeenOnceFromItsTargetAlsoInALaterLayer) {
   EXPECT_FALSE(target.FindOriginalArc({cell.id(), 1}, Direction::kIncoming));
 }
 
+// An arc that expands is seen from its target only when its flag 7 is present and from 1 to 5.
+TEST_F(RoutingCellsTest, AnExpandingArcIsSeenFromItsTargetOnlyWithItsFlagInRange) {
+  const std::pair<std::optional<int>, bool> cases[] = {
+      {std::nullopt, false}, {0, false}, {1, true}, {5, true}, {6, false}};
+  int x = 5;
+  for (const auto& [flag, seen] : cases) {
+    SCOPED_TRACE(flag.value_or(-1));
+    RoutilesForCell source = EmptyCell(x++, 5, 2);
+    pathfinder::RoutileArc& arc = *AddLayer(source, {{1}, {}}).mutable_node(0)->mutable_outgoing_arc(0);
+    arc.set_expansion_plus_one(1);
+    if (flag) arc.set_flag_7(*flag);
+    const RCell& cell = Load(source);
+    int owners = 0;
+    for (RGraphArcIterator into({&cell, 1}, Direction::kIncoming); !into.done(); into.Next()) owners += 1;
+    EXPECT_EQ(owners, seen ? 1 : 0);
+  }
+}
+
 TEST_F(RoutingCellsTest, OutgoingSegmentsCrossTheSeamAndLeaveOutTheWayBackAndShadows) {
   RoutilesForCell west = EmptyCell(32767, 5, 1), east = EmptyCell(0, 5, 5);
   AddLayer(west, {{}}).mutable_segment(0)->set_reversed(true);  // Not the way back: that is a road of this cell.
