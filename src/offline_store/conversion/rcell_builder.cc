@@ -255,6 +255,9 @@ class RCellBuilder {
     AddLayer(region, {reinterpret_cast<const char*>(records.data()), records.size() * sizeof(Record)});
   }
 
+  /// Every slice goes to the cell's one data file, deflated when it is longer than 526 bytes. The header's second-file
+  /// and XZ thresholds are kept as given but choose nothing here: the reader follows each slice's own file and
+  /// compression, so cells laid out either way read the same.
   std::string WriteSlices() {
     std::string file;
     for (std::string& bytes : slices_) {

@@ -142,6 +142,8 @@ void SnaptileConverter::AddExternalRefs() {
     CopyTwin(addendum.external_retraction(i), tile_->mutable_external_ref(i)->mutable_retraction());
 }
 
+// The coded fields are written even when empty, so a group without altitudes or without sparse ones carries them
+// present and empty rather than absent. Every reader goes by their contents, never their presence, so both read alike.
 void SnaptileConverter::AddGeometry() {
   for (const pathfinder::RCellMultiPolyline* group : AllOf(cell_.multipolylines())) {
     pathfinder::SnaptileMultiPolyline& out = *tile_->add_multipolyline();
