@@ -13,6 +13,7 @@
 #include "proto/snapping/edge_segment_paths.pb.h"
 #include "proto/snapping/follow_up_work.pb.h"
 #include "proto/snapping/likely_future_path.pb.h"
+#include "proto/snapping/map_matched_location.pb.h"
 #include "proto/snapping/named_branches.pb.h"
 #include "proto/snapping/observations.pb.h"
 #include "proto/snapping/snapping_parameters.pb.h"
@@ -481,6 +482,85 @@ TEST(SnappingMessages, RouteMatchingFollowUpWorkAndTheLikelyFuturePath) {
          m.mutable_end();
        }),
        "080112001a00"},
+  });
+}
+
+TEST(SnappingMessages, TheMapMatchedLocationAndItsProbabilityBall) {
+  using namespace maps_prw_snapping;
+  // Distinct values in neighbouring fields of one type, and rows with one of two alike fields set, so that two
+  // swapped numbers show as well as a changed one.
+  ExpectBytes({
+      {"MapMatchedLocationProto", Written::Of<MapMatchedLocationProto>([](auto& m) {
+         m.set_x_wu(-1);
+         m.set_y_wu(-2);
+         m.set_accuracy_meters(0.5f);
+         m.set_speed_mps(1.5f);
+         m.set_speed_accuracy_mps(2.5f);
+         m.set_bearing_degrees(3.5f);
+         m.set_bearing_accuracy_degrees(4.5f);
+         m.set_in_startup_confusion(true);
+         m.mutable_snapped_road_info();
+         m.mutable_probability_ball();
+         m.mutable_level();
+         m.add_lane_distribution(0.5);
+         m.add_lane_distribution(0.25);
+         m.set_will_rematching_improve_route_matching(true);
+         m.set_modal_road_probability(0.25f);
+         m.set_lane_nudging_message("x");
+         m.add_lane_nudging(LANE_NUDGING_RECOMMENDED);
+         m.add_lane_nudging(LANE_NUDGING_PARTLY_RECOMMENDED);
+         m.add_lane_nudging(LANE_NUDGING_NOT_RECOMMENDED);
+       }),
+       "0dffffffff15feffffff1d0000003f250000c03f2d0000204035000060403d000090404001"
+       "4a0052005a006210000000000000e03f000000000000d03f6801750000803e7a0178820103000102"},
+      {"MapMatchedLocationProto startup and road", Written::Of<MapMatchedLocationProto>([](auto& m) {
+         m.set_in_startup_confusion(true);
+         m.mutable_snapped_road_info()->set_on_road(true);
+       }),
+       "40014a020801"},
+      {"SnappedRoadInfo", Written::Of<SnappedRoadInfo>([](auto& m) {
+         m.set_on_road(true);
+         m.set_closest_road_x_wu(-2);
+         m.set_closest_road_y_wu(-3);
+         m.add_connected_non_branching_segment_ids(-4);
+         m.add_connected_non_branching_segment_ids(-8);
+         m.set_drive_on_right(true);
+       }),
+       "080115feffffff1dfdffffff2208fcfffffff8ffffff2801"},
+      {"SnappedRoadInfo on_road", Written::Of<SnappedRoadInfo>([](auto& m) { m.set_on_road(true); }), "0801"},
+      {"PolylineBasedProbabilityBall", Written::Of<PolylineBasedProbabilityBall>([](auto& m) {
+         m.add_matched_route_ids(-1);
+         m.add_matched_route_ids(-2);
+         m.add_on_segment_hypotheses();
+         (*m.mutable_modal_route_position())[-1];
+         m.add_positions_on_routes();
+       }),
+       "0a10fffffffffffffffffeffffffffffffff12001a0b09ffffffffffffffff12002200"},
+      {"PolylineBasedProbabilityBall positions_on_routes",
+       Written::Of<PolylineBasedProbabilityBall>([](auto& m) { m.add_positions_on_routes()->set_route_id(-1); }),
+       "220909ffffffffffffffff"},
+      {"PositionOnRoute", Written::Of<PositionOnRoute>([](auto& m) {
+         m.set_route_id(-1);
+         m.mutable_route_position();
+         m.mutable_segment_identifier();
+         m.set_edge_segment_fraction(0.5f);
+       }),
+       "09ffffffffffffffff12001a00250000003f"},
+      {"PositionOnRoute route_position", Written::Of<PositionOnRoute>([](auto& m) { m.mutable_route_position(); }),
+       "1200"},
+      {"OnSegmentHypothesisProto", Written::Of<OnSegmentHypothesisProto>([](auto& m) {
+         m.set_probability(0.5f);
+         m.set_distance_mean_meters(1.5f);
+         m.set_distance_variance(2.5f);
+         m.set_speed_mean_mps(3.5f);
+         m.set_distance_lower_truncation_meters(4.5f);
+         m.set_distance_upper_truncation_meters(5.5f);
+         (*m.mutable_segment_start())[-1];
+         m.set_in_tunnel(true);
+         m.set_priority(-9);
+         m.mutable_segment_identifier();
+       }),
+       "0d0000003f150000c03f1d0000204025000060402d00009040350000b0403a0b09ffffffffffffffff120040014df7ffffff5a00"},
   });
 }
 
