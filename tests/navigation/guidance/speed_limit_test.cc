@@ -392,7 +392,7 @@ TEST(SpeedLimitInfo, WritesWholeUnitsOfItsOwn) {
   }
 }
 
-TEST(SpeedLimitInfo, IsEqualFieldByFieldWithinTheDoubleEpsilon) {
+TEST(SpeedLimitInfo, IsEqualFieldByFieldWithinTheDoubleEpsilonAndHashesEachField) {
   const TKVNSpeedLimitInfo info{.speedLimit = 0,
                                 .speed = 0,
                                 .style = TKVNSpeedLimitStyle::kStandard,
@@ -406,6 +406,8 @@ TEST(SpeedLimitInfo, IsEqualFieldByFieldWithinTheDoubleEpsilon) {
         TKVNSpeedLimitInfo{0, 0, info.style, TKVDSpeedUnits::kMilesPerHour, kMinor},
         TKVNSpeedLimitInfo{0, 0, info.style, info.distanceUnit, kMajor}}) {
     EXPECT_FALSE(info == other) << other.speedLimit << " " << other.speed;
+    // Each field goes into the hash by exclusive or, so a difference in one field alone always shows in it.
+    EXPECT_NE(info.hash(), other.hash()) << other.speedLimit << " " << other.speed;
   }
 }
 
