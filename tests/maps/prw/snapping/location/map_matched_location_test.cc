@@ -43,6 +43,10 @@ TEST(MapMatchedLocation, AnswersUnknownForWhatTheMessageLacks) {
   EXPECT_EQ(Wrapper(proto).PointOnClosestRoad(), (Point2<int>{5, 6}));
   proto.mutable_snapped_road_info()->set_on_road(true);
   EXPECT_EQ(Wrapper(proto).PointOnClosestRoad(), (Point2<int>{1, 2}));
+
+  EXPECT_TRUE(location->Level().empty());
+  proto.mutable_level()->set_level_id(7);
+  EXPECT_EQ(Wrapper(proto).Level(), (maps_prw_geometry::IndoorLevelReference{7, false}));
 }
 
 TEST(MapMatchedLocation, IntegratesTheTruncatedDistribution) {
