@@ -364,15 +364,17 @@ TEST(PreviousColorTokens, EveryThirdGenerationRoleHasItsValueInEachOfTheSixModes
     Token dynamic;
     std::array<uint32_t, 6> argb;
   };
-#define THIRD_ROLE(role, ln, lh, dn, dh, den, deh)                                                                 \
-  Role {                                                                                                           \
-    {TKVx_KV9V03NonDynamicColor##role##LightNormalContrast,        TKVx_KV9V03NonDynamicColor##role##LightHighContrast, \
-     TKVx_KV9V03NonDynamicColor##role##DarkNormalContrast,         TKVx_KV9V03NonDynamicColor##role##DarkHighContrast,  \
-     TKVx_KV9V03NonDynamicColor##role##DarkElevatedNormalContrast,                                                 \
-     TKVx_KV9V03NonDynamicColor##role##DarkElevatedHighContrast},                                                  \
-        TKVx_KV9V03Color##role, {                                                                                  \
-      ln, lh, dn, dh, den, deh                                                                                     \
-    }                                                                                                              \
+#define THIRD_ROLE(role, ln, lh, dn, dh, den, deh)                 \
+  Role {                                                           \
+    {TKVx_KV9V03NonDynamicColor##role##LightNormalContrast,        \
+     TKVx_KV9V03NonDynamicColor##role##LightHighContrast,          \
+     TKVx_KV9V03NonDynamicColor##role##DarkNormalContrast,         \
+     TKVx_KV9V03NonDynamicColor##role##DarkHighContrast,           \
+     TKVx_KV9V03NonDynamicColor##role##DarkElevatedNormalContrast, \
+     TKVx_KV9V03NonDynamicColor##role##DarkElevatedHighContrast},  \
+        TKVx_KV9V03Color##role, {                                  \
+      ln, lh, dn, dh, den, deh                                     \
+    }                                                              \
   }
   const Role roles[] = {
       THIRD_ROLE(Background, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF1F1F1F, 0xFF1F1F1F, 0xFF28282A, 0xFF2D2E31),
@@ -538,11 +540,9 @@ TEST(PreviousColorTokens, EveryDesignSystemRoleHasItsLightAndDarkValue) {
     Token dynamic;
     std::array<uint32_t, 6> argb;
   };
-#define FORWARD(role, ln, lh, dn, dh, den, deh) \
-  Forward {                                     \
-    WEFTColor##role##V13200, {                  \
-      ln, lh, dn, dh, den, deh                  \
-    }                                           \
+#define FORWARD(role, ln, lh, dn, dh, den, deh)           \
+  Forward {                                               \
+    WEFTColor##role##V13200, { ln, lh, dn, dh, den, deh } \
   }
   const Forward forwards[] = {
       FORWARD(OnSurface, 0xFF1F1F1F, 0xFF000000, 0xFFE3E3E3, 0xFFFFFFFF, 0xFFE3E3E3, 0xFFFFFFFF),
