@@ -1557,5 +1557,67 @@ TEST(DatasetConversion, CarriesOnlyWhatIsPresentAndMeaningful) {
   EXPECT_EQ(ConvertRoutileToSnaptileMetadata(routile).SerializeAsString(), std::string("\x12\x00\x30\x03", 4));
 }
 
+TEST(RebuildArc, WritesTheExpansionIndexAndFlagsInTheFieldsThatHoldThem) {
+  struct Case {
+    std::optional<uint32_t> expansion;
+    bool flag_a, flag_b;
+    std::optional<int> plus_one, minus_255, flag_5, flag_7;  // Nothing where the field stays absent.
+  };
+  const Case cases[] = {
+      {std::nullopt, true, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {0, false, true, 1, std::nullopt, 0, 1},
+      {254, true, true, 255, std::nullopt, std::nullopt, 1},
+      {255, false, false, std::nullopt, 0, 0, std::nullopt},
+      {300, true, false, std::nullopt, 45, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expansion ? std::to_string(*c.expansion) : "none");
+    const pathfinder::RoutileArc arc =
+        RebuildArc({.target = 7, .cost = 90, .flag_a = c.flag_a, .flag_b = c.flag_b, .expansion = c.expansion});
+    const auto field = [](bool has, int value) { return has ? std::optional<int>(value) : std::nullopt; };
+    EXPECT_EQ(arc.target(), 7);
+    EXPECT_EQ(arc.cost(), 90);
+    EXPECT_EQ(field(arc.has_expansion_plus_one(), arc.expansion_plus_one()), c.plus_one);
+    EXPECT_EQ(field(arc.has_expansion_minus_255(), arc.expansion_minus_255()), c.minus_255);
+    EXPECT_EQ(field(arc.has_flag_5(), arc.flag_5()), c.flag_5);
+    EXPECT_EQ(field(arc.has_flag_7(), arc.flag_7()), c.flag_7);
+  }
+}
+
+TEST(RebuildArc, GivesBackTheTilesArcThroughItsStoredForm) {
+  for (const int expansion : {-1, 0, 254, 255, 300}) {
+    SCOPED_TRACE(expansion);
+    pathfinder::RoutileArc source;
+    source.set_target(12345);
+    source.set_cost(678);
+    source.set_flag_5(expansion == 0 ? 0 : 3);
+    source.set_flag_7(expansion == 0 ? 5 : -1);
+    if (expansion >= 255) source.set_expansion_minus_255(expansion - 255);
+    if (expansion >= 0 && expansion < 255) source.set_expansion_plus_one(expansion + 1);
+    pathfinder::RoutileCostModifier& toll = *source.add_cost_modifier();
+    toll.set_boolean_option(pathfinder::RoutileCostModifier::AVOID_TOLLS);
+    toll.set_is_penalty(true);
+    toll.set_cost_delta(4000);
+    source.add_cost_modifier()->set_cost_delta(0);
+
+    const std::optional<RCellArc> stored = ConvertArc(source);
+    ASSERT_TRUE(stored);
+    const pathfinder::RoutileArc rebuilt = RebuildArc(*stored);
+    EXPECT_EQ(ConvertArc(rebuilt), stored);
+    EXPECT_EQ(rebuilt.target(), source.target());
+    EXPECT_EQ(rebuilt.cost(), source.cost());
+    EXPECT_EQ(rebuilt.has_expansion_plus_one(), source.has_expansion_plus_one());
+    EXPECT_EQ(rebuilt.expansion_plus_one(), source.expansion_plus_one());
+    EXPECT_EQ(rebuilt.has_expansion_minus_255(), source.has_expansion_minus_255());
+    EXPECT_EQ(rebuilt.expansion_minus_255(), source.expansion_minus_255());
+    ASSERT_EQ(rebuilt.cost_modifier_size(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(rebuilt.cost_modifier(i).boolean_option(), source.cost_modifier(i).boolean_option());
+      EXPECT_EQ(rebuilt.cost_modifier(i).is_penalty(), source.cost_modifier(i).is_penalty());
+      EXPECT_EQ(rebuilt.cost_modifier(i).cost_delta(), source.cost_modifier(i).cost_delta());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace maps_prw_offline::routing

@@ -22,23 +22,6 @@ Failure Invalid() { return Failure(StatusCode::kInvalidArgument); }
 
 bool IsFlagSet(int value) { return value >= 1 && value <= 5; }
 
-std::optional<RCellArc> ConvertArc(const pathfinder::RoutileArc& source) {
-  RCellArc arc{static_cast<uint32_t>(source.target()), static_cast<uint32_t>(source.cost()), IsFlagSet(source.flag_5()),
-               IsFlagSet(source.flag_7())};
-  if (source.has_expansion_plus_one()) {
-    if (source.has_expansion_minus_255() || source.expansion_plus_one() <= 0) return std::nullopt;
-    arc.expansion = source.expansion_plus_one() - 1;
-  } else if (source.has_expansion_minus_255()) {
-    arc.expansion = static_cast<uint32_t>(source.expansion_minus_255()) + kFirstLargeExpansion;
-  }
-  for (const pathfinder::RoutileCostModifier& stored : source.cost_modifier()) {
-    const auto modifier = RGraphCostModifier::Pack(stored.boolean_option(), stored.is_penalty(), stored.cost_delta());
-    if (!modifier || stored.has_float_cost()) return std::nullopt;
-    arc.inline_modifiers.push_back(*modifier);
-  }
-  return arc;
-}
-
 /// Indices in the tiles count through the whole cell, so each kind of element is added for all layers before any that
 /// refers to it.
 class RCellBuilder {
@@ -292,6 +275,46 @@ class RCellBuilder {
 };
 
 }  // namespace
+
+std::optional<RCellArc> ConvertArc(const pathfinder::RoutileArc& source) {
+  RCellArc arc{static_cast<uint32_t>(source.target()), static_cast<uint32_t>(source.cost()), IsFlagSet(source.flag_5()),
+               IsFlagSet(source.flag_7())};
+  if (source.has_expansion_plus_one()) {
+    if (source.has_expansion_minus_255() || source.expansion_plus_one() <= 0) return std::nullopt;
+    arc.expansion = source.expansion_plus_one() - 1;
+  } else if (source.has_expansion_minus_255()) {
+    arc.expansion = static_cast<uint32_t>(source.expansion_minus_255()) + kFirstLargeExpansion;
+  }
+  for (const pathfinder::RoutileCostModifier& stored : source.cost_modifier()) {
+    const auto modifier = RGraphCostModifier::Pack(stored.boolean_option(), stored.is_penalty(), stored.cost_delta());
+    if (!modifier || stored.has_float_cost()) return std::nullopt;
+    arc.inline_modifiers.push_back(*modifier);
+  }
+  return arc;
+}
+
+pathfinder::RoutileArc RebuildArc(const RCellArc& arc) {
+  pathfinder::RoutileArc rebuilt;
+  rebuilt.set_target(static_cast<int>(arc.target));
+  rebuilt.set_cost(static_cast<int>(arc.cost));
+  // Each flag is written only where it differs from what an absent field reads as.
+  if (!arc.flag_a) rebuilt.set_flag_5(0);
+  if (arc.flag_b) rebuilt.set_flag_7(1);
+  if (arc.expansion) {
+    if (*arc.expansion < uint32_t{kFirstLargeExpansion}) {
+      rebuilt.set_expansion_plus_one(static_cast<int>(*arc.expansion) + 1);
+    } else {
+      rebuilt.set_expansion_minus_255(static_cast<int>(*arc.expansion - uint32_t{kFirstLargeExpansion}));
+    }
+  }
+  for (const RGraphCostModifier& modifier : arc.inline_modifiers) {
+    pathfinder::RoutileCostModifier& stored = *rebuilt.add_cost_modifier();
+    if (modifier.option() != RGraphCostModifier::kUnconditional) stored.set_boolean_option(modifier.option());
+    if (modifier.is_penalty()) stored.set_is_penalty(true);
+    stored.set_cost_delta(static_cast<int>(modifier.delta()));
+  }
+  return rebuilt;
+}
 
 StatusOr<BuiltRCell> BuildRCell(const pathfinder::RoutilesForCell& routiles) { return RCellBuilder(routiles).Build(); }
 
