@@ -97,6 +97,24 @@ TEST(SnaptileStore, ListsEachTileOnceByVersionAndForgetsExpiredOnes) {
   EXPECT_EQ(Fetch(*store, 25), StatusCode::kOk);
 }
 
+TEST(SnaptileStore, ACellFromATileTakesItsHeaderAndSaysItsOneFileIsNeitherSplitNorCompressed) {
+  TemporaryFolder folder;
+  ASSERT_TRUE(Add(*Open(folder), Tile(25)));
+  std::vector<std::string> headers;
+  ASSERT_TRUE((*RoutingDB::LoadMutable(folder.path(), folder.path()))
+                  ->ForEachRCell([&](const auto&, const auto& cell) {
+                    const pathfinder::RoutileCellHeader& header = cell.header();
+                    return headers.push_back(absl::StrFormat(
+                               "%d,%d z%d l%d secondary %d/%d xz %d/%d", header.cell().x(), header.cell().y(),
+                               header.cell_zoom_level(), header.level(), header.has_num_secondary_file_slices(),
+                               header.num_secondary_file_slices(), header.has_first_xz_slice(),
+                               header.first_xz_slice())),
+                           true;
+                  })
+                  .ok());
+  EXPECT_THAT(headers, ElementsAre("100,200 z13 l15 secondary 1/0 xz 1/0"));
+}
+
 TEST(SnaptileStore, ATileThatFailsWhileStagedLeavesNothingOfItselfToTheOthers) {
   const TemporaryFolder folder;
   const auto store = Open(folder);

@@ -29,6 +29,9 @@ RCellHeader MakeCellHeader(const pathfinder::SnaptileHeader& tile, const Deliver
   cell.set_level(tile.level());
   cell.set_num_local_segments(tile.num_local_segments());
   if (tile.has_cell_zoom_level()) cell.set_cell_zoom_level(tile.cell_zoom_level());
+  // The tile is the only data file and is kept as it came, so no slice is in a second file or compressed with XZ.
+  cell.set_num_secondary_file_slices(0);
+  cell.set_first_xz_slice(0);
 
   header.set_format_version(kCellFormatVersion);
   header.set_expiration_time(delivery.expiration == absl::InfiniteFuture() ? kNeverExpires
