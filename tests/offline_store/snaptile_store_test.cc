@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -99,20 +100,34 @@ TEST(SnaptileStore, ListsEachTileOnceByVersionAndForgetsExpiredOnes) {
 
 TEST(SnaptileStore, ACellFromATileTakesItsHeaderAndSaysItsOneFileIsNeitherSplitNorCompressed) {
   TemporaryFolder folder;
-  ASSERT_TRUE(Add(*Open(folder), Tile(25)));
+  // One tile names its segment count and a cell zoom; the other has neither, and its cell must not gain a zoom.
+  const auto with = [](DeliveredSnaptile delivery, const std::function<void(pathfinder::SnaptileHeader&)>& change) {
+    pathfinder::Snaptile tile;
+    EXPECT_TRUE(tile.ParseFromString(delivery.bytes));
+    change(*tile.mutable_header());
+    delivery.bytes = tile.SerializeAsString();
+    return delivery;
+  };
+  {
+    const auto store = Open(folder);
+    ASSERT_TRUE(Add(*store, with(Tile(25), [](auto& header) { header.set_num_local_segments(9); })));
+    ASSERT_TRUE(Add(*store, with(Tile(30), [](auto& header) { header.clear_cell_zoom_level(); })));
+  }
   std::vector<std::string> headers;
   ASSERT_TRUE((*RoutingDB::LoadMutable(folder.path(), folder.path()))
                   ->ForEachRCell([&](const auto&, const auto& cell) {
                     const pathfinder::RoutileCellHeader& header = cell.header();
                     return headers.push_back(absl::StrFormat(
-                               "%d,%d z%d l%d secondary %d/%d xz %d/%d", header.cell().x(), header.cell().y(),
-                               header.cell_zoom_level(), header.level(), header.has_num_secondary_file_slices(),
+                               "%d,%d z%d/%d l%d segments %d secondary %d/%d xz %d/%d", header.cell().x(),
+                               header.cell().y(), header.has_cell_zoom_level(), header.cell_zoom_level(),
+                               header.level(), header.num_local_segments(), header.has_num_secondary_file_slices(),
                                header.num_secondary_file_slices(), header.has_first_xz_slice(),
                                header.first_xz_slice())),
                            true;
                   })
                   .ok());
-  EXPECT_THAT(headers, ElementsAre("100,200 z13 l15 secondary 1/0 xz 1/0"));
+  EXPECT_THAT(headers, testing::UnorderedElementsAre("100,200 z1/13 l15 segments 9 secondary 1/0 xz 1/0",
+                                                     "120,200 z0/0 l15 segments 0 secondary 1/0 xz 1/0"));
 }
 
 TEST(SnaptileStore, ATileThatFailsWhileStagedLeavesNothingOfItselfToTheOthers) {
