@@ -5,30 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "kits/tokens/color_tokens.h"
+#include "token_test_support.h"
 
 namespace {
 
-using Token = UIColor (*)();
-
-constexpr UITraitCollection kLight = UITraitCollection::light();
-constexpr UITraitCollection kDark = UITraitCollection::dark();
-
-UITraitCollection HighContrast(UITraitCollection traits) {
-  traits.accessibilityContrast = UIAccessibilityContrast::kHigh;
-  return traits;
-}
-
-UITraitCollection Elevated(UITraitCollection traits) {
-  traits.userInterfaceLevel = UIUserInterfaceLevel::kElevated;
-  return traits;
-}
-
-uint32_t Argb(Token token, const UITraitCollection& traits = {}) { return token().components(traits).argb(); }
-
-struct Fixed {
-  Token token;
-  uint32_t argb;
-};
+using namespace token_test;
 
 TEST(CurrentColorTokens, EveryPaletteToneHasItsValue) {
 #define BASE_TONE(tone, argb) \
@@ -332,10 +313,7 @@ TEST(CurrentColorTokens, EveryPaletteToneHasItsValue) {
 #undef BASE_TONE
 #undef THIRD_TONE
 #undef DESIGN_TONE
-  for (const auto& [token, argb] : tones) {
-    EXPECT_EQ(Argb(token, kLight), argb) << token();
-    EXPECT_EQ(Argb(token, kDark), argb) << token();
-  }
+  ExpectSameInLightAndDark(tones);
 }
 
 TEST(CurrentColorTokens, EveryBaseRoleHasItsLightAndDarkValue) {
@@ -606,10 +584,7 @@ TEST(CurrentColorTokens, EveryDesignSystemRoleHasItsLightAndDarkValue) {
       CONSTANT(TransparentSurface, 0x00FFFFFF),
   };
 #undef CONSTANT
-  for (const auto& [token, argb] : constants) {
-    EXPECT_EQ(Argb(token, kLight), argb) << token();
-    EXPECT_EQ(Argb(token, kDark), argb) << token();
-  }
+  ExpectSameInLightAndDark(constants);
 }
 
 }  // namespace

@@ -5,30 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "kits/tokens/color_tokens.h"
+#include "token_test_support.h"
 
 namespace {
 
-using Token = UIColor (*)();
-
-constexpr UITraitCollection kLight = UITraitCollection::light();
-constexpr UITraitCollection kDark = UITraitCollection::dark();
-
-UITraitCollection HighContrast(UITraitCollection traits) {
-  traits.accessibilityContrast = UIAccessibilityContrast::kHigh;
-  return traits;
-}
-
-UITraitCollection Elevated(UITraitCollection traits) {
-  traits.userInterfaceLevel = UIUserInterfaceLevel::kElevated;
-  return traits;
-}
-
-uint32_t Argb(Token token, const UITraitCollection& traits = {}) { return token().components(traits).argb(); }
-
-struct Fixed {
-  Token token;
-  uint32_t argb;
-};
+using namespace token_test;
 
 // The six modes in the order of the third-generation tokens' names, and the mode each trait mix picks: elevation
 // counts only in dark, and unspecified traits count as light at normal contrast.
@@ -310,10 +291,7 @@ TEST(PreviousColorTokens, EveryPaletteToneHasItsValue) {
 #undef BASE_TONE
 #undef THIRD_TONE
 #undef DESIGN_TONE
-  for (const auto& [token, argb] : tones) {
-    EXPECT_EQ(Argb(token, kLight), argb) << token();
-    EXPECT_EQ(Argb(token, kDark), argb) << token();
-  }
+  ExpectSameInLightAndDark(tones);
 }
 
 TEST(PreviousColorTokens, EveryBaseRoleHasItsLightAndDarkValue) {
@@ -352,10 +330,7 @@ TEST(PreviousColorTokens, EveryBaseRoleHasItsLightAndDarkValue) {
       BASE_ROLE(TertiaryContainer, 0xFFC4EED0, 0xFF0F5223),
   };
 #undef BASE_ROLE
-  for (const auto& [token, argb] : colors) {
-    EXPECT_EQ(Argb(token, kLight), argb) << token();
-    EXPECT_EQ(Argb(token, kDark), argb) << token();
-  }
+  ExpectSameInLightAndDark(colors);
 }
 
 TEST(PreviousColorTokens, EveryThirdGenerationRoleHasItsValueInEachOfTheSixModes) {
@@ -577,10 +552,7 @@ TEST(PreviousColorTokens, EveryDesignSystemRoleHasItsLightAndDarkValue) {
       CONSTANT(TransparentSurface, 0x00FFFFFF),
   };
 #undef CONSTANT
-  for (const auto& [token, argb] : constants) {
-    EXPECT_EQ(Argb(token, kLight), argb) << token();
-    EXPECT_EQ(Argb(token, kDark), argb) << token();
-  }
+  ExpectSameInLightAndDark(constants);
 }
 
 }  // namespace

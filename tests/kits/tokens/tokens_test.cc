@@ -11,24 +11,17 @@
 #include "map_framework/services/error_reporter.h"
 #include "platform/graphics/context.h"
 #include "support/views/test_window.h"
+#include "token_test_support.h"
 
 namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr UITraitCollection kLight = UITraitCollection::light();
-constexpr UITraitCollection kDark = UITraitCollection::dark();
-
-UITraitCollection HighContrast(UITraitCollection traits) {
-  traits.accessibilityContrast = UIAccessibilityContrast::kHigh;
-  return traits;
-}
-
-UITraitCollection Elevated(UITraitCollection traits) {
-  traits.userInterfaceLevel = UIUserInterfaceLevel::kElevated;
-  return traits;
-}
+using token_test::Elevated;
+using token_test::HighContrast;
+using token_test::kDark;
+using token_test::kLight;
 
 uint32_t Painted(const UIColor& color, const UITraitCollection& traits) {
   CGContext context({1, 1}, 1);
